@@ -1,0 +1,34 @@
+# Everyday entry points. CMake and Ninja do the real work; this file only makes sure the system
+# packages are there and the build folder is configured before handing over.
+
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+# Configure once. Afterwards Ninja re-runs CMake by itself whenever a CMakeLists.txt changes;
+# build.ninja is the mark rather than CMakeCache.txt so a configure that failed half-way is
+# tried again.
+$(BUILD_DIR)/build.ninja: | deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: deps $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	$(BUILD_DIR)/src/kestrelcapture
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+bench: build
+	$(BUILD_DIR)/bench/kc_bench
+
+clean:
+	rm -rf $(BUILD_DIR)

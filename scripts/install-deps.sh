@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Kestrel Capture needs to build, run and test, when any is missing.
+# Running it again with everything present touches nothing and needs no network.
+set -euo pipefail
+
+# One package a line; a new dependency adds a line here.
+PACKAGES=(
+    # toolchain
+    build-essential
+    cmake
+    ninja-build
+    pkg-config
+    ccache
+    git
+    # Qt 6
+    qt6-base-dev
+    qt6-base-dev-tools
+    qt6-svg-dev
+    libgl-dev
+    # movies (the ffmpeg command makes test movies)
+    libavformat-dev
+    libavcodec-dev
+    libavutil-dev
+    libswscale-dev
+    ffmpeg
+    # stored records
+    nlohmann-json3-dev
+    # tests and benchmarks
+    libgtest-dev
+    libgmock-dev
+    googletest
+    libbenchmark-dev
+    # test desktop
+    xvfb
+    xauth
+    fonts-dejavu-core
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)
+    # "ii " is installed; anything else (unknown, removed, half-configured) needs installing.
+    if [[ "$status" != ii* ]]; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+
+as_root=()
+if ((EUID != 0)); then
+    if ! command -v sudo >/dev/null; then
+        echo "install-deps: missing packages and no sudo to install them as root: ${missing[*]}" >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
