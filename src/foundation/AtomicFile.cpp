@@ -1,0 +1,171 @@
+#include "foundation/AtomicFile.h"
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace foundation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0644;
+
+// "Couldn't <verb> “name”: <reason>". The file name alone reads better to the user than the
+// whole path; a path without one (a folder given as "x/") is shown in full.
+FileError describedError(int code, std::string_view reason, const fs::path& path,
+                         std::string_view verb) {
+    const std::string name = path.filename().empty() ? path.string() : path.filename().string();
+    std::string description = "Couldn't ";
+    description += verb;
+    description += " “" + name + "”: ";
+    description += reason;
+    return FileError{code, std::move(description)};
+}
+
+FileError writeError(int code, const fs::path& path) {
+    return describedError(code, std::generic_category().message(code), path, "write");
+}
+
+FileError readError(int code, const fs::path& path) {
+    return describedError(code, std::generic_category().message(code), path, "read");
+}
+
+// Owns a file descriptor: closes it on every way out of a function unless closed already.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now and reports close's errno (0 on success): a delayed write error on some
+    // file systems shows up only here.
+    int close() {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// Writes every byte, across short writes and interruptions; 0 or the errno of the failure.
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Makes the rename itself durable. Some file systems refuse fsync on a folder (EINVAL); the
+// new content is in place by then either way, so a failure here is not reported.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The atomic write; `mode` forces the new file's permissions, otherwise an existing file's
+// are kept and a new file gets kNewFileMode.
+std::expected<void, FileError> writeAtomically(const fs::path& path, std::string_view bytes,
+                                               std::optional<mode_t> mode) {
+    if (path.filename().empty()) return std::unexpected(writeError(EISDIR, path));
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+
+    if (!mode) {
+        struct stat existing {};
+        mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : kNewFileMode;
+    }
+
+    // Hidden, and in the same folder so the rename stays on one file system.
+    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).native();
+    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0) return std::unexpected(writeError(errno, path));
+
+    auto fail = [&](int code) {
+        ::unlink(temporary.c_str());
+        return std::unexpected(writeError(code, path));
+    };
+    if (int code = writeAll(fd.get(), bytes)) return fail(code);
+    if (::fchmod(fd.get(), *mode) != 0) return fail(errno);
+    if (::fsync(fd.get()) != 0) return fail(errno);
+    if (int code = fd.close()) return fail(code);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
+    syncFolder(folder);
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, FileError> writeFileAtomically(const fs::path& path, std::string_view bytes) {
+    return writeAtomically(path, bytes, std::nullopt);
+}
+
+std::expected<void, FileError> writeFileDirectly(const fs::path& path, std::string_view bytes) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
+    if (fd.get() < 0) return std::unexpected(writeError(errno, path));
+    if (int code = writeAll(fd.get(), bytes)) return std::unexpected(writeError(code, path));
+    if (int code = fd.close()) return std::unexpected(writeError(code, path));
+    return {};
+}
+
+std::expected<std::string, FileError> readFile(const fs::path& path) {
+    // O_NONBLOCK so a FIFO in the file's place fails the check below instead of blocking.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return std::unexpected(readError(errno, path));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return std::unexpected(readError(errno, path));
+    if (S_ISDIR(info.st_mode)) return std::unexpected(readError(EISDIR, path));
+    if (!S_ISREG(info.st_mode)) return std::unexpected(readError(EINVAL, path));
+
+    // Read to the end rather than trusting st_size: the file may grow meanwhile, and some
+    // kernel files report a size of 0.
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(readError(errno, path));
+        }
+        if (count == 0) break;
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+    return content;
+}
+
+std::expected<void, FileError> copyAside(const fs::path& path, const fs::path& aside) {
+    struct stat existing {};
+    if (::lstat(aside.c_str(), &existing) == 0) return {};
+
+    struct stat source {};
+    if (::stat(path.c_str(), &source) != 0) return std::unexpected(readError(errno, path));
+    auto bytes = readFile(path);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    // The copy keeps the original's permissions, so a private file doesn't become readable.
+    return writeAtomically(aside, *bytes, source.st_mode & 07777);
+}
+
+FileError fileError(const std::error_code& error, const fs::path& path) {
+    return describedError(error.value(), error.message(), path, "write");
+}
+
+}  // namespace foundation

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+struct FileError {
+    int code = 0;             // errno of the failing call
+    std::string description;  // "Couldn't write “history.json”: No space left on device"
+};
+
+// Writes `bytes` beside `path` in a new temporary file, flushes it to disk and renames it over
+// `path`, so a reader sees the old content or the new, never a part. The folder must exist; it
+// is not created. An existing file's permissions are kept; a new file gets 0644.
+[[nodiscard]] std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& path,
+                                                                 std::string_view bytes);
+
+// Writes `bytes` straight into `path` (created or truncated), without the atomic step.
+[[nodiscard]] std::expected<void, FileError> writeFileDirectly(const std::filesystem::path& path,
+                                                               std::string_view bytes);
+
+// The whole content of a regular file.
+[[nodiscard]] std::expected<std::string, FileError> readFile(const std::filesystem::path& path);
+
+// Copies a file that could not be read as expected to `aside` before anything replaces it.
+// Does nothing and succeeds when `aside` exists already, so the same content is kept once.
+[[nodiscard]] std::expected<void, FileError> copyAside(const std::filesystem::path& path,
+                                                       const std::filesystem::path& aside);
+
+// A file error from a std::filesystem error or an errno value, with a sentence for the user.
+FileError fileError(const std::error_code& error, const std::filesystem::path& path);
+
+}  // namespace foundation

@@ -1,0 +1,339 @@
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <expected>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "foundation/Base64.h"
+#include "foundation/Date.h"
+#include "foundation/Json.h"
+#include "foundation/Uuid.h"
+
+// Keyed coding of records through json::Value. A record codes itself with two members:
+//
+//     void encode(json::ObjectWriter& out) const;
+//     static std::expected<Record, json::DecodeError> decode(const json::ObjectReader& in);
+//
+// and everything else (numbers, strings, dates, Base64 data, enumerations, arrays, optionals,
+// nested records) goes through Coder<T>. The reader keeps the first failure, so a decode reads
+// every field in turn and ends with `in.finish(record)`.
+
+namespace foundation {
+
+// Bytes stored as Base64 text.
+struct Data {
+    std::string bytes;
+    bool operator==(const Data&) const = default;
+};
+
+}  // namespace foundation
+
+namespace foundation::json {
+
+// An enumeration stored by case name: specialise EnumNames with the table of cases.
+//     template <> struct EnumNames<PreviewMediaKind> {
+//         static constexpr std::array cases{std::pair{PreviewMediaKind::image, "image"}, ...};
+//     };
+template <typename E>
+struct EnumNames;
+
+template <typename E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::cases; };
+
+template <NamedEnum E>
+constexpr std::string_view enumName(E value) {
+    for (const auto& [candidate, name] : EnumNames<E>::cases) {
+        if (candidate == value) return name;
+    }
+    return {};
+}
+
+template <NamedEnum E>
+constexpr std::optional<E> enumFromName(std::string_view name) {
+    for (const auto& [candidate, caseName] : EnumNames<E>::cases) {
+        if (caseName == name) return candidate;
+    }
+    return std::nullopt;
+}
+
+class ObjectReader;
+class ObjectWriter;
+
+// Where a value sits in the file ("travel[3].kind"), spelled out only when a decode fails, so a
+// successful decode builds no text.
+class Path {
+public:
+    Path() = default;
+    Path(const Path& parent, std::string_view key) : m_parent(&parent), m_key(key) {}
+    Path(const Path& parent, size_t index) : m_parent(&parent), m_index(index), m_isIndex(true) {}
+    std::string text() const;
+
+private:
+    const Path* m_parent = nullptr;
+    std::string_view m_key;
+    size_t m_index = 0;
+    bool m_isIndex = false;
+};
+
+template <typename T>
+concept Record = requires(const T& record, ObjectWriter& out, const ObjectReader& in) {
+    record.encode(out);
+    { T::decode(in) } -> std::same_as<std::expected<T, DecodeError>>;
+};
+
+std::string typeMismatch(const Path& path, std::string_view expected);
+
+template <typename T>
+struct Coder;
+
+template <>
+struct Coder<bool> {
+    static Value encode(bool value, Coding) { return value; }
+    static std::expected<bool, DecodeError> decode(const Value& value, Coding, const Path& path);
+};
+
+template <>
+struct Coder<double> {
+    static Value encode(double value, Coding) { return value; }
+    static std::expected<double, DecodeError> decode(const Value& value, Coding, const Path& path);
+};
+
+// Whole numbers must be integers in the type's range; a number with a fraction fails.
+std::expected<std::int64_t, DecodeError> decodeInteger(const Value& value, const Path& path,
+                                                       std::int64_t min, std::int64_t max);
+
+template <std::integral T>
+    requires(!std::same_as<T, bool>)
+struct Coder<T> {
+    static Value encode(T value, Coding) { return value; }
+    static std::expected<T, DecodeError> decode(const Value& value, Coding, const Path& path) {
+        constexpr std::int64_t kMax = sizeof(T) >= 8 ? std::numeric_limits<std::int64_t>::max()
+                                                     : static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        auto number = decodeInteger(value, path, static_cast<std::int64_t>(std::numeric_limits<T>::min()), kMax);
+        if (!number) return std::unexpected(number.error());
+        return static_cast<T>(*number);
+    }
+};
+
+template <>
+struct Coder<std::string> {
+    static Value encode(const std::string& value, Coding) { return value; }
+    static std::expected<std::string, DecodeError> decode(const Value& value, Coding,
+                                                          const Path& path);
+};
+
+// Session files hold ISO 8601 text, the history index seconds since 2001 as a number.
+template <>
+struct Coder<Date> {
+    static Value encode(Date value, Coding coding);
+    static std::expected<Date, DecodeError> decode(const Value& value, Coding coding,
+                                                   const Path& path);
+};
+
+template <>
+struct Coder<Data> {
+    static Value encode(const Data& value, Coding) { return base64Encode(value.bytes); }
+    static std::expected<Data, DecodeError> decode(const Value& value, Coding, const Path& path);
+};
+
+// The canonical upper-case text; lower-case text reads too.
+template <>
+struct Coder<Uuid> {
+    static Value encode(const Uuid& value, Coding) { return value.toString(); }
+    static std::expected<Uuid, DecodeError> decode(const Value& value, Coding, const Path& path);
+};
+
+// An unknown case name fails; readers that fall back to a default use ObjectReader::lenient.
+template <NamedEnum E>
+struct Coder<E> {
+    static Value encode(E value, Coding) { return std::string(enumName(value)); }
+    static std::expected<E, DecodeError> decode(const Value& value, Coding coding, const Path& path) {
+        auto name = Coder<std::string>::decode(value, coding, path);
+        if (!name) return std::unexpected(name.error());
+        if (auto parsed = enumFromName<E>(*name)) return *parsed;
+        return std::unexpected(DecodeError{"Cannot initialize a value at “" + path.text() +
+                                           "” from invalid text “" + *name + "”."});
+    }
+};
+
+template <typename T>
+struct Coder<std::vector<T>> {
+    static Value encode(const std::vector<T>& values, Coding coding) {
+        Value array = Value::array();
+        for (const T& element : values) array.push_back(Coder<T>::encode(element, coding));
+        return array;
+    }
+    static std::expected<std::vector<T>, DecodeError> decode(const Value& value, Coding coding,
+                                                             const Path& path) {
+        if (!value.is_array()) return std::unexpected(DecodeError{typeMismatch(path, "an array")});
+        std::vector<T> out;
+        out.reserve(value.size());
+        for (size_t i = 0; i < value.size(); ++i) {
+            auto element = Coder<T>::decode(value[i], coding, Path(path, i));
+            if (!element) return std::unexpected(element.error());
+            out.push_back(std::move(*element));
+        }
+        return out;
+    }
+};
+
+// Reads one JSON object's keys. The first failure is kept and later reads return defaults, so
+// a record's decode reads its fields in order and ends with finish().
+class ObjectReader {
+public:
+    // Fails when `value` is not an object.
+    // `path` must outlive the reader.
+    static std::expected<ObjectReader, DecodeError> open(const Value& value, Coding coding,
+                                                         const Path& path = rootPath());
+    static const Path& rootPath();
+
+    Coding coding() const { return m_coding; }
+    const Value& object() const { return *m_object; }
+    // Present and not null.
+    bool has(std::string_view key) const;
+
+    // A missing or null key fails, as does a value of the wrong type.
+    template <typename T>
+    T required(std::string_view key) const {
+        const Value* value = find(key);
+        if (!value) {
+            fail("No value associated with key “" + Path(m_path, key).text() + "”.");
+            return T{};
+        }
+        return decodeOr<T>(*value, key, T{});
+    }
+
+    // A missing or null key gives nothing; a present value of the wrong type fails.
+    template <typename T>
+    std::optional<T> optional(std::string_view key) const {
+        const Value* value = find(key);
+        if (!value) return std::nullopt;
+        auto decoded = Coder<T>::decode(*value, m_coding, Path(m_path, key));
+        if (!decoded) {
+            fail(decoded.error());
+            return std::nullopt;
+        }
+        return std::move(*decoded);
+    }
+
+    // A missing or null key gives `fallback`; a present value of the wrong type fails.
+    template <typename T>
+    T value(std::string_view key, T fallback) const {
+        const Value* value = find(key);
+        if (!value) return fallback;
+        return decodeOr<T>(*value, key, std::move(fallback));
+    }
+
+    // Never fails: a missing, null or unreadable value (an unknown case name) gives `fallback`.
+    template <typename T>
+    T lenient(std::string_view key, T fallback) const {
+        const Value* value = find(key);
+        if (!value) return fallback;
+        auto decoded = Coder<T>::decode(*value, m_coding, Path(m_path, key));
+        return decoded ? std::move(*decoded) : std::move(fallback);
+    }
+
+    bool failed() const { return m_error.has_value(); }
+
+    template <typename T>
+    std::expected<T, DecodeError> finish(T record) const {
+        if (m_error) return std::unexpected(*m_error);
+        return record;
+    }
+
+private:
+    ObjectReader(const Value& object, Coding coding, const Path& path)
+        : m_object(&object), m_coding(coding), m_path(path) {}
+
+    const Value* find(std::string_view key) const;
+    void fail(std::string description) const { fail(DecodeError{std::move(description)}); }
+    void fail(DecodeError error) const {
+        if (!m_error) m_error = std::move(error);
+    }
+
+    template <typename T>
+    T decodeOr(const Value& value, std::string_view key, T fallback) const {
+        if (m_error) return fallback;
+        auto decoded = Coder<T>::decode(value, m_coding, Path(m_path, key));
+        if (!decoded) {
+            fail(decoded.error());
+            return fallback;
+        }
+        return std::move(*decoded);
+    }
+
+    const Value* m_object;
+    Coding m_coding;
+    const Path& m_path;
+    mutable std::optional<DecodeError> m_error;
+};
+
+// Builds one JSON object in the order fields are set; the session coding sorts them on output.
+class ObjectWriter {
+public:
+    explicit ObjectWriter(Coding coding) : m_coding(coding), m_object(Value::object()) {}
+
+    Coding coding() const { return m_coding; }
+
+    template <typename T>
+    ObjectWriter& set(std::string_view key, const T& value) {
+        m_object[std::string(key)] = Coder<T>::encode(value, m_coding);
+        return *this;
+    }
+    ObjectWriter& set(std::string_view key, const char* value) {
+        return set(key, std::string(value));
+    }
+
+    // An absent value leaves the key out; null is never written.
+    template <typename T>
+    ObjectWriter& setIfPresent(std::string_view key, const std::optional<T>& value) {
+        if (value) set(key, *value);
+        return *this;
+    }
+
+    // Copies keys of a value kept as it was read (fields this build does not know).
+    ObjectWriter& merge(const Value& object);
+
+    Value take() { return std::move(m_object); }
+
+private:
+    Coding m_coding;
+    Value m_object;
+};
+
+template <Record T>
+struct Coder<T> {
+    static Value encode(const T& record, Coding coding) {
+        ObjectWriter out(coding);
+        record.encode(out);
+        return out.take();
+    }
+    static std::expected<T, DecodeError> decode(const Value& value, Coding coding, const Path& path) {
+        auto reader = ObjectReader::open(value, coding, path);
+        if (!reader) return std::unexpected(reader.error());
+        return T::decode(*reader);
+    }
+};
+
+// Whole-file helpers: a record or an array of records to bytes and back.
+template <typename T>
+std::expected<std::string, EncodeError> encode(const T& value, Coding coding) {
+    return serialize(Coder<T>::encode(value, coding), coding);
+}
+
+template <typename T>
+std::expected<T, DecodeError> decode(std::string_view bytes, Coding coding) {
+    auto tree = parse(bytes);
+    if (!tree) return std::unexpected(tree.error());
+    return Coder<T>::decode(*tree, coding, ObjectReader::rootPath());
+}
+
+}  // namespace foundation::json

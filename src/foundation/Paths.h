@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+
+namespace foundation {
+
+namespace fs = std::filesystem;
+
+// A path with "." and ".." resolved lexically and no trailing separator (the root stays "/").
+// Nothing is resolved on disk: symbolic links are not followed. Two files are the same
+// capture when their standardized paths are equal.
+fs::path standardized(const fs::path& path);
+
+// True when `path`, standardized, lies strictly inside `folder`, standardized, as path text.
+bool isInside(const fs::path& path, const fs::path& folder);
+
+// Where the program keeps and finds things. One place, so tests point all of it at a
+// temporary folder with setLocationsForTesting().
+struct Locations {
+    fs::path dataHome;     // $XDG_DATA_HOME, else ~/.local/share
+    fs::path configHome;   // $XDG_CONFIG_HOME, else ~/.config
+    fs::path picturesDir;  // the XDG pictures folder, else ~/Pictures
+    fs::path tempDir;      // $TMPDIR, else /tmp
+    fs::path runtimeDir;   // $XDG_RUNTIME_DIR, else tempDir
+};
+
+// The locations in effect: read from the environment on first use unless a test set them.
+const Locations& locations();
+void setLocationsForTesting(Locations locations);
+// The locations the environment names now, read afresh (locations() caches its first read).
+Locations locationsFromEnvironment();
+
+enum class BuildVariant { Release, Dev, Fresh };
+BuildVariant buildVariant();
+// The application identifier: "com.quorvian.kestrelcapture", with ".dev" or ".fresh" for
+// those builds.
+const char* bundleIdentifier();
+bool isFreshBuild();
+bool isDevBuild();
+
+// The storage root: "Zephyrsnap", "Zephyrsnap Dev" or "Zephyrsnap Fresh" under the data home.
+// Computed on each use and never created here.
+fs::path storageRoot();
+
+}  // namespace foundation

@@ -1,0 +1,185 @@
+#include "foundation/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/ScratchLocations.h"
+
+namespace foundation {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(m_folder); }
+
+    // Every name in the folder, hidden ones included, so a left-over temporary file shows.
+    std::set<std::string> namesInFolder(const fs::path& folder) const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    static mode_t modeOf(const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_mode & 07777;
+    }
+
+    testsupport::ScratchLocations m_scratch;
+    fs::path m_folder = m_scratch.root() / "files";
+};
+
+TEST_F(AtomicFileTest, ReplacesContentAndLeavesOnlyTheFile) {
+    const auto path = m_folder / "history.json";
+    ASSERT_TRUE(writeFileAtomically(path, "old content that is longer"));
+    ASSERT_TRUE(writeFileAtomically(path, "new"));
+
+    EXPECT_EQ(readFile(path).value(), "new");
+    EXPECT_EQ(namesInFolder(m_folder), std::set<std::string>{"history.json"});
+}
+
+TEST_F(AtomicFileTest, ContentRoundTripsByteForByte) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string large(3 * 1024 * 1024 + 17, '\0');  // past any single read or write buffer
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 31 % 251);
+    const Case cases[] = {
+        {"empty", ""},
+        {"binary with NUL", std::string("a\0b\xff\n", 5)},
+        {"large", large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = m_folder / "data.bin";
+        ASSERT_TRUE(writeFileAtomically(path, c.bytes));
+        EXPECT_EQ(readFile(path).value(), c.bytes);
+        ASSERT_TRUE(writeFileDirectly(path, c.bytes));
+        EXPECT_EQ(readFile(path).value(), c.bytes);
+    }
+}
+
+TEST_F(AtomicFileTest, KeepsTheExistingModeAndGivesNewFiles0644) {
+    // A restrictive umask must not leak into the mode of a new file.
+    const mode_t savedMask = ::umask(077);
+    const auto fresh = m_folder / "fresh.json";
+    const auto written = writeFileAtomically(fresh, "{}");
+    ::umask(savedMask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(modeOf(fresh), 0644u);
+
+    for (const mode_t mode : {0600u, 0640u, 0755u}) {
+        SCOPED_TRACE(mode);
+        const auto path = m_folder / "existing.json";
+        ASSERT_TRUE(writeFileDirectly(path, "old"));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(writeFileAtomically(path, "new"));
+        EXPECT_EQ(modeOf(path), mode);
+    }
+}
+
+TEST_F(AtomicFileTest, MissingFolderFailsWithoutCreatingAnything) {
+    const auto missing = m_folder / "missing";
+    const auto result = writeFileAtomically(missing / "history.json", "{}");
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, ENOENT);
+    EXPECT_EQ(result.error().description,
+              std::string("Couldn't write “history.json”: ") + std::strerror(ENOENT));
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_TRUE(namesInFolder(m_folder).empty());
+}
+
+TEST_F(AtomicFileTest, FailedRenameRemovesTheTemporaryFile) {
+    // A non-empty folder in the file's place lets everything up to the rename succeed.
+    const auto target = m_folder / "taken";
+    fs::create_directories(target / "inside");
+
+    const auto result = writeFileAtomically(target, "bytes");
+
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().code, 0);
+    EXPECT_EQ(namesInFolder(m_folder), std::set<std::string>{"taken"});
+    EXPECT_EQ(namesInFolder(target), std::set<std::string>{"inside"});
+}
+
+TEST_F(AtomicFileTest, WriteDirectlyTruncatesAnExistingFile) {
+    const auto path = m_folder / "direct.txt";
+    ASSERT_TRUE(writeFileDirectly(path, "a much longer first text"));
+    ASSERT_TRUE(writeFileDirectly(path, "short"));
+    EXPECT_EQ(readFile(path).value(), "short");
+    EXPECT_FALSE(writeFileDirectly(m_folder / "missing" / "direct.txt", "x"));
+}
+
+TEST_F(AtomicFileTest, ReadFileFailsOnWhatIsNotARegularFile) {
+    const auto fifo = m_folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        fs::path path;
+        int code;
+    };
+    const Case cases[] = {
+        {"missing", m_folder / "none.json", ENOENT},
+        {"folder", m_folder, EISDIR},
+        {"fifo, which must not block", fifo, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = readFile(c.path);
+        ASSERT_FALSE(result);
+        if (c.code != 0) {
+            EXPECT_EQ(result.error().code, c.code);
+        }
+        EXPECT_TRUE(result.error().description.starts_with("Couldn't read “"))
+            << result.error().description;
+    }
+}
+
+TEST_F(AtomicFileTest, CopyAsideKeepsTheFirstCopyOnly) {
+    const auto path = m_folder / "history.json";
+    const auto aside = m_folder / "history.unreadable.json";
+    ASSERT_TRUE(writeFileDirectly(path, "first broken"));
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+
+    ASSERT_TRUE(copyAside(path, aside));
+    ASSERT_TRUE(writeFileDirectly(path, "second broken"));
+    ASSERT_TRUE(copyAside(path, aside));
+
+    EXPECT_EQ(readFile(aside).value(), "first broken");
+    EXPECT_EQ(readFile(path).value(), "second broken");
+    EXPECT_EQ(modeOf(aside), 0600u);  // a private file stays private in its copy
+    EXPECT_EQ(namesInFolder(m_folder),
+              (std::set<std::string>{"history.json", "history.unreadable.json"}));
+}
+
+TEST_F(AtomicFileTest, CopyAsideOfAMissingFileFailsAndMakesNoCopy) {
+    const auto aside = m_folder / "gone.aside";
+    const auto result = copyAside(m_folder / "gone", aside);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, ENOENT);
+    EXPECT_FALSE(fs::exists(aside));
+}
+
+TEST(FileErrorTest, DescribesTheFileByNameWithTheSystemReason) {
+    const auto error =
+        fileError(std::make_error_code(std::errc::no_space_on_device), "/data/Zephyrsnap/history.json");
+    EXPECT_EQ(error.code, ENOSPC);
+    EXPECT_EQ(error.description,
+              std::string("Couldn't write “history.json”: ") + std::strerror(ENOSPC));
+}
+
+}  // namespace
+}  // namespace foundation
