@@ -1,0 +1,44 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+enum class MovieError { NotFound, Unreadable, NoVideoTrack };
+
+// A sentence for the user, e.g. "The movie couldn’t be read."
+std::string_view describe(MovieError error);
+
+// What a movie file holds, as the rest of the program sees it.
+struct MovieInfo {
+    // The first video track's size as it is shown, i.e. after its rotation (so a portrait phone
+    // clip stored as 1920 x 1080 with a quarter turn reads 1080 x 1920). 0 x 0 without video.
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    // Seconds; absent when the file doesn't say, or says something not finite or not > 0.
+    std::optional<double> duration;
+    bool hasVideo = false;
+    bool hasAudio = false;
+
+    friend bool operator==(const MovieInfo&, const MovieInfo&) = default;
+};
+
+// The one place the program reads movies: recordings, imports and recovered fragments of an
+// interrupted recording. Reads the file on the calling thread, so callers with a model to keep
+// responsive call it from a SerialQueue. Implementations hold no per-call state and may be
+// used from several threads at once.
+class MovieReader {
+public:
+    virtual ~MovieReader() = default;
+
+    // Reads the file's header and tracks. A file that doesn't exist is NotFound; one that
+    // exists but isn't a movie we can open (or holds neither video nor audio) is Unreadable.
+    // A movie without video is not an error here: it reports hasVideo false.
+    [[nodiscard]] virtual std::expected<MovieInfo, MovieError> probe(
+        const std::filesystem::path& file) const = 0;
+};
+
+}  // namespace platform

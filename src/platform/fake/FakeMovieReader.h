@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/MovieReader.h"
+
+namespace platform {
+
+// A MovieReader over a table of scripted answers. A path that was never scripted answers the
+// fallback when one is set (for files whose name the code under test picks), else NotFound,
+// as a missing file does. Safe to probe from a worker queue while the test scripts
+// or inspects it from the main thread.
+class FakeMovieReader final : public MovieReader {
+public:
+    void setMovie(const std::filesystem::path& file, MovieInfo info);
+    void setError(const std::filesystem::path& file, MovieError error);
+    void setFallback(MovieInfo info);
+    // Forgets the path's answer, as if the file had been deleted.
+    void remove(const std::filesystem::path& file);
+
+    // Every path probed so far, in call order, repeats included.
+    [[nodiscard]] std::vector<std::filesystem::path> probedPaths() const;
+
+    [[nodiscard]] std::expected<MovieInfo, MovieError> probe(
+        const std::filesystem::path& file) const override;
+
+private:
+    mutable std::mutex m_mutex;
+    // Guarded by m_mutex.
+    std::map<std::filesystem::path, std::expected<MovieInfo, MovieError>> m_answers;
+    // Guarded by m_mutex.
+    std::optional<MovieInfo> m_fallback;
+    // Guarded by m_mutex.
+    mutable std::vector<std::filesystem::path> m_probed;
+};
+
+}  // namespace platform

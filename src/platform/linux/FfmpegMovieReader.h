@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/MovieReader.h"
+
+namespace platform {
+
+// MovieReader backed by libavformat. Allows only the file protocol, so a crafted file (a
+// playlist named .mov, say) can't send the reader out to the network.
+class FfmpegMovieReader final : public MovieReader {
+public:
+    FfmpegMovieReader();
+
+    [[nodiscard]] std::expected<MovieInfo, MovieError> probe(
+        const std::filesystem::path& file) const override;
+};
+
+}  // namespace platform
