@@ -1,0 +1,89 @@
+#include "library/HistoryFiles.h"
+
+#include <cmath>
+#include <system_error>
+
+#include <QImageReader>
+#include <QString>
+
+#include "foundation/Paths.h"
+#include "foundation/Uuid.h"
+#include "platform/MovieReader.h"
+
+namespace library {
+
+namespace {
+
+QString qtPath(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+}  // namespace
+
+fs::path historyFolderURL() { return foundation::storageRoot() / "History"; }
+
+std::string captureFileName(foundation::Date date, std::string_view pathExtension) {
+    return "Kestrel Capture " + date.formattedLocal("yyyy-MM-dd 'at' HH.mm.ss") + "." +
+           std::string(pathExtension);
+}
+
+fs::path uniqueHistoryFileURL(const fs::path& source, foundation::Date now) {
+    std::string extension = source.extension().string();
+    extension = extension.size() > 1 ? extension.substr(1) : "png";
+    const fs::path folder = historyFolderURL();
+    const std::string name = captureFileName(now, extension);
+    std::error_code error;
+    if (!fs::exists(folder / name, error)) return folder / name;
+
+    const std::string stem = name.substr(0, name.size() - extension.size() - 1);
+    for (int number = 1; number <= 10000; ++number) {
+        const fs::path candidate = folder / (stem + "-" + std::to_string(number) + "." + extension);
+        if (!fs::exists(candidate, error)) return candidate;
+    }
+    return folder / ("Kestrelcapture_" + foundation::Uuid::make().toString() + "." + extension);
+}
+
+bool isInHistoryFolder(const fs::path& url) {
+    return foundation::standardized(url).string().starts_with(foundation::standardized(historyFolderURL()).string());
+}
+
+void removeItemIfPresent(const fs::path& url) {
+    std::error_code ignored;
+    fs::remove_all(url, ignored);
+}
+
+fs::path baseImageURL(const fs::path& imageURL) {
+    const fs::path folder = imageURL.parent_path();
+    const std::string stem = imageURL.stem().string();
+    const std::string extension = imageURL.extension().string();
+    return folder / (stem + ".base" + extension);
+}
+
+std::optional<PixelSize> imagePixelSize(const fs::path& url) {
+    QImageReader reader(qtPath(url));
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid()) return std::nullopt;
+    return PixelSize{static_cast<double>(size.width()), static_cast<double>(size.height())};
+}
+
+QImage downsampledImage(const fs::path& url, double maxPixelSize) {
+    QImageReader reader(qtPath(url));
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || !std::isfinite(maxPixelSize)) return {};
+    const int limit = std::max(1, static_cast<int>(std::ceil(maxPixelSize)));
+    const int longest = std::max(stored.width(), stored.height());
+    if (longest > limit) {
+        const double scale = static_cast<double>(limit) / longest;
+        reader.setScaledSize(QSize(std::max(1, static_cast<int>(std::lround(stored.width() * scale))),
+                                   std::max(1, static_cast<int>(std::lround(stored.height() * scale)))));
+    }
+    return reader.read();
+}
+
+VideoInfo videoInfo(const platform::MovieReader& movies, const fs::path& url) {
+    const auto info = movies.probe(url);
+    if (!info) return {};
+    return VideoInfo{info->pixelWidth, info->pixelHeight, info->duration};
+}
+
+}  // namespace library

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QImage>
+
+#include "foundation/Date.h"
+
+namespace platform {
+class MovieReader;
+}
+
+namespace library {
+
+namespace fs = std::filesystem;
+
+// The storage root's "History" folder of capture files; computed on each use, never created.
+fs::path historyFolderURL();
+
+// The default name of a new capture file: "Kestrel Capture 2025-03-05 at 14.07.09.png", in
+// the user's time zone.
+std::string captureFileName(foundation::Date date, std::string_view pathExtension);
+
+// A path in "History" where nothing exists yet for a file about to be copied in: the default
+// name for `now`, else that stem with "-1" … "-10000", else a UUID name. Creates nothing.
+fs::path uniqueHistoryFileURL(const fs::path& source, foundation::Date now = foundation::Date::now());
+
+// The standardized path begins, as text, with the standardized path of "History".
+bool isInHistoryFolder(const fs::path& url);
+
+// Removes the file or folder at `url`; every error, a missing item included, is ignored.
+void removeItemIfPresent(const fs::path& url);
+
+// "shot.png" → "shot.base.png", "a.b.png" → "a.b.base.png", "shot" → "shot.base": the clean
+// capture kept beside an edited screenshot.
+fs::path baseImageURL(const fs::path& imageURL);
+
+struct PixelSize {
+    double width = 0;
+    double height = 0;
+};
+
+// The stored pixel size of an image file, read from its header without decoding the picture.
+std::optional<PixelSize> imagePixelSize(const fs::path& url);
+
+// The image decoded straight to a size whose longest side is at most `maxPixelSize` (rounded
+// up, at least 1), with its orientation applied. Null when the file can't be decoded.
+QImage downsampledImage(const fs::path& url, double maxPixelSize);
+
+// What the history stores of a movie: its size after rotation (0 x 0 when it can't be read or
+// has no picture) and its duration when known and positive.
+struct VideoInfo {
+    std::int64_t pixelWidth = 0;
+    std::int64_t pixelHeight = 0;
+    std::optional<double> duration;
+};
+VideoInfo videoInfo(const platform::MovieReader& movies, const fs::path& url);
+
+}  // namespace library

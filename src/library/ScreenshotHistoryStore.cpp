@@ -1,0 +1,301 @@
+#include "library/ScreenshotHistoryStore.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include <QCryptographicHash>
+#include <QString>
+
+#include "foundation/AtomicFile.h"
+#include "foundation/FileOps.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+#include "library/HistoryFiles.h"
+#include "recorder/CaptureManifest.h"
+#include "recorder/RecordingSession.h"
+
+namespace library {
+
+namespace json = foundation::json;
+using foundation::Date;
+using foundation::Uuid;
+using recorder::RecordingSession;
+
+namespace {
+
+// Decodes one row of the index; a row that fails is left out rather than failing the index.
+std::optional<ScreenshotHistoryItem> decodeRow(const json::Value& row) {
+    auto item = json::Coder<ScreenshotHistoryItem>::decode(row, json::Coding::History, json::ObjectReader::rootPath());
+    if (!item) return std::nullopt;
+    return std::move(*item);
+}
+
+bool fileExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+std::optional<std::string> trimmed(const std::string& text) {
+    const QString result = QString::fromStdString(text).trimmed();
+    if (result.isEmpty()) return std::nullopt;
+    return result.toStdString();
+}
+
+}  // namespace
+
+ScreenshotHistoryStore::ScreenshotHistoryStore(const platform::MovieReader& movies, QObject* parent)
+    : QObject(parent), m_movies(movies) {
+    load();
+}
+
+fs::path ScreenshotHistoryStore::storageRootURL() { return foundation::storageRoot(); }
+
+fs::path ScreenshotHistoryStore::indexURL() { return storageRootURL() / "history.json"; }
+
+void ScreenshotHistoryStore::setItems(std::vector<ScreenshotHistoryItem> items) {
+    if (items == m_items) return;
+    m_items = std::move(items);
+    emit itemsChanged();
+}
+
+void ScreenshotHistoryStore::load() {
+    const auto bytes = foundation::readFile(indexURL());
+    if (!bytes) {
+        setItems({});
+        return;
+    }
+    std::vector<ScreenshotHistoryItem> visible;
+    m_hiddenItems.clear();
+    const auto tree = json::parse(*bytes);
+    if (tree && tree->is_array()) {
+        visible.reserve(tree->size());
+        size_t readable = 0;
+        for (const json::Value& row : *tree) {
+            auto item = decodeRow(row);
+            if (!item) continue;
+            ++readable;
+            if (fileExists(item->fileURL())) visible.push_back(std::move(*item));
+            else m_hiddenItems.push_back(std::move(*item));
+        }
+        if (readable < tree->size()) preserveUnreadableHistory(*bytes);
+    } else if (!bytes->empty()) {
+        preserveUnreadableHistory(*bytes);
+    }
+    std::stable_sort(visible.begin(), visible.end(),
+                     [](const auto& a, const auto& b) { return a.createdAt > b.createdAt; });
+    setItems(std::move(visible));
+}
+
+void ScreenshotHistoryStore::preserveUnreadableHistory(const std::string& bytes) const {
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                 QCryptographicHash::Sha256);
+    const std::string hex = digest.left(8).toHex().toStdString();
+    const fs::path copy = storageRootURL() / ("history-unreadable-" + hex + ".json");
+    if (fileExists(copy)) return;
+    (void)foundation::writeFileAtomically(copy, bytes);
+    foundation::log::notice("Some Library entries couldn't be read; the original is kept at " + copy.string());
+}
+
+std::expected<void, HistoryError> ScreenshotHistoryStore::save() {
+    const auto fail = [](const std::string& description) {
+        foundation::log::diagnostic("Failed to save screenshot history: " + description);
+        return std::unexpected(HistoryError{HistoryError::Kind::SaveFailed, description});
+    };
+    std::error_code error;
+    fs::create_directories(storageRootURL(), error);
+    if (error) return fail(foundation::fileError(error, storageRootURL()).description);
+
+    json::Value rows = json::Value::array();
+    for (const auto* list : {&m_items, &m_hiddenItems}) {
+        for (const ScreenshotHistoryItem& item : *list) {
+            rows.push_back(json::Coder<ScreenshotHistoryItem>::encode(item, json::Coding::History));
+        }
+    }
+    const auto bytes = json::serialize(rows, json::Coding::History);
+    if (!bytes) return fail(bytes.error().description);
+    if (auto written = foundation::writeFileAtomically(indexURL(), *bytes); !written) {
+        return fail(written.error().description);
+    }
+    return {};
+}
+
+std::expected<fs::path, HistoryError> ScreenshotHistoryStore::importFile(const fs::path& source,
+                                                                         const char* failurePrefix) {
+    const auto fail = [failurePrefix](const std::string& description) {
+        foundation::log::diagnostic(failurePrefix + description);
+        return std::unexpected(HistoryError{HistoryError::Kind::ImportFailed, description});
+    };
+    std::error_code error;
+    fs::create_directories(historyFolderURL(), error);
+    if (error) return fail(foundation::fileError(error, historyFolderURL()).description);
+
+    const fs::path destination = uniqueHistoryFileURL(source);
+    if (destination == source) return destination;
+    if (fileExists(destination)) {
+        fs::remove_all(destination, error);
+        if (error) return fail(foundation::fileError(error, destination).description);
+    }
+    if (auto copied = foundation::copyFile(source, destination); !copied) {
+        return fail(copied.error().description);
+    }
+    return destination;
+}
+
+void ScreenshotHistoryStore::insertFront(ScreenshotHistoryItem item) {
+    std::vector<ScreenshotHistoryItem> items = m_items;
+    items.insert(items.begin(), std::move(item));
+    setItems(std::move(items));
+}
+
+std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addScreenshot(const fs::path& source) {
+    auto destination = importFile(source, "Failed to import screenshot into history: ");
+    if (!destination) return destination;
+    const PixelSize size = imagePixelSize(*destination).value_or(PixelSize{});
+
+    ScreenshotHistoryItem item;
+    item.id = Uuid::make();
+    item.createdAt = Date::now();
+    item.updatedAt = Date::now();
+    item.fileName = destination->filename().string();
+    item.pixelWidth = static_cast<std::int64_t>(size.width);
+    item.pixelHeight = static_cast<std::int64_t>(size.height);
+    item.kind = PreviewMediaKind::image;
+    insertFront(std::move(item));
+    if (auto saved = save(); !saved) return std::unexpected(saved.error());
+    return destination;
+}
+
+std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addVideo(const fs::path& source, bool isMotion) {
+    auto destination = importFile(source, "Failed to import video into history: ");
+    if (!destination) return destination;
+    const VideoInfo info = videoInfo(m_movies, *destination);
+
+    ScreenshotHistoryItem item;
+    item.id = Uuid::make();
+    item.createdAt = Date::now();
+    item.updatedAt = Date::now();
+    item.fileName = destination->filename().string();
+    item.pixelWidth = info.pixelWidth;
+    item.pixelHeight = info.pixelHeight;
+    item.kind = PreviewMediaKind::video;
+    item.duration = info.duration;
+    item.isMotion = isMotion;
+    insertFront(std::move(item));
+    if (auto saved = save(); !saved) return std::unexpected(saved.error());
+    return destination;
+}
+
+std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addRecording(const fs::path& sessionURL) {
+    const fs::path folder = foundation::standardized(sessionURL);
+    const std::string path = folder.string();
+    for (const ScreenshotHistoryItem& item : m_items) {
+        if (item.recordingSessionPath == path) return item.fileURL();
+    }
+    // Only session folders of our own Recordings folder are entered.
+    if (!RecordingSession::isRecordingFolder(folder) ||
+        !foundation::isInside(folder, RecordingSession::recordingsRootURL())) {
+        return sessionURL / RecordingSession::kScreenMovie;
+    }
+    const RecordingSession session(folder);
+    const auto manifest = session.readRecord<recorder::CaptureManifest>(RecordingSession::kManifest);
+
+    ScreenshotHistoryItem item;
+    if (manifest && manifest->pixelWidth >= 1 && manifest->pixelHeight >= 1 && manifest->duration > 0) {
+        item.pixelWidth = manifest->pixelWidth;
+        item.pixelHeight = manifest->pixelHeight;
+        item.duration = manifest->duration;
+    } else {
+        const VideoInfo info = videoInfo(m_movies, session.fileURL(RecordingSession::kScreenMovie));
+        item.pixelWidth = info.pixelWidth;
+        item.pixelHeight = info.pixelHeight;
+        item.duration = info.duration;
+    }
+    item.id = Uuid::make();
+    item.createdAt = manifest ? manifest->createdAt : Date::now();
+    item.updatedAt = Date::now();
+    item.fileName = session.baseName() + ".mov";
+    item.kind = PreviewMediaKind::video;
+    item.recordingSessionPath = path;
+    insertFront(std::move(item));
+
+    const fs::path movie =
+        session.exportedMovieURL().value_or(session.fileURL(RecordingSession::kScreenMovie));
+    if (auto saved = save(); !saved) return std::unexpected(saved.error());
+    return movie;
+}
+
+std::optional<size_t> ScreenshotHistoryStore::indexOf(const Uuid& id) const {
+    const auto it = std::ranges::find(m_items, id, &ScreenshotHistoryItem::id);
+    if (it == m_items.end()) return std::nullopt;
+    return static_cast<size_t>(it - m_items.begin());
+}
+
+std::optional<size_t> ScreenshotHistoryStore::indexOf(const fs::path& fileURL) const {
+    const fs::path wanted = foundation::standardized(fileURL);
+    const auto it = std::ranges::find_if(m_items, [&](const ScreenshotHistoryItem& item) {
+        return foundation::standardized(item.fileURL()) == wanted;
+    });
+    if (it == m_items.end()) return std::nullopt;
+    return static_cast<size_t>(it - m_items.begin());
+}
+
+std::expected<void, HistoryError> ScreenshotHistoryStore::updateItem(
+    std::optional<size_t> index, const std::function<void(ScreenshotHistoryItem&)>& change) {
+    if (!index) return {};
+    std::vector<ScreenshotHistoryItem> items = m_items;
+    change(items[*index]);
+    items[*index].updatedAt = Date::now();
+    setItems(std::move(items));
+    return save();
+}
+
+std::expected<void, HistoryError> ScreenshotHistoryStore::rename(const Uuid& id, const std::string& name) {
+    return updateItem(indexOf(id), [&](ScreenshotHistoryItem& item) { item.displayName = trimmed(name); });
+}
+
+std::expected<void, HistoryError> ScreenshotHistoryStore::setCloudURL(const std::string& link, const fs::path& fileURL) {
+    return updateItem(indexOf(fileURL), [&](ScreenshotHistoryItem& item) { item.cloudURL = link; });
+}
+
+std::expected<void, HistoryError> ScreenshotHistoryStore::setCloudURL(const std::string& link, const Uuid& id) {
+    return updateItem(indexOf(id), [&](ScreenshotHistoryItem& item) { item.cloudURL = link; });
+}
+
+std::expected<void, HistoryError> ScreenshotHistoryStore::remove(const std::set<Uuid>& ids) {
+    if (ids.empty()) return {};
+    const auto named = [&](const ScreenshotHistoryItem& item) { return ids.contains(item.id); };
+    std::vector<ScreenshotHistoryItem> items = m_items;
+    std::erase_if(items, named);
+    std::erase_if(m_hiddenItems, named);
+    setItems(std::move(items));
+    return save();
+}
+
+std::expected<void, HistoryError> ScreenshotHistoryStore::removeItems(const fs::path& recordingSessionURL) {
+    const std::string path = foundation::standardized(recordingSessionURL).string();
+    const auto ofSession = [&](const ScreenshotHistoryItem& item) { return item.recordingSessionPath == path; };
+    if (std::ranges::none_of(m_items, ofSession) && std::ranges::none_of(m_hiddenItems, ofSession)) return {};
+    std::vector<ScreenshotHistoryItem> items = m_items;
+    std::erase_if(items, ofSession);
+    std::erase_if(m_hiddenItems, ofSession);
+    setItems(std::move(items));
+    return save();
+}
+
+std::optional<std::string> ScreenshotHistoryStore::displayName(const fs::path& fileURL) const {
+    const auto index = indexOf(fileURL);
+    return index ? m_items[*index].displayName : std::nullopt;
+}
+
+std::vector<ScreenshotHistoryItem> ScreenshotHistoryStore::recentItems() const {
+    const size_t count = std::min<size_t>(m_items.size(), 5);
+    return {m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+fs::path ScreenshotHistoryStore::studioURL(const fs::path& fileURL) const {
+    const auto index = indexOf(fileURL);
+    return index ? m_items[*index].studioURL() : fileURL;
+}
+
+}  // namespace library

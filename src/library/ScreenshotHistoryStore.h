@@ -1,0 +1,98 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "library/ScreenshotHistoryItem.h"
+
+namespace platform {
+class MovieReader;
+}
+
+namespace library {
+
+struct HistoryError {
+    enum class Kind {
+        ImportFailed,  // the file couldn't be copied into "History"; nothing was entered
+        SaveFailed,    // the list changed in memory but "history.json" wasn't written
+    };
+    Kind kind;
+    std::string description;
+};
+
+// The screenshot history: every screenshot, GIF, Motion video, imported movie and entered
+// recording, newest first, kept in "history.json" in the storage root with the files in its
+// "History" folder. Loaded once, when it is made; from then on `items` is the truth and every
+// change rewrites the whole index. Lives on the main thread.
+//
+// A row whose file is missing at load is hidden from `items` but kept in the index, so a folder
+// that is briefly unreadable doesn't wipe the history; rows that can't be decoded are dropped,
+// and the index they came from is copied aside once.
+class ScreenshotHistoryStore : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ScreenshotHistoryStore(const platform::MovieReader& movies, QObject* parent = nullptr);
+
+    static fs::path storageRootURL();
+    static fs::path indexURL();
+
+    const std::vector<ScreenshotHistoryItem>& items() const { return m_items; }
+    // Emits itemsChanged() unless the new list equals the current one.
+    void setItems(std::vector<ScreenshotHistoryItem> items);
+
+    // Writes the index atomically. A failure is printed and returned; the list stays as it is
+    // and the next save tries again.
+    [[nodiscard]] std::expected<void, HistoryError> save();
+
+    // Copies a still image or GIF into "History" and enters it at the front. The source stays
+    // where it is: a caller that made it as a temporary file deletes it once this succeeds.
+    [[nodiscard]] std::expected<fs::path, HistoryError> addScreenshot(const fs::path& source);
+    // The same for a Motion video or an imported movie, probed for its size and duration.
+    [[nodiscard]] std::expected<fs::path, HistoryError> addVideo(const fs::path& source, bool isMotion);
+    // Enters a finished recording that stays in its session folder; once per folder. Returns
+    // the recording's movie. Only a save can fail, and the row stays in the list then.
+    [[nodiscard]] std::expected<fs::path, HistoryError> addRecording(const fs::path& sessionURL);
+
+    // A name of blanks only removes the name, so the automatic title shows again.
+    [[nodiscard]] std::expected<void, HistoryError> rename(const foundation::Uuid& id, const std::string& name);
+    [[nodiscard]] std::expected<void, HistoryError> setCloudURL(const std::string& link, const fs::path& fileURL);
+    [[nodiscard]] std::expected<void, HistoryError> setCloudURL(const std::string& link, const foundation::Uuid& id);
+    // Removes rows only; the files stay where they are.
+    [[nodiscard]] std::expected<void, HistoryError> remove(const std::set<foundation::Uuid>& ids);
+    [[nodiscard]] std::expected<void, HistoryError> removeItems(const fs::path& recordingSessionURL);
+
+    std::optional<std::string> displayName(const fs::path& fileURL) const;
+    // The five newest rows, or all when there are fewer.
+    std::vector<ScreenshotHistoryItem> recentItems() const;
+    // What the Studio opens for a file: the session folder of the recording row that has this
+    // file, else the file itself.
+    fs::path studioURL(const fs::path& fileURL) const;
+
+signals:
+    void itemsChanged();
+
+private:
+    void load();
+    void preserveUnreadableHistory(const std::string& bytes) const;
+    std::expected<fs::path, HistoryError> importFile(const fs::path& source, const char* failurePrefix);
+    void insertFront(ScreenshotHistoryItem item);
+    std::optional<size_t> indexOf(const foundation::Uuid& id) const;
+    std::optional<size_t> indexOf(const fs::path& fileURL) const;
+    std::expected<void, HistoryError> updateItem(std::optional<size_t> index,
+                                                 const std::function<void(ScreenshotHistoryItem&)>& change);
+
+    const platform::MovieReader& m_movies;
+    std::vector<ScreenshotHistoryItem> m_items;
+    // Rows whose file was missing at load; written back after `m_items` on every save.
+    std::vector<ScreenshotHistoryItem> m_hiddenItems;
+};
+
+}  // namespace library

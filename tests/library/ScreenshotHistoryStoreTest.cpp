@@ -1,0 +1,410 @@
+#include "library/ScreenshotHistoryStore.h"
+
+#include <regex>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "foundation/Log.h"
+#include "library/HistoryFiles.h"
+#include "platform/fake/FakeMovieReader.h"
+#include "recorder/CaptureManifest.h"
+#include "recorder/RecordingSession.h"
+#include "support/TempStorage.h"
+
+namespace library {
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::Date;
+using foundation::Uuid;
+using recorder::RecordingSession;
+
+constexpr const char* kId1 = "11111111-1111-4111-8111-111111111111";
+constexpr const char* kId2 = "22222222-2222-4222-8222-222222222222";
+constexpr const char* kId3 = "33333333-3333-4333-8333-333333333333";
+
+std::string row(const char* id, double createdAt, const char* fileName, const std::string& extra = "") {
+    return std::string(R"({"id":")") + id + R"(","createdAt":)" + foundation::json::formatDouble(createdAt) +
+           R"(,"updatedAt":1,"fileName":")" + fileName + R"(","pixelWidth":10,"pixelHeight":20)" + extra + "}";
+}
+
+class HistoryTest : public testing_support::TempStorage {
+protected:
+    void SetUp() override {
+        TempStorage::SetUp();
+        foundation::log::setSinkForTesting([this](foundation::log::Channel, std::string_view line) {
+            m_log.emplace_back(line);
+        });
+    }
+    void TearDown() override {
+        foundation::log::setSinkForTesting({});
+        TempStorage::TearDown();
+    }
+
+    fs::path history() const { return foundation::storageRoot() / "History"; }
+    fs::path index() const { return foundation::storageRoot() / "history.json"; }
+
+    void writeIndex(const std::string& text) { writeFile(index(), text); }
+    void addHistoryFile(const std::string& name) { writeFile(history() / name, "x"); }
+
+    std::unique_ptr<ScreenshotHistoryStore> load() { return std::make_unique<ScreenshotHistoryStore>(m_movies); }
+
+    std::vector<fs::path> backups() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(foundation::storageRoot())) {
+            if (entry.path().filename().string().starts_with("history-unreadable-")) found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    static std::vector<std::string> ids(const ScreenshotHistoryStore& store) {
+        std::vector<std::string> out;
+        for (const auto& item : store.items()) out.push_back(item.id.toString());
+        return out;
+    }
+
+    fs::path makePng(const fs::path& path, int width, int height) {
+        fs::create_directories(path.parent_path());
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+        return path;
+    }
+
+    RecordingSession makeSession(const std::string& name, const std::optional<recorder::CaptureManifest>& manifest) {
+        RecordingSession session(RecordingSession::recordingsRootURL() / (name + ".zephyrsnaprec"));
+        writeFile(session.fileURL("screen.mov"), "movie");
+        if (manifest) writeFile(session.fileURL("capture.json"), RecordingSession::encode(*manifest).value());
+        return session;
+    }
+
+    platform::FakeMovieReader m_movies;
+    std::vector<std::string> m_log;
+};
+
+TEST_F(HistoryTest, EmptyIndexesLoadEmptyWithoutBackup) {
+    for (const char* text : {"", "[]"}) {
+        SCOPED_TRACE(text);
+        writeIndex(text);
+        EXPECT_TRUE(load()->items().empty());
+        EXPECT_TRUE(backups().empty());
+    }
+    fs::remove(index());
+    EXPECT_TRUE(load()->items().empty());
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(HistoryTest, UnreadableRowsAreDroppedAndTheIndexCopiedAsideOnce) {
+    addHistoryFile("a.png");
+    addHistoryFile("b.png");
+    const std::string text = "[" + row(kId1, 10, "a.png") + "," + row(kId2, 20, "b.png", R"(,"kind":"gif")") + "]";
+    writeIndex(text);
+
+    EXPECT_EQ(ids(*load()), std::vector<std::string>{kId1});
+    ASSERT_EQ(backups().size(), 1u);
+    EXPECT_TRUE(std::regex_match(backups()[0].filename().string(), std::regex("history-unreadable-[0-9a-f]{16}\\.json")));
+    EXPECT_EQ(readFile(backups()[0]), text);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_EQ(m_log[0], "[Kestrel Capture] Some Library entries couldn't be read; the original is kept at " +
+                            backups()[0].string());
+
+    (void)load();
+    EXPECT_EQ(backups().size(), 1u);
+    EXPECT_EQ(m_log.size(), 1u);
+
+    // Not an array at all: nothing loads, and that content is kept too.
+    writeIndex(R"({"rows":[]})");
+    EXPECT_TRUE(load()->items().empty());
+    EXPECT_EQ(backups().size(), 2u);
+}
+
+TEST_F(HistoryTest, LoadOrdersNewestFirstAndKeepsFileOrderForEqualDates) {
+    for (const char* name : {"a.png", "b.png", "c.png"}) addHistoryFile(name);
+    writeIndex("[" + row(kId1, 10, "a.png") + "," + row(kId2, 30, "b.png") + "," + row(kId3, 10, "c.png") + "]");
+    EXPECT_EQ(ids(*load()), (std::vector<std::string>{kId2, kId1, kId3}));
+}
+
+TEST_F(HistoryTest, RowsWithMissingFilesAreHiddenButKeptInTheIndex) {
+    addHistoryFile("here.png");
+    writeIndex("[" + row(kId1, 10, "here.png") + "," + row(kId2, 20, "gone.png") + "]");
+    auto store = load();
+    EXPECT_EQ(ids(*store), std::vector<std::string>{kId1});
+    EXPECT_TRUE(backups().empty());
+
+    ASSERT_TRUE(store->rename(Uuid::fromString(kId1).value(), "Kept").has_value());
+    EXPECT_NE(readFile(index()).find(kId2), std::string::npos);
+
+    // The file comes back (a folder that was briefly unreadable): so does the row.
+    addHistoryFile("gone.png");
+    EXPECT_EQ(ids(*load()), (std::vector<std::string>{kId2, kId1}));
+}
+
+TEST_F(HistoryTest, DefaultsAndByteExactRows) {
+    addHistoryFile("a.png");
+    writeIndex("[" + row(kId1, 762872829.25, "a.png", R"(,"futureKey":[1])") + "]");
+    auto store = load();
+    ASSERT_EQ(store->items().size(), 1u);
+    const ScreenshotHistoryItem& item = store->items()[0];
+    EXPECT_EQ(item.kind, PreviewMediaKind::image);
+    EXPECT_FALSE(item.hasEdits);
+    EXPECT_EQ(item.isMotion, std::nullopt);
+
+    ASSERT_TRUE(store->save().has_value());
+    EXPECT_EQ(readFile(index()),
+              std::string(R"([{"id":")") + kId1 +
+                  R"(","createdAt":762872829.25,"updatedAt":1,"fileName":"a.png","pixelWidth":10,"pixelHeight":20,)"
+                  R"("kind":"image","hasEdits":false}])");
+
+    std::vector<ScreenshotHistoryItem> items = store->items();
+    items[0].cloudURL = "https://example.test/a/b";
+    items[0].duration = 1.5;
+    items[0].isMotion = false;
+    items[0].displayName = "Trip";
+    store->setItems(items);
+    ASSERT_TRUE(store->save().has_value());
+    EXPECT_EQ(readFile(index()),
+              std::string(R"([{"id":")") + kId1 +
+                  R"(","createdAt":762872829.25,"updatedAt":1,"fileName":"a.png","pixelWidth":10,"pixelHeight":20,)"
+                  R"("kind":"image","duration":1.5,"cloudURL":"https:\/\/example.test\/a\/b","hasEdits":false,)"
+                  R"("displayName":"Trip","isMotion":false}])");
+    EXPECT_EQ(load()->items(), items);
+}
+
+TEST_F(HistoryTest, RecordingRowsResolveOnlyToSessionsInsideRecordings) {
+    addHistoryFile("fallback.mov");
+    const RecordingSession session = makeSession("Kestrelcapture_2025-03-05-14-07-09_3F2A9C", std::nullopt);
+    const fs::path outside = root() / "elsewhere" / "Kestrelcapture_x.zephyrsnaprec";
+    writeFile(outside / "screen.mov", "x");
+    const fs::path noMovie = RecordingSession::recordingsRootURL() / "Empty.zephyrsnaprec";
+    fs::create_directories(noMovie);
+
+    const auto path = [](const fs::path& p) { return R"(,"recordingSessionPath":")" + p.string() + "\""; };
+    writeIndex("[" + row(kId1, 30, "x.mov", path(session.directoryURL())) + "," +
+               row(kId2, 20, "fallback.mov", path(noMovie)) + "," + row(kId3, 10, "fallback.mov", path(outside)) + "]");
+    auto store = load();
+    ASSERT_EQ(store->items().size(), 3u);
+    EXPECT_EQ(store->items()[0].fileURL(), session.fileURL("screen.mov"));
+    EXPECT_EQ(store->studioURL(session.fileURL("screen.mov")), session.directoryURL());
+    EXPECT_EQ(store->items()[1].fileURL(), history() / "fallback.mov");
+    EXPECT_EQ(store->items()[2].studioURL(), history() / "fallback.mov") << "a folder outside Recordings is never opened";
+    EXPECT_EQ(store->studioURL(root() / "unknown.mov"), root() / "unknown.mov");
+
+    // With an exported movie, the row's file is that movie.
+    writeFile(session.exportURL(studio::VideoExportContainer::mp4), "export");
+    ASSERT_TRUE(store->setCloudURL("https://l.test/1", session.exportURL(studio::VideoExportContainer::mp4)).has_value());
+    EXPECT_EQ(store->items()[0].cloudURL, "https://l.test/1");
+    EXPECT_EQ(store->displayName(session.fileURL("screen.mov")), std::nullopt);
+}
+
+TEST_F(HistoryTest, AddScreenshotCopiesIntoHistoryUnderAFreeName) {
+    const fs::path source = makePng(root() / "tmp" / "capture.png", 64, 48);
+    auto store = load();
+    const Date now = Date::now();
+
+    const auto first = store->addScreenshot(source);
+    ASSERT_TRUE(first.has_value()) << first.error().description;
+    EXPECT_TRUE(fs::exists(source));
+    EXPECT_EQ(first->parent_path(), history());
+    ASSERT_EQ(store->items().size(), 1u);
+    const ScreenshotHistoryItem& item = store->items()[0];
+    EXPECT_EQ(item.fileName, first->filename().string());
+    EXPECT_EQ(item.pixelWidth, 64);
+    EXPECT_EQ(item.pixelHeight, 48);
+    EXPECT_EQ(item.kind, PreviewMediaKind::image);
+    EXPECT_GE(item.createdAt, now.addingSeconds(-1));
+    EXPECT_EQ(load()->items(), store->items()) << "saved";
+
+    // Not an image: it still enters, with a size of 0 x 0.
+    writeFile(root() / "tmp" / "notes.png", "not a picture");
+    ASSERT_TRUE(store->addScreenshot(root() / "tmp" / "notes.png").has_value());
+    EXPECT_EQ(store->items()[0].pixelWidth, 0);
+    EXPECT_EQ(store->items().size(), 2u);
+
+    m_log.clear();
+    const auto missing = store->addScreenshot(root() / "tmp" / "missing.png");
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().kind, HistoryError::Kind::ImportFailed);
+    EXPECT_EQ(store->items().size(), 2u);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_TRUE(m_log[0].starts_with("Failed to import screenshot into history: ")) << m_log[0];
+}
+
+TEST_F(HistoryTest, FreeFileNames) {
+    const Date now = Date::fromUnixSeconds(1741180029);
+    const std::string stem = "Kestrel Capture " + now.formattedLocal("yyyy-MM-dd 'at' HH.mm.ss");
+    EXPECT_EQ(uniqueHistoryFileURL("/x/shot", now), history() / (stem + ".png"));
+    addHistoryFile(stem + ".jpeg");
+    EXPECT_EQ(uniqueHistoryFileURL("/x/shot.jpeg", now), history() / (stem + "-1.jpeg"));
+    addHistoryFile(stem + "-1.jpeg");
+    EXPECT_EQ(uniqueHistoryFileURL("/x/shot.jpeg", now), history() / (stem + "-2.jpeg"));
+
+    EXPECT_TRUE(isInHistoryFolder(history() / "a" / ".." / "b.png"));
+    EXPECT_FALSE(isInHistoryFolder(root() / "b.png"));
+
+    struct Case {
+        const char* image;
+        const char* base;
+    };
+    for (const Case& c : {Case{"/f/shot.png", "/f/shot.base.png"}, Case{"/f/a.b.png", "/f/a.b.base.png"},
+                          Case{"/f/shot", "/f/shot.base"}}) {
+        SCOPED_TRACE(c.image);
+        EXPECT_EQ(baseImageURL(c.image), fs::path(c.base));
+    }
+}
+
+TEST_F(HistoryTest, AddVideoProbesTheCopy) {
+    writeFile(root() / "tmp" / "clip.mp4", "movie");
+    m_movies.setFallback(platform::MovieInfo{.pixelWidth = 1080, .pixelHeight = 1920, .duration = 3.5,
+                                              .hasVideo = true, .hasAudio = false});
+    auto store = load();
+    const auto copy = store->addVideo(root() / "tmp" / "clip.mp4", true);
+    ASSERT_TRUE(copy.has_value());
+    const ScreenshotHistoryItem& item = store->items()[0];
+    EXPECT_EQ(item.kind, PreviewMediaKind::video);
+    EXPECT_EQ(item.pixelWidth, 1080);
+    EXPECT_EQ(item.pixelHeight, 1920);
+    EXPECT_EQ(item.duration, 3.5);
+    EXPECT_EQ(item.isMotion, true);
+    EXPECT_EQ(copy->extension(), ".mp4");
+}
+
+TEST_F(HistoryTest, AddRecordingOncePerFolder) {
+    recorder::CaptureManifest manifest;
+    manifest.createdAt = Date::fromUnixSeconds(1741180029);
+    manifest.pixelWidth = 1920;
+    manifest.pixelHeight = 1080;
+    manifest.duration = 4;
+    const RecordingSession session = makeSession("Kestrelcapture_2025-03-05-14-07-09_3F2A9C", manifest);
+    auto store = load();
+
+    const auto movie = store->addRecording(session.directoryURL());
+    ASSERT_TRUE(movie.has_value());
+    EXPECT_EQ(*movie, session.fileURL("screen.mov"));
+    ASSERT_EQ(store->items().size(), 1u);
+    const ScreenshotHistoryItem& item = store->items()[0];
+    EXPECT_EQ(item.createdAt, manifest.createdAt);
+    EXPECT_EQ(item.pixelWidth, 1920);
+    EXPECT_EQ(item.duration, 4.0);
+    EXPECT_EQ(item.fileName, "Kestrelcapture_2025-03-05-14-07-09_3F2A9C.mov");
+    EXPECT_EQ(item.recordingSessionPath, session.directoryURL().string());
+    EXPECT_EQ(item.kind, PreviewMediaKind::video);
+
+    const fs::path sameFolder = session.directoryURL().parent_path() / "." / session.directoryURL().filename() / "";
+    EXPECT_EQ(store->addRecording(sameFolder).value(), *movie);
+    EXPECT_EQ(store->items().size(), 1u);
+
+    // Not a session: the folder's screen movie comes back and nothing changes.
+    const fs::path plain = root() / "plain";
+    EXPECT_EQ(store->addRecording(plain).value(), plain / "screen.mov");
+    EXPECT_EQ(store->items().size(), 1u);
+}
+
+TEST_F(HistoryTest, AddRecordingProbesTheMovieWhenTheManifestHasNoSize) {
+    recorder::CaptureManifest manifest;
+    manifest.createdAt = Date::fromUnixSeconds(1741180029);
+    manifest.duration = 4;
+    const RecordingSession zeroWidth = makeSession("Kestrelcapture_2025-03-05-14-07-09_AAAAAA", manifest);
+    const RecordingSession noManifest = makeSession("Kestrelcapture_2025-03-05-14-08-09_BBBBBB", std::nullopt);
+    m_movies.setMovie(zeroWidth.fileURL("screen.mov"), platform::MovieInfo{.pixelWidth = 800, .pixelHeight = 600,
+                                                                          .duration = 2.0, .hasVideo = true});
+    auto store = load();
+    const Date before = Date::now();
+
+    ASSERT_TRUE(store->addRecording(zeroWidth.directoryURL()).has_value());
+    EXPECT_EQ(store->items()[0].pixelWidth, 800);
+    EXPECT_EQ(store->items()[0].duration, 2.0);
+    EXPECT_EQ(store->items()[0].createdAt, manifest.createdAt);
+
+    ASSERT_TRUE(store->addRecording(noManifest.directoryURL()).has_value());
+    EXPECT_EQ(store->items()[0].pixelWidth, 0) << "an unreadable movie";
+    EXPECT_EQ(store->items()[0].duration, std::nullopt);
+    EXPECT_GE(store->items()[0].createdAt, before.addingSeconds(-1));
+}
+
+TEST_F(HistoryTest, RenameRemoveAndRecent) {
+    std::string rows = "[";
+    std::vector<std::string> names;
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".png";
+        addHistoryFile(name);
+        const std::string id = "00000000-0000-4000-8000-00000000000" + std::to_string(i);
+        rows += (i ? "," : "") + row(id.c_str(), 100 - i, name.c_str());
+    }
+    writeIndex(rows + "]");
+    auto store = load();
+    ASSERT_EQ(store->items().size(), 9u);
+    EXPECT_EQ(store->recentItems().size(), 5u);
+    EXPECT_EQ(store->recentItems()[0].fileName, "f0.png");
+
+    const Uuid first = store->items()[0].id;
+    ASSERT_TRUE(store->rename(first, "  Trip \n").has_value());
+    EXPECT_EQ(store->items()[0].displayName, "Trip");
+    EXPECT_EQ(store->displayName(history() / "f0.png"), "Trip");
+    ASSERT_TRUE(store->rename(first, "   ").has_value());
+    EXPECT_EQ(store->items()[0].displayName, std::nullopt);
+
+    // An empty set writes nothing; ids that match nothing still save.
+    fs::remove(index());
+    ASSERT_TRUE(store->remove({}).has_value());
+    EXPECT_FALSE(fs::exists(index()));
+    ASSERT_TRUE(store->remove({Uuid::make()}).has_value());
+    EXPECT_TRUE(fs::exists(index()));
+
+    std::set<Uuid> six;
+    for (size_t i = 0; i < 6; ++i) six.insert(store->items()[i].id);
+    ASSERT_TRUE(store->remove(six).has_value());
+    EXPECT_EQ(store->recentItems().size(), 3u);
+    EXPECT_EQ(store->items()[0].fileName, "f6.png");
+    EXPECT_TRUE(fs::exists(history() / "f0.png")) << "removing a row deletes no file";
+}
+
+TEST_F(HistoryTest, RemoveItemsOfASession) {
+    const RecordingSession session = makeSession("Kestrelcapture_2025-03-05-14-07-09_3F2A9C", std::nullopt);
+    auto store = load();
+    ASSERT_TRUE(store->addRecording(session.directoryURL()).has_value());
+    fs::remove(index());
+    ASSERT_TRUE(store->removeItems(root() / "other.zephyrsnaprec").has_value());
+    EXPECT_FALSE(fs::exists(index())) << "no match, no save";
+    ASSERT_TRUE(store->removeItems(session.directoryURL() / "").has_value());
+    EXPECT_TRUE(store->items().empty());
+    EXPECT_EQ(readFile(index()), "[]");
+}
+
+TEST_F(HistoryTest, SaveFailureIsReportedAndTheListKept) {
+    addHistoryFile("a.png");
+    writeIndex("[" + row(kId1, 10, "a.png") + "]");
+    auto store = load();
+    // The index's place is taken by a folder, so the rename over it fails.
+    fs::remove(index());
+    fs::create_directories(index() / "blocker");
+    m_log.clear();
+
+    const auto renamed = store->rename(Uuid::fromString(kId1).value(), "New");
+    ASSERT_FALSE(renamed.has_value());
+    EXPECT_EQ(renamed.error().kind, HistoryError::Kind::SaveFailed);
+    EXPECT_EQ(store->items()[0].displayName, "New");
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_TRUE(m_log[0].starts_with("Failed to save screenshot history: ")) << m_log[0];
+
+    fs::remove_all(index());
+    ASSERT_TRUE(store->save().has_value());
+    EXPECT_EQ(load()->items()[0].displayName, "New");
+}
+
+TEST_F(HistoryTest, ImageProbes) {
+    const fs::path png = makePng(root() / "wide.png", 100, 50);
+    const auto size = imagePixelSize(png);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->width, 100);
+    EXPECT_EQ(size->height, 50);
+    EXPECT_EQ(downsampledImage(png, 19.2).size(), QSize(20, 10));
+    EXPECT_EQ(downsampledImage(png, 400).size(), QSize(100, 50));
+    EXPECT_EQ(downsampledImage(png, 0).size(), QSize(1, 1));
+    EXPECT_EQ(imagePixelSize(root() / "missing.png"), std::nullopt);
+    EXPECT_TRUE(downsampledImage(root() / "missing.png", 10).isNull());
+}
+
+}  // namespace
+}  // namespace library
