@@ -30,10 +30,24 @@ PACKAGES=(
     libgmock-dev
     googletest
     libbenchmark-dev
+    # X11: displays, windows, frames, hotkeys, input shapes, synthetic input
+    libx11-dev
+    libxext-dev
+    libxfixes-dev
+    libxrandr-dev
+    libxtst-dev
+    libxi-dev
+    # pictures
+    libheif-dev
+    # interface fonts
+    fonts-inter
+    fonts-dejavu-core
     # test desktop
     xvfb
     xauth
-    fonts-dejavu-core
+    xdotool
+    icewm
+    dbus-x11
 )
 
 missing=()
