@@ -45,6 +45,8 @@ public:
     // Only what is stored, ignoring registered defaults.
     bool hasStoredValue(std::string_view key) const;
 
+    // Null removes the key. A value the file couldn't read back (a non-finite number, a text
+    // that is not UTF-8) is refused and logged, so one bad value can't lose the whole file.
     void set(std::string_view key, Value value);
     void setBool(std::string_view key, bool value) { set(key, Value(value)); }
     void setInteger(std::string_view key, std::int64_t value) { set(key, Value(value)); }
@@ -58,9 +60,9 @@ public:
 
     // true for true, a non-zero number, or the text "YES"/"true"/"1" (any case); else false.
     bool boolValue(std::string_view key) const;
-    // A number (truncated), or a text that is a whole number; else 0.
+    // A number (truncated toward zero), true as 1, or a text that is a whole number; else 0.
     std::int64_t integer(std::string_view key) const;
-    // A number, or a text that is a number; else 0.
+    // A number, true as 1, or a text that is a number; else 0.
     double doubleValue(std::string_view key) const;
     // A text, or a number written as text; else nothing.
     std::optional<std::string> string(std::string_view key) const;
@@ -68,7 +70,8 @@ public:
     std::optional<foundation::Data> data(std::string_view key) const;
 
 signals:
-    // After every change of a stored value (not for registered defaults), with its key.
+    // After every change of a stored value (not for registered defaults, nor for setting the
+    // value already stored), with its key.
     void changed(const QString& key);
 
 private:

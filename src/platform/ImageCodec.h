@@ -1,0 +1,58 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QImage>
+
+namespace platform {
+
+// The picture formats the program tells apart. `other` is a picture the codec can read in
+// a format it has no case for (TIFF, BMP, …); it can't be written.
+enum class ImageFormat { png, jpeg, heic, gif, other };
+
+enum class ImageCodecError {
+    // The source is missing, not a picture, or a picture that can't be decoded.
+    Unreadable,
+    // No encoder for the format on this system (or the format is `other`).
+    EncoderUnavailable,
+    // The encoder started but the file couldn't be finished.
+    WriteFailed,
+};
+
+// A sentence for the user, e.g. "The picture couldn’t be read."
+std::string_view describe(ImageCodecError error);
+
+struct EncodeOptions {
+    // 0 (smallest) to 1 (best); ignored by lossless formats. Absent: the encoder's own default.
+    std::optional<double> lossyQuality;
+};
+
+// Reads and writes picture files. Works on the calling thread and keeps no state between
+// calls, so it may be used from any thread.
+class ImageCodec {
+public:
+    virtual ~ImageCodec() = default;
+
+    // The file's format, read from its content (the extension is not looked at). Nothing
+    // when the file can't be opened or is not a picture the codec knows.
+    [[nodiscard]] virtual std::optional<ImageFormat> formatOfFile(
+        const std::filesystem::path& file) const = 0;
+
+    // Decodes the first picture of `source` and writes it to `destination` as `format`,
+    // with its colour profile; the picture is upright (an orientation tag is applied).
+    // `destination` is touched only once the picture is encoded: an unreadable source or a
+    // failed encoder leaves it as it was, and a write that fails part-way leaves nothing.
+    [[nodiscard]] virtual std::expected<void, ImageCodecError> reencode(
+        const std::filesystem::path& source, const std::filesystem::path& destination,
+        ImageFormat format, EncodeOptions options) const = 0;
+
+    // Decodes the first picture held in `bytes` (any readable format).
+    [[nodiscard]] virtual std::expected<QImage, ImageCodecError> decode(
+        std::string_view bytes) const = 0;
+};
+
+}  // namespace platform

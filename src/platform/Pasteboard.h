@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <QImage>
+
+namespace platform {
+
+// One picture file as the clipboard holds it: the file itself (for file managers), its bytes
+// under their own type (for applications that take that format), and a decoded picture that
+// the backend offers in every other picture type on request.
+struct PasteboardImage {
+    std::filesystem::path file;  // absolute
+    std::string bytes;           // the file's content, as it is on disk
+    std::string mimeType;        // the type of `bytes`: "image/png", "image/jpeg" or "image/gif"
+    QImage rendition;            // null when the bytes couldn't be decoded
+};
+
+// The system clipboard. Main thread only.
+class Pasteboard {
+public:
+    virtual ~Pasteboard() = default;
+
+    // Replaces everything on the clipboard with this one picture.
+    virtual void writeImage(const PasteboardImage& image) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QRect>
+
+class QWindow;
+
+namespace platform {
+
+// What a floating panel needs of the window system beyond Qt's window flags: which parts of it
+// take the mouse, whether translucent windows can be composited, and showing it on every
+// desktop. Rectangles are in the window's own logical coordinates. Main thread only.
+class WindowShape {
+public:
+    virtual ~WindowShape() = default;
+
+    // Only points inside `rects` take the mouse; every other click and hover goes to the
+    // windows below. An empty list makes the whole window click-through. The window must
+    // have its native handle (it is created when missing). A native window that is made anew
+    // (Qt re-creates it on some flag changes) loses the region: set it again after a show.
+    virtual void setInputRegion(QWindow* window, const std::vector<QRect>& rects) = 0;
+    // The whole window takes the mouse again.
+    virtual void clearInputRegion(QWindow* window) = 0;
+
+    // A compositing manager runs on the window's screen, so translucent pixels blend with
+    // what is below. Without one a panel must shape itself instead.
+    [[nodiscard]] virtual bool hasCompositor() const = 0;
+
+    // Shows the window on every virtual desktop and keeps it above ordinary windows. Call
+    // after the window is shown; the window manager may ignore it.
+    virtual void showOnAllDesktops(QWindow* window) = 0;
+};
+
+// The window system's implementation: X11 when the application runs on xcb. On any other
+// platform the returned object does nothing and reports a compositor (translucency is then
+// the platform's business).
+std::unique_ptr<WindowShape> makeWindowShape();
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/ImageCodec.h"
+
+namespace platform {
+
+// An ImageCodec that knows formats by their signature bytes and "re-encodes" by writing the
+// target format's signature followed by a note naming the source, so formatOfFile() reads
+// its own output back. Knobs: a scripted failure for the next call, and a record of every
+// re-encode. Safe to use from a worker queue while the test inspects it.
+class FakeImageCodec final : public ImageCodec {
+public:
+    struct Reencode {
+        std::filesystem::path source;
+        std::filesystem::path destination;
+        ImageFormat format;
+        EncodeOptions options;
+    };
+
+    // The next reencode() or decode() fails with `error` (once) without touching any file.
+    void failNextCallWith(ImageCodecError error);
+    [[nodiscard]] std::vector<Reencode> reencodes() const;
+
+    // The signature bytes the fake writes for a format (and recognises).
+    static std::string signature(ImageFormat format);
+
+    [[nodiscard]] std::optional<ImageFormat> formatOfFile(
+        const std::filesystem::path& file) const override;
+    [[nodiscard]] std::expected<void, ImageCodecError> reencode(
+        const std::filesystem::path& source, const std::filesystem::path& destination,
+        ImageFormat format, EncodeOptions options) const override;
+    // A 1 × 1 picture for bytes with a known signature.
+    [[nodiscard]] std::expected<QImage, ImageCodecError> decode(
+        std::string_view bytes) const override;
+
+private:
+    std::optional<ImageCodecError> takeFailure() const;
+
+    mutable std::mutex m_mutex;
+    // Guarded by m_mutex.
+    mutable std::optional<ImageCodecError> m_failNext;
+    // Guarded by m_mutex.
+    mutable std::vector<Reencode> m_reencodes;
+};
+
+}  // namespace platform

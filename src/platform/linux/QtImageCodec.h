@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/ImageCodec.h"
+
+namespace platform {
+
+// PNG, JPEG and GIF (reading) through Qt's image plugins; HEIC (and other HEIF pictures,
+// reading) through libheif with its HEVC encoder.
+class QtImageCodec final : public ImageCodec {
+public:
+    [[nodiscard]] std::optional<ImageFormat> formatOfFile(
+        const std::filesystem::path& file) const override;
+    [[nodiscard]] std::expected<void, ImageCodecError> reencode(
+        const std::filesystem::path& source, const std::filesystem::path& destination,
+        ImageFormat format, EncodeOptions options) const override;
+    [[nodiscard]] std::expected<QImage, ImageCodecError> decode(
+        std::string_view bytes) const override;
+};
+
+}  // namespace platform

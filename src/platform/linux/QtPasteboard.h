@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+
+namespace platform {
+
+// The clipboard of the Qt application (the X11 CLIPBOARD selection under xcb). Needs a
+// QGuiApplication.
+class QtPasteboard final : public Pasteboard {
+public:
+    void writeImage(const PasteboardImage& image) override;
+};
+
+}  // namespace platform

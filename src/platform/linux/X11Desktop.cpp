@@ -1,0 +1,458 @@
+#include "platform/linux/X11Desktop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include "platform/linux/X11Connection.h"
+
+namespace platform {
+
+namespace {
+
+// Window levels as the rest of the program counts them: 0 for normal windows, small
+// positive levels for windows kept above, 20 and more for desktop chrome, 101 for menus.
+constexpr int kFloatingLayer = 3;
+constexpr int kDockLayer = 20;
+constexpr int kNotificationLayer = 25;
+constexpr int kPopUpMenuLayer = 101;
+constexpr int kTooltipLayer = 200;
+
+template <typename T>
+struct XFreeDeleter {
+    void operator()(T* pointer) const
+    {
+        if (pointer) {
+            XFree(pointer);
+        }
+    }
+};
+
+struct ScreenResourcesDeleter {
+    void operator()(XRRScreenResources* resources) const { XRRFreeScreenResources(resources); }
+};
+struct OutputInfoDeleter {
+    void operator()(XRROutputInfo* info) const { XRRFreeOutputInfo(info); }
+};
+struct CrtcInfoDeleter {
+    void operator()(XRRCrtcInfo* info) const { XRRFreeCrtcInfo(info); }
+};
+
+bool qtRunsOnX11()
+{
+    return QGuiApplication::instance() != nullptr
+           && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The QScreen Qt made for an output: same connector name, else same top-left corner (Qt keeps
+// a screen's native origin and scales only its size).
+QScreen* qtScreenFor(const std::string& name, const QRect& native)
+{
+    if (!qtRunsOnX11()) {
+        return nullptr;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* screen : screens) {
+        if (screen->name().toStdString() == name) {
+            return screen;
+        }
+    }
+    for (QScreen* screen : screens) {
+        if (screen->geometry().topLeft() == native.topLeft()) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::uint8_t> outputEdid(Display* display, RROutput output)
+{
+    const Atom edidAtom = XInternAtom(display, RR_PROPERTY_RANDR_EDID, True);
+    if (edidAtom == None) {
+        return {};
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XRRGetOutputProperty(display, output, edidAtom, 0, 256, False, False,
+                                            AnyPropertyType, &type, &format, &items, &remaining,
+                                            &data);
+    const std::unique_ptr<unsigned char, XFreeDeleter<unsigned char>> owned(data);
+    if (status != Success || format != 8 || items == 0 || !data) {
+        return {};
+    }
+    return {data, data + items};
+}
+
+// The work area of the current desktop, when the window manager publishes one.
+std::optional<QRect> workArea(const X11Connection& connection)
+{
+    const auto desktop =
+        connection.cardinals(connection.root(), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    const auto areas = connection.cardinals(connection.root(), "_NET_WORKAREA", XA_CARDINAL);
+    if (!areas || areas->size() < 4) {
+        return std::nullopt;
+    }
+    std::size_t index = desktop && !desktop->empty() ? (*desktop)[0] : 0;
+    if ((index + 1) * 4 > areas->size()) {
+        index = 0;
+    }
+    const auto* a = areas->data() + index * 4;
+    return QRect(static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]),
+                 static_cast<int>(a[3]));
+}
+
+std::string processName(std::int64_t pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+int layerFor(const X11Connection& connection, Window window)
+{
+    int layer = 0;
+    if (const auto types = connection.cardinals(window, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+        for (const unsigned long type : *types) {
+            if (type == connection.atom("_NET_WM_WINDOW_TYPE_DOCK")) {
+                layer = std::max(layer, kDockLayer);
+            } else if (type == connection.atom("_NET_WM_WINDOW_TYPE_MENU")
+                       || type == connection.atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")
+                       || type == connection.atom("_NET_WM_WINDOW_TYPE_POPUP_MENU")) {
+                layer = std::max(layer, kPopUpMenuLayer);
+            } else if (type == connection.atom("_NET_WM_WINDOW_TYPE_NOTIFICATION")) {
+                layer = std::max(layer, kNotificationLayer);
+            } else if (type == connection.atom("_NET_WM_WINDOW_TYPE_TOOLTIP")) {
+                layer = std::max(layer, kTooltipLayer);
+            }
+        }
+    }
+    if (layer == 0) {
+        if (const auto states = connection.cardinals(window, "_NET_WM_STATE", XA_ATOM)) {
+            if (std::ranges::find(*states, connection.atom("_NET_WM_STATE_ABOVE"))
+                != states->end()) {
+                layer = kFloatingLayer;
+            }
+        }
+    }
+    return layer;
+}
+
+bool isDesktopWindow(const X11Connection& connection, Window window)
+{
+    const auto types = connection.cardinals(window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+    return types
+           && std::ranges::find(*types, connection.atom("_NET_WM_WINDOW_TYPE_DESKTOP"))
+                  != types->end();
+}
+
+std::string ownerNameFor(const X11Connection& connection, Window window, std::int64_t pid)
+{
+    if (pid > 0) {
+        if (std::string name = processName(pid); !name.empty()) {
+            return name;
+        }
+    }
+    // WM_CLASS holds the instance name and then the class name, each NUL-terminated.
+    if (const auto wmClass = connection.bytes(window, "WM_CLASS")) {
+        const std::string both(wmClass->begin(), wmClass->end());
+        const auto split = both.find('\0');
+        if (split != std::string::npos && split + 1 < both.size()) {
+            return std::string(both.c_str() + split + 1);
+        }
+    }
+    return {};
+}
+
+// One client window, or nothing when it isn't viewable or vanished while it was read.
+std::optional<X11Window> readWindow(const X11Connection& connection, Window window,
+                                    const std::vector<X11Display>& displays)
+{
+    Display* display = connection.display();
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || connection.checkErrors()
+        || attributes.map_state != IsViewable || isDesktopWindow(connection, window)) {
+        return std::nullopt;
+    }
+    int rootX = 0;
+    int rootY = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display, window, connection.root(), 0, 0, &rootX, &rootY, &child)
+        || connection.checkErrors()) {
+        return std::nullopt;
+    }
+    QRect native(rootX, rootY, attributes.width, attributes.height);
+    // _NET_FRAME_EXTENTS: left, right, top, bottom decorations around the client.
+    if (const auto extents = connection.cardinals(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        extents && extents->size() == 4) {
+        const auto e = [&](std::size_t i) { return static_cast<int>((*extents)[i]); };
+        native.adjust(-e(0), -e(2), e(1), e(3));
+    }
+
+    X11Window result;
+    WindowInfo& info = result.window.info;
+    info.windowID = window;
+    if (const auto pid = connection.cardinals(window, "_NET_WM_PID", XA_CARDINAL);
+        pid && !pid->empty()) {
+        info.ownerPID = static_cast<std::int64_t>((*pid)[0]);
+    }
+    if (auto title = connection.text(window, "_NET_WM_NAME")) {
+        info.title = std::move(*title);
+    } else if (auto legacy = connection.text(window, "WM_NAME")) {
+        info.title = std::move(*legacy);
+    }
+    info.frame = X11Desktop::toLogical(native, displays);
+    info.layer = layerFor(connection, window);
+    if (const auto opacity = connection.cardinals(window, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL);
+        opacity && !opacity->empty()) {
+        info.alpha = static_cast<double>((*opacity)[0] & 0xffffffffUL) / 0xffffffffUL;
+    }
+    result.window.ownerName = ownerNameFor(connection, window, info.ownerPID);
+    result.native = native;
+    return result;
+}
+
+std::vector<Window> children(const X11Connection& connection, Window window)
+{
+    Window root = None;
+    Window parent = None;
+    Window* list = nullptr;
+    unsigned int count = 0;
+    const Status status =
+        XQueryTree(connection.display(), window, &root, &parent, &list, &count);
+    std::vector<Window> result;
+    if (status && list) {
+        result.assign(list, list + count);
+    }
+    if (list) {
+        XFree(list);
+    }
+    return result;
+}
+
+// The ancestor of a client that is a child of the root: the window manager's frame, or the
+// client itself when nothing reparented it. None when the window is gone.
+Window topLevelOf(const X11Connection& connection, Window window)
+{
+    Window current = window;
+    for (;;) {
+        Window root = None;
+        Window parent = None;
+        Window* list = nullptr;
+        unsigned int count = 0;
+        const Status status =
+            XQueryTree(connection.display(), current, &root, &parent, &list, &count);
+        if (list) {
+            XFree(list);
+        }
+        if (!status || connection.checkErrors()) {
+            return None;
+        }
+        if (parent == root || parent == None) {
+            return current;
+        }
+        current = parent;
+    }
+}
+
+}  // namespace
+
+X11Desktop::X11Desktop(X11Connection& connection) : m_connection(connection) {}
+
+std::vector<X11Display> X11Desktop::displays() const
+{
+    const auto guard = m_connection.lock();
+    Display* display = m_connection.display();
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase)) {
+        return {};
+    }
+    const std::unique_ptr<XRRScreenResources, ScreenResourcesDeleter> resources(
+        XRRGetScreenResourcesCurrent(display, m_connection.root()));
+    if (!resources) {
+        return {};
+    }
+    const RROutput primary = XRRGetOutputPrimary(display, m_connection.root());
+    const std::optional<QRect> available = workArea(m_connection);
+
+    std::vector<X11Display> result;
+    std::set<RRCrtc> usedCrtcs;
+    std::set<std::uint32_t> usedIDs;
+    for (int i = 0; i < resources->noutput; ++i) {
+        const RROutput output = resources->outputs[i];
+        const std::unique_ptr<XRROutputInfo, OutputInfoDeleter> info(
+            XRRGetOutputInfo(display, resources.get(), output));
+        if (!info || info->crtc == None || usedCrtcs.contains(info->crtc)) {
+            continue;
+        }
+        const std::unique_ptr<XRRCrtcInfo, CrtcInfoDeleter> crtc(
+            XRRGetCrtcInfo(display, resources.get(), info->crtc));
+        if (!crtc || crtc->mode == None || crtc->width == 0 || crtc->height == 0) {
+            continue;
+        }
+        usedCrtcs.insert(info->crtc);
+
+        X11Display entry;
+        entry.native = QRect(crtc->x, crtc->y, static_cast<int>(crtc->width),
+                             static_cast<int>(crtc->height));
+        Screen& screen = entry.screen;
+        screen.name.assign(info->name, static_cast<std::size_t>(info->nameLen));
+        const std::vector<std::uint8_t> edid = outputEdid(display, output);
+        screen.displayID = displayIDFor(edid, screen.name);
+        // Two monitors of one model without serial numbers share an EDID; the connector tells
+        // them apart, so no two displays ever share an identifier.
+        if (usedIDs.contains(screen.displayID)) {
+            std::vector<std::uint8_t> salted = edid;
+            salted.insert(salted.end(), screen.name.begin(), screen.name.end());
+            screen.displayID = displayIDFor(salted, screen.name);
+        }
+        usedIDs.insert(screen.displayID);
+
+        if (QScreen* qtScreen = qtScreenFor(screen.name, entry.native)) {
+            screen.frame = QRectF(qtScreen->geometry());
+            screen.visibleFrame = QRectF(qtScreen->availableGeometry());
+            screen.scaleFactor = qtScreen->devicePixelRatio();
+        } else {
+            screen.frame = QRectF(entry.native);
+            const QRect visible = available ? available->intersected(entry.native) : entry.native;
+            screen.visibleFrame = QRectF(visible.isEmpty() ? entry.native : visible);
+            screen.scaleFactor = 1;
+        }
+        if (output == primary) {
+            result.insert(result.begin(), std::move(entry));
+        } else {
+            result.push_back(std::move(entry));
+        }
+    }
+    return result;
+}
+
+std::vector<X11Window> X11Desktop::windows(const std::vector<X11Display>& displays) const
+{
+    const auto guard = m_connection.lock();
+    const auto clients = m_connection.cardinals(
+        m_connection.root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    if (!clients) {
+        return {};
+    }
+    // Some window managers refresh the stacking list lazily, after a raise has long happened,
+    // so the order comes from the server: each client's top-level frame among the root's
+    // children, which XQueryTree lists bottom to top.
+    const std::vector<Window> topLevels = children(m_connection, m_connection.root());
+    std::vector<std::pair<std::ptrdiff_t, Window>> stacked;
+    for (const unsigned long client : *clients) {
+        const Window top = topLevelOf(m_connection, client);
+        const auto found = std::ranges::find(topLevels, top);
+        if (top != None && found != topLevels.end()) {
+            stacked.emplace_back(found - topLevels.begin(), client);
+        }
+    }
+    std::ranges::stable_sort(stacked, std::greater<>(),
+                             [](const auto& entry) { return entry.first; });
+
+    std::vector<X11Window> result;
+    for (const auto& [position, client] : stacked) {
+        if (auto window = readWindow(m_connection, client, displays)) {
+            result.push_back(std::move(*window));
+        }
+    }
+    return result;
+}
+
+std::optional<unsigned long> X11Desktop::activeWindow() const
+{
+    const auto active =
+        m_connection.cardinals(m_connection.root(), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    if (!active || active->empty() || (*active)[0] == None) {
+        return std::nullopt;
+    }
+    return (*active)[0];
+}
+
+std::optional<std::int64_t> X11Desktop::processID(unsigned long window) const
+{
+    const auto pid = m_connection.cardinals(window, "_NET_WM_PID", XA_CARDINAL);
+    if (!pid || pid->empty() || (*pid)[0] == 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>((*pid)[0]);
+}
+
+std::uint32_t X11Desktop::displayIDFor(std::span<const std::uint8_t> edid,
+                                       std::string_view connector)
+{
+    constexpr std::uint32_t kOffset = 2166136261U;
+    constexpr std::uint32_t kPrime = 16777619U;
+    std::uint32_t hash = kOffset;
+    const auto add = [&hash](std::uint8_t byte) {
+        hash ^= byte;
+        hash *= kPrime;
+    };
+    if (!edid.empty()) {
+        std::ranges::for_each(edid, add);
+    } else {
+        // A leading marker keeps a connector name apart from an EDID of the same bytes.
+        add(0xff);
+        for (const char c : connector) {
+            add(static_cast<std::uint8_t>(c));
+        }
+    }
+    return hash == 0 ? 1 : hash;
+}
+
+const X11Display* X11Desktop::displayHolding(const QRect& native,
+                                             const std::vector<X11Display>& displays)
+{
+    const X11Display* best = nullptr;
+    long long bestArea = 0;
+    for (const X11Display& display : displays) {
+        const QRect overlap = display.native.intersected(native);
+        const long long area = static_cast<long long>(overlap.width()) * overlap.height();
+        if (area > bestArea) {
+            best = &display;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+QRectF X11Desktop::toLogical(const QRect& native, const std::vector<X11Display>& displays)
+{
+    const X11Display* best = displayHolding(native, displays);
+    if (!best) {
+        return QRectF(native);
+    }
+    const double scale = best->screen.scaleFactor > 0 ? best->screen.scaleFactor : 1;
+    const QPointF origin = best->screen.frame.topLeft();
+    return QRectF(origin.x() + (native.x() - best->native.x()) / scale,
+                  origin.y() + (native.y() - best->native.y()) / scale, native.width() / scale,
+                  native.height() / scale);
+}
+
+QRect X11Desktop::toNative(const QRectF& logical, const X11Display& display)
+{
+    const double scale = display.screen.scaleFactor > 0 ? display.screen.scaleFactor : 1;
+    const QPointF offset = logical.topLeft() - display.screen.frame.topLeft();
+    const auto x = display.native.x() + std::lround(offset.x() * scale);
+    const auto y = display.native.y() + std::lround(offset.y() * scale);
+    const auto width = std::max(1L, std::lround(logical.width() * scale));
+    const auto height = std::max(1L, std::lround(logical.height() * scale));
+    return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                 static_cast<int>(height));
+}
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+#include "platform/linux/QtImageCodec.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "platform/fake/FakeImageCodec.h"
+#include "support/TempStorage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::EncodeOptions;
+using platform::ImageCodecError;
+using platform::ImageFormat;
+
+// A 1 × 1 GIF: Qt reads GIF but has no writer for it.
+const std::string kTinyGif(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00\x21\xf9\x04\x01\x00\x00\x00\x00"
+    "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+    43);
+
+// Four quadrants of distinct colours, so a turned or mirrored result shows.
+QImage quadrants(int width, int height, bool alpha = false) {
+    QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2;
+            const bool bottom = y >= height / 2;
+            QColor colour = !bottom ? (right ? QColor(0, 200, 0) : QColor(220, 0, 0))
+                                    : (right ? QColor(240, 240, 240) : QColor(0, 0, 200));
+            if (alpha && bottom && right) colour.setAlpha(0);
+            image.setPixelColor(x, y, colour);
+        }
+    }
+    return image;
+}
+
+void expectSamePicture(const QImage& actual, const QImage& expected, int tolerance) {
+    ASSERT_EQ(actual.size(), expected.size());
+    // Sample the middle of each quadrant: lossy codecs blur the edges between them.
+    for (const auto& [fx, fy] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
+        const int x = static_cast<int>(fx * expected.width());
+        const int y = static_cast<int>(fy * expected.height());
+        const QColor a = actual.pixelColor(x, y);
+        const QColor e = expected.pixelColor(x, y);
+        SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+        EXPECT_NEAR(a.alpha(), e.alpha(), tolerance);
+        if (e.alpha() == 0) continue;
+        EXPECT_NEAR(a.red(), e.red(), tolerance);
+        EXPECT_NEAR(a.green(), e.green(), tolerance);
+        EXPECT_NEAR(a.blue(), e.blue(), tolerance);
+    }
+}
+
+class QtImageCodecTest : public testing_support::TempStorage {
+protected:
+    fs::path saved(const QImage& image, const char* name, const char* format) {
+        const fs::path path = root() / name;
+        EXPECT_TRUE(image.save(QString::fromStdString(path.string()), format));
+        return path;
+    }
+    QImage decodedFile(const fs::path& path) {
+        auto image = m_codec.decode(readFile(path));
+        EXPECT_TRUE(image) << path;
+        return image.value_or(QImage());
+    }
+
+    platform::QtImageCodec m_codec;
+};
+
+TEST_F(QtImageCodecTest, FormatIsReadFromContentNotExtension) {
+    const fs::path png = saved(quadrants(8, 8), "png-named.jpg", "PNG");
+    const fs::path jpeg = saved(quadrants(8, 8), "jpeg-named.png", "JPEG");
+    const fs::path bmp = saved(quadrants(8, 8), "picture.png", "BMP");
+    writeFile(root() / "tiny.png", kTinyGif);
+    writeFile(root() / "notes.png", "just some text, not a picture");
+    ASSERT_TRUE(m_codec.reencode(png, root() / "photo.jpg", ImageFormat::heic, {}));
+
+    struct Case {
+        const char* name;
+        fs::path file;
+        std::optional<ImageFormat> format;
+    };
+    const Case cases[] = {
+        {"PNG", png, ImageFormat::png},
+        {"JPEG", jpeg, ImageFormat::jpeg},
+        {"GIF", root() / "tiny.png", ImageFormat::gif},
+        {"HEIC", root() / "photo.jpg", ImageFormat::heic},
+        {"readable but no case of ours", bmp, ImageFormat::other},
+        {"text", root() / "notes.png", std::nullopt},
+        {"missing", root() / "missing.png", std::nullopt},
+        {"folder", root(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_codec.formatOfFile(c.file), c.format);
+    }
+}
+
+TEST_F(QtImageCodecTest, ReencodesBetweenFormatsKeepingThePicture) {
+    struct Case {
+        const char* name;
+        ImageFormat from;
+        ImageFormat to;
+        bool alpha;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"PNG to JPEG", ImageFormat::png, ImageFormat::jpeg, false, 12},
+        {"JPEG to PNG", ImageFormat::jpeg, ImageFormat::png, false, 12},
+        {"PNG with alpha to PNG", ImageFormat::png, ImageFormat::png, true, 0},
+        {"PNG to HEIC", ImageFormat::png, ImageFormat::heic, false, 16},
+        // Odd sizes and transparency must survive the HEVC encoder's 4:2:0 blocks.
+        {"PNG with alpha to HEIC", ImageFormat::png, ImageFormat::heic, true, 16},
+        {"HEIC to PNG", ImageFormat::heic, ImageFormat::png, false, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage original = quadrants(33, 17, c.alpha);
+        fs::path source = saved(original, "source.png", "PNG");
+        if (c.from == ImageFormat::jpeg) source = saved(original, "source.jpg", "JPEG");
+        if (c.from == ImageFormat::heic) {
+            ASSERT_TRUE(m_codec.reencode(source, root() / "source.heic", ImageFormat::heic, {}));
+            source = root() / "source.heic";
+        }
+        const fs::path destination = root() / "out";
+
+        auto result = m_codec.reencode(source, destination, c.to, EncodeOptions{.lossyQuality = 0.85});
+
+        ASSERT_TRUE(result) << platform::describe(result.error());
+        EXPECT_EQ(m_codec.formatOfFile(destination), c.to);
+        expectSamePicture(decodedFile(destination), original, c.tolerance);
+    }
+}
+
+TEST_F(QtImageCodecTest, LossyQualityIsApplied) {
+    QImage noisy(64, 64, QImage::Format_RGB32);
+    std::srand(7);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) noisy.setPixel(x, y, static_cast<QRgb>(std::rand()));
+    }
+    const fs::path source = saved(noisy, "noisy.png", "PNG");
+    for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::heic}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        std::uintmax_t sizes[3] = {};
+        int i = 0;
+        for (double quality : {0.1, 0.85, 1.0}) {
+            const fs::path out = root() / ("q" + std::to_string(i));
+            ASSERT_TRUE(m_codec.reencode(source, out, format, {.lossyQuality = quality}));
+            sizes[i++] = fs::file_size(out);
+        }
+        EXPECT_LT(sizes[0], sizes[1]);
+        EXPECT_LT(sizes[1], sizes[2]);
+    }
+}
+
+TEST_F(QtImageCodecTest, FailuresLeaveTheDestinationAsItWas) {
+    const fs::path picture = saved(quadrants(8, 8), "picture.png", "PNG");
+    writeFile(root() / "notes.txt", "not a picture");
+    writeFile(root() / "existing.png", "old content");
+    writeFile(root() / "blocker", "a file where a folder should be");
+
+    struct Case {
+        const char* name;
+        fs::path source;
+        fs::path destination;
+        ImageFormat format;
+        ImageCodecError error;
+    };
+    const Case cases[] = {
+        {"unreadable source", root() / "notes.txt", root() / "existing.png", ImageFormat::png,
+         ImageCodecError::Unreadable},
+        {"missing source", root() / "missing.png", root() / "existing.png", ImageFormat::png,
+         ImageCodecError::Unreadable},
+        {"no GIF encoder", picture, root() / "existing.png", ImageFormat::gif,
+         ImageCodecError::EncoderUnavailable},
+        {"no encoder for other", picture, root() / "existing.png", ImageFormat::other,
+         ImageCodecError::EncoderUnavailable},
+        {"destination can't be created", picture, root() / "blocker" / "out.png", ImageFormat::png,
+         ImageCodecError::WriteFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = m_codec.reencode(c.source, c.destination, c.format, {});
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), c.error);
+        EXPECT_EQ(readFile(root() / "existing.png"), "old content");
+        EXPECT_FALSE(fs::exists(root() / "blocker" / "out.png"));
+    }
+}
+
+TEST_F(QtImageCodecTest, DecodesBytesOfEveryReadableFormat) {
+    const QImage original = quadrants(40, 24);
+    ASSERT_TRUE(m_codec.reencode(saved(original, "a.png", "PNG"), root() / "a.heic",
+                                 ImageFormat::heic, {}));
+    expectSamePicture(decodedFile(root() / "a.png"), original, 0);
+    expectSamePicture(decodedFile(root() / "a.heic"), original, 16);
+    auto gif = m_codec.decode(kTinyGif);
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->size(), QSize(1, 1));
+    EXPECT_EQ(m_codec.decode("not a picture").error(), ImageCodecError::Unreadable);
+    EXPECT_EQ(m_codec.decode("").error(), ImageCodecError::Unreadable);
+}
+
+TEST_F(QtImageCodecTest, ExifOrientationIsApplied) {
+    // A 2 × 1 JPEG (red left, blue right) tagged "rotate 90° clockwise" reads 1 × 2, red on top.
+    QImage wide(16, 8, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 8; x < 16; ++x) wide.setPixel(x, y, qRgb(0, 0, 255));
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "JPEG", 95));
+    // An APP1 segment right after SOI with one IFD entry: Orientation (0x0112) = 6.
+    const QByteArray exif = QByteArray::fromHex(
+        "ffe10022457869660000" "4d4d002a00000008" "0001" "011200030000000100060000" "00000000");
+    jpeg.insert(2, exif);
+    writeFile(root() / "tagged.jpg", std::string_view(jpeg.constData(), jpeg.size()));
+
+    ASSERT_TRUE(m_codec.reencode(root() / "tagged.jpg", root() / "upright.png", ImageFormat::png, {}));
+    const QImage upright = decodedFile(root() / "upright.png");
+    ASSERT_EQ(upright.size(), QSize(8, 16));
+    EXPECT_GT(QColor(upright.pixel(4, 3)).red(), 200);
+    EXPECT_GT(QColor(upright.pixel(4, 12)).blue(), 200);
+}
+
+TEST(FakeImageCodecTest, ReadsItsOwnOutputAndFailsOnRequest) {
+    foundation::testsupport::ScratchLocations scratch;
+    const fs::path source = scratch.root() / "source.png";
+    std::ofstream(source, std::ios::binary) << platform::FakeImageCodec::signature(ImageFormat::png);
+    platform::FakeImageCodec codec;
+
+    ASSERT_TRUE(codec.reencode(source, scratch.root() / "out.jpg", ImageFormat::jpeg,
+                               {.lossyQuality = 0.85}));
+    EXPECT_EQ(codec.formatOfFile(scratch.root() / "out.jpg"), ImageFormat::jpeg);
+
+    codec.failNextCallWith(ImageCodecError::WriteFailed);
+    EXPECT_EQ(codec.reencode(source, scratch.root() / "again.jpg", ImageFormat::jpeg, {}).error(),
+              ImageCodecError::WriteFailed);
+    EXPECT_FALSE(fs::exists(scratch.root() / "again.jpg"));
+
+    ASSERT_EQ(codec.reencodes().size(), 2u);
+    EXPECT_EQ(codec.reencodes()[0].options.lossyQuality, 0.85);
+    EXPECT_EQ(codec.reencodes()[1].destination, scratch.root() / "again.jpg");
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The X11 screen provider against the real server: RandR displays checked against Qt's
+// screens, and the window list, the active window and the pointer with icewm managing windows
+// of a second client. Run under xvfb-run; a missing server or window manager fails the tests.
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include <QScreen>
+
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11Desktop.h"
+#include "platform/linux/X11ScreenProvider.h"
+// Xlib's macros (None, Bool, Status) last, after every Qt and GoogleTest header.
+#include "platform/x11/X11ScreenTestDesktop.h"
+
+#include <X11/extensions/Xrandr.h>
+
+namespace {
+
+using platform::X11Desktop;
+using platform::X11ScreenProvider;
+
+TEST(X11DisplayIDTest, FollowsTheMonitorNotTheConnector)
+{
+    const std::vector<std::uint8_t> edidA = {0x00, 0xff, 0xff, 0x10, 0xac, 0x01};
+    const std::vector<std::uint8_t> edidB = {0x00, 0xff, 0xff, 0x10, 0xac, 0x02};
+    const std::vector<std::uint8_t> none;
+    const std::vector<std::uint8_t> nameBytes = {'D', 'P', '-', '1'};
+    struct Case {
+        const char* name;
+        const std::vector<std::uint8_t>& edid1;
+        const char* connector1;
+        const std::vector<std::uint8_t>& edid2;
+        const char* connector2;
+        bool same;
+    };
+    const Case cases[] = {
+        {"one monitor moved to another connector", edidA, "DP-1", edidA, "HDMI-1", true},
+        {"two monitors on one connector, one after the other", edidA, "DP-1", edidB, "DP-1",
+         false},
+        {"no EDID: the connector decides", none, "DP-1", none, "DP-1", true},
+        {"no EDID on two connectors", none, "DP-1", none, "DP-2", false},
+        {"an EDID is not mistaken for a connector name", nameBytes, "X", none, "DP-1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto first = X11Desktop::displayIDFor(c.edid1, c.connector1);
+        const auto second = X11Desktop::displayIDFor(c.edid2, c.connector2);
+        EXPECT_NE(first, 0U);
+        EXPECT_NE(second, 0U);
+        EXPECT_EQ(first == second, c.same);
+    }
+}
+
+class X11ScreenProviderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        x11_test::ensureGuiApplication();
+        m_windowManager = std::make_unique<x11_test::WindowManager>();
+        m_connection = platform::X11Connection::open();
+        ASSERT_NE(m_connection, nullptr) << "no X server: run under xvfb-run";
+        m_provider = std::make_unique<X11ScreenProvider>(m_connection);
+    }
+    void TearDown() override { m_client.closeAll(); }
+
+    X11ScreenProvider& provider() { return *m_provider; }
+    x11_test::TestClient& client() { return m_client; }
+
+    const platform::WindowInfo* find(const std::vector<platform::WindowInfo>& list,
+                                     unsigned long window)
+    {
+        const auto found = std::ranges::find_if(
+            list, [window](const platform::WindowInfo& w) { return w.windowID == window; });
+        return found == list.end() ? nullptr : &*found;
+    }
+
+    std::shared_ptr<platform::X11Connection> m_connection;
+
+private:
+    std::unique_ptr<x11_test::WindowManager> m_windowManager;
+    x11_test::TestClient m_client;
+    std::unique_ptr<X11ScreenProvider> m_provider;
+};
+
+// Xvfb's single RandR output carries no EDID, so its identifier is the connector's hash; the
+// rectangles are Qt's for the same output.
+TEST_F(X11ScreenProviderTest, ScreensAgreeWithQtAndKeepTheirIdentifier)
+{
+    const auto screens = provider().screens();
+    ASSERT_EQ(screens.size(), 1U);
+    const platform::Screen& screen = screens.front();
+    const QScreen* qtScreen = QGuiApplication::primaryScreen();
+    ASSERT_NE(qtScreen, nullptr);
+    EXPECT_EQ(screen.name, qtScreen->name().toStdString());
+    EXPECT_EQ(screen.frame, QRectF(0, 0, 2560, 1440));
+    EXPECT_EQ(screen.frame, QRectF(qtScreen->geometry()));
+    EXPECT_EQ(screen.visibleFrame, QRectF(qtScreen->availableGeometry()));
+    EXPECT_EQ(screen.scaleFactor, qtScreen->devicePixelRatio());
+    EXPECT_EQ(screen.safeAreaTopInset, 0);
+
+    Display* display = client().display();
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, client().root());
+    ASSERT_NE(resources, nullptr);
+    ASSERT_GE(resources->noutput, 1);
+    int propertyCount = 0;
+    Atom* properties = XRRListOutputProperties(display, resources->outputs[0], &propertyCount);
+    const Atom edid = client().atom(RR_PROPERTY_RANDR_EDID);
+    EXPECT_EQ(std::find(properties, properties + propertyCount, edid), properties + propertyCount)
+        << "this Xvfb reports an EDID; the connector-name case isn't exercised";
+    XFree(properties);
+    XRRFreeScreenResources(resources);
+    EXPECT_EQ(screen.displayID, X11Desktop::displayIDFor({}, screen.name));
+
+    X11ScreenProvider another(platform::X11Connection::open());
+    EXPECT_EQ(another.screens(), screens);
+    EXPECT_EQ(provider().mainScreen(), screen);
+}
+
+TEST_F(X11ScreenProviderTest, WindowListDescribesEachWindowFrontToBack)
+{
+    const auto [plain, plainClient] =
+        client().show(QRect(100, 120, 300, 200), Qt::red, "Grüße ☃", {.pid = 4242});
+    const auto [legacy, legacyClient] =
+        client().show(QRect(500, 120, 300, 200), Qt::blue, "Caf\xe9",
+                      {.pid = 4343, .latin1TitleOnly = true, .opacity = 0x80000000UL});
+    const auto [floating, floatingClient] =
+        client().show(QRect(900, 120, 200, 100), Qt::green, "Floating", {.above = true});
+    const auto [dock, dockClient] = client().show(
+        QRect(0, 0, 2560, 30), Qt::gray, "Dock", {.windowType = "_NET_WM_WINDOW_TYPE_DOCK"});
+
+    auto list = provider().windowList();
+    const auto* plainInfo = find(list, plain);
+    const auto* legacyInfo = find(list, legacy);
+    const auto* floatingInfo = find(list, floating);
+    const auto* dockInfo = find(list, dock);
+    ASSERT_TRUE(plainInfo && legacyInfo && floatingInfo && dockInfo);
+    EXPECT_LT(legacyInfo, plainInfo) << "shown later, so in front";
+
+    EXPECT_EQ(plainInfo->title, "Grüße ☃");
+    EXPECT_EQ(legacyInfo->title, "Café") << "Latin-1 WM_NAME read as UTF-8";
+    EXPECT_EQ(plainInfo->ownerPID, 4242);
+    EXPECT_EQ(legacyInfo->ownerPID, 4343);
+    // The frame is the window manager's, decorations included.
+    EXPECT_EQ(plainInfo->frame, QRectF(client().frameRect(plain)));
+    EXPECT_EQ(legacyInfo->frame, QRectF(client().frameRect(legacy)));
+    EXPECT_TRUE(plainInfo->frame.contains(QRectF(plainClient)));
+    EXPECT_NE(plainInfo->frame, QRectF(plainClient)) << "icewm draws decorations";
+
+    EXPECT_EQ(plainInfo->layer, 0);
+    EXPECT_GT(floatingInfo->layer, 0);
+    EXPECT_LT(floatingInfo->layer, 20) << "kept above, yet an ordinary window to pick";
+    EXPECT_GE(dockInfo->layer, 20);
+    EXPECT_EQ(plainInfo->alpha, 1.0);
+    EXPECT_NEAR(legacyInfo->alpha, 0.5, 1e-6);
+
+    client().activate(plain);
+    list = provider().windowList();
+    EXPECT_LT(find(list, plain), find(list, legacy)) << "raised, so in front";
+    EXPECT_EQ(find(list, plain)->frame, QRectF(client().frameRect(plain)));
+}
+
+TEST_F(X11ScreenProviderTest, FrontmostApplicationIsAnotherProcessWithAnActiveWindow)
+{
+    const auto [other, otherClient] =
+        client().show(QRect(100, 100, 200, 150), Qt::red, "Other", {.pid = 4242});
+    const auto [own, ownClient] =
+        client().show(QRect(400, 100, 200, 150), Qt::blue, "Own", {.pid = ::getpid()});
+
+    client().activate(other);
+    EXPECT_EQ(provider().frontmostApplicationPID(), 4242);
+    EXPECT_EQ(provider().mainScreen(), provider().screens().front());
+
+    client().activate(own);
+    EXPECT_EQ(provider().frontmostApplicationPID(), std::nullopt) << "this process";
+}
+
+TEST_F(X11ScreenProviderTest, PointerIsInGlobalLogicalCoordinates)
+{
+    XWarpPointer(client().display(), None, client().root(), 0, 0, 0, 0, 321, 234);
+    XSync(client().display(), False);
+    EXPECT_EQ(provider().pointerLocation(), QPointF(321, 234));
+}
+
+}  // namespace
+
+namespace {
+
+// Switches Xvfb's output to another mode through RandR, as a monitor change would, and back.
+class ModeSwitch {
+public:
+    ModeSwitch(Display* display, Window root, int width, int height)
+        : m_display(display), m_root(root)
+    {
+        m_resources = XRRGetScreenResourcesCurrent(display, root);
+        if (!m_resources || m_resources->noutput < 1 || m_resources->ncrtc < 1) {
+            return;
+        }
+        m_output = m_resources->outputs[0];
+        XRROutputInfo* output = XRRGetOutputInfo(display, m_resources, m_output);
+        m_crtc = output->crtc;
+        XRRFreeOutputInfo(output);
+        XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, m_resources, m_crtc);
+        m_oldMode = crtc->mode;
+        m_oldSize = QSize(static_cast<int>(crtc->width), static_cast<int>(crtc->height));
+        m_rotation = crtc->rotation;
+        XRRFreeCrtcInfo(crtc);
+
+        std::string name = std::to_string(width) + "x" + std::to_string(height) + "_test";
+        XRRModeInfo info{};
+        info.width = static_cast<unsigned>(width);
+        info.height = static_cast<unsigned>(height);
+        info.dotClock = static_cast<unsigned long>(width) * height * 60;
+        info.hTotal = static_cast<unsigned>(width);
+        info.vTotal = static_cast<unsigned>(height);
+        info.name = name.data();
+        info.nameLength = static_cast<unsigned>(name.size());
+        m_newMode = XRRCreateMode(display, root, &info);
+        XRRAddOutputMode(display, m_output, m_newMode);
+        m_switched = apply(m_newMode, QSize(width, height));
+    }
+    ~ModeSwitch()
+    {
+        if (m_switched) {
+            apply(m_oldMode, m_oldSize);
+        }
+        if (m_newMode) {
+            XRRDeleteOutputMode(m_display, m_output, m_newMode);
+            XRRDestroyMode(m_display, m_newMode);
+        }
+        if (m_resources) {
+            XRRFreeScreenResources(m_resources);
+        }
+        XSync(m_display, False);
+    }
+    [[nodiscard]] bool switched() const { return m_switched; }
+
+private:
+    bool apply(RRMode mode, QSize size)
+    {
+        // Grow the screen first when needed; shrink it only after the CRTC got smaller.
+        const int screen = DefaultScreen(m_display);
+        const QSize current(DisplayWidth(m_display, screen), DisplayHeight(m_display, screen));
+        const QSize larger = current.expandedTo(size);
+        XRRSetScreenSize(m_display, m_root, larger.width(), larger.height(),
+                         DisplayWidthMM(m_display, screen), DisplayHeightMM(m_display, screen));
+        RROutput output = m_output;
+        const Status status = XRRSetCrtcConfig(m_display, m_resources, m_crtc, CurrentTime, 0, 0,
+                                               mode, m_rotation, &output, 1);
+        XRRSetScreenSize(m_display, m_root, size.width(), size.height(),
+                         DisplayWidthMM(m_display, screen), DisplayHeightMM(m_display, screen));
+        XSync(m_display, False);
+        return status == RRSetConfigSuccess;
+    }
+
+    Display* m_display;
+    Window m_root;
+    XRRScreenResources* m_resources = nullptr;
+    RROutput m_output = None;
+    RRCrtc m_crtc = None;
+    RRMode m_oldMode = None;
+    RRMode m_newMode = None;
+    Rotation m_rotation = RR_Rotate_0;
+    QSize m_oldSize;
+    bool m_switched = false;
+};
+
+TEST_F(X11ScreenProviderTest, ADisplayChangeIsPushedAndRead)
+{
+    int changes = 0;
+    QObject::connect(&provider(), &platform::ScreenProvider::displaysChanged,
+                     [&changes] { ++changes; });
+    // Qt learns of the change from its own connection; let it catch up, a bounded number of
+    // event-loop rounds.
+    const auto settle = [&](const QRectF& frame) {
+        for (int round = 0; round < 200; ++round) {
+            const auto screens = provider().screens();
+            if (changes > 0 && screens.size() == 1 && screens.front().frame == frame) {
+                return;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    };
+    {
+        ModeSwitch modeSwitch(client().display(), client().root(), 1920, 1080);
+        ASSERT_TRUE(modeSwitch.switched()) << "Xvfb refused the RandR mode change";
+        settle(QRectF(0, 0, 1920, 1080));
+        EXPECT_GT(changes, 0);
+        ASSERT_EQ(provider().screens().size(), 1U);
+        EXPECT_EQ(provider().screens().front().frame, QRectF(0, 0, 1920, 1080));
+    }
+    changes = 0;
+    settle(QRectF(0, 0, 2560, 1440));
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(provider().screens().front().frame, QRectF(0, 0, 2560, 1440));
+}
+
+}  // namespace
