@@ -1,0 +1,142 @@
+#include "ui/SymbolIcons.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include <QByteArray>
+#include <QHash>
+#include <QFile>
+#include <QPainter>
+#include <QString>
+#include <QSvgRenderer>
+
+// Outside any namespace, as Qt's resource initialiser requires. Keeps the linker from dropping
+// the compiled resources of this static library.
+static void initSymbolResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace ui {
+
+namespace {
+
+struct SymbolEntry {
+    std::string_view name;  // the design's symbol name
+    std::string_view file;  // drawing under :/icons, without ".svg"
+};
+
+// One row per symbol; sorted by name for reading, looked up linearly.
+constexpr std::array kSymbols{
+    SymbolEntry{"arrow.counterclockwise", "outline/rotate"},
+    SymbolEntry{"arrow.down.right.and.arrow.up.left", "outline/arrows-diagonal-minimize"},
+    SymbolEntry{"arrow.up.and.down", "outline/arrows-vertical"},
+    SymbolEntry{"arrow.up.left.and.arrow.down.right", "outline/arrows-diagonal"},
+    SymbolEntry{"arrow.uturn.backward", "outline/arrow-back-up"},
+    SymbolEntry{"camera.viewfinder", "outline/capture"},
+    SymbolEntry{"checkmark", "outline/check"},
+    SymbolEntry{"checkmark.circle", "outline/circle-check"},
+    SymbolEntry{"checkmark.circle.fill", "filled/circle-check"},
+    SymbolEntry{"doc.on.doc", "outline/copy"},
+    SymbolEntry{"exclamationmark.triangle", "outline/alert-triangle"},
+    SymbolEntry{"exclamationmark.triangle.fill", "filled/alert-triangle"},
+    SymbolEntry{"eye.slash", "outline/eye-off"},
+    SymbolEntry{"info.circle", "outline/info-circle"},
+    SymbolEntry{"lock.open", "outline/lock-open"},
+    SymbolEntry{"lock.shield", "outline/shield-lock"},
+    SymbolEntry{"menubar.arrow.up.rectangle", "outline/layout-navbar"},
+    SymbolEntry{"mic.fill", "filled/microphone"},
+    SymbolEntry{"pause.fill", "filled/player-pause"},
+    SymbolEntry{"photo.badge.plus", "outline/photo-plus"},
+    SymbolEntry{"photo.stack", "outline/library-photo"},
+    SymbolEntry{"play.fill", "filled/player-play"},
+    SymbolEntry{"rectangle.dashed", "outline/square-dashed"},
+    SymbolEntry{"rectangle.expand.vertical", "outline/arrow-autofit-height"},
+    SymbolEntry{"record.circle", "outline/player-record"},
+    SymbolEntry{"record.circle.fill", "filled/player-record"},
+    SymbolEntry{"speaker.wave.2.fill", "outline/volume"},
+    SymbolEntry{"square.and.arrow.down", "outline/download"},
+    SymbolEntry{"square.and.arrow.up", "outline/upload"},
+    SymbolEntry{"square.grid.2x2", "outline/layout-grid"},
+    SymbolEntry{"stop.circle", "outline/player-stop"},
+    SymbolEntry{"stop.fill", "filled/player-stop"},
+    SymbolEntry{"text.viewfinder", "outline/text-scan-2"},
+    SymbolEntry{"video.fill", "filled/video"},
+    SymbolEntry{"xmark", "outline/x"},
+    SymbolEntry{"xmark.circle", "outline/circle-x"},
+    SymbolEntry{"xmark.circle.fill", "filled/circle-x"},
+};
+
+const SymbolEntry* findSymbol(std::string_view name) {
+    for (const SymbolEntry& entry : kSymbols) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QByteArray loadDrawing(std::string_view file) {
+    static const bool initialised = (initSymbolResources(), true);
+    (void)initialised;
+    static QHash<QString, QByteArray> cache;
+    const QString key = QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QFile source(QStringLiteral(":/icons/") + key + QStringLiteral(".svg"));
+    QByteArray bytes;
+    if (source.open(QIODevice::ReadOnly))
+        bytes = source.readAll();
+    cache.insert(key, bytes);
+    return bytes;
+}
+
+// The drawing with its colour and stroke width filled in. Opacity is applied by the painter, so
+// the colour written here is opaque.
+QByteArray tintedDrawing(std::string_view file, const QColor& color, double strokeWidth) {
+    QByteArray bytes = loadDrawing(file);
+    if (bytes.isEmpty())
+        return bytes;
+    bytes.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+    bytes.replace("stroke-width=\"2\"",
+                  "stroke-width=\"" + QByteArray::number(strokeWidth, 'f', 2) + "\"");
+    return bytes;
+}
+
+}  // namespace
+
+bool hasSymbol(std::string_view name) {
+    return findSymbol(name) != nullptr;
+}
+
+bool paintSymbol(QPainter& painter, std::string_view name, const QRectF& rect, const QColor& color,
+                 double strokeWidth) {
+    const SymbolEntry* entry = findSymbol(name);
+    if (!entry)
+        return false;
+    QSvgRenderer renderer(tintedDrawing(entry->file, color, strokeWidth));
+    if (!renderer.isValid())
+        return false;
+    const double side = std::min(rect.width(), rect.height());
+    const QRectF target(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    painter.save();
+    painter.setOpacity(painter.opacity() * color.alphaF());
+    renderer.render(&painter, target);
+    painter.restore();
+    return true;
+}
+
+QPixmap symbolPixmap(std::string_view name, const QSize& logicalSize, const QColor& color,
+                     double devicePixelRatio, double strokeWidth) {
+    if (!hasSymbol(name) || logicalSize.isEmpty())
+        return {};
+    QPixmap pixmap(logicalSize * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintSymbol(painter, name, QRectF(QPointF(0, 0), QSizeF(logicalSize)), color, strokeWidth);
+    return pixmap;
+}
+
+}  // namespace ui
