@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+
+#include "foundation/Uuid.h"
+
+namespace foundation {
+class Clock;
+}
+
+namespace notch {
+
+class NotchState;
+
+// The root view inside the notch panel: the black, notch-shaped container at the top centre,
+// sized and rounded for the surface shown, with the surface's content inside. It always draws
+// dark. It gathers the clickable rectangles its content reports and stores them in
+// NotchState::interactiveRects (in the coordinates of its parent, the hosting view).
+// Content is made for notices; the other surfaces show their empty container.
+class NotchShellView final : public QWidget {
+    Q_OBJECT
+
+public:
+    // What the content asks of the presenter.
+    struct Actions {
+        std::function<void(const foundation::Uuid& id)> dismissNotice;
+    };
+
+    // `state` and `clock` must outlive the view.
+    NotchShellView(NotchState& state, Actions actions, const foundation::Clock& clock,
+                   QWidget* parent = nullptr);
+
+    // The container's outline in this view's coordinates; empty while nothing is drawn.
+    QPainterPath outlinePath() const;
+    // The container's rectangle: the content size, centred at the top.
+    QRectF containerRect() const;
+    // The content of the shown surface; null when there is none.
+    QWidget* content() const { return m_content; }
+
+signals:
+    void outlineChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void syncContent();
+    void relayout();
+    void gatherInteractiveRects();
+
+    NotchState& m_state;
+    Actions m_actions;
+    const foundation::Clock& m_clock;
+    QPointer<QWidget> m_content;
+    std::string m_contentSurfaceID;  // identity of the surface m_content was made for
+    QPainterPath m_lastOutline;
+};
+
+}  // namespace notch

@@ -1,0 +1,50 @@
+#include "notch/NotchState.h"
+
+namespace notch {
+
+NotchState::NotchState(QObject* parent) : QObject(parent) {}
+
+void NotchState::setSurface(std::optional<NotchSurface> surface) {
+    if (surface == m_surface) {
+        // Equal surfaces may still differ in what the notice says; keep the newest value.
+        m_surface = std::move(surface);
+        return;
+    }
+    m_surface = std::move(surface);
+    emit surfaceChanged();
+}
+
+void NotchState::setPresented(bool isPresented) {
+    if (isPresented == m_isPresented) return;
+    m_isPresented = isPresented;
+    emit isPresentedChanged();
+}
+
+void NotchState::setGeometry(const NotchGeometry& geometry) {
+    if (geometry == m_geometry) {
+        m_geometry = geometry;
+        return;
+    }
+    m_geometry = geometry;
+    emit geometryChanged();
+}
+
+void NotchState::setRecordingPillExpanded(bool isExpanded) {
+    if (isExpanded == m_isRecordingPillExpanded) return;
+    m_isRecordingPillExpanded = isExpanded;
+    emit isRecordingPillExpandedChanged();
+}
+
+void NotchState::setLibraryExpanded(bool isExpanded) {
+    if (isExpanded == m_isLibraryExpanded) return;
+    m_isLibraryExpanded = isExpanded;
+    emit isLibraryExpandedChanged();
+}
+
+void NotchState::setInteractiveRects(std::vector<QRectF> rects) {
+    if (rects == m_interactiveRects) return;
+    m_interactiveRects = std::move(rects);
+    emit interactiveRectsChanged();
+}
+
+}  // namespace notch

@@ -1,0 +1,168 @@
+#include "notch/NotchNoticeView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "foundation/Clock.h"
+#include "notch/NotchNoticeButton.h"
+#include "notch/NotchPillButton.h"
+#include "ui/SymbolIcons.h"
+
+namespace notch {
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "NotchNoticeViewTest";
+    static char* argv[] = {name, nullptr};
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *existing;
+    static QApplication app(argc, argv);
+    return app;
+}
+
+NotchNotice::Action action(std::string title, std::vector<std::string>* log = nullptr) {
+    return {.title = title, .isPrimary = false, .perform = [log, title] {
+                if (log)
+                    log->push_back("perform " + title);
+            }};
+}
+
+class NotchNoticeViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { application(); }
+
+    std::unique_ptr<NotchNoticeView> makeView(NotchNotice notice) {
+        auto view = std::make_unique<NotchNoticeView>(
+            std::move(notice), NotchGeometry{}, [this](const foundation::Uuid& id) {
+                log.push_back("dismiss " + id.toString());
+            },
+            clock);
+        view->resize(420, 128);
+        return view;
+    }
+
+    foundation::FakeClock clock;
+    std::vector<std::string> log;
+};
+
+TEST_F(NotchNoticeViewTest, badgeTintFollowsTheSymbolName) {
+    const QColor white90 = QColor::fromRgbF(1, 1, 1, 0.9f);
+    const struct {
+        const char* symbol;
+        QColor tint;
+    } cases[] = {
+        {"checkmark.circle.fill", app::tokens::accent.resolve(app::Appearance::dark)},
+        {"xmark.circle.fill", app::tokens::danger.resolve(app::Appearance::dark)},
+        {"exclamationmark.triangle", app::tokens::danger.resolve(app::Appearance::dark)},
+        {"lock.shield", app::tokens::warning.resolve(app::Appearance::dark)},
+        {"camera.viewfinder", white90},
+        {"", white90},
+        {"circle.checkmark", white90},  // the name must begin with the word
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(noticeSymbolTint(c.symbol, app::Appearance::dark), c.tint);
+    }
+}
+
+TEST_F(NotchNoticeViewTest, noticeSymbolsHaveDrawings) {
+    for (const char* symbol : {"checkmark.circle.fill", "xmark", "exclamationmark.triangle",
+                               "lock.shield", "camera.viewfinder", "menubar.arrow.up.rectangle"}) {
+        SCOPED_TRACE(symbol);
+        ASSERT_TRUE(ui::hasSymbol(symbol));
+        const QImage image = ui::symbolPixmap(symbol, {24, 24}, Qt::red).toImage();
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                painted += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(painted, 20);
+    }
+    EXPECT_FALSE(ui::hasSymbol("no.such.symbol"));
+}
+
+TEST_F(NotchNoticeViewTest, showsTheButtonsItsKindAllows) {
+    const struct {
+        const char* name;
+        bool isPrompt;
+        int actionCount;
+        std::vector<QString> shown;
+        bool hasClose;
+    } cases[] = {
+        {"plain", false, 0, {}, false},
+        {"oneAction", false, 1, {"A"}, false},
+        {"onlyTheFirstOfTwo", false, 2, {"A"}, false},
+        {"promptShowsAllInOrder", true, 2, {"A", "B"}, true},
+        {"promptWithoutActions", true, 0, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotchNotice notice{.symbol = "lock.shield", .title = "Title", .isPrompt = c.isPrompt};
+        for (int i = 0; i < c.actionCount; ++i)
+            notice.actions.push_back(action(std::string(1, static_cast<char>('A' + i))));
+        auto view = makeView(notice);
+        std::vector<QString> shown;
+        for (const NotchNoticeButton* button : view->actionButtons())
+            shown.push_back(button->text());
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_EQ(view->closeButton() != nullptr, c.hasClose);
+        if (c.hasClose) {
+            EXPECT_EQ(view->closeButton()->systemImage(), "xmark");
+            EXPECT_EQ(view->closeButton()->label(), QStringLiteral("Dismiss"));
+        }
+    }
+}
+
+TEST_F(NotchNoticeViewTest, aButtonDismissesBeforeItActsAndCloseOnlyDismisses) {
+    NotchNotice notice{.symbol = "lock.shield", .title = "Allow", .isPrompt = true};
+    notice.actions = {action("Open", &log), action("Later", &log)};
+    const std::string id = notice.id.toString();
+    auto view = makeView(notice);
+
+    view->actionButtons().at(1)->click();
+    EXPECT_EQ(log, (std::vector<std::string>{"dismiss " + id, "perform Later"}));
+
+    log.clear();
+    view->closeButton()->click();
+    EXPECT_EQ(log, (std::vector<std::string>{"dismiss " + id}));
+}
+
+TEST_F(NotchNoticeViewTest, countdownRunsOnlyForTimedNoticesThatAreNotPrompts) {
+    NotchNotice timed{.symbol = "checkmark.circle", .title = "Saved",
+                      .duration = std::chrono::seconds(4)};
+    auto view = makeView(timed);
+    EXPECT_TRUE(view->hasCountdownLine());
+    EXPECT_DOUBLE_EQ(view->remaining(), 1.0);  // not shown yet
+    view->show();
+    EXPECT_TRUE(view->hasAppeared());
+    clock.advance(1);
+    EXPECT_DOUBLE_EQ(view->remaining(), 0.75);  // shrinks at a constant speed
+    clock.advance(3);
+    EXPECT_DOUBLE_EQ(view->remaining(), 0.0);
+    clock.advance(1);
+    EXPECT_DOUBLE_EQ(view->remaining(), 0.0);
+
+    NotchNotice instant = timed;
+    instant.id = foundation::Uuid::make();
+    instant.duration = std::chrono::seconds(0);
+    auto instantView = makeView(instant);
+    instantView->show();
+    EXPECT_DOUBLE_EQ(instantView->remaining(), 0.0);
+
+    NotchNotice prompt = timed;
+    prompt.isPrompt = true;
+    auto promptView = makeView(prompt);
+    promptView->show();
+    clock.advance(2);
+    EXPECT_FALSE(promptView->hasCountdownLine());
+    EXPECT_DOUBLE_EQ(promptView->remaining(), 1.0);
+
+    NotchNotice untimed{.symbol = "checkmark", .title = "Done"};
+    EXPECT_FALSE(makeView(untimed)->hasCountdownLine());
+}
+
+}  // namespace
+}  // namespace notch

@@ -1,0 +1,256 @@
+#include "notch/NotchPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "support/QtTestApplication.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include "app/shell/DesignTokens.h"
+#include "foundation/Clock.h"
+#include "notch/NotchPresenter.h"
+#include "notch/NotchState.h"
+#include "platform/WindowShape.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace notch {
+namespace {
+
+QApplication& application() { return testing_support::ensureApplication(); }
+
+// Runs the event loop until `done` holds or the X server has had ample time to answer.
+bool processUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (done())
+            return true;
+    }
+    return done();
+}
+
+class RecordingDelegate final : public NotchPanelDelegate {
+public:
+    EventDisposition handleEscapeKey(KeyFocus) override {
+        ++escapes;
+        return EventDisposition::deliver;
+    }
+    void handleMouseDown(ClickTarget target) override { mouseDowns.push_back(target); }
+
+    int escapes = 0;
+    std::vector<ClickTarget> mouseDowns;
+};
+
+// A plain X window of another client under the panel, standing in for the desktop.
+class WindowBelow {
+public:
+    WindowBelow() : m_display(XOpenDisplay(nullptr)) {
+        const int screen = DefaultScreen(m_display);
+        m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, 2560, 600, 0,
+                                       0, 0x808080);
+        XSelectInput(m_display, m_window, ButtonPressMask);
+        XMapWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
+    ~WindowBelow() {
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+
+    void setColour(QRgb rgb) {
+        XSetWindowBackground(m_display, m_window, rgb & 0xFFFFFF);
+        XClearWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
+
+    // Clicks at a global point through XTest, as a user would.
+    void click(QPoint global) {
+        XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    bool receivedPress() {
+        XEvent event;
+        bool received = false;
+        while (XCheckWindowEvent(m_display, m_window, ButtonPressMask, &event))
+            received = true;
+        return received;
+    }
+
+    Display* display() const { return m_display; }
+
+private:
+    Display* m_display;
+    Window m_window;
+};
+
+class NotchPanelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { application(); }
+
+    void SetUp() override {
+        panel.orderOut();
+        below.receivedPress();
+    }
+
+    // Shows the notice the way the presenter does: state first, then frame, then front.
+    void show(NotchNotice notice) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const NotchGeometry geometry{.screenFrame = QRectF(screen->geometry())};
+        const NotchSurface surface = NotchSurface::notice(std::move(notice));
+        state.setGeometry(geometry);
+        state.setSurface(surface);
+        state.setPresented(true);
+        panel.setFrame(NotchPresenter::panelFrame(NotchPresenter::panelSize(surface, geometry),
+                                                  geometry));
+        panel.orderFrontRegardless();
+        ASSERT_TRUE(processUntil([this] {
+            return panel.windowHandle() && panel.windowHandle()->isExposed() &&
+                   !(state.interactiveRects().empty() && hasButtons());
+        }));
+        // Let the input shape and the outline mask reach the server.
+        processUntil([] { return true; });
+        XSync(below.display(), False);
+    }
+
+    bool hasButtons() const {
+        const auto& surface = state.surface();
+        return surface && surface->asNotice() && !surface->asNotice()->actions.empty();
+    }
+
+    NotchNotice noticeWithAction() {
+        NotchNotice notice{.symbol = "checkmark.circle.fill",
+                           .title = "Screenshot copied",
+                           .detail = "Saved to Pictures/Kestrel Capture",
+                           .duration = std::chrono::seconds(4)};
+        notice.actions = {{.title = "Show", .isPrimary = true, .perform = [this] { log.push_back("perform"); }}};
+        return notice;
+    }
+
+    WindowBelow below;  // made before the panel, so the panel stacks above it
+    foundation::FakeClock clock;
+    NotchState state;
+    RecordingDelegate delegate;
+    std::unique_ptr<platform::WindowShape> windowShape = platform::makeWindowShape();
+    std::vector<std::string> log;
+    NotchPanel panel{state, delegate, *windowShape,
+                     NotchShellView::Actions{.dismissNotice = [this](const foundation::Uuid&) {
+                         log.push_back("dismiss");
+                     }},
+                     clock};
+};
+
+TEST_F(NotchPanelTest, hangsFromTheTopCentreOfTheScreen) {
+    show(noticeWithAction());
+    // A notice with actions is 380 x 56; the panel adds 64 x 32 around it.
+    const QRect expected((2560 - 444) / 2, 0, 444, 88);
+    EXPECT_EQ(panel.geometry(), expected);
+
+    int x = -1;
+    int y = -1;
+    unsigned width = 0;
+    unsigned height = 0;
+    Window child;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(below.display(), panel.winId(), &attributes);
+    XTranslateCoordinates(below.display(), panel.winId(), DefaultRootWindow(below.display()), 0, 0,
+                          &x, &y, &child);
+    width = static_cast<unsigned>(attributes.width);
+    height = static_cast<unsigned>(attributes.height);
+    EXPECT_EQ(QRect(x, y, static_cast<int>(width), static_cast<int>(height)), expected);
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);  // shown without taking the keyboard
+}
+
+TEST_F(NotchPanelTest, clicksOutsideTheReportedRectanglesReachTheWindowBelow) {
+    show(noticeWithAction());
+    ASSERT_EQ(state.interactiveRects().size(), 1u);
+    const QRectF button = state.interactiveRects().front();
+    const QPoint origin = panel.geometry().topLeft();
+
+    // Three points left of the button: inside the black outline, outside the grown rectangle.
+    below.click(origin + QPoint(qFloor(button.left()) - 3, qRound(button.center().y())));
+    EXPECT_TRUE(processUntil([this] { return below.receivedPress(); }));
+    EXPECT_TRUE(log.empty());
+
+    below.click(origin + button.center().toPoint());
+    EXPECT_TRUE(processUntil([this] { return log.size() == 2; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"dismiss", "perform"}));
+    EXPECT_FALSE(below.receivedPress());
+}
+
+TEST_F(NotchPanelTest, compositorIsTheOwnerOfTheManagerSelection) {
+    EXPECT_FALSE(windowShape->hasCompositor());
+    Display* display = below.display();
+    const Window owner = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+    XSetSelectionOwner(display, selection, owner, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(windowShape->hasCompositor());
+    XDestroyWindow(display, owner);  // the selection goes with its owner
+    XSync(display, False);
+    EXPECT_FALSE(windowShape->hasCompositor());
+}
+
+TEST_F(NotchPanelTest, drawsTheNoticeInsideTheOutlineInEitherAppearance) {
+    const char* shotDir = std::getenv("KC_NOTCH_SHOT_DIR");
+    NotchNotice plain{.symbol = "exclamationmark.triangle", .title = "Couldn't capture the screen",
+                      .detail = "The display was disconnected.",
+                      .duration = std::chrono::seconds(4)};
+    NotchNotice prompt{.symbol = "lock.shield", .title = "Kestrel Capture needs screen access",
+                       .detail = "Allow screen recording for Kestrel Capture in system settings, "
+                                 "then capture again. Without it every capture is blank.",
+                       .isPrompt = true};
+    prompt.actions = {{.title = "Later", .isPrimary = false, .perform = {}},
+                      {.title = "Open system settings", .isPrimary = true, .perform = {}}};
+    const struct {
+        const char* name;
+        NotchNotice notice;
+    } notices[] = {{"plain", plain}, {"action", noticeWithAction()}, {"prompt", prompt}};
+
+    for (const app::Appearance appearance : {app::Appearance::light, app::Appearance::dark}) {
+        app::setAppAppearance(appearance);
+        const QRgb backdrop = app::tokens::canvasBackground.resolve(appearance).rgb();
+        below.setColour(backdrop);
+        for (const auto& entry : notices) {
+            const std::string name = std::string(entry.name) +
+                                     (appearance == app::Appearance::dark ? "-dark" : "-light");
+            SCOPED_TRACE(name);
+            show(entry.notice);
+            const QRect frame = panel.geometry();
+            const QImage shot = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, frame.x() - 40, 0, frame.width() + 80,
+                                                 frame.height() + 40)
+                                    .toImage();
+            const QPoint panelOrigin(40, 0);
+            // Inside the outline the notch is near black whatever the appearance.
+            const QColor body = shot.pixelColor(panelOrigin + QPoint(frame.width() / 2, 8));
+            EXPECT_LT(body.lightness(), 30);
+            // The panel's margins beside and below the outline show the window below.
+            EXPECT_EQ(shot.pixel(panelOrigin + QPoint(4, frame.height() - 4)), backdrop | 0xFF000000);
+            EXPECT_EQ(shot.pixel(panelOrigin + QPoint(frame.width() / 2, frame.height() - 6)),
+                      backdrop | 0xFF000000);
+            if (shotDir)
+                shot.save(QDir(shotDir).filePath(QString::fromStdString("notice-" + name + ".png")));
+        }
+    }
+    app::setAppAppearance(app::Appearance::light);
+}
+
+}  // namespace
+}  // namespace notch
