@@ -1,0 +1,45 @@
+#include "capture/AspectLock.h"
+
+#include <string>
+
+#include "platform/Defaults.h"
+
+namespace capture {
+
+std::optional<double> ratio(AspectLock lock) {
+    switch (lock) {
+        case AspectLock::free:
+            return std::nullopt;
+        case AspectLock::widescreen:
+            return 16.0 / 9.0;
+        case AspectLock::standard:
+            return 4.0 / 3.0;
+        case AspectLock::square:
+            return 1.0;
+        case AspectLock::portrait:
+            return 0.8;
+        case AspectLock::vertical:
+            return 0.5625;
+    }
+    return std::nullopt;
+}
+
+AspectLock nextInCycle(AspectLock lock) {
+    const auto& cases = foundation::json::EnumNames<AspectLock>::cases;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].first == lock) return cases[(i + 1) % cases.size()].first;
+    }
+    return AspectLock::free;
+}
+
+AspectLock loadAspectLock(const platform::Defaults& defaults) {
+    const auto stored = defaults.string(kAspectLockKey);
+    if (!stored) return AspectLock::free;
+    return foundation::json::enumFromName<AspectLock>(*stored).value_or(AspectLock::free);
+}
+
+void saveAspectLock(platform::Defaults& defaults, AspectLock lock) {
+    defaults.setString(kAspectLockKey, std::string(foundation::json::enumName(lock)));
+}
+
+}  // namespace capture

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <Qt>
+#include <array>
+#include <optional>
+
+#include "capture/CaptureRequest.h"
+#include "capture/OverlayState.h"
+
+namespace capture {
+
+// The overlay's keyboard: which key does what in which state, and a dispatcher that drives
+// an `OverlayKeyTarget` (the overlay controller) from key events. Keys are Qt key codes;
+// modifiers follow the desktop's mapping: Ctrl takes the place of Command, Super of Control,
+// Alt of Option.
+
+enum class KeyCommand {
+    nothing,
+    performScroll,
+    performGif,
+    performRecord,
+    performText,
+    pickWholeDisplay,
+    confirm,
+    holdSpace,         // Space: a drag moves instead of growing while it is held
+    stepBackOrCancel,  // Escape
+    nudgeLeft,
+    nudgeRight,
+    nudgeDown,
+    nudgeUp,
+};
+
+// The full set works on an adjusted selection in the actions step with neither Super nor Alt
+// held; the short set everywhere else leaves out the mode keys.
+enum class KeySet { fullSet, shortSet };
+
+struct OverlayKeyBinding {
+    int key;  // Qt::Key
+    KeyCommand fullSet;
+    KeyCommand shortSet;
+};
+
+inline constexpr std::array kOverlayKeyBindings{
+    OverlayKeyBinding{Qt::Key_S, KeyCommand::performScroll, KeyCommand::nothing},
+    OverlayKeyBinding{Qt::Key_F, KeyCommand::pickWholeDisplay, KeyCommand::pickWholeDisplay},
+    OverlayKeyBinding{Qt::Key_G, KeyCommand::performGif, KeyCommand::nothing},
+    OverlayKeyBinding{Qt::Key_R, KeyCommand::performRecord, KeyCommand::nothing},
+    OverlayKeyBinding{Qt::Key_T, KeyCommand::performText, KeyCommand::nothing},
+    OverlayKeyBinding{Qt::Key_Return, KeyCommand::confirm, KeyCommand::confirm},
+    OverlayKeyBinding{Qt::Key_Enter, KeyCommand::confirm, KeyCommand::confirm},
+    OverlayKeyBinding{Qt::Key_Space, KeyCommand::holdSpace, KeyCommand::holdSpace},
+    OverlayKeyBinding{Qt::Key_Escape, KeyCommand::stepBackOrCancel, KeyCommand::stepBackOrCancel},
+    OverlayKeyBinding{Qt::Key_Left, KeyCommand::nudgeLeft, KeyCommand::nudgeLeft},
+    OverlayKeyBinding{Qt::Key_Right, KeyCommand::nudgeRight, KeyCommand::nudgeRight},
+    OverlayKeyBinding{Qt::Key_Down, KeyCommand::nudgeDown, KeyCommand::nudgeDown},
+    OverlayKeyBinding{Qt::Key_Up, KeyCommand::nudgeUp, KeyCommand::nudgeUp},
+};
+
+KeySet keySet(Phase phase, BarStep barStep, Qt::KeyboardModifiers modifiers);
+KeyCommand keyCommand(int key, KeySet set);
+
+// Arrow-key steps: one pixel, ten with Shift.
+inline constexpr double kNudgePixels = 1;
+inline constexpr double kShiftNudgePixels = 10;
+
+struct OverlayKeyEvent {
+    enum class Type { keyDown, keyUp, modifiersChanged };
+
+    Type type = Type::keyDown;
+    int key = 0;  // Qt::Key; unused for modifier changes
+    // For a modifier change: the modifiers after it.
+    Qt::KeyboardModifiers modifiers;
+    bool isAutoRepeat = false;
+    bool capsLock = false;  // Caps Lock is on; it keeps Shift from counting as a tap
+};
+
+// What the keys drive. Implemented by the overlay controller, which redraws after each change.
+class OverlayKeyTarget {
+public:
+    virtual ~OverlayKeyTarget() = default;
+
+    virtual Phase phase() const = 0;
+    virtual BarStep barStep() const = 0;
+    // Pixels per point of the display the arrows move on.
+    virtual double nudgePixelScale() const = 0;
+
+    // Any key press spoils a pending Shift tap.
+    virtual void spoilShiftTap() = 0;
+    virtual void perform(CaptureAction action) = 0;
+    virtual void pickWholeDisplay() = 0;
+    virtual void confirm() = 0;
+    virtual void nudge(double dx, double dy) = 0;
+    virtual void setSpaceHeld(KeyState state) = 0;
+    // Back from the record setup step to the actions step; the run goes on.
+    virtual void leaveRecordSetup() = 0;
+    // Ends the run with no request.
+    virtual void cancel() = 0;
+    virtual void shiftChanged(ShiftState state) = 0;
+};
+
+enum class KeyDisposition {
+    passed,    // the event goes on to the focused window as usual
+    consumed,  // swallowed
+};
+
+// Every key press without Ctrl is consumed, including keys that do nothing; key releases
+// other than Space and every modifier change pass on.
+KeyDisposition handleKeyEvent(const OverlayKeyEvent& event, OverlayKeyTarget& target);
+
+// Shift in a set of modifiers, and whether it is held alone.
+ShiftState shiftState(Qt::KeyboardModifiers modifiers, bool capsLock);
+
+}  // namespace capture
