@@ -29,6 +29,9 @@ std::expected<Vec, foundation::json::DecodeError> Vec::decode(const foundation::
     v.x = in.required<double>("x");
     v.y = in.required<double>("y");
     v.z = in.required<double>("z");
+    if (!in.failed() && !(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) {
+        return std::unexpected(foundation::json::DecodeError{"A point holds a number that is not finite."});
+    }
     return in.finish(v);
 }
 

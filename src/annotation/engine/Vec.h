@@ -30,7 +30,7 @@ struct Vec {
     // Turned by `angle` (clockwise on screen for a positive angle) about `center`.
     Vec rotated(double angle, const Vec& center) const;
 
-    // Stored as {"x":…,"y":…,"z":…}; all three keys are required.
+    // Stored as {"x":…,"y":…,"z":…}; all three keys are required and must be finite.
     void encode(foundation::json::ObjectWriter& out) const;
     static std::expected<Vec, foundation::json::DecodeError> decode(const foundation::json::ObjectReader& in);
 };

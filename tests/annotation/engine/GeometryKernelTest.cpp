@@ -28,6 +28,7 @@ TEST(Vec, StoredForm) {
               (Vec{1, 2, 0.5}));
     EXPECT_FALSE(json::decode<Vec>(R"({"x":1,"y":2})", json::Coding::Session).has_value());
     EXPECT_FALSE(json::decode<Vec>(R"({"x":1,"y":"2","z":1})", json::Coding::Session).has_value());
+    EXPECT_FALSE(json::decode<Vec>(R"({"x":1e999,"y":2,"z":1})", json::Coding::Session).has_value());
     EXPECT_EQ(json::encode(Vec{1, 2.5}, json::Coding::Session).value(), R"({"x":1,"y":2.5,"z":1})");
 }
 

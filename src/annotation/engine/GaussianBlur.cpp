@@ -1,0 +1,158 @@
+#include "annotation/engine/GaussianBlur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace annotation {
+
+namespace {
+
+// Up to this deviation the kernel is applied exactly; above it three box blurs of matched
+// widths stand in for it (within about 3% of the kernel's weights), at a cost that doesn't
+// grow with the radius.
+constexpr double kExactKernelLimit = 3.0;
+
+// One line of pixels as 4 floats each, in the channel order of a 32-bit ARGB word.
+using Line = std::vector<float>;
+
+// Normalised weights w[0…r] of one side of the kernel (w[0] is the centre), r = ⌈3σ⌉.
+std::vector<float> kernelFor(double sigma) {
+    const int radius = std::max(1, static_cast<int>(std::ceil(3 * sigma)));
+    std::vector<float> weights(static_cast<size_t>(radius) + 1);
+    double sum = 0;
+    for (int i = 0; i <= radius; ++i) {
+        const double w = std::exp(-(i * i) / (2 * sigma * sigma));
+        weights[static_cast<size_t>(i)] = static_cast<float>(w);
+        sum += i == 0 ? w : 2 * w;
+    }
+    for (float& w : weights) w = static_cast<float>(w / sum);
+    return weights;
+}
+
+// The radii of three box blurs whose succession matches a Gaussian of deviation sigma.
+std::vector<int> boxRadiiFor(double sigma) {
+    constexpr int n = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
+    int lower = static_cast<int>(std::floor(ideal));
+    if (lower % 2 == 0) --lower;
+    const int upper = lower + 2;
+    const double idealCount =
+        (12 * sigma * sigma - n * lower * lower - 4 * n * lower - 3 * n) / (-4.0 * lower - 4);
+    const int lowerCount = static_cast<int>(std::lround(idealCount));
+    std::vector<int> radii;
+    for (int i = 0; i < n; ++i) radii.push_back(((i < lowerCount ? lower : upper) - 1) / 2);
+    return radii;
+}
+
+void convolve(const Line& in, Line& out, int count, const std::vector<float>& kernel) {
+    const int radius = static_cast<int>(kernel.size()) - 1;
+    for (int i = 0; i < count; ++i) {
+        float acc[4] = {0, 0, 0, 0};
+        for (int k = -radius; k <= radius; ++k) {
+            const int j = std::clamp(i + k, 0, count - 1);
+            const float w = kernel[static_cast<size_t>(std::abs(k))];
+            const float* px = &in[static_cast<size_t>(j) * 4];
+            for (int c = 0; c < 4; ++c) acc[c] += w * px[c];
+        }
+        std::copy(acc, acc + 4, &out[static_cast<size_t>(i) * 4]);
+    }
+}
+
+// A box of 2r + 1 samples as a running sum; samples beyond the ends repeat the end samples.
+void boxBlur(const Line& in, Line& out, int count, int radius) {
+    const float scale = 1.0f / static_cast<float>(2 * radius + 1);
+    const auto at = [&](int i, int c) {
+        return in[static_cast<size_t>(std::clamp(i, 0, count - 1)) * 4 + static_cast<size_t>(c)];
+    };
+    for (int c = 0; c < 4; ++c) {
+        float sum = 0;
+        for (int k = -radius; k <= radius; ++k) sum += at(k, c);
+        for (int i = 0; i < count; ++i) {
+            out[static_cast<size_t>(i) * 4 + static_cast<size_t>(c)] = sum * scale;
+            sum += at(i + radius + 1, c) - at(i - radius, c);
+        }
+    }
+}
+
+class LineBlur {
+public:
+    explicit LineBlur(double sigma) {
+        if (sigma <= kExactKernelLimit)
+            m_kernel = kernelFor(sigma);
+        else
+            m_boxRadii = boxRadiiFor(sigma);
+    }
+
+    // Blurs `line` (count pixels) in place.
+    void apply(Line& line, int count) {
+        m_scratch.resize(line.size());
+        if (!m_kernel.empty()) {
+            convolve(line, m_scratch, count, m_kernel);
+            line.swap(m_scratch);
+            return;
+        }
+        for (const int radius : m_boxRadii) {
+            boxBlur(line, m_scratch, count, radius);
+            line.swap(m_scratch);
+        }
+    }
+
+private:
+    std::vector<float> m_kernel;
+    std::vector<int> m_boxRadii;
+    Line m_scratch;
+};
+
+void load(const std::uint32_t pixel, float* out) {
+    out[0] = static_cast<float>((pixel >> 24) & 0xff);
+    out[1] = static_cast<float>((pixel >> 16) & 0xff);
+    out[2] = static_cast<float>((pixel >> 8) & 0xff);
+    out[3] = static_cast<float>(pixel & 0xff);
+}
+
+std::uint32_t store(const float* in) {
+    const auto channel = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+    };
+    const std::uint32_t alpha = channel(in[0]);
+    // Premultiplied colour never exceeds its alpha.
+    const auto colour = [&](float v) { return std::min(channel(v), alpha); };
+    return (alpha << 24) | (colour(in[1]) << 16) | (colour(in[2]) << 8) | colour(in[3]);
+}
+
+}  // namespace
+
+QImage gaussianBlur(const QImage& image, double sigma) {
+    QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!(sigma > 0) || !std::isfinite(sigma) || out.isNull()) return out;
+    const int width = out.width();
+    const int height = out.height();
+    LineBlur blur(sigma);
+
+    // Rows, then columns; only one line at a time is held as floats.
+    Line line(static_cast<size_t>(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        auto* pixels = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        line.resize(static_cast<size_t>(width) * 4);
+        for (int x = 0; x < width; ++x) load(pixels[x], &line[static_cast<size_t>(x) * 4]);
+        blur.apply(line, width);
+        for (int x = 0; x < width; ++x) pixels[x] = store(&line[static_cast<size_t>(x) * 4]);
+    }
+    for (int x = 0; x < width; ++x) {
+        line.resize(static_cast<size_t>(height) * 4);
+        for (int y = 0; y < height; ++y) {
+            load(reinterpret_cast<const std::uint32_t*>(out.constScanLine(y))[x],
+                 &line[static_cast<size_t>(y) * 4]);
+        }
+        blur.apply(line, height);
+        for (int y = 0; y < height; ++y) {
+            reinterpret_cast<std::uint32_t*>(out.scanLine(y))[x] =
+                store(&line[static_cast<size_t>(y) * 4]);
+        }
+    }
+    return out;
+}
+
+}  // namespace annotation
