@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+
+#include "capture/AreaSelection.h"
+
+namespace capture {
+
+class CaptureOverlayController;
+
+// Drawing geometry of the canvas, in display-local points (origin top left, y down).
+
+// The corner brackets around a selection: drawn on the selection grown by 3 pt, with arms of
+// min(22, w / 3, h / 3) and corners rounded by min(arm / 2, 7) of that grown rectangle.
+inline constexpr double kBracketMinimumSide = 24;
+struct BracketGeometry {
+    QRectF frame;
+    double arm = 0;
+    double radius = 0;
+};
+BracketGeometry bracketGeometry(const QRectF& selection);
+QPainterPath bracketPath(const QRectF& selection);
+
+// The size readout: "1280 × 720", prefixed by the owner of a window or "Full screen", or
+// followed by the aspect lock of an area.
+QString sizeText(QSize pixels);
+QString readoutText(QSize pixels, const Picked& picked, AspectLock lock);
+QString hoverReadoutText(QSize pixels, const std::string& ownerName);
+inline constexpr double kReadoutHeight = 24;
+inline constexpr double kReadoutPadding = 18;  // added to the text's width
+// The pill's frame: 10 pt above `described`, else inside its top-left corner when that would
+// leave less than 4 pt to the top, always 4 pt from the side edges.
+QRectF readoutFrame(const QRectF& described, double pillWidth, QSizeF bounds);
+
+// The loupe: 120 pt square, 28 pt right of and below the pointer, flipped to the other side
+// on each axis where it would come within 4 pt of the edge.
+inline constexpr double kLoupeSide = 120;
+inline constexpr double kLoupeCell = 8;
+QRectF loupeFrame(QPointF pointer, QSizeF bounds);
+
+// The drawing and mouse surface of one overlay panel: the display's frozen picture with the
+// dimming around the hovered window or the selection, the border, corner brackets, edge
+// handles, the remembered area's ghost, the crosshair guides, the size readout and the loupe.
+// It holds no selection state: it draws the controller's and forwards every mouse event to it.
+class CaptureOverlayCanvas final : public QWidget {
+    Q_OBJECT
+
+public:
+    CaptureOverlayCanvas(CaptureOverlayController& controller, std::uint32_t displayID,
+                         QWidget* parent);
+
+    std::uint32_t displayID() const { return m_displayID; }
+    // Redraws from the controller's state and updates the cursor.
+    void refresh();
+    // Drops the frozen picture (the run has ended).
+    void clearBackground();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // What is shown as the marked rectangle: the selection, or the hovered window.
+    std::optional<QRectF> shownRect() const;
+    void updateCursor();
+    void paintMarks(QPainter& painter, const std::optional<QRectF>& shown) const;
+    void paintReadout(QPainter& painter) const;
+    void paintLoupe(QPainter& painter) const;
+
+    CaptureOverlayController& m_controller;
+    std::uint32_t m_displayID = 0;
+    // The frozen picture at the display's scale, made once from the controller's snapshot.
+    QPixmap m_background;
+    bool m_hasBackground = false;
+};
+
+}  // namespace capture

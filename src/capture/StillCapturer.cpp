@@ -1,0 +1,336 @@
+#include "capture/StillCapturer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageWriter>
+#include <QPointer>
+
+#include "capture/OwnWindowHider.h"
+#include "foundation/AtomicFile.h"
+#include "foundation/Log.h"
+#include "foundation/SerialQueue.h"
+#include "foundation/TempFolder.h"
+#include "foundation/Uuid.h"
+#include "library/HistoryFiles.h"
+#include "platform/ScreenSource.h"
+
+namespace capture {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using CaptureError = ScreenshotCapturer::CaptureError;
+
+// zlib level for capture PNGs. Screenshots are mostly flat fills and text, which the fastest
+// level already shrinks more than tenfold; higher levels cost far more time than they save in
+// bytes. On a 3840 × 2160 screenshot-like picture (bench/capture/StillCapturerBench.cpp):
+// level 1 about 0.23 s for 2.2 MB, level 3 0.28 s for 1.9 MB, zlib's default 6 0.56 s for
+// 1.7 MB, level 9 3.9 s for 1.5 MB. A capture is written while the user waits for its preview
+// card, so speed wins over a tenth of the file size. Qt's writer leaves the row filter to
+// libpng's adaptive choice (all five filters tried on every row), which takes most of the
+// time at level 1; it offers no way to pick one filter.
+constexpr int kPNGCompressionLevel = 1;
+// Qt's PNG writer takes the zlib level through its quality: level = (100 - quality) * 9 / 91.
+// (Its "compression" setting doesn't reach zlib: the file comes out uncompressed.)
+constexpr int kPNGQuality = 100 - (kPNGCompressionLevel * 91 + 8) / 9;
+static_assert((100 - kPNGQuality) * 9 / 91 == kPNGCompressionLevel);
+
+// One logical pixel is one point at 72 DPI, so a capture at scale 2 is stored as 144 DPI.
+constexpr double kPointsPerInch = 72;
+constexpr double kInchesPerMeter = 1 / 0.0254;
+
+CaptureError captureError(platform::CaptureError error) {
+    switch (error) {
+        case platform::CaptureError::displayUnavailable:
+            return CaptureError::displayUnavailable;
+        case platform::CaptureError::windowUnavailable:
+            return CaptureError::windowUnavailable;
+        case platform::CaptureError::grabFailed:
+            return CaptureError::grabFailed;
+    }
+    return CaptureError::grabFailed;
+}
+
+// Pixels per logical pixel, at least 1 (a missing or nonsensical scale counts as 1).
+double atLeastOne(double scale) { return scale >= 1 && std::isfinite(scale) ? scale : 1; }
+
+bool isOpaque(const QImage& image) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb all = 0xFF000000;
+        for (int x = 0; x < width; ++x) {
+            all &= row[x];
+        }
+        if (qAlpha(all) != 0xFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The picture as the encoder should see it. A grab is ARGB32 but opaque wherever the screen
+// is; stored as RGB it loses nothing and saves a quarter of the bytes to compress. The view
+// shares the grab's pixels, so no copy is made.
+QImage encoderView(const QImage& image) {
+    const QImage::Format format = image.format();
+    const bool alphaFormat =
+        format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    if (alphaFormat && isOpaque(image)) {
+        return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                      QImage::Format_RGB32);
+    }
+    if (alphaFormat || format == QImage::Format_RGB32) {
+        return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                      format);
+    }
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+bool isEmptyFile(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
+// Writes all of `bytes` to `path`, created (0600) or truncated; a symbolic link in its place
+// is refused. Returns the errno of the failing call, 0 on success. `touched` tells whether the
+// file may now hold a part of the bytes.
+int writeWhole(const fs::path& path, const QByteArray& bytes, bool& touched) {
+    touched = false;
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return errno;
+    }
+    touched = true;
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        data += written;
+        left -= written;
+    }
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+std::string errnoText(int error, const fs::path& path) {
+    return foundation::fileError(std::error_code(error, std::generic_category()), path).description;
+}
+
+// Creates `path` exclusively. 0 when it was made, else the errno (EEXIST when taken).
+int createExclusively(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return errno;
+    }
+    ::close(fd);
+    return 0;
+}
+
+}  // namespace
+
+std::string_view describe(ScreenshotCapturer::CaptureError error) {
+    switch (error) {
+        case CaptureError::displayUnavailable:
+            return "That display isn't available to capture any more.";
+        case CaptureError::windowUnavailable:
+            return "That window closed before it could be captured.";
+        case CaptureError::couldNotWrite:
+            return "The screenshot couldn't be written to disk.";
+        case CaptureError::grabFailed:
+            return platform::describe(platform::CaptureError::grabFailed);
+    }
+    return "The screenshot couldn't be written to disk.";
+}
+
+ScreenshotCapturer::ScreenshotCapturer(platform::ScreenSource& source, OwnWindowHider& ownWindows)
+    : m_source(source),
+      m_ownWindows(ownWindows),
+      m_encodeQueue(std::make_unique<foundation::SerialQueue>("capture.png-encoding")) {}
+
+// The queue's destructor finishes the encodes already queued, so no written file is cut short.
+ScreenshotCapturer::~ScreenshotCapturer() = default;
+
+template <typename Grab>
+auto ScreenshotCapturer::grabWithoutOwnWindows(Grab&& grab) {
+    struct ShowAgain {
+        OwnWindowHider& windows;
+        ~ShowAgain() { windows.show(); }
+    };
+    m_ownWindows.hide();
+    const ShowAgain showAgain{m_ownWindows};
+    return std::forward<Grab>(grab)();
+}
+
+std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captureArea(
+    std::uint32_t displayID, const QRectF& rect) {
+    const auto displays = m_source.displays();
+    const auto display = std::ranges::find(displays, displayID, &platform::Screen::displayID);
+    if (display == displays.end()) {
+        return std::unexpected(CaptureError::displayUnavailable);
+    }
+    const QRectF global = rect.translated(display->frame.topLeft());
+    auto image = grabWithoutOwnWindows([&] { return m_source.grabArea(displayID, global); });
+    if (!image) {
+        return std::unexpected(captureError(image.error()));
+    }
+    return Shot{std::move(*image), atLeastOne(display->scaleFactor)};
+}
+
+std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captureWindow(
+    std::uint32_t windowID) {
+    const auto windows = m_source.windows();
+    const bool onScreen = std::ranges::any_of(
+        windows, [windowID](const auto& window) { return window.info.windowID == windowID; });
+    if (!onScreen) {
+        return std::unexpected(CaptureError::windowUnavailable);
+    }
+    auto image = grabWithoutOwnWindows([&] { return m_source.grabWindow(windowID); });
+    if (!image) {
+        return std::unexpected(captureError(image.error()));
+    }
+    // The source gives the window at the scale of the display that holds most of it.
+    const double scale = atLeastOne(image->devicePixelRatio());
+    return Shot{std::move(*image), scale};
+}
+
+std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captureDisplay(
+    std::uint32_t displayID) {
+    // Linux displays have no camera housing, so a display capture is never trimmed at the top.
+    const auto displays = m_source.displays();
+    const auto display = std::ranges::find(displays, displayID, &platform::Screen::displayID);
+    if (display == displays.end()) {
+        return std::unexpected(CaptureError::displayUnavailable);
+    }
+    auto image = grabWithoutOwnWindows([&] { return m_source.grabDisplay(displayID); });
+    if (!image) {
+        return std::unexpected(captureError(image.error()));
+    }
+    return Shot{std::move(*image), atLeastOne(display->scaleFactor)};
+}
+
+std::expected<fs::path, CaptureError> ScreenshotCapturer::temporaryPNGURL(foundation::Date now) {
+    const auto folder = foundation::privateTempFolder();
+    if (!folder) {
+        foundation::log::notice("Couldn't make the temporary folder: " +
+                                folder.error().description);
+        return std::unexpected(CaptureError::couldNotWrite);
+    }
+    const std::string name = library::captureFileName(now, "png");
+    const std::string base = name.substr(0, name.size() - std::string_view(".png").size());
+
+    constexpr int kNumberedNames = 10000;
+    constexpr int kUuidAttempts = 10;
+    for (int attempt = 0; attempt <= kNumberedNames + kUuidAttempts; ++attempt) {
+        std::string candidate;
+        if (attempt == 0) {
+            candidate = name;
+        } else if (attempt <= kNumberedNames) {
+            candidate = base + "-" + std::to_string(attempt) + ".png";
+        } else {
+            candidate = "Kestrelcapture_" + foundation::Uuid::make().toString() + ".png";
+        }
+        const fs::path path = *folder / candidate;
+        const int error = createExclusively(path);
+        if (error == 0) {
+            return path;
+        }
+        if (error != EEXIST) {
+            foundation::log::notice("Couldn't reserve a capture file: " + errnoText(error, path));
+            return std::unexpected(CaptureError::couldNotWrite);
+        }
+    }
+    foundation::log::notice("Couldn't reserve a capture file: every name is taken");
+    return std::unexpected(CaptureError::couldNotWrite);
+}
+
+QByteArray ScreenshotCapturer::encodePNG(const QImage& image, double scale) {
+    if (image.isNull()) {
+        return {};
+    }
+    QImage view = encoderView(image);
+    const int dotsPerMeter =
+        static_cast<int>(std::lround(kPointsPerInch * atLeastOne(scale) * kInchesPerMeter));
+    view.setDotsPerMeterX(dotsPerMeter);
+    view.setDotsPerMeterY(dotsPerMeter);
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(kPNGQuality);
+    if (!writer.write(view)) {
+        return {};
+    }
+    return bytes;
+}
+
+ScreenshotCapturer::WriteResult ScreenshotCapturer::writePNG(const QImage& image,
+                                                             const fs::path& url, double scale) {
+    const QByteArray bytes = encodePNG(image, scale);
+    if (bytes.isEmpty()) {
+        foundation::log::notice("Couldn't encode a capture as PNG");
+        // The empty file reserved for this capture would otherwise stay behind.
+        if (isEmptyFile(url)) {
+            std::error_code ignored;
+            fs::remove(url, ignored);
+        }
+        return std::unexpected(CaptureError::couldNotWrite);
+    }
+    bool touched = false;
+    if (const int error = writeWhole(url, bytes, touched)) {
+        foundation::log::notice("Couldn't write a capture: " + errnoText(error, url));
+        if (touched || isEmptyFile(url)) {
+            std::error_code ignored;
+            fs::remove(url, ignored);
+        }
+        return std::unexpected(CaptureError::couldNotWrite);
+    }
+    return {};
+}
+
+void ScreenshotCapturer::writePNGInBackground(QImage image, fs::path url, double scale,
+                                              QObject* context,
+                                              std::function<void(WriteResult)> done) {
+    // Made and read on the main thread only, so the check before `done` is sound.
+    QPointer<QObject> receiver(context);
+    m_encodeQueue->async([image = std::move(image), url = std::move(url), scale, receiver,
+                          done = std::move(done)]() mutable {
+        WriteResult result = writePNG(image, url, scale);
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application) {
+            return;  // the program is ending: nobody is left to hear the result
+        }
+        QMetaObject::invokeMethod(
+            application,
+            [receiver, done = std::move(done), result] {
+                if (receiver) {
+                    done(result);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}  // namespace capture

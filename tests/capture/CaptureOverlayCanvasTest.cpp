@@ -1,0 +1,145 @@
+#include "capture/CaptureOverlayCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "capture/CaptureOverlayController.h"
+#include "capture/CaptureOverlayPanel.h"
+#include "capture/SelectionGeometry.h"
+#include "foundation/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/fake/FakeScreenSource.h"
+#include "support/QtTestApplication.h"
+
+namespace capture {
+namespace {
+
+TEST(OverlayCanvasGeometry, BracketsFollowTheGrownSelection) {
+    struct Case {
+        const char* name;
+        QRectF selection;
+        double arm;
+        double radius;
+    };
+    const Case cases[] = {
+        // 24 × 24 grows to 30 × 30: arms of 10, not 8.
+        {"smallest with brackets", {0, 0, 24, 24}, 10, 5},
+        {"large", {0, 0, 900, 500}, 22, 7},
+        {"flat", {0, 0, 300, 36}, 14, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto geometry = bracketGeometry(c.selection);
+        EXPECT_DOUBLE_EQ(geometry.arm, c.arm);
+        EXPECT_DOUBLE_EQ(geometry.radius, c.radius);
+        EXPECT_EQ(geometry.frame, c.selection.adjusted(-3, -3, 3, 3));
+    }
+}
+
+TEST(OverlayCanvasGeometry, ReadoutSitsAboveElseInsideAndKeepsOffTheSides) {
+    const QSizeF bounds(800, 600);
+    struct Case {
+        const char* name;
+        QRectF described;
+        QRectF pill;
+    };
+    const Case cases[] = {
+        {"above", {100, 100, 200, 100}, {100, 66, 90, 24}},
+        {"touching the top", {100, 0, 200, 100}, {106, 6, 90, 24}},
+        {"at the right edge", {760, 300, 40, 40}, {706, 266, 90, 24}},
+        {"at the left edge", {0, 300, 40, 40}, {4, 266, 90, 24}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readoutFrame(c.described, 90, bounds), c.pill);
+    }
+}
+
+TEST(OverlayCanvasGeometry, LoupeFlipsAwayFromNearEdges) {
+    const QSizeF bounds(800, 600);
+    EXPECT_EQ(loupeFrame({100, 100}, bounds), QRectF(128, 128, 120, 120));
+    EXPECT_EQ(loupeFrame({790, 590}, bounds), QRectF(642, 442, 120, 120));
+    EXPECT_EQ(loupeFrame({790, 100}, bounds), QRectF(642, 128, 120, 120));
+}
+
+TEST(OverlayCanvasGeometry, ReadoutTexts) {
+    OverlayWindow editor{7, "Editor", {}};
+    OverlayWindow unnamed{8, "", {}};
+    struct Case {
+        const char* name;
+        Picked picked;
+        AspectLock lock;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"display", Picked::display(), AspectLock::square, "Full screen  1280 \u00D7 720"},
+        {"window", Picked::ofWindow(editor), AspectLock::square, "Editor  1280 \u00D7 720"},
+        {"unnamed window", Picked::ofWindow(unnamed), AspectLock::square,
+         "1280 \u00D7 720  1:1"},
+        {"free area", Picked::area(), AspectLock::free, "1280 \u00D7 720"},
+        {"vertical area", Picked::area(), AspectLock::vertical, "1280 \u00D7 720  9:16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readoutText({1280, 720}, c.picked, c.lock), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(hoverReadoutText({10, 20}, ""), QString::fromUtf8("10 \u00D7 20"));
+}
+
+// The canvas over a flat grey snapshot: what it shows where.
+class CanvasRender : public testing::Test {
+protected:
+    CanvasRender() {
+        testing_support::ensureApplication();
+        source.setDisplays({
+            platform::Screen{1, "A", {0, 0, 400, 300}, {0, 0, 400, 300}, 1, 0},
+            platform::Screen{2, "B", {400, 0, 400, 300}, {400, 0, 400, 300}, 1, 0},
+        });
+        QImage grey(400, 300, QImage::Format_ARGB32);
+        grey.fill(QColor(200, 200, 200));
+        source.setPicture(1, grey);
+        source.setPicture(2, grey);
+        OverlayServices services{source, defaults, clock};
+        services.pointerLocation = [] { return QPointF(50, 50); };
+        overlay = std::make_unique<CaptureOverlayController>(std::move(services));
+        overlay->run(std::nullopt, [](auto) {});
+    }
+    ~CanvasRender() override { overlay->finish(std::nullopt); }
+
+    QImage render(std::uint32_t displayID) {
+        return overlay->panel(displayID)->canvas().grab().toImage();
+    }
+
+    platform::FakeScreenSource source;
+    platform::Defaults defaults;
+    foundation::FakeClock clock;
+    std::unique_ptr<CaptureOverlayController> overlay;
+};
+
+TEST_F(CanvasRender, SelectionIsClearAndTheRestIsDimmed) {
+    overlay->commitSelection(1, Picked::area(), {100, 100, 150, 100});
+    const QImage here = render(1);
+    EXPECT_EQ(here.pixelColor(175, 150), QColor(200, 200, 200));  // the snapshot itself
+    const int dimmed = qRound(200 * (1 - 0.45));
+    EXPECT_NEAR(here.pixelColor(20, 280).red(), dimmed, 2);
+    // The border is white on the selection's edge.
+    EXPECT_GT(here.pixelColor(175, 100).red(), 230);
+    // The other display shows only the dimming: no hole, border or readout.
+    const QImage other = render(2);
+    for (const QPoint p : {QPoint(175, 150), QPoint(175, 100), QPoint(120, 80)}) {
+        EXPECT_NEAR(other.pixelColor(p).red(), dimmed, 2) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(CanvasRender, ADisplayWithoutASnapshotStaysBlackUnderTheDimming) {
+    overlay->finish(std::nullopt);
+    source.failNextGrabWith(platform::CaptureError::grabFailed);
+    overlay->run(std::nullopt, [](auto) {});
+    EXPECT_EQ(overlay->snapshot(1), nullptr);
+    EXPECT_EQ(render(1).pixelColor(300, 250), QColor(0, 0, 0));
+    EXPECT_NE(overlay->snapshot(2), nullptr);
+}
+
+}  // namespace
+}  // namespace capture

@@ -1,0 +1,191 @@
+// The capture overlay on a real X server: the X11 screen source's pictures under the panels,
+// real keyboard and pointer grabs, and input that XTest makes the way a user would.
+
+// Qt before Xlib: its macros (None, Bool, Status…) clash with Qt names.
+#include "capture/CaptureOverlayController.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "platform/Defaults.h"
+#include "platform/QtScheduler.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11ScreenSource.h"
+#include "support/QtTestApplication.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace capture {
+namespace {
+
+// Something to capture: colour bands and text, so the frozen picture under the overlay shows.
+class Backdrop final : public QWidget {
+public:
+    Backdrop() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+        setGeometry(150, 100, 1100, 700);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, QColor(0x2b, 0x6c, 0xb0));
+        gradient.setColorAt(1, QColor(0xe0, 0x8a, 0x2c));
+        painter.fillRect(rect(), gradient);
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(64);
+        painter.setFont(font);
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Kestrel Capture"));
+        painter.fillRect(QRect(60, 60, 200, 120), QColor(0x1f, 0xa0, 0x5a));
+    }
+};
+
+class OverlayOnX11 : public testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::ensureApplication();
+        m_display = XOpenDisplay(nullptr);
+        ASSERT_NE(m_display, nullptr) << "no X server";
+        auto connection = platform::X11Connection::open();
+        ASSERT_TRUE(connection);
+        m_source = std::make_unique<platform::X11ScreenSource>(std::move(connection));
+        ASSERT_FALSE(m_source->displays().empty());
+
+        m_backdrop = std::make_unique<Backdrop>();
+        m_backdrop->show();
+        pumpUntil([&] { return m_backdrop->isVisible(); });
+        pump(10);
+
+        OverlayServices services{*m_source, m_defaults, m_scheduler};
+        m_overlay = std::make_unique<CaptureOverlayController>(std::move(services));
+    }
+
+    void TearDown() override {
+        m_overlay.reset();
+        m_backdrop.reset();
+        if (m_display) XCloseDisplay(m_display);
+    }
+
+    // Lets Qt and the server exchange what is pending: bounded rounds of event processing.
+    void pump(int rounds = 5) {
+        for (int i = 0; i < rounds; ++i) {
+            XSync(m_display, False);
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+    template <typename Condition>
+    bool pumpUntil(Condition condition, int rounds = 200) {
+        for (int i = 0; i < rounds && !condition(); ++i) pump(1);
+        return condition();
+    }
+
+    void moveTo(int x, int y) {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        pump(3);
+    }
+    void button(bool down) {
+        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
+        pump(3);
+    }
+    void tap(KeySym keysym) {
+        const KeyCode code = XKeysymToKeycode(m_display, keysym);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        pump(3);
+    }
+
+    // Whether another client could take the keyboard now: false while the overlay holds it.
+    bool keyboardIsFree() {
+        const int status =
+            XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync,
+                          GrabModeAsync, CurrentTime);
+        if (status == GrabSuccess) XUngrabKeyboard(m_display, CurrentTime);
+        XSync(m_display, False);
+        return status == GrabSuccess;
+    }
+
+    void start() {
+        m_results.clear();
+        m_overlay->run(std::nullopt, [this](auto r) { m_results.push_back(r); });
+        ASSERT_TRUE(pumpUntil([&] { return !keyboardIsFree(); }))
+            << "the overlay never took the keyboard";
+    }
+
+    Display* m_display = nullptr;
+    std::unique_ptr<platform::X11ScreenSource> m_source;
+    platform::Defaults m_defaults;
+    platform::QtScheduler m_scheduler;
+    std::unique_ptr<Backdrop> m_backdrop;
+    std::unique_ptr<CaptureOverlayController> m_overlay;
+    std::vector<std::optional<CaptureRequest>> m_results;
+};
+
+TEST_F(OverlayOnX11, DragGivesTheAreaAndTheScreenShowsTheOverlayMidDrag) {
+    const auto display = m_source->displays().front();
+    moveTo(300, 200);
+    start();
+    ASSERT_EQ(m_overlay->panels().size(), m_source->displays().size());
+
+    button(true);
+    for (int step = 1; step <= 6; ++step) moveTo(300 + step * 100, 200 + step * 60);
+    moveTo(900, 600);
+    EXPECT_EQ(m_overlay->phase(), Phase::dragging);
+    pump(5);
+
+    // The desktop as the user sees it now: the overlay over its frozen picture.
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    QDir().mkpath(QStringLiteral("/tmp/h4d-shots"));
+    EXPECT_TRUE(shot.save(QStringLiteral("/tmp/h4d-shots/overlay-drag.png")));
+    const QImage screen = shot.toImage();
+    const QImage backdrop = m_source->grabDisplay(display.displayID).value_or(QImage());
+    // Inside the drag the backdrop shows as it is; outside it is dimmed.
+    EXPECT_EQ(screen.pixelColor(600, 450), backdrop.pixelColor(600, 450));
+    EXPECT_LT(screen.pixelColor(1200, 750).value(), 200);
+
+    button(false);
+    ASSERT_TRUE(pumpUntil([&] { return m_overlay->phase() == Phase::adjusting; }));
+    tap(XK_Return);
+    ASSERT_TRUE(pumpUntil([&] { return !m_results.empty(); }));
+
+    ASSERT_TRUE(m_results[0]);
+    EXPECT_EQ(m_results[0]->action, CaptureAction::screenshot);
+    EXPECT_EQ(m_results[0]->displayID, display.displayID);
+    EXPECT_EQ(m_results[0]->target,
+              CaptureRequest::Target::area(QRectF(300, 200, 600, 400).translated(
+                  -display.frame.topLeft())));
+    EXPECT_TRUE(pumpUntil([&] { return keyboardIsFree(); }));
+}
+
+TEST_F(OverlayOnX11, EscapeCancelsAndGivesTheKeyboardBack) {
+    moveTo(400, 400);
+    start();
+    tap(XK_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !m_results.empty(); }));
+    EXPECT_FALSE(m_results[0]);
+    EXPECT_TRUE(pumpUntil([&] { return keyboardIsFree(); }));
+    EXPECT_TRUE(m_overlay->panels().empty());
+}
+
+TEST_F(OverlayOnX11, RightClickCancels) {
+    moveTo(500, 300);
+    start();
+    XTestFakeButtonEvent(m_display, 3, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 3, False, CurrentTime);
+    ASSERT_TRUE(pumpUntil([&] { return !m_results.empty(); }));
+    EXPECT_FALSE(m_results[0]);
+    EXPECT_TRUE(pumpUntil([&] { return keyboardIsFree(); }));
+}
+
+}  // namespace
+}  // namespace capture
