@@ -6,10 +6,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include "app/shell/DesignTokens.h"
-#include "notch/NotchInteractiveRectsKey.h"
 
 namespace notch {
 
@@ -47,24 +45,14 @@ QPainterPath capsule(const QRectF& rect) {
 
 NotchNoticeButton::NotchNoticeButton(NotchNotice::Action action, std::function<void()> onDone,
                                      QWidget* parent)
-    : QAbstractButton(parent),
+    : NotchHoverButton(parent),
       m_action(std::move(action)),
-      m_onDone(std::move(onDone)),
-      m_hoverAnimation(new QVariantAnimation(this)) {
+      m_onDone(std::move(onDone)) {
     setText(QString::fromStdString(m_action.title));
     setAccessibleName(text());
     setFont(labelFont());
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());
-    m_hoverAnimation->setDuration(static_cast<int>(app::quickEase.duration * 1000));
-    m_hoverAnimation->setEasingCurve(app::quickEase.easing());
-    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_hoverProgress = v.toDouble();
-        update();
-    });
     connect(this, &QAbstractButton::clicked, this, &NotchNoticeButton::press);
-    NotchInteractiveRectsKey::report(this);
 }
 
 QSize NotchNoticeButton::sizeHint() const {
@@ -92,12 +80,12 @@ void NotchNoticeButton::paintEvent(QPaintEvent*) {
 
     if (m_action.isPrimary) {
         QLinearGradient fill(bounds.topLeft(), bounds.bottomLeft());
-        const double lift = kHoverBrightness * m_hoverProgress;
+        const double lift = kHoverBrightness * hoverProgress();
         fill.setColorAt(0, brighter(app::tokens::accent.resolve(appearance), lift));
         fill.setColorAt(1, brighter(app::tokens::accentDeep.resolve(appearance), lift));
         painter.fillPath(shape, fill);
     } else {
-        painter.fillPath(shape, white(0.11 + (0.18 - 0.11) * m_hoverProgress));
+        painter.fillPath(shape, white(0.11 + (0.18 - 0.11) * hoverProgress()));
     }
 
     // The rim is stroked inside the edge.
@@ -116,26 +104,6 @@ void NotchNoticeButton::paintEvent(QPaintEvent*) {
 
 bool NotchNoticeButton::hitButton(const QPoint& pos) const {
     return capsule(QRectF(rect())).contains(QPointF(pos));
-}
-
-void NotchNoticeButton::enterEvent(QEnterEvent* event) {
-    setHovered(true);
-    QAbstractButton::enterEvent(event);
-}
-
-void NotchNoticeButton::leaveEvent(QEvent* event) {
-    setHovered(false);
-    QAbstractButton::leaveEvent(event);
-}
-
-void NotchNoticeButton::setHovered(bool hovered) {
-    if (hovered == m_isHovered)
-        return;
-    m_isHovered = hovered;
-    m_hoverAnimation->stop();
-    m_hoverAnimation->setStartValue(m_hoverProgress);
-    m_hoverAnimation->setEndValue(hovered ? 1.0 : 0.0);
-    m_hoverAnimation->start();
 }
 
 }  // namespace notch

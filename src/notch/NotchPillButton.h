@@ -4,17 +4,15 @@
 #include <optional>
 #include <string>
 
-#include <QAbstractButton>
+#include "notch/NotchHoverButton.h"
 #include <QColor>
-
-class QVariantAnimation;
 
 namespace notch {
 
 // A small circular symbol button of the notch (the close control of a prompt, the Cancel of
 // the scrolling pill). It brightens and grows slightly under the pointer; disabled, it is drawn
 // at 40 % opacity and does not grow. Always reports its frame as clickable.
-class NotchPillButton final : public QAbstractButton {
+class NotchPillButton final : public NotchHoverButton {
     Q_OBJECT
 
 public:
@@ -27,7 +25,6 @@ public:
     const std::string& systemImage() const { return m_systemImage; }
     void setSystemImage(std::string systemImage);
     QString label() const { return toolTip(); }
-    bool isHovered() const { return m_isHovered; }
 
     QSize sizeHint() const override;
 
@@ -37,18 +34,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    void setHovered(bool hovered);
 
     std::string m_systemImage;
     QColor m_tint;
     std::optional<QColor> m_fill;
-    bool m_isHovered = false;
-    double m_hoverProgress = 0;  // 0 at rest, 1 hovered; follows m_isHovered with quickEase
-    QVariantAnimation* m_hoverAnimation = nullptr;
 };
 
 }  // namespace notch

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class QVariantAnimation;
+
+namespace notch {
+
+// A notch button whose look follows the pointer: hoverProgress() eases from 0 (at rest) to 1
+// (under the pointer) with the quick ease, and back when the pointer leaves; every step
+// repaints. The button reports its frame as clickable to the notch's interactive rectangles.
+class NotchHoverButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit NotchHoverButton(QWidget* parent = nullptr);
+
+    bool isHovered() const { return m_isHovered; }
+
+protected:
+    double hoverProgress() const { return m_hoverProgress; }
+
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+
+    bool m_isHovered = false;
+    double m_hoverProgress = 0;
+    QVariantAnimation* m_hoverAnimation;
+};
+
+}  // namespace notch
