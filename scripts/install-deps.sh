@@ -39,6 +39,11 @@ PACKAGES=(
     libxi-dev
     # pictures
     libheif-dev
+    libpng-dev
+    # text recognition
+    libtesseract-dev
+    libleptonica-dev
+    tesseract-ocr-eng
     # interface fonts
     fonts-inter
     fonts-dejavu-core

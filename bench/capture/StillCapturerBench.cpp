@@ -1,10 +1,12 @@
-// Still capture of a 4K display: the grab and the PNG file the user waits for, and the zlib
-// settings the PNG encoding was chosen from.
+// Still capture of a 4K display: the grab and the PNG file the user waits for, and the PNG
+// settings (zlib level, row filter) the capture encoding was chosen from.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <QBuffer>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include "capture/StillCapturer.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolder.h"
+#include "platform/PngEncoder.h"
 #include "platform/fake/FakeScreenSource.h"
 
 namespace {
@@ -253,21 +256,54 @@ void BM_WritePNG(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePNG)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The settings compared: zlib level and whether the opaque grab is handed to the encoder as
-// RGB or as RGBA. Qt's PNG writer takes the zlib level through its quality, mapping quality
-// q to level (100 - q) * 9 / 91; level -1 leaves both unset, which is zlib's default (6).
-void BM_EncodeSetting(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
-    const bool asRGB = state.range(1) != 0;
-    const QImage picture = screenshotLikePicture().convertToFormat(asRGB ? QImage::Format_RGB32
-                                                                         : QImage::Format_ARGB32);
+// The settings compared, through the encoder captures use: zlib level × row filter. The grab is
+// opaque, so every case writes RGB.
+void BM_EncodeSetting(benchmark::State& state, platform::PngOptions options) {
+    const QImage picture = screenshotLikePicture();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const auto bytes = platform::encodePng(picture, options);
+        if (!bytes) {
+            state.SkipWithError("encoding failed");
+            break;
+        }
+        size = bytes->size();
+    }
+    state.counters["pngKiB"] = static_cast<double>(size) / 1024;
+}
+
+const bool kEncodeSettingsRegistered = [] {
+    constexpr std::array<std::pair<platform::PngFilter, const char*>, 4> filters{{
+        {platform::PngFilter::none, "none"},
+        {platform::PngFilter::up, "up"},
+        {platform::PngFilter::paeth, "paeth"},
+        {platform::PngFilter::adaptive, "adaptive"},
+    }};
+    for (const int level : {1, 2, 3, 6}) {
+        for (const auto& [filter, filterName] : filters) {
+            const std::string name = "BM_EncodeSetting/level:" + std::to_string(level) +
+                                     "/filter:" + filterName;
+            benchmark::RegisterBenchmark(name.c_str(), BM_EncodeSetting,
+                                         platform::PngOptions{.compressionLevel = level,
+                                                              .filter = filter})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+    return true;
+}();
+
+// What captures were written with before: Qt's PNG writer at zlib level 1 (its quality 89),
+// which leaves libpng's adaptive filter on and lets nobody change it.
+void BM_EncodeQtWriterLevel1(benchmark::State& state) {
+    const QImage picture = screenshotLikePicture().convertToFormat(QImage::Format_RGB32);
     qsizetype size = 0;
     for (auto _ : state) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "png");
-        if (level >= 0) writer.setQuality(100 - (level * 91 + 8) / 9);
+        writer.setQuality(89);
         if (!writer.write(picture)) {
             state.SkipWithError("encoding failed");
             break;
@@ -276,10 +312,6 @@ void BM_EncodeSetting(benchmark::State& state) {
     }
     state.counters["pngKiB"] = static_cast<double>(size) / 1024;
 }
-BENCHMARK(BM_EncodeSetting)
-    ->ArgsProduct({{-1, 1, 2, 3, 6, 9}, {0, 1}})
-    ->ArgNames({"level", "rgb"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_EncodeQtWriterLevel1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

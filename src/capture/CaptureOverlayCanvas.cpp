@@ -151,8 +151,7 @@ void CaptureOverlayCanvas::refresh() {
     if (!m_controller.isActive()) return;
     if (!m_hasBackground) {
         if (const auto* shot = m_controller.snapshot(m_displayID)) {
-            m_background = QPixmap::fromImage(shot->image);
-            m_background.setDevicePixelRatio(shot->scale);
+            m_background = shot->backdrop;
             m_hasBackground = true;
         }
     }
@@ -161,7 +160,7 @@ void CaptureOverlayCanvas::refresh() {
 }
 
 void CaptureOverlayCanvas::clearBackground() {
-    m_background = QPixmap();
+    m_background = QImage();
     m_hasBackground = false;
 }
 
@@ -210,7 +209,7 @@ void CaptureOverlayCanvas::updateCursor() {
 void CaptureOverlayCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_hasBackground) {
-        painter.drawPixmap(QPointF(0, 0), m_background);
+        painter.drawImage(QPointF(0, 0), m_background);
     } else {
         painter.fillRect(rect(), Qt::black);
     }
@@ -219,15 +218,48 @@ void CaptureOverlayCanvas::paintEvent(QPaintEvent*) {
 
     const auto shown = shownRect();
     const bool hasHole = shown && shown->width() > 0 && shown->height() > 0;
-    QPainterPath dim;
-    dim.setFillRule(Qt::OddEvenFill);
-    dim.addRect(QRectF(rect()));
-    if (hasHole) dim.addRect(*shown);
-    painter.fillPath(dim, black(kDimAlpha));
+    paintDimming(painter, hasHole ? shown : std::nullopt);
 
     paintMarks(painter, hasHole ? shown : std::nullopt);
     paintReadout(painter);
     paintLoupe(painter);
+}
+
+void CaptureOverlayCanvas::paintDimming(QPainter& painter,
+                                        const std::optional<QRectF>& hole) const {
+    const QRectF whole(rect());
+    const QColor dim = black(kDimAlpha);
+    // A hole whose edges fall on device pixels dims the same pixels, by the same amount, as
+    // whole-pixel rectangles around it, which the raster engine fills without rasterising a
+    // path. Only a hole between device pixels needs its edges antialiased by the path.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const auto onPixel = [ratio](double v) { return std::trunc(v * ratio) == v * ratio; };
+    if (!hole) {
+        painter.fillRect(whole, dim);
+        return;
+    }
+    const QRectF cut = hole->intersected(whole);
+    if (onPixel(hole->left()) && onPixel(hole->top()) && onPixel(hole->right()) &&
+        onPixel(hole->bottom())) {
+        if (cut.isEmpty()) {
+            painter.fillRect(whole, dim);
+            return;
+        }
+        painter.fillRect(QRectF(whole.left(), whole.top(), whole.width(), cut.top()), dim);
+        painter.fillRect(QRectF(whole.left(), cut.bottom(), whole.width(),
+                                whole.bottom() - cut.bottom()),
+                         dim);
+        painter.fillRect(QRectF(whole.left(), cut.top(), cut.left(), cut.height()), dim);
+        painter.fillRect(QRectF(cut.right(), cut.top(), whole.right() - cut.right(),
+                                cut.height()),
+                         dim);
+        return;
+    }
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addRect(whole);
+    path.addRect(*hole);
+    painter.fillPath(path, dim);
 }
 
 void CaptureOverlayCanvas::paintMarks(QPainter& painter, const std::optional<QRectF>& shown) const {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -74,14 +74,16 @@ private:
     // What is shown as the marked rectangle: the selection, or the hovered window.
     std::optional<QRectF> shownRect() const;
     void updateCursor();
+    void paintDimming(QPainter& painter, const std::optional<QRectF>& hole) const;
     void paintMarks(QPainter& painter, const std::optional<QRectF>& shown) const;
     void paintReadout(QPainter& painter) const;
     void paintLoupe(QPainter& painter) const;
 
     CaptureOverlayController& m_controller;
     std::uint32_t m_displayID = 0;
-    // The frozen picture at the display's scale, made once from the controller's snapshot.
-    QPixmap m_background;
+    // The frozen picture at the display's scale: the controller's snapshot, shared, not
+    // copied. Drawn as an image: a pixmap would copy it once more on the raster backend.
+    QImage m_background;
     bool m_hasBackground = false;
 };
 

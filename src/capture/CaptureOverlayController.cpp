@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "capture/AspectLock.h"
 #include "capture/CaptureOverlayCanvas.h"
@@ -19,6 +20,24 @@
 namespace capture {
 
 namespace {
+
+// The pixels of `source` under another device pixel ratio (and, optionally, another format
+// with the same bytes), without copying them. QImage::setDevicePixelRatio would deep-copy a
+// shared image; this view instead keeps a reference to `source`'s pixels for as long as it
+// lives, and is read-only: writing to it detaches as any shared QImage does.
+QImage sharedView(const QImage& source, double ratio,
+                  std::optional<QImage::Format> format = std::nullopt) {
+    if (source.isNull()) return {};
+    auto owner = std::make_unique<QImage>(source);
+    const uchar* bits = owner->constBits();
+    QImage view(
+        bits, owner->width(), owner->height(), owner->bytesPerLine(),
+        format.value_or(owner->format()),
+        [](void* info) { delete static_cast<QImage*>(info); }, owner.get());
+    owner.release();  // the view's cleanup now owns it
+    view.setDevicePixelRatio(ratio);
+    return view;
+}
 
 bool isModifierKey(int key) {
     switch (key) {
@@ -55,6 +74,32 @@ Qt::KeyboardModifiers modifierOf(int key) {
             return Qt::MetaModifier;
         default:
             return Qt::NoModifier;
+    }
+}
+
+// A grabbed picture is ARGB32 and, where it shows the screen, opaque. Opaque ARGB32 pixels
+// are already valid RGB32, which the raster engine blits without converting, so those are
+// only relabelled; a picture with translucent pixels is premultiplied once.
+QImage drawablePixels(QImage picture) {
+    if (picture.format() == QImage::Format_ARGB32 && !picture.isNull()) {
+        bool opaque = true;
+        for (int y = 0; y < picture.height() && opaque; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(line[x]) != 255) {
+                    opaque = false;
+                    break;
+                }
+            }
+        }
+        if (opaque) return sharedView(picture, picture.devicePixelRatio(), QImage::Format_RGB32);
+    }
+    switch (picture.format()) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+            return picture;
+        default:
+            return std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 }
 
@@ -135,11 +180,10 @@ void CaptureOverlayController::takeSnapshots(const std::vector<platform::Screen>
     for (const auto& screen : displays) {
         auto grabbed = m_services.screenSource.grabDisplay(screen.displayID);
         if (!grabbed) continue;  // that display shows black and has no loupe
-        QImage image = std::move(*grabbed);
-        const double scale = std::max(1.0, image.devicePixelRatio());
-        // Device pixels throughout; the canvas applies the scale when it draws.
-        image.setDevicePixelRatio(1);
-        m_snapshots[screen.displayID] = OverlayShot{std::move(image), scale};
+        const double scale = std::max(1.0, grabbed->devicePixelRatio());
+        const QImage pixels = drawablePixels(std::move(*grabbed));
+        m_snapshots[screen.displayID] =
+            OverlayShot{sharedView(pixels, 1), scale, sharedView(pixels, scale)};
     }
 }
 

@@ -50,10 +50,13 @@ struct OverlayServices {
 
 // A frozen picture of one display taken as the run starts: what the overlay shows beneath its
 // marks and what the loupe magnifies. `image` is in device pixels with a ratio of 1; `scale`
-// is its pixels per point.
+// is its pixels per point. `backdrop` holds the same pixels at a ratio of `scale`, in the
+// format the canvas draws fastest. Both normally share the grabbed picture's memory: an
+// overlay run copies no full-screen image.
 struct OverlayShot {
     QImage image;
     double scale = 1;
+    QImage backdrop;
 };
 
 // Runs the full-screen capture overlay: one panel per display showing that display's frozen

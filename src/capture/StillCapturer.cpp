@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -11,9 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageWriter>
 #include <QPointer>
 
 #include "capture/OwnWindowHider.h"
@@ -23,6 +22,7 @@
 #include "foundation/TempFolder.h"
 #include "foundation/Uuid.h"
 #include "library/HistoryFiles.h"
+#include "platform/PngEncoder.h"
 #include "platform/ScreenSource.h"
 
 namespace capture {
@@ -33,19 +33,15 @@ namespace {
 
 using CaptureError = ScreenshotCapturer::CaptureError;
 
-// zlib level for capture PNGs. Screenshots are mostly flat fills and text, which the fastest
-// level already shrinks more than tenfold; higher levels cost far more time than they save in
-// bytes. On a 3840 × 2160 screenshot-like picture (bench/capture/StillCapturerBench.cpp):
-// level 1 about 0.23 s for 2.2 MB, level 3 0.28 s for 1.9 MB, zlib's default 6 0.56 s for
-// 1.7 MB, level 9 3.9 s for 1.5 MB. A capture is written while the user waits for its preview
-// card, so speed wins over a tenth of the file size. Qt's writer leaves the row filter to
-// libpng's adaptive choice (all five filters tried on every row), which takes most of the
-// time at level 1; it offers no way to pick one filter.
-constexpr int kPNGCompressionLevel = 1;
-// Qt's PNG writer takes the zlib level through its quality: level = (100 - quality) * 9 / 91.
-// (Its "compression" setting doesn't reach zlib: the file comes out uncompressed.)
-constexpr int kPNGQuality = 100 - (kPNGCompressionLevel * 91 + 8) / 9;
-static_assert((100 - kPNGQuality) * 9 / 91 == kPNGCompressionLevel);
+// How capture PNGs are compressed. Screenshots are mostly flat fills and text: the "up" filter
+// (each row as its difference from the one above) turns both into runs of zeros, which a low
+// zlib level already shrinks more than tenfold. On a 3840 × 2160 screenshot-like picture
+// (bench/capture/StillCapturerBench.cpp): level 2 with "up" 0.10 s for 1.9 MiB; libpng's
+// adaptive filter (all five tried on every row) 0.23 s for 2.1 MiB; level 3 with "up" 0.14 s
+// for 1.7 MiB; zlib's default level 6 0.42 s for 1.6 MiB. A capture is written while the user
+// waits for its preview card, so speed wins over a tenth of the file size.
+constexpr platform::PngOptions kCapturePngOptions{.compressionLevel = 2,
+                                                  .filter = platform::PngFilter::up};
 
 // One logical pixel is one point at 72 DPI, so a capture at scale 2 is stored as 144 DPI.
 constexpr double kPointsPerInch = 72;
@@ -66,38 +62,12 @@ CaptureError captureError(platform::CaptureError error) {
 // Pixels per logical pixel, at least 1 (a missing or nonsensical scale counts as 1).
 double atLeastOne(double scale) { return scale >= 1 && std::isfinite(scale) ? scale : 1; }
 
-bool isOpaque(const QImage& image) {
-    const int width = image.width();
-    const int height = image.height();
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        QRgb all = 0xFF000000;
-        for (int x = 0; x < width; ++x) {
-            all &= row[x];
-        }
-        if (qAlpha(all) != 0xFF) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The picture as the encoder should see it. A grab is ARGB32 but opaque wherever the screen
-// is; stored as RGB it loses nothing and saves a quarter of the bytes to compress. The view
-// shares the grab's pixels, so no copy is made.
-QImage encoderView(const QImage& image) {
-    const QImage::Format format = image.format();
-    const bool alphaFormat =
-        format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied;
-    if (alphaFormat && isOpaque(image)) {
-        return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
-                      QImage::Format_RGB32);
-    }
-    if (alphaFormat || format == QImage::Format_RGB32) {
-        return QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
-                      format);
-    }
-    return image.convertToFormat(QImage::Format_ARGB32);
+// The PNG bytes of a capture at 72 × `scale` DPI.
+std::expected<std::string, platform::PngError> encodeCapture(const QImage& image, double scale) {
+    platform::PngOptions options = kCapturePngOptions;
+    options.pixelsPerMeter =
+        static_cast<int>(std::lround(kPointsPerInch * atLeastOne(scale) * kInchesPerMeter));
+    return platform::encodePng(image, options);
 }
 
 bool isEmptyFile(const fs::path& path) {
@@ -108,7 +78,7 @@ bool isEmptyFile(const fs::path& path) {
 // Writes all of `bytes` to `path`, created (0600) or truncated; a symbolic link in its place
 // is refused. Returns the errno of the failing call, 0 on success. `touched` tells whether the
 // file may now hold a part of the bytes.
-int writeWhole(const fs::path& path, const QByteArray& bytes, bool& touched) {
+int writeWhole(const fs::path& path, std::string_view bytes, bool& touched) {
     touched = false;
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -116,10 +86,10 @@ int writeWhole(const fs::path& path, const QByteArray& bytes, bool& touched) {
         return errno;
     }
     touched = true;
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -129,7 +99,7 @@ int writeWhole(const fs::path& path, const QByteArray& bytes, bool& touched) {
             return error;
         }
         data += written;
-        left -= written;
+        left -= static_cast<std::size_t>(written);
     }
     return ::close(fd) == 0 ? 0 : errno;
 }
@@ -266,31 +236,19 @@ std::expected<fs::path, CaptureError> ScreenshotCapturer::temporaryPNGURL(founda
 }
 
 QByteArray ScreenshotCapturer::encodePNG(const QImage& image, double scale) {
-    if (image.isNull()) {
+    const auto bytes = encodeCapture(image, scale);
+    if (!bytes) {
         return {};
     }
-    QImage view = encoderView(image);
-    const int dotsPerMeter =
-        static_cast<int>(std::lround(kPointsPerInch * atLeastOne(scale) * kInchesPerMeter));
-    view.setDotsPerMeterX(dotsPerMeter);
-    view.setDotsPerMeterY(dotsPerMeter);
-
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(kPNGQuality);
-    if (!writer.write(view)) {
-        return {};
-    }
-    return bytes;
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
 }
 
 ScreenshotCapturer::WriteResult ScreenshotCapturer::writePNG(const QImage& image,
                                                              const fs::path& url, double scale) {
-    const QByteArray bytes = encodePNG(image, scale);
-    if (bytes.isEmpty()) {
-        foundation::log::notice("Couldn't encode a capture as PNG");
+    const auto bytes = encodeCapture(image, scale);
+    if (!bytes) {
+        foundation::log::notice("Couldn't encode a capture as PNG: " +
+                                std::string(platform::describe(bytes.error())));
         // The empty file reserved for this capture would otherwise stay behind.
         if (isEmptyFile(url)) {
             std::error_code ignored;
@@ -299,7 +257,7 @@ ScreenshotCapturer::WriteResult ScreenshotCapturer::writePNG(const QImage& image
         return std::unexpected(CaptureError::couldNotWrite);
     }
     bool touched = false;
-    if (const int error = writeWhole(url, bytes, touched)) {
+    if (const int error = writeWhole(url, *bytes, touched)) {
         foundation::log::notice("Couldn't write a capture: " + errnoText(error, url));
         if (touched || isEmptyFile(url)) {
             std::error_code ignored;

@@ -24,6 +24,8 @@ public:
 
     // Replaces everything on the clipboard with this one picture.
     virtual void writeImage(const PasteboardImage& image) = 0;
+    // Replaces everything on the clipboard with this plain text (UTF-8), as it stands.
+    virtual void writeText(const std::string& text) = 0;
 };
 
 }  // namespace platform

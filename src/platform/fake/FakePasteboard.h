@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Pasteboard.h"
@@ -12,16 +13,21 @@ namespace platform {
 class FakePasteboard final : public Pasteboard {
 public:
     void writeImage(const PasteboardImage& image) override { m_writes.push_back(image); }
+    void writeText(const std::string& text) override { m_textWrites.push_back(text); }
 
     [[nodiscard]] const std::vector<PasteboardImage>& writes() const { return m_writes; }
-    // What the clipboard holds now.
+    // The last picture put there (a later text write is in textWrites()).
     [[nodiscard]] std::optional<PasteboardImage> current() const {
         if (m_writes.empty()) return std::nullopt;
         return m_writes.back();
     }
 
+    // Every plain text put there, oldest first.
+    [[nodiscard]] const std::vector<std::string>& textWrites() const { return m_textWrites; }
+
 private:
     std::vector<PasteboardImage> m_writes;
+    std::vector<std::string> m_textWrites;
 };
 
 }  // namespace platform

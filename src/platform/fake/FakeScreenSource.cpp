@@ -34,6 +34,7 @@ bool isFinite(const QRectF& rect)
 void FakeScreenSource::setDisplays(std::vector<Screen> displays)
 {
     m_displays = std::move(displays);
+    m_displayGrabs.clear();
 }
 
 void FakeScreenSource::setWindows(std::vector<ShareableWindow> windows)
@@ -44,6 +45,7 @@ void FakeScreenSource::setWindows(std::vector<ShareableWindow> windows)
 void FakeScreenSource::setPicture(std::uint32_t displayID, QImage picture)
 {
     m_pictures[displayID] = std::move(picture);
+    m_displayGrabs.erase(displayID);
 }
 
 QImage FakeScreenSource::picture(std::uint32_t displayID) const
@@ -76,7 +78,14 @@ std::expected<QImage, CaptureError> FakeScreenSource::grabDisplay(std::uint32_t 
     if (!display) {
         return std::unexpected(CaptureError::displayUnavailable);
     }
-    return cut(*display, display->frame);
+    if (const auto cached = m_displayGrabs.find(displayID); cached != m_displayGrabs.end()) {
+        return cached->second;
+    }
+    auto grabbed = cut(*display, display->frame);
+    if (grabbed) {
+        m_displayGrabs[displayID] = *grabbed;
+    }
+    return grabbed;
 }
 
 std::expected<QImage, CaptureError> FakeScreenSource::grabArea(std::uint32_t displayID,

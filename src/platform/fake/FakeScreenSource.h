@@ -56,6 +56,10 @@ private:
     std::vector<Screen> m_displays;
     std::vector<ShareableWindow> m_windows;
     std::map<std::uint32_t, QImage> m_pictures;
+    // Whole-display grabs, cut once per scripted picture and display layout and then handed
+    // out as shared copies: a test or benchmark grabbing the same display many times measures
+    // its own work, not the fake's copying. Dropped whenever a picture or the displays change.
+    std::map<std::uint32_t, QImage> m_displayGrabs;
     std::optional<CaptureError> m_nextFailure;
     std::vector<Grab> m_grabs;
 };

@@ -23,4 +23,8 @@ void QtPasteboard::writeImage(const PasteboardImage& image) {
     QGuiApplication::clipboard()->setMimeData(mime.release());  // the clipboard owns it
 }
 
+void QtPasteboard::writeText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
 }  // namespace platform

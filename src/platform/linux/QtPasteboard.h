@@ -9,6 +9,7 @@ namespace platform {
 class QtPasteboard final : public Pasteboard {
 public:
     void writeImage(const PasteboardImage& image) override;
+    void writeText(const std::string& text) override;
 };
 
 }  // namespace platform

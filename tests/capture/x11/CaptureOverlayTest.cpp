@@ -17,13 +17,9 @@
 
 #include "platform/Defaults.h"
 #include "platform/QtScheduler.h"
-#include "platform/linux/X11Connection.h"
-#include "platform/linux/X11ScreenSource.h"
-#include "support/QtTestApplication.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Last: it brings in Xlib.
+#include "OverlayTestDesktop.h"
 
 namespace capture {
 namespace {
@@ -51,16 +47,11 @@ protected:
     }
 };
 
-class OverlayOnX11 : public testing::Test {
+class OverlayOnX11 : public testing_desktop::OverlayTestDesktop {
 protected:
     void SetUp() override {
-        testing_support::ensureApplication();
-        m_display = XOpenDisplay(nullptr);
-        ASSERT_NE(m_display, nullptr) << "no X server";
-        auto connection = platform::X11Connection::open();
-        ASSERT_TRUE(connection);
-        m_source = std::make_unique<platform::X11ScreenSource>(std::move(connection));
-        ASSERT_FALSE(m_source->displays().empty());
+        OverlayTestDesktop::SetUp();
+        if (HasFatalFailure()) return;
 
         m_backdrop = std::make_unique<Backdrop>();
         m_backdrop->show();
@@ -74,45 +65,7 @@ protected:
     void TearDown() override {
         m_overlay.reset();
         m_backdrop.reset();
-        if (m_display) XCloseDisplay(m_display);
-    }
-
-    // Lets Qt and the server exchange what is pending: bounded rounds of event processing.
-    void pump(int rounds = 5) {
-        for (int i = 0; i < rounds; ++i) {
-            XSync(m_display, False);
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-    }
-    template <typename Condition>
-    bool pumpUntil(Condition condition, int rounds = 200) {
-        for (int i = 0; i < rounds && !condition(); ++i) pump(1);
-        return condition();
-    }
-
-    void moveTo(int x, int y) {
-        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
-        pump(3);
-    }
-    void button(bool down) {
-        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
-        pump(3);
-    }
-    void tap(KeySym keysym) {
-        const KeyCode code = XKeysymToKeycode(m_display, keysym);
-        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
-        pump(3);
-    }
-
-    // Whether another client could take the keyboard now: false while the overlay holds it.
-    bool keyboardIsFree() {
-        const int status =
-            XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync,
-                          GrabModeAsync, CurrentTime);
-        if (status == GrabSuccess) XUngrabKeyboard(m_display, CurrentTime);
-        XSync(m_display, False);
-        return status == GrabSuccess;
+        OverlayTestDesktop::TearDown();
     }
 
     void start() {
@@ -122,8 +75,6 @@ protected:
             << "the overlay never took the keyboard";
     }
 
-    Display* m_display = nullptr;
-    std::unique_ptr<platform::X11ScreenSource> m_source;
     platform::Defaults m_defaults;
     platform::QtScheduler m_scheduler;
     std::unique_ptr<Backdrop> m_backdrop;

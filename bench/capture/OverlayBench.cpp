@@ -1,0 +1,121 @@
+// How long the capture overlay takes to appear: from the request (run) until every panel is
+// exposed and has painted its frozen picture once, over a 4K display at scale 2 next to a
+// 1080p display at scale 1. Runs on Qt's offscreen platform, so it measures our work (the
+// snapshots, the panels, the first paint), not a display server.
+#include <chrono>
+#include <cstdint>
+#include <map>
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include "capture/CaptureOverlayCanvas.h"
+#include "capture/CaptureOverlayController.h"
+#include "capture/CaptureOverlayPanel.h"
+#include "platform/Defaults.h"
+#include "platform/QtScheduler.h"
+#include "platform/fake/FakeScreenSource.h"
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "kc_capture_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        return new QApplication(argc, argv);  // never destroyed: Qt's caches outlive main
+    }();
+    return *app;
+}
+
+// A desktop-like picture: flat areas, bands and some text, in device pixels.
+QImage desktopPicture(QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(0x2b, 0x6c, 0xb0));
+    QPainter painter(&image);
+    for (int y = 0; y < size.height(); y += 180) {
+        painter.fillRect(QRect(0, y, size.width(), 60), QColor(0xee, 0xee, 0xee));
+    }
+    painter.setPen(Qt::black);
+    for (int y = 20; y < size.height(); y += 180) {
+        painter.drawText(QPoint(40, y + 20), QStringLiteral("Kestrel Capture overlay benchmark"));
+    }
+    return image;
+}
+
+// Notes the first paint of each canvas.
+class PaintWatch final : public QObject {
+public:
+    std::map<QObject*, bool> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted[watched] = true;
+        return false;
+    }
+};
+
+void BM_OverlayShown(benchmark::State& state) {
+    application();
+    platform::FakeScreenSource source;
+    platform::Screen retina{.displayID = 1,
+                            .name = "DP-1",
+                            .frame = QRectF(0, 0, 1920, 1080),
+                            .visibleFrame = QRectF(0, 0, 1920, 1080),
+                            .scaleFactor = 2};
+    platform::Screen plain{.displayID = 2,
+                           .name = "HDMI-1",
+                           .frame = QRectF(1920, 0, 1920, 1080),
+                           .visibleFrame = QRectF(1920, 0, 1920, 1080),
+                           .scaleFactor = 1};
+    source.setDisplays({retina, plain});
+    source.setPicture(1, desktopPicture(QSize(3840, 2160)));
+    source.setPicture(2, desktopPicture(QSize(1920, 1080)));
+    platform::Defaults defaults;
+    platform::QtScheduler scheduler;
+    capture::OverlayServices services{source, defaults, scheduler};
+    services.pointerLocation = [] { return QPointF(600, 400); };
+    services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+    capture::CaptureOverlayController overlay(services);
+
+    for (auto _ : state) {
+        PaintWatch watch;
+        const auto start = std::chrono::steady_clock::now();
+        overlay.run(std::nullopt, [](auto) {});
+        const auto panels = overlay.panels();
+        for (auto* panel : panels) panel->canvas().installEventFilter(&watch);
+        const auto shown = [&] {
+            for (auto* panel : panels) {
+                if (!panel->windowHandle() || !panel->windowHandle()->isExposed() ||
+                    !watch.painted[&panel->canvas()]) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        // Bounded: a run that never shows its panels fails the benchmark instead of hanging.
+        for (int round = 0; round < 1000 && !shown(); ++round) {
+            QApplication::processEvents(QEventLoop::AllEvents);
+        }
+        const auto end = std::chrono::steady_clock::now();
+        if (!shown()) {
+            state.SkipWithError("the overlay's panels were never painted");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+
+        overlay.finish(std::nullopt);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OverlayShown)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace

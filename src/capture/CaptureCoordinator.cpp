@@ -1,0 +1,541 @@
+#include "capture/CaptureCoordinator.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <system_error>
+#include <utility>
+
+#include "app/shell/ScreenLookup.h"
+#include "app/shell/ScreenshotExport.h"
+#include "capture/CaptureCountdownPresenter.h"
+#include "capture/CaptureOverlayController.h"
+#include "capture/CaptureSound.h"
+#include "capture/CaptureTextFeedbackPresenter.h"
+#include "capture/ScrollCaptureSession.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+#include "foundation/TempFolder.h"
+#include "library/ScreenshotHistoryStore.h"
+#include "platform/Defaults.h"
+#include "platform/Pasteboard.h"
+#include "platform/ScreenSource.h"
+
+namespace capture {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using CaptureError = ScreenshotCapturer::CaptureError;
+
+bool isBlank(std::string_view text) {
+    return std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+notch::NotchNotice noTextNotice() {
+    return {.symbol = "text.viewfinder",
+            .title = "No text here",
+            .detail = "Try a tighter box around the words.",
+            .duration = std::chrono::duration<double>(2.2)};
+}
+
+}  // namespace
+
+bool OverlayControllerLink::isActive() const { return m_controller.isActive(); }
+
+void OverlayControllerLink::run(std::optional<CaptureAction> preset,
+                                std::function<void(std::optional<CaptureRequest>)> completion) {
+    m_controller.run(preset, std::move(completion));
+}
+
+bool CountdownPresenterLink::isRunning() const { return m_presenter.isRunning(); }
+
+void CountdownPresenterLink::cancel() { m_presenter.cancel(); }
+
+void CountdownPresenterLink::run(std::int64_t seconds, std::uint32_t displayID,
+                                 std::function<void(bool ranOut)> done) {
+    m_presenter.run(seconds, displayID, std::move(done));
+}
+
+bool ScrollSessionLink::isActive() const { return m_session.isActive(); }
+
+void ScrollSessionLink::finish() { m_session.finish(); }
+
+void ScrollSessionLink::start(std::uint32_t displayID, const QRectF& rect,
+                              std::function<void(fs::path png)> completion) {
+    m_session.start(displayID, rect, std::move(completion));
+}
+
+CaptureCoordinator::CaptureCoordinator(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)) {}
+
+CaptureCoordinator::~CaptureCoordinator() = default;
+
+void CaptureCoordinator::setOnShowPreview(ShowPreview showPreview) {
+    m_onShowPreview = std::move(showPreview);
+    emit onShowPreviewChanged();
+}
+
+fs::path CaptureCoordinator::keptCapturesFolder() {
+    return foundation::storageRoot() / "Kept Captures";
+}
+
+// Entry points ------------------------------------------------------------------------------
+
+bool CaptureCoordinator::triggerIsClaimed() const {
+    return m_services.scroll.isActive() ||
+           m_services.recorder.state() != ScreenRecordingState::idle ||
+           m_services.countdown.isRunning() || m_services.overlay.isActive();
+}
+
+void CaptureCoordinator::toggle() {
+    if (m_services.scroll.isActive()) {
+        m_services.scroll.finish();
+    } else if (m_services.recorder.state() != ScreenRecordingState::idle) {
+        m_services.recorder.stop();
+    } else if (m_services.countdown.isRunning()) {
+        m_services.countdown.cancel();
+    } else if (!m_services.overlay.isActive()) {
+        performCapture(std::nullopt, [](Outcome) {});
+    }
+}
+
+void CaptureCoordinator::capture(CaptureAction preset) {
+    if (triggerIsClaimed()) return;
+    performCapture(preset, [](Outcome) {});
+}
+
+void CaptureCoordinator::performCapture(std::optional<CaptureAction> preset,
+                                        std::function<void(Outcome)> completion) {
+    if (m_isCapturing) {
+        completion(Outcome::failed());
+        return;
+    }
+    m_isCapturing = true;
+    // Every way out of the flow clears the flag before the caller hears the outcome.
+    auto finish = [self = QPointer(this), completion = std::move(completion)](Outcome outcome) {
+        if (!self) return;
+        self->m_isCapturing = false;
+        completion(std::move(outcome));
+    };
+    m_services.recorder.ensureScreenCaptureAccess(
+        [self = QPointer(this), preset, finish = std::move(finish)](bool granted) mutable {
+            if (!self) return;
+            if (!granted) {
+                finish(Outcome::failed());
+                return;
+            }
+            self->startFlow(preset, std::move(finish));
+        });
+}
+
+void CaptureCoordinator::startFlow(std::optional<CaptureAction> preset, Finished completion) {
+    m_services.closeQuickLook();
+    m_services.overlay.run(preset, [self = QPointer(this), completion = std::move(completion)](
+                                       std::optional<CaptureRequest> request) mutable {
+        if (!self) return;
+        if (!request) {
+            completion(Outcome::cancelled());
+            return;
+        }
+        self->handle(*request, std::move(completion));
+    });
+}
+
+void CaptureCoordinator::captureScreenshotWithOverlay(
+    std::function<void(std::optional<fs::path>)> completion) {
+    performCapture(CaptureAction::screenshot,
+                   [completion = std::move(completion)](Outcome outcome) {
+                       if (outcome.kind == Outcome::Kind::screenshot) {
+                           completion(outcome.url);
+                       } else {
+                           completion(std::nullopt);
+                       }
+                   });
+}
+
+void CaptureCoordinator::captureFullScreen(
+    std::function<void(std::optional<fs::path>)> completion) {
+    if (m_isCapturing) {
+        completion(std::nullopt);
+        return;
+    }
+    m_isCapturing = true;
+    auto finish = [self = QPointer(this),
+                   completion = std::move(completion)](std::optional<fs::path> url) {
+        if (!self) return;
+        self->m_isCapturing = false;
+        completion(std::move(url));
+    };
+    m_services.recorder.ensureScreenCaptureAccess(
+        [self = QPointer(this), finish = std::move(finish)](bool granted) mutable {
+            if (!self) return;
+            if (!granted) {
+                finish(std::nullopt);
+                return;
+            }
+            const auto screen = self->m_services.screens.targetScreen(false);
+            const auto displayID =
+                screen ? app::ScreenLookup::displayID(*screen) : std::optional<std::uint32_t>();
+            if (!displayID) {
+                finish(std::nullopt);
+                return;
+            }
+            const CaptureRequest request{CaptureAction::screenshot,
+                                         CaptureRequest::Target::display(), *displayID, 0};
+            self->captureScreenshot(request, [self, displayID, finish = std::move(finish)](
+                                                 std::optional<fs::path> file) mutable {
+                if (!self || !file) {
+                    finish(std::nullopt);
+                    return;
+                }
+                self->playCaptureSound();
+                finish(self->present(*file, displayID));
+            });
+        });
+}
+
+void CaptureCoordinator::startRecording(std::uint32_t displayID) {
+    m_services.recorder.ensureScreenCaptureAccess([self = QPointer(this), displayID](bool granted) {
+        if (!self || !granted) return;
+        self->m_services.recorder.start(ScreenRecordingSource::fullscreen(displayID),
+                                        ScreenRecordingPurpose::video);
+    });
+}
+
+std::string CaptureCoordinator::captureMenuTitle() const {
+    if (m_services.scroll.isActive()) return "Finish Scrolling Capture";
+    if (m_services.recorder.state() != ScreenRecordingState::idle) return "Stop Recording";
+    if (m_services.countdown.isRunning()) return "Cancel Timer";
+    return "Capture";
+}
+
+// Dispatch ----------------------------------------------------------------------------------
+
+void CaptureCoordinator::handle(const CaptureRequest& request, Finished completion) {
+    switch (request.action) {
+        case CaptureAction::screenshot: {
+            const auto displayID = request.displayID;
+            captureScreenshot(request,
+                              [self = QPointer(this), displayID,
+                               completion = std::move(completion)](std::optional<fs::path> file) {
+                                  if (!self) return;
+                                  if (!file) {
+                                      completion(Outcome::failed());
+                                      return;
+                                  }
+                                  self->playCaptureSound();
+                                  completion(Outcome::screenshot(self->present(*file, displayID)));
+                              });
+            return;
+        }
+        case CaptureAction::record:
+        case CaptureAction::gif: {
+            const auto purpose = request.action == CaptureAction::gif
+                                     ? ScreenRecordingPurpose::gif
+                                     : ScreenRecordingPurpose::video;
+            startRecording(request, purpose, [completion = std::move(completion)] {
+                completion(Outcome::recording());
+            });
+            return;
+        }
+        case CaptureAction::scroll: {
+            if (request.target.kind != CaptureRequest::Target::Kind::area) {
+                completion(Outcome::failed());
+                return;
+            }
+            const auto displayID = request.displayID;
+            m_services.scroll.start(displayID, request.target.rect,
+                                    [self = QPointer(this), displayID](fs::path png) {
+                                        if (!self) return;
+                                        self->playCaptureSound();
+                                        self->present(png, displayID);
+                                    });
+            completion(Outcome::scrolling());
+            return;
+        }
+        case CaptureAction::text:
+            captureText(request, [completion = std::move(completion)](CaptureTextOutcome text) {
+                completion(Outcome::textCapture(std::move(text)));
+            });
+            return;
+    }
+    completion(Outcome::failed());
+}
+
+std::expected<ScreenshotCapturer::Shot, CaptureError> CaptureCoordinator::captureStill(
+    const CaptureRequest& request) {
+    auto& capturer = m_services.capturer;
+    switch (request.target.kind) {
+        case CaptureRequest::Target::Kind::area:
+            return capturer.captureArea(request.displayID, request.target.rect);
+        case CaptureRequest::Target::Kind::window:
+            return capturer.captureWindow(request.target.windowID);
+        case CaptureRequest::Target::Kind::display:
+            return capturer.captureDisplay(request.displayID);
+    }
+    return std::unexpected(CaptureError::displayUnavailable);
+}
+
+// Screenshots -------------------------------------------------------------------------------
+
+void CaptureCoordinator::captureScreenshot(const CaptureRequest& request, FileDone done) {
+    m_services.countdown.run(
+        request.delaySeconds, request.displayID,
+        [self = QPointer(this), request, done = std::move(done)](bool ranOut) mutable {
+            if (!self) return;
+            if (!ranOut) {
+                done(std::nullopt);
+                return;
+            }
+            auto shot = self->captureStill(request);
+            if (!shot) {
+                self->m_services.recorder.reportCaptureFailure(shot.error());
+                done(std::nullopt);
+                return;
+            }
+            auto url = ScreenshotCapturer::temporaryPNGURL();
+            if (!url) {
+                self->m_services.recorder.reportCaptureFailure(url.error());
+                done(std::nullopt);
+                return;
+            }
+            self->writeShot(std::move(*shot), *url, std::move(done));
+        });
+}
+
+// Writes the shot to `url` off the main thread; `done` gets the file, or nothing (reported,
+// and no file left) when the write failed.
+void CaptureCoordinator::writeShot(ScreenshotCapturer::Shot shot, fs::path url, FileDone done) {
+    const double scale = shot.scale;
+    m_services.capturer.writePNGInBackground(
+        std::move(shot.image), url, scale, this,
+        [self = QPointer(this), url,
+         done = std::move(done)](ScreenshotCapturer::WriteResult written) {
+            if (!self) return;
+            if (!written) {
+                removeTemporaryFile(url);
+                self->m_services.recorder.reportCaptureFailure(written.error());
+                done(std::nullopt);
+                return;
+            }
+            done(url);
+        });
+}
+
+// Text --------------------------------------------------------------------------------------
+
+void CaptureCoordinator::captureText(const CaptureRequest& request,
+                                     std::function<void(CaptureTextOutcome)> done) {
+    auto url = ScreenshotCapturer::temporaryPNGURL();
+    if (!url) {
+        m_services.recorder.reportCaptureFailure(url.error());
+        done(CaptureTextOutcome::cancelled());
+        return;
+    }
+    auto shot = captureStill(request);
+    if (!shot) {
+        // The reserved file is still empty; nothing of the capture may stay behind.
+        removeTemporaryFile(*url);
+        m_services.recorder.reportCaptureFailure(shot.error());
+        done(CaptureTextOutcome::cancelled());
+        return;
+    }
+    writeShot(
+        std::move(*shot), *url,
+        [self = QPointer(this), done = std::move(done)](std::optional<fs::path> file) mutable {
+            if (!self) return;
+            if (!file) {
+                done(CaptureTextOutcome::cancelled());
+                return;
+            }
+            // Recognition may answer from any thread; its result is handled here.
+            self->m_services.recognizeText(
+                *file, [self, file = *file, done = std::move(done)](std::string text) mutable {
+                    if (!self) return;
+                    QMetaObject::invokeMethod(
+                        self.data(),
+                        [self, file = std::move(file), text = std::move(text),
+                         done = std::move(done)]() mutable {
+                            self->finishText(file, std::move(text), done);
+                        },
+                        Qt::QueuedConnection);
+                });
+        });
+}
+
+void CaptureCoordinator::finishText(const fs::path& url, std::string text,
+                                    const std::function<void(CaptureTextOutcome)>& done) {
+    if (isBlank(text)) {
+        m_services.showNotice(noTextNotice());
+        if (app::playSoundsEnabled(m_services.defaults)) m_services.sound.beep();
+        removeTemporaryFile(url);
+        done(CaptureTextOutcome::noTextFound());
+        return;
+    }
+    // The untrimmed text is what goes out: leading blank lines are part of the layout.
+    m_services.pasteboard.writeText(text);
+    m_services.textFeedback.showCopied(text);
+    playCaptureSound();
+    removeTemporaryFile(url);
+    done(CaptureTextOutcome::copied(std::move(text)));
+}
+
+// Recordings --------------------------------------------------------------------------------
+
+void CaptureCoordinator::startRecording(const CaptureRequest& request,
+                                        ScreenRecordingPurpose purpose,
+                                        std::function<void()> done) {
+    auto& recorder = m_services.recorder;
+    bool showedIndicator = false;
+    if (request.delaySeconds == 0 && recorder.state() == ScreenRecordingState::idle) {
+        recorder.showIndicator(request.displayID);
+        showedIndicator = true;
+    }
+    const auto source = recordingSource(request);
+    if (!source) {
+        if (showedIndicator) recorder.hideIndicator();
+        recorder.reportCaptureFailure(source.error());
+        recorder.stopCameraPreview();
+        done();
+        return;
+    }
+    m_services.countdown.run(request.delaySeconds, request.displayID,
+                             [self = QPointer(this), source = *source, purpose, showedIndicator,
+                              done = std::move(done)](bool ranOut) {
+                                 if (!self) return;
+                                 auto& recorder = self->m_services.recorder;
+                                 if (ranOut) {
+                                     recorder.start(source, purpose);
+                                 } else {
+                                     if (showedIndicator) recorder.hideIndicator();
+                                     recorder.stopCameraPreview();
+                                 }
+                                 done();
+                             });
+}
+
+std::expected<ScreenRecordingSource, CaptureError> CaptureCoordinator::recordingSource(
+    const CaptureRequest& request) const {
+    const auto displays = m_services.screenSource.displays();
+    const auto display =
+        std::ranges::find(displays, request.displayID, &platform::Screen::displayID);
+    if (display == displays.end()) return std::unexpected(CaptureError::displayUnavailable);
+
+    switch (request.target.kind) {
+        case CaptureRequest::Target::Kind::window: {
+            const auto windows = m_services.screenSource.windows();
+            const bool found = std::ranges::any_of(windows, [&](const auto& window) {
+                return window.info.windowID == request.target.windowID;
+            });
+            if (!found) return std::unexpected(CaptureError::windowUnavailable);
+            return ScreenRecordingSource::window(request.target.windowID);
+        }
+        case CaptureRequest::Target::Kind::display:
+            return ScreenRecordingSource::fullscreen(display->displayID);
+        case CaptureRequest::Target::Kind::area:
+            // Display-local points become global ones; both have y pointing down.
+            return ScreenRecordingSource::area(
+                display->displayID, request.target.rect.translated(display->frame.topLeft()));
+    }
+    return std::unexpected(CaptureError::displayUnavailable);
+}
+
+// Presentation ------------------------------------------------------------------------------
+
+fs::path CaptureCoordinator::present(const fs::path& file, std::optional<std::uint32_t> displayID) {
+    fs::path taken = file;
+    if (m_onShowPreview) {
+        taken = m_onShowPreview(file, displayID);
+    } else if (m_services.history != nullptr) {
+        // A failed import is printed by the store and keeps the given file.
+        if (auto imported = m_services.history->addScreenshot(file)) taken = *imported;
+    }
+    if (foundation::standardized(taken) != foundation::standardized(file)) {
+        removeTemporaryFile(file);
+        return taken;
+    }
+    return keepSafe(file);
+}
+
+// A picture that nothing copied out of the private temporary folder would vanish with it at
+// exit: it moves into the storage root. Anywhere else it stays where it is, as it does when
+// the move fails.
+fs::path CaptureCoordinator::keepSafe(const fs::path& file) const {
+    const auto temporary = foundation::privateTempFolder();
+    if (!temporary || !foundation::isInside(file, *temporary)) return file;
+
+    const fs::path folder = keptCapturesFolder();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        foundation::log::notice("Couldn't keep a capture: " + error.message());
+        return file;
+    }
+    const fs::path destination = app::uniqueFileURL(file.filename().string(), folder);
+    fs::rename(file, destination, error);
+    if (!error) return destination;
+    // Another file system: copy, and remove the temporary file only once the copy is whole.
+    if (!fs::copy_file(file, destination, fs::copy_options::none, error) || error) {
+        app::removeItemQuietly(destination);
+        foundation::log::notice("Couldn't keep a capture: " + error.message());
+        return file;
+    }
+    removeTemporaryFile(file);
+    return destination;
+}
+
+void CaptureCoordinator::removeTemporaryFile(const fs::path& file) { app::removeItemQuietly(file); }
+
+void CaptureCoordinator::playCaptureSound() {
+    if (app::playSoundsEnabled(m_services.defaults)) m_services.sound.play();
+}
+
+// URL commands ------------------------------------------------------------------------------
+
+std::optional<AppCommand> appCommand(std::string_view host) {
+    std::string lowered(host);
+    std::ranges::transform(lowered, lowered.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lowered == "capture") return AppCommand::capture;
+    if (lowered == "record") return AppCommand::record;
+    if (lowered == "stop") return AppCommand::stop;
+    if (lowered == "toggle") return AppCommand::toggle;
+    if (lowered == "library") return AppCommand::library;
+    return std::nullopt;
+}
+
+void perform(AppCommand command, const AppCommandServices& services) {
+    const bool recorderIdle = services.recorder.state() == ScreenRecordingState::idle;
+    switch (command) {
+        case AppCommand::capture:
+            services.coordinator.toggle();
+            return;
+        case AppCommand::record:
+            if (recorderIdle) services.startRecordingOnTargetScreen();
+            return;
+        case AppCommand::stop:
+            if (!recorderIdle) services.recorder.stop();
+            return;
+        case AppCommand::toggle:
+            if (recorderIdle) {
+                services.startRecordingOnTargetScreen();
+            } else {
+                services.recorder.stop();
+            }
+            return;
+        case AppCommand::library:
+            if (services.library.canOpenWindow()) {
+                services.library.openWindow();
+                services.activateApplication();
+            } else {
+                services.library.setPendingOpen(true);
+            }
+            return;
+    }
+}
+
+}  // namespace capture

@@ -1,0 +1,308 @@
+#pragma once
+
+#include <QObject>
+#include <QRectF>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "capture/CaptureRequest.h"
+#include "capture/ScreenRecorderLink.h"
+#include "capture/StillCapturer.h"
+#include "notch/NotchNotice.h"
+
+namespace platform {
+class Defaults;
+class Pasteboard;
+class ScreenSource;
+}  // namespace platform
+
+namespace app {
+class ScreenLookup;
+}
+
+namespace library {
+class ScreenshotHistoryStore;
+}
+
+namespace capture {
+
+class CaptureSound;
+class CaptureTextFeedbackPresenter;
+
+// The capture overlay as the coordinator uses it: open or not, and one run answering a
+// request or nothing. CaptureOverlayController is wired in through OverlayControllerLink.
+class CaptureOverlayLink {
+public:
+    virtual ~CaptureOverlayLink() = default;
+    [[nodiscard]] virtual bool isActive() const = 0;
+    // Calls `completion` once; at once with nothing when a run is already active.
+    virtual void run(std::optional<CaptureAction> preset,
+                     std::function<void(std::optional<CaptureRequest>)> completion) = 0;
+};
+
+class CaptureOverlayController;
+
+// The overlay link of the program: the capture overlay controller itself.
+class OverlayControllerLink final : public CaptureOverlayLink {
+public:
+    explicit OverlayControllerLink(CaptureOverlayController& controller)
+        : m_controller(controller) {}
+    [[nodiscard]] bool isActive() const override;
+    void run(std::optional<CaptureAction> preset,
+             std::function<void(std::optional<CaptureRequest>)> completion) override;
+
+private:
+    CaptureOverlayController& m_controller;
+};
+
+// The countdown before a delayed capture.
+class CaptureCountdownLink {
+public:
+    virtual ~CaptureCountdownLink() = default;
+    [[nodiscard]] virtual bool isRunning() const = 0;
+    virtual void cancel() = 0;
+    // `done` gets true when the countdown ran out (at once below 1 second), false when it was
+    // cancelled or another countdown runs.
+    virtual void run(std::int64_t seconds, std::uint32_t displayID,
+                     std::function<void(bool ranOut)> done) = 0;
+};
+
+class CaptureCountdownPresenter;
+
+// The countdown link of the program: the countdown presenter itself.
+class CountdownPresenterLink final : public CaptureCountdownLink {
+public:
+    explicit CountdownPresenterLink(CaptureCountdownPresenter& presenter)
+        : m_presenter(presenter) {}
+    [[nodiscard]] bool isRunning() const override;
+    void cancel() override;
+    void run(std::int64_t seconds, std::uint32_t displayID,
+             std::function<void(bool ranOut)> done) override;
+
+private:
+    CaptureCountdownPresenter& m_presenter;
+};
+
+// The scrolling capture, which outlives the flow that starts it.
+class ScrollCaptureLink {
+public:
+    virtual ~ScrollCaptureLink() = default;
+    [[nodiscard]] virtual bool isActive() const = 0;
+    virtual void finish() = 0;
+    // `rect` in display-local points. `completion` runs on the main thread with the stitched
+    // PNG once the capture finished with one.
+    virtual void start(std::uint32_t displayID, const QRectF& rect,
+                       std::function<void(std::filesystem::path png)> completion) = 0;
+};
+
+class ScrollCaptureSession;
+
+// The scrolling link of the program: the scrolling capture session itself.
+class ScrollSessionLink final : public ScrollCaptureLink {
+public:
+    explicit ScrollSessionLink(ScrollCaptureSession& session) : m_session(session) {}
+    [[nodiscard]] bool isActive() const override;
+    void finish() override;
+    void start(std::uint32_t displayID, const QRectF& rect,
+               std::function<void(std::filesystem::path png)> completion) override;
+
+private:
+    ScrollCaptureSession& m_session;
+};
+
+// How a text capture ended.
+struct CaptureTextOutcome {
+    enum class Kind { copied, cancelled, noTextFound };
+
+    Kind kind = Kind::cancelled;
+    std::string text;  // `copied` only: what went to the clipboard
+
+    static CaptureTextOutcome copied(std::string text) { return {Kind::copied, std::move(text)}; }
+    static CaptureTextOutcome cancelled() { return {Kind::cancelled, {}}; }
+    static CaptureTextOutcome noTextFound() { return {Kind::noTextFound, {}}; }
+
+    bool operator==(const CaptureTextOutcome&) const = default;
+};
+
+// The single entry to every capture. The hotkey, the menus, the notch tiles, the Library, the
+// URL commands and the automation actions call one of its operations; the coordinator decides
+// what the trigger means now (finish a scrolling capture, stop a recording, cancel a countdown,
+// ignore it while the overlay is open, or start a capture), asks the overlay for a request and
+// hands it to the still capturer, text recognition, the scrolling capture or the recorder. It
+// plays the capture sound, copies recognised text, and passes every finished picture to the
+// app's presentation (`onShowPreview`).
+//
+// Nothing here blocks: waiting steps take completions, which always arrive on the main thread.
+// At most one capture flow runs at a time (`isCapturing`). Main thread only.
+class CaptureCoordinator final : public QObject {
+    Q_OBJECT
+
+public:
+    // The result of one capture flow.
+    struct Outcome {
+        enum class Kind {
+            screenshot,  // written and presented; `url` is where the presentation put it
+            text,        // a text capture ended; see `text`
+            recording,   // a record or GIF request went to the recorder step
+            scrolling,   // a scrolling capture was started
+            cancelled,   // the overlay was closed without a choice
+            failed,      // another flow ran, no permission, no file, or a scroll without an area
+        };
+
+        Kind kind = Kind::failed;
+        std::filesystem::path url;
+        CaptureTextOutcome text;
+
+        static Outcome screenshot(std::filesystem::path url) {
+            return {Kind::screenshot, std::move(url), {}};
+        }
+        static Outcome textCapture(CaptureTextOutcome text) {
+            return {Kind::text, {}, std::move(text)};
+        }
+        static Outcome recording() { return {Kind::recording, {}, {}}; }
+        static Outcome scrolling() { return {Kind::scrolling, {}, {}}; }
+        static Outcome cancelled() { return {Kind::cancelled, {}, {}}; }
+        static Outcome failed() { return {Kind::failed, {}, {}}; }
+
+        bool operator==(const Outcome&) const = default;
+    };
+
+    // Presents a finished picture (history, preview card) and returns where it now lives.
+    using ShowPreview = std::function<std::filesystem::path(
+        const std::filesystem::path& file, std::optional<std::uint32_t> displayID)>;
+    // Reads the text of a picture file and calls `done` once, from any thread, with the text
+    // in reading order; empty when there is none or anything failed.
+    using RecognizeText = std::function<void(const std::filesystem::path& file,
+                                             std::function<void(std::string text)> done)>;
+
+    // Everything must outlive the coordinator. Every function must be set except `history`,
+    // which may be null (then an unpresented picture is only kept safe, not imported).
+    struct Services {
+        CaptureOverlayLink& overlay;
+        CaptureCountdownLink& countdown;
+        ScrollCaptureLink& scroll;
+        ScreenRecorderLink& recorder;
+        ScreenshotCapturer& capturer;
+        platform::ScreenSource& screenSource;
+        const app::ScreenLookup& screens;
+        platform::Pasteboard& pasteboard;
+        const platform::Defaults& defaults;
+        CaptureSound& sound;
+        RecognizeText recognizeText;
+        // Posts a notch notice.
+        std::function<void(notch::NotchNotice)> showNotice;
+        const CaptureTextFeedbackPresenter& textFeedback;
+        // Closes the Quick Look preview if it is open.
+        std::function<void()> closeQuickLook;
+        library::ScreenshotHistoryStore* history = nullptr;
+    };
+
+    explicit CaptureCoordinator(Services services, QObject* parent = nullptr);
+    ~CaptureCoordinator() override;
+
+    // The capture hotkey and the other "capture" triggers. The first that applies decides:
+    // finish a scrolling capture, stop a recording, cancel a countdown, ignore the trigger
+    // while the overlay is open, else start a capture flow (its outcome is dropped).
+    void toggle();
+    // A capture in the given mode, unless one of the toggle's first four conditions holds.
+    void capture(CaptureAction preset);
+    // One capture flow: permission, Quick Look closed, the overlay, then the request's back
+    // end. `completion` gets the outcome; a flow that finds another one running fails at once.
+    void performCapture(std::optional<CaptureAction> preset,
+                        std::function<void(Outcome)> completion);
+
+    // A screenshot through the overlay; the file of a screenshot outcome, else nothing.
+    void captureScreenshotWithOverlay(
+        std::function<void(std::optional<std::filesystem::path>)> completion);
+    // A screenshot of the target display without the overlay (and without closing Quick
+    // Look); nothing when a flow runs, without permission, without a display or file.
+    void captureFullScreen(std::function<void(std::optional<std::filesystem::path>)> completion);
+    // A movie of a whole display, with no countdown and no early indicator. Leaves
+    // `isCapturing` alone.
+    void startRecording(std::uint32_t displayID);
+
+    // The title of the menu entry that triggers toggle(): "Finish Scrolling Capture",
+    // "Stop Recording", "Cancel Timer" or "Capture".
+    [[nodiscard]] std::string captureMenuTitle() const;
+
+    [[nodiscard]] bool isCapturing() const { return m_isCapturing; }
+
+    // Set once by the app at start-up.
+    [[nodiscard]] const ShowPreview& onShowPreview() const { return m_onShowPreview; }
+    void setOnShowPreview(ShowPreview showPreview);
+
+    // Where a picture is kept when the presentation left it in the temporary folder, so the
+    // only copy of a capture never sits where the system cleans up: inside the storage root.
+    static std::filesystem::path keptCapturesFolder();
+
+signals:
+    void onShowPreviewChanged();
+
+private:
+    using Finished = std::function<void(Outcome)>;
+    using FileDone = std::function<void(std::optional<std::filesystem::path>)>;
+
+    bool triggerIsClaimed() const;
+    void startFlow(std::optional<CaptureAction> preset, Finished completion);
+    void handle(const CaptureRequest& request, Finished completion);
+    void captureScreenshot(const CaptureRequest& request, FileDone done);
+    void writeShot(ScreenshotCapturer::Shot shot, std::filesystem::path url, FileDone done);
+    std::expected<ScreenshotCapturer::Shot, ScreenshotCapturer::CaptureError> captureStill(
+        const CaptureRequest& request);
+    void captureText(const CaptureRequest& request, std::function<void(CaptureTextOutcome)> done);
+    void finishText(const std::filesystem::path& url, std::string text,
+                    const std::function<void(CaptureTextOutcome)>& done);
+    void startRecording(const CaptureRequest& request, ScreenRecordingPurpose purpose,
+                        std::function<void()> done);
+    std::expected<ScreenRecordingSource, ScreenshotCapturer::CaptureError> recordingSource(
+        const CaptureRequest& request) const;
+    std::filesystem::path present(const std::filesystem::path& file,
+                                  std::optional<std::uint32_t> displayID);
+    std::filesystem::path keepSafe(const std::filesystem::path& file) const;
+    static void removeTemporaryFile(const std::filesystem::path& file);
+    void playCaptureSound();
+
+    Services m_services;
+    ShowPreview m_onShowPreview;
+    bool m_isCapturing = false;
+};
+
+// The commands of the "kestrelcapture:" URL scheme, in this order.
+enum class AppCommand { capture, record, stop, toggle, library };
+
+// The command a URL's host names: exactly one of the five names after lower-casing.
+std::optional<AppCommand> appCommand(std::string_view host);
+
+// The Library window as the URL command "library" opens it: at once when it can, else as soon
+// as it can.
+class LibraryWindowLink {
+public:
+    virtual ~LibraryWindowLink() = default;
+    // Whether the window can be opened now (its opener is set).
+    [[nodiscard]] virtual bool canOpenWindow() const = 0;
+    virtual void openWindow() = 0;
+    // The window opens as soon as its opener is set.
+    virtual void setPendingOpen(bool pending) = 0;
+};
+
+// What the URL commands act on. Everything must outlive the call.
+struct AppCommandServices {
+    CaptureCoordinator& coordinator;
+    ScreenRecorderLink& recorder;
+    LibraryWindowLink& library;
+    // Starts a movie of the display the user works on; reports its own failures.
+    std::function<void()> startRecordingOnTargetScreen;
+    // Brings the program's windows to the front.
+    std::function<void()> activateApplication;
+};
+
+// Carries out one URL command; returns at once.
+void perform(AppCommand command, const AppCommandServices& services);
+
+}  // namespace capture

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <vector>
+
+#include "capture/OwnWindowHider.h"
+
+class QWidget;
+
+namespace capture {
+
+// Takes this process's visible top-level Qt windows off the screen for a still grab on X11,
+// where a mapped window can't be left out of the root window's pixels. hide() unmaps them,
+// waits until the display server has carried that out and lets the windows beneath repaint:
+// without a compositor nobody keeps the pixels under a window, so until the windows below
+// have drawn again the screen still shows ours. show() maps exactly the windows hide() took.
+//
+// Windows of ours that went off the screen just before hide() (the capture overlay's panels
+// as a run answers) are settled by the same round trips: their unmap and the repaint of
+// what lay under them reach the server before hide() returns. Main thread only.
+class QtOwnWindowHider final : public OwnWindowHider {
+public:
+    // True for a window that stays on the screen during a grab. Unset: every window goes.
+    using KeepShown = std::function<bool(const QWidget& window)>;
+
+    explicit QtOwnWindowHider(KeepShown keepShown = {});
+    ~QtOwnWindowHider() override;
+
+    void hide() override;
+    void show() override;
+
+    // Rounds of event processing hide() allows the windows beneath for their repaint. Each
+    // round is a round trip to the server and a read of the pixels under the hidden windows.
+    static constexpr int kMaxRepaintRounds = 25;
+
+private:
+    struct Hidden {
+        QPointer<QWidget> window;
+        QRect frame;  // global logical coordinates, as it was on the screen
+    };
+
+    KeepShown m_keepShown;
+    std::vector<Hidden> m_hidden;
+};
+
+}  // namespace capture

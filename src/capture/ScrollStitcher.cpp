@@ -1,0 +1,644 @@
+#include "capture/ScrollStitcher.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <ostream>
+#include <span>
+
+namespace capture {
+
+namespace {
+
+constexpr int kBins = ScrollStitcher::kSignatureBins;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Two rows are alike when their compared bins differ by less than this on average (luminance
+// units, 0 to 255).
+constexpr float kAlikeBelow = 1.0f;
+// Every match needs at least this many rows of overlap.
+constexpr int kLeastOverlap = 40;
+
+// Sum of |a[i] − b[i]| over n values. Eight independent partial sums let the compiler keep the
+// loop in vector registers without reassociating a single running sum.
+float sumOfDifferences(const float* a, const float* b, std::size_t n)
+{
+    float partial[8] = {};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        for (int lane = 0; lane < 8; ++lane)
+            partial[lane] += std::fabs(a[i + lane] - b[i + lane]);
+    }
+    float sum = 0;
+    for (; i < n; ++i)
+        sum += std::fabs(a[i] - b[i]);
+    for (float p : partial)
+        sum += p;
+    return sum;
+}
+
+// A signature array as a search compares it: `bins` values per row, row after row. Either a
+// view of a frame's own array (all 48 bins) or a reduced copy holding only the moving bins.
+struct Compared {
+    const float* data = nullptr;
+    int bins = kBins;
+    std::vector<float> storage;
+
+    const float* row(int r) const { return data + static_cast<std::size_t>(r) * bins; }
+};
+
+Compared compared(const std::vector<float>& all, const std::vector<int>& keep, int rows)
+{
+    Compared out;
+    if (keep.empty()) {
+        out.data = all.data();
+        return out;
+    }
+    out.bins = static_cast<int>(keep.size());
+    out.storage.resize(static_cast<std::size_t>(rows) * keep.size());
+    float* to = out.storage.data();
+    for (int r = 0; r < rows; ++r) {
+        const float* from = all.data() + static_cast<std::size_t>(r) * kBins;
+        for (int bin : keep)
+            *to++ = from[bin];
+    }
+    out.data = out.storage.data();
+    return out;
+}
+
+bool rowsAlike(const float* a, const float* b, int bins)
+{
+    return sumOfDifferences(a, b, static_cast<std::size_t>(bins)) < kAlikeBelow * bins;
+}
+
+struct FixedRows {
+    int header = 0;
+    int footer = 0;
+};
+
+// Rows at the top and at the bottom that are alike at the same index in both frames. The
+// footer never overlaps the header.
+FixedRows fixedRows(const Compared& a, const Compared& b, int rows)
+{
+    FixedRows fixed;
+    while (fixed.header < rows && rowsAlike(a.row(fixed.header), b.row(fixed.header), a.bins))
+        ++fixed.header;
+    const int most = rows - fixed.header;
+    while (fixed.footer < most
+           && rowsAlike(a.row(rows - 1 - fixed.footer), b.row(rows - 1 - fixed.footer), a.bins))
+        ++fixed.footer;
+    return fixed;
+}
+
+const std::vector<float>& signatureArray(const auto& frame, bool smooth)
+{
+    return smooth ? frame.smooth : frame.profiles;
+}
+
+void releaseSharedCanvas(void* info)
+{
+    delete static_cast<QByteArray*>(info);
+}
+
+}  // namespace
+
+std::string toString(const ScrollStitchStep& step)
+{
+    using Kind = ScrollStitchStep::Kind;
+    switch (step.kind) {
+    case Kind::grew:
+        return "grew(" + std::to_string(step.rows) + ")";
+    case Kind::shrank:
+        return "shrank(" + std::to_string(step.rows) + ")";
+    case Kind::started:
+        return "started";
+    case Kind::unchanged:
+        return "unchanged";
+    case Kind::lost:
+        return "lost";
+    case Kind::full:
+        return "full";
+    }
+    return "unchanged";
+}
+
+std::ostream& operator<<(std::ostream& out, const ScrollStitchStep& step)
+{
+    return out << toString(step);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ScrollStitcher
+
+ScrollStitcher::~ScrollStitcher() = default;
+
+std::unique_ptr<ScrollStitcher> ScrollStitcher::create(const QImage& first, int ignoringRight,
+                                                       std::int64_t maxPixels)
+{
+    if (first.isNull() || first.width() < kMinimumWidth || first.height() < kMinimumHeight)
+        return nullptr;
+    QImage pixels = first.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return nullptr;
+
+    std::unique_ptr<ScrollStitcher> stitcher(new ScrollStitcher);
+    ScrollStitcher& s = *stitcher;
+    s.m_width = pixels.width();
+    s.m_frameHeight = pixels.height();
+    s.m_colorSpace = first.colorSpace().isValid() ? first.colorSpace()
+                                                  : QColorSpace(QColorSpace::SRgb);
+    const std::int64_t byWidth = std::max<std::int64_t>(0, maxPixels) / s.m_width;
+    s.m_heightLimit = static_cast<int>(
+        std::max<std::int64_t>(s.m_frameHeight, std::min<std::int64_t>(kMaxRows, byWidth)));
+    s.m_columns = s.m_width - std::max(0, ignoringRight);
+    if (s.m_columns < 2)
+        s.m_columns = 1;
+
+    // The whole canvas is reserved once: the pages are only touched (and committed) as rows
+    // arrive, and the buffer never moves, so the capture never holds two copies of it.
+    try {
+        s.m_canvas.reserve(static_cast<qsizetype>(s.m_heightLimit) * s.m_width * 4);
+    } catch (const std::bad_alloc&) {
+        // Grown on demand instead.
+    }
+    s.appendRows(pixels, 0, s.m_frameHeight);
+    s.m_tail = s.m_frameHeight;
+    s.m_last = s.makeFrame(std::move(pixels));
+    return stitcher;
+}
+
+ScrollStitcher::Frame ScrollStitcher::makeFrame(QImage pixels) const
+{
+    const int width = m_width;
+    const int rows = m_frameHeight;
+    const int columns = m_columns;
+    const int binWidth = columns < kBins ? 1 : columns / kBins;
+
+    Frame frame;
+    frame.profiles.assign(static_cast<std::size_t>(rows) * kBins, 0.0f);
+    frame.detail.assign(static_cast<std::size_t>(rows), 0.0f);
+    frame.edges.assign(static_cast<std::size_t>(rows), 0.0f);
+
+    std::vector<float> luma(static_cast<std::size_t>(width));
+    for (int r = 0; r < rows; ++r) {
+        const uchar* line = pixels.constScanLine(r);
+        // Memory order blue, green, red, alpha; ITU-R BT.601 luma weights.
+        for (int x = 0; x < width; ++x) {
+            const uchar* p = line + 4 * x;
+            luma[x] = 0.299f * p[2] + 0.587f * p[1] + 0.114f * p[0];
+        }
+
+        float* profile = frame.profiles.data() + static_cast<std::size_t>(r) * kBins;
+        for (int bin = 0; bin < kBins - 1; ++bin) {
+            const int from = bin * binWidth;
+            const int to = std::min(from + binWidth, columns);
+            if (from >= to)
+                continue;
+            float sum = 0;
+            for (int x = from; x < to; ++x)
+                sum += luma[x];
+            profile[bin] = sum / static_cast<float>(to - from);
+        }
+        const int lastFrom = (kBins - 1) * binWidth;
+        if (lastFrom < columns) {
+            float sum = 0;
+            for (int x = lastFrom; x < columns; ++x)
+                sum += luma[x];
+            profile[kBins - 1] = sum / static_cast<float>(columns - lastFrom);
+        }
+
+        float texture = 0;
+        for (int x = 0; x + 1 < columns; ++x)
+            texture += std::fabs(luma[x + 1] - luma[x]);
+        frame.detail[r] = texture / 255.0f;
+
+        if (columns < width) {
+            float sum = 0;
+            for (int x = columns; x < width; ++x)
+                sum += luma[x];
+            frame.edges[r] = sum / static_cast<float>(width - columns);
+        }
+    }
+
+    frame.smooth = frame.profiles;
+    for (int r = 2; r + 2 < rows; ++r) {
+        const float* p = frame.profiles.data() + static_cast<std::size_t>(r) * kBins;
+        float* out = frame.smooth.data() + static_cast<std::size_t>(r) * kBins;
+        for (int bin = 0; bin < kBins; ++bin) {
+            out[bin] = (p[bin - 2 * kBins] + 4 * p[bin - kBins] + 6 * p[bin] + 4 * p[bin + kBins]
+                        + p[bin + 2 * kBins])
+                       * 0.0625f;
+        }
+    }
+    frame.pixels = std::move(pixels);
+    return frame;
+}
+
+std::vector<int> ScrollStitcher::movingBins(const Frame& next) const
+{
+    const int rows = m_frameHeight;
+    std::vector<int> moved;
+    for (int bin = 0; bin < kBins; ++bin) {
+        float sum = 0;
+        for (int r = 0; r < rows; ++r) {
+            const std::size_t i = static_cast<std::size_t>(r) * kBins + bin;
+            sum += std::fabs(next.profiles[i] - m_last.profiles[i]);
+        }
+        if (sum / static_cast<float>(rows) > 1.0f)
+            moved.push_back(bin);
+    }
+    if (moved.size() < 3 || moved.size() > 42)
+        return {};
+
+    // Gaps of one or two still bins between moving ones are compared too: a column of text
+    // that happens to look alike in both frames is still part of the pane.
+    std::vector<int> keep;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        if (i > 0 && moved[i] - moved[i - 1] <= 3) {
+            for (int bin = moved[i - 1] + 1; bin < moved[i]; ++bin)
+                keep.push_back(bin);
+        }
+        keep.push_back(moved[i]);
+    }
+    return keep;
+}
+
+bool ScrollStitcher::isMostlyStill(const Frame& next) const
+{
+    int textured = 0;
+    int alike = 0;
+    for (int r = 0; r < m_frameHeight; ++r) {
+        if (next.detail[r] < 20.0f)
+            continue;
+        ++textured;
+        const std::size_t at = static_cast<std::size_t>(r) * kBins;
+        if (rowsAlike(next.profiles.data() + at, m_last.profiles.data() + at, kBins))
+            ++alike;
+    }
+    return textured >= 40 && 10 * alike >= 6 * textured;
+}
+
+ScrollStitcher::ShiftMatch ScrollStitcher::matchNear(const Frame& next, int hint)
+{
+    m_guessed = false;
+    if (hint <= 0)
+        return matchAnywhere(next);
+
+    const int rows = m_frameHeight;
+    const Compared newProfiles = compared(next.profiles, {}, rows);
+    const Compared lastProfiles = compared(m_last.profiles, {}, rows);
+    const FixedRows fixed = fixedRows(newProfiles, lastProfiles, rows);
+    if (fixed.header == rows || isMostlyStill(next))
+        return {ShiftMatch::Kind::still};
+    const int header = fixed.header;
+    const int footer = fixed.footer;
+
+    const int window = hint >= 80 ? hint / 5 : 16;
+    const std::vector<int> bins = movingBins(next);
+    const Compared a = compared(next.smooth, bins, rows);
+    const Compared b = compared(m_last.smooth, bins, rows);
+
+    int nearShift = hint;
+    float nearCost = kInfinity;
+    int farShift = 0;
+    float farCost = kInfinity;
+    for (int j = 1; j <= hint + window; ++j) {
+        const int overlap = rows - footer - j - header;
+        if (overlap < kLeastOverlap)
+            continue;
+        const std::size_t count = static_cast<std::size_t>(overlap) * a.bins;
+        const float cost = sumOfDifferences(a.row(header), b.row(header + j), count)
+                           / static_cast<float>(count);
+        if (j < hint - window) {
+            if (cost < farCost) {
+                farCost = cost;
+                farShift = j;
+            }
+        } else if (cost < nearCost) {
+            nearCost = cost;
+            nearShift = j;
+        }
+    }
+
+    int shift = nearShift;
+    if (std::abs(nearShift - hint) == window)
+        shift = hint;
+    if (3 * farCost < nearCost && farCost <= 3.2f)
+        shift = farShift;
+    m_guessed = shift != farShift && nearCost > 4.8f;
+
+    if (shift + footer >= rows)
+        return {ShiftMatch::Kind::still};
+    m_lastShift = shift;
+    return {ShiftMatch::Kind::matched, shift, header, footer, 0.0f};
+}
+
+ScrollStitcher::ShiftMatch ScrollStitcher::matchAnywhere(const Frame& next)
+{
+    const std::vector<int> bins = movingBins(next);
+    struct Pass {
+        Signature signature;
+        int topMargin;
+    };
+    const Pass passes[] = {
+        {Signature::profiles, 0},
+        {Signature::smooth, 0},
+        {Signature::smooth, m_frameHeight * 15 / 100},
+    };
+    for (const Pass& pass : passes) {
+        const ShiftMatch match = matchPass(next, bins, pass.signature, pass.topMargin);
+        if (match.kind != ShiftMatch::Kind::none)
+            return match;
+    }
+    return {ShiftMatch::Kind::none};
+}
+
+ScrollStitcher::ShiftMatch ScrollStitcher::matchPass(const Frame& next,
+                                                     const std::vector<int>& bins,
+                                                     Signature signature, int topMargin)
+{
+    const int rows = m_frameHeight;
+    const bool smooth = signature == Signature::smooth;
+    const Compared a = compared(signatureArray(next, smooth), bins, rows);
+    const Compared b = compared(signatureArray(m_last, smooth), bins, rows);
+
+    const FixedRows fixed = fixedRows(a, b, rows);
+    if (fixed.header == rows)
+        return {ShiftMatch::Kind::still};
+
+    const int end = rows - fixed.footer;
+    const int top = std::max({fixed.header, topMargin, std::min(m_headerRows, end - 80)});
+    const int span = end - top;
+    if (span * 4 < rows)
+        return {ShiftMatch::Kind::still};
+    if (span <= kLeastOverlap)
+        return {ShiftMatch::Kind::none};
+
+    const int least = span < 240 ? kLeastOverlap : span / 6;
+    const int range = span - least;
+
+    // Texture of any row range of the new frame from one subtraction.
+    std::vector<double> texture(static_cast<std::size_t>(rows) + 1, 0.0);
+    for (int r = 0; r < rows; ++r)
+        texture[r + 1] = texture[r] + next.detail[r];
+
+    const auto newRows = [&](int s) {
+        return s < 0 ? std::pair{top - s, end} : std::pair{top, end - s};
+    };
+    std::vector<float> costs(static_cast<std::size_t>(2 * range + 1));
+    const auto costAt = [&](int s) -> float& { return costs[static_cast<std::size_t>(s + range)]; };
+    int best = -range;
+    for (int s = -range; s <= range; ++s) {
+        const auto [lo, hi] = newRows(s);
+        const std::size_t count = static_cast<std::size_t>(hi - lo) * a.bins;
+        costAt(s) = sumOfDifferences(a.row(lo), b.row(lo + s), count) / static_cast<float>(count);
+        if (costAt(s) < costAt(best))
+            best = s;
+    }
+    const float bestCost = costAt(best);
+    if (bestCost > 1.6f)
+        return {ShiftMatch::Kind::none};
+
+    // Other shifts nearly as good (a page of repeated rows) make the best one untrustworthy
+    // unless the previous shift clearly points to one of them.
+    std::vector<int> candidates{best};
+    const float rivalCost = 1.35f * bestCost + 0.25f;
+    for (int s = -range; s <= range; ++s) {
+        if (std::abs(s - best) < 7 || costAt(s) > rivalCost)
+            continue;
+        const bool belowLeft = s == -range || costAt(s) <= costAt(s - 1);
+        const bool belowRight = s == range || costAt(s) <= costAt(s + 1);
+        if (belowLeft && belowRight)
+            candidates.push_back(s);
+    }
+    int shift = best;
+    if (candidates.size() > 1) {
+        if (!m_lastShift)
+            return {ShiftMatch::Kind::none};
+        const int previous = *m_lastShift;
+        std::stable_sort(candidates.begin(), candidates.end(), [previous](int l, int r) {
+            return std::abs(l - previous) < std::abs(r - previous);
+        });
+        const int d0 = std::abs(candidates[0] - previous);
+        const int d1 = std::abs(candidates[1] - previous);
+        if (!(2 * d0 < d1))
+            return {ShiftMatch::Kind::none};
+        shift = candidates[0];
+    }
+
+    const auto [lo, hi] = newRows(shift);
+    if (texture[hi] - texture[lo] < 400.0)
+        return {ShiftMatch::Kind::none};
+    if (shift == 0)
+        return {ShiftMatch::Kind::still};
+
+    m_lastShift = shift;
+    m_headerRows = fixed.header;
+    if (bins.empty()) {
+        m_movedBins = (std::uint64_t{1} << kBins) - 1;
+    } else {
+        for (int bin : bins)
+            m_movedBins |= std::uint64_t{1} << bin;
+    }
+
+    float fraction = 0;
+    if (shift != -range && shift != range) {
+        const float below = costAt(shift - 1);
+        const float above = costAt(shift + 1);
+        const float centre = costAt(shift);
+        const float curve = below - 2 * centre + above;
+        if (std::isfinite(below) && std::isfinite(above) && curve > 0.0001f)
+            fraction = std::clamp(0.5f * (below - above) / curve, -0.5f, 0.5f);
+    }
+    return {ShiftMatch::Kind::matched, shift, fixed.header, fixed.footer, fraction};
+}
+
+void ScrollStitcher::noteScrollBar(const Frame& next, int shift)
+{
+    if (m_sawScrollBar || m_columns >= m_width)
+        return;
+    const int from = std::max(0, -shift);
+    const int to = std::min(m_frameHeight, m_frameHeight - shift);
+    int counted = 0;
+    for (int r = from; r < to; ++r) {
+        if (std::fabs(next.edges[r] - m_last.edges[r + shift]) <= 6.0f)
+            continue;
+        const float* a = next.profiles.data() + static_cast<std::size_t>(r) * kBins;
+        const float* b = m_last.profiles.data() + static_cast<std::size_t>(r + shift) * kBins;
+        if (rowsAlike(a, b, kBins) && ++counted == 8) {
+            m_sawScrollBar = true;
+            return;
+        }
+    }
+}
+
+void ScrollStitcher::removeRows(int rows)
+{
+    m_height -= rows;
+    m_canvas.resize(static_cast<qsizetype>(m_height) * m_width * 4);
+}
+
+void ScrollStitcher::appendRows(const QImage& from, int firstRow, int rows)
+{
+    const qsizetype rowBytes = static_cast<qsizetype>(m_width) * 4;
+    const qsizetype at = static_cast<qsizetype>(m_height) * rowBytes;
+    m_canvas.resize(at + rows * rowBytes);
+    char* to = m_canvas.data() + at;
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(to + r * rowBytes, from.constScanLine(firstRow + r), rowBytes);
+    m_height += rows;
+}
+
+ScrollStitchStep ScrollStitcher::add(const QImage& image, int hint, bool exhaustive)
+{
+    if (image.isNull() || image.width() != m_width || image.height() != m_frameHeight)
+        return ScrollStitchStep::lost();
+    QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull())
+        return ScrollStitchStep::lost();
+    if (image.colorSpace().isValid() && image.colorSpace() != m_colorSpace)
+        pixels.convertToColorSpace(m_colorSpace);
+    Frame next = makeFrame(std::move(pixels));
+
+    const ShiftMatch match = exhaustive ? matchAnywhere(next) : matchNear(next, hint);
+    const int rows = m_frameHeight;
+    switch (match.kind) {
+    case ShiftMatch::Kind::none:
+        return ScrollStitchStep::lost();
+    case ShiftMatch::Kind::still:
+        noteScrollBar(next, 0);
+        m_last = std::move(next);
+        return ScrollStitchStep::unchanged();
+    case ShiftMatch::Kind::matched:
+        break;
+    }
+
+    int shift = match.shift;
+    const int footer = match.footer;
+    noteScrollBar(next, shift);
+    const int fixedTail = std::min(footer, m_tail);
+
+    if (shift > 0) {
+        const float carried = m_subpixel + match.fraction;
+        m_subpixel = carried;
+        if (carried >= 0.5f && shift + 1 < rows - footer) {
+            shift += 1;
+            m_subpixel = carried - 1;
+        } else if (carried <= -0.5f && shift != 1) {
+            shift -= 1;
+            m_subpixel = carried + 1;
+        }
+        if (m_height + shift > m_heightLimit)
+            return ScrollStitchStep::full();
+        // The old footer goes, and up to a quarter frame above it is redrawn from the newer
+        // frame, so the canvas grows by exactly `shift` and ends with the newest footer. The
+        // redrawn rows stop below the new frame's fixed header: on a long move they would
+        // otherwise paste header rows into the middle of the page.
+        const int redrawn = std::max(0, std::min({rows / 4, m_tail - fixedTail,
+                                                  rows - fixedTail - shift - match.header}));
+        removeRows(fixedTail + redrawn);
+        appendRows(next.pixels, rows - fixedTail - shift - redrawn, fixedTail + shift + redrawn);
+        m_tail = fixedTail + shift + redrawn;
+        m_last = std::move(next);
+        return ScrollStitchStep::grew(shift);
+    }
+
+    const int up = -shift;
+    if (m_height - up < rows)
+        return ScrollStitchStep::unchanged();
+    removeRows(fixedTail + up);
+    appendRows(next.pixels, rows - fixedTail, fixedTail);
+    m_tail = fixedTail;
+    m_last = std::move(next);
+    return ScrollStitchStep::shrank(up);
+}
+
+QImage ScrollStitcher::makeImage() const
+{
+    if (m_height <= 0)
+        return {};
+    const int imageWidth = m_sawScrollBar ? m_columns : m_width;
+    int x0 = 0;
+    int x1 = imageWidth;
+    if (m_movedBins != 0) {
+        const int smallest = std::countr_zero(m_movedBins);
+        const int largest = 63 - std::countl_zero(m_movedBins);
+        if (largest - smallest + 1 <= 42) {
+            const int w = m_columns < kBins ? 1 : m_columns / kBins;
+            const int from = std::max(0, smallest * w - w / 2);
+            int to = (largest + 1) * w + w / 2;
+            if (largest == kBins - 1)
+                to += m_columns;
+            to = std::min(to, imageWidth);
+            if (from < to) {
+                x0 = from;
+                x1 = to;
+            }
+        }
+    }
+
+    // The image reads the canvas bytes in place; it holds its own reference to them, so a
+    // later change of the canvas copies them first instead of changing the image.
+    auto* shared = new QByteArray(m_canvas);
+    const auto* bytes = reinterpret_cast<const uchar*>(shared->constData()) + 4 * x0;
+    QImage image(bytes, x1 - x0, m_height, static_cast<qsizetype>(m_width) * 4,
+                 QImage::Format_RGB32, releaseSharedCanvas, shared);
+    if (image.isNull()) {
+        delete shared;
+        return {};
+    }
+    image.setColorSpace(m_colorSpace);
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ScrollStitchWorker
+
+ScrollStitchWorker::ScrollStitchWorker(int ignoringRight, std::int64_t maxPixels)
+    : m_ignoringRight(ignoringRight), m_maxPixels(maxPixels)
+{
+}
+
+ScrollStitchWorker::~ScrollStitchWorker() = default;
+
+ScrollStitchWorker::Added ScrollStitchWorker::add(const QImage& frame, int hint, bool exhaustive)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_stitcher) {
+        m_stitcher = ScrollStitcher::create(frame, m_ignoringRight, m_maxPixels);
+        if (!m_stitcher)
+            return {ScrollStitchStep::lost(), 0};
+        return {ScrollStitchStep::started(), m_stitcher->height()};
+    }
+    const ScrollStitchStep step = m_stitcher->add(frame, hint, exhaustive);
+    return {step, m_stitcher->height()};
+}
+
+QImage ScrollStitchWorker::makeImage() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stitcher ? m_stitcher->makeImage() : QImage();
+}
+
+bool ScrollStitchWorker::hasStitcher() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stitcher != nullptr;
+}
+
+bool ScrollStitchWorker::guessed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stitcher && m_stitcher->guessed();
+}
+
+std::optional<int> ScrollStitchWorker::lastShift() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stitcher ? m_stitcher->lastShift() : std::nullopt;
+}
+
+}  // namespace capture

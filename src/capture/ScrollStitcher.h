@@ -1,0 +1,192 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QColorSpace>
+#include <QImage>
+
+namespace capture {
+
+// What adding one frame to a scrolling capture did to the stitched picture.
+struct ScrollStitchStep {
+    enum class Kind {
+        grew,       // the canvas grew by `rows`
+        shrank,     // the page moved back up; the canvas lost `rows`
+        started,    // the first frame was accepted (reported by the worker only)
+        unchanged,  // the page did not move, or a move back up was too large to apply
+        lost,       // no trustworthy match with the last frame; the canvas is as before
+        full,       // the page moved down but appending would pass the height limit
+    };
+
+    Kind kind = Kind::unchanged;
+    int rows = 0;  // the payload of grew and shrank; 0 for every other kind
+
+    static ScrollStitchStep grew(int rows) { return {Kind::grew, rows}; }
+    static ScrollStitchStep shrank(int rows) { return {Kind::shrank, rows}; }
+    static ScrollStitchStep started() { return {Kind::started, 0}; }
+    static ScrollStitchStep unchanged() { return {Kind::unchanged, 0}; }
+    static ScrollStitchStep lost() { return {Kind::lost, 0}; }
+    static ScrollStitchStep full() { return {Kind::full, 0}; }
+
+    friend bool operator==(const ScrollStitchStep&, const ScrollStitchStep&) = default;
+};
+
+// The printed form used by the scrolling capture's debug log: the case name, and for grew and
+// shrank the row count in parentheses ("grew(42)", "lost").
+std::string toString(const ScrollStitchStep& step);
+std::ostream& operator<<(std::ostream& out, const ScrollStitchStep& step);
+
+// Joins successive screenshots of one area of a scrolling page into one tall picture.
+//
+// Each new frame is compared with the previous accepted frame only (never with the stitched
+// canvas) through row signatures: each pixel row's luminance reduced to 48 column bins. The
+// vertical shift between the two is found and the rows that scrolled into view are appended to
+// the canvas. Along the way it recognises rows that stay put (a fixed header or footer inside
+// the area), columns that stay put (side bars beside the scrolling pane, cut away from the final
+// picture), a scroll bar moving in the right strip (dropped from the final picture) and
+// scrolling back up; it stops growing at a height limit.
+//
+// All sizes are image pixels. Frames are held as ARGB32 premultiplied (memory order blue, green,
+// red, alpha). The canvas is one contiguous buffer, reserved once at the height limit and only
+// changed at its end, so it is never copied while the capture runs. Not thread-safe: it is owned
+// by one ScrollStitchWorker, which serialises every call.
+class ScrollStitcher {
+public:
+    static constexpr int kSignatureBins = 48;
+    static constexpr int kMaxRows = 65000;
+    static constexpr std::int64_t kDefaultMaxPixels = 120'000'000;
+    static constexpr int kMinimumWidth = 2;
+    static constexpr int kMinimumHeight = 81;
+
+    // Starts a stitch with `first`, which fixes the frame size. `ignoringRight` is the width of
+    // the strip at the right edge left out of the signatures (where a scroll bar sits);
+    // `maxPixels` bounds width × canvas height. Returns null when the frame is smaller than
+    // 2 × 81 pixels or can't be read.
+    [[nodiscard]] static std::unique_ptr<ScrollStitcher> create(
+        const QImage& first, int ignoringRight, std::int64_t maxPixels = kDefaultMaxPixels);
+
+    ~ScrollStitcher();
+    ScrollStitcher(const ScrollStitcher&) = delete;
+    ScrollStitcher& operator=(const ScrollStitcher&) = delete;
+
+    // Adds the next frame. `hint` is the expected shift in rows (the page moving up by that
+    // many), 0 when there is none. With `exhaustive` every shift up and down is searched;
+    // otherwise only shifts down to hint + hint/5 are, trusting the hint (an exhaustive search
+    // runs instead when the hint is 0 or less). A frame of another size gives `lost`.
+    ScrollStitchStep add(const QImage& frame, int hint, bool exhaustive);
+
+    // The stitched picture so far, ARGB32 without alpha (Format_RGB32) in the first frame's
+    // colour space; without the right strip once a scroll bar was seen there, and cut to the
+    // columns that moved when side bars stayed put. Shares the canvas's memory (copy on write),
+    // so taking it costs no copy. Null when there is nothing to show.
+    [[nodiscard]] QImage makeImage() const;
+
+    [[nodiscard]] int width() const { return m_width; }
+    [[nodiscard]] int frameHeight() const { return m_frameHeight; }
+    [[nodiscard]] int height() const { return m_height; }
+    [[nodiscard]] int heightLimit() const { return m_heightLimit; }
+    // How many columns, counted from the left, feed the signatures.
+    [[nodiscard]] int columns() const { return m_columns; }
+    // Set by the latest search near a hint when it kept a shift near the hint that matched
+    // poorly; cleared by every such search.
+    [[nodiscard]] bool guessed() const { return m_guessed; }
+    [[nodiscard]] bool sawScrollBar() const { return m_sawScrollBar; }
+    // The shift of the latest successful match; empty before the first.
+    [[nodiscard]] std::optional<int> lastShift() const { return m_lastShift; }
+
+private:
+    // The signatures of one frame; every array is row after row, top row first.
+    struct Frame {
+        QImage pixels;                // width × frameHeight, ARGB32 premultiplied
+        std::vector<float> profiles;  // frameHeight × 48 mean luminances of the column bins
+        std::vector<float> smooth;    // `profiles` smoothed vertically
+        std::vector<float> detail;    // horizontal texture of the sampled columns, per row
+        std::vector<float> edges;     // mean luminance of the right strip, per row; 0 without one
+    };
+
+    // Which signature array a search compares.
+    enum class Signature { profiles, smooth };
+
+    // The outcome of a search.
+    struct ShiftMatch {
+        enum class Kind { matched, still, none };
+        Kind kind = Kind::none;
+        int shift = 0;
+        int header = 0;  // fixed rows at the top of both frames
+        int footer = 0;
+        float fraction = 0;  // -0.5 to 0.5, carried between matches
+    };
+
+    ScrollStitcher() = default;
+
+    [[nodiscard]] Frame makeFrame(QImage pixels) const;
+    [[nodiscard]] std::vector<int> movingBins(const Frame& next) const;
+    [[nodiscard]] bool isMostlyStill(const Frame& next) const;
+    [[nodiscard]] ShiftMatch matchNear(const Frame& next, int hint);
+    [[nodiscard]] ShiftMatch matchAnywhere(const Frame& next);
+    [[nodiscard]] ShiftMatch matchPass(const Frame& next, const std::vector<int>& bins,
+                                       Signature signature, int topMargin);
+    void noteScrollBar(const Frame& next, int shift);
+    void removeRows(int rows);
+    void appendRows(const QImage& from, int firstRow, int rows);
+
+    int m_width = 0;
+    int m_frameHeight = 0;
+    bool m_guessed = false;
+    int m_heightLimit = 0;
+    int m_columns = 0;
+    QColorSpace m_colorSpace;
+    QByteArray m_canvas;  // m_height rows of m_width ARGB32 pixels
+    int m_height = 0;
+    int m_tail = 0;  // rows at the end of the canvas that came from the latest accepted frame
+    Frame m_last;
+    bool m_sawScrollBar = false;
+    std::optional<int> m_lastShift;
+    std::uint64_t m_movedBins = 0;  // bit i: bin i moved in a successful exhaustive match
+    int m_headerRows = 0;
+    float m_subpixel = 0;  // fraction of a row carried from one match to the next
+};
+
+// Owns the stitcher of one scrolling capture and serialises every call to it. Each call blocks
+// while it runs (an exhaustive add of a large frame takes tens of milliseconds), so callers
+// run it off the main thread, one frame in flight at a time.
+class ScrollStitchWorker {
+public:
+    struct Added {
+        ScrollStitchStep step;
+        int height = 0;  // canvas rows after the step
+    };
+
+    explicit ScrollStitchWorker(int ignoringRight,
+                                std::int64_t maxPixels = ScrollStitcher::kDefaultMaxPixels);
+    ~ScrollStitchWorker();
+    ScrollStitchWorker(const ScrollStitchWorker&) = delete;
+    ScrollStitchWorker& operator=(const ScrollStitchWorker&) = delete;
+
+    // The first call makes the stitcher from `frame` and gives `started` with its height, or
+    // `lost` with 0 when it can't be made (the next call tries again). Later calls add the
+    // frame to the stitcher.
+    Added add(const QImage& frame, int hint, bool exhaustive);
+    // Null while there is no stitcher.
+    [[nodiscard]] QImage makeImage() const;
+    [[nodiscard]] bool hasStitcher() const;
+    // The stitcher's flag after the latest add; false while there is no stitcher.
+    [[nodiscard]] bool guessed() const;
+    // The stitcher's latest matched shift: a caller can use it as the hint for later frames.
+    [[nodiscard]] std::optional<int> lastShift() const;
+
+private:
+    const int m_ignoringRight;
+    const std::int64_t m_maxPixels;
+    mutable std::mutex m_mutex;
+    std::unique_ptr<ScrollStitcher> m_stitcher;  // guarded by m_mutex
+};
+
+}  // namespace capture

@@ -1,0 +1,100 @@
+#include "capture/TextRecognition.h"
+
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+
+#include "capture/TextReadingOrder.h"
+#include "foundation/Log.h"
+#include "foundation/SerialQueue.h"
+#include "platform/TextRecognizer.h"
+
+namespace capture {
+
+namespace fs = std::filesystem;
+
+TextRecognition::TextRecognition(platform::TextRecognizer& recognizer)
+    : m_recognizer(recognizer),
+      m_queue(std::make_unique<foundation::SerialQueue>("kestrelcapture.text-capture")) {}
+
+TextRecognition::~TextRecognition() = default;
+
+std::string TextRecognition::recognizeTextNow(const fs::path& imageFile) const {
+    // Only the first picture of the file is read, at its full pixel size.
+    QImageReader reader(QString::fromStdString(imageFile.string()));
+    const QImage image = reader.read();
+    if (image.isNull()) return "";
+
+    const platform::TextRecognizer::Result recognized = m_recognizer.recognize(image);
+    if (!recognized) {
+        foundation::log::notice(std::string("Text recognition failed: ") +
+                                std::string(platform::describe(recognized.error())));
+        return "";
+    }
+    std::vector<TextReadingOrder::Fragment> fragments;
+    fragments.reserve(recognized->lines.size());
+    for (const platform::RecognizedLine& line : recognized->lines) {
+        fragments.push_back({line.text, line.box});
+    }
+    return TextReadingOrder::text(fragments);
+}
+
+std::expected<std::string, TextRecognition::CaptureError> TextRecognition::recognizeShotNow(
+    const ScreenshotCapturer::Shot& shot) const {
+    const auto file = ScreenshotCapturer::temporaryPNGURL();
+    if (!file) return std::unexpected(file.error());
+    const auto removeFile = [&] {
+        std::error_code ignored;
+        fs::remove(*file, ignored);
+    };
+    if (const auto written = ScreenshotCapturer::writePNG(shot.image, *file, shot.scale);
+        !written) {
+        removeFile();
+        return std::unexpected(written.error());
+    }
+    std::string text = recognizeTextNow(*file);
+    removeFile();
+    return text;
+}
+
+template <typename Result>
+void TextRecognition::runInBackground(std::function<Result()> job, QObject* context,
+                                      std::function<void(Result)> done) {
+    // Made and read on the main thread only, so the check before `done` is sound.
+    QPointer<QObject> receiver(context);
+    m_queue->async([job = std::move(job), receiver, done = std::move(done)] {
+        Result result = job();
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application) return;  // the program is ending: nobody is left to hear it
+        QMetaObject::invokeMethod(
+            application,
+            [receiver, done = std::move(done), result = std::move(result)] {
+                if (receiver) done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TextRecognition::recognizeText(fs::path imageFile, QObject* context,
+                                    std::function<void(std::string)> completion) {
+    runInBackground<std::string>(
+        [this, imageFile = std::move(imageFile)] { return recognizeTextNow(imageFile); }, context,
+        std::move(completion));
+}
+
+void TextRecognition::recognizeShot(
+    ScreenshotCapturer::Shot shot, QObject* context,
+    std::function<void(std::expected<std::string, CaptureError>)> done) {
+    runInBackground<std::expected<std::string, CaptureError>>(
+        [this, shot = std::move(shot)] { return recognizeShotNow(shot); }, context,
+        std::move(done));
+}
+
+}  // namespace capture

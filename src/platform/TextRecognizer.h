@@ -1,0 +1,65 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+
+class QObject;
+
+namespace platform {
+
+enum class TextRecognitionError {
+    // The recognition engine or its English model couldn't be loaded.
+    EngineUnavailable,
+    // The picture is null, or the region holds no pixel of it.
+    InvalidImage,
+    // The engine ran and gave up on this picture.
+    RecognitionFailed,
+};
+
+// A sentence for the user, e.g. "The text recognition engine couldn’t be loaded."
+std::string_view describe(TextRecognitionError error);
+
+// One line of text as the engine read it.
+struct RecognizedLine {
+    std::string text;  // UTF-8, the words of the line joined by single spaces
+    // In pixels of the picture passed in (not of the region), origin at its top-left corner.
+    QRectF box;
+    double confidence = 0;  // 0 (a guess) to 1 (certain)
+};
+
+struct RecognizedText {
+    // In the engine's own order (roughly top to bottom within each block it found).
+    std::vector<RecognizedLine> lines;
+    // How much the region was enlarged before recognition: 1, or 2 for small screen text. The
+    // boxes are in the picture's pixels either way.
+    int upscale = 1;
+};
+
+// Reads the text in a picture: an on-screen area, so mostly small, sharp interface text.
+// Implementations keep one engine loaded and use it from one thread of their own.
+class TextRecognizer {
+public:
+    using Result = std::expected<RecognizedText, TextRecognitionError>;
+    // Runs on the main thread.
+    using Completion = std::function<void(Result)>;
+
+    virtual ~TextRecognizer() = default;
+
+    // Recognises the text inside `region` of `image` (a null region: the whole picture) and
+    // waits for it, which can take seconds for a large area. For worker threads and tests;
+    // never call it from the main thread. Thread-safe.
+    [[nodiscard]] virtual Result recognize(const QImage& image, const QRect& region = {}) = 0;
+
+    // The same off the calling thread: returns at once, and `done` runs later on the main
+    // thread unless `context` was destroyed first. Call from the main thread.
+    virtual void recognizeAsync(QImage image, QRect region, QObject* context, Completion done) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/TextRecognizer.h"
+
+namespace foundation {
+class SerialQueue;
+}
+
+namespace platform {
+
+// Text recognition with Tesseract 5: the English model on the LSTM engine, loaded on first use
+// and kept for the life of the recognizer. All recognition runs on the recognizer's own serial
+// queue, so the engine is only ever touched by that one thread and calls wait their turn.
+//
+// Interface text is small (11 to 16 px lines) and the engine reads best at twice that, so a
+// region whose lines measure under kSmallLineHeight is enlarged 2× before it is read; the
+// boxes are mapped back to the picture's pixels.
+class TesseractTextRecognizer final : public TextRecognizer {
+public:
+    // Pixels: the lower median line height (from a layout pass) below which a region is enlarged.
+    static constexpr double kSmallLineHeight = 20;
+
+    // `dataPath`: the folder holding "eng.traineddata"; empty for Tesseract's own choice
+    // (TESSDATA_PREFIX, else the system folder). Loads nothing yet.
+    explicit TesseractTextRecognizer(std::filesystem::path dataPath = {});
+    ~TesseractTextRecognizer() override;
+    TesseractTextRecognizer(const TesseractTextRecognizer&) = delete;
+    TesseractTextRecognizer& operator=(const TesseractTextRecognizer&) = delete;
+
+    [[nodiscard]] Result recognize(const QImage& image, const QRect& region = {}) override;
+    void recognizeAsync(QImage image, QRect region, QObject* context, Completion done) override;
+
+private:
+    struct Engine;
+
+    // On m_queue only.
+    Result run(const QImage& image, const QRect& region);
+
+    std::unique_ptr<Engine> m_engine;  // used on m_queue only
+    // Declared last so it is destroyed first: its thread finishes the queued jobs, which use
+    // the engine, before the engine goes.
+    std::unique_ptr<foundation::SerialQueue> m_queue;
+};
+
+}  // namespace platform

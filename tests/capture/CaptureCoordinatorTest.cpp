@@ -1,0 +1,642 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/shell/ScreenLookup.h"
+#include "capture/CaptureCoordinator.h"
+#include "capture/CaptureSound.h"
+#include "capture/CaptureTextFeedbackPresenter.h"
+#include "capture/OwnWindowHider.h"
+#include "foundation/TempFolder.h"
+#include "platform/Defaults.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeScreenProvider.h"
+#include "platform/fake/FakeScreenSource.h"
+#include "support/QtTestApplication.h"
+#include "support/TempStorage.h"
+
+namespace capture {
+namespace {
+
+namespace fs = std::filesystem;
+using Outcome = CaptureCoordinator::Outcome;
+using CaptureError = ScreenshotCapturer::CaptureError;
+
+constexpr std::uint32_t kLeft = 11;
+constexpr std::uint32_t kRight = 22;
+constexpr std::uint32_t kWindow = 501;
+
+// Every fake writes what it was asked into one log, so tests can check order across them.
+using Log = std::vector<std::string>;
+
+class FakeOverlay final : public CaptureOverlayLink {
+public:
+    explicit FakeOverlay(Log& log) : m_log(log) {}
+    bool isActive() const override { return active; }
+    void run(std::optional<CaptureAction> preset,
+             std::function<void(std::optional<CaptureRequest>)> completion) override {
+        m_log.push_back("overlay " + (preset ? std::string(rawValue(*preset)) : "-"));
+        pending = std::move(completion);
+    }
+    void answer(std::optional<CaptureRequest> request) { std::exchange(pending, {})(request); }
+
+    bool active = false;
+    std::function<void(std::optional<CaptureRequest>)> pending;
+
+private:
+    Log& m_log;
+};
+
+class FakeCountdown final : public CaptureCountdownLink {
+public:
+    explicit FakeCountdown(Log& log) : m_log(log) {}
+    bool isRunning() const override { return running; }
+    void cancel() override { m_log.push_back("countdown cancel"); }
+    // Below 1 second it runs out at once, as the real one does; otherwise the test decides.
+    void run(std::int64_t seconds, std::uint32_t, std::function<void(bool)> done) override {
+        m_log.push_back("countdown " + std::to_string(seconds));
+        if (seconds < 1) {
+            done(true);
+        } else {
+            pending = std::move(done);
+        }
+    }
+    void end(bool ranOut) { std::exchange(pending, {})(ranOut); }
+
+    bool running = false;
+    std::function<void(bool)> pending;
+
+private:
+    Log& m_log;
+};
+
+class FakeScroll final : public ScrollCaptureLink {
+public:
+    explicit FakeScroll(Log& log) : m_log(log) {}
+    bool isActive() const override { return active; }
+    void finish() override { m_log.push_back("scroll finish"); }
+    void start(std::uint32_t displayID, const QRectF& rect,
+               std::function<void(fs::path)> completion) override {
+        m_log.push_back("scroll start " + std::to_string(displayID));
+        startedRect = rect;
+        pending = std::move(completion);
+    }
+
+    bool active = false;
+    QRectF startedRect;
+    std::function<void(fs::path)> pending;
+
+private:
+    Log& m_log;
+};
+
+class FakeRecorder final : public ScreenRecorderLink {
+public:
+    explicit FakeRecorder(Log& log) : m_log(log) {}
+    ScreenRecordingState state() const override { return recorderState; }
+    void stop() override { m_log.push_back("recorder stop"); }
+    void start(const ScreenRecordingSource& source, ScreenRecordingPurpose purpose) override {
+        m_log.push_back(purpose == ScreenRecordingPurpose::gif ? "recorder start gif"
+                                                               : "recorder start video");
+        started.push_back(source);
+    }
+    void ensureScreenCaptureAccess(std::function<void(bool)> done) override {
+        m_log.push_back("access");
+        done(granted);
+    }
+    void reportCaptureFailure(CaptureError error) override { failures.push_back(error); }
+    void showIndicator(std::optional<std::uint32_t>) override { m_log.push_back("indicator show"); }
+    void hideIndicator() override { m_log.push_back("indicator hide"); }
+    void stopCameraPreview() override { m_log.push_back("camera stop"); }
+
+    ScreenRecordingState recorderState = ScreenRecordingState::idle;
+    bool granted = true;
+    std::vector<ScreenRecordingSource> started;
+    std::vector<CaptureError> failures;
+
+private:
+    Log& m_log;
+};
+
+class FakeSound final : public CaptureSound {
+public:
+    explicit FakeSound(Log& log) : m_log(log) {}
+    void play() override { m_log.push_back("sound"); }
+    void beep() override { m_log.push_back("beep"); }
+
+private:
+    Log& m_log;
+};
+
+class NoOwnWindows final : public OwnWindowHider {
+public:
+    void hide() override {}
+    void show() override {}
+};
+
+class CaptureCoordinatorTest : public testing_support::TempStorage {
+protected:
+    void SetUp() override {
+        TempStorage::SetUp();
+        testing_support::ensureApplication();
+        const std::vector<platform::Screen> screens{
+            {kLeft, "DP-1", {0, 0, 800, 600}, {0, 0, 800, 600}, 1, 0},
+            {kRight, "DP-2", {800, 0, 640, 480}, {800, 0, 640, 480}, 2, 0},
+        };
+        source.setDisplays(screens);
+        platform::ShareableWindow window;
+        window.info = {kWindow, 999, "notes", QRectF(850, 50, 300, 200), 0, 1};
+        source.setWindows({window});
+        provider.setScreens(screens);
+        provider.setPointerLocation({900, 100});
+
+        CaptureCoordinator::Services services{
+            .overlay = overlay,
+            .countdown = countdown,
+            .scroll = scroll,
+            .recorder = recorder,
+            .capturer = capturer,
+            .screenSource = source,
+            .screens = screens_,
+            .pasteboard = pasteboard,
+            .defaults = defaults,
+            .sound = sound,
+            .recognizeText =
+                [this](const fs::path& file, std::function<void(std::string)> done) {
+                    log.push_back("recognize");
+                    recognizedFileExisted = fs::exists(file);
+                    done(recognized);
+                },
+            .showNotice = [this](notch::NotchNotice notice) { notices.push_back(notice); },
+            .textFeedback = feedback,
+            .closeQuickLook = [this] { log.push_back("quicklook close"); },
+        };
+        coordinator = std::make_unique<CaptureCoordinator>(std::move(services));
+        coordinator->setOnShowPreview(
+            [this](const fs::path& file, std::optional<std::uint32_t> id) {
+                presented.push_back({file, id, fs::exists(file)});
+                return presentedAs.value_or(root() / "History" / file.filename());
+            });
+    }
+
+    void TearDown() override {
+        coordinator.reset();
+        foundation::removePrivateTempFolder();
+        TempStorage::TearDown();
+    }
+
+    // Starts a flow and answers the overlay with `request`; returns the outcome once the flow
+    // ended (PNG files are written on a worker thread, so events are processed meanwhile).
+    std::optional<Outcome> capture(const CaptureRequest& request) {
+        std::optional<Outcome> outcome;
+        coordinator->performCapture(std::nullopt, [&](Outcome o) { outcome = o; });
+        overlay.answer(request);
+        waitUntil([&] { return outcome.has_value(); });
+        return outcome;
+    }
+
+    static void waitUntil(const std::function<bool()>& done) {
+        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    // The files left in the private temporary folder.
+    static std::vector<fs::path> temporaryFiles() {
+        std::vector<fs::path> files;
+        if (auto folder = foundation::privateTempFolder()) {
+            for (const auto& entry : fs::directory_iterator(*folder)) files.push_back(entry.path());
+        }
+        return files;
+    }
+
+    static CaptureRequest areaRequest(CaptureAction action, std::int64_t delay = 0) {
+        return {action, CaptureRequest::Target::area({10, 20, 100, 50}), kRight, delay};
+    }
+
+    struct Presented {
+        fs::path file;
+        std::optional<std::uint32_t> displayID;
+        bool existed = false;
+    };
+
+    Log log;
+    FakeOverlay overlay{log};
+    FakeCountdown countdown{log};
+    FakeScroll scroll{log};
+    FakeRecorder recorder{log};
+    FakeSound sound{log};
+    platform::FakeScreenSource source;
+    platform::FakeScreenProvider provider;
+    app::ScreenLookup screens_{provider};
+    NoOwnWindows ownWindows;
+    ScreenshotCapturer capturer{source, ownWindows};
+    platform::FakePasteboard pasteboard;
+    platform::Defaults defaults;
+    std::vector<notch::NotchNotice> notices;
+    CaptureTextFeedbackPresenter feedback{[this](notch::NotchNotice n) { notices.push_back(n); }};
+    std::unique_ptr<CaptureCoordinator> coordinator;
+
+    std::string recognized;
+    bool recognizedFileExisted = false;
+    std::vector<Presented> presented;
+    std::optional<fs::path> presentedAs;
+};
+
+// Toggle and presets -------------------------------------------------------------------------
+
+TEST_F(CaptureCoordinatorTest, ToggleActsOnTheFirstClaimInOrder) {
+    struct Case {
+        const char* name;
+        bool scrolling, recording, countingDown, overlayOpen;
+        Log expected;
+    };
+    const std::vector<Case> cases{
+        {"scrolling wins over everything", true, true, true, true, {"scroll finish"}},
+        {"recording wins over countdown", false, true, true, true, {"recorder stop"}},
+        {"countdown wins over overlay", false, false, true, true, {"countdown cancel"}},
+        {"open overlay ignores the key", false, false, false, true, {}},
+        {"free: a new flow",
+         false,
+         false,
+         false,
+         false,
+         {"access", "quicklook close", "overlay -"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        scroll.active = c.scrolling;
+        recorder.recorderState =
+            c.recording ? ScreenRecordingState::paused : ScreenRecordingState::idle;
+        countdown.running = c.countingDown;
+        overlay.active = c.overlayOpen;
+        coordinator->toggle();
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST_F(CaptureCoordinatorTest, PresetCaptureOnlyStartsWhenNothingClaimsTheTrigger) {
+    recorder.recorderState = ScreenRecordingState::recording;
+    coordinator->capture(CaptureAction::gif);
+    overlay.active = true;
+    recorder.recorderState = ScreenRecordingState::idle;
+    coordinator->capture(CaptureAction::gif);
+    EXPECT_TRUE(log.empty());
+
+    overlay.active = false;
+    coordinator->capture(CaptureAction::gif);
+    EXPECT_EQ(log, (Log{"access", "quicklook close", "overlay gif"}));
+}
+
+TEST_F(CaptureCoordinatorTest, MenuTitleFollowsTheToggleOrder) {
+    EXPECT_EQ(coordinator->captureMenuTitle(), "Capture");
+    overlay.active = true;  // the open overlay doesn't change the title
+    EXPECT_EQ(coordinator->captureMenuTitle(), "Capture");
+    countdown.running = true;
+    EXPECT_EQ(coordinator->captureMenuTitle(), "Cancel Timer");
+    recorder.recorderState = ScreenRecordingState::finishing;
+    EXPECT_EQ(coordinator->captureMenuTitle(), "Stop Recording");
+    scroll.active = true;
+    EXPECT_EQ(coordinator->captureMenuTitle(), "Finish Scrolling Capture");
+}
+
+// The flow ------------------------------------------------------------------------------------
+
+TEST_F(CaptureCoordinatorTest, SecondFlowFailsWithoutTouchingTheFirst) {
+    std::vector<Outcome> outcomes;
+    coordinator->performCapture(CaptureAction::screenshot,
+                                [&](Outcome o) { outcomes.push_back(o); });
+    coordinator->performCapture(CaptureAction::text, [&](Outcome o) { outcomes.push_back(o); });
+    EXPECT_EQ(outcomes, (std::vector{Outcome::failed()}));
+    EXPECT_TRUE(coordinator->isCapturing());
+    EXPECT_EQ(log, (Log{"access", "quicklook close", "overlay screenshot"}));
+
+    overlay.answer(std::nullopt);
+    EXPECT_EQ(outcomes.back(), Outcome::cancelled());
+    EXPECT_FALSE(coordinator->isCapturing());
+}
+
+TEST_F(CaptureCoordinatorTest, RefusedPermissionFailsBeforeTheOverlay) {
+    recorder.granted = false;
+    std::optional<Outcome> outcome;
+    coordinator->performCapture(std::nullopt, [&](Outcome o) { outcome = o; });
+    EXPECT_EQ(outcome, Outcome::failed());
+    EXPECT_EQ(log, (Log{"access"}));
+    EXPECT_FALSE(coordinator->isCapturing());
+}
+
+// Screenshots ---------------------------------------------------------------------------------
+
+TEST_F(CaptureCoordinatorTest, ScreenshotIsWrittenSoundedPresentedAndTheTemporaryFileRemoved) {
+    const auto outcome = capture(areaRequest(CaptureAction::screenshot));
+
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_TRUE(presented[0].existed);
+    EXPECT_EQ(presented[0].displayID, kRight);
+    EXPECT_EQ(presented[0].file.extension(), ".png");
+    EXPECT_EQ(outcome, Outcome::screenshot(root() / "History" / presented[0].file.filename()));
+    EXPECT_EQ(log.back(), "sound");
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_FALSE(coordinator->isCapturing());
+    // The area on the scale-2 display is read as 200 × 100 pixels.
+    ASSERT_EQ(source.grabs().size(), 1u);
+    EXPECT_EQ(source.grabs()[0].area, QRectF(810, 20, 100, 50));
+}
+
+TEST_F(CaptureCoordinatorTest, ScreenshotThatNothingImportedIsKeptInTheStorageRoot) {
+    coordinator->setOnShowPreview([this](const fs::path& file, std::optional<std::uint32_t>) {
+        presented.push_back({file, std::nullopt, true});
+        return file;  // the history import failed
+    });
+    defaults.setBool("playSounds", false);
+    const auto outcome = capture(areaRequest(CaptureAction::screenshot));
+
+    ASSERT_EQ(outcome->kind, Outcome::Kind::screenshot);
+    EXPECT_EQ(outcome->url.parent_path(), CaptureCoordinator::keptCapturesFolder());
+    EXPECT_EQ(outcome->url.filename(), presented.at(0).file.filename());
+    EXPECT_GT(fs::file_size(outcome->url), 0u);
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_EQ(std::ranges::count(log, "sound"), 0);
+}
+
+TEST_F(CaptureCoordinatorTest, ScreenshotWithoutAPictureReportsAndPresentsNothing) {
+    struct Case {
+        const char* name;
+        CaptureRequest request;
+        std::optional<CaptureError> reported;
+    };
+    const std::vector<Case> cases{
+        {"window closed",
+         {CaptureAction::screenshot, CaptureRequest::Target::window(9), kLeft, 0},
+         CaptureError::windowUnavailable},
+        {"display gone",
+         {CaptureAction::screenshot, CaptureRequest::Target::display(), 404, 0},
+         CaptureError::displayUnavailable},
+        {"countdown cancelled", areaRequest(CaptureAction::screenshot, 3), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.failures.clear();
+        std::optional<Outcome> outcome;
+        coordinator->performCapture(std::nullopt, [&](Outcome o) { outcome = o; });
+        overlay.answer(c.request);
+        if (countdown.pending) countdown.end(false);
+        EXPECT_EQ(outcome, Outcome::failed());
+        const std::vector<CaptureError> expected =
+            c.reported ? std::vector{*c.reported} : std::vector<CaptureError>{};
+        EXPECT_EQ(recorder.failures, expected);
+        EXPECT_FALSE(coordinator->isCapturing());
+    }
+    EXPECT_TRUE(presented.empty());
+    EXPECT_TRUE(source.grabs().empty());
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_EQ(std::ranges::count(log, "sound"), 0);
+}
+
+TEST(CaptureFailureNoticeTest, NamesTheErrorForFourSeconds) {
+    const auto notice = captureFailureNotice(CaptureError::windowUnavailable);
+    EXPECT_EQ(notice.symbol, "exclamationmark.triangle");
+    EXPECT_EQ(notice.title, "Couldn't capture");
+    EXPECT_EQ(notice.detail, "That window closed before it could be captured.");
+    EXPECT_EQ(notice.duration, std::chrono::duration<double>(4));
+    EXPECT_FALSE(notice.isPrompt);
+    EXPECT_TRUE(notice.actions.empty());
+}
+
+TEST_F(CaptureCoordinatorTest, FullScreenCapturesTheTargetDisplayWithoutTheOverlay) {
+    std::optional<std::optional<fs::path>> result;
+    coordinator->captureFullScreen([&](std::optional<fs::path> url) { result = url; });
+    waitUntil([&] { return result.has_value(); });
+
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ(**result, root() / "History" / presented.at(0).file.filename());
+    EXPECT_EQ(presented[0].displayID, kRight);  // the pointer's display: no other window in front
+    EXPECT_EQ(log, (Log{"access", "countdown 0", "sound"}));
+    EXPECT_FALSE(coordinator->isCapturing());
+
+    // A running flow blocks it.
+    coordinator->performCapture(std::nullopt, [](Outcome) {});
+    result.reset();
+    coordinator->captureFullScreen([&](std::optional<fs::path> url) { result = url; });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->has_value());
+}
+
+// Text ----------------------------------------------------------------------------------------
+
+TEST_F(CaptureCoordinatorTest, TextIsCopiedAsRecognisedWithTheNoticeAndSound) {
+    recognized = "\n\nFirst line\nsecond  \n";
+    const auto outcome = capture(areaRequest(CaptureAction::text));
+
+    EXPECT_EQ(outcome, Outcome::textCapture(CaptureTextOutcome::copied(recognized)));
+    EXPECT_EQ(pasteboard.textWrites(), std::vector{recognized});
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].title, "Copied 2 lines");
+    EXPECT_TRUE(recognizedFileExisted);
+    EXPECT_EQ(log.back(), "sound");
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(presented.empty());
+}
+
+TEST_F(CaptureCoordinatorTest, BlankTextGivesNoTextHereAndLeavesTheClipboardAlone) {
+    for (const bool sounds : {true, false}) {
+        SCOPED_TRACE(sounds ? "sounds on" : "sounds off");
+        defaults.setBool("playSounds", sounds);
+        notices.clear();
+        log.clear();
+        recognized = " \n\t\n ";
+        const auto outcome = capture(areaRequest(CaptureAction::text));
+
+        EXPECT_EQ(outcome, Outcome::textCapture(CaptureTextOutcome::noTextFound()));
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].symbol, "text.viewfinder");
+        EXPECT_EQ(notices[0].title, "No text here");
+        EXPECT_EQ(notices[0].detail, "Try a tighter box around the words.");
+        EXPECT_EQ(notices[0].duration, std::chrono::duration<double>(2.2));
+        EXPECT_FALSE(notices[0].isPrompt);
+        EXPECT_EQ(std::ranges::count(log, "beep"), sounds ? 1 : 0);
+        EXPECT_EQ(std::ranges::count(log, "sound"), 0);
+        EXPECT_TRUE(temporaryFiles().empty());
+    }
+    EXPECT_TRUE(pasteboard.textWrites().empty());
+}
+
+TEST_F(CaptureCoordinatorTest, FailedTextCaptureReportsAndLeavesNoFile) {
+    source.failNextGrabWith(platform::CaptureError::grabFailed);
+    const auto outcome = capture(areaRequest(CaptureAction::text));
+
+    EXPECT_EQ(outcome, Outcome::textCapture(CaptureTextOutcome::cancelled()));
+    EXPECT_EQ(recorder.failures, std::vector{CaptureError::grabFailed});
+    EXPECT_EQ(std::ranges::count(log, "recognize"), 0);
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(pasteboard.textWrites().empty());
+    EXPECT_FALSE(coordinator->isCapturing());
+}
+
+// Scrolling -----------------------------------------------------------------------------------
+
+TEST_F(CaptureCoordinatorTest, ScrollNeedsAnAreaAndPresentsItsResult) {
+    for (const auto& target :
+         {CaptureRequest::Target::window(kWindow), CaptureRequest::Target::display()}) {
+        EXPECT_EQ(capture({CaptureAction::scroll, target, kLeft, 0}), Outcome::failed());
+    }
+    EXPECT_EQ(std::ranges::count(log, "scroll start 22"), 0);
+    EXPECT_TRUE(recorder.failures.empty());
+
+    EXPECT_EQ(capture(areaRequest(CaptureAction::scroll)), Outcome::scrolling());
+    EXPECT_EQ(scroll.startedRect, QRectF(10, 20, 100, 50));
+    EXPECT_FALSE(coordinator->isCapturing());  // the scrolling capture outlives the flow
+
+    const fs::path stitched = *ScreenshotCapturer::temporaryPNGURL();
+    writeFile(stitched, "png");
+    scroll.pending(stitched);
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0].file, stitched);
+    EXPECT_EQ(presented[0].displayID, kRight);
+    EXPECT_EQ(log.back(), "sound");
+    EXPECT_FALSE(fs::exists(stitched));
+}
+
+// Recordings ----------------------------------------------------------------------------------
+
+TEST_F(CaptureCoordinatorTest, RecordingStartsAfterTheCountdownWithAGlobalSource) {
+    const auto request = areaRequest(CaptureAction::gif, 3);
+    std::optional<Outcome> outcome;
+    coordinator->performCapture(std::nullopt, [&](Outcome o) { outcome = o; });
+    overlay.answer(request);
+    EXPECT_FALSE(outcome.has_value());
+    countdown.end(true);
+
+    EXPECT_EQ(outcome, Outcome::recording());
+    EXPECT_EQ(recorder.started,
+              std::vector{ScreenRecordingSource::area(kRight, {810, 20, 100, 50})});
+    // With a delay there is no early indicator.
+    EXPECT_EQ(std::ranges::count(log, "indicator show"), 0);
+    EXPECT_EQ(log.back(), "recorder start gif");
+}
+
+TEST_F(CaptureCoordinatorTest, RecordingThatCannotStartTakesItsIndicatorAway) {
+    struct Case {
+        const char* name;
+        CaptureRequest request;
+        bool cancelCountdown;
+        Log expectedTail;
+        std::vector<CaptureError> reported;
+    };
+    const std::vector<Case> cases{
+        {"window closed",
+         {CaptureAction::record, CaptureRequest::Target::window(77), kLeft, 0},
+         false,
+         {"indicator show", "indicator hide", "camera stop"},
+         {CaptureError::windowUnavailable}},
+        {"display gone",
+         {CaptureAction::record, CaptureRequest::Target::display(), 404, 0},
+         false,
+         {"indicator show", "indicator hide", "camera stop"},
+         {CaptureError::displayUnavailable}},
+        {"delayed countdown cancelled",
+         areaRequest(CaptureAction::record, 5),
+         true,
+         {"countdown 5", "camera stop"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        recorder.failures.clear();
+        std::optional<Outcome> outcome;
+        coordinator->performCapture(std::nullopt, [&](Outcome o) { outcome = o; });
+        overlay.answer(c.request);
+        if (c.cancelCountdown) countdown.end(false);
+        EXPECT_EQ(outcome, Outcome::recording());
+        EXPECT_FALSE(coordinator->isCapturing());
+        const Log tail(log.end() - static_cast<long>(c.expectedTail.size()), log.end());
+        EXPECT_EQ(tail, c.expectedTail);
+        EXPECT_EQ(recorder.failures, c.reported);
+    }
+    EXPECT_TRUE(recorder.started.empty());
+}
+
+TEST_F(CaptureCoordinatorTest, ImmediateRecordingShowsItsIndicatorFirst) {
+    EXPECT_EQ(capture({CaptureAction::record, CaptureRequest::Target::window(kWindow), kRight, 0}),
+              Outcome::recording());
+    EXPECT_EQ(log, (Log{"access", "quicklook close", "overlay -", "indicator show", "countdown 0",
+                        "recorder start video"}));
+    EXPECT_EQ(recorder.started, std::vector{ScreenRecordingSource::window(kWindow)});
+}
+
+// URL commands --------------------------------------------------------------------------------
+
+class FakeLibrary final : public LibraryWindowLink {
+public:
+    explicit FakeLibrary(Log& log) : m_log(log) {}
+    bool canOpenWindow() const override { return canOpen; }
+    void openWindow() override { m_log.push_back("library open"); }
+    void setPendingOpen(bool pending) override {
+        m_log.push_back(pending ? "library pending" : "-");
+    }
+    bool canOpen = false;
+
+private:
+    Log& m_log;
+};
+
+TEST_F(CaptureCoordinatorTest, AppCommandsRouteByRecorderState) {
+    FakeLibrary library{log};
+    const AppCommandServices services{
+        .coordinator = *coordinator,
+        .recorder = recorder,
+        .library = library,
+        .startRecordingOnTargetScreen = [this] { log.push_back("record target screen"); },
+        .activateApplication = [this] { log.push_back("activate"); },
+    };
+    struct Case {
+        const char* host;
+        bool recording;
+        bool libraryReady;
+        Log expected;
+    };
+    const std::vector<Case> cases{
+        {"record", false, false, {"record target screen"}},
+        {"RECORD", true, false, {}},
+        {"stop", false, false, {}},
+        {"Stop", true, false, {"recorder stop"}},
+        {"toggle", false, false, {"record target screen"}},
+        {"toggle", true, false, {"recorder stop"}},
+        {"capture", true, false, {"recorder stop"}},  // the capture toggle
+        {"library", false, true, {"library open", "activate"}},
+        {"library", false, false, {"library pending"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + (c.recording ? " while recording" : ""));
+        log.clear();
+        recorder.recorderState =
+            c.recording ? ScreenRecordingState::recording : ScreenRecordingState::idle;
+        library.canOpen = c.libraryReady;
+        const auto command = appCommand(c.host);
+        ASSERT_TRUE(command.has_value());
+        perform(*command, services);
+        EXPECT_EQ(log, c.expected);
+    }
+    for (const char* other : {"", "captures", "open", " capture"}) {
+        EXPECT_EQ(appCommand(other), std::nullopt) << other;
+    }
+}
+
+TEST_F(CaptureCoordinatorTest, CaptureSoundFileIsTheFirstReadableCandidate) {
+    writeFile(root() / "sounds" / "camera-shutter.oga", "OggS");
+    const std::vector<fs::path> candidates{root() / "sounds" / "screen-capture.oga",
+                                           root() / "sounds",
+                                           root() / "sounds" / "camera-shutter.oga"};
+    EXPECT_EQ(SystemCaptureSound::firstPlayableFile(candidates), candidates[2]);
+    EXPECT_EQ(SystemCaptureSound::firstPlayableFile(std::span(candidates).first(2)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace capture

@@ -1,0 +1,461 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture/OwnWindowHider.h"
+#include "capture/ScrollCaptureSession.h"
+#include "capture/StillCapturer.h"
+#include "foundation/Clock.h"
+#include "foundation/Paths.h"
+#include "foundation/TempFolder.h"
+#include "platform/fake/FakeInputSynth.h"
+#include "platform/fake/FakeScreenSource.h"
+#include "support/QtTestApplication.h"
+#include "support/TempStorage.h"
+
+namespace capture {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kDisplay = 7;
+const QRectF kDisplayFrame(100, 50, 400, 300);  // global logical, scale 1
+const QRectF kArea(50, 20, 200, 200);           // display-local
+constexpr int kPageHeight = 1500;
+constexpr int kRowsPerClick = 40;
+
+// A tall page with no two stretches alike: blocks of pseudo-random colour, 10 pixels wide
+// and 4 rows high, so every shift of it matches in one place only.
+QImage makePage(int width, int height) {
+    QImage page(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t h = std::uint32_t(x / 10) * 73856093u ^ std::uint32_t(y / 4) * 19349663u;
+            h ^= h >> 13;
+            h *= 0x5bd1e995u;
+            h ^= h >> 15;
+            row[x] = qRgb(h & 0xff, (h >> 8) & 0xff, (h >> 16) & 0xff);
+        }
+    }
+    return page;
+}
+
+class NoOwnWindows final : public OwnWindowHider {
+public:
+    void hide() override {}
+    void show() override {}
+};
+
+// Records what the user would see of the capture.
+class RecordingFeedback final : public ScrollCaptureFeedback {
+public:
+    void showOutline(std::uint32_t, const QRectF& frame) override { outline = frame; }
+    void hideOutline() override { outline.reset(); }
+    void showScrollingIndicator(std::uint32_t displayID) override { indicator = displayID; }
+    void hideScrollingIndicator() override { indicator.reset(); }
+    bool isScrollingIndicatorShown() const override { return indicator.has_value(); }
+    void showNotice(ScrollCaptureNotice notice) override { notices.push_back(std::move(notice)); }
+    void reportCaptureFailure(std::string_view description) override {
+        failures.emplace_back(description);
+    }
+
+    std::vector<std::string> titles() const {
+        std::vector<std::string> result;
+        for (const auto& notice : notices) result.push_back(notice.title);
+        return result;
+    }
+
+    std::optional<QRectF> outline;
+    std::optional<std::uint32_t> indicator;
+    std::vector<ScrollCaptureNotice> notices;
+    std::vector<std::string> failures;
+};
+
+class ScrollCaptureSessionTest : public testing_support::TempStorage {
+protected:
+    void SetUp() override {
+        TempStorage::SetUp();
+        source.setDisplays({{.displayID = kDisplay,
+                             .name = "DP-1",
+                             .frame = kDisplayFrame,
+                             .visibleFrame = kDisplayFrame,
+                             .scaleFactor = 1}});
+        input.onScroll([this](platform::ScrollDirection direction, int clicks) {
+            if (!pageMoves) return;
+            const int by =
+                (direction == platform::ScrollDirection::down ? 1 : -1) * clicks * kRowsPerClick;
+            scrollTo(offset + by);
+        });
+        scrollTo(0);
+        makeSession();
+    }
+
+    void TearDown() override {
+        session.reset();
+        foundation::removePrivateTempFolder();
+        TempStorage::TearDown();
+    }
+
+    void makeSession(std::int64_t maxPixels = ScrollCaptureSession::kMaxPixels, bool inline_ = true,
+                     bool keepsDebugLog = false) {
+        ScrollCaptureSession::Offload offload;
+        if (inline_) {
+            // Stitching and writing inline, so the fake clock alone drives the capture.
+            offload = [](std::function<void()> job, std::function<void()> then) {
+                job();
+                then();
+            };
+        }
+        session = std::make_unique<ScrollCaptureSession>(ScrollCaptureSession::Services{
+            .capturer = capturer,
+            .screens = source,
+            .input = input,
+            .scheduler = clock,
+            .clock = clock,
+            .feedback = feedback,
+            .requestEventAccess = [this] { ++accessRequests; },
+            .offload = offload,
+            .maxPixels = maxPixels,
+            .keepsDebugLog = keepsDebugLog,
+        });
+    }
+
+    // Shows the page scrolled by `rows` (clamped to its end) in the area.
+    void scrollTo(int rows) {
+        offset = std::clamp(rows, 0, kPageHeight - int(kArea.height()));
+        QImage picture(kDisplayFrame.size().toSize(), QImage::Format_ARGB32);
+        picture.fill(Qt::darkGray);
+        QPainter painter(&picture);
+        painter.drawImage(kArea.topLeft(), page, QRectF(0, offset, kArea.width(), kArea.height()));
+        painter.end();
+        source.setPicture(kDisplay, picture);
+    }
+
+    void start() {
+        session->start(kDisplay, kArea, [this](fs::path png) { results.push_back(png); });
+    }
+
+    // Lets the capture run until it ends, at most `seconds` of fake time.
+    void runUntilIdle(double seconds = 60) {
+        for (double t = 0; t < seconds && session->isActive(); t += 0.02) clock.advance(0.02);
+    }
+
+    std::vector<fs::path> pngFilesInTemp() const {
+        std::vector<fs::path> files;
+        const auto folder = foundation::privateTempFolder();
+        if (!folder) return files;
+        for (const auto& entry : fs::recursive_directory_iterator(*folder)) {
+            if (entry.path().extension() == ".png") files.push_back(entry.path());
+        }
+        return files;
+    }
+
+    // The single result, read back.
+    QImage resultImage() const {
+        EXPECT_EQ(results.size(), 1u);
+        return results.empty() ? QImage()
+                               : QImage(QString::fromStdString(results.front().string()));
+    }
+
+    QImage pageRows(int rows) const {
+        return page.copy(0, 0, int(kArea.width()), rows).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QApplication& application = testing_support::ensureApplication();
+    const QImage page = makePage(int(kArea.width()), kPageHeight);
+    platform::FakeScreenSource source;
+    NoOwnWindows ownWindows;
+    ScreenshotCapturer capturer{source, ownWindows};
+    platform::FakeInputSynth input;
+    foundation::FakeClock clock;
+    RecordingFeedback feedback;
+    int accessRequests = 0;
+    bool pageMoves = true;
+    int offset = 0;
+    std::unique_ptr<ScrollCaptureSession> session;
+    std::vector<fs::path> results;
+};
+
+TEST_F(ScrollCaptureSessionTest, AutomaticScrollingStitchesTheWholePageAndFinishesAtItsEnd) {
+    std::vector<bool> indicatorSeen;
+    start();
+    EXPECT_TRUE(session->isActive());
+    clock.advance(0);
+    ASSERT_TRUE(feedback.indicator.has_value());
+    EXPECT_EQ(feedback.outline, QRectF(150, 70, 200, 200));
+    EXPECT_EQ(feedback.titles(), std::vector<std::string>{"Scrolling to the end"});
+    EXPECT_EQ(feedback.notices.front().detail,
+              "Hands off - it stops at the bottom. Press Alt+1 or Done to stop sooner.");
+
+    runUntilIdle();
+    EXPECT_FALSE(session->isActive());
+    EXPECT_EQ(offset, kPageHeight - 200);
+    const QImage result = resultImage();
+    ASSERT_FALSE(result.isNull());
+    EXPECT_EQ(result.size(), QSize(200, kPageHeight));
+    EXPECT_EQ(result.convertToFormat(QImage::Format_RGB32), pageRows(kPageHeight));
+    EXPECT_EQ(session->pixelHeight(), kPageHeight);
+
+    // Every wheel click went down over the middle of the area, where the pointer was put.
+    ASSERT_FALSE(input.calls().empty());
+    const QPointF centre(250, 170);
+    EXPECT_EQ(input.calls().front(),
+              (platform::FakeInputSynth::Call{platform::FakeInputSynth::Call::Kind::move, centre}));
+    for (const auto& call : input.calls()) {
+        EXPECT_EQ(call.point, centre);
+        EXPECT_EQ(call.direction, platform::ScrollDirection::down);
+    }
+    EXPECT_FALSE(feedback.indicator.has_value());
+    EXPECT_FALSE(feedback.outline.has_value());
+    EXPECT_EQ(feedback.titles(), std::vector<std::string>{"Scrolling to the end"});
+    EXPECT_FALSE(session->scrollEventLocation().has_value());
+    EXPECT_EQ(results.front().parent_path(), *foundation::privateTempFolder());
+}
+
+TEST_F(ScrollCaptureSessionTest, ByHandFramesFollowTheUsersScrollingUntilDone) {
+    input.setMayPostEvents(false);
+    start();
+    clock.advance(0);
+    EXPECT_EQ(accessRequests, 1);
+    ASSERT_EQ(feedback.titles(), std::vector<std::string>{"Scroll down - not too fast"});
+    const ScrollCaptureNotice& guidance = feedback.notices.front();
+    EXPECT_EQ(guidance.actionTitle, "Turn On Auto-Scroll");
+    guidance.action();
+    EXPECT_EQ(accessRequests, 2);
+
+    for (int step = 1; step <= 5; ++step) {
+        scrollTo(step * 70);
+        clock.advance(0.1);
+        EXPECT_EQ(session->pixelHeight(), 200 + step * 70);
+    }
+    EXPECT_TRUE(input.calls().empty());
+    session->finish();
+    EXPECT_TRUE(session->isFinishing());
+    runUntilIdle();
+    EXPECT_EQ(resultImage().convertToFormat(QImage::Format_RGB32), pageRows(200 + 5 * 70));
+    EXPECT_FALSE(session->isFinishing());
+
+    // The system is asked once per run of the program, not at every capture.
+    results.clear();
+    start();
+    clock.advance(0);
+    EXPECT_EQ(accessRequests, 2);
+    session->cancel();
+    runUntilIdle();
+}
+
+TEST_F(ScrollCaptureSessionTest, FinishWithoutMovementGivesTheSingleFrame) {
+    input.setMayPostEvents(false);
+    start();
+    clock.advance(0);
+    clock.advance(0.35);
+    session->finish();
+    runUntilIdle();
+    EXPECT_EQ(resultImage().convertToFormat(QImage::Format_RGB32), pageRows(200));
+}
+
+TEST_F(ScrollCaptureSessionTest, StitchingAndWritingOnTheSessionsOwnQueueComeBackToTheMainThread) {
+    makeSession(ScrollCaptureSession::kMaxPixels, false);
+    input.setMayPostEvents(false);
+    // Each round waits for the queue's results to reach the main thread (a timer wakes the
+    // loop every 10 ms), then lets the fake time move on.
+    QTimer wake;
+    wake.start(10);
+    const auto runUntil = [this](auto condition) {
+        for (int round = 0; round < 1000 && !condition(); ++round) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            clock.advance(0.01);
+        }
+        return condition();
+    };
+    start();
+    ASSERT_TRUE(runUntil([&] { return session->pixelHeight() == 200; }));
+    scrollTo(70);
+    ASSERT_TRUE(runUntil([&] { return session->pixelHeight() == 270; }));
+    session->finish();
+    ASSERT_TRUE(runUntil([&] { return !results.empty(); }));
+    EXPECT_EQ(resultImage().convertToFormat(QImage::Format_RGB32), pageRows(270));
+    EXPECT_FALSE(session->isActive());
+}
+
+TEST_F(ScrollCaptureSessionTest, CancelWritesNothingAndTakesEverythingAway) {
+    start();
+    clock.advance(0);
+    clock.advance(0.7);
+    ASSERT_TRUE(session->isActive());
+    ASSERT_TRUE(feedback.indicator.has_value());
+    // A second start while one runs changes nothing.
+    session->start(kDisplay, QRectF(0, 0, 100, 100),
+                   [this](fs::path png) { results.push_back(png); });
+
+    session->cancel();
+    session->finish();  // too late: the ending is chosen
+    EXPECT_FALSE(session->isFinishing());
+    runUntilIdle();
+    EXPECT_FALSE(session->isActive());
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(pngFilesInTemp().empty());
+    EXPECT_FALSE(feedback.indicator.has_value());
+    EXPECT_FALSE(feedback.outline.has_value());
+    EXPECT_TRUE(feedback.failures.empty());
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST_F(ScrollCaptureSessionTest, FailuresAreReportedAndEndWithoutAResult) {
+    struct Case {
+        std::string name;
+        QRectF area;
+        bool failGrab;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"an area too low to stitch", QRectF(50, 20, 200, 80), false,
+         "The screen couldn't be read for the scrolling capture."},
+        {"the first frame can't be read", kArea, true,
+         std::string(describe(ScreenshotCapturer::CaptureError::grabFailed))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        feedback.failures.clear();
+        if (c.failGrab) source.failNextGrabWith(platform::CaptureError::grabFailed);
+        session->start(kDisplay, c.area, [this](fs::path png) { results.push_back(png); });
+        runUntilIdle();
+        EXPECT_FALSE(session->isActive());
+        EXPECT_EQ(feedback.failures, std::vector<std::string>{c.expected});
+        EXPECT_TRUE(results.empty());
+        EXPECT_TRUE(pngFilesInTemp().empty());
+    }
+}
+
+TEST_F(ScrollCaptureSessionTest, PageThatDoesNotMoveHandsOverToScrollingByHand) {
+    pageMoves = false;
+    start();
+    clock.advance(0);
+    clock.advance(5);
+    EXPECT_TRUE(session->isActive());
+    EXPECT_EQ(feedback.titles(),
+              (std::vector<std::string>{"Scrolling to the end", "That didn't scroll"}));
+    const std::size_t scrolls = input.calls().size();
+    EXPECT_EQ(scrolls, 1u + 3u);  // the move, then three cycles
+
+    // By hand from here: the user's scrolling is followed, and no more clicks are sent.
+    scrollTo(90);
+    clock.advance(0.2);
+    EXPECT_EQ(session->pixelHeight(), 290);
+    session->finish();
+    runUntilIdle();
+    EXPECT_EQ(input.calls().size(), scrolls);
+    EXPECT_EQ(resultImage().convertToFormat(QImage::Format_RGB32), pageRows(290));
+}
+
+TEST_F(ScrollCaptureSessionTest, MovingThePointerMoreThanSixPointsHandsOver) {
+    for (const double moved : {6.0, 7.0}) {
+        SCOPED_TRACE(moved);
+        feedback.notices.clear();
+        scrollTo(0);
+        start();
+        clock.advance(0);
+        input.setPointerLocation(QPointF(250, 170) + QPointF(0, moved));
+        clock.advance(0.2);
+        const bool handedOver = moved > 6;
+        EXPECT_EQ(feedback.titles().back() == "Over to you", handedOver);
+        EXPECT_EQ(session->scrollEventLocation().has_value(), !handedOver);
+        session->cancel();
+        runUntilIdle();
+    }
+}
+
+TEST_F(ScrollCaptureSessionTest, HeightLimitEndsTheCaptureWithItsNotice) {
+    // Room for 1,200 rows of the 200-pixel-wide area.
+    makeSession(200 * 1200);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    start();
+    runUntilIdle();
+    QLocale::setDefault(QLocale::system());
+
+    const QImage result = resultImage();
+    ASSERT_FALSE(result.isNull());
+    EXPECT_GT(result.height(), 1000);
+    EXPECT_LE(result.height(), 1200);
+    EXPECT_EQ(result.convertToFormat(QImage::Format_RGB32), pageRows(result.height()));
+    ASSERT_EQ(feedback.titles(),
+              (std::vector<std::string>{"Scrolling to the end", "That's as long as it goes"}));
+    const std::string grouped =
+        QLocale(QLocale::English, QLocale::UnitedStates).toString(result.height()).toStdString();
+    EXPECT_NE(grouped.find(','), std::string::npos);
+    EXPECT_EQ(feedback.notices.back().detail, "The capture stopped at " + grouped + " pixels.");
+}
+
+TEST_F(ScrollCaptureSessionTest, SixLostFramesInARowAskOnceToScrollBackUp) {
+    const auto scrollBackUp = [this] {
+        const std::vector<std::string> titles = feedback.titles();
+        return std::count(titles.begin(), titles.end(), std::string("Scroll back up a little"));
+    };
+    input.setMayPostEvents(false);
+    start();
+    clock.advance(0);
+    // Too far for any overlap with the last accepted frame (at the top).
+    scrollTo(600);
+    for (int frame = 1; frame <= 7; ++frame) {
+        clock.advance(0.1);
+        EXPECT_EQ(session->lostInARow(), frame);
+        EXPECT_EQ(scrollBackUp(), frame >= 6 ? 1 : 0) << "after lost frame " << frame;
+    }
+    // Back to where it stopped growing: the count starts again, and so may the notice.
+    scrollTo(100);
+    clock.advance(0.1);
+    EXPECT_EQ(session->lostInARow(), 0);
+    EXPECT_EQ(session->pixelHeight(), 300);
+    scrollTo(900);
+    for (int frame = 1; frame <= 6; ++frame) clock.advance(0.1);
+    EXPECT_EQ(session->lostInARow(), 6);
+    EXPECT_EQ(scrollBackUp(), 2);
+    session->cancel();
+    runUntilIdle();
+}
+
+TEST_F(ScrollCaptureSessionTest, DebugLogKeepsEveryStepAndTheFirst150FramesAfterTheFirst) {
+    makeSession(ScrollCaptureSession::kMaxPixels, true, true);
+    input.setMayPostEvents(false);
+    std::string stamp = clock.now().iso8601();
+    start();
+    clock.advance(0);
+    scrollTo(70);
+    clock.advance(0.1);
+    for (int frame = 0; frame < 155; ++frame) clock.advance(0.1);
+    session->cancel();
+    runUntilIdle();
+
+    std::replace(stamp.begin(), stamp.end(), ':', '-');
+    const fs::path folder = foundation::storageRoot() / "ScrollDebug" / stamp;
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    const std::string steps = readFile(folder / "steps.txt");
+    // The loop takes its first frame right after the first one, before the user scrolls.
+    EXPECT_EQ(steps.substr(0, 35), "1 unchanged\n2 grew(70)\n3 unchanged\n");
+    const auto lines = std::count(steps.begin(), steps.end(), '\n');
+    EXPECT_GT(lines, 150);
+    int frames = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".png") ++frames;
+    }
+    EXPECT_EQ(frames, 150);
+    EXPECT_TRUE(fs::exists(folder / "frame-001.png"));
+    EXPECT_TRUE(fs::exists(folder / "frame-150.png"));
+    EXPECT_EQ(QImage(QString::fromStdString((folder / "frame-002.png").string()))
+                  .convertToFormat(QImage::Format_RGB32),
+              page.copy(0, 70, 200, 200).convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace
+}  // namespace capture

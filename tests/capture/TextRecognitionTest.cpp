@@ -1,0 +1,167 @@
+#include "capture/TextRecognition.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QFont>
+#include <QObject>
+#include <QPainter>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "foundation/TempFolder.h"
+#include "platform/fake/FakeTextRecognizer.h"
+#include "platform/linux/TesseractTextRecognizer.h"
+#include "support/QtTestApplication.h"
+#include "support/TempStorage.h"
+
+namespace capture {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::RecognizedLine;
+using platform::TextRecognitionError;
+
+QImage whitePicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Lines handed over out of reading order, the way an engine may return blocks.
+std::vector<RecognizedLine> twoParagraphs() {
+    return {
+        {.text = "second paragraph", .box = QRectF(10, 80, 200, 20), .confidence = 0.9},
+        {.text = "first line", .box = QRectF(10, 10, 120, 20), .confidence = 0.9},
+        {.text = "second line", .box = QRectF(10, 36, 130, 20), .confidence = 0.9},
+    };
+}
+
+class TextRecognitionTest : public testing_support::TempStorage {
+protected:
+    fs::path savePicture(const QImage& image, const char* name) {
+        const fs::path path = root() / name;
+        EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+        return path;
+    }
+
+    // What the private temporary folder holds now.
+    static std::vector<fs::path> temporaryFiles() {
+        const auto folder = foundation::privateTempFolder();
+        if (!folder) return {};
+        return {fs::directory_iterator(*folder), fs::directory_iterator()};
+    }
+
+    platform::FakeTextRecognizer m_recognizer;
+    std::unique_ptr<TextRecognition> m_recognition = std::make_unique<TextRecognition>(m_recognizer);
+};
+
+TEST_F(TextRecognitionTest, ReadsThePictureFileAndOrdersItsLines) {
+    m_recognizer.setLines(twoParagraphs());
+    const fs::path file = savePicture(whitePicture(300, 120), "capture.png");
+
+    EXPECT_EQ(m_recognition->recognizeTextNow(file),
+              "first line\nsecond line\n\nsecond paragraph");
+    ASSERT_EQ(m_recognizer.calls().size(), 1u);
+    EXPECT_EQ(m_recognizer.calls().front().imageSize, QSize(300, 120));  // full pixel size
+    EXPECT_TRUE(fs::exists(file));  // the caller removes it
+}
+
+TEST_F(TextRecognitionTest, EveryFailureReadsAsNoText) {
+    m_recognizer.setLines(twoParagraphs());
+    writeFile(root() / "notes.png", "not a picture at all");
+    EXPECT_EQ(m_recognition->recognizeTextNow(root() / "missing.png"), "");
+    EXPECT_EQ(m_recognition->recognizeTextNow(root() / "notes.png"), "");
+    EXPECT_TRUE(m_recognizer.calls().empty());  // nothing to recognise
+
+    const fs::path file = savePicture(whitePicture(300, 120), "capture.png");
+    m_recognizer.failNextCallWith(TextRecognitionError::RecognitionFailed);
+    EXPECT_EQ(m_recognition->recognizeTextNow(file), "");
+
+    m_recognizer.setLines({{.text = " \t ", .box = QRectF(0, 0, 40, 20)}});
+    EXPECT_EQ(m_recognition->recognizeTextNow(file), "");
+}
+
+TEST_F(TextRecognitionTest, ShotIsReadThroughATemporaryFileThatIsAlwaysRemoved) {
+    m_recognizer.setLines(twoParagraphs());
+    const ScreenshotCapturer::Shot shot{whitePicture(300, 120), 2};
+    EXPECT_EQ(m_recognition->recognizeShotNow(shot),
+              "first line\nsecond line\n\nsecond paragraph");
+    EXPECT_TRUE(temporaryFiles().empty());
+
+    m_recognizer.failNextCallWith(TextRecognitionError::EngineUnavailable);
+    EXPECT_EQ(m_recognition->recognizeShotNow(shot), "");
+    EXPECT_TRUE(temporaryFiles().empty());
+
+    // A picture the encoder can't write: the file reserved for it goes too.
+    EXPECT_EQ(m_recognition->recognizeShotNow({QImage(), 1}),
+              std::unexpected(ScreenshotCapturer::CaptureError::couldNotWrite));
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(TextRecognitionTest, AnswersOnceOnTheMainThreadUnlessItsReceiverIsGone) {
+    testing_support::ensureApplication();
+    m_recognizer.setLines(twoParagraphs());
+    const fs::path file = savePicture(whitePicture(300, 120), "capture.png");
+
+    QObject receiver;
+    QEventLoop loop;
+    std::vector<std::string> answers;
+    QThread* answeredOn = nullptr;
+    m_recognition->recognizeText(file, &receiver, [&](std::string text) {
+        answers.push_back(std::move(text));
+        answeredOn = QThread::currentThread();
+        loop.quit();
+    });
+    QTimer::singleShot(30'000, &loop, &QEventLoop::quit);  // only so a broken queue can't hang
+    loop.exec();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.front(), "first line\nsecond line\n\nsecond paragraph");
+    EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+
+    // The receiver goes first: nobody is called, and the shot's file is still removed.
+    bool called = false;
+    auto doomed = std::make_unique<QObject>();
+    m_recognition->recognizeShot({whitePicture(300, 120), 1}, doomed.get(),
+                                 [&](auto) { called = true; });
+    doomed.reset();
+    m_recognition.reset();  // finishes the queued work
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(temporaryFiles().empty());
+}
+
+// The whole way on the real engine: a heading over a two-line paragraph of interface text.
+TEST_F(TextRecognitionTest, ReadsRenderedTextInOrderWithTesseract) {
+    testing_support::ensureApplication();
+    QImage picture = whitePicture(420, 140);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    QFont headingFont(QStringLiteral("DejaVu Sans"));
+    headingFont.setPixelSize(26);
+    headingFont.setBold(true);
+    painter.setFont(headingFont);
+    painter.drawText(QPoint(16, 40), QStringLiteral("Monthly Report"));
+    QFont bodyFont(QStringLiteral("DejaVu Sans"));
+    bodyFont.setPixelSize(14);
+    painter.setFont(bodyFont);
+    painter.drawText(QPoint(16, 90), QStringLiteral("Open the settings and"));
+    painter.drawText(QPoint(16, 108), QStringLiteral("choose a new folder"));
+    painter.end();
+
+    platform::TesseractTextRecognizer tesseract;
+    const TextRecognition recognition(tesseract);
+    EXPECT_EQ(recognition.recognizeTextNow(savePicture(picture, "rendered.png")),
+              "Monthly Report\n\nOpen the settings and\nchoose a new folder");
+}
+
+}  // namespace
+}  // namespace capture

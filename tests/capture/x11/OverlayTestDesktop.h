@@ -1,0 +1,151 @@
+#pragma once
+
+// The test desktop of the X11 capture tests: a private Xlib connection for XTest input and
+// server-side checks, the real X11 screen source, bounded event pumping, and a window of
+// ours showing an exact pattern. Include it after every Qt header: it brings in Xlib, whose
+// macros (None, Bool, Status…) clash with Qt names.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+#include <filesystem>
+#include <memory>
+
+#include "capture/StillCapturer.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11ScreenSource.h"
+#include "support/QtTestApplication.h"
+#include "support/ScratchLocations.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace capture::testing_desktop {
+
+inline const QColor kCheckerDark(0x1d, 0x4e, 0x89);
+inline const QColor kCheckerLight(0xf2, 0xc1, 0x4e);
+inline const QColor kBandRed(0xd7, 0x26, 0x3d);
+inline const QColor kBandGreen(0x2e, 0x93, 0x3c);
+inline const QColor kBandWhite(0xff, 0xff, 0xff);
+
+// A checker of 8 × 8 pixel cells in two exact colours, crossed by solid bands off the cell
+// grid, so a picture shifted by any number of pixels, scaled or dimmed no longer matches.
+inline QImage testPattern(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            row[x] = ((x / 8 + y / 8) % 2 ? kCheckerLight : kCheckerDark).rgb();
+        }
+    }
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 19, size.width(), 13), kBandRed);
+    painter.fillRect(QRect(size.width() * 2 / 3 + 3, 0, 21, size.height()), kBandGreen);
+    painter.fillRect(QRect(0, size.height() - 37, size.width(), 5), kBandWhite);
+    return image;
+}
+
+// A borderless top-level window of this process at an exact place, showing testPattern. With
+// no window manager on the test server it lands exactly on its geometry, undecorated.
+class PatternWindow final : public QWidget {
+public:
+    explicit PatternWindow(const QRect& geometry)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+          m_pattern(testPattern(geometry.size())) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(geometry);
+    }
+
+    const QImage& pattern() const { return m_pattern; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_pattern); }
+
+private:
+    QImage m_pattern;
+};
+
+// `shot` written as a PNG by the still capturer and read back, as RGB32; null when writing
+// failed.
+inline QImage writtenPNG(const ScreenshotCapturer::Shot& shot) {
+    const auto url = ScreenshotCapturer::temporaryPNGURL();
+    if (!url || !ScreenshotCapturer::writePNG(shot.image, *url, shot.scale)) return {};
+    QImage read(QString::fromStdString(url->string()), "png");
+    std::error_code ignored;
+    std::filesystem::remove(*url, ignored);
+    return read.convertToFormat(QImage::Format_RGB32);
+}
+
+class OverlayTestDesktop : public testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::ensureApplication();
+        m_display = XOpenDisplay(nullptr);
+        ASSERT_NE(m_display, nullptr) << "no X server";
+        auto connection = platform::X11Connection::open();
+        ASSERT_TRUE(connection);
+        m_source = std::make_unique<platform::X11ScreenSource>(std::move(connection));
+        ASSERT_FALSE(m_source->displays().empty());
+    }
+
+    void TearDown() override {
+        if (m_display) XCloseDisplay(m_display);
+    }
+
+    // Lets Qt and the server exchange what is pending: bounded rounds of event processing.
+    void pump(int rounds = 5) {
+        for (int i = 0; i < rounds; ++i) {
+            XSync(m_display, False);
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+    template <typename Condition>
+    bool pumpUntil(Condition condition, int rounds = 200) {
+        for (int i = 0; i < rounds && !condition(); ++i) pump(1);
+        return condition();
+    }
+
+    // Shows `window` and waits until it is on the screen and painted.
+    void showAndSettle(QWidget& window) {
+        window.show();
+        pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+        pump(10);
+    }
+
+    void moveTo(int x, int y) {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        pump(3);
+    }
+    void button(bool down) {
+        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
+        pump(3);
+    }
+    void tap(KeySym keysym) {
+        const KeyCode code = XKeysymToKeycode(m_display, keysym);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        pump(3);
+    }
+
+    // Whether another client could take the keyboard now: false while the overlay holds it.
+    bool keyboardIsFree() {
+        const int status = XGrabKeyboard(m_display, DefaultRootWindow(m_display), False,
+                                         GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (status == GrabSuccess) XUngrabKeyboard(m_display, CurrentTime);
+        XSync(m_display, False);
+        return status == GrabSuccess;
+    }
+
+    // Captures written during a test land in a folder of its own.
+    foundation::testsupport::ScratchLocations m_scratch;
+    Display* m_display = nullptr;
+    std::unique_ptr<platform::X11ScreenSource> m_source;
+};
+
+}  // namespace capture::testing_desktop

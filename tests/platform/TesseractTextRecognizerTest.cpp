@@ -1,0 +1,199 @@
+#include "platform/linux/TesseractTextRecognizer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QEventLoop>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QObject>
+#include <QPainter>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+// What a test draws: a line of text in a font at a baseline, and where its ink ends up.
+struct Drawn {
+    std::string text;
+    QFont font;
+    QPoint baseline;
+    QRect ink() const {
+        return QFontMetrics(font).tightBoundingRect(QString::fromStdString(text)).translated(baseline);
+    }
+};
+
+QFont font(const char* family, int pixelSize, QFont::Weight weight = QFont::Normal) {
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    return f;
+}
+
+// A 13 px interface label, as toolbars and menus draw it.
+Drawn uiLine(QPoint baseline = {16, 96}) {
+    return {"Open the settings and choose a folder", font("Inter", 13), baseline};
+}
+// A 28 px bold heading.
+Drawn heading(QPoint baseline = {16, 44}) {
+    return {"Monthly Report", font("DejaVu Sans", 28, QFont::Bold), baseline};
+}
+
+// Black on white, antialiased like the screen.
+QImage render(const std::vector<Drawn>& lines, QSize size = {420, 130}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    for (const Drawn& line : lines) {
+        // The fonts are installed with the build dependencies; a fallback would test nothing.
+        EXPECT_EQ(QFontInfo(line.font).family(), line.font.family());
+        painter.setFont(line.font);
+        painter.drawText(line.baseline, QString::fromStdString(line.text));
+    }
+    return image;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// The recognised line holding `word`, if any.
+const RecognizedLine* lineWith(const RecognizedText& text, const std::string& word) {
+    for (const RecognizedLine& line : text.lines) {
+        if (std::ranges::count(words(line.text), word) > 0) return &line;
+    }
+    return nullptr;
+}
+
+// The engine's box hugs the ink; allow a few pixels for antialiased edges.
+void expectBoxAround(const QRectF& box, const QRect& ink) {
+    constexpr double kTolerance = 4;
+    EXPECT_NEAR(box.left(), ink.left(), kTolerance);
+    EXPECT_NEAR(box.top(), ink.top(), kTolerance);
+    EXPECT_NEAR(box.right(), ink.x() + ink.width(), kTolerance);
+    EXPECT_NEAR(box.bottom(), ink.y() + ink.height(), kTolerance);
+}
+
+void expectWords(const RecognizedLine* line, const std::vector<std::string>& expected) {
+    ASSERT_NE(line, nullptr);
+    const std::vector<std::string> found = words(line->text);
+    for (const std::string& word : expected) {
+        EXPECT_EQ(std::ranges::count(found, word), 1) << word << " in \"" << line->text << '"';
+    }
+    EXPECT_GT(line->confidence, 0.5);
+    EXPECT_LE(line->confidence, 1.0);
+}
+
+// Fonts need a GUI application; each test has its own, as other tests of this binary make
+// their own core application.
+class TesseractTextRecognizerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) m_application.emplace(s_argc, s_argv);
+    }
+    void TearDown() override { m_application.reset(); }
+
+    TesseractTextRecognizer m_recognizer;
+
+private:
+    static inline int s_argc = 1;
+    static inline char s_name[] = "kc_platform_tests";
+    static inline char* s_argv[] = {s_name, nullptr};
+    std::optional<QGuiApplication> m_application;
+};
+
+TEST_F(TesseractTextRecognizerTest, ReadsAnInterfaceLineAndAHeadingWhereTheyWereDrawn) {
+    const Drawn small = uiLine();
+    const Drawn large = heading();
+    const auto result = m_recognizer.recognize(render({large, small}));
+    ASSERT_TRUE(result.has_value()) << describe(result.error());
+
+    // Most of the lines are small, so the region was read enlarged; the boxes are still in the
+    // picture's pixels.
+    EXPECT_EQ(result->upscale, 2);
+    const RecognizedLine* smallLine = lineWith(*result, "settings");
+    expectWords(smallLine, {"Open", "the", "settings", "and", "choose", "folder"});
+    if (smallLine) expectBoxAround(smallLine->box, small.ink());
+    const RecognizedLine* largeLine = lineWith(*result, "Monthly");
+    expectWords(largeLine, {"Monthly", "Report"});
+    if (largeLine) expectBoxAround(largeLine->box, large.ink());
+}
+
+TEST_F(TesseractTextRecognizerTest, LargeTextIsReadAtItsOwnSize) {
+    const Drawn large = heading();
+    const auto result = m_recognizer.recognize(render({large}));
+    ASSERT_TRUE(result.has_value()) << describe(result.error());
+    EXPECT_EQ(result->upscale, 1);
+    ASSERT_EQ(result->lines.size(), 1u);
+    expectWords(&result->lines.front(), {"Monthly", "Report"});
+    expectBoxAround(result->lines.front().box, large.ink());
+}
+
+TEST_F(TesseractTextRecognizerTest, ReadsOnlyTheRegionAndAnswersInThePicturesPixels) {
+    const Drawn small = uiLine({40, 110});
+    const QImage picture = render({heading(), small}, {460, 140});
+    const QRect region(20, 80, 420, 50);  // the small line only
+
+    const auto result = m_recognizer.recognize(picture, region);
+    ASSERT_TRUE(result.has_value()) << describe(result.error());
+    EXPECT_EQ(result->upscale, 2);
+    EXPECT_EQ(lineWith(*result, "Monthly"), nullptr);
+    const RecognizedLine* line = lineWith(*result, "choose");
+    expectWords(line, {"Open", "settings", "choose", "folder"});
+    if (line) expectBoxAround(line->box, small.ink());
+}
+
+TEST_F(TesseractTextRecognizerTest, EmptyPicturesAndBadRegions) {
+    const QImage blank = render({}, {200, 100});
+    const auto nothing = m_recognizer.recognize(blank);
+    ASSERT_TRUE(nothing.has_value()) << describe(nothing.error());
+    EXPECT_TRUE(nothing->lines.empty());
+
+    EXPECT_EQ(m_recognizer.recognize(QImage()), std::unexpected(TextRecognitionError::InvalidImage));
+    EXPECT_EQ(m_recognizer.recognize(blank, QRect(300, 0, 50, 50)),
+              std::unexpected(TextRecognitionError::InvalidImage));
+}
+
+TEST_F(TesseractTextRecognizerTest, MissingModelIsEngineUnavailable) {
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / "kc-no-tessdata-here";
+    TesseractTextRecognizer recognizer(empty);
+    EXPECT_EQ(recognizer.recognize(render({heading()})),
+              std::unexpected(TextRecognitionError::EngineUnavailable));
+}
+
+TEST_F(TesseractTextRecognizerTest, AsyncAnswersOnTheMainThread) {
+    const QImage picture = render({heading()});
+    QObject receiver;
+    QEventLoop loop;
+    std::optional<TextRecognizer::Result> answer;
+    QThread* answeredOn = nullptr;
+    m_recognizer.recognizeAsync(picture, {}, &receiver, [&](TextRecognizer::Result result) {
+        answer = std::move(result);
+        answeredOn = QThread::currentThread();
+        loop.quit();
+    });
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);  // only so a broken queue can't hang
+    loop.exec();
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_NE(lineWith(**answer, "Report"), nullptr);
+    EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+}
+
+}  // namespace
+}  // namespace platform
