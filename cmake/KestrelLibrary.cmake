@@ -45,7 +45,8 @@ function(kc_add_test name)
         add_test(NAME ${name}
             COMMAND "${XVFB_RUN}" -a -s "-screen 0 2560x1440x24 +extension RANDR"
                     "$<TARGET_FILE:${name}>")
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300)
+        # Real X servers and input: run alone so a loaded machine does not starve their event loops.
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300 RUN_SERIAL TRUE)
     else()
         gtest_discover_tests(${name}
             DISCOVERY_MODE PRE_TEST

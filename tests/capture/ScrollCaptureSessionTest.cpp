@@ -112,8 +112,9 @@ protected:
         ScrollCaptureSession::Offload offload;
         if (inline_) {
             // Stitching and writing inline, so the fake clock alone drives the capture.
-            offload = [](std::function<void()> job, std::function<void()> then) {
+            offload = [this](std::function<void()> job, std::function<void()> then) {
                 job();
+                if (betweenStitchAndResult) betweenStitchAndResult();
                 then();
             };
         }
@@ -183,6 +184,9 @@ protected:
     int accessRequests = 0;
     bool pageMoves = true;
     int offset = 0;
+    // Runs while a frame's stitching is done but not yet handed back: the user's moment to
+    // press something while a frame is in flight.
+    std::function<void()> betweenStitchAndResult;
     std::unique_ptr<ScrollCaptureSession> session;
     std::vector<fs::path> results;
 };
@@ -395,6 +399,26 @@ TEST_F(ScrollCaptureSessionTest, HeightLimitEndsTheCaptureWithItsNotice) {
         QLocale(QLocale::English, QLocale::UnitedStates).toString(result.height()).toStdString();
     EXPECT_NE(grouped.find(','), std::string::npos);
     EXPECT_EQ(feedback.notices.back().detail, "The capture stopped at " + grouped + " pixels.");
+}
+
+TEST_F(ScrollCaptureSessionTest, CancelWhileTheFrameThatReachesTheLimitIsStitchedStillCancels) {
+    makeSession(200 * 1200);
+    input.setMayPostEvents(false);
+    start();
+    clock.advance(0);
+    for (int step = 1; step <= 14; ++step) {
+        scrollTo(step * 70);
+        clock.advance(0.1);
+    }
+    ASSERT_EQ(session->pixelHeight(), 1180);
+    // The next frame passes the limit; the user cancels while it is being stitched.
+    betweenStitchAndResult = [this] { session->cancel(); };
+    scrollTo(1050);
+    runUntilIdle();
+    EXPECT_FALSE(session->isActive());
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(pngFilesInTemp().empty());
+    EXPECT_EQ(feedback.titles(), std::vector<std::string>{"Scroll down - not too fast"});
 }
 
 TEST_F(ScrollCaptureSessionTest, SixLostFramesInARowAskOnceToScrollBackUp) {
