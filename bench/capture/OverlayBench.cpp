@@ -2,6 +2,12 @@
 // exposed and has painted its frozen picture once, over a 4K display at scale 2 next to a
 // 1080p display at scale 1. Runs on Qt's offscreen platform, so it measures our work (the
 // snapshots, the panels, the first paint), not a display server.
+//
+// BM_OverlayShown grabs the same scripted pictures every run, which the fake hands out
+// without copying: it is the overlay's own cost. BM_OverlayShownWithFreshGrabs scripts the
+// pictures anew before each run, so each grab copies them into a new image once, about what
+// an X11 grab does (the server writes the display into shared memory, then one pass makes
+// the opaque ARGB32 picture); the X server's own time is still not in it.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -62,7 +68,9 @@ protected:
     }
 };
 
-void BM_OverlayShown(benchmark::State& state) {
+enum class Grabs { reused, fresh };
+
+void measureOverlay(benchmark::State& state, Grabs grabs) {
     application();
     platform::FakeScreenSource source;
     platform::Screen retina{.displayID = 1,
@@ -76,16 +84,26 @@ void BM_OverlayShown(benchmark::State& state) {
                            .visibleFrame = QRectF(1920, 0, 1920, 1080),
                            .scaleFactor = 1};
     source.setDisplays({retina, plain});
-    source.setPicture(1, desktopPicture(QSize(3840, 2160)));
-    source.setPicture(2, desktopPicture(QSize(1920, 1080)));
+    const QImage retinaPicture = desktopPicture(QSize(3840, 2160));
+    const QImage plainPicture = desktopPicture(QSize(1920, 1080));
+    source.setPicture(1, retinaPicture);
+    source.setPicture(2, plainPicture);
     platform::Defaults defaults;
     platform::QtScheduler scheduler;
     capture::OverlayServices services{source, defaults, scheduler};
     services.pointerLocation = [] { return QPointF(600, 400); };
     services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
     capture::CaptureOverlayController overlay(services);
+    if (grabs == Grabs::reused) {
+        // The fake cuts each display once; keep that out of the first measured run.
+        for (const std::uint32_t displayID : {1u, 2u}) (void)source.grabDisplay(displayID);
+    }
 
     for (auto _ : state) {
+        if (grabs == Grabs::fresh) {
+            source.setPicture(1, retinaPicture);
+            source.setPicture(2, plainPicture);
+        }
         PaintWatch watch;
         const auto start = std::chrono::steady_clock::now();
         overlay.run(std::nullopt, [](auto) {});
@@ -116,6 +134,9 @@ void BM_OverlayShown(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
+void BM_OverlayShown(benchmark::State& state) { measureOverlay(state, Grabs::reused); }
+void BM_OverlayShownWithFreshGrabs(benchmark::State& state) { measureOverlay(state, Grabs::fresh); }
 BENCHMARK(BM_OverlayShown)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OverlayShownWithFreshGrabs)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

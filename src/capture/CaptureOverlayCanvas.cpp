@@ -246,12 +246,10 @@ void CaptureOverlayCanvas::paintDimming(QPainter& painter,
             return;
         }
         painter.fillRect(QRectF(whole.left(), whole.top(), whole.width(), cut.top()), dim);
-        painter.fillRect(QRectF(whole.left(), cut.bottom(), whole.width(),
-                                whole.bottom() - cut.bottom()),
-                         dim);
+        painter.fillRect(
+            QRectF(whole.left(), cut.bottom(), whole.width(), whole.bottom() - cut.bottom()), dim);
         painter.fillRect(QRectF(whole.left(), cut.top(), cut.left(), cut.height()), dim);
-        painter.fillRect(QRectF(cut.right(), cut.top(), whole.right() - cut.right(),
-                                cut.height()),
+        painter.fillRect(QRectF(cut.right(), cut.top(), whole.right() - cut.right(), cut.height()),
                          dim);
         return;
     }

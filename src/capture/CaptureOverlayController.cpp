@@ -32,8 +32,8 @@ QImage sharedView(const QImage& source, double ratio,
     const uchar* bits = owner->constBits();
     QImage view(
         bits, owner->width(), owner->height(), owner->bytesPerLine(),
-        format.value_or(owner->format()),
-        [](void* info) { delete static_cast<QImage*>(info); }, owner.get());
+        format.value_or(owner->format()), [](void* info) { delete static_cast<QImage*>(info); },
+        owner.get());
     owner.release();  // the view's cleanup now owns it
     view.setDevicePixelRatio(ratio);
     return view;
@@ -82,15 +82,15 @@ Qt::KeyboardModifiers modifierOf(int key) {
 // only relabelled; a picture with translucent pixels is premultiplied once.
 QImage drawablePixels(QImage picture) {
     if (picture.format() == QImage::Format_ARGB32 && !picture.isNull()) {
+        const int width = picture.width();
+        const int height = picture.height();
         bool opaque = true;
-        for (int y = 0; y < picture.height() && opaque; ++y) {
+        for (int y = 0; y < height && opaque; ++y) {
+            // AND of a whole line, which the compiler vectorises: one read of each pixel.
             const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (int x = 0; x < picture.width(); ++x) {
-                if (qAlpha(line[x]) != 255) {
-                    opaque = false;
-                    break;
-                }
-            }
+            QRgb all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x) all &= line[x];
+            opaque = qAlpha(all) == 255;
         }
         if (opaque) return sharedView(picture, picture.devicePixelRatio(), QImage::Format_RGB32);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "capture/CaptureOverlayController.h"
 #include "capture/CaptureOverlayPanel.h"
@@ -129,6 +130,47 @@ TEST_F(CanvasRender, SelectionIsClearAndTheRestIsDimmed) {
     const QImage other = render(2);
     for (const QPoint p : {QPoint(175, 150), QPoint(175, 100), QPoint(120, 80)}) {
         EXPECT_NEAR(other.pixelColor(p).red(), dimmed, 2) << p.x() << "," << p.y();
+    }
+}
+
+// The snapshot is drawn at its display's scale, opaque or not, and pixel for pixel: a red
+// square of 100 × 100 points sits where it was on screen, not scaled or shifted.
+TEST_F(CanvasRender, SnapshotIsShownWhereItWasAtTheDisplaysScale) {
+    struct Case {
+        const char* name;
+        double scale;
+        QColor background;
+    };
+    const Case cases[] = {
+        {"scale 1", 1, QColor(200, 200, 200)},
+        {"scale 2", 2, QColor(200, 200, 200)},
+        // Translucent pixels take the premultiplied route instead of the opaque one.
+        {"scale 2, translucent background", 2, QColor(200, 200, 200, 128)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        overlay->finish(std::nullopt);
+        source.setDisplays(
+            {platform::Screen{1, "A", {0, 0, 400, 300}, {0, 0, 400, 300}, c.scale, 0}});
+        QImage picture(QSize(400, 300) * c.scale, QImage::Format_ARGB32);
+        picture.fill(c.background);
+        QPainter(&picture).fillRect(QRectF(QPointF(100, 100) * c.scale, QSizeF(100, 100) * c.scale),
+                                    Qt::red);
+        source.setPicture(1, picture);
+        overlay->run(std::nullopt, [](auto) {});
+        overlay->commitSelection(1, Picked::area(), {50, 50, 300, 200});
+
+        ASSERT_NE(overlay->snapshot(1), nullptr);
+        EXPECT_EQ(overlay->snapshot(1)->image.devicePixelRatio(), 1);
+        EXPECT_EQ(overlay->snapshot(1)->image.pixelColor(QPoint(150, 150) * c.scale),
+                  QColor(Qt::red));
+        const QImage shown = render(1);
+        for (const QPoint p : {QPoint(101, 101), QPoint(150, 150), QPoint(198, 198)}) {
+            EXPECT_EQ(shown.pixelColor(p), QColor(Qt::red)) << p.x() << "," << p.y();
+        }
+        for (const QPoint p : {QPoint(98, 150), QPoint(202, 150), QPoint(150, 202)}) {
+            EXPECT_NE(shown.pixelColor(p), QColor(Qt::red)) << p.x() << "," << p.y();
+        }
     }
 }
 

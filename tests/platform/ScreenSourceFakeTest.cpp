@@ -113,6 +113,35 @@ TEST(FakeScreenSourceTest, WindowAcrossDisplaysComesFromTheLargerPart)
     EXPECT_EQ(picture->size(), QSize(1580 + 4 - 1280, 200 + 28));
 }
 
+// Whole-display grabs are cut once and shared; they must still follow every change of the
+// script, and a caller painting on its grab must not change the next one.
+TEST(FakeScreenSourceTest, DisplayGrabsFollowTheScript)
+{
+    FakeScreenSource fake;
+    fake.setDisplays({kSecondary});
+    QImage picture(1920, 1080, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    fake.setPicture(22, picture);
+
+    auto first = fake.grabDisplay(22);
+    ASSERT_TRUE(first.has_value());
+    first->fill(Qt::green);
+    EXPECT_EQ(fake.grabDisplay(22)->pixelColor(5, 5), QColor(Qt::blue));
+
+    picture.fill(Qt::red);
+    fake.setPicture(22, picture);
+    EXPECT_EQ(fake.grabDisplay(22)->pixelColor(5, 5), QColor(Qt::red));
+
+    Screen rescaled = kSecondary;
+    rescaled.frame.setSize({960, 540});
+    rescaled.scaleFactor = 2;
+    fake.setDisplays({rescaled});
+    const auto after = fake.grabDisplay(22);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->size(), QSize(1920, 1080));
+    EXPECT_EQ(after->devicePixelRatio(), 2.0);
+}
+
 TEST(FakeScreenSourceTest, NonFiniteAreaFailsInsteadOfAllocating)
 {
     FakeDesktop desktop;

@@ -149,6 +149,15 @@ std::expected<QImage, CaptureError> FakeScreenSource::cut(const Screen& display,
     QImage source = picture(display.displayID);
     source.setDevicePixelRatio(1);  // cut in device pixels, whatever the script said
     const QRect wanted = devicePixels(display, area);
+    if (source.format() == QImage::Format_ARGB32 && source.rect().contains(wanted)) {
+        // All inside the picture, already in the grab's format: one copy, as X11 makes.
+        QImage result = source.copy(wanted);
+        if (result.isNull()) {
+            return std::unexpected(CaptureError::grabFailed);
+        }
+        result.setDevicePixelRatio(pictureScale(display));
+        return result;
+    }
     QImage result(wanted.size(), QImage::Format_ARGB32);
     if (result.isNull()) {
         return std::unexpected(CaptureError::grabFailed);
