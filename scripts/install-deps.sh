@@ -51,6 +51,7 @@ PACKAGES=(
     xvfb
     xauth
     xdotool
+    imagemagick
     icewm
     dbus-x11
 )

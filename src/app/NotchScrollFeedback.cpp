@@ -1,0 +1,48 @@
+#include "app/NotchScrollFeedback.h"
+
+#include <chrono>
+#include <string>
+
+#include "notch/NotchPresenter.h"
+
+namespace app {
+
+NotchScrollFeedback::NotchScrollFeedback(notch::NotchPresenter& notch) : m_notch(notch) {}
+
+void NotchScrollFeedback::showOutline(std::uint32_t, const QRectF&) {}
+
+void NotchScrollFeedback::hideOutline() {}
+
+void NotchScrollFeedback::showScrollingIndicator(std::uint32_t displayID) {
+    m_notch.showScrollingIndicator(displayID);
+    m_indicatorShown = true;
+}
+
+void NotchScrollFeedback::hideScrollingIndicator() {
+    m_notch.hideScrollingIndicator();
+    m_indicatorShown = false;
+}
+
+bool NotchScrollFeedback::isScrollingIndicatorShown() const { return m_indicatorShown; }
+
+void NotchScrollFeedback::showNotice(capture::ScrollCaptureNotice notice) {
+    notch::NotchNotice shown{.symbol = std::move(notice.symbol), .title = std::move(notice.title)};
+    if (!notice.detail.empty()) shown.detail = std::move(notice.detail);
+    if (!notice.actionTitle.empty()) {
+        shown.actions.push_back({.title = std::move(notice.actionTitle),
+                                 .isPrimary = true,
+                                 .perform = std::move(notice.action)});
+    }
+    // A zero duration is a notice that stays until it is replaced.
+    if (notice.duration.count() > 0) shown.duration = notice.duration;
+    m_notch.showNotice(std::move(shown));
+}
+
+void NotchScrollFeedback::reportCaptureFailure(std::string_view description) {
+    m_notch.showNotice({.symbol = "exclamationmark.triangle",
+                        .title = "Couldn't capture",
+                        .detail = std::string(description),
+                        .duration = std::chrono::duration<double>(4)});
+}
+
+}  // namespace app

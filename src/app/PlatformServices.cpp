@@ -1,0 +1,37 @@
+#include "app/PlatformServices.h"
+
+#include "platform/linux/FfmpegMovieReader.h"
+#include "platform/linux/QtImageCodec.h"
+#include "platform/linux/QtPasteboard.h"
+#include "platform/linux/TesseractTextRecognizer.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11HotkeyRegistrar.h"
+#include "platform/linux/X11ScreenProvider.h"
+#include "platform/linux/X11ScreenSource.h"
+#include "platform/linux/XTestInputSynth.h"
+#include "platform/WindowShape.h"
+
+namespace app {
+
+PlatformServices::PlatformServices() = default;
+PlatformServices::~PlatformServices() = default;
+
+std::unique_ptr<PlatformServices> makePlatformServices() {
+    std::shared_ptr<platform::X11Connection> x11 = platform::X11Connection::open();
+    if (!x11) return nullptr;
+
+    auto services = std::make_unique<PlatformServices>();
+    services->x11 = x11;
+    services->screenProvider = std::make_unique<platform::X11ScreenProvider>(x11);
+    services->screenSource = std::make_unique<platform::X11ScreenSource>(x11);
+    services->hotkeys = std::make_unique<platform::X11HotkeyRegistrar>();
+    services->input = std::make_unique<platform::XTestInputSynth>();
+    services->windowShape = platform::makeWindowShape();
+    services->imageCodec = std::make_unique<platform::QtImageCodec>();
+    services->pasteboard = std::make_unique<platform::QtPasteboard>();
+    services->textRecognizer = std::make_unique<platform::TesseractTextRecognizer>();
+    services->movieReader = std::make_unique<platform::FfmpegMovieReader>();
+    return services;
+}
+
+}  // namespace app

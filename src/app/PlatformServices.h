@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+namespace platform {
+class HotkeyRegistrar;
+class ImageCodec;
+class InputSynth;
+class MovieReader;
+class Pasteboard;
+class ScreenProvider;
+class ScreenSource;
+class TextRecognizer;
+class WindowShape;
+class X11Connection;
+}  // namespace platform
+
+namespace app {
+
+// The desktop backends of the running program, each behind its platform interface. Made once
+// by makePlatformServices() and owned by the Application, which hands each one to the
+// constructors that need it. Main thread only (the text recognizer runs its own queue).
+struct PlatformServices {
+    PlatformServices();
+    ~PlatformServices();
+    PlatformServices(const PlatformServices&) = delete;
+    PlatformServices& operator=(const PlatformServices&) = delete;
+
+    // The one private Xlib connection that the display, window and pixel readers share.
+    std::shared_ptr<platform::X11Connection> x11;
+    std::unique_ptr<platform::ScreenProvider> screenProvider;
+    std::unique_ptr<platform::ScreenSource> screenSource;
+    std::unique_ptr<platform::HotkeyRegistrar> hotkeys;
+    std::unique_ptr<platform::InputSynth> input;
+    std::unique_ptr<platform::WindowShape> windowShape;
+    std::unique_ptr<platform::ImageCodec> imageCodec;
+    std::unique_ptr<platform::Pasteboard> pasteboard;
+    std::unique_ptr<platform::TextRecognizer> textRecognizer;
+    std::unique_ptr<platform::MovieReader> movieReader;
+};
+
+// Picks the Linux backends: X11 for the screen, the keyboard and synthetic input, Qt for the
+// clipboard and pictures, Tesseract for text, FFmpeg for movies. Needs a running
+// QGuiApplication on xcb. Null when no X server answers on $DISPLAY.
+[[nodiscard]] std::unique_ptr<PlatformServices> makePlatformServices();
+
+}  // namespace app

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Usage: mainroad.sh PATH_TO_KESTRELCAPTURE   (inside a 1920x1080 test desktop: DISPLAY set)
+#
+# The screenshot's road through the real program: the capture shortcut (Alt+1) opens the
+# overlay, an area dragged out and confirmed with Return is written, entered in the screenshot
+# history, and shows exactly the pixels that were on screen there (not the overlay); then the
+# program ends cleanly on SIGTERM. A known picture fills the screen underneath, so a capture
+# of the wrong place, of our own overlay or of nothing at all shows up as a pixel difference.
+# Set KC_MAINROAD_SHOT to a file path to keep a picture of the screen taken right after the
+# capture.
+set -uo pipefail
+
+binary=$1
+root=$(mktemp -d)
+pid=""
+backdrop_pid=""
+problem=""
+
+cleanup() {
+    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
+    [[ -n "$backdrop_pid" ]] && kill "$backdrop_pid" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+finish() {
+    if [[ -z "$problem" ]]; then
+        echo "PASS area screenshot into the history"
+        echo "1 passed, 0 failed"
+        exit 0
+    fi
+    echo "FAIL area screenshot into the history: $problem"
+    if [[ -f "$root/stderr" ]]; then
+        echo "--- standard error ---"
+        cat "$root/stderr"
+        echo "----------------------"
+    fi
+    echo "0 passed, 1 failed"
+    exit 1
+}
+
+# Polls (every 0.1 s, up to $1 tenths) until the command in the remaining arguments succeeds.
+poll() {
+    local tenths=$1
+    shift
+    local i
+    for ((i = 0; i < tenths; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# True once process $1 has a handler for SIGTERM (bit 14 of SigCgt in its status).
+catches_term() {
+    local mask
+    mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+    [[ -n "$mask" ]] && (((16#$mask >> 14) & 1))
+}
+
+overlay_shown() {
+    xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1
+}
+
+backdrop_shown() {
+    xdotool search --onlyvisible --name 'backdrop\.png' >/dev/null 2>&1
+}
+
+history_has_one_png() {
+    local pngs=("$history_folder"/*.png)
+    [[ -f "$index" && ${#pngs[@]} -eq 1 && -f "${pngs[0]}" ]]
+}
+
+gone() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+if [[ -z "${DISPLAY:-}" ]]; then
+    problem="no DISPLAY; run under xvfb-run"
+    finish
+fi
+# ImageMagick's own convert, not a wrapper of the same name earlier on the PATH.
+if [ -x /usr/bin/convert ]; then convert() { /usr/bin/convert "$@"; }; fi
+for tool in xdotool convert display identify compare import; do
+    if ! command -v "$tool" >/dev/null; then
+        problem="$tool is missing (xdotool, imagemagick)"
+        finish
+    fi
+done
+
+mkdir -p "$root/data" "$root/config" "$root/tmp" "$root/runtime"
+chmod 0700 "$root/runtime"
+index="$root/data/Zephyrsnap/history.json"
+history_folder="$root/data/Zephyrsnap/History"
+
+# A picture that differs along both axes, shown as a borderless window over the whole screen.
+convert -size 1920x1080 gradient:red-blue \
+    \( -size 1080x1920 gradient:black-lime -rotate 90 \) -compose plus -composite -depth 8 \
+    "$root/backdrop.png" || { problem="couldn't make the backdrop picture"; finish; }
+display -geometry +0+0 -borderwidth 0 "$root/backdrop.png" &
+backdrop_pid=$!
+poll 100 backdrop_shown || { problem="the backdrop window never showed"; finish; }
+
+# No session bus: the test must not reach (or start) the desktop's real one.
+XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
+    XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" \
+    "$binary" >"$root/stdout" 2>"$root/stderr" &
+pid=$!
+
+# Up: the signal handler is in place, which main() installs before the hotkey is registered,
+# and the process is still alive a second later, past the start-up.
+if ! poll 100 catches_term "$pid"; then
+    problem="never installed a SIGTERM handler"
+    finish
+fi
+sleep 1
+gone "$pid" && { problem="died during start-up"; finish; }
+
+xdotool key alt+1
+poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay within 10 s"; finish; }
+# Mapped is not yet ready: the overlay takes the keyboard and pointer once its panels are
+# exposed, and input sent before that goes to the window below.
+sleep 0.5
+
+xdotool mousemove 200 200 mousedown 1 mousemove 400 300 mousemove 600 500 mouseup 1
+xdotool key Return
+
+poll 150 history_has_one_png || {
+    problem="no history.json with one PNG in History/ within 15 s"
+    finish
+}
+if [[ -n "${KC_MAINROAD_SHOT:-}" ]]; then
+    import -window root "$KC_MAINROAD_SHOT"
+fi
+
+rows=$(grep -o '"fileName"' "$index" | wc -l)
+[[ $rows -eq 1 ]] || { problem="history.json has $rows rows, expected 1"; finish; }
+png=("$history_folder"/*.png)
+grep -qF "\"fileName\":\"$(basename "${png[0]}")\"" "$index" ||
+    { problem="history.json doesn't name $(basename "${png[0]}")"; finish; }
+
+size=$(identify -format '%wx%h' "${png[0]}")
+[[ "$size" == "400x300" ]] || { problem="the screenshot is $size, expected 400x300"; finish; }
+
+# The dragged area of the backdrop, pixel for pixel. Each colour step of the gradients is a few
+# pixels wide, so an area off by one pixel already differs.
+convert "$root/backdrop.png" -crop 400x300+200+200 +repage "$root/expected.png"
+differing=$(compare -metric AE "${png[0]}" "$root/expected.png" null: 2>&1)
+[[ "$differing" == "0" ]] ||
+    { problem="$differing pixels differ from the screen's pixels in the dragged area"; finish; }
+
+compgen -G "$root/tmp/kestrelcapture-*/*.png" >/dev/null &&
+    { problem="the temporary PNG was left behind after the import"; finish; }
+
+kill -s TERM "$pid"
+poll 100 gone "$pid" || { problem="still running 10 s after SIGTERM"; finish; }
+wait "$pid"
+status=$?
+pid=""
+[[ $status -eq 0 ]] || { problem="exit status $status after SIGTERM"; finish; }
+finish
