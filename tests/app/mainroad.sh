@@ -9,6 +9,7 @@
 # Set KC_MAINROAD_SHOT to a file path to keep a picture of the screen taken right after the
 # capture.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
 root=$(mktemp -d)
@@ -39,24 +40,6 @@ finish() {
     exit 1
 }
 
-# Polls (every 0.1 s, up to $1 tenths) until the command in the remaining arguments succeeds.
-poll() {
-    local tenths=$1
-    shift
-    local i
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# True once process $1 has a handler for SIGTERM (bit 14 of SigCgt in its status).
-catches_term() {
-    local mask
-    mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
-    [[ -n "$mask" ]] && (((16#$mask >> 14) & 1))
-}
 
 overlay_shown() {
     xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1
@@ -109,7 +92,7 @@ pid=$!
 
 # Up: the signal handler is in place, which main() installs before the hotkey is registered,
 # and the process is still alive a second later, past the start-up.
-if ! poll 100 catches_term "$pid"; then
+if ! poll 100 catches "$pid" 15; then
     problem="never installed a SIGTERM handler"
     finish
 fi

@@ -272,6 +272,21 @@ Window topLevelOf(const X11Connection& connection, Window window)
 
 X11Desktop::X11Desktop(X11Connection& connection) : m_connection(connection) {}
 
+QPointF X11Desktop::pointerLocation() const
+{
+    const auto guard = m_connection.lock();
+    Window rootReturn = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(m_connection.display(), m_connection.root(), &rootReturn, &child, &rootX,
+                  &rootY, &windowX, &windowY, &mask);
+    return toLogical(QRect(rootX, rootY, 1, 1), displays()).topLeft();
+}
+
 std::vector<X11Display> X11Desktop::displays() const
 {
     const auto guard = m_connection.lock();

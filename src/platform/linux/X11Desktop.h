@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 
@@ -46,6 +47,9 @@ public:
     // Mapped client windows of _NET_CLIENT_LIST_STACKING in the server's stacking order, front
     // to back, desktop windows left out. Empty without an EWMH window manager.
     [[nodiscard]] std::vector<X11Window> windows(const std::vector<X11Display>& displays) const;
+
+    // Where the pointer is, in the desktop's logical coordinates, asked of the server.
+    [[nodiscard]] QPointF pointerLocation() const;
 
     // The window manager's active client window, when there is one.
     [[nodiscard]] std::optional<unsigned long> activeWindow() const;

@@ -92,17 +92,7 @@ QPointF XTestInputSynth::pointerLocation() const {
     if (!m_connection) {
         return {};
     }
-    const auto guard = m_connection->lock();
-    Window rootReturn = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int mask = 0;
-    XQueryPointer(m_connection->display(), m_connection->root(), &rootReturn, &child, &rootX,
-                  &rootY, &windowX, &windowY, &mask);
-    return X11Desktop::toLogical(QRect(rootX, rootY, 1, 1), m_desktop->displays()).topLeft();
+    return m_desktop->pointerLocation();
 }
 
 }  // namespace platform
