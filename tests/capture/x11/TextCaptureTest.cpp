@@ -1,0 +1,221 @@
+// Text capture from end to end on a real X server: a window of ours shows a short paragraph,
+// the user drags its area in the overlay opened for text and confirms with Return; the
+// coordinator, wired as the program wires it, grabs the area, has Tesseract read it, puts the
+// text on the clipboard and confirms the copy in a notice.
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/IdleScreenRecorder.h"
+#include "app/shell/ScreenLookup.h"
+#include "capture/CaptureCoordinator.h"
+#include "capture/CaptureCountdownPresenter.h"
+#include "capture/CaptureOverlayController.h"
+#include "capture/CaptureSound.h"
+#include "capture/CaptureTextFeedbackPresenter.h"
+#include "capture/QtOwnWindowHider.h"
+#include "capture/StillCapturer.h"
+#include "capture/TextRecognition.h"
+#include "platform/Defaults.h"
+#include "platform/QtScheduler.h"
+#include "platform/linux/QtPasteboard.h"
+#include "platform/linux/TesseractTextRecognizer.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11ScreenProvider.h"
+
+// Last: it brings in Xlib.
+#include "OverlayTestDesktop.h"
+
+namespace capture {
+namespace {
+
+namespace fs = std::filesystem;
+using Outcome = CaptureCoordinator::Outcome;
+
+// Common words in plain sentence case, which Tesseract reads exactly at this size.
+constexpr const char* kFirstLine = "The quick brown fox jumps over";
+constexpr const char* kSecondLine = "the lazy dog near the river";
+
+// Black text on white in a borderless window of this process at an exact place.
+class ParagraphWindow final : public QWidget {
+public:
+    explicit ParagraphWindow(const QRect& geometry)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        QFont font("DejaVu Sans");
+        font.setPixelSize(18);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(24, 44), QString::fromUtf8(kFirstLine));
+        painter.drawText(QPoint(24, 74), QString::fromUtf8(kSecondLine));
+    }
+};
+
+// The program has no scrolling capture to offer here; a text capture never asks for one.
+class NoScroll final : public ScrollCaptureLink {
+public:
+    bool isActive() const override { return false; }
+    void finish() override {}
+    void start(std::uint32_t, const QRectF&, std::function<void(fs::path)>) override {}
+};
+
+// Keeps the test silent; the sound is no part of what is checked.
+class SilentSound final : public CaptureSound {
+public:
+    void play() override {}
+    void beep() override {}
+};
+
+class TextCaptureOnX11 : public testing_desktop::OverlayTestDesktop {
+protected:
+    static constexpr QRect kParagraphFrame{211, 163, 420, 110};
+
+    void SetUp() override {
+        OverlayTestDesktop::SetUp();
+        if (HasFatalFailure()) return;
+        m_paragraph = std::make_unique<ParagraphWindow>(kParagraphFrame);
+        showAndSettle(*m_paragraph);
+
+        auto connection = platform::X11Connection::open();
+        ASSERT_TRUE(connection);
+        m_provider = std::make_unique<platform::X11ScreenProvider>(std::move(connection));
+        m_screens = std::make_unique<app::ScreenLookup>(*m_provider);
+        // The paragraph stands for another program's window: it stays on the screen.
+        m_hider = std::make_unique<QtOwnWindowHider>(
+            [this](const QWidget& window) { return &window == m_paragraph.get(); });
+        m_capturer = std::make_unique<ScreenshotCapturer>(*m_source, *m_hider);
+        m_overlay = std::make_unique<CaptureOverlayController>(
+            OverlayServices{*m_source, m_defaults, m_scheduler});
+        m_overlayLink = std::make_unique<OverlayControllerLink>(*m_overlay);
+        m_countdown = std::make_unique<CaptureCountdownPresenter>(m_scheduler, m_provider.get());
+        m_countdownLink = std::make_unique<CountdownPresenterLink>(*m_countdown);
+        m_textRecognition = std::make_unique<TextRecognition>(m_recognizer);
+
+        const auto post = [this](notch::NotchNotice notice) {
+            m_notices.push_back(std::move(notice));
+        };
+        m_textFeedback = std::make_unique<CaptureTextFeedbackPresenter>(post);
+        m_recorder = std::make_unique<app::IdleScreenRecorder>(post);
+        m_coordinator = std::make_unique<CaptureCoordinator>(CaptureCoordinator::Services{
+            .overlay = *m_overlayLink,
+            .countdown = *m_countdownLink,
+            .scroll = m_scroll,
+            .recorder = *m_recorder,
+            .capturer = *m_capturer,
+            .screenSource = *m_source,
+            .screens = *m_screens,
+            .pasteboard = m_pasteboard,
+            .defaults = m_defaults,
+            .sound = m_sound,
+            .recognizeText =
+                [this](const fs::path& file, std::function<void(std::string)> done) {
+                    m_textRecognition->recognizeText(file, m_coordinator.get(), std::move(done));
+                },
+            .showNotice = post,
+            .textFeedback = *m_textFeedback,
+            .closeQuickLook = [] {},
+        });
+        m_coordinator->setOnShowPreview(
+            [](const fs::path& file, std::optional<std::uint32_t>) { return file; });
+    }
+
+    void TearDown() override {
+        m_coordinator.reset();
+        m_textRecognition.reset();
+        m_overlayLink.reset();
+        m_overlay.reset();
+        m_countdownLink.reset();
+        m_countdown.reset();
+        m_capturer.reset();
+        m_paragraph.reset();
+        OverlayTestDesktop::TearDown();
+    }
+
+    platform::Defaults m_defaults;
+    platform::QtScheduler m_scheduler;
+    platform::TesseractTextRecognizer m_recognizer;
+    platform::QtPasteboard m_pasteboard;
+    NoScroll m_scroll;
+    SilentSound m_sound;
+    std::vector<notch::NotchNotice> m_notices;
+    std::unique_ptr<ParagraphWindow> m_paragraph;
+    std::unique_ptr<platform::X11ScreenProvider> m_provider;
+    std::unique_ptr<app::ScreenLookup> m_screens;
+    std::unique_ptr<QtOwnWindowHider> m_hider;
+    std::unique_ptr<ScreenshotCapturer> m_capturer;
+    std::unique_ptr<CaptureOverlayController> m_overlay;
+    std::unique_ptr<OverlayControllerLink> m_overlayLink;
+    std::unique_ptr<CaptureCountdownPresenter> m_countdown;
+    std::unique_ptr<CountdownPresenterLink> m_countdownLink;
+    std::unique_ptr<TextRecognition> m_textRecognition;
+    std::unique_ptr<CaptureTextFeedbackPresenter> m_textFeedback;
+    std::unique_ptr<app::IdleScreenRecorder> m_recorder;
+    std::unique_ptr<CaptureCoordinator> m_coordinator;
+};
+
+TEST_F(TextCaptureOnX11, DraggedParagraphIsCopiedInReadingOrder) {
+    const std::string expected = std::string(kFirstLine) + "\n" + kSecondLine;
+    QGuiApplication::clipboard()->setText("before");
+
+    // The whole paragraph with a white margin around it, inside the window.
+    const QPoint from = kParagraphFrame.topLeft() + QPoint(8, 8);
+    const QPoint to = kParagraphFrame.bottomRight() - QPoint(8, 8);
+    moveTo(from.x(), from.y());
+    std::optional<Outcome> outcome;
+    m_coordinator->performCapture(CaptureAction::text, [&](Outcome o) { outcome = o; });
+    ASSERT_TRUE(pumpUntil([&] { return !keyboardIsFree(); }))
+        << "the overlay never took the keyboard";
+    pump(10);
+    button(true);
+    for (int step = 1; step <= 4; ++step) {
+        moveTo(from.x() + (to.x() - from.x()) * step / 4,
+               from.y() + (to.y() - from.y()) * step / 4);
+    }
+    button(false);
+    ASSERT_TRUE(pumpUntil([&] { return m_overlay->phase() == Phase::adjusting; }));
+    tap(XK_Return);
+    // Recognition runs on a worker thread and its answer is posted to the event loop: wait
+    // for events in bounded rounds, a ticking timer waking every round that brings none.
+    QTimer tick;
+    tick.start(50);
+    for (int round = 0; round < 1200 && !outcome; ++round) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    tick.stop();
+    ASSERT_TRUE(outcome.has_value()) << "no outcome arrived";
+
+    EXPECT_EQ(*outcome, Outcome::textCapture(CaptureTextOutcome::copied(expected)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
+    const auto expectedNotice = CaptureTextFeedbackPresenter::copiedNotice(expected);
+    EXPECT_EQ(expectedNotice.title, "Copied 2 lines");
+    EXPECT_EQ(expectedNotice.detail, kFirstLine);
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices.front().symbol, expectedNotice.symbol);
+    EXPECT_EQ(m_notices.front().title, expectedNotice.title);
+    EXPECT_EQ(m_notices.front().detail, expectedNotice.detail);
+    EXPECT_FALSE(m_coordinator->isCapturing());
+}
+
+}  // namespace
+}  // namespace capture
