@@ -199,17 +199,22 @@ const fs::path& benchRoot() {
     return root.path;
 }
 
-// The still capture of a 4K display at scale 2 as the user waits for it: grab, reserve the
-// temporary file, encode and write the PNG.
-void BM_CaptureDisplayToPNG(benchmark::State& state) {
-    benchRoot();
-    platform::FakeScreenSource source;
+// One 1920×1080 display at scale 2 (3840×2160 pixels) showing a screenshot-like picture.
+void scriptFourKDisplay(platform::FakeScreenSource& source) {
     source.setDisplays({{.displayID = 1,
                          .name = "DP-1",
                          .frame = QRectF(0, 0, 1920, 1080),
                          .visibleFrame = QRectF(0, 0, 1920, 1080),
                          .scaleFactor = 2}});
     source.setPicture(1, screenshotLikePicture());
+}
+
+// The still capture of a 4K display at scale 2 as the user waits for it: grab, reserve the
+// temporary file, encode and write the PNG.
+void BM_CaptureDisplayToPNG(benchmark::State& state) {
+    benchRoot();
+    platform::FakeScreenSource source;
+    scriptFourKDisplay(source);
     NoOwnWindows ownWindows;
     capture::ScreenshotCapturer capturer(source, ownWindows);
     std::int64_t bytes = 0;
@@ -231,12 +236,7 @@ BENCHMARK(BM_CaptureDisplayToPNG)->Unit(benchmark::kMillisecond)->UseRealTime()-
 // The two halves of the above: the grab alone, and the PNG file alone.
 void BM_GrabDisplay(benchmark::State& state) {
     platform::FakeScreenSource source;
-    source.setDisplays({{.displayID = 1,
-                         .name = "DP-1",
-                         .frame = QRectF(0, 0, 1920, 1080),
-                         .visibleFrame = QRectF(0, 0, 1920, 1080),
-                         .scaleFactor = 2}});
-    source.setPicture(1, screenshotLikePicture());
+    scriptFourKDisplay(source);
     NoOwnWindows ownWindows;
     capture::ScreenshotCapturer capturer(source, ownWindows);
     for (auto _ : state) benchmark::DoNotOptimize(capturer.captureDisplay(1));
