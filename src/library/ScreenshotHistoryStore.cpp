@@ -70,14 +70,26 @@ void ScreenshotHistoryStore::load() {
     if (tree && tree->is_array()) {
         visible.reserve(tree->size());
         size_t readable = 0;
+        std::set<Uuid> seen;
+        size_t repeated = 0;
         for (const json::Value& row : *tree) {
             auto item = decodeRow(row);
             if (!item) continue;
             ++readable;
+            // Every row must have an id of its own (the Library tells captures apart by it):
+            // the first row with an id wins and later ones are dropped.
+            if (!seen.insert(item->id).second) {
+                ++repeated;
+                continue;
+            }
             if (fileExists(item->fileURL())) visible.push_back(std::move(*item));
             else m_hiddenItems.push_back(std::move(*item));
         }
         if (readable < tree->size()) preserveUnreadableHistory(*bytes);
+        if (repeated > 0) {
+            foundation::log::notice("Library entries dropped because an earlier entry has their id: " +
+                                    std::to_string(repeated));
+        }
     } else if (!bytes->empty()) {
         preserveUnreadableHistory(*bytes);
     }

@@ -11,6 +11,8 @@ std::string_view describe(MovieError error)
         return "The movie couldn’t be read.";
     case MovieError::NoVideoTrack:
         return "The movie has no video.";
+    case MovieError::Cancelled:
+        return "Reading the movie was cancelled.";
     }
     return "The movie couldn’t be read.";
 }

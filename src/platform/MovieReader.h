@@ -2,12 +2,15 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
+#include <QImage>
+
 namespace platform {
 
-enum class MovieError { NotFound, Unreadable, NoVideoTrack };
+enum class MovieError { NotFound, Unreadable, NoVideoTrack, Cancelled };
 
 // A sentence for the user, e.g. "The movie couldn’t be read."
 std::string_view describe(MovieError error);
@@ -39,6 +42,17 @@ public:
     // A movie without video is not an error here: it reports hasVideo false.
     [[nodiscard]] virtual std::expected<MovieInfo, MovieError> probe(
         const std::filesystem::path& file) const = 0;
+
+    // Asked between decoding steps; true stops the work with MovieError::Cancelled.
+    using CancelCheck = std::function<bool()>;
+
+    // The first picture of the first video track, decoded and shown upright (the track's
+    // rotation applied), scaled down so neither side exceeds `maxPixelSize` (aspect kept; 0
+    // keeps the stored size). NoVideoTrack for a movie without video; Unreadable when no frame
+    // decodes, as in a recording cut off before its first picture was written.
+    [[nodiscard]] virtual std::expected<QImage, MovieError> firstFrame(
+        const std::filesystem::path& file, int maxPixelSize,
+        const CancelCheck& isCancelled = {}) const = 0;
 };
 
 }  // namespace platform

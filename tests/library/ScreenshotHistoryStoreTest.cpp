@@ -120,6 +120,18 @@ TEST_F(HistoryTest, UnreadableRowsAreDroppedAndTheIndexCopiedAsideOnce) {
     EXPECT_EQ(backups().size(), 2u);
 }
 
+TEST_F(HistoryTest, RepeatedIdsKeepTheFirstRowAndAreLogged) {
+    for (const char* name : {"a.png", "b.png", "c.png"}) addHistoryFile(name);
+    writeIndex("[" + row(kId1, 10, "a.png") + "," + row(kId1, 30, "b.png") + "," + row(kId2, 20, "c.png") + "]");
+    const auto store = load();
+    ASSERT_EQ(store->items().size(), 2u);
+    EXPECT_EQ(store->items()[0].fileName, "c.png");
+    EXPECT_EQ(store->items()[1].fileName, "a.png");
+    EXPECT_TRUE(backups().empty());
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_EQ(m_log[0], "[Kestrel Capture] Library entries dropped because an earlier entry has their id: 1");
+}
+
 TEST_F(HistoryTest, LoadOrdersNewestFirstAndKeepsFileOrderForEqualDates) {
     for (const char* name : {"a.png", "b.png", "c.png"}) addHistoryFile(name);
     writeIndex("[" + row(kId1, 10, "a.png") + "," + row(kId2, 30, "b.png") + "," + row(kId3, 10, "c.png") + "]");

@@ -1,5 +1,7 @@
 #include "platform/fake/FakeMovieReader.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void FakeMovieReader::setMovie(const std::filesystem::path& file, MovieInfo info)
@@ -44,6 +46,34 @@ std::expected<MovieInfo, MovieError> FakeMovieReader::probe(
         return std::unexpected(MovieError::NotFound);
     }
     return found->second;
+}
+
+void FakeMovieReader::setFrame(const std::filesystem::path& file, QImage frame)
+{
+    std::lock_guard lock(m_mutex);
+    m_frames.insert_or_assign(file, std::move(frame));
+}
+
+std::expected<QImage, MovieError> FakeMovieReader::firstFrame(
+    const std::filesystem::path& file, int maxPixelSize, const CancelCheck& isCancelled) const
+{
+    const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
+    std::lock_guard lock(m_mutex);
+    if (cancelled())
+        return std::unexpected(MovieError::Cancelled);
+    const auto found = m_frames.find(file);
+    if (found == m_frames.end()) {
+        const auto answer = m_answers.find(file);
+        if (answer != m_answers.end() && answer->second && !answer->second->hasVideo)
+            return std::unexpected(MovieError::NoVideoTrack);
+        if (answer != m_answers.end() && !answer->second)
+            return std::unexpected(answer->second.error());
+        return std::unexpected(MovieError::Unreadable);
+    }
+    QImage frame = found->second;
+    if (maxPixelSize > 0 && std::max(frame.width(), frame.height()) > maxPixelSize)
+        frame = frame.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return frame;
 }
 
 }  // namespace platform

@@ -18,6 +18,10 @@ public:
     void setMovie(const std::filesystem::path& file, MovieInfo info);
     void setError(const std::filesystem::path& file, MovieError error);
     void setFallback(MovieInfo info);
+    // What firstFrame() answers for the path (scaled to the asked size as the real reader
+    // does); a path without a frame answers NoVideoTrack for a scripted movie without video,
+    // else its probe error, else Unreadable.
+    void setFrame(const std::filesystem::path& file, QImage frame);
     // Forgets the path's answer, as if the file had been deleted.
     void remove(const std::filesystem::path& file);
 
@@ -26,6 +30,9 @@ public:
 
     [[nodiscard]] std::expected<MovieInfo, MovieError> probe(
         const std::filesystem::path& file) const override;
+    [[nodiscard]] std::expected<QImage, MovieError> firstFrame(
+        const std::filesystem::path& file, int maxPixelSize,
+        const CancelCheck& isCancelled = {}) const override;
 
 private:
     mutable std::mutex m_mutex;
@@ -35,6 +42,8 @@ private:
     std::optional<MovieInfo> m_fallback;
     // Guarded by m_mutex.
     mutable std::vector<std::filesystem::path> m_probed;
+    // Guarded by m_mutex.
+    std::map<std::filesystem::path, QImage> m_frames;
 };
 
 }  // namespace platform

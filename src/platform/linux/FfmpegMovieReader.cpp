@@ -1,7 +1,9 @@
 #include "platform/linux/FfmpegMovieReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -10,8 +12,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
+#include <libswscale/swscale.h>
 }
+
+#include <QTransform>
 
 namespace platform {
 
@@ -112,6 +119,239 @@ MovieError openFailure(const std::filesystem::path& file)
     return std::filesystem::exists(file, error) ? MovieError::Unreadable : MovieError::NotFound;
 }
 
+// The file seen only up to `limit` bytes, for FFmpeg through custom I/O.
+class TruncatedFile {
+public:
+    static std::unique_ptr<TruncatedFile> open(const std::filesystem::path& file, std::int64_t limit)
+    {
+        std::unique_ptr<TruncatedFile> view(new TruncatedFile(limit));
+        view->m_file = std::fopen(file.c_str(), "rb");
+        if (!view->m_file)
+            return nullptr;
+        constexpr int kBufferSize = 64 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+        if (!buffer)
+            return nullptr;
+        view->m_io = avio_alloc_context(buffer, kBufferSize, 0, view.get(), &TruncatedFile::read, nullptr,
+                                        &TruncatedFile::seek);
+        if (!view->m_io) {
+            av_free(buffer);
+            return nullptr;
+        }
+        return view;
+    }
+    ~TruncatedFile()
+    {
+        if (m_io) {
+            av_freep(&m_io->buffer);
+            avio_context_free(&m_io);
+        }
+        if (m_file)
+            std::fclose(m_file);
+    }
+    AVIOContext* io() const { return m_io; }
+
+private:
+    explicit TruncatedFile(std::int64_t limit) : m_limit(limit) {}
+
+    static int read(void* opaque, std::uint8_t* buffer, int size)
+    {
+        auto* self = static_cast<TruncatedFile*>(opaque);
+        const std::int64_t left = self->m_limit - self->m_position;
+        if (left <= 0)
+            return AVERROR_EOF;
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(size, left));
+        const std::size_t got = std::fread(buffer, 1, wanted, self->m_file);
+        if (got == 0)
+            return AVERROR_EOF;
+        self->m_position += static_cast<std::int64_t>(got);
+        return static_cast<int>(got);
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* self = static_cast<TruncatedFile*>(opaque);
+        if (whence & AVSEEK_SIZE)
+            return self->m_limit;
+        std::int64_t target = offset;
+        switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_SET: break;
+        case SEEK_CUR: target += self->m_position; break;
+        case SEEK_END: target += self->m_limit; break;
+        default: return -1;
+        }
+        if (target < 0 || target > self->m_limit || std::fseek(self->m_file, static_cast<long>(target), SEEK_SET) != 0)
+            return -1;
+        self->m_position = target;
+        return target;
+    }
+
+    std::int64_t m_limit;
+    std::int64_t m_position = 0;
+    std::FILE* m_file = nullptr;
+    AVIOContext* m_io = nullptr;
+};
+
+// Where the last whole top-level box of an ISO media file (MP4, MOV) ends. A recorder that
+// was stopped mid-write leaves a fragmented movie whose last box is cut off; when that box is
+// a fragment header, FFmpeg refuses the whole file, while every fragment before it is sound.
+// 0 when the file doesn't start like an ISO media file.
+std::int64_t endOfWholeBoxes(const std::filesystem::path& file)
+{
+    std::FILE* handle = std::fopen(file.c_str(), "rb");
+    if (!handle)
+        return 0;
+    std::error_code error;
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file, error));
+    if (error) {
+        std::fclose(handle);
+        return 0;
+    }
+    std::int64_t position = 0;
+    while (position + 8 <= size) {
+        std::uint8_t header[16];
+        if (std::fseek(handle, static_cast<long>(position), SEEK_SET) != 0 || std::fread(header, 1, 8, handle) != 8)
+            break;
+        std::uint64_t boxSize = (std::uint64_t(header[0]) << 24) | (std::uint64_t(header[1]) << 16)
+                              | (std::uint64_t(header[2]) << 8) | header[3];
+        for (int i = 4; i < 8; ++i) {
+            if (header[i] < 0x20 || header[i] > 0x7e) {  // a box type is four printable characters
+                std::fclose(handle);
+                return position;
+            }
+        }
+        if (boxSize == 1) {
+            if (std::fread(header + 8, 1, 8, handle) != 8)
+                break;
+            boxSize = 0;
+            for (int i = 8; i < 16; ++i)
+                boxSize = (boxSize << 8) | header[i];
+        } else if (boxSize == 0) {
+            boxSize = static_cast<std::uint64_t>(size - position);  // runs to the end of the file
+        }
+        if (boxSize < 8 || boxSize > static_cast<std::uint64_t>(size - position))
+            break;
+        position += static_cast<std::int64_t>(boxSize);
+    }
+    std::fclose(handle);
+    return position;
+}
+
+// An open movie: the demuxer, and the custom I/O it reads through when the file was cut off.
+// The demuxer is closed before its I/O goes.
+struct OpenMovie {
+    std::unique_ptr<TruncatedFile> io;
+    FormatContext context;
+    AVFormatContext* get() const { return context.get(); }
+    AVFormatContext* operator->() const { return context.get(); }
+};
+
+std::expected<OpenMovie, MovieError> openWholeBoxes(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file, error));
+    const std::int64_t whole = endOfWholeBoxes(file);
+    if (error || whole <= 0 || whole >= size)
+        return std::unexpected(MovieError::Unreadable);
+    OpenMovie movie;
+    movie.io = TruncatedFile::open(file, whole);
+    if (!movie.io)
+        return std::unexpected(MovieError::Unreadable);
+    AVFormatContext* rawContext = avformat_alloc_context();
+    if (!rawContext)
+        return std::unexpected(MovieError::Unreadable);
+    rawContext->pb = movie.io->io();
+    rawContext->flags |= AVFMT_FLAG_CUSTOM_IO;
+    if (avformat_open_input(&rawContext, nullptr, nullptr, nullptr) < 0)
+        return std::unexpected(MovieError::Unreadable);
+    movie.context.reset(rawContext);
+    if (avformat_find_stream_info(movie.get(), nullptr) < 0)
+        return std::unexpected(MovieError::Unreadable);
+    return movie;
+}
+
+// Opens the file (file protocol only) and reads its stream info; a movie cut off inside a
+// box is read up to its last whole box.
+std::expected<OpenMovie, MovieError> openMovie(const std::filesystem::path& file)
+{
+    // The "file:" prefix keeps a name like "take:2.mov" from being read as a protocol.
+    const std::string url = "file:" + file.string();
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* rawContext = nullptr;  // freed by avformat_open_input when it fails
+    const int opened = avformat_open_input(&rawContext, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        const MovieError failure = openFailure(file);
+        if (failure == MovieError::NotFound)
+            return std::unexpected(failure);
+        if (auto cutOff = openWholeBoxes(file))
+            return cutOff;
+        return std::unexpected(failure);
+    }
+    OpenMovie movie;
+    movie.context.reset(rawContext);
+    if (avformat_find_stream_info(movie.get(), nullptr) < 0)
+        return std::unexpected(MovieError::Unreadable);
+    return movie;
+}
+
+struct CodecContextFreer {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct ScalerFreer {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+
+// The size that fits inside maxPixelSize on both sides, aspect kept; at least 1 x 1.
+std::pair<int, int> fittedSize(int width, int height, int maxPixelSize)
+{
+    const int longest = std::max(width, height);
+    if (maxPixelSize <= 0 || longest <= maxPixelSize)
+        return {width, height};
+    const double scale = static_cast<double>(maxPixelSize) / longest;
+    return {std::max(1, static_cast<int>(std::lround(width * scale))),
+            std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
+// The decoded frame as an RGBA image of the given size.
+QImage toImage(const AVFrame& frame, int width, int height)
+{
+    std::unique_ptr<SwsContext, ScalerFreer> scaler(
+        sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width,
+                       height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!scaler)
+        return {};
+    QImage image(width, height, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return {};
+    std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+    return image;
+}
+
+// Turns the stored picture the way the track's display matrix shows it: clockwise by the
+// negated counter-clockwise angle FFmpeg reports, in whole quarter turns.
+QImage upright(QImage image, const AVStream& video)
+{
+    const std::int32_t* matrix = displayMatrix(video);
+    if (!matrix)
+        return image;
+    const double angle = -av_display_rotation_get(matrix);
+    if (!std::isfinite(angle))
+        return image;
+    const int quarterTurns = ((static_cast<int>(std::lround(angle / 90.0)) % 4) + 4) % 4;
+    if (quarterTurns == 0)
+        return image;
+    return image.transformed(QTransform().rotate(90.0 * quarterTurns));
+}
+
 }  // namespace
 
 FfmpegMovieReader::FfmpegMovieReader()
@@ -127,19 +367,10 @@ FfmpegMovieReader::FfmpegMovieReader()
 std::expected<MovieInfo, MovieError> FfmpegMovieReader::probe(
     const std::filesystem::path& file) const
 {
-    // The "file:" prefix keeps a name like "take:2.mov" from being read as a protocol.
-    const std::string url = "file:" + file.string();
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* rawContext = nullptr;  // freed by avformat_open_input when it fails
-    const int opened = avformat_open_input(&rawContext, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return std::unexpected(openFailure(file));
-    FormatContext context(rawContext);
-
-    if (avformat_find_stream_info(context.get(), nullptr) < 0)
-        return std::unexpected(MovieError::Unreadable);
+    auto opened = openMovie(file);
+    if (!opened)
+        return std::unexpected(opened.error());
+    const OpenMovie& context = *opened;
 
     MovieInfo info;
     const AVStream* video = nullptr;
@@ -157,8 +388,83 @@ std::expected<MovieInfo, MovieError> FfmpegMovieReader::probe(
         info.hasVideo = true;
         applyDisplaySize(*video, info);
     }
-    info.duration = movieDuration(*context, video);
+    info.duration = movieDuration(*context.get(), video);
     return info;
+}
+
+std::expected<QImage, MovieError> FfmpegMovieReader::firstFrame(
+    const std::filesystem::path& file, int maxPixelSize, const CancelCheck& isCancelled) const
+{
+    const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
+    if (cancelled())
+        return std::unexpected(MovieError::Cancelled);
+    auto opened = openMovie(file);
+    if (!opened)
+        return std::unexpected(opened.error());
+    AVFormatContext* format = opened->get();
+
+    int videoIndex = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (isVideoTrack(*format->streams[i])) {
+            videoIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    if (videoIndex < 0)
+        return std::unexpected(MovieError::NoVideoTrack);
+    const AVStream& video = *format->streams[videoIndex];
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (static_cast<int>(i) != videoIndex)
+            format->streams[i]->discard = AVDISCARD_ALL;
+    }
+
+    const AVCodec* codec = avcodec_find_decoder(video.codecpar->codec_id);
+    if (!codec)
+        return std::unexpected(MovieError::Unreadable);
+    std::unique_ptr<AVCodecContext, CodecContextFreer> decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), video.codecpar) < 0)
+        return std::unexpected(MovieError::Unreadable);
+    decoder->thread_count = 1;  // one thumbnail is one small job; the caller limits how many run
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return std::unexpected(MovieError::Unreadable);
+
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    if (!packet || !frame)
+        return std::unexpected(MovieError::Unreadable);
+
+    const auto receive = [&]() -> bool {
+        return avcodec_receive_frame(decoder.get(), frame.get()) == 0;
+    };
+    bool decoded = false;
+    bool draining = false;
+    while (!decoded) {
+        if (cancelled())
+            return std::unexpected(MovieError::Cancelled);
+        if (!draining) {
+            const int read = av_read_frame(format, packet.get());
+            if (read < 0) {
+                // End of file (or a cut-off tail): flush what the decoder holds.
+                draining = true;
+                avcodec_send_packet(decoder.get(), nullptr);
+            } else {
+                if (packet->stream_index == videoIndex)
+                    avcodec_send_packet(decoder.get(), packet.get());
+                av_packet_unref(packet.get());
+            }
+        }
+        decoded = receive();
+        if (!decoded && draining)
+            break;
+    }
+    if (!decoded || frame->width <= 0 || frame->height <= 0)
+        return std::unexpected(MovieError::Unreadable);
+
+    const auto [width, height] = fittedSize(frame->width, frame->height, maxPixelSize);
+    QImage image = toImage(*frame, width, height);
+    if (image.isNull())
+        return std::unexpected(MovieError::Unreadable);
+    return upright(std::move(image), video);
 }
 
 }  // namespace platform

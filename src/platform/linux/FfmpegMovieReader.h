@@ -12,6 +12,9 @@ public:
 
     [[nodiscard]] std::expected<MovieInfo, MovieError> probe(
         const std::filesystem::path& file) const override;
+    [[nodiscard]] std::expected<QImage, MovieError> firstFrame(
+        const std::filesystem::path& file, int maxPixelSize,
+        const CancelCheck& isCancelled = {}) const override;
 };
 
 }  // namespace platform

@@ -1,0 +1,134 @@
+#include "library/CaptureLibraryItem.h"
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QString>
+
+#include "foundation/Json.h"
+#include "library/ScreenshotHistoryItem.h"
+
+namespace library {
+
+namespace {
+
+QDateTime localDateTime(foundation::Date date) {
+    return QDateTime::fromMSecsSinceEpoch(
+        static_cast<qint64>(std::floor(date.unixSeconds() * 1000.0)));
+}
+
+// Names the history gives automatically: "Kestrel Capture 2025-03-05 at 14.07.09.png" and
+// their older spellings. Anchored at the start only, so a copy number or extension may follow.
+bool isAutomaticName(const std::string& name) {
+    static const std::regex pattern(
+        R"(^(Kestrel ?Capture|Zephyrsnap)[ _]\d{4}-\d{2}-\d{2}[ _](at )?\d{2}\.\d{2}\.\d{2})");
+    return std::regex_search(name, pattern);
+}
+
+// Abbreviated month, day, hour and minute ("Mar 4, 9:05 AM"); with a day period only where
+// the locale writes its times so.
+QString shortDateTime(foundation::Date date, const QLocale& locale) {
+    const bool twelveHour =
+        locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("a"), Qt::CaseInsensitive);
+    const QString pattern =
+        twelveHour ? QStringLiteral("MMM d, h:mm AP") : QStringLiteral("d MMM, HH:mm");
+    return locale.toString(localDateTime(date), pattern);
+}
+
+// The locale's long date without the weekday and with an abbreviated month ("Mar 4, 2026",
+// "4. März 2026").
+QString abbreviatedDate(foundation::Date date, const QLocale& locale) {
+    QString pattern = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(QStringLiteral("d{4}[,.]?\\s*"));
+    pattern.remove(weekday);
+    pattern.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(localDateTime(date).date(), pattern.trimmed());
+}
+
+}  // namespace
+
+bool CaptureLibraryItem::libraryOrder(const CaptureLibraryItem& a, const CaptureLibraryItem& b) {
+    if (a.createdAt == b.createdAt) return a.id < b.id;
+    return a.createdAt > b.createdAt;
+}
+
+std::string CaptureLibraryItem::pathExtension() const {
+    std::string extension = fileURL.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+std::string CaptureLibraryItem::displayTitle(const QLocale& locale) const {
+    const bool gif = pathExtension() == "gif";
+    if (isVideo && !gif) return name;
+    if (!isAutomaticName(name)) return name;
+    return std::string(gif ? "GIF" : "Screenshot") + " \u00B7 " +
+           shortDateTime(createdAt, locale).toStdString();
+}
+
+std::string CaptureLibraryItem::kindLabel() const {
+    if (session) return "Recording Project";
+    return isVideo ? "Video" : "Screenshot";
+}
+
+std::string CaptureLibraryItem::detailText(const QLocale& locale) const {
+    return abbreviatedDate(createdAt, locale).toStdString() + " \u00B7 " +
+           (isVideo ? durationText() : dimensionsText());
+}
+
+std::string CaptureLibraryItem::durationText() const {
+    if (!duration || !std::isfinite(*duration) || *duration < 0) return "\u2014";
+    constexpr double kLongest = 4611686018427387904.0;  // 2^62 seconds
+    const auto s = static_cast<std::int64_t>(std::min(std::round(*duration), kLongest));
+    char text[64];
+    if (s < 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60),
+                      static_cast<long long>(s % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                      static_cast<long long>((s / 60) % 60), static_cast<long long>(s % 60));
+    }
+    return text;
+}
+
+std::string CaptureLibraryItem::dimensionsText() const {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return "Unknown";
+    return std::to_string(pixelWidth) + " \u00D7 " + std::to_string(pixelHeight);
+}
+
+bool CaptureLibraryItem::isPlayable() const {
+    if (pathExtension() == "gif") return true;
+    return isVideo && !session;
+}
+
+fs::path CaptureLibraryItem::locationURL() const {
+    return session ? session->directoryURL() : fileURL;
+}
+
+CaptureLibraryHistorySnapshot::CaptureLibraryHistorySnapshot(const ScreenshotHistoryItem& item)
+    : id(item.id),
+      name(item.displayName.value_or(item.fileName)),
+      fileName(item.fileName),
+      sessionPath(item.recordingSessionPath),
+      createdAt(item.createdAt),
+      modifiedAt(item.updatedAt),
+      width(item.pixelWidth),
+      height(item.pixelHeight),
+      duration(item.duration),
+      isVideo(item.kind == PreviewMediaKind::video),
+      isMotion(item.isMotion),
+      hasEdits(item.hasEdits),
+      cloudURL(item.cloudURL) {}
+
+std::string secondsText(double seconds) {
+    // Plain decimals from 1e-4 up to 2^53, the exponent form outside, as a double's text reads.
+    std::string text = foundation::json::formatDouble(seconds);
+    if (std::isfinite(seconds) && text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+}  // namespace library

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <QLocale>
+
+#include "foundation/Date.h"
+#include "foundation/Uuid.h"
+#include "recorder/RecordingSession.h"
+
+namespace library {
+
+namespace fs = std::filesystem;
+
+struct ScreenshotHistoryItem;
+
+// One entry of the Library: a screenshot, GIF, Motion video or imported movie of the history,
+// or a recording session folder with the history rows that name it. Made only by the Library
+// scan and replaced whole by the next one; a plain value, safe to hand between threads.
+struct CaptureLibraryItem {
+    // A history row's id as upper-case UUID text, or "recording:" + the folder's standardized path.
+    std::string id;
+    std::set<foundation::Uuid> historyIDs;  // the history rows this entry stands for
+    std::string name;
+    fs::path fileURL;  // what is opened, copied, exported, previewed and thumbnailed
+    std::optional<recorder::RecordingSession> session;
+    foundation::Date createdAt;
+    foundation::Date modifiedAt;
+    std::int64_t pixelWidth = 0;
+    std::int64_t pixelHeight = 0;
+    std::optional<double> duration;  // seconds
+    bool isVideo = false;
+    bool isMotion = false;
+    bool hasEdits = false;
+    bool hasDraft = false;
+    std::optional<std::string> cloudURL;
+    // The file's path, ":" and a modification date in seconds since 1970: a new key whenever
+    // the picture may have changed.
+    std::string thumbnailKey;
+
+    bool operator==(const CaptureLibraryItem&) const = default;
+
+    // The Library order: newest createdAt first; equal dates by ascending id (a history item,
+    // whose id starts with a hex digit, before a recording).
+    static bool libraryOrder(const CaptureLibraryItem& a, const CaptureLibraryItem& b);
+
+    // fileURL's extension, lower-cased, without the dot.
+    std::string pathExtension() const;
+
+    // Texts of a card. Dates are shown in the user's time zone, in `locale`'s words.
+    std::string displayTitle(const QLocale& locale = QLocale::system()) const;
+    std::string kindLabel() const;
+    std::string detailText(const QLocale& locale = QLocale::system()) const;
+    std::string durationText() const;
+    std::string dimensionsText() const;
+    // A GIF, or a movie that isn't a recording project: played rather than edited.
+    bool isPlayable() const;
+    // What stands for the capture on disk as a whole: a recording's folder, else the file.
+    fs::path locationURL() const;
+};
+
+// A copy of one history row that a scan off the main thread can read.
+struct CaptureLibraryHistorySnapshot {
+    foundation::Uuid id;
+    std::string name;  // the display name when there is one (even empty), else the file name
+    std::string fileName;
+    std::optional<std::string> sessionPath;
+    foundation::Date createdAt;
+    foundation::Date modifiedAt;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::optional<double> duration;
+    bool isVideo = false;
+    std::optional<bool> isMotion;
+    bool hasEdits = false;
+    std::optional<std::string> cloudURL;
+
+    explicit CaptureLibraryHistorySnapshot(const ScreenshotHistoryItem& item);
+    CaptureLibraryHistorySnapshot() = default;
+};
+
+// Seconds written as a double's shortest text that reads back the same, whole numbers with a
+// trailing ".0" ("1741180029.0", "1741180029.25").
+std::string secondsText(double seconds);
+
+}  // namespace library

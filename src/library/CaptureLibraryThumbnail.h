@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QWidget>
+
+#include "library/CaptureLibraryItem.h"
+
+namespace library {
+
+class CaptureLibraryThumbnails;
+class ThumbnailRequest;
+
+// The picture on a Library card: a faint tint with a "photo" or "video" symbol until the
+// capture's thumbnail is ready, then the thumbnail scaled to fill, centred and clipped. Asks
+// the thumbnail service again whenever the item's thumbnailKey changes; a card that goes away
+// or changes its item cancels what it asked for.
+class CaptureLibraryThumbnail : public QWidget {
+    Q_OBJECT
+
+public:
+    CaptureLibraryThumbnail(CaptureLibraryThumbnails& thumbnails, QWidget* parent = nullptr);
+    ~CaptureLibraryThumbnail() override;
+
+    void setItem(const CaptureLibraryItem& item);
+    const std::optional<CaptureLibraryItem>& item() const { return m_item; }
+    // Null while the placeholder shows.
+    const QImage& image() const { return m_image; }
+
+signals:
+    void imageChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CaptureLibraryThumbnails& m_thumbnails;
+    std::optional<CaptureLibraryItem> m_item;
+    QImage m_image;
+    std::shared_ptr<ThumbnailRequest> m_request;
+};
+
+}  // namespace library

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+
+#include "foundation/Date.h"
+
+namespace recorder {
+
+// Dates and sizes the Library and the project list read from the file system. Every read
+// error gives nothing (or 0): these are display values, never reasons to fail.
+
+// When the file or folder was made: its birth time where the file system keeps one, else its
+// last status change, which is the closest Linux offers.
+std::optional<foundation::Date> fileCreationDate(const std::filesystem::path& path);
+
+// When the content last changed (mtime, to the nanosecond the file system holds).
+std::optional<foundation::Date> fileModificationDate(const std::filesystem::path& path);
+
+// The disk space the folder's contents take (allocated blocks, hidden files and subfolders
+// included, the folder itself not). Checks `stop` before each entry and returns the total so
+// far when it was asked to stop.
+std::int64_t allocatedSize(const std::filesystem::path& folder, std::stop_token stop = {});
+
+}  // namespace recorder

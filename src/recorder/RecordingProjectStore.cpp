@@ -1,0 +1,102 @@
+#include "recorder/RecordingProjectStore.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include <QPointer>
+
+#include "foundation/SerialQueue.h"
+#include "recorder/CaptureManifest.h"
+#include "recorder/FileDates.h"
+#include "recorder/RecordingProjectMetadata.h"
+
+namespace recorder {
+
+namespace fs = std::filesystem;
+using foundation::Date;
+
+namespace {
+
+// 0001-01-01 00:00:00 UTC: the date of a folder that tells none.
+constexpr Date kDistantPast = Date::fromUnixSeconds(-62135596800.0);
+
+}  // namespace
+
+RecordingProjectSummary RecordingProjectSummary::make(const RecordingSession& session,
+                                                      std::stop_token stop) {
+    const auto manifest = session.readRecord<CaptureManifest>(RecordingSession::kManifest);
+    const auto metadata = session.readRecord<RecordingProjectMetadata>(RecordingSession::kProject);
+
+    RecordingProjectSummary summary{.session = session};
+    if (manifest)
+        summary.createdAt = manifest->createdAt;
+    else
+        summary.createdAt = fileCreationDate(session.directoryURL()).value_or(kDistantPast);
+    const auto name = metadata ? metadata->trimmedDisplayName() : std::nullopt;
+    summary.displayName = name ? *name : RecordingSession::displayTitle(session.baseName());
+    if (manifest) {
+        summary.duration = manifest->duration;
+        summary.pixelSize = {static_cast<double>(manifest->pixelWidth),
+                             static_cast<double>(manifest->pixelHeight)};
+    }
+    std::error_code error;
+    summary.isSaved = fs::exists(session.fileURL(RecordingSession::kEdit), error);
+    summary.hasUnsavedDraft = session.hasUnsavedDraft();
+    summary.sizeOnDisk = allocatedSize(session.directoryURL(), stop);
+    if (metadata) summary.lastOpenedAt = metadata->lastOpenedAt;
+    return summary;
+}
+
+RecordingProjectStore::RecordingProjectStore(QObject* parent)
+    : RecordingProjectStore(scanProjects, parent) {}
+
+RecordingProjectStore::RecordingProjectStore(Scan scan, QObject* parent)
+    : QObject(parent),
+      m_scan(std::move(scan)),
+      m_queue(std::make_unique<foundation::SerialQueue>("project scan")) {}
+
+RecordingProjectStore::~RecordingProjectStore() {
+    m_reloadStop.request_stop();
+    m_queue.reset();  // joins the job that is running
+}
+
+void RecordingProjectStore::setProjects(std::vector<RecordingProjectSummary> projects) {
+    if (projects == m_projects) return;
+    m_projects = std::move(projects);
+    emit projectsChanged();
+}
+
+void RecordingProjectStore::reload() {
+    m_reloadStop.request_stop();
+    m_reloadStop = std::stop_source();
+    const std::stop_token stop = m_reloadStop.get_token();
+    const std::uint64_t generation = ++m_reloadGeneration;
+    QPointer<RecordingProjectStore> self(this);
+    m_queue->async([self, stop, generation, scan = m_scan] {
+        if (stop.stop_requested()) return;
+        auto projects = scan(stop);
+        if (stop.stop_requested()) return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, generation, projects = std::move(projects)]() mutable {
+                // A newer reload cancelled this one meanwhile: its list is never assigned.
+                if (self && generation == self->m_reloadGeneration)
+                    self->setProjects(std::move(projects));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::vector<RecordingProjectSummary> RecordingProjectStore::scanProjects(std::stop_token stop) {
+    std::vector<RecordingProjectSummary> summaries;
+    for (const RecordingSession& session : RecordingSession::allSessions()) {
+        if (stop.stop_requested()) continue;
+        summaries.push_back(RecordingProjectSummary::make(session, stop));
+    }
+    std::stable_sort(summaries.begin(), summaries.end(), [](const auto& a, const auto& b) {
+        return a.activityDate() > b.activityDate();
+    });
+    return summaries;
+}
+
+}  // namespace recorder

@@ -1,0 +1,43 @@
+#include "recorder/StudioProjectRegistry.h"
+
+#include <algorithm>
+
+#include "foundation/Paths.h"
+
+namespace recorder {
+
+void StudioProjectRegistry::add(QObject* object, StudioProjectModel* model) {
+    const auto existing = std::ranges::find(m_models, model, &WeakModel::identity);
+    WeakModel entry{model, QPointer<QObject>(object), model};
+    if (existing != m_models.end())
+        *existing = std::move(entry);
+    else
+        m_models.push_back(std::move(entry));
+}
+
+void StudioProjectRegistry::unregisterModel(const StudioProjectModel* model) {
+    std::erase_if(m_models, [model](const WeakModel& entry) { return entry.identity == model; });
+}
+
+bool StudioProjectRegistry::hasLoadedModel(const std::filesystem::path& folder) const {
+    const std::string wanted = foundation::standardized(folder).string();
+    return std::ranges::any_of(m_models, [&](const WeakModel& entry) {
+        return entry.object && entry.model->isLoaded() &&
+               foundation::standardized(entry.model->sessionURL()).string() == wanted;
+    });
+}
+
+void StudioProjectRegistry::flushPendingDrafts() {
+    // Strong hold on the live ones first: a draft write may run code that releases others.
+    std::vector<std::pair<QPointer<QObject>, StudioProjectModel*>> live;
+    for (const WeakModel& entry : m_models) {
+        if (entry.object) live.emplace_back(entry.object, entry.model);
+    }
+    for (auto& [object, model] : live) {
+        if (!object) continue;
+        model->cancelProjectSave();
+        model->writeDraft();
+    }
+}
+
+}  // namespace recorder
