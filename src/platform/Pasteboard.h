@@ -26,6 +26,9 @@ public:
     virtual void writeImage(const PasteboardImage& image) = 0;
     // Replaces everything on the clipboard with this plain text (UTF-8), as it stands.
     virtual void writeText(const std::string& text) = 0;
+    // Replaces everything on the clipboard with one file (a movie, say), as file managers
+    // paste it: its URL only, not its content.
+    virtual void writeFile(const std::filesystem::path& file) = 0;
 };
 
 }  // namespace platform

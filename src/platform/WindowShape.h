@@ -31,6 +31,10 @@ public:
     // Shows the window on every virtual desktop and keeps it above ordinary windows. Call
     // after the window is shown; the window manager may ignore it.
     virtual void showOnAllDesktops(QWindow* window) = 0;
+    // Keeps the window out of the taskbar, the pager and window switching: a floating panel
+    // is no window of its own to the user. Call after the window is shown; the window manager
+    // may ignore it. Does nothing where there is no such list.
+    virtual void keepOutOfTaskbar(QWindow* window) { (void)window; }
 };
 
 // The window system's implementation: X11 when the application runs on xcb. On any other

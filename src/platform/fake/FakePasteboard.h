@@ -14,6 +14,7 @@ class FakePasteboard final : public Pasteboard {
 public:
     void writeImage(const PasteboardImage& image) override { m_writes.push_back(image); }
     void writeText(const std::string& text) override { m_textWrites.push_back(text); }
+    void writeFile(const std::filesystem::path& file) override { m_fileWrites.push_back(file); }
 
     [[nodiscard]] const std::vector<PasteboardImage>& writes() const { return m_writes; }
     // The last picture put there (a later text write is in textWrites()).
@@ -25,8 +26,12 @@ public:
     // Every plain text put there, oldest first.
     [[nodiscard]] const std::vector<std::string>& textWrites() const { return m_textWrites; }
 
+    // Every file put there on its own, oldest first.
+    [[nodiscard]] const std::vector<std::filesystem::path>& fileWrites() const { return m_fileWrites; }
+
 private:
     std::vector<PasteboardImage> m_writes;
+    std::vector<std::filesystem::path> m_fileWrites;
     std::vector<std::string> m_textWrites;
 };
 

@@ -23,6 +23,14 @@ void QtPasteboard::writeImage(const PasteboardImage& image) {
     QGuiApplication::clipboard()->setMimeData(mime.release());  // the clipboard owns it
 }
 
+void QtPasteboard::writeFile(const std::filesystem::path& file) {
+    auto mime = std::make_unique<QMimeData>();
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    mime->setUrls({url});
+    mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
+    QGuiApplication::clipboard()->setMimeData(mime.release());  // the clipboard owns it
+}
+
 void QtPasteboard::writeText(const std::string& text) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }

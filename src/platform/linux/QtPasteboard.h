@@ -10,6 +10,7 @@ class QtPasteboard final : public Pasteboard {
 public:
     void writeImage(const PasteboardImage& image) override;
     void writeText(const std::string& text) override;
+    void writeFile(const std::filesystem::path& file) override;
 };
 
 }  // namespace platform

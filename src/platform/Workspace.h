@@ -1,0 +1,33 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// Why a file couldn't be moved to the Trash or put back.
+struct TrashError {
+    std::string description;  // a sentence for the user
+};
+
+// The desktop's file places: the Trash and the file manager. Main thread only.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    // Moves a file or folder to the user's Trash (the freedesktop Trash: the item under
+    // "files", its ".trashinfo" under "info"). Returns where the item now lies in the Trash.
+    // On failure nothing was moved and no ".trashinfo" is left behind.
+    [[nodiscard]] virtual std::expected<std::filesystem::path, TrashError> moveToTrash(
+        const std::filesystem::path& item) = 0;
+    // Puts an item moved by moveToTrash() back where it was and removes its ".trashinfo".
+    // Fails when something else took the original place meanwhile.
+    [[nodiscard]] virtual std::expected<void, TrashError> restoreFromTrash(
+        const std::filesystem::path& inTrash, const std::filesystem::path& original) = 0;
+    // Opens a file manager window with exactly this file selected (its folder when the file
+    // manager can't select).
+    virtual void showInFiles(const std::filesystem::path& file) = 0;
+};
+
+}  // namespace platform

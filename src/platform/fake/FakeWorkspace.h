@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Workspace.h"
+
+namespace platform {
+
+// A Trash in a folder of the test's choosing: moveToTrash() renames the item into
+// `<trashFolder>/files` and writes a matching ".trashinfo" under `<trashFolder>/info`, as the
+// desktop does. Knobs: refuse the move of one path; records every call.
+class FakeWorkspace final : public Workspace {
+public:
+    explicit FakeWorkspace(std::filesystem::path trashFolder);
+
+    // Every later move of `path` fails with `description`.
+    void refuseToTrash(const std::filesystem::path& path, std::string description = "Permission denied");
+
+    [[nodiscard]] std::expected<std::filesystem::path, TrashError> moveToTrash(
+        const std::filesystem::path& item) override;
+    [[nodiscard]] std::expected<void, TrashError> restoreFromTrash(
+        const std::filesystem::path& inTrash, const std::filesystem::path& original) override;
+    void showInFiles(const std::filesystem::path& file) override { m_shown.push_back(file); }
+
+    [[nodiscard]] const std::vector<std::filesystem::path>& trashed() const { return m_trashed; }
+    [[nodiscard]] const std::vector<std::filesystem::path>& restored() const { return m_restored; }
+    [[nodiscard]] const std::vector<std::filesystem::path>& shownInFiles() const { return m_shown; }
+    [[nodiscard]] const std::filesystem::path& trashFolder() const { return m_trashFolder; }
+
+private:
+    std::filesystem::path m_trashFolder;
+    std::map<std::filesystem::path, std::string> m_refused;
+    std::vector<std::filesystem::path> m_trashed;
+    std::vector<std::filesystem::path> m_restored;
+    std::vector<std::filesystem::path> m_shown;
+};
+
+}  // namespace platform

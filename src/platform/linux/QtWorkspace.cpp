@@ -1,0 +1,71 @@
+#include "platform/linux/QtWorkspace.h"
+
+#include <system_error>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString qtPath(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+}  // namespace
+
+std::expected<fs::path, TrashError> QtWorkspace::moveToTrash(const fs::path& item) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(item, error))) {
+        return std::unexpected(TrashError{"The file “" + item.filename().string() + "” doesn’t exist."});
+    }
+    QFile file(qtPath(item));
+    if (!file.moveToTrash()) {
+        QString reason = file.errorString();
+        if (reason.isEmpty()) reason = QStringLiteral("The Trash refused it.");
+        return std::unexpected(TrashError{"“" + item.filename().string() +
+                                          "” couldn’t be moved to the Trash: " + reason.toStdString()});
+    }
+    return fs::path(file.fileName().toStdString());
+}
+
+std::expected<void, TrashError> QtWorkspace::restoreFromTrash(const fs::path& inTrash, const fs::path& original) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(original, error))) {
+        return std::unexpected(TrashError{"Something else is at “" + original.string() + "” now."});
+    }
+    fs::rename(inTrash, original, error);
+    if (error) {
+        return std::unexpected(TrashError{"“" + original.filename().string() +
+                                          "” couldn’t be put back: " + error.message() + "."});
+    }
+    // <trash>/files/<name> is described by <trash>/info/<name>.trashinfo.
+    const fs::path info = inTrash.parent_path().parent_path() / "info" / (inTrash.filename().string() + ".trashinfo");
+    fs::remove(info, error);
+    return {};
+}
+
+void QtWorkspace::showInFiles(const fs::path& file) {
+    const QString url = QUrl::fromLocalFile(qtPath(file)).toString();
+    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                               QStringLiteral("/org/freedesktop/FileManager1"),
+                                               QStringLiteral("org.freedesktop.FileManager1"),
+                                               QStringLiteral("ShowItems"));
+    call << QStringList{url} << QString();
+    const QUrl folder = QUrl::fromLocalFile(qtPath(file.parent_path()));
+    // Asynchronous, so a slow file manager never holds up the program.
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* done) {
+        if (done->isError()) QDesktopServices::openUrl(folder);
+        done->deleteLater();
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,9 @@
+#include "preview/CloudUploadLink.h"
+
+namespace preview {
+
+void NoCloudUpload::upload(const foundation::Uuid&, const fs::path&, bool, Completion done) {
+    if (done) done(std::nullopt, {.description = "No upload endpoint is set."});
+}
+
+}  // namespace preview

@@ -1,0 +1,300 @@
+#include "preview/PreviewCardActions.h"
+
+#include <chrono>
+#include <system_error>
+
+#include <QPointer>
+#include <QStandardPaths>
+
+#include "app/shell/AfterCaptureSettings.h"
+#include "app/shell/ScreenshotExport.h"
+#include "foundation/Log.h"
+#include "platform/Defaults.h"
+#include "platform/Pasteboard.h"
+#include "platform/Workspace.h"
+#include "preview/PreviewLinks.h"
+#include "preview/PreviewServices.h"
+#include "preview/ScreenshotPreviewStack.h"
+
+namespace preview {
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+constexpr std::string_view kExportDirectoryKey = "exportDirectoryPath";
+constexpr std::string_view kRecordingDetail = "It's still in your Library.";
+
+std::string describeFileError(const std::error_code& error) { return error.message() + "."; }
+
+// Copies a recording into the export folder under a free name: the movie's own name as a
+// ".mov", or with its own extension when it is another container (the bytes are copied as they
+// are, so the name must keep saying what they are).
+std::expected<fs::path, std::string> copyMovieToFolder(const fs::path& movie, const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return std::unexpected(describeFileError(error));
+    std::string extension = movie.extension().string();
+    if (extension.empty() || extension == ".mov" || extension == ".MOV") extension = ".mov";
+    const std::string name = movie.stem().string() + extension;
+    const fs::path destination = app::uniqueFileURL(name, folder);
+    fs::copy_file(movie, destination, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        app::removeItemQuietly(destination);
+        return std::unexpected(describeFileError(error));
+    }
+    return destination;
+}
+
+}  // namespace
+
+PreviewCardActions::PreviewCardActions(ScreenshotPreviewStack& stack, PreviewServices& services)
+    : m_stack(stack), m_services(services) {}
+
+// Save ------------------------------------------------------------------------------------------
+
+void PreviewCardActions::save(const foundation::Uuid& id) {
+    const auto* card = m_stack.item(id);
+    if (!card) return;
+    if (card->autoSavedURL) {
+        showSavedNotice(*card->autoSavedURL);
+        m_stack.dismiss(id);
+        return;
+    }
+
+    if (card->kind == PreviewMediaKind::video) {
+        saveRecording(card->url, id, [this, id](std::optional<fs::path> saved) {
+            if (!saved) return;
+            m_stack.updateItem(id, [&](ScreenshotPreviewItem& item) { item.autoSavedURL = *saved; });
+            showSavedNotice(*saved);
+            m_stack.dismiss(id);
+        });
+        return;
+    }
+
+    auto written = m_services.exporter.exportScreenshot(card->url);
+    if (!written) {
+        presentSavePanel(id, written.error().description);
+        return;
+    }
+    m_stack.updateItem(id, [&](ScreenshotPreviewItem& item) { item.autoSavedURL = *written; });
+    showSavedNotice(*written);
+    m_stack.dismiss(id);
+}
+
+void PreviewCardActions::presentSavePanel(const foundation::Uuid& id, const std::string& errorDescription) {
+    const auto* card = m_stack.item(id);
+    if (!card) return;
+    if (!m_services.dialogs) {
+        foundation::log::notice("No save panel to save the screenshot with: " + errorDescription);
+        return;
+    }
+    const fs::path folder = m_services.exporter.exportDirectoryURL();
+    const auto format = app::currentExportFormat(m_services.defaults);
+
+    SavePanelRequest request{
+        .title = "Save Screenshot",
+        .message = "Couldn't save to " + folder.filename().string() + ": " + errorDescription +
+                   " Choose where to save it.",
+        .proposedName = card->url.stem().string() + "." + std::string(app::fileExtension(format)),
+        .format = app::imageFormat(format),
+    };
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty()) request.startFolder = fs::path(desktop.toStdString());
+
+    const fs::path source = card->url;
+    QPointer<ScreenshotPreviewStack> stack(&m_stack);
+    m_services.dialogs->presentSavePanel(request, [this, stack, id, source](std::optional<fs::path> chosen) {
+        if (!stack || !chosen) return;
+        // Choosing the capture's own file must not remove it to make room for its copy: the
+        // picture is there already.
+        std::error_code sameError;
+        const bool sameFile = fs::equivalent(source, *chosen, sameError);
+        auto written = sameFile ? std::expected<void, app::ExportError>()
+                                : m_services.exporter.writeExportFile(source, *chosen);
+        if (!written) {
+            showSaveFailedNotice(written.error().description);
+            if (m_services.dialogs) {
+                m_services.dialogs->presentAlert("Couldn't save the screenshot", written.error().description);
+            }
+            return;
+        }
+        m_services.defaults.setString(kExportDirectoryKey, chosen->parent_path().string());
+        m_stack.updateItem(id, [&](ScreenshotPreviewItem& item) { item.autoSavedURL = *chosen; });
+        showSavedNotice(*chosen);
+        m_stack.dismiss(id);
+    });
+}
+
+std::optional<fs::path> PreviewCardActions::saveToExportFolder(const fs::path& picture) {
+    auto written = m_services.exporter.exportScreenshot(picture);
+    if (!written) {
+        showSaveFailedNotice(written.error().description);
+        return std::nullopt;
+    }
+    return *written;
+}
+
+void PreviewCardActions::showSavedNotice(const fs::path& savedFile) {
+    notch::NotchNotice notice{
+        .symbol = "checkmark.circle",
+        .title = "Saved",
+        .detail = savedFile.filename().string(),
+        .actions = {{.title = "Show",
+                     .isPrimary = false,
+                     // The notice may outlive the cards; the workspace lives as long as the program.
+                     .perform = [&workspace = m_services.workspace, savedFile] { workspace.showInFiles(savedFile); }}},
+        .duration = Seconds(3.5),
+    };
+    if (m_services.showNotice) m_services.showNotice(std::move(notice));
+}
+
+void PreviewCardActions::revealInFinder(const fs::path& file) { m_services.workspace.showInFiles(file); }
+
+void PreviewCardActions::showSaveFailedNotice(const std::string& description) {
+    if (!m_services.showNotice) return;
+    m_services.showNotice({.symbol = "exclamationmark.triangle",
+                           .title = "Couldn't save",
+                           .detail = description,
+                           .duration = Seconds(4)});
+}
+
+// Copy ------------------------------------------------------------------------------------------
+
+void PreviewCardActions::copy(const foundation::Uuid& id) {
+    const auto* card = m_stack.item(id);
+    if (!card) return;
+    if (card->kind == PreviewMediaKind::video) {
+        copyRecording(card->url, id, [this](bool copied) {
+            if (copied) showCopiedNotice();
+        });
+        return;
+    }
+    if (copyImageFile(card->url)) showCopiedNotice();
+}
+
+bool PreviewCardActions::copyImageFile(const fs::path& picture) {
+    auto copied = m_services.exporter.copyImageFileToPasteboard(picture);
+    if (!copied) {
+        foundation::log::diagnostic("Failed to copy screenshot: " + copied.error().description);
+        return false;
+    }
+    return true;
+}
+
+void PreviewCardActions::showCopiedNotice() {
+    if (!m_services.showNotice) return;
+    m_services.showNotice({.symbol = "doc.on.doc", .title = "Copied", .duration = Seconds(2.2)});
+}
+
+// Refresh after an edit -----------------------------------------------------------------------
+
+void PreviewCardActions::refreshSavedCopy(size_t index) {
+    if (index >= m_stack.items().size()) return;
+    const ScreenshotPreviewItem card = m_stack.items()[index];
+    const auto setting = app::currentAfterScreenshot(m_services.defaults);
+
+    if (!card.autoSavedURL) {
+        switch (setting) {
+        case app::AfterScreenshot::copyAndShowCard:
+            copyImageFile(card.url);
+            break;
+        case app::AfterScreenshot::saveToFolder: {
+            const auto saved = saveToExportFolder(card.url);
+            m_stack.updateItem(card.id, [&](ScreenshotPreviewItem& item) { item.autoSavedURL = saved; });
+            break;
+        }
+        case app::AfterScreenshot::openEditor:
+        case app::AfterScreenshot::copyLink:
+            break;
+        }
+        return;
+    }
+
+    auto rewritten = m_services.exporter.writeImageFile(card.url, *card.autoSavedURL);
+    if (!rewritten) {
+        foundation::log::diagnostic("Failed to update saved screenshot: " + rewritten.error().description);
+    }
+    if (setting == app::AfterScreenshot::copyAndShowCard) copyImageFile(card.url);
+}
+
+// Recordings ------------------------------------------------------------------------------------
+
+void PreviewCardActions::preparedMovieURL(
+    const fs::path& movie, std::optional<foundation::Uuid> id,
+    std::function<void(std::expected<fs::path, std::optional<std::string>>)> done) {
+    const bool renders = id && m_services.movieNeedsRender && m_services.movieNeedsRender(movie);
+    if (renders) {
+        auto preparing = m_stack.preparingItemIDs();
+        preparing.insert(*id);
+        m_stack.setPreparingItemIDs(std::move(preparing));
+    }
+    if (!m_services.exportableMovieURL) {
+        if (renders) {
+            auto preparing = m_stack.preparingItemIDs();
+            preparing.erase(*id);
+            m_stack.setPreparingItemIDs(std::move(preparing));
+        }
+        done(movie);
+        return;
+    }
+    QPointer<ScreenshotPreviewStack> stack(&m_stack);
+    m_services.exportableMovieURL(
+        movie, [stack, renders, id, done = std::move(done)](
+                   std::expected<fs::path, std::optional<std::string>> result) {
+            // The stack and these actions go together: with it gone, nobody is left to tell.
+            if (!stack) return;
+            if (renders) {
+                auto preparing = stack->preparingItemIDs();
+                preparing.erase(*id);
+                stack->setPreparingItemIDs(std::move(preparing));
+            }
+            done(std::move(result));
+        });
+}
+
+void PreviewCardActions::saveRecording(const fs::path& movie, std::optional<foundation::Uuid> id,
+                                       std::function<void(std::optional<fs::path>)> done) {
+    preparedMovieURL(movie, id, [this, done = std::move(done)](auto prepared) {
+        constexpr std::string_view title = "The recording could not be saved";
+        if (!prepared) {
+            presentFailureAlert(std::string(title), prepared.error());
+            done(std::nullopt);
+            return;
+        }
+        auto saved = copyMovieToFolder(*prepared, m_services.exporter.exportDirectoryURL());
+        if (!saved) {
+            presentFailureAlert(std::string(title), saved.error());
+            done(std::nullopt);
+            return;
+        }
+        done(*saved);
+    });
+}
+
+void PreviewCardActions::copyRecording(const fs::path& movie, std::optional<foundation::Uuid> id,
+                                       std::function<void(bool)> done) {
+    preparedMovieURL(movie, id, [this, done = std::move(done)](auto prepared) {
+        if (!prepared) {
+            presentFailureAlert("The recording could not be copied", prepared.error());
+            done(false);
+            return;
+        }
+        m_services.pasteboard.writeFile(*prepared);
+        done(true);
+    });
+}
+
+void PreviewCardActions::presentFailureAlert(const std::string& title,
+                                             const std::optional<std::string>& error) {
+    if (!error) return;  // a cancelled render is no failure to show
+    std::string informative(kRecordingDetail);
+    if (!error->empty()) informative += " " + *error;
+    if (m_services.dialogs) {
+        m_services.dialogs->presentAlert(title, informative);
+    } else {
+        foundation::log::notice(title + ": " + informative);
+    }
+}
+
+}  // namespace preview

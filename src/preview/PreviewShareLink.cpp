@@ -1,0 +1,97 @@
+#include "preview/PreviewShareLink.h"
+
+#include <chrono>
+
+#include <QPointer>
+
+#include "library/ScreenshotHistoryStore.h"
+#include "platform/Pasteboard.h"
+#include "preview/CloudUploadLink.h"
+#include "preview/PreviewServices.h"
+#include "preview/ScreenshotPreviewStack.h"
+
+namespace preview {
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+notch::NotchNotice uploadFailedNotice(const std::string& description) {
+    return {.symbol = "exclamationmark.triangle",
+            .title = "Upload failed",
+            .detail = description,
+            .duration = Seconds(4)};
+}
+
+}  // namespace
+
+PreviewShareLink::PreviewShareLink(ScreenshotPreviewStack& stack, PreviewServices& services)
+    : m_stack(stack), m_services(services) {}
+
+void PreviewShareLink::copyLink(const foundation::Uuid& id) {
+    const auto* card = m_stack.item(id);
+    if (!card) return;
+    auto& uploader = m_services.uploader;
+    if (!uploader.isConfigured()) {
+        if (m_services.showNotice) {
+            m_services.showNotice({.symbol = "link",
+                                   .title = "Links are coming soon",
+                                   .detail = "For now, Save or Copy to share it.",
+                                   .duration = Seconds(4)});
+        }
+        return;
+    }
+    if (const auto link = uploader.uploadedURL(id)) {
+        copyShareLink(*link, card->url);
+        m_stack.dismiss(id);
+        return;
+    }
+    if (m_stack.linkingItemIDs().contains(id) || uploader.isUploading(id)) return;
+
+    m_stack.linkingItemIDs().insert(id);
+    const fs::path file = card->url;
+    QPointer<ScreenshotPreviewStack> stack(&m_stack);
+    uploader.upload(id, file, uploader.defaultSocialEnabled(),
+                    [this, stack, id, file](std::optional<std::string> link, CloudUploadFailure failure) {
+                        if (!stack) return;
+                        if (link) {
+                            copyShareLink(*link, file);
+                            m_stack.dismiss(id);
+                        } else if (!failure.cancelled && m_services.showNotice) {
+                            m_services.showNotice(uploadFailedNotice(failure.description));
+                        }
+                        m_stack.linkingItemIDs().erase(id);
+                    });
+}
+
+void PreviewShareLink::uploadAndCopyLink(const fs::path& file, const foundation::Uuid& uploadID) {
+    if (m_services.showNotice) {
+        m_services.showNotice({.symbol = "arrow.up.circle",
+                               .title = "Uploading…",
+                               .detail = file.filename().string()});
+    }
+    auto& uploader = m_services.uploader;
+    QPointer<ScreenshotPreviewStack> stack(&m_stack);
+    uploader.upload(uploadID, file, uploader.defaultSocialEnabled(),
+                    [this, stack, file](std::optional<std::string> link, CloudUploadFailure failure) {
+                        if (!stack) return;
+                        if (link) {
+                            copyShareLink(*link, file);
+                        } else if (failure.cancelled) {
+                            if (m_services.dismissNotice) m_services.dismissNotice(std::nullopt);
+                        } else if (m_services.showNotice) {
+                            m_services.showNotice(uploadFailedNotice(failure.description));
+                        }
+                    });
+}
+
+void PreviewShareLink::copyShareLink(const std::string& link, const fs::path& file) {
+    m_services.pasteboard.writeText(link);
+    // A failed index save is printed by the store; the link is on the clipboard either way.
+    (void)m_services.history.setCloudURL(link, file);
+    if (m_services.showNotice) {
+        m_services.showNotice({.symbol = "link", .title = "Link copied", .detail = link, .duration = Seconds(2.2)});
+    }
+}
+
+}  // namespace preview

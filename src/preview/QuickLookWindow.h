@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+
+class QMovie;
+
+namespace platform {
+class MovieReader;
+}
+
+namespace preview {
+
+// What the Quick Look window shows of a file.
+enum class QuickLookContent {
+    nothing,    // no file, or one that can't be shown
+    picture,    // a still picture at fit size
+    animation,  // an animated picture (GIF) that plays
+    movie,      // a movie's first picture with a play mark
+};
+
+// Our stand-in for the system's Quick Look panel: one file at a time, a picture drawn at the
+// largest size that fits (never enlarged), a GIF playing, a movie's first picture. Space and
+// Escape close it as the close button does; a close by the user emits `closing` first, while
+// orderOut() takes it away silently. Main thread only.
+class QuickLookWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `movies` may be null (movies then show nothing); it must outlive the window.
+    explicit QuickLookWindow(const platform::MovieReader* movies, QWidget* parent = nullptr);
+    ~QuickLookWindow() override;
+
+    // Loads the file and sizes the window to it, within `available` (a screen's usable area,
+    // global coordinates), centred there.
+    void setFile(const std::filesystem::path& file, const QRect& available);
+    // Hides the window without the user's close.
+    void orderOut();
+
+    QuickLookContent content() const { return m_content; }
+    // The picture on screen now (the current frame of an animation); null for nothing.
+    QImage currentImage() const;
+    // The area the picture is drawn in, in window coordinates.
+    QRectF pictureRect() const;
+
+    // The largest size of `picture` inside `bounds` that keeps its proportions, never larger
+    // than the picture itself.
+    static QSizeF fitSize(QSizeF picture, QSizeF bounds);
+
+signals:
+    // The user is closing the window (close button, Space or Escape).
+    void closing();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void clear();
+
+    const platform::MovieReader* m_movies;
+    QuickLookContent m_content = QuickLookContent::nothing;
+    QImage m_picture;
+    std::unique_ptr<QMovie> m_animation;
+    QString m_message;
+};
+
+}  // namespace preview
