@@ -172,7 +172,7 @@ QImage screenshotLikePicture() {
 
 class NoOwnWindows final : public capture::OwnWindowHider {
 public:
-    void hide() override {}
+    void hide(const QRectF&) override {}
     void show() override {}
 };
 

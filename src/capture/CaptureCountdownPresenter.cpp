@@ -9,14 +9,19 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <utility>
 
 #include "app/shell/DesignTokens.h"
+#include "foundation/Log.h"
+#include "platform/InputMonitor.h"
 #include "platform/ScreenProvider.h"
 
 namespace capture {
 namespace {
 
+// The Escape key as the key monitor names keys (macOS virtual key codes).
+constexpr int kEscapeKeyCode = 53;
 constexpr double kCornerRadius = 28;
 constexpr int kDigitSize = 76;
 constexpr int kButtonBottomSpace = 12;
@@ -93,12 +98,9 @@ void CaptureCountdownView::paintEvent(QPaintEvent*) {
 
 CaptureCountdownPresenter::CaptureCountdownPresenter(foundation::Scheduler& scheduler,
                                                      const platform::ScreenProvider* screens,
-                                                     GlobalEscapeMonitor globalEscape,
+                                                     platform::InputMonitor* globalKeys,
                                                      QObject* parent)
-    : QObject(parent),
-      m_scheduler(scheduler),
-      m_screens(screens),
-      m_globalEscape(std::move(globalEscape)) {}
+    : QObject(parent), m_scheduler(scheduler), m_screens(screens), m_globalKeys(globalKeys) {}
 
 CaptureCountdownPresenter::~CaptureCountdownPresenter() { cancel(); }
 
@@ -122,12 +124,7 @@ void CaptureCountdownPresenter::run(std::int64_t seconds, std::optional<std::uin
         application->installEventFilter(this);
         m_escapeFilterInstalled = true;
     }
-    if (m_globalEscape) {
-        QPointer<CaptureCountdownPresenter> self(this);
-        m_stopGlobalEscape = m_globalEscape([self] {
-            if (self) self->cancel();
-        });
-    }
+    watchGlobalEscape(runID);
 
     showPanel(static_cast<int>(std::min<std::int64_t>(seconds, INT_MAX)), displayID);
     QPointer<CaptureCountdownPresenter> self(this);
@@ -177,13 +174,41 @@ void CaptureCountdownPresenter::cancel() {
         }
         m_escapeFilterInstalled = false;
     }
-    if (auto stop = std::exchange(m_stopGlobalEscape, {})) {
-        stop();
-    }
+    stopWatchingGlobalEscape();
     // Last, so a caller that starts a new countdown from here finds everything idle.
     if (auto done = std::exchange(m_done, {})) {
         done(false);
     }
+}
+
+void CaptureCountdownPresenter::watchGlobalEscape(foundation::Uuid runID) {
+    if (!m_globalKeys) return;
+    if (const auto started = m_globalKeys->startWatching(); !started) {
+        foundation::log::notice(std::string("Countdown: Escape in other applications won't "
+                                            "cancel it: ") +
+                                std::string(platform::describe(started.error())));
+        return;
+    }
+    m_globalEscape = connect(m_globalKeys, &platform::InputMonitor::keyPressed, this,
+                             [this, runID](int macKeyCode) {
+                                 if (macKeyCode != kEscapeKeyCode) return;
+                                 // The press can't be taken from the other application; the
+                                 // cancel runs on its own turn of the event loop, and only if
+                                 // this run is still the current one.
+                                 QMetaObject::invokeMethod(
+                                     this,
+                                     [this, runID] {
+                                         if (m_runID == runID) cancel();
+                                     },
+                                     Qt::QueuedConnection);
+                             });
+}
+
+void CaptureCountdownPresenter::stopWatchingGlobalEscape() {
+    if (!m_globalEscape) return;
+    disconnect(m_globalEscape);
+    m_globalEscape = {};
+    m_globalKeys->stopWatching();
 }
 
 int CaptureCountdownPresenter::remaining() const {

@@ -14,6 +14,7 @@
 class QPushButton;
 
 namespace platform {
+class InputMonitor;
 class ScreenProvider;
 }
 
@@ -64,26 +65,24 @@ private:
 // one countdown runs at a time. Every piece of a run carries the run's identity, so a
 // cancelled or replaced countdown can never report that its capture may proceed.
 // Escape cancels it: pressed in this application (the key is swallowed), or anywhere else
-// through the global monitor the application hands in. Main thread only.
+// through the desktop-wide key monitor, which only watches while a countdown runs and never
+// takes the key from the application in front. Main thread only.
 class CaptureCountdownPresenter final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 
 public:
-    // Starts watching Escape pressed in any application and returns the function that stops
-    // watching. `onEscape` runs on the main thread. Must not grab the key from others.
-    using GlobalEscapeMonitor =
-        std::function<std::function<void()>(std::function<void()> onEscape)>;
-
     static constexpr double kTickSeconds = 1.0;
     // The pause between the countdown leaving the screen and the capture.
     static constexpr double kSettleSeconds = 0.08;
 
     // `scheduler` must outlive the presenter; `screens` places the countdown (null: at the
-    // origin); an empty `globalEscape` watches this application only.
+    // origin); `globalKeys` sees Escape pressed in other applications (null, or a monitor that
+    // can't start: Escape works in this application only). Both must outlive the presenter.
     CaptureCountdownPresenter(foundation::Scheduler& scheduler,
                               const platform::ScreenProvider* screens,
-                              GlobalEscapeMonitor globalEscape = {}, QObject* parent = nullptr);
+                              platform::InputMonitor* globalKeys = nullptr,
+                              QObject* parent = nullptr);
     ~CaptureCountdownPresenter() override;
 
     // Shows `seconds` … 1 for a second each in the middle of the display, takes the window
@@ -119,10 +118,12 @@ private:
     // One step of the run's clock: shows the next digit, or ends the countdown.
     void tick(foundation::Uuid runID);
     void settle(foundation::Uuid runID);
+    void watchGlobalEscape(foundation::Uuid runID);
+    void stopWatchingGlobalEscape();
 
     foundation::Scheduler& m_scheduler;
     const platform::ScreenProvider* m_screens;
-    GlobalEscapeMonitor m_globalEscape;
+    platform::InputMonitor* m_globalKeys;
 
     bool m_isRunning = false;
     std::optional<foundation::Uuid> m_runID;
@@ -130,7 +131,8 @@ private:
     std::function<void(bool)> m_done;     // the current run's caller
     QPointer<CaptureCountdownView> m_panel;
     bool m_escapeFilterInstalled = false;
-    std::function<void()> m_stopGlobalEscape;
+    // Set while this presenter holds a watch of m_globalKeys.
+    QMetaObject::Connection m_globalEscape;
 };
 
 }  // namespace capture

@@ -1,8 +1,11 @@
 #include "capture/ScrollStitcher.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -38,6 +41,57 @@ float sumOfDifferences(const float* a, const float* b, std::size_t n)
     for (float p : partial)
         sum += p;
     return sum;
+}
+
+// Luminance of `count` pixels 0xAARRGGBB with the ITU-R BT.601 weights, 0 to 255. Blocks of
+// eight let the compiler turn the loops below into vector code.
+void rowLuma(const std::uint32_t* pixels, int count, float* luma)
+{
+    const auto one = [](std::uint32_t p) {
+        return 0.299f * static_cast<float>(static_cast<std::int32_t>((p >> 16) & 0xFF))
+               + 0.587f * static_cast<float>(static_cast<std::int32_t>((p >> 8) & 0xFF))
+               + 0.114f * static_cast<float>(static_cast<std::int32_t>(p & 0xFF));
+    };
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        for (int lane = 0; lane < 8; ++lane)
+            luma[x + lane] = one(pixels[x + lane]);
+    }
+    for (; x < count; ++x)
+        luma[x] = one(pixels[x]);
+}
+
+float sumOfLuma(const float* luma, int count)
+{
+    float partial[8] = {};
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        for (int lane = 0; lane < 8; ++lane)
+            partial[lane] += luma[x + lane];
+    }
+    float sum = 0;
+    for (; x < count; ++x)
+        sum += luma[x];
+    for (float p : partial)
+        sum += p;
+    return sum;
+}
+
+// Sum of |luma[x + 1] − luma[x]| over the first `count` pixels.
+float sumOfSteps(const float* luma, int count)
+{
+    return count < 2 ? 0.0f
+                     : sumOfDifferences(luma + 1, luma, static_cast<std::size_t>(count - 1));
+}
+
+// The pixels of a frame as 32-bit 0xAARRGGBB values. RGB32 and premultiplied ARGB32 are read as
+// they are (the image shares the caller's memory); every other format is converted.
+QImage readablePixels(const QImage& image)
+{
+    if (image.format() == QImage::Format_RGB32
+        || image.format() == QImage::Format_ARGB32_Premultiplied)
+        return image;
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // A signature array as a search compares it: `bins` values per row, row after row. Either a
@@ -93,9 +147,129 @@ FixedRows fixedRows(const Compared& a, const Compared& b, int rows)
     return fixed;
 }
 
+// The cost of candidate shifts between two compared arrays: the mean of |A[r] − B[r + s]| over
+// the rows that overlap at shift s and the compared bins. Costs are worked out only when asked
+// for, and a cheap lower bound for every shift decides which are worth it: the bins of a row
+// summed first, |ΣA − ΣB| ≤ Σ|A − B|, costs one value a row instead of one a bin. A search
+// that asks for the lowest cost, or for every cost under a limit, gets exactly the costs and
+// shifts that working out every cost would give, usually after a handful of them.
+class ShiftCosts {
+public:
+    // New rows [lo, hi) meet last rows [lo + s, hi + s) at shift s.
+    struct Overlap {
+        int lo = 0;
+        int hi = 0;
+    };
+
+    template <typename OverlapOf>
+    ShiftCosts(const Compared& a, const Compared& b, int rows, int first, int last,
+               OverlapOf overlapOf)
+        : m_a(a), m_b(b), m_first(first), m_overlaps(static_cast<std::size_t>(last - first + 1)),
+          m_costs(m_overlaps.size(), std::numeric_limits<float>::quiet_NaN()),
+          m_bounds(m_overlaps.size())
+    {
+        const std::vector<float> sumsA = rowSums(a, rows);
+        const std::vector<float> sumsB = rowSums(b, rows);
+        for (int s = first; s <= last; ++s) {
+            const Overlap o = overlapOf(s);
+            const std::size_t i = index(s);
+            m_overlaps[i] = o;
+            const std::size_t count = static_cast<std::size_t>(o.hi - o.lo) * a.bins;
+            const float bound = count == 0 ? kInfinity
+                                           : sumOfDifferences(sumsA.data() + o.lo,
+                                                              sumsB.data() + o.lo + s,
+                                                              static_cast<std::size_t>(o.hi - o.lo))
+                                                 / static_cast<float>(count);
+            // Both sides are float sums of thousands of values: leave a margin far above
+            // their rounding, so that a bound never passes over a cost it should not.
+            m_bounds[i] = bound * (1 - 1e-3f) - 1e-3f;
+        }
+    }
+
+    // Exact and the same on every call: the value a full scan would see.
+    float cost(int s)
+    {
+        float& cost = m_costs[index(s)];
+        if (std::isnan(cost)) {
+            const Overlap o = m_overlaps[index(s)];
+            const std::size_t count = static_cast<std::size_t>(o.hi - o.lo) * m_a.bins;
+            cost = sumOfDifferences(m_a.row(o.lo), m_b.row(o.lo + s), count)
+                   / static_cast<float>(count);
+        }
+        return cost;
+    }
+
+    // At most cost(s).
+    float bound(int s) const { return m_bounds[index(s)]; }
+
+    // The shift of lowest cost among `shifts` and that cost; on equal costs the smallest shift.
+    // {fallback, infinity} when `shifts` is empty.
+    std::pair<int, float> lowest(std::vector<int> shifts, int fallback)
+    {
+        std::ranges::sort(shifts, [this](int l, int r) { return bound(l) < bound(r); });
+        int best = fallback;
+        float bestCost = kInfinity;
+        for (int s : shifts) {
+            if (bound(s) > bestCost)
+                break;  // this and every later shift costs more than the best
+            const float c = cost(s);
+            if (c < bestCost || (c == bestCost && s < best)) {
+                best = s;
+                bestCost = c;
+            }
+        }
+        return {best, bestCost};
+    }
+
+    // Whether cost(s) ≤ cost(t), working cost(t) out only when the bound can't tell.
+    bool notAbove(int s, int t) { return bound(t) > cost(s) || cost(s) <= cost(t); }
+
+private:
+    static std::vector<float> rowSums(const Compared& c, int rows)
+    {
+        std::vector<float> sums(static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            const float* row = c.row(r);
+            double sum = 0;
+            for (int bin = 0; bin < c.bins; ++bin)
+                sum += row[bin];
+            sums[static_cast<std::size_t>(r)] = static_cast<float>(sum);
+        }
+        return sums;
+    }
+
+    std::size_t index(int s) const { return static_cast<std::size_t>(s - m_first); }
+
+    const Compared& m_a;
+    const Compared& m_b;
+    int m_first;
+    std::vector<Overlap> m_overlaps;
+    std::vector<float> m_costs;  // NaN until worked out
+    std::vector<float> m_bounds;
+};
+
 const std::vector<float>& signatureArray(const auto& frame, bool smooth)
 {
     return smooth ? frame.smooth : frame.profiles;
+}
+
+// Asks for the reserved canvas to be backed by 2 MB pages where the kernel offers them on
+// request: each frame adds about a megabyte of fresh rows, and touching them page by page costs
+// hundreds of page faults a frame (milliseconds inside a virtual machine). Only whole large
+// pages inside the buffer are marked; a refusal changes nothing.
+void adviseLargePages(char* data, qsizetype bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (begin + static_cast<std::uintptr_t>(bytes)) & ~(kLargePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 void releaseSharedCanvas(void* info)
@@ -140,7 +314,7 @@ std::unique_ptr<ScrollStitcher> ScrollStitcher::create(const QImage& first, int 
 {
     if (first.isNull() || first.width() < kMinimumWidth || first.height() < kMinimumHeight)
         return nullptr;
-    QImage pixels = first.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage pixels = readablePixels(first);
     if (pixels.isNull())
         return nullptr;
 
@@ -161,66 +335,50 @@ std::unique_ptr<ScrollStitcher> ScrollStitcher::create(const QImage& first, int 
     // arrive, and the buffer never moves, so the capture never holds two copies of it.
     try {
         s.m_canvas.reserve(static_cast<qsizetype>(s.m_heightLimit) * s.m_width * 4);
+        adviseLargePages(s.m_canvas.data(), s.m_canvas.capacity());
     } catch (const std::bad_alloc&) {
         // Grown on demand instead.
     }
     s.appendRows(pixels, 0, s.m_frameHeight);
     s.m_tail = s.m_frameHeight;
-    s.m_last = s.makeFrame(std::move(pixels));
+    s.makeFrame(std::move(pixels), s.m_last);
     return stitcher;
 }
 
-ScrollStitcher::Frame ScrollStitcher::makeFrame(QImage pixels) const
+void ScrollStitcher::makeFrame(QImage pixels, Frame& frame) const
 {
     const int width = m_width;
     const int rows = m_frameHeight;
     const int columns = m_columns;
     const int binWidth = columns < kBins ? 1 : columns / kBins;
 
-    Frame frame;
     frame.profiles.assign(static_cast<std::size_t>(rows) * kBins, 0.0f);
     frame.detail.assign(static_cast<std::size_t>(rows), 0.0f);
     frame.edges.assign(static_cast<std::size_t>(rows), 0.0f);
 
+    const auto mean = [](float sum, int count) { return sum / static_cast<float>(count); };
     std::vector<float> luma(static_cast<std::size_t>(width));
     for (int r = 0; r < rows; ++r) {
-        const uchar* line = pixels.constScanLine(r);
-        // Memory order blue, green, red, alpha; ITU-R BT.601 luma weights.
-        for (int x = 0; x < width; ++x) {
-            const uchar* p = line + 4 * x;
-            luma[x] = 0.299f * p[2] + 0.587f * p[1] + 0.114f * p[0];
-        }
+        rowLuma(reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(r)), width,
+                luma.data());
 
         float* profile = frame.profiles.data() + static_cast<std::size_t>(r) * kBins;
         for (int bin = 0; bin < kBins - 1; ++bin) {
             const int from = bin * binWidth;
             const int to = std::min(from + binWidth, columns);
-            if (from >= to)
-                continue;
-            float sum = 0;
-            for (int x = from; x < to; ++x)
-                sum += luma[x];
-            profile[bin] = sum / static_cast<float>(to - from);
+            if (from < to)
+                profile[bin] = mean(sumOfLuma(luma.data() + from, to - from), to - from);
         }
         const int lastFrom = (kBins - 1) * binWidth;
-        if (lastFrom < columns) {
-            float sum = 0;
-            for (int x = lastFrom; x < columns; ++x)
-                sum += luma[x];
-            profile[kBins - 1] = sum / static_cast<float>(columns - lastFrom);
-        }
+        if (lastFrom < columns)
+            profile[kBins - 1] = mean(sumOfLuma(luma.data() + lastFrom, columns - lastFrom),
+                                      columns - lastFrom);
 
-        float texture = 0;
-        for (int x = 0; x + 1 < columns; ++x)
-            texture += std::fabs(luma[x + 1] - luma[x]);
-        frame.detail[r] = texture / 255.0f;
+        frame.detail[r] = sumOfSteps(luma.data(), columns) / 255.0f;
 
-        if (columns < width) {
-            float sum = 0;
-            for (int x = columns; x < width; ++x)
-                sum += luma[x];
-            frame.edges[r] = sum / static_cast<float>(width - columns);
-        }
+        if (columns < width)
+            frame.edges[r] = mean(sumOfLuma(luma.data() + columns, width - columns),
+                                  width - columns);
     }
 
     frame.smooth = frame.profiles;
@@ -234,7 +392,6 @@ ScrollStitcher::Frame ScrollStitcher::makeFrame(QImage pixels) const
         }
     }
     frame.pixels = std::move(pixels);
-    return frame;
 }
 
 std::vector<int> ScrollStitcher::movingBins(const Frame& next) const
@@ -301,27 +458,20 @@ ScrollStitcher::ShiftMatch ScrollStitcher::matchNear(const Frame& next, int hint
     const Compared a = compared(next.smooth, bins, rows);
     const Compared b = compared(m_last.smooth, bins, rows);
 
-    int nearShift = hint;
-    float nearCost = kInfinity;
-    int farShift = 0;
-    float farCost = kInfinity;
-    for (int j = 1; j <= hint + window; ++j) {
-        const int overlap = rows - footer - j - header;
-        if (overlap < kLeastOverlap)
-            continue;
-        const std::size_t count = static_cast<std::size_t>(overlap) * a.bins;
-        const float cost = sumOfDifferences(a.row(header), b.row(header + j), count)
-                           / static_cast<float>(count);
-        if (j < hint - window) {
-            if (cost < farCost) {
-                farCost = cost;
-                farShift = j;
-            }
-        } else if (cost < nearCost) {
-            nearCost = cost;
-            nearShift = j;
-        }
+    // Shifts 1 to hint + window, each compared over the rows between the fixed ones; shifts
+    // leaving fewer than kLeastOverlap rows are not tried.
+    const int lastShift = hint + window;
+    ShiftCosts costs(a, b, rows, 1, lastShift, [&](int j) {
+        return ShiftCosts::Overlap{header, std::max(header, rows - footer - j)};
+    });
+    std::vector<int> far;
+    std::vector<int> near;
+    for (int j = 1; j <= lastShift; ++j) {
+        if (rows - footer - j - header >= kLeastOverlap)
+            (j < hint - window ? far : near).push_back(j);
     }
+    const auto [nearShift, nearCost] = costs.lowest(std::move(near), hint);
+    const auto [farShift, farCost] = costs.lowest(std::move(far), 0);
 
     int shift = nearShift;
     if (std::abs(nearShift - hint) == window)
@@ -386,20 +536,17 @@ ScrollStitcher::ShiftMatch ScrollStitcher::matchPass(const Frame& next,
         texture[r + 1] = texture[r] + next.detail[r];
 
     const auto newRows = [&](int s) {
-        return s < 0 ? std::pair{top - s, end} : std::pair{top, end - s};
+        return s < 0 ? ShiftCosts::Overlap{top - s, end} : ShiftCosts::Overlap{top, end - s};
     };
-    std::vector<float> costs(static_cast<std::size_t>(2 * range + 1));
-    const auto costAt = [&](int s) -> float& { return costs[static_cast<std::size_t>(s + range)]; };
-    int best = -range;
+    ShiftCosts costs(a, b, rows, -range, range, newRows);
+    constexpr float kMatchesAtMost = 1.6f;
+    std::vector<int> shifts;
     for (int s = -range; s <= range; ++s) {
-        const auto [lo, hi] = newRows(s);
-        const std::size_t count = static_cast<std::size_t>(hi - lo) * a.bins;
-        costAt(s) = sumOfDifferences(a.row(lo), b.row(lo + s), count) / static_cast<float>(count);
-        if (costAt(s) < costAt(best))
-            best = s;
+        if (costs.bound(s) <= kMatchesAtMost)
+            shifts.push_back(s);
     }
-    const float bestCost = costAt(best);
-    if (bestCost > 1.6f)
+    const auto [best, bestCost] = costs.lowest(std::move(shifts), -range);
+    if (bestCost > kMatchesAtMost)
         return {ShiftMatch::Kind::none};
 
     // Other shifts nearly as good (a page of repeated rows) make the best one untrustworthy
@@ -407,10 +554,10 @@ ScrollStitcher::ShiftMatch ScrollStitcher::matchPass(const Frame& next,
     std::vector<int> candidates{best};
     const float rivalCost = 1.35f * bestCost + 0.25f;
     for (int s = -range; s <= range; ++s) {
-        if (std::abs(s - best) < 7 || costAt(s) > rivalCost)
+        if (std::abs(s - best) < 7 || costs.bound(s) > rivalCost || costs.cost(s) > rivalCost)
             continue;
-        const bool belowLeft = s == -range || costAt(s) <= costAt(s - 1);
-        const bool belowRight = s == range || costAt(s) <= costAt(s + 1);
+        const bool belowLeft = s == -range || costs.notAbove(s, s - 1);
+        const bool belowRight = s == range || costs.notAbove(s, s + 1);
         if (belowLeft && belowRight)
             candidates.push_back(s);
     }
@@ -446,9 +593,9 @@ ScrollStitcher::ShiftMatch ScrollStitcher::matchPass(const Frame& next,
 
     float fraction = 0;
     if (shift != -range && shift != range) {
-        const float below = costAt(shift - 1);
-        const float above = costAt(shift + 1);
-        const float centre = costAt(shift);
+        const float below = costs.cost(shift - 1);
+        const float above = costs.cost(shift + 1);
+        const float centre = costs.cost(shift);
         const float curve = below - 2 * centre + above;
         if (std::isfinite(below) && std::isfinite(above) && curve > 0.0001f)
             fraction = std::clamp(0.5f * (below - above) / curve, -0.5f, 0.5f);
@@ -496,12 +643,21 @@ ScrollStitchStep ScrollStitcher::add(const QImage& image, int hint, bool exhaust
 {
     if (image.isNull() || image.width() != m_width || image.height() != m_frameHeight)
         return ScrollStitchStep::lost();
-    QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage pixels = readablePixels(image);
     if (pixels.isNull())
         return ScrollStitchStep::lost();
     if (image.colorSpace().isValid() && image.colorSpace() != m_colorSpace)
         pixels.convertToColorSpace(m_colorSpace);
-    Frame next = makeFrame(std::move(pixels));
+    // The new frame's signatures go into the arrays of the frame before the last. Accepting it
+    // swaps it with `m_last`; whichever frame ends up spare lets go of its pixels on return.
+    // `next` names the spare slot: nothing reads it after accept().
+    Frame& next = m_spare;
+    makeFrame(std::move(pixels), next);
+    const auto accept = [this] { std::swap(m_last, m_spare); };
+    struct ReleasePixels {
+        Frame& frame;
+        ~ReleasePixels() { frame.pixels = QImage(); }
+    } release{m_spare};
 
     const ShiftMatch match = exhaustive ? matchAnywhere(next) : matchNear(next, hint);
     const int rows = m_frameHeight;
@@ -510,7 +666,7 @@ ScrollStitchStep ScrollStitcher::add(const QImage& image, int hint, bool exhaust
         return ScrollStitchStep::lost();
     case ShiftMatch::Kind::still:
         noteScrollBar(next, 0);
-        m_last = std::move(next);
+        accept();
         return ScrollStitchStep::unchanged();
     case ShiftMatch::Kind::matched:
         break;
@@ -542,7 +698,7 @@ ScrollStitchStep ScrollStitcher::add(const QImage& image, int hint, bool exhaust
         removeRows(fixedTail + redrawn);
         appendRows(next.pixels, rows - fixedTail - shift - redrawn, fixedTail + shift + redrawn);
         m_tail = fixedTail + shift + redrawn;
-        m_last = std::move(next);
+        accept();
         return ScrollStitchStep::grew(shift);
     }
 
@@ -552,7 +708,7 @@ ScrollStitchStep ScrollStitcher::add(const QImage& image, int hint, bool exhaust
     removeRows(fixedTail + up);
     appendRows(next.pixels, rows - fixedTail, fixedTail);
     m_tail = fixedTail;
-    m_last = std::move(next);
+    accept();
     return ScrollStitchStep::shrank(up);
 }
 

@@ -53,8 +53,8 @@ std::ostream& operator<<(std::ostream& out, const ScrollStitchStep& step);
 // picture), a scroll bar moving in the right strip (dropped from the final picture) and
 // scrolling back up; it stops growing at a height limit.
 //
-// All sizes are image pixels. Frames are held as ARGB32 premultiplied (memory order blue, green,
-// red, alpha). The canvas is one contiguous buffer, reserved once at the height limit and only
+// All sizes are image pixels. Frames are held as 32-bit pixels 0xAARRGGBB (RGB32 as given, or
+// converted to ARGB32 premultiplied), so a captured RGB32 frame is read without a copy. The canvas is one contiguous buffer, reserved once at the height limit and only
 // changed at its end, so it is never copied while the capture runs. Not thread-safe: it is owned
 // by one ScrollStitchWorker, which serialises every call.
 class ScrollStitcher {
@@ -104,7 +104,7 @@ public:
 private:
     // The signatures of one frame; every array is row after row, top row first.
     struct Frame {
-        QImage pixels;                // width × frameHeight, ARGB32 premultiplied
+        QImage pixels;                // width × frameHeight, RGB32 or ARGB32 premultiplied
         std::vector<float> profiles;  // frameHeight × 48 mean luminances of the column bins
         std::vector<float> smooth;    // `profiles` smoothed vertically
         std::vector<float> detail;    // horizontal texture of the sampled columns, per row
@@ -126,7 +126,8 @@ private:
 
     ScrollStitcher() = default;
 
-    [[nodiscard]] Frame makeFrame(QImage pixels) const;
+    // Reads the signatures of `pixels` into `frame`, reusing its arrays' memory.
+    void makeFrame(QImage pixels, Frame& frame) const;
     [[nodiscard]] std::vector<int> movingBins(const Frame& next) const;
     [[nodiscard]] bool isMostlyStill(const Frame& next) const;
     [[nodiscard]] ShiftMatch matchNear(const Frame& next, int hint);
@@ -147,6 +148,7 @@ private:
     int m_height = 0;
     int m_tail = 0;  // rows at the end of the canvas that came from the latest accepted frame
     Frame m_last;
+    Frame m_spare;  // the arrays of the frame before `m_last`, reused for the next frame
     bool m_sawScrollBar = false;
     std::optional<int> m_lastShift;
     std::uint64_t m_movedBins = 0;  // bit i: bin i moved in a successful exhaustive match

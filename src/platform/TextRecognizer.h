@@ -37,9 +37,9 @@ struct RecognizedLine {
 struct RecognizedText {
     // In the engine's own order (roughly top to bottom within each block it found).
     std::vector<RecognizedLine> lines;
-    // How much the region was enlarged before recognition: 1, or 2 for small screen text. The
-    // boxes are in the picture's pixels either way.
-    int upscale = 1;
+    // How much the region was enlarged before recognition: 1, or up to 2 for small screen
+    // text. The boxes are in the picture's pixels either way.
+    double upscale = 1;
 };
 
 // Reads the text in a picture: an on-screen area, so mostly small, sharp interface text.

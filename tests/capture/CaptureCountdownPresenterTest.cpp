@@ -9,6 +9,7 @@
 
 #include "capture/CaptureCountdownPresenter.h"
 #include "foundation/Clock.h"
+#include "platform/fake/FakeInputMonitor.h"
 #include "platform/fake/FakeScreenProvider.h"
 #include "support/QtTestApplication.h"
 
@@ -18,24 +19,8 @@ namespace {
 constexpr std::uint32_t kLeftDisplay = 11;   // 1920 × 1080 at the origin; the main display
 constexpr std::uint32_t kRightDisplay = 12;  // 1000 × 800 to its right
 
-// A stand-in for the application's global key watch: it counts starts and stops and lets a
-// test press Escape "in another application".
-struct FakeGlobalEscape {
-    int started = 0;
-    int stopped = 0;
-    std::function<void()> onEscape;
-
-    CaptureCountdownPresenter::GlobalEscapeMonitor monitor() {
-        return [this](std::function<void()> handler) {
-            ++started;
-            onEscape = std::move(handler);
-            return std::function<void()>([this] {
-                ++stopped;
-                onEscape = nullptr;
-            });
-        };
-    }
-};
+constexpr int kEscape = 53;  // key codes as the key monitor reports them
+constexpr int kA = 0;
 
 // Whatever the widget would get; used to see whether Escape was swallowed.
 class KeyCatcher final : public QWidget {
@@ -64,14 +49,21 @@ public:  // the cancelling cases below reach in through a reference
         EXPECT_FALSE(presenter.isRunning());
         EXPECT_EQ(presenter.panel(), nullptr);
         EXPECT_EQ(clock.pendingCount(), 0);
-        EXPECT_EQ(escape.started, escape.stopped);
+        EXPECT_FALSE(keys.isWatching());
+    }
+
+    // Escape pressed in another application: the cancel runs on the next turn of the event
+    // loop.
+    void pressEscapeElsewhere() {
+        keys.press(kEscape);
+        QCoreApplication::sendPostedEvents();
     }
 
     QApplication& application = testing_support::ensureApplication();
     foundation::FakeClock clock;
     platform::FakeScreenProvider screens;
-    FakeGlobalEscape escape;
-    CaptureCountdownPresenter presenter{clock, &screens, escape.monitor()};
+    platform::FakeInputMonitor keys;
+    CaptureCountdownPresenter presenter{clock, &screens, &keys};
     std::vector<bool> answers;
 };
 
@@ -81,7 +73,7 @@ TEST_F(CaptureCountdownPresenterTest, NoDelayProceedsAtOnceAndShowsNothing) {
         answers.clear();
         start(seconds);
         EXPECT_EQ(answers, std::vector<bool>{true});
-        EXPECT_EQ(escape.started, 0);
+        EXPECT_EQ(keys.startCount(), 0);
         expectIdle();
     }
 }
@@ -96,7 +88,11 @@ TEST_F(CaptureCountdownPresenterTest, CountsDownASecondPerDigitThenHidesAndProce
     EXPECT_TRUE(presenter.panel()->isVisible());
     EXPECT_EQ(presenter.panel()->geometry(), QRect(1920 + 500 - 80, 400 - 80, 160, 160));
     EXPECT_TRUE(presenter.isRunning());
-    EXPECT_EQ(escape.started, 1);
+    EXPECT_EQ(keys.watches(), 1);
+    // Other keys pressed elsewhere leave the countdown alone.
+    keys.press(kA);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(presenter.isRunning());
 
     std::vector<int> digits{presenter.remaining()};
     for (int second = 0; second < 2; ++second) {
@@ -128,10 +124,10 @@ TEST_F(CaptureCountdownPresenterTest, EveryWayOfCancellingAnswersNoOnceAndCleans
     const std::vector<Case> cases{
         {"the coordinator", 1.5, [](auto& t) { t.presenter.cancel(); }},
         {"the Cancel button", 0.5, [](auto& t) { t.presenter.panel()->cancelButton()->click(); }},
-        {"Escape in another application", 2.2, [](auto& t) { t.escape.onEscape(); }},
+        {"Escape in another application", 2.2, [](auto& t) { t.pressEscapeElsewhere(); }},
         // After the window has gone, during the last pause before the capture.
         {"the coordinator in the final pause", 3.05, [](auto& t) { t.presenter.cancel(); }},
-        {"Escape elsewhere in the final pause", 3.05, [](auto& t) { t.escape.onEscape(); }},
+        {"Escape elsewhere in the final pause", 3.05, [](auto& t) { t.pressEscapeElsewhere(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +155,54 @@ TEST_F(CaptureCountdownPresenterTest, EscapeInThisApplicationCancelsAndIsSwallow
     QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&other, &again);
     EXPECT_EQ(other.keys, 1);
+}
+
+// The press from another application is read before this application's own Escape is
+// handled, so its cancel is still queued when a caller starts the next countdown: it must not
+// cancel that one.
+TEST_F(CaptureCountdownPresenterTest, AQueuedEscapeOfAnEndedRunLeavesTheNextRunAlone) {
+    start(3);
+    keys.press(kEscape);
+    QKeyEvent escapeKey(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    KeyCatcher focused;
+    QCoreApplication::sendEvent(&focused, &escapeKey);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+
+    std::vector<bool> next;
+    presenter.run(1, kLeftDisplay, [&](bool proceed) { next.push_back(proceed); });
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(presenter.isRunning());
+    EXPECT_EQ(keys.watches(), 1);
+    clock.advance(1.08);
+    EXPECT_EQ(next, std::vector<bool>{true});
+    expectIdle();
+}
+
+// Without a working key monitor the countdown still runs and Escape still works here; the
+// watch it never got is not stopped (another user of the monitor keeps theirs).
+TEST_F(CaptureCountdownPresenterTest, AKeyMonitorThatCannotStartLeavesTheLocalEscape) {
+    ASSERT_TRUE(keys.startWatching());  // someone else's watch
+    keys.failNextStartWith(platform::InputMonitorError::Unsupported);
+    start(2);
+    EXPECT_TRUE(presenter.isRunning());
+    EXPECT_EQ(keys.watches(), 1);
+    keys.press(kEscape);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(presenter.isRunning()) << "the press reached a run that isn't watching";
+
+    KeyCatcher focused;
+    QKeyEvent escapeKey(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&focused, &escapeKey);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    EXPECT_FALSE(presenter.isRunning());
+    EXPECT_EQ(keys.watches(), 1);
+
+    // The next run tries again.
+    start(1);
+    EXPECT_EQ(keys.watches(), 2);
+    presenter.cancel();
+    EXPECT_EQ(keys.watches(), 1);
+    keys.stopWatching();
 }
 
 TEST_F(CaptureCountdownPresenterTest, SecondRunIsRefusedAndTheFirstGoesOn) {

@@ -251,6 +251,53 @@ TEST(ScrollStitcherTest, StaysExactOverALongRunOfWholeRowMoves)
     EXPECT_TRUE(sameColumns(stitcher->makeImage(), compose(page, 0, offset + l.content, l), 45));
 }
 
+// The pointer resting on the page moves a little between frames and a spinner changes its
+// shade, both in rows that are already on the canvas: no row of the pane repeats exactly from
+// one frame to the next there. The shifts are still found and the picture is the page, exact
+// to the pixel, whether every shift is searched or a hint is followed.
+TEST(ScrollStitcherTest, StaysExactWhileThePointerMovesAndASpinnerTurnsOverThePage)
+{
+    // An area large enough that the pointer is pointer-sized in it.
+    Layout l;
+    l.width = 592;  // bins of 12 columns
+    l.sideBar = 96;
+    l.content = 420;
+    const QImage page = plainPage(l.width, 1400, 11);
+    const auto disturbed = [&](int offset, int i) {
+        QImage frame = compose(page, offset, l.content, l);
+        for (int y = 0; y < 14; ++y) {
+            for (int x = 0; x < 9; ++x)
+                frame.setPixel(140 + 23 * i + x, l.header + 10 + 7 * i + y, grey(15));
+        }
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 12; ++x)
+                frame.setPixel(420 + x, l.header + 40 + y, qRgb(60 * i % 256, 200, 40 * i % 256));
+        }
+        return frame;
+    };
+    const int offsets[] = {45, 95, 140, 190, 250, 300, 420, 530};
+    for (const bool exhaustive : {true, false}) {
+        SCOPED_TRACE(exhaustive ? "every shift searched" : "hint followed");
+        auto stitcher = ScrollStitcher::create(compose(page, 0, l.content, l), l.strip);
+        ASSERT_NE(stitcher, nullptr);
+        int previous = 0;
+        int i = 1;
+        for (const int offset : offsets) {
+            const int shift = offset - previous;
+            // A wheel distance a little off the real move.
+            const int hint = exhaustive ? 0 : shift + 5;
+            EXPECT_EQ(stitcher->add(disturbed(offset, i++), hint, exhaustive), Step::grew(shift));
+            previous = offset;
+        }
+        // Only an exhaustive match learns which columns move; the scroll bar is dropped either
+        // way.
+        const QImage image = stitcher->makeImage();
+        EXPECT_EQ(image.width(), exhaustive ? l.columns() - 90 : l.columns());
+        EXPECT_TRUE(sameColumns(image, compose(page, 0, previous + l.content, l),
+                                exhaustive ? 90 : 0));
+    }
+}
+
 TEST(ScrollStitcherTest, KeepsTheFullWidthWhileEveryColumnMovesAndNoScrollBarShows)
 {
     Layout l;

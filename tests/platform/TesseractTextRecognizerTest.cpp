@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
 #include <QEventLoop>
 #include <QFont>
 #include <QFontInfo>
@@ -50,13 +51,14 @@ Drawn heading(QPoint baseline = {16, 44}) {
     return {"Monthly Report", font("DejaVu Sans", 28, QFont::Bold), baseline};
 }
 
-// Black on white, antialiased like the screen.
-QImage render(const std::vector<Drawn>& lines, QSize size = {420, 130}) {
+// Black on white (or `ink` on `ground`), antialiased like the screen.
+QImage render(const std::vector<Drawn>& lines, QSize size = {420, 130},
+              QColor ground = Qt::white, QColor ink = Qt::black) {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(ground);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(Qt::black);
+    painter.setPen(ink);
     for (const Drawn& line : lines) {
         // The fonts are installed with the build dependencies; a fallback would test nothing.
         EXPECT_EQ(QFontInfo(line.font).family(), line.font.family());
@@ -122,9 +124,10 @@ TEST_F(TesseractTextRecognizerTest, ReadsAnInterfaceLineAndAHeadingWhereTheyWere
     const auto result = m_recognizer.recognize(render({large, small}));
     ASSERT_TRUE(result.has_value()) << describe(result.error());
 
-    // Most of the lines are small, so the region was read enlarged; the boxes are still in the
-    // picture's pixels.
-    EXPECT_EQ(result->upscale, 2);
+    // Most of the lines are small, so the region was read enlarged (a 13 px font's lines by
+    // about half); the boxes are still in the picture's pixels.
+    EXPECT_GT(result->upscale, 1.3);
+    EXPECT_LE(result->upscale, 2);
     const RecognizedLine* smallLine = lineWith(*result, "settings");
     expectWords(smallLine, {"Open", "the", "settings", "and", "choose", "folder"});
     if (smallLine) expectBoxAround(smallLine->box, small.ink());
@@ -150,11 +153,26 @@ TEST_F(TesseractTextRecognizerTest, ReadsOnlyTheRegionAndAnswersInThePicturesPix
 
     const auto result = m_recognizer.recognize(picture, region);
     ASSERT_TRUE(result.has_value()) << describe(result.error());
-    EXPECT_EQ(result->upscale, 2);
+    EXPECT_GT(result->upscale, 1.3);
     EXPECT_EQ(lineWith(*result, "Monthly"), nullptr);
     const RecognizedLine* line = lineWith(*result, "choose");
     expectWords(line, {"Open", "settings", "choose", "folder"});
     if (line) expectBoxAround(line->box, small.ink());
+}
+
+// A dark interface: light text on a dark ground is measured and enlarged like dark text on a
+// light one, and read as well.
+TEST_F(TesseractTextRecognizerTest, ReadsLightTextOnADarkGround) {
+    const Drawn small = uiLine();
+    const Drawn large = heading();
+    const auto result = m_recognizer.recognize(
+        render({large, small}, {420, 130}, QColor(0x1E, 0x1E, 0x1E), QColor(0xE8, 0xE8, 0xE8)));
+    ASSERT_TRUE(result.has_value()) << describe(result.error());
+    EXPECT_GT(result->upscale, 1.3);
+    const RecognizedLine* smallLine = lineWith(*result, "settings");
+    expectWords(smallLine, {"Open", "the", "settings", "and", "choose", "folder"});
+    if (smallLine) expectBoxAround(smallLine->box, small.ink());
+    expectWords(lineWith(*result, "Monthly"), {"Monthly", "Report"});
 }
 
 TEST_F(TesseractTextRecognizerTest, EmptyPicturesAndBadRegions) {

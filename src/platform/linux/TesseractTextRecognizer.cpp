@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <tesseract/baseapi.h>
-#include <tesseract/pageiterator.h>
 #include <tesseract/resultiterator.h>
 
 #include "foundation/Log.h"
@@ -51,17 +50,72 @@ void setImage(tesseract::TessBaseAPI& api, const QImage& grey, int dpi) {
     api.SetSourceResolution(dpi);
 }
 
-// The (lower) median height of the text lines a layout pass finds; none when it finds no line.
-std::optional<double> medianLineHeight(tesseract::TessBaseAPI& api) {
-    std::unique_ptr<tesseract::PageIterator> layout(api.AnalyseLayout());
-    if (!layout) return std::nullopt;
-    std::vector<int> heights;
-    do {
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (layout->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) {
-            heights.push_back(bottom - top);
+// The (lower) median height of the text lines in `grey`, measured without the engine, whose
+// layout pass would cost as much as a good part of the recognition itself. The picture is cut
+// into upright stripes; in each, a row holds ink when its darkest and lightest pixels differ
+// clearly, and a run of such rows is a piece of a line of text. Stripes keep side-by-side
+// columns of text apart; the pieces of one line in neighbouring stripes are joined, so a line
+// reaches from the top of its tallest letter to the bottom of its lowest, as the engine's own
+// line boxes do. None when no line is found.
+std::optional<double> medianLineHeight(const QImage& grey) {
+    constexpr int kStripeWidth = 128;
+    constexpr int kInkContrast = 40;   // grey levels between ink and ground in one row
+    constexpr int kShortestLine = 6;   // rules, borders and specks are shorter or
+    constexpr int kTallestLine = 200;  // taller (a picture, a vertical border)
+    struct Line {
+        int top = 0;
+        int bottom = 0;  // exclusive
+        int stripe = 0;  // the latest stripe holding a piece of it
+    };
+    const int width = grey.width();
+    const int height = grey.height();
+    std::vector<Line> lines;
+    std::vector<std::size_t> previous;  // lines with a piece in the previous stripe
+    std::vector<std::size_t> current;
+    // A piece joins a line it mostly overlaps that reached the previous stripe, or this one
+    // (a piece a letter's gap split off).
+    const auto addPiece = [&](int top, int bottom, int stripe) {
+        if (bottom - top > kTallestLine) return;
+        for (const std::vector<std::size_t>* candidates : {&current, &previous}) {
+            for (std::size_t i : *candidates) {
+                Line& line = lines[i];
+                const int overlap = std::min(bottom, line.bottom) - std::max(top, line.top);
+                if (2 * overlap < std::min(bottom - top, line.bottom - line.top)) continue;
+                line.top = std::min(line.top, top);
+                line.bottom = std::max(line.bottom, bottom);
+                if (line.stripe != stripe) {
+                    line.stripe = stripe;
+                    current.push_back(i);
+                }
+                return;
+            }
         }
-    } while (layout->Next(tesseract::RIL_TEXTLINE));
+        lines.push_back({top, bottom, stripe});
+        current.push_back(lines.size() - 1);
+    };
+    for (int stripe = 0, left = 0; left < width; ++stripe, left += kStripeWidth) {
+        const int right = std::min(width, left + kStripeWidth);
+        int runStart = -1;
+        for (int y = 0; y <= height; ++y) {
+            bool ink = false;
+            if (y < height) {
+                const uchar* row = grey.constScanLine(y);
+                const auto [darkest, lightest] = std::minmax_element(row + left, row + right);
+                ink = *lightest - *darkest >= kInkContrast;
+            }
+            if (ink && runStart < 0) {
+                runStart = y;
+            } else if (!ink && runStart >= 0) {
+                addPiece(runStart, y, stripe);
+                runStart = -1;
+            }
+        }
+        previous = std::exchange(current, {});
+    }
+    std::vector<int> heights;
+    for (const Line& line : lines) {
+        if (line.bottom - line.top >= kShortestLine) heights.push_back(line.bottom - line.top);
+    }
     if (heights.empty()) return std::nullopt;
     // The lower median: a heading or two over a screenful of small labels still counts as
     // small text.
@@ -70,11 +124,19 @@ std::optional<double> medianLineHeight(tesseract::TessBaseAPI& api) {
     return *middle;
 }
 
-bool canEnlarge(const QImage& grey) {
-    const qint64 width = 2 * qint64{grey.width()};
-    const qint64 height = 2 * qint64{grey.height()};
+// How much to enlarge a region whose lines measure `lineHeight` pixels (none: no line found):
+// small lines are brought to about kSmallLineHeight, at most doubled.
+double enlargement(std::optional<double> lineHeight) {
+    constexpr double kMost = 2;
+    if (!lineHeight) return kMost;  // most often text too faint or too small to measure
+    return std::clamp(TesseractTextRecognizer::kSmallLineHeight / *lineHeight, 1.0, kMost);
+}
+
+bool canEnlarge(const QImage& grey, double scale) {
+    const double width = scale * grey.width();
+    const double height = scale * grey.height();
     return width <= kMaxEnlargedSide && height <= kMaxEnlargedSide &&
-           width * height <= kMaxEnlargedPixels;
+           width * height <= static_cast<double>(kMaxEnlargedPixels);
 }
 
 std::string trimmed(std::string text) {
@@ -157,13 +219,15 @@ TextRecognizer::Result TesseractTextRecognizer::run(const QImage& image, const Q
     const QImage grey = greyCopy(image, area);
     QImage enlarged;
     RecognizedText text;
-    setImage(*api, grey, kScreenDpi);
-    const std::optional<double> lineHeight = medianLineHeight(*api);
-    // No line found at all is most often text too small for the layout pass to see.
-    if ((!lineHeight || *lineHeight < kSmallLineHeight) && canEnlarge(grey)) {
-        enlarged = grey.scaled(grey.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        text.upscale = 2;
-        setImage(*api, enlarged, kScreenDpi * 2);
+    const double scale = enlargement(medianLineHeight(grey));
+    if (scale > 1 && canEnlarge(grey, scale)) {
+        enlarged = grey.scaled(qRound(scale * grey.width()), qRound(scale * grey.height()),
+                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The factor actually applied, so the boxes map back exactly.
+        text.upscale = static_cast<double>(enlarged.width()) / grey.width();
+        setImage(*api, enlarged, qRound(kScreenDpi * text.upscale));
+    } else {
+        setImage(*api, grey, kScreenDpi);
     }
 
     if (api->Recognize(nullptr) != 0) {
@@ -172,7 +236,9 @@ TextRecognizer::Result TesseractTextRecognizer::run(const QImage& image, const Q
     }
     std::unique_ptr<tesseract::ResultIterator> lines(api->GetIterator());
     if (lines) {
-        const double scale = text.upscale;
+        // Each side was rounded to whole pixels on its own.
+        const double scaleX = enlarged.isNull() ? 1.0 : double(enlarged.width()) / grey.width();
+        const double scaleY = enlarged.isNull() ? 1.0 : double(enlarged.height()) / grey.height();
         do {
             const std::unique_ptr<char[]> utf8(lines->GetUTF8Text(tesseract::RIL_TEXTLINE));
             if (!utf8) continue;
@@ -184,8 +250,8 @@ TextRecognizer::Result TesseractTextRecognizer::run(const QImage& image, const Q
             }
             text.lines.push_back(RecognizedLine{
                 .text = std::move(lineText),
-                .box = QRectF(area.x() + left / scale, area.y() + top / scale,
-                              (right - left) / scale, (bottom - top) / scale),
+                .box = QRectF(area.x() + left / scaleX, area.y() + top / scaleY,
+                              (right - left) / scaleX, (bottom - top) / scaleY),
                 .confidence = std::clamp(lines->Confidence(tesseract::RIL_TEXTLINE) / 100.0,
                                          0.0, 1.0),
             });

@@ -15,12 +15,14 @@ namespace platform {
 // and kept for the life of the recognizer. All recognition runs on the recognizer's own serial
 // queue, so the engine is only ever touched by that one thread and calls wait their turn.
 //
-// Interface text is small (11 to 16 px lines) and the engine reads best at twice that, so a
-// region whose lines measure under kSmallLineHeight is enlarged 2× before it is read; the
-// boxes are mapped back to the picture's pixels.
+// Interface text is small (11 to 16 px lines) and the engine reads it far better enlarged, so
+// a region whose lines measure under kSmallLineHeight is enlarged before it is read until they
+// measure about that, but never more than 2× (the engine's page analysis grows with the area);
+// the boxes are mapped back to the picture's pixels.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
-    // Pixels: the lower median line height (from a layout pass) below which a region is enlarged.
+    // Pixels: the lower median line height (measured on the region's ink, from the top of the
+    // tallest letter to the bottom of the lowest) below which a region is enlarged.
     static constexpr double kSmallLineHeight = 20;
 
     // `dataPath`: the folder holding "eng.traineddata"; empty for Tesseract's own choice
