@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run install-desktop-entry test bench clean
 
 all: build
 
@@ -21,7 +21,20 @@ $(BUILD_DIR)/build.ninja: | deps
 build: deps $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The application entry in the user's applications folder, so the program shows in the menus
+# and takes "kestrelcapture:" links (xdg-open kestrelcapture://capture) and pictures opened
+# with it. The entry points at this build's binary.
+APPLICATIONS_DIR ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/applications
+DESKTOP_ENTRY := com.quorvian.kestrelcapture.desktop
+
+install-desktop-entry: build
+	mkdir -p "$(APPLICATIONS_DIR)"
+	sed 's|@KESTRELCAPTURE@|$(abspath $(BUILD_DIR))/src/kestrelcapture|' \
+		resources/desktop/$(DESKTOP_ENTRY).in >"$(APPLICATIONS_DIR)/$(DESKTOP_ENTRY)"
+	-update-desktop-database "$(APPLICATIONS_DIR)"
+	-xdg-mime default $(DESKTOP_ENTRY) x-scheme-handler/kestrelcapture
+
+run: build install-desktop-entry
 	$(BUILD_DIR)/src/kestrelcapture
 
 test: build

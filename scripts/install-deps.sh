@@ -44,6 +44,8 @@ PACKAGES=(
     libtesseract-dev
     libleptonica-dev
     tesseract-ocr-eng
+    # relative dates in the user's language
+    libicu-dev
     # interface fonts
     fonts-inter
     fonts-dejavu-core
@@ -53,7 +55,14 @@ PACKAGES=(
     xdotool
     imagemagick
     icewm
+    # a compositing manager, for the translucent panels' tests
+    xcompmgr
     dbus-x11
+    # gdbus, to call the automation actions in the tests
+    libglib2.0-bin
+    # the application entry that `make run` installs: scheme handler and menu entry
+    xdg-utils
+    desktop-file-utils
 )
 
 missing=()

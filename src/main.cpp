@@ -1,24 +1,50 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDir>
 #include <QString>
 
 #include "app/Application.h"
+#include "app/LaunchArguments.h"
+#include "app/LaunchTiming.h"
 #include "app/PlatformServices.h"
 #include "app/SignalWatcher.h"
-#include "app/TrayIcon.h"
+#include "app/SingleInstanceLink.h"
+#include "app/shell/AppIconStyle.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolder.h"
 
 int main(int argc, char* argv[]) {
+    app::noteLaunchStep("main() began");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrel Capture"));
     QApplication::setOrganizationDomain(QString::fromLatin1(foundation::bundleIdentifier()));
     QApplication::setDesktopFileName(QString::fromLatin1(foundation::bundleIdentifier()));
     // The program lives in the tray: closing its last window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(app::TrayIcon::drawIcon());
+    QApplication::setWindowIcon(app::bundleIcon());
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    const auto launch = app::LaunchArguments::parse(arguments, QDir::currentPath());
+
+    // One instance per user: a later start hands over what it was given and ends.
+    const auto socket = app::SingleInstanceLink::defaultSocketPath();
+    app::SingleInstanceLink instanceLink;
+    switch (app::SingleInstanceLink::forward(socket, launch.forwarded())) {
+        case app::SingleInstanceLink::ForwardResult::delivered:
+            return 0;
+        case app::SingleInstanceLink::ForwardResult::failed:
+            foundation::log::notice("Kestrel Capture is running but didn't answer");
+            return 1;
+        case app::SingleInstanceLink::ForwardResult::noInstance:
+            if (auto listening = instanceLink.listen(socket); !listening) {
+                foundation::log::notice("Running without the single-instance link: " +
+                                        listening.error());
+            }
+            break;
+    }
 
     app::SignalWatcher signalWatcher;
 
@@ -31,12 +57,11 @@ int main(int argc, char* argv[]) {
     // Destroyed before the QApplication, while its windows can still be torn down.
     auto kestrel = std::make_unique<app::Application>(std::move(platformServices));
 
-    app::TrayIcon trayIcon;
-    QObject::connect(&trayIcon, &app::TrayIcon::quitRequested, &application,
-                     &QCoreApplication::quit);
-    trayIcon.showIfAvailable();
-
-    kestrel->start();
+    QObject::connect(&instanceLink, &app::SingleInstanceLink::argumentsReceived, &application,
+                     [&kestrel](const QStringList& forwarded) {
+                         kestrel->handleForwardedArguments(forwarded);
+                     });
+    kestrel->start(launch);
 
     const int status = QApplication::exec();
     kestrel.reset();

@@ -3,11 +3,19 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/AppDelegate.h"
+#include "app/DesktopPresence.h"
 #include "app/IdleScreenRecorder.h"
+#include "app/LaunchArguments.h"
+#include "app/LibraryCommandLink.h"
 #include "app/NotchScrollFeedback.h"
 #include "app/PlatformServices.h"
+#include "app/ShortcutsActions.h"
+#include "app/ShortcutsDBusService.h"
+#include "app/shell/DockIconPolicy.h"
 #include "app/shell/HotkeyManager.h"
 #include "app/shell/ScreenLookup.h"
+#include "app/shell/ScreenshotExport.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureCountdownPresenter.h"
 #include "capture/CaptureOverlayController.h"
@@ -18,9 +26,19 @@
 #include "capture/StillCapturer.h"
 #include "capture/TextRecognition.h"
 #include "foundation/Clock.h"
+#include "library/CaptureLibraryModel.h"
+#include "recorder/RecordingProjectStore.h"
+#include "recorder/StudioProjectRegistry.h"
 #include "library/ScreenshotHistoryStore.h"
 #include "notch/NotchPresenter.h"
 #include "platform/Defaults.h"
+#include "preview/CloudUploadLink.h"
+#include "preview/PreviewCards.h"
+#include "preview/PreviewPanelPresenter.h"
+#include "preview/PreviewWindowCaptureExclusion.h"
+#include "preview/PreviewWindowPlacement.h"
+#include "preview/QtPreviewDialogs.h"
+#include "preview/QuickLookPreviewPresenter.h"
 #include "platform/QtScheduler.h"
 
 namespace app {
@@ -36,22 +54,51 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Launch finished: installs the hot-key handler and registers the capture shortcut. A
-    // shortcut the desktop refuses is told in the notch 1.5 s later.
-    void start();
+    // Launch finished: runs the launch sequence in its fixed order (taskbar policy, settings
+    // migration, capture shortcut, automation actions), hands over what the program was
+    // started with, and on the next turn shows the first-run notice or the Library, unless
+    // the start was a background one or opened files.
+    void start(const LaunchArguments& launch);
+    // A later start of the program handed its arguments over: command URLs and files, or
+    // nothing (then it counts as a reopen).
+    void handleForwardedArguments(const QStringList& arguments);
+    // The user asked to quit; while a recording runs it asks first and waits for the save.
+    void requestQuit();
+
+    // Process-wide openers of the editor windows, for the preview cards and the Library. The
+    // editor and the Studio are not built yet: they only log what they were asked to open.
+    const std::function<void(const std::filesystem::path&)>& openAnnotationEditor() const {
+        return m_openAnnotationEditor;
+    }
+    const std::function<void(const std::filesystem::path&)>& openRecordingStudio() const {
+        return m_openRecordingStudio;
+    }
+    library::CaptureLibraryModel& libraryModel() { return m_libraryModel; }
 
     capture::CaptureCoordinator& coordinator() { return m_coordinator; }
     notch::NotchPresenter& notch() { return m_notch; }
+    DesktopPresence& presence() { return m_presence; }
 
 private:
-    // The coordinator's presentation of a finished picture: into the history, with a notice.
-    std::filesystem::path showPreview(const std::filesystem::path& file);
+    // The coordinator's presentation of a finished picture: into the history, then what the
+    // after-capture setting asks (a card in the preview panel by default).
+    std::filesystem::path showPreview(const std::filesystem::path& file,
+                                      std::optional<std::uint32_t> displayID);
     void postNotice(notch::NotchNotice notice);
+    // Connects the services to each other and drains what waited for the connections.
+    void wireServices();
+    // Imports the image files among `files` into the history and opens each in the editor.
+    void openImageFiles(const std::vector<QUrl>& files);
+    void postHotkeyNotice();
+    void recoverInterruptedRecordings();
+    capture::AppCommandServices commandServices();
 
     std::unique_ptr<PlatformServices> m_platform;
     foundation::SystemClock m_clock;
     platform::Defaults m_defaults;
     platform::QtScheduler m_scheduler;
+    // Which of our windows captures may show; the still grab hides the others.
+    preview::PreviewWindowCaptureExclusion m_windowExclusion;
     ScreenLookup m_screens;
     notch::NotchPresenter m_notch;
     library::ScreenshotHistoryStore m_history;
@@ -63,6 +110,14 @@ private:
     NotchScrollFeedback m_scrollFeedback;
     capture::ScrollCaptureSession m_scroll;
     capture::TextRecognition m_textRecognition;
+    // The preview cards that every capture leaves, their panel and Quick Look.
+    ScreenshotExport m_export;
+    preview::NoCloudUpload m_uploader;
+    preview::PreviewCards m_previewCards;
+    preview::QtPreviewDialogs m_previewDialogs;
+    preview::PreviewWindowPlacement m_previewPlacement;
+    preview::QuickLookPreviewPresenter m_quickLook;
+    preview::PreviewPanelPresenter m_previewPanel;
     capture::SystemCaptureSound m_sound;
     capture::CaptureTextFeedbackPresenter m_textFeedback;
     IdleScreenRecorder m_recorder;
@@ -73,6 +128,20 @@ private:
     capture::CaptureCoordinator m_coordinator;
 
     HotkeyManager m_hotkeys;
+
+    DockIconPolicy m_dockIcon;
+    library::CaptureLibraryModel m_libraryModel;
+    recorder::RecordingProjectStore m_projects;
+    recorder::StudioProjectRegistry m_studioProjects;
+    LibraryCommandLink m_libraryCommand;
+    std::function<void(const std::filesystem::path&)> m_openAnnotationEditor;
+    std::function<void(const std::filesystem::path&)> m_openRecordingStudio;
+    ShortcutsActions m_actions;
+    AppDelegate m_delegate;
+    ShortcutsDBusService m_actionsService;
+    // The tray item and its menu, appearance, icon style, updates, the notch's hover tracking.
+    DesktopPresence m_presence;
+    bool m_startedInBackground = false;
 };
 
 }  // namespace app

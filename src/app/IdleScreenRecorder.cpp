@@ -13,6 +13,11 @@ capture::ScreenRecordingState IdleScreenRecorder::state() const {
 
 void IdleScreenRecorder::stop() {}
 
+void IdleScreenRecorder::finishForQuit(
+    std::function<void(std::optional<std::filesystem::path> session)> saved) {
+    saved(std::nullopt);
+}
+
 void IdleScreenRecorder::start(const capture::ScreenRecordingSource&,
                                capture::ScreenRecordingPurpose) {
     foundation::log::notice("Screen recording is not available in this build");

@@ -18,6 +18,9 @@ public:
 
     [[nodiscard]] capture::ScreenRecordingState state() const override;
     void stop() override;
+    // Nothing records, so there is nothing to save: `saved` runs at once with nothing.
+    void finishForQuit(
+        std::function<void(std::optional<std::filesystem::path> session)> saved) override;
     void start(const capture::ScreenRecordingSource& source,
                capture::ScreenRecordingPurpose purpose) override;
     void ensureScreenCaptureAccess(std::function<void(bool granted)> done) override;

@@ -7,7 +7,30 @@
 
 namespace app {
 
-NotchScrollFeedback::NotchScrollFeedback(notch::NotchPresenter& notch) : m_notch(notch) {}
+NotchScrollFeedback::NotchScrollFeedback(notch::NotchPresenter& notch, QObject* parent)
+    : notch::NotchScrollingLink(parent), m_notch(notch) {}
+
+void NotchScrollFeedback::attach(capture::ScrollCaptureSession& session) {
+    if (m_session) disconnect(m_session, nullptr, this, nullptr);
+    m_session = &session;
+    connect(&session, &capture::ScrollCaptureSession::pixelHeightChanged, this,
+            &NotchScrollFeedback::progressChanged);
+    connect(&session, &capture::ScrollCaptureSession::isFinishingChanged, this,
+            &NotchScrollFeedback::progressChanged);
+    emit progressChanged();
+}
+
+int NotchScrollFeedback::pixelHeight() const { return m_session ? m_session->pixelHeight() : 0; }
+
+bool NotchScrollFeedback::isFinishing() const { return m_session && m_session->isFinishing(); }
+
+void NotchScrollFeedback::finish() {
+    if (m_session) m_session->finish();
+}
+
+void NotchScrollFeedback::cancel() {
+    if (m_session) m_session->cancel();
+}
 
 void NotchScrollFeedback::showOutline(std::uint32_t, const QRectF&) {}
 

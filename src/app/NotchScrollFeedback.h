@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
+
 #include "capture/ScrollCaptureSession.h"
+#include "notch/NotchScrollingLink.h"
 
 namespace notch {
 class NotchPresenter;
@@ -8,14 +11,24 @@ class NotchPresenter;
 
 namespace app {
 
-// What the scrolling capture shows, told through the notch: its indicator pill, its notices
-// and its failures. The outline around the area belongs to the recorder's area highlight,
-// which doesn't exist yet, so none is drawn. Main thread only.
-class NotchScrollFeedback final : public capture::ScrollCaptureFeedback {
+// The scrolling capture and the notch, both ways. What the capture shows goes to the notch:
+// its scrolling pill, its notices and its failures. What the pill shows and asks comes from
+// the capture's session: the height stitched so far, the saving state, Done and Cancel. The
+// outline around the area belongs to the recorder's area highlight, which doesn't exist yet,
+// so none is drawn. Main thread only.
+class NotchScrollFeedback final : public notch::NotchScrollingLink,
+                                  public capture::ScrollCaptureFeedback {
+    Q_OBJECT
+
 public:
     // `notch` must outlive this object.
-    explicit NotchScrollFeedback(notch::NotchPresenter& notch);
+    explicit NotchScrollFeedback(notch::NotchPresenter& notch, QObject* parent = nullptr);
 
+    // The session the pill follows and ends, once it exists (it is made with this feedback).
+    // Before that the pill shows no progress and its buttons do nothing.
+    void attach(capture::ScrollCaptureSession& session);
+
+    // What the capture shows.
     void showOutline(std::uint32_t displayID, const QRectF& frame) override;
     void hideOutline() override;
     void showScrollingIndicator(std::uint32_t displayID) override;
@@ -24,8 +37,15 @@ public:
     void showNotice(capture::ScrollCaptureNotice notice) override;
     void reportCaptureFailure(std::string_view description) override;
 
+    // What the pill reads and asks.
+    [[nodiscard]] int pixelHeight() const override;
+    [[nodiscard]] bool isFinishing() const override;
+    void finish() override;
+    void cancel() override;
+
 private:
     notch::NotchPresenter& m_notch;
+    QPointer<capture::ScrollCaptureSession> m_session;
     bool m_indicatorShown = false;
 };
 

@@ -1,13 +1,18 @@
 #include "app/PlatformServices.h"
 
 #include "platform/linux/FfmpegMovieReader.h"
+#include "platform/linux/PackageManagedUpdater.h"
+#include "platform/linux/PortalDesktopSettings.h"
 #include "platform/linux/QtImageCodec.h"
 #include "platform/linux/QtPasteboard.h"
+#include "platform/linux/QtWorkspace.h"
 #include "platform/linux/TesseractTextRecognizer.h"
+#include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11HotkeyRegistrar.h"
 #include "platform/linux/X11ScreenProvider.h"
 #include "platform/linux/X11ScreenSource.h"
+#include "platform/linux/XInputMonitor.h"
 #include "platform/linux/XTestInputSynth.h"
 #include "platform/WindowShape.h"
 
@@ -26,11 +31,18 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     services->screenSource = std::make_unique<platform::X11ScreenSource>(x11);
     services->hotkeys = std::make_unique<platform::X11HotkeyRegistrar>();
     services->input = std::make_unique<platform::XTestInputSynth>();
+    services->inputMonitor = std::make_unique<platform::XInputMonitor>();
     services->windowShape = platform::makeWindowShape();
     services->imageCodec = std::make_unique<platform::QtImageCodec>();
     services->pasteboard = std::make_unique<platform::QtPasteboard>();
     services->textRecognizer = std::make_unique<platform::TesseractTextRecognizer>();
     services->movieReader = std::make_unique<platform::FfmpegMovieReader>();
+    services->desktopSettings = std::make_unique<platform::PortalDesktopSettings>();
+    services->statusItem =
+        std::make_unique<platform::TrayStatusItem>(services->desktopSettings.get());
+    // Debian's package manager updates the program; it has no update source of its own.
+    services->updater = std::make_unique<platform::PackageManagedUpdater>();
+    services->workspace = std::make_unique<platform::QtWorkspace>();
     return services;
 }
 

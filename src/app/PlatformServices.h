@@ -5,6 +5,7 @@
 namespace platform {
 class HotkeyRegistrar;
 class ImageCodec;
+class InputMonitor;
 class InputSynth;
 class MovieReader;
 class Pasteboard;
@@ -13,6 +14,10 @@ class ScreenSource;
 class TextRecognizer;
 class WindowShape;
 class X11Connection;
+class StatusItem;
+class DesktopSettings;
+class Updater;
+class Workspace;
 }  // namespace platform
 
 namespace app {
@@ -32,11 +37,19 @@ struct PlatformServices {
     std::unique_ptr<platform::ScreenSource> screenSource;
     std::unique_ptr<platform::HotkeyRegistrar> hotkeys;
     std::unique_ptr<platform::InputSynth> input;
+    // Keys pressed in other applications (the countdown's Escape).
+    std::unique_ptr<platform::InputMonitor> inputMonitor;
     std::unique_ptr<platform::WindowShape> windowShape;
     std::unique_ptr<platform::ImageCodec> imageCodec;
     std::unique_ptr<platform::Pasteboard> pasteboard;
     std::unique_ptr<platform::TextRecognizer> textRecognizer;
     std::unique_ptr<platform::MovieReader> movieReader;
+    // The tray item, the desktop's colour scheme and the update service.
+    std::unique_ptr<platform::DesktopSettings> desktopSettings;
+    std::unique_ptr<platform::StatusItem> statusItem;  // reads desktopSettings
+    std::unique_ptr<platform::Updater> updater;
+    // The Trash and the file manager.
+    std::unique_ptr<platform::Workspace> workspace;
 };
 
 // Picks the Linux backends: X11 for the screen, the keyboard and synthetic input, Qt for the

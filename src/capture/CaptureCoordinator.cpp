@@ -64,6 +64,8 @@ bool ScrollSessionLink::isActive() const { return m_session.isActive(); }
 
 void ScrollSessionLink::finish() { m_session.finish(); }
 
+void ScrollSessionLink::cancel() { m_session.cancel(); }
+
 void ScrollSessionLink::start(std::uint32_t displayID, const QRectF& rect,
                               std::function<void(fs::path png)> completion) {
     m_session.start(displayID, rect, std::move(completion));

@@ -94,7 +94,10 @@ class ScrollCaptureLink {
 public:
     virtual ~ScrollCaptureLink() = default;
     [[nodiscard]] virtual bool isActive() const = 0;
+    // Ends the running capture with its picture; nothing when none runs or it is ending.
     virtual void finish() = 0;
+    // Ends the running capture without a picture; as finish() otherwise.
+    virtual void cancel() = 0;
     // `rect` in display-local points. `completion` runs on the main thread with the stitched
     // PNG once the capture finished with one.
     virtual void start(std::uint32_t displayID, const QRectF& rect,
@@ -109,6 +112,7 @@ public:
     explicit ScrollSessionLink(ScrollCaptureSession& session) : m_session(session) {}
     [[nodiscard]] bool isActive() const override;
     void finish() override;
+    void cancel() override;
     void start(std::uint32_t displayID, const QRectF& rect,
                std::function<void(std::filesystem::path png)> completion) override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+class QRectF;
+
 namespace capture {
 
 // Keeps the program's own windows (overlay panels, countdown, notch, preview cards) out of a
@@ -11,9 +13,12 @@ class OwnWindowHider {
 public:
     virtual ~OwnWindowHider() = default;
 
-    // Unmaps the windows that must not appear in a still capture and returns once the display
-    // server has processed that, so the next grab can't see them.
-    virtual void hide() = 0;
+    // Unmaps the windows that must not appear in a grab of `grabbed` (global logical
+    // coordinates) and returns once the display server has processed that, so the grab can't
+    // see them. Windows wholly outside `grabbed` stay on the screen: a scrolling capture
+    // grabs its area several times a second, and the notch showing its progress elsewhere
+    // must not flicker.
+    virtual void hide(const QRectF& grabbed) = 0;
     // Maps again what hide() took away, as it was.
     virtual void show() = 0;
 };

@@ -51,13 +51,14 @@ QtOwnWindowHider::QtOwnWindowHider(KeepShown keepShown) : m_keepShown(std::move(
 
 QtOwnWindowHider::~QtOwnWindowHider() = default;
 
-void QtOwnWindowHider::hide() {
+void QtOwnWindowHider::hide(const QRectF& grabbed) {
     m_hidden.clear();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
 
     QRegion region;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || window->windowType() == Qt::Desktop) continue;
+        if (!QRectF(window->frameGeometry()).intersects(grabbed)) continue;
         if (m_keepShown && m_keepShown(*window)) continue;
         m_hidden.push_back({window, window->frameGeometry()});
         region += window->frameGeometry();

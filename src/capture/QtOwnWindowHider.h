@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <functional>
 #include <vector>
 
@@ -11,24 +12,26 @@ class QWidget;
 
 namespace capture {
 
-// Takes this process's visible top-level Qt windows off the screen for a still grab on X11,
-// where a mapped window can't be left out of the root window's pixels. hide() unmaps them,
-// waits until the display server has carried that out and lets the windows beneath repaint:
-// without a compositor nobody keeps the pixels under a window, so until the windows below
-// have drawn again the screen still shows ours. show() maps exactly the windows hide() took.
+// Takes this process's visible top-level Qt windows that overlap a grab off the screen on X11,
+// where a mapped window can't be left out of the root window's pixels; windows elsewhere stay
+// where they are. hide() unmaps them, waits until the display server has carried that out and
+// lets the windows beneath repaint: without a compositor nobody keeps the pixels under a
+// window, so until the windows below have drawn again the screen still shows ours. show()
+// maps exactly the windows hide() took.
 //
 // Windows of ours that went off the screen just before hide() (the capture overlay's panels
 // as a run answers) are settled by the same round trips: their unmap and the repaint of
 // what lay under them reach the server before hide() returns. Main thread only.
 class QtOwnWindowHider final : public OwnWindowHider {
 public:
-    // True for a window that stays on the screen during a grab. Unset: every window goes.
+    // True for a window that stays on the screen during a grab. Unset: every window over the
+    // grabbed area goes.
     using KeepShown = std::function<bool(const QWidget& window)>;
 
     explicit QtOwnWindowHider(KeepShown keepShown = {});
     ~QtOwnWindowHider() override;
 
-    void hide() override;
+    void hide(const QRectF& grabbed) override;
     void show() override;
 
     // Rounds of event processing hide() allows the windows beneath for their repaint. Each

@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -55,6 +56,11 @@ public:
     virtual void stop() = 0;
     // Begins a recording; returns at once (the start itself runs later).
     virtual void start(const ScreenRecordingSource& source, ScreenRecordingPurpose purpose) = 0;
+    // The program is quitting: finishes the running recording as the user's stop does, but
+    // with nothing shown afterwards. `saved` runs once on the main thread when the writers are
+    // done, with the session folder that was saved, or nothing (nothing ran, nothing saved).
+    virtual void finishForQuit(
+        std::function<void(std::optional<std::filesystem::path> session)> saved) = 0;
 
     // Calls `done` on the main thread with whether the program may capture the screen (maybe
     // at once). X11 has no such permission, so the desktop's answer is always yes; the

@@ -143,12 +143,12 @@ ScreenshotCapturer::ScreenshotCapturer(platform::ScreenSource& source, OwnWindow
 ScreenshotCapturer::~ScreenshotCapturer() = default;
 
 template <typename Grab>
-auto ScreenshotCapturer::grabWithoutOwnWindows(Grab&& grab) {
+auto ScreenshotCapturer::grabWithoutOwnWindows(const QRectF& grabbed, Grab&& grab) {
     struct ShowAgain {
         OwnWindowHider& windows;
         ~ShowAgain() { windows.show(); }
     };
-    m_ownWindows.hide();
+    m_ownWindows.hide(grabbed);
     const ShowAgain showAgain{m_ownWindows};
     return std::forward<Grab>(grab)();
 }
@@ -161,7 +161,8 @@ std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captur
         return std::unexpected(CaptureError::displayUnavailable);
     }
     const QRectF global = rect.translated(display->frame.topLeft());
-    auto image = grabWithoutOwnWindows([&] { return m_source.grabArea(displayID, global); });
+    auto image =
+        grabWithoutOwnWindows(global, [&] { return m_source.grabArea(displayID, global); });
     if (!image) {
         return std::unexpected(captureError(image.error()));
     }
@@ -171,12 +172,13 @@ std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captur
 std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captureWindow(
     std::uint32_t windowID) {
     const auto windows = m_source.windows();
-    const bool onScreen = std::ranges::any_of(
-        windows, [windowID](const auto& window) { return window.info.windowID == windowID; });
-    if (!onScreen) {
+    const auto window = std::ranges::find_if(
+        windows, [windowID](const auto& candidate) { return candidate.info.windowID == windowID; });
+    if (window == windows.end()) {
         return std::unexpected(CaptureError::windowUnavailable);
     }
-    auto image = grabWithoutOwnWindows([&] { return m_source.grabWindow(windowID); });
+    auto image =
+        grabWithoutOwnWindows(window->info.frame, [&] { return m_source.grabWindow(windowID); });
     if (!image) {
         return std::unexpected(captureError(image.error()));
     }
@@ -193,7 +195,8 @@ std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captur
     if (display == displays.end()) {
         return std::unexpected(CaptureError::displayUnavailable);
     }
-    auto image = grabWithoutOwnWindows([&] { return m_source.grabDisplay(displayID); });
+    auto image =
+        grabWithoutOwnWindows(display->frame, [&] { return m_source.grabDisplay(displayID); });
     if (!image) {
         return std::unexpected(captureError(image.error()));
     }

@@ -93,9 +93,10 @@ public:
                               QObject* context, std::function<void(WriteResult)> done);
 
 private:
-    // Grabs with the own windows off the screen; they come back on every way out.
+    // Grabs with the own windows over `grabbed` (global logical) off the screen; they come
+    // back on every way out.
     template <typename Grab>
-    auto grabWithoutOwnWindows(Grab&& grab);
+    auto grabWithoutOwnWindows(const QRectF& grabbed, Grab&& grab);
 
     platform::ScreenSource& m_source;
     OwnWindowHider& m_ownWindows;

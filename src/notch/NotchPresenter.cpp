@@ -188,9 +188,11 @@ void NotchPresenter::toggleLibraryExpanded() {
 // Pills and peek ----------------------------------------------------------------------------------
 
 void NotchPresenter::showRecordingIndicator(std::optional<std::uint32_t> displayID) {
+    const bool wasShown = m_isRecordingIndicatorShown;
     m_isRecordingIndicatorShown = true;
     m_recordingDisplayID = displayID;
     update();
+    if (!wasShown && m_onRecordingIndicatorChange) m_onRecordingIndicatorChange(true);
 }
 
 void NotchPresenter::hideRecordingIndicator() {
@@ -199,6 +201,7 @@ void NotchPresenter::hideRecordingIndicator() {
     m_state.setRecordingPillExpanded(false);
     m_recordingDisplayID.reset();
     update();
+    if (m_onRecordingIndicatorChange) m_onRecordingIndicatorChange(false);
 }
 
 void NotchPresenter::showScrollingIndicator(std::optional<std::uint32_t> displayID) {

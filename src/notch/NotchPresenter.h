@@ -121,6 +121,13 @@ public:
     void hideScrollingIndicator();
     void showPeek(std::optional<platform::Screen> screen);
     void hidePeek();
+    // The peek is wished for (update() drops the wish when another surface shows).
+    bool isPeekShown() const { return m_isPeekShown; }
+    // Told with true when the recording pill is asked for and with false when it is taken
+    // away (the hover tracking polls the pointer in between).
+    void setOnRecordingIndicatorChange(std::function<void(bool isShown)> callback) {
+        m_onRecordingIndicatorChange = std::move(callback);
+    }
 
     // Panel ----------------------------------------------------------------------------------
 
@@ -195,6 +202,7 @@ private:
     bool m_panelIsScreenshotWindow = false;
     std::optional<foundation::Date> m_lastOutsideClickDismissal;
     std::function<void(bool)> m_onExpandedChange;
+    std::function<void(bool)> m_onRecordingIndicatorChange;
     bool m_reportedExpanded = false;
     bool m_reduceMotion = false;
 

@@ -7,6 +7,7 @@
 #include "app/shell/DesignTokens.h"
 #include "notch/NotchInteractiveRectsKey.h"
 #include "notch/NotchNoticeView.h"
+#include "notch/NotchScrollingIndicator.h"
 #include "notch/NotchShape.h"
 #include "notch/NotchState.h"
 #include "notch/NotchSurface.h"
@@ -79,6 +80,9 @@ void NotchShellView::syncContent() {
             if (const NotchNotice* notice = surface->asNotice()) {
                 m_content = new NotchNoticeView(*notice, m_state.geometry(), m_actions.dismissNotice,
                                                 m_clock, this);
+            } else if (surface->kind() == NotchSurface::Case::scrolling) {
+                m_content =
+                    new NotchScrollingIndicator(m_state.geometry(), m_actions.scrolling, this);
             }
         }
     }

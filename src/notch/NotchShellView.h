@@ -16,20 +16,25 @@ class Clock;
 
 namespace notch {
 
+class NotchScrollingLink;
 class NotchState;
 
 // The root view inside the notch panel: the black, notch-shaped container at the top centre,
 // sized and rounded for the surface shown, with the surface's content inside. It always draws
 // dark. It gathers the clickable rectangles its content reports and stores them in
 // NotchState::interactiveRects (in the coordinates of its parent, the hosting view).
-// Content is made for notices; the other surfaces show their empty container.
+// Content is made for notices and the scrolling pill; the other surfaces show their empty
+// container.
 class NotchShellView final : public QWidget {
     Q_OBJECT
 
 public:
-    // What the content asks of the presenter.
+    // What the content asks of the presenter and of the running captures.
     struct Actions {
         std::function<void(const foundation::Uuid& id)> dismissNotice;
+        // The scrolling capture the scrolling pill shows and ends with Done or Cancel; null:
+        // the pill shows no progress and its buttons do nothing. Must outlive the view.
+        NotchScrollingLink* scrolling = nullptr;
     };
 
     // `state` and `clock` must outlive the view.

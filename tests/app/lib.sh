@@ -18,3 +18,26 @@ catches() {
     mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
     [[ -n "$mask" ]] && (((16#$mask >> ($2 - 1)) & 1))
 }
+
+# Prints PASS or FAIL for case $1 ($2: the problem, empty when it passed; $3: the program's
+# standard error, shown on a failure) and counts it in $passed or $failed.
+report() {
+    local name=$1 problem=$2 stderr=${3:-}
+    if [[ -z "$problem" ]]; then
+        echo "PASS $name"
+        passed=$((passed + 1))
+    else
+        echo "FAIL $name: $problem"
+        if [[ -n "$stderr" ]]; then
+            echo "--- standard error ---"
+            cat "$stderr" 2>/dev/null
+            echo "----------------------"
+        fi
+        failed=$((failed + 1))
+    fi
+}
+
+# Keeps a picture of the screen as $KC_SHOTS/$1.png when KC_SHOTS names a folder.
+shoot() {
+    if [[ -n "${KC_SHOTS:-}" ]]; then import -window root "$KC_SHOTS/$1.png"; fi
+}

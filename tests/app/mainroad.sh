@@ -6,8 +6,8 @@
 # history, and shows exactly the pixels that were on screen there (not the overlay); then the
 # program ends cleanly on SIGTERM. A known picture fills the screen underneath, so a capture
 # of the wrong place, of our own overlay or of nothing at all shows up as a pixel difference.
-# Set KC_MAINROAD_SHOT to a file path to keep a picture of the screen taken right after the
-# capture.
+# The capture then leaves its preview card in the bottom-right corner, and the desktop shows
+# beside it; a second capture over the card holds the desktop, not the card. Set KC_MAINROAD_SHOT to a file path to keep a picture of the screen with the card.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -26,11 +26,11 @@ trap cleanup EXIT
 
 finish() {
     if [[ -z "$problem" ]]; then
-        echo "PASS area screenshot into the history"
+        echo "PASS area screenshot into the history, with its preview card"
         echo "1 passed, 0 failed"
         exit 0
     fi
-    echo "FAIL area screenshot into the history: $problem"
+    echo "FAIL area screenshot into the history, with its preview card: $problem"
     if [[ -f "$root/stderr" ]]; then
         echo "--- standard error ---"
         cat "$root/stderr"
@@ -112,8 +112,28 @@ poll 150 history_has_one_png || {
     problem="no history.json with one PNG in History/ within 15 s"
     finish
 }
+
+# The capture leaves its card in the bottom-right corner: 260 x 164, 24 from the right and
+# bottom edges of the 1920x1080 screen, with the desktop showing beside it.
+card_shown() {
+    xdotool search --onlyvisible --name '^Preview$' >/dev/null 2>&1 || return 1
+    import -window root "$root/screen.png" 2>/dev/null || return 1
+    convert "$root/screen.png" -crop 260x164+1636+892 +repage "$root/card.png"
+    convert "$root/backdrop.png" -crop 260x164+1636+892 +repage "$root/under-card.png"
+    local changed
+    changed=$(compare -metric AE -fuzz 2% "$root/card.png" "$root/under-card.png" null: 2>&1)
+    # The card is opaque: nearly every pixel of its rectangle differs from the desktop.
+    [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 260 * 164 * 9 / 10))
+}
+beside_card_is_desktop() {
+    convert "$root/screen.png" -crop 40x164+1590+892 +repage "$root/beside.png"
+    convert "$root/backdrop.png" -crop 40x164+1590+892 +repage "$root/under-beside.png"
+    [[ "$(compare -metric AE "$root/beside.png" "$root/under-beside.png" null: 2>&1)" == "0" ]]
+}
+poll 50 card_shown || { problem="no preview card in the bottom-right corner within 5 s"; finish; }
+beside_card_is_desktop || { problem="the preview panel covers the desktop beside the card"; finish; }
 if [[ -n "${KC_MAINROAD_SHOT:-}" ]]; then
-    import -window root "$KC_MAINROAD_SHOT"
+    cp "$root/screen.png" "$KC_MAINROAD_SHOT"
 fi
 
 rows=$(grep -o '"fileName"' "$index" | wc -l)
@@ -134,6 +154,28 @@ differing=$(compare -metric AE "${png[0]}" "$root/expected.png" null: 2>&1)
 
 compgen -G "$root/tmp/kestrelcapture-*/*.png" >/dev/null &&
     { problem="the temporary PNG was left behind after the import"; finish; }
+
+# A second capture over the card: our own windows stay out of it, so it holds the desktop's
+# pixels where the card is on screen.
+card_shown || { problem="the preview card left before the second capture"; finish; }
+first_png=${png[0]}
+history_has_two_pngs() {
+    local pngs=("$history_folder"/*.png)
+    [[ ${#pngs[@]} -eq 2 ]]
+}
+xdotool key alt+1
+poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay a second time"; finish; }
+sleep 0.5
+xdotool mousemove 1560 820 mousedown 1 mousemove 1700 950 mousemove 1900 1060 mouseup 1
+xdotool key Return
+poll 150 history_has_two_pngs || { problem="the second capture never reached the history"; finish; }
+for candidate in "$history_folder"/*.png; do
+    [[ "$candidate" != "$first_png" ]] && second_png=$candidate
+done
+convert "$root/backdrop.png" -crop 340x240+1560+820 +repage "$root/expected-corner.png"
+differing=$(compare -metric AE "$second_png" "$root/expected-corner.png" null: 2>&1)
+[[ "$differing" == "0" ]] ||
+    { problem="the capture over the card shows $differing pixels of our own windows"; finish; }
 
 kill -s TERM "$pid"
 poll 100 gone "$pid" || { problem="still running 10 s after SIGTERM"; finish; }

@@ -82,6 +82,7 @@ public:
     explicit FakeScroll(Log& log) : m_log(log) {}
     bool isActive() const override { return active; }
     void finish() override { m_log.push_back("scroll finish"); }
+    void cancel() override { m_log.push_back("scroll cancel"); }
     void start(std::uint32_t displayID, const QRectF& rect,
                std::function<void(fs::path)> completion) override {
         m_log.push_back("scroll start " + std::to_string(displayID));
@@ -102,6 +103,10 @@ public:
     explicit FakeRecorder(Log& log) : m_log(log) {}
     ScreenRecordingState state() const override { return recorderState; }
     void stop() override { m_log.push_back("recorder stop"); }
+    void finishForQuit(std::function<void(std::optional<fs::path>)> saved) override {
+        m_log.push_back("recorder finish for quit");
+        saved(std::nullopt);
+    }
     void start(const ScreenRecordingSource& source, ScreenRecordingPurpose purpose) override {
         m_log.push_back(purpose == ScreenRecordingPurpose::gif ? "recorder start gif"
                                                                : "recorder start video");
@@ -137,7 +142,7 @@ private:
 
 class NoOwnWindows final : public OwnWindowHider {
 public:
-    void hide() override {}
+    void hide(const QRectF&) override {}
     void show() override {}
 };
 

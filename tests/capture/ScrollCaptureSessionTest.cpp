@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFont>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -53,7 +54,7 @@ QImage makePage(int width, int height) {
 
 class NoOwnWindows final : public OwnWindowHider {
 public:
-    void hide() override {}
+    void hide(const QRectF&) override {}
     void show() override {}
 };
 
@@ -134,11 +135,20 @@ protected:
 
     // Shows the page scrolled by `rows` (clamped to its end) in the area.
     void scrollTo(int rows) {
-        offset = std::clamp(rows, 0, kPageHeight - int(kArea.height()));
+        offset = std::clamp(rows, 0, pageEnd);
         QImage picture(kDisplayFrame.size().toSize(), QImage::Format_ARGB32);
         picture.fill(Qt::darkGray);
         QPainter painter(&picture);
         painter.drawImage(kArea.topLeft(), page, QRectF(0, offset, kArea.width(), kArea.height()));
+        if (leftScrollBar > 0) {
+            // Its thumb moves down a little while the page moves up a lot.
+            const QRectF bar(kArea.topLeft(), QSizeF(leftScrollBar, kArea.height()));
+            painter.fillRect(bar, Qt::white);
+            const double thumb = kArea.height() * kArea.height() / kPageHeight;
+            const double top = offset * kArea.height() / kPageHeight;
+            painter.fillRect(QRectF(bar.left(), bar.top() + top, leftScrollBar - 2, thumb),
+                             QBrush(Qt::black, Qt::Dense4Pattern));
+        }
         painter.end();
         source.setPicture(kDisplay, picture);
     }
@@ -173,8 +183,47 @@ protected:
         return page.copy(0, 0, int(kArea.width()), rows).convertToFormat(QImage::Format_RGB32);
     }
 
+    enum class TextLines { sameWords, differentWords };
+
+    // Turns the page into lines of text 14 rows apart, wider than the area.
+    void drawTextPage(TextLines lines) {
+        static const char* const kWords[] = {"capture", "area",  "window", "display", "scroll",
+                                             "stitch",  "notch", "pill",   "history", "shortcut"};
+        QPainter painter(&page);
+        painter.fillRect(page.rect(), Qt::white);
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(11);
+        font.setBold(true);
+        painter.setFont(font);
+        for (int line = 0; line * 14 < kPageHeight; ++line) {
+            QString text = QString("Line %1:").arg(line + 1);
+            for (int word = 0; word < 8; ++word) {
+                text += ' ';
+                text += lines == TextLines::sameWords ? "fox" : kWords[(line * 7 + word * 3) % 10];
+            }
+            painter.drawText(QPointF(20, line * 14 + 11), text);
+        }
+    }
+
+    // Scrolls the page by hand 8 lines at a time, ten times, with a frame after each, then
+    // finishes; the rows of the page the capture saw.
+    int scrollTextByHand() {
+        input.setMayPostEvents(false);
+        scrollTo(0);
+        start();
+        clock.advance(0);
+        constexpr int kSteps = 10;
+        for (int step = 1; step <= kSteps; ++step) {
+            scrollTo(step * 8 * 14);
+            clock.advance(0.1);
+        }
+        session->finish();
+        runUntilIdle();
+        return int(kArea.height()) + kSteps * 8 * 14;
+    }
+
     QApplication& application = testing_support::ensureApplication();
-    const QImage page = makePage(int(kArea.width()), kPageHeight);
+    QImage page = makePage(int(kArea.width()), kPageHeight);
     platform::FakeScreenSource source;
     NoOwnWindows ownWindows;
     ScreenshotCapturer capturer{source, ownWindows};
@@ -184,6 +233,10 @@ protected:
     int accessRequests = 0;
     bool pageMoves = true;
     int offset = 0;
+    // The furthest the page scrolls: where its end shows at the bottom of the area.
+    int pageEnd = kPageHeight - int(kArea.height());
+    // The width of a scroll bar drawn at the area's left edge; none at 0.
+    int leftScrollBar = 0;
     // Runs while a frame's stitching is done but not yet handed back: the user's moment to
     // press something while a frame is in flight.
     std::function<void()> betweenStitchAndResult;
@@ -225,6 +278,59 @@ TEST_F(ScrollCaptureSessionTest, AutomaticScrollingStitchesTheWholePageAndFinish
     EXPECT_EQ(feedback.titles(), std::vector<std::string>{"Scrolling to the end"});
     EXPECT_FALSE(session->scrollEventLocation().has_value());
     EXPECT_EQ(results.front().parent_path(), *foundation::privateTempFolder());
+}
+
+// A stitching fault, kept here as its reproduction until the stitcher is mended. Automatic
+// scrolling learns that a cycle moves the page 80 rows and from then on searches near that
+// shift, within 16 rows either side. At the end of a page the last cycle moves less; when it
+// moves exactly 64 rows, the lower edge of that window, the search finds a perfect match there
+// but takes the expected 80 instead (a match on the window's edge counts as the expected
+// shift), so 16 rows are stitched twice and the picture comes out 16 rows too tall. One row
+// fewer or more and the far group or the window itself finds the true shift. The same happens
+// on a real desktop (X11 wheel clicks of 21 rows: 189 expected, 152 moved, 37 rows doubled).
+TEST_F(ScrollCaptureSessionTest, DISABLED_LastShortCycleOnTheEdgeOfTheExpectedShiftIsStitchedOnce) {
+    // A first cycle and 14 more of 80 rows, then a last one of 64.
+    pageEnd = 80 + 14 * 80 + 64;
+    start();
+    runUntilIdle();
+    const int pageRowsShown = pageEnd + int(kArea.height());
+    const QImage result = resultImage();
+    ASSERT_FALSE(result.isNull());
+    EXPECT_EQ(result.height(), pageRowsShown);
+    EXPECT_EQ(result.convertToFormat(QImage::Format_RGB32), pageRows(pageRowsShown));
+}
+
+// Stitching faults, kept here as their reproductions until the stitcher is mended. Both scroll
+// a text view by hand, 8 lines of 14 rows at a time (wheel clicks move whole lines).
+
+// Lines that share their words (a listing, a log) show the same pixels at the same place in
+// two frames 8 lines apart, except where they differ (the line numbers). Those columns alone
+// count as moving, everything else as a side bar that stays put, and the picture is cut to
+// the line numbers: the text that was on screen is lost.
+TEST_F(ScrollCaptureSessionTest, DISABLED_LinesThatShareTheirWordsKeepTheirWordsInThePicture) {
+    drawTextPage(TextLines::sameWords);
+    const int rows = scrollTextByHand();
+    const QImage result = resultImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(result.height(), rows);
+    EXPECT_EQ(result.width(), int(kArea.width()));
+    EXPECT_EQ(result, pageRows(rows));
+}
+
+// A text view with its scroll bar at the left edge (xterm, Emacs, programs of the Athena
+// toolkit, or an area chosen wider than the window so its scroll bar is not in the right
+// strip): the moving thumb is compared with the text, and every frame from the first on is
+// lost, however different the lines are. Worse, on the repeating lines above (without the
+// bar it would be the case above) a later frame is matched against the last accepted one far
+// above it and "grows" by a shift that isn't there, so the picture is silently wrong.
+TEST_F(ScrollCaptureSessionTest, DISABLED_TextWithAScrollBarOnTheLeftIsFollowedByHand) {
+    drawTextPage(TextLines::differentWords);
+    leftScrollBar = 16;
+    const int rows = scrollTextByHand();
+    const QImage result = resultImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(result.height(), rows);
+    // Beside the scroll bar's strip the picture is the page.
+    EXPECT_EQ(result.copy(16, 0, result.width() - 16, rows),
+              pageRows(rows).copy(16, 0, result.width() - 16, rows));
 }
 
 TEST_F(ScrollCaptureSessionTest, ByHandFramesFollowTheUsersScrollingUntilDone) {

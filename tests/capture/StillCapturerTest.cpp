@@ -1,5 +1,6 @@
 #include "capture/StillCapturer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -49,10 +50,14 @@ QImage numberedPicture(int width, int height, int blue) {
 class RecordingHider final : public OwnWindowHider {
 public:
     explicit RecordingHider(const platform::FakeScreenSource& source) : m_source(source) {}
-    void hide() override { events.push_back("hide@" + std::to_string(m_source.grabs().size())); }
+    void hide(const QRectF& grabbed) override {
+        events.push_back("hide@" + std::to_string(m_source.grabs().size()));
+        hidden.push_back(grabbed);
+    }
     void show() override { events.push_back("show@" + std::to_string(m_source.grabs().size())); }
 
     std::vector<std::string> events;
+    std::vector<QRectF> hidden;  // what each hide() was told the grab covers
 
 private:
     const platform::FakeScreenSource& m_source;
@@ -162,6 +167,14 @@ TEST_P(StillCapturerShotTest, PNGHoldsExactlyTheTargetsPixelsAtItsScale) {
     ASSERT_TRUE(shot.has_value()) << describe(shot.error());
     EXPECT_EQ(shot->scale, c.expectedScale);
     EXPECT_EQ(m_hider.events, (std::vector<std::string>{"hide@0", "show@1"}));
+    // Only our windows over what is grabbed need to leave the screen: the hider is told the
+    // target's rectangle in global coordinates.
+    const auto displays = m_source.displays();
+    const auto display = std::ranges::find(displays, c.id, &platform::Screen::displayID);
+    const QRectF grabbed = c.target == Target::window ? QRectF(1950, 40, 200, 120)
+                           : c.target == Target::area ? c.rect.translated(display->frame.topLeft())
+                                                      : display->frame;
+    EXPECT_EQ(m_hider.hidden, std::vector<QRectF>{grabbed});
 
     const auto url = ScreenshotCapturer::temporaryPNGURL();
     ASSERT_TRUE(url.has_value());

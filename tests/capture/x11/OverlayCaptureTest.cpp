@@ -41,8 +41,8 @@ public:
     std::vector<unsigned long> panelWindows;
     std::vector<unsigned long> panelsMappedAtGrab;
 
-    void hide() override {
-        m_inner.hide();
+    void hide(const QRectF& grabbed) override {
+        m_inner.hide(grabbed);
         // Only root children are asked about, so a panel already destroyed raises no error.
         Window root = 0;
         Window parent = 0;

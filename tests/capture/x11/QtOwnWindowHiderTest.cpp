@@ -1,11 +1,13 @@
 // The own-window hider on a real X server with no compositor: a still grab must show what is
-// under our windows, and our windows must come back afterwards.
+// under our windows, our windows must come back afterwards, and those away from the grabbed
+// area never leave the screen.
 
 #include "capture/QtOwnWindowHider.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QScreen>
 #include <QWidget>
@@ -83,8 +85,9 @@ TEST_F(QtOwnWindowHiderOnX11, ShowBringsBackExactlyWhatHideTook) {
     showAndSettle(shown);
     showAndSettle(kept);
 
+    const QRectF everything = QGuiApplication::primaryScreen()->virtualGeometry();
     QtOwnWindowHider hider([&](const QWidget& window) { return &window == &kept; });
-    hider.hide();
+    hider.hide(everything);
     EXPECT_FALSE(shown.isVisible());
     EXPECT_TRUE(kept.isVisible());
     hider.show();
@@ -94,9 +97,47 @@ TEST_F(QtOwnWindowHiderOnX11, ShowBringsBackExactlyWhatHideTook) {
 
     // A pair later takes only what is visible then.
     shown.hide();
-    hider.hide();
+    hider.hide(everything);
     hider.show();
     EXPECT_FALSE(shown.isVisible());
+}
+
+// A scrolling capture grabs its area several times a second while the notch shows its
+// progress elsewhere: only our windows over the grabbed area may leave the screen.
+TEST_F(QtOwnWindowHiderOnX11, WindowsAwayFromTheGrabStayOnTheScreen) {
+    const QRect grabbed(300, 200, 200, 150);
+    Cover over(QRect(450, 300, 120, 90));      // overlaps the area's lower right corner
+    Cover beside(QRect(500, 200, 120, 90));    // touches the area's right edge, no overlap
+    Cover away(QRect(1100, 0, 236, 30));       // the notch's place
+    for (Cover* cover : {&over, &beside, &away}) showAndSettle(*cover);
+    struct HideCounter final : QObject {
+        int hides = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Hide) ++hides;
+            return QObject::eventFilter(watched, event);
+        }
+    } besideHides, awayHides;
+    beside.installEventFilter(&besideHides);
+    away.installEventFilter(&awayHides);
+
+    QtOwnWindowHider hider;
+    ScreenshotCapturer capturer(*m_source, hider);
+    const auto display = m_source->displays().front();
+    for (int frame = 0; frame < 3; ++frame) {
+        const auto shot = capturer.captureArea(
+            display.displayID, QRectF(grabbed).translated(-display.frame.topLeft()));
+        ASSERT_TRUE(shot);
+        // The covering window was away for the grab: none of its colour is in the picture.
+        const QImage pixels = shot->image.convertToFormat(QImage::Format_RGB32);
+        const QPoint underOver = QRect(450, 300, 120, 90).intersected(grabbed).center() -
+                                 grabbed.topLeft();
+        EXPECT_NE(pixels.pixelColor(underOver), kCoverColour);
+    }
+    EXPECT_TRUE(over.isVisible());
+    EXPECT_EQ(besideHides.hides, 0);
+    EXPECT_EQ(awayHides.hides, 0);
+    EXPECT_TRUE(beside.isVisible());
+    EXPECT_TRUE(away.isVisible());
 }
 
 }  // namespace

@@ -20,12 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/IdleScreenRecorder.h"
 #include "app/shell/ScreenLookup.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/CaptureCountdownPresenter.h"
 #include "capture/CaptureOverlayController.h"
-#include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 #include "capture/QtOwnWindowHider.h"
 #include "capture/StillCapturer.h"
@@ -37,6 +34,7 @@
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ScreenProvider.h"
 
+#include "CoordinatorWiring.h"
 // Last: it brings in Xlib.
 #include "OverlayTestDesktop.h"
 
@@ -77,14 +75,8 @@ class NoScroll final : public ScrollCaptureLink {
 public:
     bool isActive() const override { return false; }
     void finish() override {}
+    void cancel() override {}
     void start(std::uint32_t, const QRectF&, std::function<void(fs::path)>) override {}
-};
-
-// Keeps the test silent; the sound is no part of what is checked.
-class SilentSound final : public CaptureSound {
-public:
-    void play() override {}
-    void beep() override {}
 };
 
 class TextCaptureOnX11 : public testing_desktop::OverlayTestDesktop {
@@ -105,48 +97,34 @@ protected:
         m_hider = std::make_unique<QtOwnWindowHider>(
             [this](const QWidget& window) { return &window == m_paragraph.get(); });
         m_capturer = std::make_unique<ScreenshotCapturer>(*m_source, *m_hider);
-        m_overlay = std::make_unique<CaptureOverlayController>(
-            OverlayServices{*m_source, m_defaults, m_scheduler});
-        m_overlayLink = std::make_unique<OverlayControllerLink>(*m_overlay);
-        m_countdown = std::make_unique<CaptureCountdownPresenter>(m_scheduler, m_provider.get());
-        m_countdownLink = std::make_unique<CountdownPresenterLink>(*m_countdown);
         m_textRecognition = std::make_unique<TextRecognition>(m_recognizer);
-
-        const auto post = [this](notch::NotchNotice notice) {
-            m_notices.push_back(std::move(notice));
-        };
-        m_textFeedback = std::make_unique<CaptureTextFeedbackPresenter>(post);
-        m_recorder = std::make_unique<app::IdleScreenRecorder>(post);
-        m_coordinator = std::make_unique<CaptureCoordinator>(CaptureCoordinator::Services{
-            .overlay = *m_overlayLink,
-            .countdown = *m_countdownLink,
-            .scroll = m_scroll,
-            .recorder = *m_recorder,
-            .capturer = *m_capturer,
-            .screenSource = *m_source,
-            .screens = *m_screens,
-            .pasteboard = m_pasteboard,
-            .defaults = m_defaults,
-            .sound = m_sound,
-            .recognizeText =
-                [this](const fs::path& file, std::function<void(std::string)> done) {
-                    m_textRecognition->recognizeText(file, m_coordinator.get(), std::move(done));
-                },
-            .showNotice = post,
-            .textFeedback = *m_textFeedback,
-            .closeQuickLook = [] {},
-        });
+        m_wiring = std::make_unique<testing_desktop::CoordinatorWiring>(
+            testing_desktop::CoordinatorWiring::Parts{
+                .source = *m_source,
+                .provider = *m_provider,
+                .screens = *m_screens,
+                .capturer = *m_capturer,
+                .scroll = m_scroll,
+                .pasteboard = m_pasteboard,
+                .defaults = m_defaults,
+                .scheduler = m_scheduler,
+                .sound = m_sound,
+                .recognizeText =
+                    [this](const fs::path& file, std::function<void(std::string)> done) {
+                        m_textRecognition->recognizeText(file, m_coordinator, std::move(done));
+                    },
+                .showNotice =
+                    [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); },
+            });
+        m_coordinator = &m_wiring->coordinator;
+        m_overlay = &m_wiring->overlay;
         m_coordinator->setOnShowPreview(
             [](const fs::path& file, std::optional<std::uint32_t>) { return file; });
     }
 
     void TearDown() override {
-        m_coordinator.reset();
+        m_wiring.reset();
         m_textRecognition.reset();
-        m_overlayLink.reset();
-        m_overlay.reset();
-        m_countdownLink.reset();
-        m_countdown.reset();
         m_capturer.reset();
         m_paragraph.reset();
         OverlayTestDesktop::TearDown();
@@ -157,21 +135,17 @@ protected:
     platform::TesseractTextRecognizer m_recognizer;
     platform::QtPasteboard m_pasteboard;
     NoScroll m_scroll;
-    SilentSound m_sound;
+    testing_desktop::SilentSound m_sound;
     std::vector<notch::NotchNotice> m_notices;
     std::unique_ptr<ParagraphWindow> m_paragraph;
     std::unique_ptr<platform::X11ScreenProvider> m_provider;
     std::unique_ptr<app::ScreenLookup> m_screens;
     std::unique_ptr<QtOwnWindowHider> m_hider;
     std::unique_ptr<ScreenshotCapturer> m_capturer;
-    std::unique_ptr<CaptureOverlayController> m_overlay;
-    std::unique_ptr<OverlayControllerLink> m_overlayLink;
-    std::unique_ptr<CaptureCountdownPresenter> m_countdown;
-    std::unique_ptr<CountdownPresenterLink> m_countdownLink;
     std::unique_ptr<TextRecognition> m_textRecognition;
-    std::unique_ptr<CaptureTextFeedbackPresenter> m_textFeedback;
-    std::unique_ptr<app::IdleScreenRecorder> m_recorder;
-    std::unique_ptr<CaptureCoordinator> m_coordinator;
+    std::unique_ptr<testing_desktop::CoordinatorWiring> m_wiring;
+    CaptureCoordinator* m_coordinator = nullptr;
+    CaptureOverlayController* m_overlay = nullptr;
 };
 
 TEST_F(TextCaptureOnX11, DraggedParagraphIsCopiedInReadingOrder) {

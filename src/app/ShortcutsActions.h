@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "capture/CaptureCoordinator.h"
+#include "platform/ScreenProvider.h"
+
+namespace foundation {
+class Scheduler;
+}
+
+namespace app {
+
+// How an automation action fails; describe() is the sentence the caller shows.
+enum class KestrelcaptureIntentError {
+    captureCancelled,
+    noTextRecognized,
+    recordingAlreadyActive,
+    noActiveRecording,
+    noDisplayAvailable,
+};
+
+std::string_view describe(KestrelcaptureIntentError error);
+// The case's name, "captureCancelled"; the last element of the D-Bus error name.
+std::string_view caseName(KestrelcaptureIntentError error);
+
+// The seven automation actions: three screenshots, text capture, and start, stop and toggle
+// of a screen recording. They only call the capture coordinator or the recorder and turn the
+// outcome into a result or a typed error; the D-Bus service publishes them. Main thread only.
+class ShortcutsActions {
+public:
+    using FileResult = std::expected<std::filesystem::path, KestrelcaptureIntentError>;
+    using TextResult = std::expected<std::string, KestrelcaptureIntentError>;
+    using EmptyResult = std::expected<void, KestrelcaptureIntentError>;
+    using FileDone = std::function<void(std::optional<std::filesystem::path>)>;
+
+    // Everything must outlive the actions; every function must be set.
+    struct Services {
+        capture::ScreenRecorderLink& recorder;
+        foundation::Scheduler& scheduler;
+        // CaptureCoordinator::captureFullScreen: the history copy of a capture of the target
+        // display, or nothing.
+        std::function<void(FileDone)> captureFullScreen;
+        // CaptureCoordinator::captureScreenshotWithOverlay.
+        std::function<void(FileDone)> captureScreenshotWithOverlay;
+        // CaptureCoordinator::performCapture with the text mode preset.
+        std::function<void(std::function<void(capture::CaptureCoordinator::Outcome)>)>
+            captureText;
+        // The display of ScreenLookup::targetScreen(false), if any.
+        std::function<std::optional<std::uint32_t>()> targetDisplayID;
+        // The displays that can be recorded, the primary first.
+        std::function<std::vector<platform::Screen>()> displays;
+        // CaptureCoordinator::startRecording: permission check, then the recording.
+        std::function<void(std::uint32_t displayID)> startRecording;
+    };
+
+    explicit ShortcutsActions(Services services);
+
+    // "Take Full Screen Screenshot": the history copy of the target display, no overlay.
+    void takeFullScreenScreenshot(std::function<void(FileResult)> done);
+    // "Take Window Screenshot" and "Take Area Screenshot": the overlay in screenshot mode.
+    void takeWindowScreenshot(std::function<void(FileResult)> done);
+    void takeAreaScreenshot(std::function<void(FileResult)> done);
+    // "Capture Text": the recognised text, which is also on the clipboard.
+    void captureText(std::function<void(TextResult)> done);
+
+    // "Start Screen Recording": chooses the display and starts the recording on the next turn
+    // of the main loop; succeeds once a display is chosen (a refused permission is told to
+    // the user by the recorder's own check).
+    EmptyResult startScreenRecording();
+    // "Stop Screen Recording": stops without waiting for the recording to be saved.
+    EmptyResult stopScreenRecording();
+    // "Toggle Screen Recording": stop when one runs, else start.
+    EmptyResult toggleScreenRecording();
+
+private:
+    bool recorderIsIdle() const;
+    static void fileResult(const std::function<void(FileResult)>& done,
+                           std::optional<std::filesystem::path> file);
+
+    Services m_services;
+};
+
+}  // namespace app

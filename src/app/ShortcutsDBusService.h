@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+
+namespace app {
+
+class ShortcutsActions;
+
+// Publishes the automation actions on the session bus, so scripts and automation tools can
+// call them: service "com.quorvian.kestrelcapture" (the application identifier), object
+// "/com/quorvian/kestrelcapture", interface "com.quorvian.kestrelcapture". The screenshot
+// methods answer the path of the history copy, CaptureText the text, the recording methods
+// nothing; a failure is the D-Bus error "com.quorvian.kestrelcapture.Error.<case>" with the
+// action's sentence. Screenshots wait for the user, so their replies are sent later; callers
+// should give them a long timeout. The session bus only lets the same user in. Main thread.
+class ShortcutsDBusService : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.quorvian.kestrelcapture")
+
+public:
+    static constexpr const char* kObjectPath = "/com/quorvian/kestrelcapture";
+
+    explicit ShortcutsDBusService(ShortcutsActions& actions, QObject* parent = nullptr);
+
+    // Registers the object and claims the service name on the session bus. False (and logged)
+    // when there is no bus or another process holds the name; the program works on without.
+    bool publish();
+
+public slots:
+    QString TakeFullScreenScreenshot();
+    QString TakeWindowScreenshot();
+    QString TakeAreaScreenshot();
+    QString CaptureText();
+    void StartScreenRecording();
+    void StopScreenRecording();
+    void ToggleScreenRecording();
+
+private:
+    ShortcutsActions& m_actions;
+};
+
+}  // namespace app

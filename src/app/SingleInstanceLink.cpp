@@ -1,0 +1,157 @@
+#include "app/SingleInstanceLink.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kTaken = 'k';
+
+QByteArray encode(const QStringList& arguments) {
+    const QByteArray body =
+        QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
+    QByteArray message(4, '\0');
+    qToBigEndian(quint32(body.size()), message.data());
+    return message + body;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+}  // namespace
+
+fs::path SingleInstanceLink::defaultSocketPath() {
+    return foundation::locations().runtimeDir / foundation::bundleIdentifier() / "instance";
+}
+
+std::expected<void, std::string> ensurePrivateFolder(const fs::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::unexpected("can't make " + folder.string() + ": " + errnoText());
+    }
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        return std::unexpected("can't read " + folder.string() + ": " + errnoText());
+    }
+    if (!S_ISDIR(info.st_mode)) return std::unexpected(folder.string() + " is not a folder");
+    if (info.st_uid != ::geteuid()) {
+        return std::unexpected(folder.string() + " belongs to another user");
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+        return std::unexpected("can't make " + folder.string() + " private: " + errnoText());
+    }
+    return {};
+}
+
+bool peerIsSameUser(qintptr socketDescriptor) {
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+        return false;
+    }
+    return credentials.uid == ::geteuid();
+}
+
+SingleInstanceLink::ForwardResult SingleInstanceLink::forward(const fs::path& socketPath,
+                                                              const QStringList& arguments,
+                                                              int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(socketPath.string()));
+    if (!socket.waitForConnected(timeoutMs)) return ForwardResult::noInstance;
+    if (!peerIsSameUser(socket.socketDescriptor())) {
+        foundation::log::notice("The program's socket is held by another user; not using it");
+        return ForwardResult::failed;
+    }
+    socket.write(encode(arguments));
+    if (!socket.waitForBytesWritten(timeoutMs)) return ForwardResult::failed;
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(timeoutMs)) return ForwardResult::failed;
+    }
+    char answer = 0;
+    socket.getChar(&answer);
+    return answer == kTaken ? ForwardResult::delivered : ForwardResult::failed;
+}
+
+SingleInstanceLink::SingleInstanceLink(QObject* parent) : QObject(parent) {}
+
+SingleInstanceLink::~SingleInstanceLink() {
+    // Takes the socket file away, so the next start doesn't find a dead instance.
+    if (m_server) m_server->close();
+}
+
+std::expected<void, std::string> SingleInstanceLink::listen(const fs::path& socketPath) {
+    if (auto folder = ensurePrivateFolder(socketPath.parent_path()); !folder) return folder;
+    const QString name = QString::fromStdString(socketPath.string());
+    // Only reached when nobody answered there, so a socket file left is a crashed run's.
+    QLocalServer::removeServer(name);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(name)) {
+        auto message = "can't listen on " + socketPath.string() + ": " +
+                       m_server->errorString().toStdString();
+        delete m_server;
+        m_server = nullptr;
+        return std::unexpected(std::move(message));
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceLink::accept);
+    return {};
+}
+
+void SingleInstanceLink::accept() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        socket->setParent(this);
+        if (!peerIsSameUser(socket->socketDescriptor())) {
+            foundation::log::notice("Refused a connection from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        read(socket);
+    }
+}
+
+void SingleInstanceLink::read(QLocalSocket* socket) {
+    if (socket->bytesAvailable() < 4) return;
+    char header[4];
+    socket->peek(header, 4);
+    const qint64 length = qFromBigEndian<quint32>(header);
+    if (length > kMaximumMessageBytes) {
+        foundation::log::notice("Refused an oversized message from another start");
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < 4 + length) return;
+    socket->skip(4);
+    const QJsonDocument document = QJsonDocument::fromJson(socket->read(length));
+    if (!document.isArray()) {
+        foundation::log::notice("Ignored an unreadable message from another start");
+        socket->abort();
+        return;
+    }
+    QStringList arguments;
+    for (const QJsonValue& value : document.array()) {
+        if (value.isString()) arguments.push_back(value.toString());
+    }
+    socket->putChar(kTaken);
+    socket->flush();
+    emit argumentsReceived(arguments);
+}
+
+}  // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+
+#include <QObject>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace app {
+
+// Keeps the program to one instance per user. The first start listens on a local socket in
+// a private folder of the runtime directory; a later start hands its arguments (command URLs
+// and files, made absolute) to it and ends. The folder is the user's own with mode 0700, and
+// both ends check that the peer runs as the same user, so no other account can send commands.
+//
+// The message is a 4-byte big-endian length and a JSON array of strings; the receiver answers
+// one byte once it has taken them. Main thread only.
+class SingleInstanceLink : public QObject {
+    Q_OBJECT
+
+public:
+    // The largest message taken; the arguments of one start never come close.
+    static constexpr qint64 kMaximumMessageBytes = 1 << 20;
+
+    // "<runtime directory>/<application identifier>/instance".
+    static std::filesystem::path defaultSocketPath();
+
+    enum class ForwardResult {
+        delivered,   // a running instance took the arguments
+        noInstance,  // nobody listens: this start is the first
+        failed,      // one listens but did not take them (or is another user's)
+    };
+    // Hands `arguments` to the instance listening at `socket`, waiting up to `timeoutMs` for
+    // its answer.
+    static ForwardResult forward(const std::filesystem::path& socket,
+                                 const QStringList& arguments, int timeoutMs = 3000);
+
+    explicit SingleInstanceLink(QObject* parent = nullptr);
+    ~SingleInstanceLink() override;
+
+    // Makes the private folder if needed, checks it, removes a stale socket and listens.
+    [[nodiscard]] std::expected<void, std::string> listen(const std::filesystem::path& socket);
+
+signals:
+    // A later start's arguments, in its order (maybe none: the program was started again).
+    void argumentsReceived(const QStringList& arguments);
+
+private:
+    void accept();
+    void read(QLocalSocket* socket);
+
+    QLocalServer* m_server = nullptr;
+};
+
+// Makes `folder` (mode 0700) when missing; fails unless it is a real folder (not a link) that
+// belongs to this user and that nobody else may enter. A folder of ours with wider rights is
+// narrowed to 0700.
+[[nodiscard]] std::expected<void, std::string> ensurePrivateFolder(
+    const std::filesystem::path& folder);
+
+// True when the process at the other end of the connected local socket runs as this user.
+bool peerIsSameUser(qintptr socketDescriptor);
+
+}  // namespace app

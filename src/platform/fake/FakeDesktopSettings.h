@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/DesktopSettings.h"
+
+namespace platform {
+
+// Desktop settings a test sets; a change is announced like the desktop's.
+class FakeDesktopSettings final : public DesktopSettings {
+    Q_OBJECT
+
+public:
+    using DesktopSettings::DesktopSettings;
+
+    [[nodiscard]] std::optional<ColorScheme> colorScheme() const override { return m_scheme; }
+    void setColorScheme(std::optional<ColorScheme> scheme) {
+        m_scheme = scheme;
+        emit colorSchemeChanged();
+    }
+
+private:
+    std::optional<ColorScheme> m_scheme;
+};
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#include "app/DesktopPresence.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include "app/shell/ScreenLookup.h"
+#include "app/shell/SurfacePlacement.h"
+#include "foundation/Clock.h"
+#include "notch/FakeNotchPanel.h"
+#include "notch/NotchPresenter.h"
+#include "platform/Defaults.h"
+#include "platform/fake/FakeDesktopSettings.h"
+#include "platform/fake/FakeScreenProvider.h"
+#include "platform/fake/FakeStatusItem.h"
+#include "platform/fake/FakeUpdater.h"
+#include "support/QtTestApplication.h"
+
+namespace app {
+namespace {
+
+// The tray item with the real menu, on fakes: what a right click offers and where its entries
+// lead.
+class DesktopPresenceTest : public testing::Test {
+protected:
+    DesktopPresenceTest() {
+        screens.setScreens({{.displayID = 1, .name = "DP-1", .frame = {0, 0, 1920, 1080},
+                             .visibleFrame = {0, 0, 1920, 1050}}});
+        defaults.setString(kSurfacePlacementKey, "notch");
+        presence.installMenuBarItem();
+    }
+
+    QAction* entry(const QString& title) {
+        statusItem.click(platform::StatusItem::Click::secondary, QPoint(1900, 1060));
+        QMenu* menu = presence.menuBarItem().openMenu();
+        if (!menu) return nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title) return action;
+        }
+        return nullptr;
+    }
+
+    QApplication& m_app = testing_support::ensureApplication();
+    foundation::FakeClock clock;
+    platform::FakeScreenProvider screens;
+    ScreenLookup lookup{screens};
+    platform::Defaults defaults;
+    platform::FakeStatusItem statusItem;
+    platform::FakeDesktopSettings desktop;
+    platform::FakeUpdater updater;
+    notch::NotchPresenter presenter{{
+        .clock = clock,
+        .scheduler = clock,
+        .screens = lookup,
+        .defaults = defaults,
+        .makePanel = [](notch::NotchState&, notch::NotchPanelDelegate&) {
+            return std::unique_ptr<notch::NotchPanelControl>(
+                std::make_unique<notch::FakeNotchPanel>());
+        },
+    }};
+    std::vector<std::string> calls;
+    DesktopPresence presence{{
+        .defaults = defaults,
+        .clock = clock,
+        .scheduler = clock,
+        .screens = lookup,
+        .notch = presenter,
+        .statusItem = statusItem,
+        .desktopSettings = desktop,
+        .updater = updater,
+        .captureTitle = [] { return std::string("Capture"); },
+        .toggleCapture = [this] { calls.push_back("toggle"); },
+        .recordScreen = [this] { calls.push_back("record"); },
+        .currentShortcut = [] { return HotkeyShortcut::defaultShortcut(); },
+        .recentItems = [] { return std::vector<library::ScreenshotHistoryItem>{}; },
+        .openRecent = [](const library::ScreenshotHistoryItem&) {},
+        .quit = [this] { calls.push_back("quit"); },
+        .isCaptureOverlayActive = [] { return false; },
+        .refreshLibrary = [] {},
+    }};
+};
+
+TEST_F(DesktopPresenceTest, TheTrayMenuReachesTheCapturesAndQuits) {
+    QAction* capture = entry("Capture");
+    ASSERT_TRUE(capture);
+    capture->trigger();
+    entry("Record Screen")->trigger();
+    entry("Quit Kestrel Capture")->trigger();
+    EXPECT_EQ(calls, (std::vector<std::string>{"toggle", "record", "quit"}));
+}
+
+TEST_F(DesktopPresenceTest, LibraryAndSettingsOpenInTheNotch) {
+    entry("All Captures")->trigger();
+    ASSERT_TRUE(presenter.expanded());
+    EXPECT_EQ(presenter.expanded()->kind(), notch::NotchSurface::Case::library);
+
+    entry("Settings\u2026")->trigger();
+    ASSERT_TRUE(presenter.expanded());
+    EXPECT_EQ(presenter.expanded()->kind(), notch::NotchSurface::Case::settings);
+}
+
+TEST_F(DesktopPresenceTest, TheUpdaterOffersNoCheckUntilTheServiceDoes) {
+    presence.startUpdater();
+    EXPECT_EQ(updater.starts, 1);
+    EXPECT_FALSE(presence.updater().canCheckForUpdates());
+}
+
+}  // namespace
+}  // namespace app

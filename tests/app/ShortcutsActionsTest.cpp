@@ -1,0 +1,168 @@
+#include "app/ShortcutsActions.h"
+
+#include <gtest/gtest.h>
+
+#include "FakeRecorder.h"
+#include "foundation/Clock.h"
+
+namespace {
+
+using app::KestrelcaptureIntentError;
+using app::ShortcutsActions;
+using capture::CaptureCoordinator;
+using capture::CaptureTextOutcome;
+using capture::ScreenRecordingState;
+namespace fs = std::filesystem;
+
+platform::Screen display(std::uint32_t id) {
+    return {id, "DP-" + std::to_string(id), {0, 0, 100, 100}, {0, 0, 100, 100}, 1, 0};
+}
+
+class ShortcutsActionsTest : public ::testing::Test {
+protected:
+    ShortcutsActions makeActions() {
+        return ShortcutsActions({
+            .recorder = recorder,
+            .scheduler = clock,
+            .captureFullScreen = [this](ShortcutsActions::FileDone done) { done(fullScreenFile); },
+            .captureScreenshotWithOverlay =
+                [this](ShortcutsActions::FileDone done) { done(overlayFile); },
+            .captureText =
+                [this](std::function<void(CaptureCoordinator::Outcome)> done) { done(textOutcome); },
+            .targetDisplayID = [this] { return target; },
+            .displays = [this] { return displays; },
+            .startRecording = [this](std::uint32_t id) { recordedDisplays.push_back(id); },
+        });
+    }
+
+    foundation::FakeClock clock;
+    app::testing::FakeRecorder recorder;
+    std::optional<fs::path> fullScreenFile;
+    std::optional<fs::path> overlayFile;
+    CaptureCoordinator::Outcome textOutcome = CaptureCoordinator::Outcome::cancelled();
+    std::optional<std::uint32_t> target;
+    std::vector<platform::Screen> displays{display(1), display(2)};
+    std::vector<std::uint32_t> recordedDisplays;
+};
+
+TEST(KestrelcaptureIntentErrorTest, MessagesAreTheUsersSentences) {
+    EXPECT_EQ(app::describe(KestrelcaptureIntentError::captureCancelled),
+              "The screenshot was cancelled before it could be captured.");
+    EXPECT_EQ(app::describe(KestrelcaptureIntentError::noTextRecognized),
+              "No text was recognized in the captured area.");
+    EXPECT_EQ(app::describe(KestrelcaptureIntentError::recordingAlreadyActive),
+              "Kestrel Capture is already recording.");
+    EXPECT_EQ(app::describe(KestrelcaptureIntentError::noActiveRecording),
+              "Kestrel Capture isn't currently recording.");
+    EXPECT_EQ(app::describe(KestrelcaptureIntentError::noDisplayAvailable),
+              "No display was available to record.");
+}
+
+TEST_F(ShortcutsActionsTest, ScreenshotsAnswerTheHistoryFileOrCancelled) {
+    auto actions = makeActions();
+    std::vector<ShortcutsActions::FileResult> results;
+    const auto keep = [&](ShortcutsActions::FileResult result) { results.push_back(result); };
+
+    fullScreenFile = "/data/Zephyrsnap/History/shot.png";
+    actions.takeFullScreenScreenshot(keep);
+    actions.takeAreaScreenshot(keep);  // the overlay was closed: nothing
+    overlayFile = "/data/Zephyrsnap/History/area.png";
+    actions.takeWindowScreenshot(keep);
+    actions.takeAreaScreenshot(keep);
+
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0], fs::path("/data/Zephyrsnap/History/shot.png"));
+    EXPECT_EQ(results[1], std::unexpected(KestrelcaptureIntentError::captureCancelled));
+    EXPECT_EQ(results[2], fs::path("/data/Zephyrsnap/History/area.png"));
+    EXPECT_EQ(results[3], fs::path("/data/Zephyrsnap/History/area.png"));
+}
+
+TEST_F(ShortcutsActionsTest, CaptureTextAnswersOnlyCopiedText) {
+    using Outcome = CaptureCoordinator::Outcome;
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        ShortcutsActions::TextResult expected;
+    };
+    const Case cases[] = {
+        {"copied", Outcome::textCapture(CaptureTextOutcome::copied("Hello\nWorld")),
+         std::string("Hello\nWorld")},
+        {"no text", Outcome::textCapture(CaptureTextOutcome::noTextFound()),
+         std::unexpected(KestrelcaptureIntentError::noTextRecognized)},
+        {"text cancelled", Outcome::textCapture(CaptureTextOutcome::cancelled()),
+         std::unexpected(KestrelcaptureIntentError::captureCancelled)},
+        {"ended in a screenshot", Outcome::screenshot("/a.png"),
+         std::unexpected(KestrelcaptureIntentError::captureCancelled)},
+        {"ended in a recording", Outcome::recording(),
+         std::unexpected(KestrelcaptureIntentError::captureCancelled)},
+        {"failed", Outcome::failed(), std::unexpected(KestrelcaptureIntentError::captureCancelled)},
+    };
+    auto actions = makeActions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        textOutcome = c.outcome;
+        std::optional<ShortcutsActions::TextResult> result;
+        actions.captureText([&](ShortcutsActions::TextResult r) { result = r; });
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
+TEST_F(ShortcutsActionsTest, StartFailsUnlessTheRecorderIsIdle) {
+    auto actions = makeActions();
+    for (const auto state : {ScreenRecordingState::starting, ScreenRecordingState::recording,
+                             ScreenRecordingState::paused, ScreenRecordingState::finishing}) {
+        recorder.recorderState = state;
+        EXPECT_EQ(actions.startScreenRecording(),
+                  std::unexpected(KestrelcaptureIntentError::recordingAlreadyActive));
+    }
+    clock.advance(1);
+    EXPECT_TRUE(recordedDisplays.empty());
+}
+
+TEST_F(ShortcutsActionsTest, StopWhileIdleFails) {
+    auto actions = makeActions();
+    EXPECT_EQ(actions.stopScreenRecording(),
+              std::unexpected(KestrelcaptureIntentError::noActiveRecording));
+    recorder.recorderState = ScreenRecordingState::paused;
+    EXPECT_TRUE(actions.stopScreenRecording());
+    EXPECT_EQ(recorder.stops, 1);
+}
+
+TEST_F(ShortcutsActionsTest, StartRecordsTheTargetDisplayOnTheNextTurn) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> target;
+        std::uint32_t recorded;
+    };
+    const Case cases[] = {
+        {"the frontmost window's display", 2, 2},
+        {"no target: the first display", std::nullopt, 1},
+        {"a target that is gone: the first display", 7, 1},
+    };
+    auto actions = makeActions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordedDisplays.clear();
+        target = c.target;
+        EXPECT_TRUE(actions.startScreenRecording());
+        EXPECT_TRUE(recordedDisplays.empty());  // the start is not awaited
+        clock.advance(0);
+        EXPECT_EQ(recordedDisplays, std::vector<std::uint32_t>{c.recorded});
+    }
+    displays.clear();
+    EXPECT_EQ(actions.startScreenRecording(),
+              std::unexpected(KestrelcaptureIntentError::noDisplayAvailable));
+}
+
+TEST_F(ShortcutsActionsTest, ToggleTwiceStartsThenStops) {
+    auto actions = makeActions();
+    EXPECT_TRUE(actions.toggleScreenRecording());
+    clock.advance(0);
+    EXPECT_EQ(recordedDisplays, std::vector<std::uint32_t>{1});
+    recorder.recorderState = ScreenRecordingState::recording;  // the recorder took it
+    EXPECT_TRUE(actions.toggleScreenRecording());
+    EXPECT_EQ(recorder.stops, 1);
+    EXPECT_EQ(recordedDisplays.size(), 1u);
+}
+
+}  // namespace

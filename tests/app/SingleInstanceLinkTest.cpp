@@ -1,0 +1,109 @@
+#include "app/SingleInstanceLink.h"
+
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/QtTestApplication.h"
+#include "support/TempStorage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::SingleInstanceLink;
+using Result = SingleInstanceLink::ForwardResult;
+
+class SingleInstanceLinkTest : public testing_support::TempStorage {
+protected:
+    void SetUp() override {
+        TempStorage::SetUp();
+        testing_support::ensureApplication();
+    }
+
+    // Forwards from another thread (as another process would) while this one runs events.
+    Result forwardWhileServing(const fs::path& socket, const QStringList& arguments) {
+        auto result = std::async(std::launch::async, [&] {
+            return SingleInstanceLink::forward(socket, arguments, 5000);
+        });
+        while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            QCoreApplication::processEvents();
+        }
+        return result.get();
+    }
+
+    static unsigned mode(const fs::path& path) {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        return info.st_mode & 0777;
+    }
+};
+
+TEST_F(SingleInstanceLinkTest, ALaterStartHandsItsArgumentsToTheFirst) {
+    const fs::path socket = root() / "run" / "com.quorvian.kestrelcapture" / "instance";
+    EXPECT_EQ(SingleInstanceLink::forward(socket, {"kestrelcapture://library"}, 500),
+              Result::noInstance);
+
+    SingleInstanceLink link;
+    std::vector<QStringList> received;
+    QObject::connect(&link, &SingleInstanceLink::argumentsReceived,
+                     [&](const QStringList& arguments) { received.push_back(arguments); });
+    ASSERT_TRUE(link.listen(socket));
+    EXPECT_EQ(mode(socket.parent_path()), 0700u);
+
+    EXPECT_EQ(forwardWhileServing(socket, {"kestrelcapture://LIBRARY", "file:///tmp/a b.png"}),
+              Result::delivered);
+    EXPECT_EQ(forwardWhileServing(socket, {}), Result::delivered);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0], (QStringList{"kestrelcapture://LIBRARY", "file:///tmp/a b.png"}));
+    EXPECT_TRUE(received[1].isEmpty());
+}
+
+TEST_F(SingleInstanceLinkTest, ASocketLeftByACrashedRunIsReplaced) {
+    const fs::path folder = root() / "run" / "kc";
+    fs::create_directories(folder);
+    std::ofstream(folder / "instance") << "stale";
+    SingleInstanceLink link;
+    ASSERT_TRUE(link.listen(folder / "instance"));
+    int received = 0;
+    QObject::connect(&link, &SingleInstanceLink::argumentsReceived, [&] { ++received; });
+    EXPECT_EQ(forwardWhileServing(folder / "instance", {"kestrelcapture://capture"}),
+              Result::delivered);
+    EXPECT_EQ(received, 1);
+}
+
+TEST_F(SingleInstanceLinkTest, ThePrivateFolderIsNarrowedAndALinkIsRefused) {
+    const fs::path open = root() / "open";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all);
+    ASSERT_TRUE(app::ensurePrivateFolder(open));
+    EXPECT_EQ(mode(open), 0700u);
+
+    // A link planted where the folder should be could point anywhere.
+    const fs::path link = root() / "link";
+    fs::create_directory_symlink(open, link);
+    EXPECT_FALSE(app::ensurePrivateFolder(link));
+
+    const fs::path file = root() / "file";
+    std::ofstream(file) << "x";
+    EXPECT_FALSE(app::ensurePrivateFolder(file));
+}
+
+TEST_F(SingleInstanceLinkTest, AnotherUsersFolderIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+    const fs::path theirs = root() / "theirs";
+    fs::create_directories(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    ::chmod(theirs.c_str(), 0700);
+    EXPECT_FALSE(app::ensurePrivateFolder(theirs));
+    SingleInstanceLink link;
+    EXPECT_FALSE(link.listen(theirs / "instance"));
+}
+
+}  // namespace

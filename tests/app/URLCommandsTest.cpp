@@ -1,0 +1,48 @@
+#include "app/URLCommands.h"
+
+#include <optional>
+
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+using capture::AppCommand;
+
+struct Case {
+    const char* url;
+    bool isCommand;
+    std::optional<AppCommand> command;
+};
+
+// Scheme and host compare in lower case and exactly; nothing after the host is read.
+const Case kCases[] = {
+    {"kestrelcapture://capture", true, AppCommand::capture},
+    {"kestrelcapture://record", true, AppCommand::record},
+    {"kestrelcapture://stop", true, AppCommand::stop},
+    {"kestrelcapture://toggle", true, AppCommand::toggle},
+    {"kestrelcapture://library", true, AppCommand::library},
+    {"KESTRELCAPTURE://LIBRARY", true, AppCommand::library},
+    {"KestrelCapture://Record/anything?x=1#part", true, AppCommand::record},
+    {"kestrelcapture://user@stop:8080/path", true, AppCommand::stop},
+    {"kestrelcapture://snap", true, std::nullopt},
+    {"kestrelcapture://capture2", true, std::nullopt},
+    {"kestrelcapture://captur", true, std::nullopt},
+    // No host at all: a command URL that names nothing, never a file.
+    {"kestrelcapture:capture", true, std::nullopt},
+    {"kestrelcapture://", true, std::nullopt},
+    {"kestrelcapture:///library", true, std::nullopt},
+    {"https://library", false, std::nullopt},
+    {"file:///home/me/library", false, std::nullopt},
+};
+
+TEST(URLCommandsTest, RoutesOnlyTheFiveHostNames) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.url);
+        const QUrl url(QString::fromLatin1(c.url));
+        EXPECT_EQ(app::isCommandURL(url), c.isCommand);
+        EXPECT_EQ(app::urlCommand(url), c.command);
+    }
+}
+
+}  // namespace

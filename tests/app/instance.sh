@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Usage: instance.sh PATH_TO_KESTRELCAPTURE   (inside a 1920x1080 test desktop: DISPLAY set)
+#
+# The program's launch and its single instance, with a private session bus:
+#  1. a start from the autostart entry (--background) opens no window;
+#  2. "kestrelcapture kestrelcapture://LIBRARY" from a second process hands the URL to the
+#     first, which opens the Library exactly once, and the second process ends at once;
+#     "kestrelcapture://snap" does nothing; a start with nothing to open opens the Library;
+#  3. a first launch posts the first-run notice and opens no Library; the next launch opens it;
+#  4. a JPEG opened with the program is imported and handed to the editor; other files are not.
+# Set KC_SHOTS to a folder to keep pictures of the screen along the way.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+binary=$1
+root=$(mktemp -d)
+pid=""
+passed=0
+failed=0
+
+cleanup() {
+    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
+    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# Any mapped window of ours (the notch panel, the overlay, a Library window).
+our_windows() { xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null; }
+
+library_opens() { grep -c '^Library opened$' "$home/stdout"; }
+
+
+
+# A fresh home for the program: data, settings, temporary and runtime folders.
+new_home() {
+    home=$(mktemp -d -p "$root")
+    mkdir -p "$home/data" "$home/config/kestrelcapture" "$home/tmp" "$home/runtime"
+    chmod 0700 "$home/runtime"
+}
+
+# The program with its folders in the current home: "$(program)" ARGUMENTS...
+program() {
+    echo env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
+        XDG_RUNTIME_DIR="$home/runtime" "$binary"
+}
+
+# A later start of the program, which must hand over and end within 10 s.
+later_start() {
+    timeout 10 $(program) "$@" >/dev/null
+}
+
+start() {
+    # Started directly (not through a function in a subshell), so $! is the program itself.
+    $(program) "$@" >"$home/stdout" 2>"$home/stderr" &
+    pid=$!
+    poll 100 catches "$pid" 15 || return 1
+    # Up and past the launch's last step, which runs on the next turn of the event loop.
+    sleep 1
+    ! gone "$pid"
+}
+
+stop() {
+    kill -s TERM "$pid"
+    poll 100 gone "$pid"
+    wait "$pid"
+    local status=$?
+    pid=""
+    return $status
+}
+
+if [[ -z "${DISPLAY:-}" ]]; then
+    echo "FAIL: no DISPLAY; run under xvfb-run"
+    exit 1
+fi
+for tool in xdotool import convert dbus-launch; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+# A private session bus, never the desktop's.
+eval "$(dbus-launch --sh-syntax)"
+
+# 1 and 2: one running instance, driven by later starts -----------------------------------
+new_home
+# The Library shows in the notch, so its opening is a window that can be seen.
+echo '{"surfacePlacement":"notch"}' >"$home/config/kestrelcapture/settings.json"
+problem=""
+if ! start --background; then
+    problem="didn't come up"
+elif [[ -n "$(our_windows)" ]]; then
+    problem="a background start mapped a window"
+fi
+shoot 1-background-start
+report "a background start shows no window" "$problem" "$home/stderr"
+
+problem=""
+if [[ -z "$pid" ]]; then
+    problem="no running instance"
+else
+    later_start kestrelcapture://LIBRARY
+    status=$?
+    if [[ $status -ne 0 ]]; then
+        problem="the second start ended with status $status"
+    elif ! poll 50 test "$(library_opens)" -ge 1; then
+        problem="the first instance never opened the Library"
+    else
+        sleep 1
+        [[ $(library_opens) -eq 1 ]] || problem="the Library opened $(library_opens) times"
+        [[ -n "$(our_windows)" ]] || problem="no Library surface on screen"
+    fi
+fi
+shoot 2-library-from-second-start
+report "a second start's kestrelcapture://LIBRARY opens the Library once" "$problem" "$home/stderr"
+
+problem=""
+if [[ -n "$pid" ]]; then
+    later_start kestrelcapture://snap kestrelcapture:capture
+    status=$?
+    sleep 1
+    [[ $status -eq 0 ]] || problem="the second start ended with status $status"
+    [[ $(library_opens) -eq 1 ]] || problem="an unknown command opened the Library"
+    gone "$pid" && problem="the first instance died"
+    # The autostart entry of a program that already runs changes nothing.
+    later_start --background
+    sleep 1
+    [[ $(library_opens) -eq 1 ]] || problem="a second background start opened the Library"
+    later_start
+    poll 50 test "$(library_opens)" -ge 2 || problem="a start with nothing to open didn't reopen the Library"
+fi
+report "unknown commands and a second background start do nothing; a bare second start reopens the Library" "$problem" "$home/stderr"
+
+problem=""
+stop || problem="exit status $? after SIGTERM"
+[[ -e "$home/runtime/com.quorvian.kestrelcapture/instance" ]] &&
+    problem="the instance socket was left behind"
+report "ends cleanly and takes its socket away" "$problem" "$home/stderr"
+
+# 3: the first launch and the next ----------------------------------------------------------
+new_home
+problem=""
+if ! start; then
+    problem="didn't come up"
+else
+    [[ $(library_opens) -eq 0 ]] || problem="the first launch opened the Library"
+    grep -q '"showsDockIcon":false' "$home/config/kestrelcapture/settings.json" ||
+        problem="the first launch didn't store showsDockIcon false"
+    [[ -n "$(our_windows)" ]] || problem="no first-run notice on screen"
+    shoot 3-first-run-notice
+    stop || problem="exit status $? after SIGTERM"
+fi
+report "a first launch shows the first-run notice, not the Library" "$problem" "$home/stderr"
+
+problem=""
+if ! start; then
+    problem="didn't come up"
+else
+    poll 30 test "$(library_opens)" -eq 1 || problem="the next launch didn't open the Library"
+    stop || problem="exit status $? after SIGTERM"
+fi
+report "the next launch opens the Library" "$problem" "$home/stderr"
+
+# 4: pictures opened with the program ----------------------------------------------------------
+new_home
+problem=""
+mkdir -p "$home/pictures"
+convert -size 64x48 xc:orange "$home/pictures/photo.jpg" 2>/dev/null ||
+    /usr/bin/convert -size 64x48 xc:orange "$home/pictures/photo.jpg"
+echo "notes" >"$home/pictures/notes.txt"
+echo "no extension" >"$home/pictures/README"
+# Relative names, taken from the folder the program was started in.
+cd "$home/pictures" || exit 1
+start photo.jpg notes.txt README
+started=$?
+cd - >/dev/null || exit 1
+if [[ $started -ne 0 ]]; then
+    problem="didn't come up"
+else
+    copies=("$home/data/Zephyrsnap/History"/*.jpg)
+    if [[ ! -f "${copies[0]}" ]]; then
+        problem="the JPEG wasn't imported into the history"
+    elif [[ $(ls "$home/data/Zephyrsnap/History" | wc -l) -ne 1 ]]; then
+        problem="something other than the JPEG was imported"
+    elif ! grep -qF "not opening ${copies[0]}" "$home/stderr"; then
+        problem="the history copy wasn't handed to the editor"
+    fi
+    [[ -f "$home/pictures/photo.jpg" ]] || problem="the original picture was moved"
+    [[ $(library_opens) -eq 0 ]] || problem="a launch that opened files opened the Library"
+    stop || problem="exit status $? after SIGTERM"
+fi
+report "a picture opened with the program is imported; other files are ignored" "$problem" "$home/stderr"
+
+echo "$passed passed, $failed failed"
+((failed == 0))

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Usage: tray.sh PATH_TO_KESTRELCAPTURE   (inside a 1920x1080 test desktop: DISPLAY set)
+#
+# The tray item on a real desktop, with a private session bus:
+#  1. under icewm (an XEmbed system tray) the item appears in the tray, small and mapped;
+#  2. a right click on it opens the program's menu, and Escape closes it;
+#  3. a left click on it opens the notch's home, a second one closes it;
+#  4. its menu's "Quit Kestrel Capture" ends the program with status 0;
+#  5. without any tray host the program starts, stays up and ends cleanly on SIGTERM.
+# Set KC_SHOTS to a folder to keep pictures of the tray and the open menu.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+binary=$1
+root=$(mktemp -d)
+pid=""
+wm=""
+passed=0
+failed=0
+
+cleanup() {
+    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
+    [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
+    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+gone() { ! kill -0 "$1" 2>/dev/null; }
+shoot() { [[ -n "${KC_SHOTS:-}" ]] && import -window root "$KC_SHOTS/$1.png"; }
+
+report() {
+    local name=$1 problem=$2
+    if [[ -z "$problem" ]]; then
+        echo "PASS $name"
+        passed=$((passed + 1))
+    else
+        echo "FAIL $name: $problem"
+        echo "--- standard error ---"
+        cat "$root/stderr" 2>/dev/null
+        echo "----------------------"
+        failed=$((failed + 1))
+    fi
+}
+
+# Our mapped windows, one "id x y width height" line each.
+our_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+        echo "$id $X $Y $WIDTH $HEIGHT"
+    done
+}
+
+# The tray item: our one mapped window no larger than 64 by 64.
+tray_item() { our_windows | awk '$4 <= 64 && $5 <= 64 { print; exit }' | grep .; }
+# An open menu: a mapped window of ours taller than 100 and narrower than 600.
+open_menu() { our_windows | awk '$5 > 100 && $4 < 600 { print; exit }' | grep .; }
+
+menu_closed() { ! open_menu >/dev/null; }
+# The notch's home drops from the top of the screen: a wide window of ours there.
+home_open() { our_windows | awk '$4 >= 600 && $3 <= 40 { print; exit }' | grep .; }
+home_closed() { ! home_open >/dev/null; }
+
+start_program() {
+    local home=$root/home
+    rm -rf "$home"
+    mkdir -p "$home/data/Zephyrsnap" "$home/config/kestrelcapture" "$home/tmp" "$home/runtime"
+    chmod 0700 "$home/runtime"
+    # A later launch (the data folder exists): not the first-run notice. Started as an
+    # autostart entry, so it opens no Library window either and the desktop stays clear.
+    XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
+        XDG_RUNTIME_DIR="$home/runtime" "$binary" --background >"$root/stdout" 2>"$root/stderr" &
+    pid=$!
+}
+
+# Ends the program with SIGTERM; sets `problem` unless it ended at once with status 0.
+stop_program() {
+    kill -s TERM "$pid" 2>/dev/null
+    if ! poll 100 gone "$pid"; then
+        problem="still running 10 s after SIGTERM"
+        kill -s KILL "$pid" 2>/dev/null
+    fi
+    wait "$pid"
+    local status=$?
+    pid=""
+    [[ -z "$problem" && $status -ne 0 ]] && problem="exit status $status"
+}
+
+if [[ -z "${DISPLAY:-}" ]]; then
+    echo "FAIL: no DISPLAY; run under xvfb-run"
+    exit 1
+fi
+eval "$(dbus-launch --sh-syntax)"
+
+# 5 first, while no tray host runs yet.
+start_program
+problem=""
+sleep 3
+if gone "$pid"; then
+    problem="died without a tray host"
+elif tray_item >/dev/null; then
+    problem="showed a tray item with no tray to hold it"
+fi
+[[ -z "$problem" ]] && stop_program
+report "no tray host: runs without an item" "$problem"
+
+icewm >/dev/null 2>&1 &
+wm=$!
+sleep 2
+
+start_program
+problem=""
+if ! poll 100 tray_item >/dev/null; then
+    problem="no tray item appeared"
+fi
+item=$(tray_item)
+report "tray item appears" "$problem"
+
+if [[ -n "$item" ]]; then
+    read -r _ x y w h <<<"$item"
+    cx=$((x + w / 2))
+    cy=$((y + h / 2))
+    shoot tray
+
+    xdotool mousemove "$cx" "$cy" click 3
+    problem=""
+    poll 50 open_menu >/dev/null || problem="no menu opened on a right click"
+    sleep 0.5
+    shoot tray-menu
+    xdotool key Escape
+    if [[ -z "$problem" ]] && ! poll 50 menu_closed; then
+        problem="the menu stayed open after Escape"
+    fi
+    report "right click opens the menu" "$problem"
+
+    xdotool mousemove "$cx" "$cy" click 1
+    problem=""
+    poll 50 home_open >/dev/null || problem="a left click opened no notch home"
+    sleep 0.6
+    shoot tray-home
+    xdotool mousemove "$cx" "$cy" click 1
+    if [[ -z "$problem" ]] && ! poll 50 home_closed; then
+        problem="a second left click left the notch home open"
+    fi
+    report "left click toggles the notch home" "$problem"
+
+    # The menu's last entry is "Quit Kestrel Capture": Up from no selection reaches it.
+    xdotool mousemove "$cx" "$cy" click 3
+    problem=""
+    if ! poll 50 open_menu >/dev/null; then
+        problem="no menu to quit from"
+    else
+        sleep 0.3
+        xdotool key Up Return
+        if poll 100 gone "$pid"; then
+            wait "$pid"
+            status=$?
+            pid=""
+            ((status == 0)) || problem="exit status $status after Quit"
+        else
+            problem="still running 10 s after Quit"
+        fi
+    fi
+    report "quit from the menu ends the program" "$problem"
+fi
+
+if [[ -n "$pid" ]]; then
+    problem=""
+    stop_program
+    report "ends cleanly" "$problem"
+fi
+
+echo "$passed passed, $failed failed"
+((failed == 0))
