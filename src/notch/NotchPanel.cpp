@@ -108,6 +108,7 @@ void NotchPanel::orderFrontRegardless() {
         show();
     raise();
     m_windowShape.showOnAllDesktops(windowHandle());
+    m_windowShape.keepOutOfTaskbar(windowHandle());
     applyInputRegion();
 }
 

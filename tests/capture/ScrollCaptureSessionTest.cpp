@@ -319,9 +319,9 @@ TEST_F(ScrollCaptureSessionTest, DISABLED_LinesThatShareTheirWordsKeepTheirWords
 // A text view with its scroll bar at the left edge (xterm, Emacs, programs of the Athena
 // toolkit, or an area chosen wider than the window so its scroll bar is not in the right
 // strip): the moving thumb is compared with the text, and every frame from the first on is
-// lost, however different the lines are. Worse, on the repeating lines above (without the
-// bar it would be the case above) a later frame is matched against the last accepted one far
-// above it and "grows" by a shift that isn't there, so the picture is silently wrong.
+// lost, however different the lines are. With lines that share their words as well, a later
+// frame was seen matched against the last accepted one, far above it, "growing" by a shift
+// that isn't there, so the picture came out silently wrong.
 TEST_F(ScrollCaptureSessionTest, DISABLED_TextWithAScrollBarOnTheLeftIsFollowedByHand) {
     drawTextPage(TextLines::differentWords);
     leftScrollBar = 16;
