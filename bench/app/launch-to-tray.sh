@@ -33,7 +33,7 @@ for ((run = 1; run <= runs; run++)); do
     home="$root/$run"
     mkdir -p "$home/data" "$home/config" "$home/tmp" "$home/runtime"
     chmod 0700 "$home/runtime"
-    env QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+    env KC_LAUNCH_TIMING=1 QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
         TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/runtime" \
         "$binary" --background >"$home/stdout" 2>"$home/stderr" &
     pid=$!

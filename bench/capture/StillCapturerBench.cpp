@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -15,10 +14,10 @@
 
 #include "capture/OwnWindowHider.h"
 #include "capture/StillCapturer.h"
-#include "foundation/Paths.h"
 #include "foundation/TempFolder.h"
 #include "platform/PngEncoder.h"
 #include "platform/fake/FakeScreenSource.h"
+#include "support/TemporaryStorageRoot.h"
 
 namespace {
 
@@ -178,25 +177,8 @@ public:
 
 // Points every location at a fresh temporary folder for the whole run, removed at exit.
 const fs::path& benchRoot() {
-    struct Root {
-        Root() {
-            std::string pattern = (fs::temp_directory_path() / "kc-bench-XXXXXX").string();
-            if (!mkdtemp(pattern.data())) std::abort();
-            path = pattern;
-            foundation::setLocationsForTesting({.dataHome = path,
-                                                .configHome = path,
-                                                .picturesDir = path,
-                                                .tempDir = path,
-                                                .runtimeDir = path});
-        }
-        ~Root() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-        fs::path path;
-    };
-    static const Root root;
-    return root.path;
+    static const bench_support::TemporaryStorageRoot root;
+    return root.path();
 }
 
 // One 1920×1080 display at scale 2 (3840×2160 pixels) showing a screenshot-like picture.

@@ -3,15 +3,15 @@
 // snapshot, the filter pass and the counts run on it.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include "HistoryIndexWriter.h"
 #include "foundation/Clock.h"
-#include "foundation/Paths.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/CaptureLibraryScan.h"
 #include "library/HistoryFiles.h"
@@ -19,6 +19,7 @@
 #include "platform/fake/FakeMovieReader.h"
 #include "recorder/CaptureManifest.h"
 #include "recorder/RecordingSession.h"
+#include "support/TemporaryStorageRoot.h"
 
 namespace {
 
@@ -42,28 +43,8 @@ QCoreApplication& application() {
 class LibraryFixture {
 public:
     LibraryFixture() {
-        std::string pattern = (fs::temp_directory_path() / "kc-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        m_root = pattern;
-        foundation::setLocationsForTesting({.dataHome = m_root,
-                                            .configHome = m_root,
-                                            .picturesDir = m_root,
-                                            .tempDir = m_root,
-                                            .runtimeDir = m_root});
-        const fs::path history = library::historyFolderURL();
-        fs::create_directories(history);
-        std::ofstream index(foundation::storageRoot() / "history.json");
-        index << '[';
-        for (int i = 0; i < kScreenshots; ++i) {
-            const std::string name =
-                "Kestrel Capture 2025-03-05 at 14.07." + std::to_string(i) + ".png";
-            std::ofstream(history / name) << 'x';
-            char id[40];
-            std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
-            index << (i ? "," : "") << R"({"id":")" << id << R"(","createdAt":)" << 762872829.25 + i
-                  << R"(,"updatedAt":762872829.5,"fileName":")" << name
-                  << R"(","pixelWidth":2880,"pixelHeight":1800,"kind":"image","hasEdits":false})";
-        }
+        bench_support::HistoryIndexWriter index;
+        for (int i = 0; i < kScreenshots; ++i) index.addScreenshot(i);
         for (int i = 0; i < kRecordings; ++i) {
             char stamp[64];
             std::snprintf(stamp, sizeof stamp,
@@ -83,30 +64,33 @@ public:
             if (i % 10 == 0) {
                 char id[40];
                 std::snprintf(id, sizeof id, "10000000-0000-4000-8000-%012d", i);
-                index
-                    << R"(,{"id":")" << id
+                index.row()
+                    << R"({"id":")" << id
                     << R"(","createdAt":762872829,"updatedAt":762872829,"fileName":"x.mov",)"
                     << R"("pixelWidth":3840,"pixelHeight":2160,"kind":"video","recordingSessionPath":")"
                     << session.directoryURL().string() << R"("})";
             }
         }
-        index << ']';
-    }
-    ~LibraryFixture() {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
 private:
-    fs::path m_root;
+    bench_support::TemporaryStorageRoot m_root;
+};
+
+// The fixture's storage root with the history loaded from it, as the Library reads it.
+struct LoadedLibrary {
+    std::vector<library::CaptureLibraryHistorySnapshot> snapshots() const {
+        return {history.items().begin(), history.items().end()};
+    }
+
+    LibraryFixture files;
+    platform::FakeMovieReader movies;
+    library::ScreenshotHistoryStore history{movies};
 };
 
 void BM_LibraryScan(benchmark::State& state) {
-    LibraryFixture fixture;
-    platform::FakeMovieReader movies;
-    library::ScreenshotHistoryStore history(movies);
-    std::vector<library::CaptureLibraryHistorySnapshot> snapshots(history.items().begin(),
-                                                                  history.items().end());
+    LoadedLibrary loaded;
+    const auto snapshots = loaded.snapshots();
     size_t count = 0;
     for (auto _ : state) {
         const auto items =
@@ -122,11 +106,9 @@ BENCHMARK(BM_LibraryScan)->Unit(benchmark::kMillisecond);
 // filter pass. Time on the fake clock is skipped; the rest is wall time.
 void BM_LibraryRefresh(benchmark::State& state) {
     application();
-    LibraryFixture fixture;
-    platform::FakeMovieReader movies;
-    library::ScreenshotHistoryStore history(movies);
+    LoadedLibrary loaded;
     foundation::FakeClock clock;
-    library::CaptureLibraryModel model(history, clock);
+    library::CaptureLibraryModel model(loaded.history, clock);
     for (auto _ : state) {
         model.refresh();
         clock.advance(library::CaptureLibraryModel::kRefreshDelay);
@@ -142,17 +124,14 @@ BENCHMARK(BM_LibraryRefresh)->Unit(benchmark::kMillisecond);
 // two steps; the scan (here a copy of a list made beforehand) runs on the scan queue.
 void BM_LibraryRefreshMainThreadShare(benchmark::State& state) {
     application();
-    LibraryFixture fixture;
-    platform::FakeMovieReader movies;
-    library::ScreenshotHistoryStore history(movies);
-    std::vector<library::CaptureLibraryHistorySnapshot> snapshots(history.items().begin(),
-                                                                  history.items().end());
+    LoadedLibrary loaded;
+    const auto snapshots = loaded.snapshots();
     auto scanned = library::scanLibrary(snapshots, library::historyFolderURL(), std::nullopt);
     auto changed = scanned;
     changed.pop_back();
     foundation::FakeClock clock;
     bool flip = false;
-    library::CaptureLibraryModel model(history, clock, {},
+    library::CaptureLibraryModel model(loaded.history, clock, {},
                                        [&](const auto&, const auto&, const auto&, std::stop_token) {
                                            return (flip = !flip) ? scanned : changed;
                                        });

@@ -2,17 +2,14 @@
 // rewritten after every change.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
-#include "foundation/Paths.h"
+#include "HistoryIndexWriter.h"
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/fake/FakeMovieReader.h"
+#include "support/TemporaryStorageRoot.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kRows = 10'000;
 
@@ -20,34 +17,14 @@ constexpr int kRows = 10'000;
 class HistoryFixture {
 public:
     HistoryFixture() {
-        std::string pattern = (fs::temp_directory_path() / "kc-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        m_root = pattern;
-        foundation::setLocationsForTesting({.dataHome = m_root, .configHome = m_root, .picturesDir = m_root,
-                                            .tempDir = m_root, .runtimeDir = m_root});
-        const fs::path history = foundation::storageRoot() / "History";
-        fs::create_directories(history);
-        std::ofstream index(foundation::storageRoot() / "history.json");
-        index << '[';
+        bench_support::HistoryIndexWriter index;
         for (int i = 0; i < kRows; ++i) {
-            const std::string name = "Kestrel Capture 2025-03-05 at 14.07." + std::to_string(i) + ".png";
-            std::ofstream(history / name) << 'x';
-            char id[40];
-            std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
-            index << (i ? "," : "") << R"({"id":")" << id << R"(","createdAt":)" << 762872829.25 + i
-                  << R"(,"updatedAt":762872829.5,"fileName":")" << name
-                  << R"(","pixelWidth":2880,"pixelHeight":1800,"kind":"image","hasEdits":false,)"
-                  << R"("displayName":"Capture )" << i << R"("})";
+            index.addScreenshot(i, R"(,"displayName":"Capture )" + std::to_string(i) + '"');
         }
-        index << ']';
-    }
-    ~HistoryFixture() {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
 private:
-    fs::path m_root;
+    bench_support::TemporaryStorageRoot m_root;
 };
 
 void BM_HistoryLoad(benchmark::State& state) {

@@ -97,6 +97,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
       }),
       m_textRecognition(*m_platform->textRecognizer),
       m_export(m_defaults, *m_platform->imageCodec, *m_platform->pasteboard, &m_history),
+      m_posterFrames(*m_platform->movieReader),
       m_previewCards(m_scheduler,
                      {
                          .defaults = m_defaults,
@@ -109,9 +110,16 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                          .showNotice = [this](notch::NotchNotice notice) { postNotice(std::move(notice)); },
                          .dismissNotice =
                              [this](std::optional<foundation::Uuid> id) { m_notch.dismissNotice(id); },
+                         .loadPosterFrame =
+                             [this](const fs::path& movie, int maxPixelSize,
+                                    std::function<void(QImage)> done) {
+                                 m_posterFrames.load(movie, maxPixelSize, std::move(done));
+                             },
                      }),
       m_previewPlacement(m_screens, m_scheduler, m_platform->windowShape.get()),
-      m_quickLook(m_previewCards.stack(), m_platform->movieReader.get(), &m_screens),
+      m_quickLook(m_previewCards.stack(),
+                  {.movies = m_platform->movieReader.get(), .clock = m_clock, .scheduler = m_scheduler},
+                  &m_screens),
       m_previewPanel({
           .cards = m_previewCards,
           .placement = m_previewPlacement,

@@ -33,6 +33,7 @@
 #include "notch/NotchPresenter.h"
 #include "platform/Defaults.h"
 #include "preview/CloudUploadLink.h"
+#include "preview/PosterFrameLoader.h"
 #include "preview/PreviewCards.h"
 #include "preview/PreviewPanelPresenter.h"
 #include "preview/PreviewWindowCaptureExclusion.h"
@@ -113,6 +114,8 @@ private:
     // The preview cards that every capture leaves, their panel and Quick Look.
     ScreenshotExport m_export;
     preview::NoCloudUpload m_uploader;
+    // Reads the first pictures of movie cards off the main thread.
+    preview::PosterFrameLoader m_posterFrames;
     preview::PreviewCards m_previewCards;
     preview::QtPreviewDialogs m_previewDialogs;
     preview::PreviewWindowPlacement m_previewPlacement;

@@ -1,6 +1,7 @@
 #include "app/LaunchTiming.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -45,6 +46,9 @@ double secondsSinceProcessStart() {
 }  // namespace
 
 void noteLaunchStep(std::string_view step) {
+    // Only a measuring run wants these lines; an everyday start prints nothing.
+    static const bool measuring = std::getenv("KC_LAUNCH_TIMING") != nullptr;
+    if (!measuring) return;
     char figures[96];
     std::snprintf(figures, sizeof figures, " at monotonic %.3f s, %.0f ms after the process started",
                   clockSeconds(CLOCK_MONOTONIC), secondsSinceProcessStart() * 1000);

@@ -423,6 +423,36 @@ std::vector<int> ScrollStitcher::movingBins(const Frame& next) const
     return keep;
 }
 
+// Columns that look the same at the same place in both frames count as still, but some of them
+// scrolled with the page: lines that share their words, scrolled by whole lines, look unchanged
+// except where they differ. Such a bin shows rows that vary from one to the next and still
+// match at the shift the page moved by, which a side bar that stays put does not (unless it is
+// plain, and a plain strip is no loss to the picture). The new frame's rows [lo, hi) meet the
+// last frame's rows [lo + shift, hi + shift).
+std::uint64_t ScrollStitcher::binsFollowingShift(const Frame& next, int shift, int lo,
+                                                 int hi) const
+{
+    const int rows = hi - lo;
+    if (rows < 2)
+        return 0;
+    std::uint64_t following = 0;
+    for (int bin = 0; bin < kBins; ++bin) {
+        float apart = 0;
+        float texture = 0;
+        for (int r = lo; r < hi; ++r) {
+            const std::size_t at = static_cast<std::size_t>(r) * kBins + bin;
+            const std::size_t there = static_cast<std::size_t>(r + shift) * kBins + bin;
+            apart += std::fabs(next.profiles[at] - m_last.profiles[there]);
+            if (r + 1 < hi)
+                texture += std::fabs(next.profiles[at + kBins] - next.profiles[at]);
+        }
+        if (apart / static_cast<float>(rows) < kAlikeBelow
+            && texture / static_cast<float>(rows - 1) > kAlikeBelow)
+            following |= std::uint64_t{1} << bin;
+    }
+    return following;
+}
+
 bool ScrollStitcher::isMostlyStill(const Frame& next) const
 {
     int textured = 0;
@@ -473,10 +503,21 @@ ScrollStitcher::ShiftMatch ScrollStitcher::matchNear(const Frame& next, int hint
     const auto [nearShift, nearCost] = costs.lowest(std::move(near), hint);
     const auto [farShift, farCost] = costs.lowest(std::move(far), 0);
 
+    // A best shift on the edge of the window usually means the costs go on falling beyond it,
+    // where the window does not look, so the expected shift is kept instead. Below the window
+    // the far group does look, though: a good match on the lower edge that costs less than the
+    // shift beyond it is a true minimum (the last, shorter move at a page's end), and taking
+    // the expected shift there would stitch the difference twice.
+    constexpr float kTrustedAwayFromHint = 3.2f;
+    const int lowerEdge = hint - window;
+    const bool trueMinimumOnLowerEdge = nearShift == lowerEdge && lowerEdge > 1
+                                        && nearCost <= kTrustedAwayFromHint
+                                        && rows - footer - (lowerEdge - 1) - header >= kLeastOverlap
+                                        && nearCost < costs.cost(lowerEdge - 1);
     int shift = nearShift;
-    if (std::abs(nearShift - hint) == window)
+    if (std::abs(nearShift - hint) == window && !trueMinimumOnLowerEdge)
         shift = hint;
-    if (3 * farCost < nearCost && farCost <= 3.2f)
+    if (3 * farCost < nearCost && farCost <= kTrustedAwayFromHint)
         shift = farShift;
     m_guessed = shift != farShift && nearCost > 4.8f;
 
@@ -503,7 +544,65 @@ ScrollStitcher::ShiftMatch ScrollStitcher::matchAnywhere(const Frame& next)
         if (match.kind != ShiftMatch::Kind::none)
             return match;
     }
+
+    // A narrow strip that changes on its own while the page scrolls beside it (a scroll bar
+    // that is not in the right strip: at the left edge, or inside an area wider than the
+    // window) spoils every shift. Without it the same searches, with all their checks, run once
+    // more.
+    const std::vector<int> beside = binsBesideLocalChange(next, bins);
+    if (beside.empty())
+        return {ShiftMatch::Kind::none};
+    for (const Pass& pass : passes) {
+        const ShiftMatch match = matchPass(next, beside, pass.signature, pass.topMargin);
+        if (match.kind != ShiftMatch::Kind::none)
+            return match;
+    }
     return {ShiftMatch::Kind::none};
+}
+
+// The compared bins (`bins`, all 48 when empty) without those that changed in one place only,
+// as a scroll bar does whose thumb moved: bins that moved (their rows differ on average, as in
+// movingBins) while every row in which they differ lies within one stretch of at most half the
+// frame's height (where the thumb was and is). Page content that scrolled differs all down the
+// frame, and at least three such bins must be left to compare. Empty otherwise.
+std::vector<int> ScrollStitcher::binsBesideLocalChange(const Frame& next,
+                                                       const std::vector<int>& bins) const
+{
+    const int rows = m_frameHeight;
+    std::vector<int> numbers = bins;
+    if (numbers.empty()) {
+        for (int bin = 0; bin < kBins; ++bin)
+            numbers.push_back(bin);
+    }
+    std::vector<int> beside;
+    int leftOut = 0;
+    int scrolled = 0;
+    for (int bin : numbers) {
+        float sum = 0;
+        int first = rows;
+        int last = -1;
+        for (int r = 0; r < rows; ++r) {
+            const std::size_t at = static_cast<std::size_t>(r) * kBins + bin;
+            const float apart = std::fabs(next.profiles[at] - m_last.profiles[at]);
+            sum += apart;
+            if (apart >= kAlikeBelow) {
+                first = std::min(first, r);
+                last = r;
+            }
+        }
+        const bool moved = sum / static_cast<float>(rows) > 1.0f;
+        const bool inOnePlace = 2 * (last - first + 1) <= rows;
+        if (moved && inOnePlace) {
+            ++leftOut;
+            continue;
+        }
+        beside.push_back(bin);
+        if (moved)
+            ++scrolled;
+    }
+    if (leftOut == 0 || scrolled < 3)
+        return {};
+    return beside;
 }
 
 ScrollStitcher::ShiftMatch ScrollStitcher::matchPass(const Frame& next,
@@ -589,6 +688,7 @@ ScrollStitcher::ShiftMatch ScrollStitcher::matchPass(const Frame& next,
     } else {
         for (int bin : bins)
             m_movedBins |= std::uint64_t{1} << bin;
+        m_movedBins |= binsFollowingShift(next, shift, lo, hi);
     }
 
     float fraction = 0;

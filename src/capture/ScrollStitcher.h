@@ -129,9 +129,13 @@ private:
     // Reads the signatures of `pixels` into `frame`, reusing its arrays' memory.
     void makeFrame(QImage pixels, Frame& frame) const;
     [[nodiscard]] std::vector<int> movingBins(const Frame& next) const;
+    [[nodiscard]] std::uint64_t binsFollowingShift(const Frame& next, int shift, int lo,
+                                                   int hi) const;
     [[nodiscard]] bool isMostlyStill(const Frame& next) const;
     [[nodiscard]] ShiftMatch matchNear(const Frame& next, int hint);
     [[nodiscard]] ShiftMatch matchAnywhere(const Frame& next);
+    [[nodiscard]] std::vector<int> binsBesideLocalChange(const Frame& next,
+                                                         const std::vector<int>& bins) const;
     [[nodiscard]] ShiftMatch matchPass(const Frame& next, const std::vector<int>& bins,
                                        Signature signature, int topMargin);
     void noteScrollBar(const Frame& next, int shift);

@@ -3,6 +3,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -29,6 +30,35 @@ struct MovieInfo {
     friend bool operator==(const MovieInfo&, const MovieInfo&) = default;
 };
 
+// One picture of a movie, upright, with the moment it is shown.
+struct MovieFrame {
+    QImage image;
+    // Seconds from the start of the movie.
+    double presentationTime = 0.0;
+};
+
+// Where and how large a frame decoder starts.
+struct FrameDecoderOptions {
+    // Seconds from the start of the movie; the first frame is the one on screen at that
+    // moment (the last one at or before it), so it may come a little earlier.
+    double startTime = 0.0;
+    // Frames are scaled down so neither side exceeds this (aspect kept); 0 keeps the stored size.
+    int maxPixelSize = 0;
+};
+
+// Decodes one movie's pictures in presentation order, each upright (the track's rotation
+// applied) and scaled as asked, with strictly increasing times. Blocks while it reads and
+// decodes: use it from one worker thread at a time (MovieFrameStream does).
+class MovieFrameDecoder {
+public:
+    virtual ~MovieFrameDecoder() = default;
+
+    // The next frame; none at the end of the movie. A movie whose tail is cut off ends after
+    // its last whole picture, as if that were its end. Cancelled when the decoder's cancel
+    // check says so; Unreadable when the movie can't be decoded any further.
+    [[nodiscard]] virtual std::expected<std::optional<MovieFrame>, MovieError> nextFrame() = 0;
+};
+
 // The one place the program reads movies: recordings, imports and recovered fragments of an
 // interrupted recording. Reads the file on the calling thread, so callers with a model to keep
 // responsive call it from a SerialQueue. Implementations hold no per-call state and may be
@@ -53,6 +83,13 @@ public:
     [[nodiscard]] virtual std::expected<QImage, MovieError> firstFrame(
         const std::filesystem::path& file, int maxPixelSize,
         const CancelCheck& isCancelled = {}) const = 0;
+
+    // Opens the first video track for decoding from `options.startTime`. Fails as
+    // firstFrame() does (NotFound, Unreadable, NoVideoTrack, Cancelled). The decoder asks
+    // `isCancelled` between its steps, on the thread that calls it, for as long as it lives.
+    [[nodiscard]] virtual std::expected<std::unique_ptr<MovieFrameDecoder>, MovieError>
+    openFrameDecoder(const std::filesystem::path& file, FrameDecoderOptions options,
+                     CancelCheck isCancelled = {}) const = 0;
 };
 
 }  // namespace platform

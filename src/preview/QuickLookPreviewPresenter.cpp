@@ -5,16 +5,15 @@
 #include <QTimer>
 
 #include "app/shell/ScreenLookup.h"
-#include "preview/QuickLookWindow.h"
 #include "preview/ScreenshotPreviewStack.h"
 
 namespace preview {
 
 QuickLookPreviewPresenter::QuickLookPreviewPresenter(ScreenshotPreviewStack& stack,
-                                                     const platform::MovieReader* movies,
+                                                     QuickLookPlayback playback,
                                                      const app::ScreenLookup* screens,
                                                      QObject* parent)
-    : QObject(parent), m_stack(stack), m_movies(movies), m_screens(screens) {}
+    : QObject(parent), m_stack(stack), m_playback(playback), m_screens(screens) {}
 
 QuickLookPreviewPresenter::~QuickLookPreviewPresenter() = default;
 
@@ -38,7 +37,7 @@ void QuickLookPreviewPresenter::show(const std::filesystem::path& file) {
 void QuickLookPreviewPresenter::showFile(const std::filesystem::path& file) {
     m_previewURL = file;
     if (!m_panel) {
-        m_panel = std::make_unique<QuickLookWindow>(m_movies);
+        m_panel = std::make_unique<QuickLookWindow>(m_playback);
         connect(m_panel.get(), &QuickLookWindow::closing, this,
                 &QuickLookPreviewPresenter::windowWillClose);
     }

@@ -7,10 +7,7 @@
 #include <optional>
 
 #include "preview/PreviewLinks.h"
-
-namespace platform {
-class MovieReader;
-}
+#include "preview/QuickLookWindow.h"
 
 namespace app {
 class ScreenLookup;
@@ -18,7 +15,6 @@ class ScreenLookup;
 
 namespace preview {
 
-class QuickLookWindow;
 class ScreenshotPreviewStack;
 
 // Shows one file at a time in our Quick Look window and tidies up after it: the preview stack
@@ -29,8 +25,8 @@ class QuickLookPreviewPresenter final : public QObject, public QuickLookLink {
     Q_OBJECT
 
 public:
-    // Every reference must outlive the presenter; `movies` and `screens` may be null.
-    QuickLookPreviewPresenter(ScreenshotPreviewStack& stack, const platform::MovieReader* movies,
+    // Everything handed in must outlive the presenter; `screens` may be null.
+    QuickLookPreviewPresenter(ScreenshotPreviewStack& stack, QuickLookPlayback playback,
                               const app::ScreenLookup* screens, QObject* parent = nullptr);
     ~QuickLookPreviewPresenter() override;
 
@@ -61,7 +57,7 @@ private:
     QRect availableArea() const;
 
     ScreenshotPreviewStack& m_stack;
-    const platform::MovieReader* m_movies;
+    QuickLookPlayback m_playback;
     const app::ScreenLookup* m_screens;
     std::unique_ptr<QuickLookWindow> m_panel;  // a top-level window: owned here, not by Qt
     std::optional<std::filesystem::path> m_previewURL;

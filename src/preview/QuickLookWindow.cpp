@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "app/shell/DesignTokens.h"
+#include "platform/MovieFrameStream.h"
 #include "platform/MovieReader.h"
-#include "ui/SymbolIcons.h"
 
 namespace preview {
 
@@ -36,16 +37,22 @@ bool looksLikeMovie(const std::filesystem::path& file) {
            kMovieExtensions.end();
 }
 
+QString describeMovieError(platform::MovieError error) {
+    const std::string_view text = platform::describe(error);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
-QuickLookWindow::QuickLookWindow(const platform::MovieReader* movies, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_movies(movies) {
+QuickLookWindow::QuickLookWindow(QuickLookPlayback playback, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_playback(playback) {
     setObjectName(QStringLiteral("QuickLookWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(kMinimumSize);
 }
 
-QuickLookWindow::~QuickLookWindow() = default;
+// The scheduled step points at this window: it must not outlive it.
+QuickLookWindow::~QuickLookWindow() { stopMovie(); }
 
 QSizeF QuickLookWindow::fitSize(QSizeF picture, QSizeF bounds) {
     if (picture.isEmpty() || bounds.isEmpty()) return {};
@@ -55,6 +62,7 @@ QSizeF QuickLookWindow::fitSize(QSizeF picture, QSizeF bounds) {
 }
 
 void QuickLookWindow::clear() {
+    stopMovie();
     if (m_animation) {
         m_animation->stop();
         m_animation.reset();
@@ -71,6 +79,7 @@ void QuickLookWindow::setFile(const std::filesystem::path& file, const QRect& av
 
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    QSize pictureSize;
     if (!looksLikeMovie(file) && reader.canRead()) {
         if (reader.supportsAnimation() && reader.imageCount() != 1) {
             m_animation = std::make_unique<QMovie>(path);
@@ -82,27 +91,79 @@ void QuickLookWindow::setFile(const std::filesystem::path& file, const QRect& av
             m_picture = reader.read();
             m_content = m_picture.isNull() ? QuickLookContent::nothing : QuickLookContent::picture;
         }
-    } else if (m_movies) {
-        auto frame = m_movies->firstFrame(file, 0);
-        if (frame) {
-            m_picture = *frame;
+    } else if (m_playback.movies) {
+        // The header alone sizes the window; the pictures come from the decoder.
+        const auto info = m_playback.movies->probe(file);
+        if (!info)
+            m_message = describeMovieError(info.error());
+        else if (!info->hasVideo)
+            m_message = describeMovieError(platform::MovieError::NoVideoTrack);
+        else if (info->pixelWidth > 0 && info->pixelHeight > 0) {
             m_content = QuickLookContent::movie;
-        } else {
-            m_message =
-                QString::fromUtf8(platform::describe(frame.error()).data(),
-                                  static_cast<int>(platform::describe(frame.error()).size()));
+            pictureSize = QSize(info->pixelWidth, info->pixelHeight);
         }
     }
     if (m_content == QuickLookContent::nothing && m_message.isEmpty())
         m_message = QStringLiteral("This file can't be previewed.");
+    if (!m_picture.isNull()) pictureSize = m_picture.size();
 
     const QSizeF bounds = QSizeF(available.size()) * kScreenShare;
-    QSize size = fitSize(QSizeF(m_picture.size()), bounds).toSize();
-    size = size.expandedTo(kMinimumSize);
-    QRect frame(QPoint(0, 0), size);
+    const QSizeF fitted = fitSize(QSizeF(pictureSize), bounds);
+    QRect frame(QPoint(0, 0), fitted.toSize().expandedTo(kMinimumSize));
     frame.moveCenter(available.center());
     setGeometry(frame);
+    if (m_content == QuickLookContent::movie) {
+        // Decoded no larger than drawn, in device pixels.
+        const double longest = std::max(fitted.width(), fitted.height()) * devicePixelRatioF();
+        playMovie(file, static_cast<int>(std::ceil(longest)));
+    }
     update();
+}
+
+void QuickLookWindow::playMovie(const std::filesystem::path& file, int maxPixelSize) {
+    m_movieStart.reset();
+    m_stream = std::make_unique<platform::MovieFrameStream>(
+        *m_playback.movies, file, platform::FrameDecoderOptions{.maxPixelSize = maxPixelSize},
+        [this] {
+            // Decoder thread. A call that arrives after this movie stopped finds no stream,
+            // or the next movie's, which it merely looks at early.
+            QMetaObject::invokeMethod(this, [this] { showDueFrame(); }, Qt::QueuedConnection);
+        });
+}
+
+void QuickLookWindow::showDueFrame() {
+    m_nextFrame.cancel();
+    if (!m_stream) return;
+    const double now = m_playback.clock.uptime();
+    if (!m_movieStart) {
+        // The clock starts with the first picture, so a slow start drops nothing.
+        if (const auto first = m_stream->nextFrameTime()) m_movieStart = now - *first;
+    }
+    if (m_movieStart) {
+        const double movieTime = now - *m_movieStart;
+        if (auto frame = m_stream->takeFrame(movieTime)) {
+            m_picture = std::move(frame->image);
+            update();
+        }
+        if (const auto next = m_stream->nextFrameTime()) {
+            m_nextFrame = m_playback.scheduler.schedule(*next - movieTime, [this] { showDueFrame(); });
+            return;
+        }
+    }
+    if (!m_stream->atEnd()) return;  // the decoder calls back with the next picture
+    // The end: the last picture stays.
+    const auto failure = m_stream->failure();
+    m_stream.reset();
+    if (m_picture.isNull() && failure) {
+        m_message = describeMovieError(*failure);
+        update();
+    }
+}
+
+void QuickLookWindow::stopMovie() {
+    m_nextFrame.cancel();
+    m_stream.reset();  // cancels the decoder and waits for its thread
+    m_movieStart.reset();
 }
 
 void QuickLookWindow::orderOut() {
@@ -130,15 +191,6 @@ void QuickLookWindow::paintEvent(QPaintEvent*) {
     if (!image.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(pictureRect(), image);
-    }
-    if (m_content == QuickLookContent::movie) {
-        // The movie's first picture, marked as a movie.
-        const QRectF badge(QRectF(rect()).center() - QPointF(28, 28), QSizeF(56, 56));
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 102));
-        painter.drawEllipse(badge);
-        ui::paintSymbol(painter, "play.fill", badge.adjusted(17, 16, -15, -16), Qt::white);
     }
     if (!m_message.isEmpty()) {
         painter.setPen(app::tokens::textSecondary.resolve(app::Appearance::dark));

@@ -5,12 +5,16 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
+
+#include "foundation/Clock.h"
 
 class QMovie;
 
 namespace platform {
+class MovieFrameStream;
 class MovieReader;
-}
+}  // namespace platform
 
 namespace preview {
 
@@ -19,19 +23,28 @@ enum class QuickLookContent {
     nothing,    // no file, or one that can't be shown
     picture,    // a still picture at fit size
     animation,  // an animated picture (GIF) that plays
-    movie,      // a movie's first picture with a play mark
+    movie,      // a movie, playing from its first picture
+};
+
+// What the window plays movies with. Everything must outlive the window; without a reader
+// movies show nothing.
+struct QuickLookPlayback {
+    const platform::MovieReader* movies = nullptr;
+    // Frames are shown when their time comes on this clock.
+    const foundation::Clock& clock;
+    foundation::Scheduler& scheduler;
 };
 
 // Our stand-in for the system's Quick Look panel: one file at a time, a picture drawn at the
-// largest size that fits (never enlarged), a GIF playing, a movie's first picture. Space and
+// largest size that fits (never enlarged), a GIF playing, a movie playing once from its start
+// and then keeping its last picture (without sound: there is no sound output yet). Space and
 // Escape close it as the close button does; a close by the user emits `closing` first, while
-// orderOut() takes it away silently. Main thread only.
+// orderOut() takes it away silently. Either stops a movie's decoding. Main thread only.
 class QuickLookWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    // `movies` may be null (movies then show nothing); it must outlive the window.
-    explicit QuickLookWindow(const platform::MovieReader* movies, QWidget* parent = nullptr);
+    explicit QuickLookWindow(QuickLookPlayback playback, QWidget* parent = nullptr);
     ~QuickLookWindow() override;
 
     // Loads the file and sizes the window to it, within `available` (a screen's usable area,
@@ -41,8 +54,11 @@ public:
     void orderOut();
 
     QuickLookContent content() const { return m_content; }
-    // The picture on screen now (the current frame of an animation); null for nothing.
+    // The picture on screen now (the current frame of an animation or movie); null for
+    // nothing, and for a movie until its first picture is decoded.
     QImage currentImage() const;
+    // True while a movie has pictures still to come.
+    bool isPlaying() const { return m_stream != nullptr; }
     // The area the picture is drawn in, in window coordinates.
     QRectF pictureRect() const;
 
@@ -61,12 +77,22 @@ protected:
 
 private:
     void clear();
+    // Starts decoding the movie with pictures at most `maxPixelSize` on their longer side.
+    void playMovie(const std::filesystem::path& file, int maxPixelSize);
+    // Shows the latest picture that is due, then waits for the next one's time, or for the
+    // decoder when none is buffered yet; at the end it lets the decoder go.
+    void showDueFrame();
+    void stopMovie();
 
-    const platform::MovieReader* m_movies;
+    QuickLookPlayback m_playback;
     QuickLookContent m_content = QuickLookContent::nothing;
     QImage m_picture;
     std::unique_ptr<QMovie> m_animation;
     QString m_message;
+    std::unique_ptr<platform::MovieFrameStream> m_stream;  // while a movie plays
+    // The clock's uptime at the movie's time 0, set when the first picture is ready.
+    std::optional<double> m_movieStart;
+    foundation::ScheduledTask m_nextFrame;
 };
 
 }  // namespace preview

@@ -1,31 +1,23 @@
 #include "app/DesktopPresence.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QMenu>
 #include <gtest/gtest.h>
 
-#include "app/shell/ScreenLookup.h"
 #include "app/shell/SurfacePlacement.h"
-#include "foundation/Clock.h"
-#include "notch/FakeNotchPanel.h"
-#include "notch/NotchPresenter.h"
-#include "platform/Defaults.h"
+#include "notch/NotchPresenterOnFakes.h"
 #include "platform/fake/FakeDesktopSettings.h"
-#include "platform/fake/FakeScreenProvider.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeUpdater.h"
-#include "support/QtTestApplication.h"
 
 namespace app {
 namespace {
 
 // The tray item with the real menu, on fakes: what a right click offers and where its entries
 // lead.
-class DesktopPresenceTest : public testing::Test {
+class DesktopPresenceTest : public testing::Test, public notch::NotchPresenterOnFakes {
 protected:
     DesktopPresenceTest() {
         screens.setScreens({{.displayID = 1, .name = "DP-1", .frame = {0, 0, 1920, 1080},
@@ -44,24 +36,9 @@ protected:
         return nullptr;
     }
 
-    QApplication& m_app = testing_support::ensureApplication();
-    foundation::FakeClock clock;
-    platform::FakeScreenProvider screens;
-    ScreenLookup lookup{screens};
-    platform::Defaults defaults;
     platform::FakeStatusItem statusItem;
     platform::FakeDesktopSettings desktop;
     platform::FakeUpdater updater;
-    notch::NotchPresenter presenter{{
-        .clock = clock,
-        .scheduler = clock,
-        .screens = lookup,
-        .defaults = defaults,
-        .makePanel = [](notch::NotchState&, notch::NotchPanelDelegate&) {
-            return std::unique_ptr<notch::NotchPanelControl>(
-                std::make_unique<notch::FakeNotchPanel>());
-        },
-    }};
     std::vector<std::string> calls;
     DesktopPresence presence{{
         .defaults = defaults,

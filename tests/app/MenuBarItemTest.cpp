@@ -8,12 +8,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
-#include "app/shell/ScreenLookup.h"
-#include "foundation/Clock.h"
-#include "notch/FakeNotchPanel.h"
-#include "notch/NotchPresenter.h"
-#include "platform/Defaults.h"
-#include "platform/fake/FakeScreenProvider.h"
+#include "notch/NotchPresenterOnFakes.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "support/QtTestApplication.h"
 
@@ -93,28 +88,13 @@ TEST(MenuBarItemImageTest, DrawsTheMarkAndTheRecordingSigns) {
     EXPECT_EQ(qAlpha(bars.pixel(15, 12)), 255);  // right bar
 }
 
-class MenuBarItemTest : public testing::Test {
+class MenuBarItemTest : public testing::Test, public notch::NotchPresenterOnFakes {
 protected:
     MenuBarItemTest() {
         screens.setScreens({kLeft, kRight});
         screens.setPointerLocation({100, 100});
     }
 
-    QApplication& m_app = testing_support::ensureApplication();
-    foundation::FakeClock clock;
-    platform::FakeScreenProvider screens;
-    ScreenLookup lookup{screens};
-    platform::Defaults defaults;
-    notch::NotchPresenter presenter{{
-        .clock = clock,
-        .scheduler = clock,
-        .screens = lookup,
-        .defaults = defaults,
-        .makePanel = [](notch::NotchState&, notch::NotchPanelDelegate&) {
-            return std::unique_ptr<notch::NotchPanelControl>(
-                std::make_unique<notch::FakeNotchPanel>());
-        },
-    }};
     platform::FakeStatusItem statusItem;
     int menusMade = 0;
     MenuBarItem item{{

@@ -24,7 +24,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-gone() { ! kill -0 "$1" 2>/dev/null; }
 overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
 backdrop_shown() { xdotool search --onlyvisible --name 'backdrop\.png' >/dev/null 2>&1; }
 

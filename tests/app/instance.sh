@@ -25,7 +25,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # Any mapped window of ours (the notch panel, the overlay, a Library window).
 our_windows() { xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null; }

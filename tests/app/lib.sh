@@ -12,6 +12,11 @@ poll() {
     return 1
 }
 
+# True once process $1 has ended.
+gone() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
 # True once process $1 has a handler for signal number $2 (bit n-1 of SigCgt in its status).
 catches() {
     local mask

@@ -54,10 +54,6 @@ history_has_one_png() {
     [[ -f "$index" && ${#pngs[@]} -eq 1 && -f "${pngs[0]}" ]]
 }
 
-gone() {
-    ! kill -0 "$1" 2>/dev/null
-}
-
 if [[ -z "${DISPLAY:-}" ]]; then
     problem="no DISPLAY; run under xvfb-run"
     finish

@@ -12,10 +12,6 @@ passed=0
 failed=0
 
 
-gone() {
-    ! kill -0 "$1" 2>/dev/null
-}
-
 run_case() {
     local signal=$1
     local number

@@ -26,22 +26,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-gone() { ! kill -0 "$1" 2>/dev/null; }
-shoot() { [[ -n "${KC_SHOTS:-}" ]] && import -window root "$KC_SHOTS/$1.png"; }
-
-report() {
-    local name=$1 problem=$2
-    if [[ -z "$problem" ]]; then
-        echo "PASS $name"
-        passed=$((passed + 1))
-    else
-        echo "FAIL $name: $problem"
-        echo "--- standard error ---"
-        cat "$root/stderr" 2>/dev/null
-        echo "----------------------"
-        failed=$((failed + 1))
-    fi
-}
 
 # Our mapped windows, one "id x y width height" line each.
 our_windows() {
@@ -103,7 +87,7 @@ elif tray_item >/dev/null; then
     problem="showed a tray item with no tray to hold it"
 fi
 [[ -z "$problem" ]] && stop_program
-report "no tray host: runs without an item" "$problem"
+report "no tray host: runs without an item" "$problem" "$root/stderr"
 
 icewm >/dev/null 2>&1 &
 wm=$!
@@ -115,7 +99,7 @@ if ! poll 100 tray_item >/dev/null; then
     problem="no tray item appeared"
 fi
 item=$(tray_item)
-report "tray item appears" "$problem"
+report "tray item appears" "$problem" "$root/stderr"
 
 if [[ -n "$item" ]]; then
     read -r _ x y w h <<<"$item"
@@ -132,7 +116,7 @@ if [[ -n "$item" ]]; then
     if [[ -z "$problem" ]] && ! poll 50 menu_closed; then
         problem="the menu stayed open after Escape"
     fi
-    report "right click opens the menu" "$problem"
+    report "right click opens the menu" "$problem" "$root/stderr"
 
     xdotool mousemove "$cx" "$cy" click 1
     problem=""
@@ -143,7 +127,7 @@ if [[ -n "$item" ]]; then
     if [[ -z "$problem" ]] && ! poll 50 home_closed; then
         problem="a second left click left the notch home open"
     fi
-    report "left click toggles the notch home" "$problem"
+    report "left click toggles the notch home" "$problem" "$root/stderr"
 
     # The menu's last entry is "Quit Kestrel Capture": Up from no selection reaches it.
     xdotool mousemove "$cx" "$cy" click 3
@@ -162,13 +146,13 @@ if [[ -n "$item" ]]; then
             problem="still running 10 s after Quit"
         fi
     fi
-    report "quit from the menu ends the program" "$problem"
+    report "quit from the menu ends the program" "$problem" "$root/stderr"
 fi
 
 if [[ -n "$pid" ]]; then
     problem=""
     stop_program
-    report "ends cleanly" "$problem"
+    report "ends cleanly" "$problem" "$root/stderr"
 fi
 
 echo "$passed passed, $failed failed"

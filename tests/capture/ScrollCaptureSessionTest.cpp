@@ -280,15 +280,12 @@ TEST_F(ScrollCaptureSessionTest, AutomaticScrollingStitchesTheWholePageAndFinish
     EXPECT_EQ(results.front().parent_path(), *foundation::privateTempFolder());
 }
 
-// A stitching fault, kept here as its reproduction until the stitcher is mended. Automatic
-// scrolling learns that a cycle moves the page 80 rows and from then on searches near that
-// shift, within 16 rows either side. At the end of a page the last cycle moves less; when it
-// moves exactly 64 rows, the lower edge of that window, the search finds a perfect match there
-// but takes the expected 80 instead (a match on the window's edge counts as the expected
-// shift), so 16 rows are stitched twice and the picture comes out 16 rows too tall. One row
-// fewer or more and the far group or the window itself finds the true shift. The same happens
-// on a real desktop (X11 wheel clicks of 21 rows: 189 expected, 152 moved, 37 rows doubled).
-TEST_F(ScrollCaptureSessionTest, DISABLED_LastShortCycleOnTheEdgeOfTheExpectedShiftIsStitchedOnce) {
+// Automatic scrolling learns that a cycle moves the page 80 rows and from then on searches
+// near that shift, within 16 rows either side. At the end of a page the last cycle moves less;
+// when it moves exactly 64 rows, the lower edge of that window, the perfect match there must be
+// taken, not the expected 80: otherwise 16 rows are stitched twice. (Seen on a real desktop
+// with X11 wheel clicks of 21 rows: 189 expected, 152 moved, 37 rows doubled.)
+TEST_F(ScrollCaptureSessionTest, LastShortCycleOnTheEdgeOfTheExpectedShiftIsStitchedOnce) {
     // A first cycle and 14 more of 80 rows, then a last one of 64.
     pageEnd = 80 + 14 * 80 + 64;
     start();
@@ -300,37 +297,76 @@ TEST_F(ScrollCaptureSessionTest, DISABLED_LastShortCycleOnTheEdgeOfTheExpectedSh
     EXPECT_EQ(result.convertToFormat(QImage::Format_RGB32), pageRows(pageRowsShown));
 }
 
-// Stitching faults, kept here as their reproductions until the stitcher is mended. Both scroll
-// a text view by hand, 8 lines of 14 rows at a time (wheel clicks move whole lines).
+// Both scroll a text view by hand, 8 lines of 14 rows at a time (wheel clicks move whole lines).
 
 // Lines that share their words (a listing, a log) show the same pixels at the same place in
-// two frames 8 lines apart, except where they differ (the line numbers). Those columns alone
-// count as moving, everything else as a side bar that stays put, and the picture is cut to
-// the line numbers: the text that was on screen is lost.
-TEST_F(ScrollCaptureSessionTest, DISABLED_LinesThatShareTheirWordsKeepTheirWordsInThePicture) {
-    drawTextPage(TextLines::sameWords);
-    const int rows = scrollTextByHand();
-    const QImage result = resultImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(result.height(), rows);
-    EXPECT_EQ(result.width(), int(kArea.width()));
-    EXPECT_EQ(result, pageRows(rows));
+// two frames 8 lines apart, except where they differ (the line numbers). The columns of the
+// shared words must not count as a side bar that stays put: the picture keeps every column of
+// text, as it does for lines of different words. The plain margin left of the text is cut
+// away either way, like a side bar, since nothing in it moves.
+TEST_F(ScrollCaptureSessionTest, LinesThatShareTheirWordsKeepTheirWordsInThePicture) {
+    std::optional<int> width;
+    for (const TextLines lines : {TextLines::differentWords, TextLines::sameWords}) {
+        SCOPED_TRACE(lines == TextLines::sameWords ? "same words" : "different words");
+        results.clear();
+        drawTextPage(lines);
+        const int rows = scrollTextByHand();
+        int firstInk = int(kArea.width());
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < firstInk; ++x) {
+                if (page.pixel(x, y) != qRgb(255, 255, 255)) firstInk = x;
+            }
+        }
+        const QImage result = resultImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(result.height(), rows);
+        const int left = int(kArea.width()) - result.width();
+        EXPECT_LE(left, firstInk);
+        EXPECT_EQ(result, pageRows(rows).copy(left, 0, result.width(), rows));
+        if (width) EXPECT_EQ(result.width(), *width);
+        width = result.width();
+    }
 }
 
 // A text view with its scroll bar at the left edge (xterm, Emacs, programs of the Athena
 // toolkit, or an area chosen wider than the window so its scroll bar is not in the right
-// strip): the moving thumb is compared with the text, and every frame from the first on is
-// lost, however different the lines are. With lines that share their words as well, a later
-// frame was seen matched against the last accepted one, far above it, "growing" by a shift
-// that isn't there, so the picture came out silently wrong.
-TEST_F(ScrollCaptureSessionTest, DISABLED_TextWithAScrollBarOnTheLeftIsFollowedByHand) {
-    drawTextPage(TextLines::differentWords);
+// strip): its thumb changes while the text moves, and must not spoil the matching of the text.
+// With lines that share their words as well, a frame must never be matched against the last
+// accepted one far above it, "growing" by a shift that isn't there.
+TEST_F(ScrollCaptureSessionTest, TextWithAScrollBarOnTheLeftIsFollowedByHand) {
     leftScrollBar = 16;
-    const int rows = scrollTextByHand();
-    const QImage result = resultImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(result.height(), rows);
-    // Beside the scroll bar's strip the picture is the page.
-    EXPECT_EQ(result.copy(16, 0, result.width() - 16, rows),
-              pageRows(rows).copy(16, 0, result.width() - 16, rows));
+    for (const TextLines lines : {TextLines::differentWords, TextLines::sameWords}) {
+        SCOPED_TRACE(lines == TextLines::sameWords ? "same words" : "different words");
+        results.clear();
+        drawTextPage(lines);
+        const int rows = scrollTextByHand();
+        const QImage result = resultImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(result.height(), rows);
+        // Beside the scroll bar's strip the picture is the page, from its text on; the strip
+        // may be cut away with the plain margin beside it.
+        const int left = int(kArea.width()) - result.width();
+        const int from = std::max(left, leftScrollBar);
+        EXPECT_LE(left, 20);
+        EXPECT_EQ(result.copy(from - left, 0, result.width() - (from - left), rows),
+                  pageRows(rows).copy(from, 0, int(kArea.width()) - from, rows));
+    }
+
+    // Scrolled too far for any overlap, by whole lines: nothing to match, nothing stitched.
+    results.clear();
+    scrollTo(0);
+    start();
+    clock.advance(0);
+    scrollTo(8 * 14);
+    clock.advance(0.1);
+    ASSERT_EQ(session->pixelHeight(), 200 + 8 * 14);
+    for (const int lines : {23, 30, 38, 48, 60}) {
+        SCOPED_TRACE(lines);
+        scrollTo((8 + lines) * 14);
+        clock.advance(0.1);
+        EXPECT_GT(session->lostInARow(), 0);
+        EXPECT_EQ(session->pixelHeight(), 200 + 8 * 14);
+    }
+    session->cancel();
+    runUntilIdle();
 }
 
 TEST_F(ScrollCaptureSessionTest, ByHandFramesFollowTheUsersScrollingUntilDone) {

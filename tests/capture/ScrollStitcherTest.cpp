@@ -75,6 +75,7 @@ struct Layout {
     int footer = 30;
     int content = 186;
     int sideBar = 48;  // eight whole bins of 6 columns
+    bool sideBarText = false;  // lines of text that stay put in place of plain colours
     int strip = 16;
 
     int frameHeight() const { return header + content + footer; }
@@ -101,7 +102,8 @@ QImage compose(const QImage& page, int offset, int contentRows, const Layout& l)
             else if (x >= l.columns())
                 line[x] = (y >= thumbTop && y < thumbTop + 40) ? grey(90) : grey(214);
             else if (x < l.sideBar)
-                line[x] = qRgb(40 + (x * 37) % 160, 60, 90 + (x * 11) % 120);
+                line[x] = l.sideBarText ? textPixel(3000, y, x)
+                                        : qRgb(40 + (x * 37) % 160, 60, 90 + (x * 11) % 120);
             else
                 line[x] = page.pixel(x, offset + y - l.header);
         }
@@ -298,6 +300,23 @@ TEST(ScrollStitcherTest, StaysExactWhileThePointerMovesAndASpinnerTurnsOverThePa
     }
 }
 
+// Columns that look the same at the same place in two frames may still have scrolled (lines that
+// share their words); a side bar of text that stays put has not, and is still cut away.
+TEST(ScrollStitcherTest, CutsAwayASideBarOfTextThatStaysPut)
+{
+    Layout l;
+    l.sideBarText = true;
+    l.strip = 0;
+    const QImage page = plainPage(l.width, 600);
+    const auto stitcher = stitchRun(page, l, {{100, Step::grew(100)}, {160, Step::grew(60)}});
+    ASSERT_NE(stitcher, nullptr);
+    const QImage image = stitcher->makeImage();
+    EXPECT_EQ(image.width(), l.width - 45);
+    // Half a bin of the side bar is kept; the pane beside it is the page.
+    EXPECT_TRUE(sameColumns(image.copy(3, 0, image.width() - 3, image.height()),
+                            compose(page, 0, 160 + l.content, l), 48));
+}
+
 TEST(ScrollStitcherTest, KeepsTheFullWidthWhileEveryColumnMovesAndNoScrollBarShows)
 {
     Layout l;
@@ -409,6 +428,10 @@ TEST(ScrollStitcherTest, FollowsAnExpectedShiftAndFlagsPoorGuesses)
         {"on the hint", 60, 60},
         {"inside the window below the hint", 50, 60},
         {"inside the window above the hint", 110, 100},
+        // The window reaches 16 rows either side of 60 and 20 either side of 100; the far
+        // group looks further down, so a match on the lower edge is a true one.
+        {"on the lower edge of a narrow window", 44, 60},
+        {"on the lower edge of a wide window", 80, 100},
     };
     const Layout l;
     const QImage page = plainPage(l.width, 600);

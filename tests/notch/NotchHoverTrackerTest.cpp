@@ -1,18 +1,9 @@
 #include "notch/NotchHoverTracker.h"
 
-#include <memory>
-
-#include <QApplication>
 #include <gtest/gtest.h>
 
-#include "app/shell/ScreenLookup.h"
-#include "foundation/Clock.h"
-#include "notch/FakeNotchPanel.h"
 #include "notch/NotchGeometry.h"
-#include "notch/NotchPresenter.h"
-#include "platform/Defaults.h"
-#include "platform/fake/FakeScreenProvider.h"
-#include "support/QtTestApplication.h"
+#include "notch/NotchPresenterOnFakes.h"
 
 namespace notch {
 namespace {
@@ -25,7 +16,7 @@ const platform::Screen kPlain{.displayID = 2, .name = "HDMI-1", .frame = {1512, 
 const QPointF kOnHousing{756, 10};
 const QPointF kBelowTheBand{756, 300};
 
-class NotchHoverTrackerTest : public testing::Test {
+class NotchHoverTrackerTest : public testing::Test, public NotchPresenterOnFakes {
 public:  // the case tables arrange through the fixture
     NotchHoverTrackerTest() {
         screens.setScreens({kHoused, kPlain});
@@ -50,22 +41,8 @@ public:  // the case tables arrange through the fixture
         ASSERT_TRUE(peekShows());
     }
 
-    QApplication& m_app = testing_support::ensureApplication();
-    foundation::FakeClock clock;
-    platform::FakeScreenProvider screens;
-    app::ScreenLookup lookup{screens};
-    platform::Defaults defaults;
     bool overlayActive = false;
     int libraryRefreshes = 0;
-    NotchPresenter presenter{{
-        .clock = clock,
-        .scheduler = clock,
-        .screens = lookup,
-        .defaults = defaults,
-        .makePanel = [](NotchState&, NotchPanelDelegate&) {
-            return std::unique_ptr<NotchPanelControl>(std::make_unique<FakeNotchPanel>());
-        },
-    }};
     NotchHoverTracker tracker{{
         .presenter = presenter,
         .clock = clock,

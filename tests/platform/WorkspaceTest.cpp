@@ -1,11 +1,11 @@
 #include "platform/linux/QtWorkspace.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/ScopedDataHome.h"
 #include "support/TempStorage.h"
 
 namespace platform {
@@ -18,22 +18,16 @@ class QtWorkspaceTest : public testing_support::TempStorage {
 protected:
     void SetUp() override {
         TempStorage::SetUp();
-        if (const char* saved = std::getenv("XDG_DATA_HOME")) m_saved = saved;
-        ::setenv("XDG_DATA_HOME", (root() / "xdg-data").c_str(), 1);
-        fs::create_directories(root() / "xdg-data");
+        m_dataHome.emplace(root() / "xdg-data");
     }
     void TearDown() override {
-        if (m_saved) {
-            ::setenv("XDG_DATA_HOME", m_saved->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
+        m_dataHome.reset();
         TempStorage::TearDown();
     }
     fs::path trash() const { return root() / "xdg-data" / "Trash"; }
 
     QtWorkspace m_workspace;
-    std::optional<std::string> m_saved;
+    std::optional<testing_support::ScopedDataHome> m_dataHome;
 };
 
 TEST_F(QtWorkspaceTest, AFileGoesToTheFreedesktopTrashAndComesBackWithoutItsInfo) {

@@ -18,13 +18,6 @@ class CardActionsTest : public testing::PreviewFixture {
 protected:
     PreviewCardActions& actions() { return m_cards->actions(); }
 
-    Uuid addCard(const fs::path& url, PreviewMediaKind kind = PreviewMediaKind::image) {
-        ScreenshotPreviewItem item{.url = url, .kind = kind};
-        const Uuid id = item.id;
-        stack().add(std::move(item));
-        return id;
-    }
-    bool leaving(const Uuid& id) const { return m_cards->stack().dismissingItemIDs().contains(id); }
     std::optional<fs::path> savedURL(const Uuid& id) const {
         const auto* card = m_cards->stack().item(id);
         return card ? card->autoSavedURL : std::nullopt;

@@ -172,6 +172,16 @@ protected:
 
     ScreenshotPreviewStack& stack() { return m_cards->stack(); }
 
+    // A card for `url` on top of the stack; returns its id.
+    foundation::Uuid addCard(const fs::path& url, PreviewMediaKind kind = PreviewMediaKind::image) {
+        ScreenshotPreviewItem item{.url = url, .kind = kind};
+        const foundation::Uuid id = item.id;
+        stack().add(std::move(item));
+        return id;
+    }
+    // Whether the card is on its way out of the stack.
+    bool leaving(const foundation::Uuid& id) const { return m_cards->stack().dismissingItemIDs().contains(id); }
+
     static fs::path makePng(const fs::path& path, int width = 40, int height = 30, QColor color = Qt::red) {
         fs::create_directories(path.parent_path());
         QImage image(width, height, QImage::Format_ARGB32);

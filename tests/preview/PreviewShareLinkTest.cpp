@@ -20,11 +20,6 @@ protected:
         makeCards(m_uploader);
     }
     PreviewShareLink& shareLink() { return m_cards->shareLink(); }
-    Uuid addCard(const fs::path& url) {
-        stack().add({.url = url, .kind = PreviewMediaKind::image});
-        return stack().items().front().id;
-    }
-    bool leaving(const Uuid& id) const { return m_cards->stack().dismissingItemIDs().contains(id); }
 
     FakeUploader m_uploader;
 };

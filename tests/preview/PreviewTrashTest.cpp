@@ -1,6 +1,5 @@
 #include "preview/PreviewTrash.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "library/HistoryFiles.h"
 #include "platform/linux/QtWorkspace.h"
 #include "recorder/RecordingSession.h"
+#include "support/ScopedDataHome.h"
 #include "PreviewFixture.h"
 
 namespace preview {
@@ -23,17 +23,11 @@ class TrashTest : public testing::PreviewFixture {
 protected:
     void SetUp() override {
         PreviewFixture::SetUp();
-        if (const char* saved = std::getenv("XDG_DATA_HOME")) m_savedDataHome = saved;
-        ::setenv("XDG_DATA_HOME", (root() / "xdg-data").c_str(), 1);
-        fs::create_directories(root() / "xdg-data");
+        m_dataHome.emplace(root() / "xdg-data");
         makeCards(m_noUpload, &m_desktopTrash);
     }
     void TearDown() override {
-        if (m_savedDataHome) {
-            ::setenv("XDG_DATA_HOME", m_savedDataHome->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
+        m_dataHome.reset();
         PreviewFixture::TearDown();
     }
 
@@ -45,16 +39,9 @@ protected:
         std::ranges::sort(names);
         return names;
     }
-    Uuid addCard(const fs::path& url, PreviewMediaKind kind = PreviewMediaKind::image) {
-        ScreenshotPreviewItem item{.url = url, .kind = kind};
-        const Uuid id = item.id;
-        stack().add(std::move(item));
-        return id;
-    }
-    bool leaving(const Uuid& id) const { return m_cards->stack().dismissingItemIDs().contains(id); }
 
     platform::QtWorkspace m_desktopTrash;
-    std::optional<std::string> m_savedDataHome;
+    std::optional<testing_support::ScopedDataHome> m_dataHome;
 };
 
 TEST_F(TrashTest, AScreenshotGoesToTheTrashWithItsSideFilesAndLeavesTheHistory) {

@@ -1,6 +1,7 @@
 #include "platform/fake/FakeMovieReader.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace platform {
 
@@ -54,6 +55,88 @@ void FakeMovieReader::setFrame(const std::filesystem::path& file, QImage frame)
     m_frames.insert_or_assign(file, std::move(frame));
 }
 
+namespace {
+
+QImage scaledFrame(QImage frame, int maxPixelSize)
+{
+    if (maxPixelSize > 0 && std::max(frame.width(), frame.height()) > maxPixelSize)
+        return frame.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return frame;
+}
+
+}  // namespace
+
+// Hands out its copy of the scripted frames, counting them on the reader.
+class FakeMovieReader::Decoder final : public MovieFrameDecoder {
+public:
+    Decoder(const FakeMovieReader& reader, std::vector<MovieFrame> frames, int maxPixelSize,
+            CancelCheck isCancelled)
+        : m_reader(reader), m_frames(std::move(frames)), m_maxPixelSize(maxPixelSize),
+          m_isCancelled(std::move(isCancelled))
+    {
+        ++m_reader.m_openDecoders;
+    }
+    ~Decoder() override { --m_reader.m_openDecoders; }
+
+    std::expected<std::optional<MovieFrame>, MovieError> nextFrame() override
+    {
+        if (m_isCancelled && m_isCancelled())
+            return std::unexpected(MovieError::Cancelled);
+        if (m_next >= m_frames.size())
+            return std::nullopt;
+        MovieFrame frame = m_frames[m_next++];
+        frame.image = scaledFrame(std::move(frame.image), m_maxPixelSize);
+        ++m_reader.m_decodedFrames;
+        return frame;
+    }
+
+private:
+    const FakeMovieReader& m_reader;
+    std::vector<MovieFrame> m_frames;
+    std::size_t m_next = 0;
+    int m_maxPixelSize;
+    CancelCheck m_isCancelled;
+};
+
+void FakeMovieReader::setFrames(const std::filesystem::path& file, std::vector<MovieFrame> frames)
+{
+    std::lock_guard lock(m_mutex);
+    m_sequences.insert_or_assign(file, std::move(frames));
+}
+
+MovieError FakeMovieReader::missingFrameError(const std::filesystem::path& file) const
+{
+    const auto answer = m_answers.find(file);
+    if (answer != m_answers.end() && answer->second && !answer->second->hasVideo)
+        return MovieError::NoVideoTrack;
+    if (answer != m_answers.end() && !answer->second)
+        return answer->second.error();
+    return MovieError::Unreadable;
+}
+
+std::expected<std::unique_ptr<MovieFrameDecoder>, MovieError> FakeMovieReader::openFrameDecoder(
+    const std::filesystem::path& file, FrameDecoderOptions options, CancelCheck isCancelled) const
+{
+    std::lock_guard lock(m_mutex);
+    if (isCancelled && isCancelled())
+        return std::unexpected(MovieError::Cancelled);
+    std::vector<MovieFrame> frames;
+    if (const auto sequence = m_sequences.find(file); sequence != m_sequences.end())
+        frames = sequence->second;
+    else if (const auto first = m_frames.find(file); first != m_frames.end())
+        frames.push_back({.image = first->second, .presentationTime = 0.0});
+    else
+        return std::unexpected(missingFrameError(file));
+    // From the frame on screen at the start time: the last one at or before it.
+    const auto after = std::find_if(frames.begin(), frames.end(), [&](const MovieFrame& frame) {
+        return frame.presentationTime > options.startTime;
+    });
+    if (after != frames.begin())
+        frames.erase(frames.begin(), std::prev(after));
+    return std::make_unique<Decoder>(*this, std::move(frames), options.maxPixelSize,
+                                     std::move(isCancelled));
+}
+
 std::expected<QImage, MovieError> FakeMovieReader::firstFrame(
     const std::filesystem::path& file, int maxPixelSize, const CancelCheck& isCancelled) const
 {
@@ -61,19 +144,12 @@ std::expected<QImage, MovieError> FakeMovieReader::firstFrame(
     std::lock_guard lock(m_mutex);
     if (cancelled())
         return std::unexpected(MovieError::Cancelled);
-    const auto found = m_frames.find(file);
-    if (found == m_frames.end()) {
-        const auto answer = m_answers.find(file);
-        if (answer != m_answers.end() && answer->second && !answer->second->hasVideo)
-            return std::unexpected(MovieError::NoVideoTrack);
-        if (answer != m_answers.end() && !answer->second)
-            return std::unexpected(answer->second.error());
-        return std::unexpected(MovieError::Unreadable);
-    }
-    QImage frame = found->second;
-    if (maxPixelSize > 0 && std::max(frame.width(), frame.height()) > maxPixelSize)
-        frame = frame.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return frame;
+    if (const auto found = m_frames.find(file); found != m_frames.end())
+        return scaledFrame(found->second, maxPixelSize);
+    if (const auto sequence = m_sequences.find(file);
+        sequence != m_sequences.end() && !sequence->second.empty())
+        return scaledFrame(sequence->second.front().image, maxPixelSize);
+    return std::unexpected(missingFrameError(file));
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,22 +20,37 @@ public:
     void setError(const std::filesystem::path& file, MovieError error);
     void setFallback(MovieInfo info);
     // What firstFrame() answers for the path (scaled to the asked size as the real reader
-    // does); a path without a frame answers NoVideoTrack for a scripted movie without video,
-    // else its probe error, else Unreadable.
+    // does), else the first of its setFrames(); a path without a frame answers NoVideoTrack
+    // for a scripted movie without video, else its probe error, else Unreadable.
     void setFrame(const std::filesystem::path& file, QImage frame);
+    // The pictures openFrameDecoder() hands out for the path, in this order (times as given,
+    // scaled as asked). A path with only a first frame plays that one picture at time 0; one
+    // with neither fails as firstFrame() does.
+    void setFrames(const std::filesystem::path& file, std::vector<MovieFrame> frames);
     // Forgets the path's answer, as if the file had been deleted.
     void remove(const std::filesystem::path& file);
 
     // Every path probed so far, in call order, repeats included.
     [[nodiscard]] std::vector<std::filesystem::path> probedPaths() const;
+    // Frames handed out by every frame decoder so far.
+    [[nodiscard]] int decodedFrameCount() const { return m_decodedFrames; }
+    // Frame decoders opened and not yet destroyed.
+    [[nodiscard]] int openFrameDecoderCount() const { return m_openDecoders; }
 
     [[nodiscard]] std::expected<MovieInfo, MovieError> probe(
         const std::filesystem::path& file) const override;
     [[nodiscard]] std::expected<QImage, MovieError> firstFrame(
         const std::filesystem::path& file, int maxPixelSize,
         const CancelCheck& isCancelled = {}) const override;
+    [[nodiscard]] std::expected<std::unique_ptr<MovieFrameDecoder>, MovieError> openFrameDecoder(
+        const std::filesystem::path& file, FrameDecoderOptions options,
+        CancelCheck isCancelled = {}) const override;
 
 private:
+    class Decoder;
+    // Why a path without frames has none.
+    MovieError missingFrameError(const std::filesystem::path& file) const;
+
     mutable std::mutex m_mutex;
     // Guarded by m_mutex.
     std::map<std::filesystem::path, std::expected<MovieInfo, MovieError>> m_answers;
@@ -44,6 +60,10 @@ private:
     mutable std::vector<std::filesystem::path> m_probed;
     // Guarded by m_mutex.
     std::map<std::filesystem::path, QImage> m_frames;
+    // Guarded by m_mutex.
+    std::map<std::filesystem::path, std::vector<MovieFrame>> m_sequences;
+    mutable std::atomic<int> m_decodedFrames = 0;
+    mutable std::atomic<int> m_openDecoders = 0;
 };
 
 }  // namespace platform

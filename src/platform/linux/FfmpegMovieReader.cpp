@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -28,6 +29,28 @@ struct FormatContextCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
 using FormatContext = std::unique_ptr<AVFormatContext, FormatContextCloser>;
+
+// Threads inside the reader now. Whatever goes wrong there reaches the caller as a
+// MovieError, so FFmpeg's own lines about it are dropped: a cut-off recording, which every
+// interrupted recording leaves, would otherwise print one for each piece it lacks.
+thread_local int t_readingDepth = 0;
+
+class QuietReading {
+public:
+    QuietReading() { ++t_readingDepth; }
+    ~QuietReading() { --t_readingDepth; }
+    QuietReading(const QuietReading&) = delete;
+    QuietReading& operator=(const QuietReading&) = delete;
+};
+
+// FFmpeg's log for the whole process: as before for everyone else, silent (but for fatal
+// errors) on a thread inside the reader.
+void logUnlessReading(void* context, int level, const char* format, va_list arguments)
+{
+    if (t_readingDepth > 0 && level > AV_LOG_FATAL)
+        return;
+    av_log_default_callback(context, level, format, arguments);
+}
 
 // Cover art in an .m4a shows up as a one-picture video stream; it isn't the movie's video.
 bool isVideoTrack(const AVStream& stream)
@@ -273,6 +296,7 @@ std::expected<OpenMovie, MovieError> openWholeBoxes(const std::filesystem::path&
 // box is read up to its last whole box.
 std::expected<OpenMovie, MovieError> openMovie(const std::filesystem::path& file)
 {
+    const QuietReading quiet;
     // The "file:" prefix keeps a name like "take:2.mov" from being read as a protocol.
     const std::string url = "file:" + file.string();
     AVDictionary* options = nullptr;
@@ -307,6 +331,7 @@ struct FrameFreer {
 struct ScalerFreer {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
+using Frame = std::unique_ptr<AVFrame, FrameFreer>;
 
 // The size that fits inside maxPixelSize on both sides, aspect kept; at least 1 x 1.
 std::pair<int, int> fittedSize(int width, int height, int maxPixelSize)
@@ -319,12 +344,15 @@ std::pair<int, int> fittedSize(int width, int height, int maxPixelSize)
             std::max(1, static_cast<int>(std::lround(height * scale)))};
 }
 
-// The decoded frame as an RGBA image of the given size.
-QImage toImage(const AVFrame& frame, int width, int height)
+// The decoded frame as an RGBA image of the given size, through `scaler`, which is made or
+// remade as the frame's size and format need.
+QImage toImage(const AVFrame& frame, int width, int height,
+               std::unique_ptr<SwsContext, ScalerFreer>& scaler)
 {
-    std::unique_ptr<SwsContext, ScalerFreer> scaler(
-        sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width,
-                       height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    SwsContext* cached = sws_getCachedContext(
+        scaler.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width,
+        height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    scaler.reset(cached);
     if (!scaler)
         return {};
     QImage image(width, height, QImage::Format_RGBA8888);
@@ -352,6 +380,217 @@ QImage upright(QImage image, const AVStream& video)
     return image.transformed(QTransform().rotate(90.0 * quarterTurns));
 }
 
+// Frames closer than this to the start time count as at it.
+constexpr double kTimeTolerance = 1e-6;
+
+// Decodes the first video track of an open movie in presentation order. Packets of the other
+// tracks are discarded by the demuxer. A movie read to its end, or to the point where its
+// file was cut off, ends after its last whole picture; a damaged picture in between is
+// skipped.
+class FfmpegFrameDecoder final : public MovieFrameDecoder {
+public:
+    // Use open(), which reads the file.
+    FfmpegFrameDecoder(FrameDecoderOptions options, MovieReader::CancelCheck isCancelled)
+        : m_options(options), m_isCancelled(std::move(isCancelled))
+    {
+        if (!std::isfinite(m_options.startTime) || m_options.startTime < 0.0)
+            m_options.startTime = 0.0;
+    }
+
+    // `threads` as FFmpeg's thread_count: 0 lets it choose.
+    static std::expected<std::unique_ptr<FfmpegFrameDecoder>, MovieError> open(
+        const std::filesystem::path& file, FrameDecoderOptions options,
+        MovieReader::CancelCheck isCancelled, int threads)
+    {
+        auto decoder = std::make_unique<FfmpegFrameDecoder>(options, std::move(isCancelled));
+        if (decoder->cancelled())
+            return std::unexpected(MovieError::Cancelled);
+        if (auto opened = decoder->start(file, threads); !opened)
+            return std::unexpected(opened.error());
+        return decoder;
+    }
+
+    std::expected<std::optional<MovieFrame>, MovieError> nextFrame() override
+    {
+        const QuietReading quiet;
+        if (m_waiting->buf[0])
+            return handOut(*m_waiting);
+        while (true) {
+            auto received = receive();
+            if (!received)
+                return std::unexpected(received.error());
+            if (!*received) {
+                // A movie shorter than the start time ends on its last picture.
+                if (m_skipped->buf[0])
+                    return handOut(*m_skipped);
+                return std::nullopt;
+            }
+            const double time = presentationTime(*m_frame);
+            if (m_lastTime && time <= *m_lastTime) {
+                av_frame_unref(m_frame.get());  // never on screen after the one before it
+                continue;
+            }
+            if (!m_reachedStart) {
+                if (time < m_options.startTime - kTimeTolerance) {
+                    av_frame_unref(m_skipped.get());
+                    av_frame_move_ref(m_skipped.get(), m_frame.get());
+                    continue;
+                }
+                m_reachedStart = true;
+                if (time > m_options.startTime + kTimeTolerance && m_skipped->buf[0]) {
+                    // The skipped picture is the one on screen at the start time.
+                    av_frame_move_ref(m_waiting.get(), m_frame.get());
+                    return handOut(*m_skipped);
+                }
+                av_frame_unref(m_skipped.get());
+            }
+            return handOut(*m_frame);
+        }
+    }
+
+private:
+
+    bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+
+    std::expected<void, MovieError> start(const std::filesystem::path& file, int threads)
+    {
+        auto opened = openMovie(file);
+        if (!opened)
+            return std::unexpected(opened.error());
+        m_movie = std::move(*opened);
+        AVFormatContext* format = m_movie.get();
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            if (isVideoTrack(*format->streams[i])) {
+                m_videoIndex = static_cast<int>(i);
+                break;
+            }
+        }
+        if (m_videoIndex < 0)
+            return std::unexpected(MovieError::NoVideoTrack);
+        m_video = format->streams[m_videoIndex];
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            if (static_cast<int>(i) != m_videoIndex)
+                format->streams[i]->discard = AVDISCARD_ALL;
+        }
+
+        const AVCodec* codec = avcodec_find_decoder(m_video->codecpar->codec_id);
+        if (!codec)
+            return std::unexpected(MovieError::Unreadable);
+        m_decoder.reset(avcodec_alloc_context3(codec));
+        if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), m_video->codecpar) < 0)
+            return std::unexpected(MovieError::Unreadable);
+        m_decoder->thread_count = threads;
+        m_decoder->pkt_timebase = m_video->time_base;
+        if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
+            return std::unexpected(MovieError::Unreadable);
+        m_packet.reset(av_packet_alloc());
+        m_frame.reset(av_frame_alloc());
+        m_skipped.reset(av_frame_alloc());
+        m_waiting.reset(av_frame_alloc());
+        if (!m_packet || !m_frame || !m_skipped || !m_waiting)
+            return std::unexpected(MovieError::Unreadable);
+
+        if (m_video->start_time != AV_NOPTS_VALUE)
+            m_origin = m_video->start_time;
+        if (m_options.startTime > 0.0) {
+            // To the key frame at or before the start; when that fails, from the beginning.
+            const auto target = m_origin.value_or(0)
+                              + static_cast<std::int64_t>(m_options.startTime / av_q2d(m_video->time_base));
+            if (av_seek_frame(format, m_videoIndex, target, AVSEEK_FLAG_BACKWARD) >= 0)
+                avcodec_flush_buffers(m_decoder.get());
+        }
+        return {};
+    }
+
+    // Puts the next decoded picture in m_frame; false when the decoder has no more.
+    std::expected<bool, MovieError> receive()
+    {
+        while (true) {
+            if (cancelled())
+                return std::unexpected(MovieError::Cancelled);
+            const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
+            if (received == 0)
+                return true;
+            if (received == AVERROR_EOF)
+                return false;
+            if (received != AVERROR(EAGAIN))
+                return std::unexpected(MovieError::Unreadable);
+            if (m_draining)
+                return false;
+            feedPacket();
+        }
+    }
+
+    void feedPacket()
+    {
+        AVFormatContext* format = m_movie.get();
+        const int read = av_read_frame(format, m_packet.get());
+        // A packet cut short by the end of the file marks where a cut-off recording stops;
+        // reading on would only fail once for every sample the file no longer holds.
+        const bool cutOff = read >= 0 && (m_packet->flags & AV_PKT_FLAG_CORRUPT) != 0 && format->pb
+                         && avio_feof(format->pb);
+        if (read < 0 || cutOff) {
+            av_packet_unref(m_packet.get());
+            m_draining = true;
+            avcodec_send_packet(m_decoder.get(), nullptr);
+            return;
+        }
+        if (m_packet->stream_index == m_videoIndex)
+            avcodec_send_packet(m_decoder.get(), m_packet.get());  // a damaged packet is skipped
+        av_packet_unref(m_packet.get());
+    }
+
+    // Seconds from the start of the track; a frame without a time follows the one before.
+    double presentationTime(const AVFrame& frame)
+    {
+        const std::int64_t stamp = frame.best_effort_timestamp;
+        if (stamp == AV_NOPTS_VALUE) {
+            const AVRational rate = m_video->avg_frame_rate;
+            const double step = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
+            return m_lastTime ? *m_lastTime + step : 0.0;
+        }
+        if (!m_origin)
+            m_origin = stamp;
+        return static_cast<double>(stamp - *m_origin) * av_q2d(m_video->time_base);
+    }
+
+    // The frame as a picture, after which the frame is released.
+    std::expected<std::optional<MovieFrame>, MovieError> handOut(AVFrame& frame)
+    {
+        const double time = presentationTime(frame);
+        if (frame.width <= 0 || frame.height <= 0) {
+            av_frame_unref(&frame);
+            return std::unexpected(MovieError::Unreadable);
+        }
+        const auto [width, height] = fittedSize(frame.width, frame.height, m_options.maxPixelSize);
+        QImage image = toImage(frame, width, height, m_scaler);
+        av_frame_unref(&frame);
+        if (image.isNull())
+            return std::unexpected(MovieError::Unreadable);
+        m_lastTime = time;
+        return MovieFrame{.image = upright(std::move(image), *m_video), .presentationTime = time};
+    }
+
+    FrameDecoderOptions m_options;
+    MovieReader::CancelCheck m_isCancelled;
+    OpenMovie m_movie;
+    int m_videoIndex = -1;
+    const AVStream* m_video = nullptr;
+    std::unique_ptr<AVCodecContext, CodecContextFreer> m_decoder;
+    std::unique_ptr<AVPacket, PacketFreer> m_packet;
+    Frame m_frame;
+    // The last picture before the start time, until the first one at or after it shows up.
+    Frame m_skipped;
+    // A picture decoded while the skipped one was handed out; it comes next.
+    Frame m_waiting;
+    std::unique_ptr<SwsContext, ScalerFreer> m_scaler;
+    // The track time that counts as 0: its start, else its first frame's time.
+    std::optional<std::int64_t> m_origin;
+    std::optional<double> m_lastTime;
+    bool m_reachedStart = false;
+    bool m_draining = false;
+};
+
 }  // namespace
 
 FfmpegMovieReader::FfmpegMovieReader()
@@ -359,6 +598,7 @@ FfmpegMovieReader::FfmpegMovieReader()
     // FFmpeg logs warnings about every odd file to stderr; only real errors are worth seeing.
     static const bool quietened = [] {
         av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(&logUnlessReading);
         return true;
     }();
     (void)quietened;
@@ -395,76 +635,29 @@ std::expected<MovieInfo, MovieError> FfmpegMovieReader::probe(
 std::expected<QImage, MovieError> FfmpegMovieReader::firstFrame(
     const std::filesystem::path& file, int maxPixelSize, const CancelCheck& isCancelled) const
 {
-    const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
-    if (cancelled())
-        return std::unexpected(MovieError::Cancelled);
-    auto opened = openMovie(file);
-    if (!opened)
-        return std::unexpected(opened.error());
-    AVFormatContext* format = opened->get();
+    // One thumbnail is one small job; the caller limits how many run at once.
+    constexpr int kOneThread = 1;
+    auto decoder = FfmpegFrameDecoder::open(file, {.maxPixelSize = maxPixelSize}, isCancelled,
+                                            kOneThread);
+    if (!decoder)
+        return std::unexpected(decoder.error());
+    auto frame = (*decoder)->nextFrame();
+    if (!frame)
+        return std::unexpected(frame.error());
+    if (!*frame)
+        return std::unexpected(MovieError::Unreadable);  // cut off before its first picture
+    return std::move((*frame)->image);
+}
 
-    int videoIndex = -1;
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        if (isVideoTrack(*format->streams[i])) {
-            videoIndex = static_cast<int>(i);
-            break;
-        }
-    }
-    if (videoIndex < 0)
-        return std::unexpected(MovieError::NoVideoTrack);
-    const AVStream& video = *format->streams[videoIndex];
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        if (static_cast<int>(i) != videoIndex)
-            format->streams[i]->discard = AVDISCARD_ALL;
-    }
-
-    const AVCodec* codec = avcodec_find_decoder(video.codecpar->codec_id);
-    if (!codec)
-        return std::unexpected(MovieError::Unreadable);
-    std::unique_ptr<AVCodecContext, CodecContextFreer> decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), video.codecpar) < 0)
-        return std::unexpected(MovieError::Unreadable);
-    decoder->thread_count = 1;  // one thumbnail is one small job; the caller limits how many run
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
-        return std::unexpected(MovieError::Unreadable);
-
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
-    if (!packet || !frame)
-        return std::unexpected(MovieError::Unreadable);
-
-    const auto receive = [&]() -> bool {
-        return avcodec_receive_frame(decoder.get(), frame.get()) == 0;
-    };
-    bool decoded = false;
-    bool draining = false;
-    while (!decoded) {
-        if (cancelled())
-            return std::unexpected(MovieError::Cancelled);
-        if (!draining) {
-            const int read = av_read_frame(format, packet.get());
-            if (read < 0) {
-                // End of file (or a cut-off tail): flush what the decoder holds.
-                draining = true;
-                avcodec_send_packet(decoder.get(), nullptr);
-            } else {
-                if (packet->stream_index == videoIndex)
-                    avcodec_send_packet(decoder.get(), packet.get());
-                av_packet_unref(packet.get());
-            }
-        }
-        decoded = receive();
-        if (!decoded && draining)
-            break;
-    }
-    if (!decoded || frame->width <= 0 || frame->height <= 0)
-        return std::unexpected(MovieError::Unreadable);
-
-    const auto [width, height] = fittedSize(frame->width, frame->height, maxPixelSize);
-    QImage image = toImage(*frame, width, height);
-    if (image.isNull())
-        return std::unexpected(MovieError::Unreadable);
-    return upright(std::move(image), video);
+std::expected<std::unique_ptr<MovieFrameDecoder>, MovieError> FfmpegMovieReader::openFrameDecoder(
+    const std::filesystem::path& file, FrameDecoderOptions options, CancelCheck isCancelled) const
+{
+    constexpr int kThreadsAsFfmpegChooses = 0;
+    auto decoder = FfmpegFrameDecoder::open(file, options, std::move(isCancelled),
+                                            kThreadsAsFfmpegChooses);
+    if (!decoder)
+        return std::unexpected(decoder.error());
+    return std::unique_ptr<MovieFrameDecoder>(std::move(*decoder));
 }
 
 }  // namespace platform

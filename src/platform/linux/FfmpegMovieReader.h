@@ -15,6 +15,9 @@ public:
     [[nodiscard]] std::expected<QImage, MovieError> firstFrame(
         const std::filesystem::path& file, int maxPixelSize,
         const CancelCheck& isCancelled = {}) const override;
+    [[nodiscard]] std::expected<std::unique_ptr<MovieFrameDecoder>, MovieError> openFrameDecoder(
+        const std::filesystem::path& file, FrameDecoderOptions options,
+        CancelCheck isCancelled = {}) const override;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "foundation/Log.h"
 #include "platform/KeyCodes.h"
+#include "platform/linux/X11PendingEvents.h"
 
 // Xlib last: its macros (None, Bool, Status, KeyPress) must not meet Qt's headers.
 #include <X11/XKBlib.h>
@@ -211,23 +212,21 @@ void X11HotkeyRegistrar::readEvents() {
     if (!m_connection) return;
     Display* display = m_connection->display;
     std::vector<int> pressed;
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
+    readPendingEvents(display, [&](XEvent& event) {
         if (event.type == MappingNotify) {
-            XRefreshKeyboardMapping(&event.xmapping);
+            // The keyboard mapping is already refreshed; Num Lock may have moved to another bit.
             if (event.xmapping.request == MappingModifier) {
                 m_connection->numLockMask = numLockMaskOf(display);
             }
-            continue;
+            return;
         }
-        if (event.type != KeyPress && event.type != KeyRelease) continue;
+        if (event.type != KeyPress && event.type != KeyRelease) return;
         const unsigned keycode = event.xkey.keycode;
         if (event.type == KeyRelease) {
             m_keysDown.erase(keycode);
-            continue;
+            return;
         }
-        if (!m_keysDown.insert(keycode).second) continue;  // auto-repeat
+        if (!m_keysDown.insert(keycode).second) return;  // auto-repeat
         // The core modifier bits without the locks; the keyboard group above them is ignored.
         const unsigned state = event.xkey.state & 0xffu & ~(LockMask | m_connection->numLockMask);
         for (const Grab& grab : m_grabs) {
@@ -236,7 +235,7 @@ void X11HotkeyRegistrar::readEvents() {
                 break;
             }
         }
-    }
+    });
     // Emitted after reading, since a receiver may unregister hotkeys or delete this object.
     QPointer<X11HotkeyRegistrar> alive(this);
     for (int hotkeyID : pressed) {

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QColor>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -22,6 +25,9 @@
 #include "support/QtTestApplication.h"
 #include "support/ScratchLocations.h"
 
+#include <xcb/xcb.h>
+
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -82,6 +88,25 @@ inline QImage writtenPNG(const ScreenshotCapturer::Shot& shot) {
     return read.convertToFormat(QImage::Format_RGB32);
 }
 
+// Counts the property changes of one window of ours that Qt has taken from its connection.
+// The server sends a client its events in order, so once Qt has seen a change made after some
+// input, it has also taken that input.
+class PropertyChangeWatch final : public QAbstractNativeEventFilter {
+public:
+    unsigned long window = 0;
+    unsigned long atom = 0;
+    unsigned long seen = 0;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (change->window == window && change->atom == atom) ++seen;
+        return false;
+    }
+};
+
 class OverlayTestDesktop : public testing::Test {
 protected:
     void SetUp() override {
@@ -92,9 +117,17 @@ protected:
         ASSERT_TRUE(connection);
         m_source = std::make_unique<platform::X11ScreenSource>(std::move(connection));
         ASSERT_FALSE(m_source->displays().empty());
+
+        // Never shown: it only receives the property changes that mark the end of some input.
+        m_marker = std::make_unique<QWidget>();
+        m_inputWatch.window = static_cast<unsigned long>(m_marker->winId());
+        m_inputWatch.atom = XInternAtom(m_display, "_KC_TEST_INPUT_DELIVERED", False);
+        qApp->installNativeEventFilter(&m_inputWatch);
     }
 
     void TearDown() override {
+        qApp->removeNativeEventFilter(&m_inputWatch);
+        m_marker.reset();
         if (m_display) XCloseDisplay(m_display);
     }
 
@@ -118,19 +151,45 @@ protected:
         pump(10);
     }
 
+    // Returns once our widgets have handled every input event the fake input gave them. The
+    // round trip alone is not enough: it only puts the events on their way to Qt's connection,
+    // whose reader thread hands them to the event loop in its own time (late on a busy machine).
+    void deliverInput() {
+        XSync(m_display, False);  // the server has carried out the fake input
+        const unsigned long mark = ++m_inputMarks;
+        XChangeProperty(m_display, m_inputWatch.window, m_inputWatch.atom, XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&mark), 1);
+        XSync(m_display, False);
+        {
+            QElapsedTimer t; t.start();
+            int rounds = 0;
+            for (; rounds < 200 && m_inputWatch.seen < m_inputMarks; ++rounds) pump(1);
+            if (m_inputWatch.seen < m_inputMarks) {
+                int more = 0;
+                for (; more < 2000 && m_inputWatch.seen < m_inputMarks; ++more) pump(1);
+                fprintf(stderr, "DIAG after %d rounds %lld ms: seen=%lu marks=%lu; more=%d total %lld ms\n", rounds, (long long)t.elapsed(), m_inputWatch.seen, m_inputMarks, more, (long long)t.elapsed());
+            }
+        }
+        EXPECT_TRUE(m_inputWatch.seen >= m_inputMarks)
+            << "Qt never received the input";
+        // The events taken with the mark reach the widgets in the next round; the widgets'
+        // answers (repaints, hidden panels) get the rounds they always had.
+        pump(3);
+    }
+
     void moveTo(int x, int y) {
         XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
-        pump(3);
+        deliverInput();
     }
     void button(bool down) {
         XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
-        pump(3);
+        deliverInput();
     }
     void tap(KeySym keysym) {
         const KeyCode code = XKeysymToKeycode(m_display, keysym);
         XTestFakeKeyEvent(m_display, code, True, CurrentTime);
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
-        pump(3);
+        deliverInput();
     }
 
     // Whether another client could take the keyboard now: false while the overlay holds it.
@@ -146,6 +205,11 @@ protected:
     foundation::testsupport::ScratchLocations m_scratch;
     Display* m_display = nullptr;
     std::unique_ptr<platform::X11ScreenSource> m_source;
+
+private:
+    std::unique_ptr<QWidget> m_marker;
+    PropertyChangeWatch m_inputWatch;
+    unsigned long m_inputMarks = 0;
 };
 
 }  // namespace capture::testing_desktop

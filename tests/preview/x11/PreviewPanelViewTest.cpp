@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -34,10 +35,12 @@
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/fake/FakeScreenProvider.h"
 #include "platform/fake/FakeTextRecognizer.h"
+#include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/QtImageCodec.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/QtWorkspace.h"
 #include "preview/CloudUploadLink.h"
+#include "preview/PosterFrameLoader.h"
 #include "preview/PreviewCardControls.h"
 #include "preview/PreviewCardView.h"
 #include "preview/PreviewCards.h"
@@ -302,7 +305,8 @@ protected:
     std::unique_ptr<platform::WindowShape> windowShape = platform::makeWindowShape();
     PreviewWindowPlacement placement{lookup, scheduler, windowShape.get()};
     PreviewWindowCaptureExclusion exclusion{defaults, scheduler};
-    QuickLookPreviewPresenter quickLook{cards.stack(), &movies, &lookup};
+    QuickLookPreviewPresenter quickLook{
+        cards.stack(), {.movies = &movies, .clock = clock, .scheduler = scheduler}, &lookup};
     platform::FakeInputMonitor keys;
     PreviewPanelPresenter presenter{{.cards = cards,
                                      .placement = placement,
@@ -535,6 +539,38 @@ TEST_F(PreviewPanelViewTest, spaceShowsQuickLookAndTheStackFoldsAwayMeanwhile) {
     quickLook.close();
     EXPECT_FALSE(quickLook.isPanelVisible());
     EXPECT_FALSE(cards.stack().isCollapsed());
+}
+
+// A finished recording's card shows the placeholder, then the movie's first picture read by
+// FFmpeg, as the program wires it.
+TEST_F(PreviewPanelViewTest, aRecordingsCardShowsItsFirstPictureOnceRead) {
+    const fs::path movie = root() / "screen.mov";
+    const std::string command =
+        "ffmpeg -nostdin -y -v error -filter_complex \"color=0xD03020:s=640x720:d=1:r=10[l];"
+        "color=0x2040D0:s=640x720:d=1:r=10[r];[l][r]hstack\" -c:v libx264 '" + movie.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    platform::FfmpegMovieReader reader;
+    PosterFrameLoader posters(reader);
+    cards.services().loadPosterFrame = [&posters](const fs::path& file, int maxPixelSize,
+                                                  std::function<void(QImage)> done) {
+        posters.load(file, maxPixelSize, std::move(done));
+    };
+
+    ASSERT_TRUE(cards.afterCapture().handleFinishedRecording(movie));
+    EXPECT_EQ(cards.stack().frontItem()->previewImage.size(), QSize(520, 390));  // the placeholder
+    presenter.show(std::nullopt);
+    ASSERT_TRUE(processUntil(
+        [this] { return cards.stack().frontItem()->previewImage.size() == QSize(640, 360); }));
+    settle();
+    const QImage poster = cards.stack().frontItem()->previewImage;
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+    };
+    EXPECT_TRUE(near(poster.pixelColor(100, 180), QColor(0xD0, 0x30, 0x20)));
+    EXPECT_TRUE(near(poster.pixelColor(540, 180), QColor(0x20, 0x40, 0xD0)));
+    keepScreenshot("preview-movie-card.png", &view());
+    cards.services().loadPosterFrame = nullptr;
 }
 
 }  // namespace
