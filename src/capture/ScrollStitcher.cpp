@@ -484,7 +484,12 @@ ScrollStitcher::ShiftMatch ScrollStitcher::matchNear(const Frame& next, int hint
     const int footer = fixed.footer;
 
     const int window = hint >= 80 ? hint / 5 : 16;
-    const std::vector<int> bins = movingBins(next);
+    // Columns that changed in one place only (a scroll bar's thumb) would raise the cost of
+    // the true shift as much as that of any other, letting a shift of lines that look alike win
+    // inside the window; this search has no other check, so they are always left out here.
+    std::vector<int> bins = movingBins(next);
+    if (std::vector<int> beside = binsBesideLocalChange(next, bins); !beside.empty())
+        bins = std::move(beside);
     const Compared a = compared(next.smooth, bins, rows);
     const Compared b = compared(m_last.smooth, bins, rows);
 
@@ -545,10 +550,10 @@ ScrollStitcher::ShiftMatch ScrollStitcher::matchAnywhere(const Frame& next)
             return match;
     }
 
-    // A narrow strip that changes on its own while the page scrolls beside it (a scroll bar
-    // that is not in the right strip: at the left edge, or inside an area wider than the
-    // window) spoils every shift. Without it the same searches, with all their checks, run once
-    // more.
+    // A strip that changes on its own while the page scrolls beside it (a scroll bar that is
+    // not in the right strip: at the left edge, or inside an area wider than the window) can
+    // spoil every shift of a narrow area. Without the columns that changed in one place only,
+    // the same searches, with all their checks, run once more.
     const std::vector<int> beside = binsBesideLocalChange(next, bins);
     if (beside.empty())
         return {ShiftMatch::Kind::none};

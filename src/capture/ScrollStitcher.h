@@ -50,8 +50,9 @@ std::ostream& operator<<(std::ostream& out, const ScrollStitchStep& step);
 // vertical shift between the two is found and the rows that scrolled into view are appended to
 // the canvas. Along the way it recognises rows that stay put (a fixed header or footer inside
 // the area), columns that stay put (side bars beside the scrolling pane, cut away from the final
-// picture), a scroll bar moving in the right strip (dropped from the final picture) and
-// scrolling back up; it stops growing at a height limit.
+// picture), a scroll bar moving in the right strip (dropped from the final picture), columns
+// that change in one place only (a scroll bar elsewhere, left out of a match it would spoil)
+// and scrolling back up; it stops growing at a height limit.
 //
 // All sizes are image pixels. Frames are held as 32-bit pixels 0xAARRGGBB (RGB32 as given, or
 // converted to ARGB32 premultiplied), so a captured RGB32 frame is read without a copy. The canvas is one contiguous buffer, reserved once at the height limit and only

@@ -286,18 +286,24 @@ TEST_F(ScrollCaptureSessionTest, AutomaticScrollingStitchesTheWholePageAndFinish
 // taken, not the expected 80: otherwise 16 rows are stitched twice. (Seen on a real desktop
 // with X11 wheel clicks of 21 rows: 189 expected, 152 moved, 37 rows doubled.)
 TEST_F(ScrollCaptureSessionTest, LastShortCycleOnTheEdgeOfTheExpectedShiftIsStitchedOnce) {
-    // A first cycle and 14 more of 80 rows, then a last one of 64.
-    pageEnd = 80 + 14 * 80 + 64;
-    start();
-    runUntilIdle();
-    const int pageRowsShown = pageEnd + int(kArea.height());
-    const QImage result = resultImage();
-    ASSERT_FALSE(result.isNull());
-    EXPECT_EQ(result.height(), pageRowsShown);
-    EXPECT_EQ(result.convertToFormat(QImage::Format_RGB32), pageRows(pageRowsShown));
+    // A first cycle and 14 more of 80 rows, then a last one on the edge or either side of it.
+    for (const int lastMove : {63, 64, 65}) {
+        SCOPED_TRACE(lastMove);
+        results.clear();
+        scrollTo(0);
+        pageEnd = 80 + 14 * 80 + lastMove;
+        start();
+        runUntilIdle();
+        const int pageRowsShown = pageEnd + int(kArea.height());
+        const QImage result = resultImage();
+        ASSERT_FALSE(result.isNull());
+        EXPECT_EQ(result.height(), pageRowsShown);
+        EXPECT_EQ(result.convertToFormat(QImage::Format_RGB32), pageRows(pageRowsShown));
+    }
 }
 
-// Both scroll a text view by hand, 8 lines of 14 rows at a time (wheel clicks move whole lines).
+// The next two scroll a text view by hand, 8 lines of 14 rows at a time (wheel clicks move
+// whole lines).
 
 // Lines that share their words (a listing, a log) show the same pixels at the same place in
 // two frames 8 lines apart, except where they differ (the line numbers). The columns of the
@@ -367,6 +373,27 @@ TEST_F(ScrollCaptureSessionTest, TextWithAScrollBarOnTheLeftIsFollowedByHand) {
     }
     session->cancel();
     runUntilIdle();
+}
+
+// The same text scrolling by itself, 80 rows a cycle: the thumb raised the cost of every shift
+// near the expected one alike, and with lines that share their words a shift one line further
+// (94) was taken twice, stitching 28 rows twice.
+TEST_F(ScrollCaptureSessionTest, TextWithAScrollBarOnTheLeftIsFollowedWhileItScrollsByItself) {
+    leftScrollBar = 16;
+    for (const TextLines lines : {TextLines::differentWords, TextLines::sameWords}) {
+        SCOPED_TRACE(lines == TextLines::sameWords ? "same words" : "different words");
+        results.clear();
+        drawTextPage(lines);
+        scrollTo(0);
+        start();
+        runUntilIdle();
+        const QImage result = resultImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(result.height(), kPageHeight);
+        const int left = int(kArea.width()) - result.width();
+        const int from = std::max(left, leftScrollBar);
+        EXPECT_EQ(result.copy(from - left, 0, result.width() - (from - left), kPageHeight),
+                  pageRows(kPageHeight).copy(from, 0, int(kArea.width()) - from, kPageHeight));
+    }
 }
 
 TEST_F(ScrollCaptureSessionTest, ByHandFramesFollowTheUsersScrollingUntilDone) {
