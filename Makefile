@@ -42,6 +42,8 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bench/kc_bench
+	$(BUILD_DIR)/bench/kc_capture_bench
+	$(BUILD_DIR)/bench/kc_platform_bench
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -3,21 +3,36 @@
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "capture/OwnWindowHider.h"
 
 class QWidget;
+class QWindow;
 
 namespace capture {
 
+// A window of ours that shows something over only part of its frame and has no window shape
+// saying so: a translucent panel as large as the screen that draws a few cards in a corner.
+class PartlyShownWindow {
+public:
+    // What the window shows now, in global logical coordinates.
+    virtual QRegion shownRegion() const = 0;
+
+protected:
+    ~PartlyShownWindow() = default;
+};
+
 // Takes this process's visible top-level Qt windows that overlap a grab off the screen on X11,
 // where a mapped window can't be left out of the root window's pixels; windows elsewhere stay
-// where they are. hide() unmaps them, waits until the display server has carried that out and
-// lets the windows beneath repaint: without a compositor nobody keeps the pixels under a
-// window, so until the windows below have drawn again the screen still shows ours. show()
-// maps exactly the windows hide() took.
+// where they are. A window overlaps a grab through what it shows: its window shape (mask) when
+// it has one, else what a PartlyShownWindow reports, else its whole frame. hide() unmaps them,
+// waits until the display server has carried that out and lets the windows beneath repaint:
+// without a compositor nobody keeps the pixels under a window, so until the windows below
+// have drawn again the screen still shows ours. show() maps exactly the windows hide() took.
 //
 // Windows of ours that went off the screen just before hide() (the capture overlay's panels
 // as a run answers) are settled by the same round trips: their unmap and the repaint of
@@ -37,6 +52,11 @@ public:
     // Rounds of event processing hide() allows the windows beneath for their repaint. Each
     // round is a round trip to the server and a read of the pixels under the hidden windows.
     static constexpr int kMaxRepaintRounds = 25;
+    // Bounds the wait for the display server's events to reach Qt, should they never come.
+    static constexpr int kMaxEventWaitMs = 2000;
+
+    // What `window` shows on the screen, in global logical coordinates.
+    static QRegion shownRegion(const QWidget& window);
 
 private:
     struct Hidden {
@@ -44,8 +64,15 @@ private:
         QRect frame;  // global logical coordinates, as it was on the screen
     };
 
+    // Returns once Qt has taken from its connection every event the server sent it before the
+    // call and handed them out (user input excepted). A round trip alone does not do that.
+    void takeEventsSentSoFar();
+
     KeepShown m_keepShown;
     std::vector<Hidden> m_hidden;
+    std::unique_ptr<QWindow> m_marker;
+    unsigned long m_markerAtom = 0;
+    long m_marks = 0;
 };
 
 }  // namespace capture

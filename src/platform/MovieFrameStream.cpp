@@ -11,7 +11,8 @@ MovieFrameStream::MovieFrameStream(const MovieReader& movies, std::filesystem::p
     : m_changed(std::move(changed)),
       m_worker(std::make_unique<foundation::SerialQueue>("MovieFrameStream"))
 {
-    m_worker->async([this, &movies, file = std::move(file), options] { decode(movies, file, options); });
+    m_worker->async(
+        [this, &movies, file = std::move(file), options] { decode(movies, file, options); });
 }
 
 MovieFrameStream::~MovieFrameStream()

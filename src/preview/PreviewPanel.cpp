@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/WindowShape.h"
+#include "preview/PreviewCardView.h"
 #include "preview/PreviewCards.h"
 #include "preview/PreviewWindowView.h"
 
@@ -119,6 +120,16 @@ void PreviewPanel::applyMask() {
         return;
     }
     setMask(painted.translated(m_view->mapTo(this, QPoint(0, 0))));
+}
+
+QRegion PreviewPanel::shownRegion() const {
+    if (m_view->paintedRegion().isEmpty()) return {};
+    QRegion shown;
+    for (const PreviewCardView* card : m_view->cardViews()) {
+        if (!card->isVisibleTo(this)) continue;
+        shown += QRect(card->mapToGlobal(QPoint(0, 0)), card->size());
+    }
+    return shown;
 }
 
 bool PreviewPanel::belongsToPanel(const QObject* object) const {

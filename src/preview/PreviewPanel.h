@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "capture/QtOwnWindowHider.h"
+
 namespace foundation {
 class Clock;
 class Scheduler;
@@ -57,8 +59,10 @@ private:
 // desktop-wide key monitor, and through the panel's own key handling where something sends
 // keys to it. Translucent under a compositing manager; without one it is shaped to the cards
 // it draws. The window system sends it only the pointer events inside the reported card areas
-// (an input shape). Main thread only.
-class PreviewPanel final : public QWidget {
+// (an input shape). A still capture takes the panel off the screen only when the grab meets
+// the cards it shows (their window shape, or under a compositor the cards with their shadows).
+// Main thread only.
+class PreviewPanel final : public QWidget, public capture::PartlyShownWindow {
     Q_OBJECT
 
 public:
@@ -71,6 +75,10 @@ public:
     PassthroughPreviewHostingView* hostingView() const { return m_hosting; }
     PreviewWindowView* windowView() const { return m_view; }
     bool isTranslucent() const { return m_translucent; }
+
+    // capture::PartlyShownWindow: the cards being drawn, each with the room for its shadow;
+    // nothing while the stack is collapsed or empty.
+    QRegion shownRegion() const override;
 
 protected:
     bool event(QEvent* event) override;

@@ -146,7 +146,8 @@ void QuickLookWindow::showDueFrame() {
             update();
         }
         if (const auto next = m_stream->nextFrameTime()) {
-            m_nextFrame = m_playback.scheduler.schedule(*next - movieTime, [this] { showDueFrame(); });
+            m_nextFrame =
+                m_playback.scheduler.schedule(*next - movieTime, [this] { showDueFrame(); });
             return;
         }
     }

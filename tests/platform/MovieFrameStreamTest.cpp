@@ -39,7 +39,8 @@ std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 // A stream and the frames taken from it as fast as it decodes them.
 class Playback {
 public:
-    Playback(const platform::MovieReader& movies, const fs::path& file, FrameDecoderOptions options = {})
+    Playback(const platform::MovieReader& movies, const fs::path& file,
+             FrameDecoderOptions options = {})
         : m_stream(movies, file, options, [this] {
               std::lock_guard lock(m_mutex);
               m_changed.notify_all();
@@ -106,14 +107,15 @@ protected:
     {
         const fs::path file = m_folder / name;
         ffmpeg("-f lavfi -i \"color=c=black:s=64x48:r=10:d=" + std::to_string(seconds)
-               + ",format=yuv420p,geq=lum='16+N*7':cb=128:cr=128\" -c:v libx264 -bf 2 " + extra + " "
-               + quoted(file));
+               + ",format=yuv420p,geq=lum='16+N*7':cb=128:cr=128\" -c:v libx264 -bf 2 " + extra
+               + " " + quoted(file));
         return file;
     }
     static int frameNumber(const MovieFrame& frame)
     {
         // Limited-range grey back to its level, then to the frame's number.
-        const int grey = qGray(frame.image.pixel(frame.image.width() / 2, frame.image.height() / 2));
+        const QImage& image = frame.image;
+        const int grey = qGray(image.pixel(image.width() / 2, image.height() / 2));
         const double level = 16.0 + grey * 219.0 / 255.0;
         return static_cast<int>(std::lround((level - 16.0) / 7.0));
     }

@@ -60,7 +60,8 @@ namespace {
 QImage scaledFrame(QImage frame, int maxPixelSize)
 {
     if (maxPixelSize > 0 && std::max(frame.width(), frame.height()) > maxPixelSize)
-        return frame.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return frame.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio,
+                            Qt::SmoothTransformation);
     return frame;
 }
 

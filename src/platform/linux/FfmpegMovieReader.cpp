@@ -1,6 +1,7 @@
 #include "platform/linux/FfmpegMovieReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -344,10 +347,46 @@ std::pair<int, int> fittedSize(int width, int height, int maxPixelSize)
             std::max(1, static_cast<int>(std::lround(height * scale)))};
 }
 
+// Pictures a decoder converts into, kept to be written again once nobody else holds them.
+// A frame of a large movie is several megabytes; fresh memory for each one costs more than
+// the conversion itself.
+class PictureRecycler {
+public:
+    // An RGBA picture of the size that no one holds any more, else a new one.
+    QImage take(int width, int height)
+    {
+        for (QImage& kept : m_kept) {
+            // Only this list holds a detached picture, so no other thread can take it now.
+            if (kept.isDetached() && kept.width() == width && kept.height() == height) {
+                // Whoever let it go last has finished reading it before we write.
+                std::atomic_thread_fence(std::memory_order_acquire);
+                return std::exchange(kept, QImage());
+            }
+        }
+        return QImage(width, height, QImage::Format_RGBA8888);
+    }
+    // Keeps a reference to a picture about to be handed out.
+    void keep(const QImage& picture)
+    {
+        auto free = std::find_if(m_kept.begin(), m_kept.end(), [](const QImage& kept) {
+            return kept.isNull() || kept.isDetached();
+        });
+        if (free != m_kept.end())
+            *free = picture;
+        else if (m_kept.size() < kMostKept)
+            m_kept.push_back(picture);
+    }
+
+private:
+    // Enough for a player's buffer, the picture on screen and one on its way.
+    static constexpr std::size_t kMostKept = 8;
+    std::vector<QImage> m_kept;
+};
+
 // The decoded frame as an RGBA image of the given size, through `scaler`, which is made or
-// remade as the frame's size and format need.
+// remade as the frame's size and format need, into a picture from `pictures`.
 QImage toImage(const AVFrame& frame, int width, int height,
-               std::unique_ptr<SwsContext, ScalerFreer>& scaler)
+               std::unique_ptr<SwsContext, ScalerFreer>& scaler, PictureRecycler& pictures)
 {
     SwsContext* cached = sws_getCachedContext(
         scaler.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width,
@@ -355,12 +394,13 @@ QImage toImage(const AVFrame& frame, int width, int height,
     scaler.reset(cached);
     if (!scaler)
         return {};
-    QImage image(width, height, QImage::Format_RGBA8888);
+    QImage image = pictures.take(width, height);
     if (image.isNull())
         return {};
     std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
     sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+    pictures.keep(image);  // after writing: a picture held twice would be copied by bits()
     return image;
 }
 
@@ -402,6 +442,7 @@ public:
         const std::filesystem::path& file, FrameDecoderOptions options,
         MovieReader::CancelCheck isCancelled, int threads)
     {
+        const QuietReading quiet;
         auto decoder = std::make_unique<FfmpegFrameDecoder>(options, std::move(isCancelled));
         if (decoder->cancelled())
             return std::unexpected(MovieError::Cancelled);
@@ -449,7 +490,6 @@ public:
     }
 
 private:
-
     bool cancelled() const { return m_isCancelled && m_isCancelled(); }
 
     std::expected<void, MovieError> start(const std::filesystem::path& file, int threads)
@@ -494,8 +534,10 @@ private:
             m_origin = m_video->start_time;
         if (m_options.startTime > 0.0) {
             // To the key frame at or before the start; when that fails, from the beginning.
-            const auto target = m_origin.value_or(0)
-                              + static_cast<std::int64_t>(m_options.startTime / av_q2d(m_video->time_base));
+            constexpr double kFarthest = 1e15;  // far past any movie, and an int64 still
+            const double wanted = m_options.startTime / av_q2d(m_video->time_base);
+            const double ticks = std::min(wanted, kFarthest);
+            const auto target = m_origin.value_or(0) + static_cast<std::int64_t>(ticks);
             if (av_seek_frame(format, m_videoIndex, target, AVSEEK_FLAG_BACKWARD) >= 0)
                 avcodec_flush_buffers(m_decoder.get());
         }
@@ -563,7 +605,7 @@ private:
             return std::unexpected(MovieError::Unreadable);
         }
         const auto [width, height] = fittedSize(frame.width, frame.height, m_options.maxPixelSize);
-        QImage image = toImage(frame, width, height, m_scaler);
+        QImage image = toImage(frame, width, height, m_scaler, m_pictures);
         av_frame_unref(&frame);
         if (image.isNull())
             return std::unexpected(MovieError::Unreadable);
@@ -584,6 +626,7 @@ private:
     // A picture decoded while the skipped one was handed out; it comes next.
     Frame m_waiting;
     std::unique_ptr<SwsContext, ScalerFreer> m_scaler;
+    PictureRecycler m_pictures;
     // The track time that counts as 0: its start, else its first frame's time.
     std::optional<std::int64_t> m_origin;
     std::optional<double> m_lastTime;

@@ -10,12 +10,13 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QColor>
-#include <QElapsedTimer>
-#include <cstdio>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -160,18 +161,15 @@ protected:
         XChangeProperty(m_display, m_inputWatch.window, m_inputWatch.atom, XA_CARDINAL, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&mark), 1);
         XSync(m_display, False);
-        {
-            QElapsedTimer t; t.start();
-            int rounds = 0;
-            for (; rounds < 200 && m_inputWatch.seen < m_inputMarks; ++rounds) pump(1);
-            if (m_inputWatch.seen < m_inputMarks) {
-                int more = 0;
-                for (; more < 2000 && m_inputWatch.seen < m_inputMarks; ++more) pump(1);
-                fprintf(stderr, "DIAG after %d rounds %lld ms: seen=%lu marks=%lu; more=%d total %lld ms\n", rounds, (long long)t.elapsed(), m_inputWatch.seen, m_inputMarks, more, (long long)t.elapsed());
-            }
+        // Sleeps in the event loop until Qt's reader thread has handed the mark over, however
+        // late that is; the bound only keeps a lost mark from hanging the run.
+        QDeadlineTimer bound(std::chrono::seconds(30));
+        QTimer wakeUp;
+        wakeUp.start(100);
+        while (m_inputWatch.seen < m_inputMarks && !bound.hasExpired()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        EXPECT_TRUE(m_inputWatch.seen >= m_inputMarks)
-            << "Qt never received the input";
+        EXPECT_GE(m_inputWatch.seen, m_inputMarks) << "Qt never received the input";
         // The events taken with the mark reach the widgets in the next round; the widgets'
         // answers (repaints, hidden panels) get the rounds they always had.
         pump(3);

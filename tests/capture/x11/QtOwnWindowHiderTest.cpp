@@ -37,6 +37,20 @@ public:
     }
 };
 
+// A window as large as a panel that says it shows only one rectangle of itself.
+class PartlyShownCover final : public QWidget, public PartlyShownWindow {
+public:
+    PartlyShownCover(const QRect& geometry, const QRect& shown)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_shown(shown) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setGeometry(geometry);
+    }
+    QRegion shownRegion() const override { return m_shown; }
+
+private:
+    QRect m_shown;
+};
+
 class QtOwnWindowHiderOnX11 : public testing_desktop::OverlayTestDesktop {
 protected:
     QImage screenPixels(const QRect& area) {
@@ -138,6 +152,39 @@ TEST_F(QtOwnWindowHiderOnX11, WindowsAwayFromTheGrabStayOnTheScreen) {
     EXPECT_EQ(awayHides.hides, 0);
     EXPECT_TRUE(beside.isVisible());
     EXPECT_TRUE(away.isVisible());
+}
+
+// A window whose frame covers the grab but whose shape or reported content doesn't stays;
+// once the grab meets what it shows it goes.
+TEST_F(QtOwnWindowHiderOnX11, AWindowMeetsAGrabThroughWhatItShows) {
+    Cover shaped(QRect(100, 100, 400, 300));
+    shaped.setMask(QRegion(300, 200, 100, 100));  // shows (400, 300) to (500, 400) only
+    PartlyShownCover partly(QRect(600, 100, 400, 300), QRect(900, 300, 100, 100));
+    showAndSettle(shaped);
+    showAndSettle(partly);
+
+    struct Case {
+        const char* name;
+        QRectF grabbed;
+        bool shapedGoes;
+        bool partlyGoes;
+    };
+    const Case cases[] = {
+        {"in both frames, away from what they show", QRectF(110, 110, 800, 80), false, false},
+        {"over the shaped window's shape", QRectF(450, 350, 20, 20), true, false},
+        {"over the reported part", QRectF(950, 390.5, 20, 20), false, true},
+        {"touching both shown parts' edges", QRectF(500, 200, 400, 100), false, false},
+    };
+    QtOwnWindowHider hider;
+    for (const Case& grab : cases) {
+        SCOPED_TRACE(grab.name);
+        hider.hide(grab.grabbed);
+        EXPECT_EQ(shaped.isVisible(), !grab.shapedGoes);
+        EXPECT_EQ(partly.isVisible(), !grab.partlyGoes);
+        hider.show();
+        EXPECT_TRUE(shaped.isVisible());
+        EXPECT_TRUE(partly.isVisible());
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include "app/shell/ScreenLookup.h"
 #include "app/shell/ScreenshotExport.h"
+#include "capture/QtOwnWindowHider.h"
 #include "capture/TextRecognition.h"
 #include "foundation/Clock.h"
 #include "library/ScreenshotHistoryStore.h"
@@ -135,6 +136,58 @@ void keepScreenshot(const char* name, QWidget* content = nullptr) {
     content->render(&painter, QPoint(), QRegion(corner), QWidget::DrawChildren);
     painter.end();
     blended.save(QString::fromUtf8(folder) + "/blended-" + name);
+}
+
+// Counts the times a window leaves the screen.
+struct HideCounter final : QObject {
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) ++hides;
+        return false;
+    }
+};
+
+// One still grab near the preview panel and whether it meets what the panel shows.
+struct GrabNearTheCard {
+    const char* name;
+    QRect grabbed;
+    bool meetsCard;
+};
+
+// Still captures the way the program makes them: the panel leaves the screen only for a grab
+// that meets its cards (scrolling captures grab several times a second, and the cards must
+// not flicker), and then the grabbed pixels are the desktop's alone.
+void expectOnlyGrabsMeetingTheCardHideThePanel(PreviewPanel& panel,
+                                               const PreviewWindowCaptureExclusion& exclusion,
+                                               const std::vector<GrabNearTheCard>& grabs,
+                                               bool checkPixels) {
+    capture::QtOwnWindowHider hider(
+        [&](const QWidget& window) { return exclusion.keepsShownForScreenshot(window); });
+    HideCounter counter;
+    panel.installEventFilter(&counter);
+    for (const GrabNearTheCard& grab : grabs) {
+        SCOPED_TRACE(grab.name);
+        counter.hides = 0;
+        hider.hide(QRectF(grab.grabbed));
+        const QImage pixels = checkPixels ? screenPixels() : QImage();
+        EXPECT_EQ(panel.isVisible(), !grab.meetsCard);
+        EXPECT_EQ(counter.hides, grab.meetsCard ? 1 : 0);
+        hider.show();
+        EXPECT_TRUE(panel.isVisible());
+        if (grab.meetsCard && checkPixels) {
+            const PreviewCardView& card = *panel.windowView()->cardViews().back();
+            const QRect onScreen(card.mapToGlobal(card.cardRect().topLeft().toPoint()),
+                                 QSize(260, 164));
+            const QRect covered = onScreen.intersected(grab.grabbed);
+            EXPECT_EQ(pixels.pixel(covered.center()), WindowBelow::colour())
+                << "the card is in the grabbed pixels";
+            // Back on the screen, drawn, before the next grab.
+            EXPECT_TRUE(processUntil([&] {
+                return screenPixels().pixel(covered.center()) != WindowBelow::colour();
+            }));
+        }
+    }
+    panel.removeEventFilter(&counter);
 }
 
 // A window of ours that takes dropped files.
@@ -354,6 +407,28 @@ TEST_F(PreviewPanelViewTest,
               (std::vector<QRect>{reported.toAlignedRect().adjusted(-3, -3, 3, 3)}));
 }
 
+TEST_F(PreviewPanelViewTest, aStillCaptureTakesThePanelAwayOnlyForAGrabThatMeetsTheCard) {
+    showCard(QColor(0xE0, 0x40, 0x30));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    PreviewCardView& card = frontCard();
+    const QRect onScreen(card.mapToGlobal(card.cardRect().topLeft().toPoint()), QSize(260, 164));
+    ASSERT_NE(screenPixels().pixel(onScreen.center()), WindowBelow::colour());
+
+    // Without a compositor the panel is shaped to the card's outline: the room for the shadow
+    // beside it shows nothing either.
+    expectOnlyGrabsMeetingTheCardHideThePanel(
+        *presenter.panel(), exclusion,
+        {{"far from the card", QRect(100, 100, 600, 400), false},
+         {"in the panel, left of the card", QRect(onScreen.left() - 400, onScreen.top(), 300, 164),
+          false},
+         {"just beside the card's edge", QRect(onScreen.left() - 16, onScreen.top() + 20, 12, 60),
+          false},
+         {"over the card's top-left corner",
+          QRect(onScreen.left() - 50, onScreen.top() - 50, 90, 90), true},
+         {"the whole screen", screen, true}},
+        true);
+}
+
 TEST_F(PreviewPanelViewTest, underACompositorTheCardCastsItsShadowAndTakesClicksJustBesideIt) {
     QProcess compositor;
     compositor.start(QStringLiteral("xcompmgr"), {});
@@ -377,6 +452,18 @@ TEST_F(PreviewPanelViewTest, underACompositorTheCardCastsItsShadowAndTakesClicks
     EXPECT_FALSE(below.receivedPress());
     below.click({onScreen.left() - 12, onScreen.center().y()});
     EXPECT_TRUE(processUntil([this] { return below.receivedPress(); }));
+
+    // Unshaped now, the panel shows the card with its shadow; a grab elsewhere in the panel
+    // leaves it on the screen.
+    const int shadowRoom = PreviewCardView::kMargin;
+    expectOnlyGrabsMeetingTheCardHideThePanel(
+        *presenter.panel(), exclusion,
+        {{"in the panel, left of the card",
+          QRect(onScreen.left() - 400, onScreen.top(), 300, 164), false},
+         {"on the shadow below the card",
+          QRect(onScreen.left(), onScreen.bottom() + 1, 100, shadowRoom - 10), true},
+         {"over the card", onScreen.adjusted(40, 40, -40, -40), true}},
+        false);
 
     presenter.hide();
     compositor.terminate();
@@ -565,7 +652,9 @@ TEST_F(PreviewPanelViewTest, aRecordingsCardShowsItsFirstPictureOnceRead) {
     settle();
     const QImage poster = cards.stack().frontItem()->previewImage;
     const auto near = [](QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+        const int distance = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                             std::abs(a.blue() - b.blue());
+        return distance < 40;
     };
     EXPECT_TRUE(near(poster.pixelColor(100, 180), QColor(0xD0, 0x30, 0x20)));
     EXPECT_TRUE(near(poster.pixelColor(540, 180), QColor(0x20, 0x40, 0xD0)));

@@ -32,7 +32,8 @@ namespace fs = std::filesystem;
 // broken decoder thread from hanging the test.
 bool waitUntil(const std::function<bool()>& done) {
     const QDeadlineTimer limit(30'000);
-    while (!done() && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
 
@@ -67,7 +68,8 @@ protected:
         for (const QColor& colour : colours) {
             QImage image(320, 180, QImage::Format_RGB32);
             image.fill(colour);
-            frames.push_back({.image = image, .presentationTime = 0.5 * static_cast<double>(frames.size())});
+            const double time = 0.5 * static_cast<double>(frames.size());
+            frames.push_back({.image = image, .presentationTime = time});
         }
         movies.setFrames(movie, frames);
         return movie;
@@ -76,7 +78,8 @@ protected:
     foundation::FakeClock clock;
     ScreenshotPreviewStack stack{clock};
     platform::FakeMovieReader movies;
-    QuickLookPreviewPresenter presenter{stack, {.movies = &movies, .clock = clock, .scheduler = clock}, nullptr};
+    QuickLookPreviewPresenter presenter{
+        stack, {.movies = &movies, .clock = clock, .scheduler = clock}, nullptr};
 };
 
 TEST_F(QuickLookViewTest, showsOneFileAtATimeAtFitSizeWhileTheStackIsFolded) {
@@ -176,7 +179,9 @@ TEST_F(QuickLookViewTest, aMoviePlaysWithTheClockAndStopsOnItsLastPicture) {
 TEST_F(QuickLookViewTest, aLateMovieSkipsThePicturesItMissed) {
     presenter.show(fakeMovie("clip.mov", {Qt::red, Qt::green, Qt::blue, Qt::yellow}));
     QuickLookWindow* window = presenter.panel();
-    ASSERT_TRUE(waitUntil([&] { return movies.decodedFrameCount() == 4 && !window->currentImage().isNull(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return movies.decodedFrameCount() == 4 && !window->currentImage().isNull();
+    }));
     QCoreApplication::processEvents();
     clock.advance(1.2);
     EXPECT_EQ(centreColour(window->currentImage()), QColor(Qt::blue));
@@ -236,7 +241,8 @@ TEST_F(QuickLookViewTest, aRealMoviePlaysToItsLastPicture) {
     platform::FfmpegMovieReader reader;
     foundation::SystemClock systemClock;
     platform::QtScheduler scheduler;
-    QuickLookPreviewPresenter player{stack, {.movies = &reader, .clock = systemClock, .scheduler = scheduler}, nullptr};
+    QuickLookPreviewPresenter player{
+        stack, {.movies = &reader, .clock = systemClock, .scheduler = scheduler}, nullptr};
     const char* shots = std::getenv("KC_PREVIEW_SHOT_DIR");
     const auto screenshot = [&](const char* name) {
         if (!shots) return;
@@ -265,8 +271,9 @@ TEST_F(QuickLookViewTest, aRealMoviePlaysToItsLastPicture) {
         for (int x = 0; x < shown.width(); x += 8) {
             const QColor a = shown.pixelColor(x, y);
             const QColor b = expected.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48)
-                ++differing;
+            const int distance = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                                 std::abs(a.blue() - b.blue());
+            if (distance > 48) ++differing;
         }
     }
     EXPECT_LT(differing, shown.width() * shown.height() / 64 / 50);  // under 2 % of the samples
