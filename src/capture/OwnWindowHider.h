@@ -15,9 +15,9 @@ public:
 
     // Unmaps the windows that must not appear in a grab of `grabbed` (global logical
     // coordinates) and returns once the display server has processed that, so the grab can't
-    // see them. Windows wholly outside `grabbed` stay on the screen: a scrolling capture
-    // grabs its area several times a second, and the notch showing its progress elsewhere
-    // must not flicker.
+    // see them. Windows that show nothing inside `grabbed` stay on the screen, however large
+    // their frame: a scrolling capture grabs its area several times a second, and the notch
+    // showing its progress or the preview cards elsewhere must not flicker.
     virtual void hide(const QRectF& grabbed) = 0;
     // Maps again what hide() took away, as it was.
     virtual void show() = 0;

@@ -126,12 +126,7 @@ void QtOwnWindowHider::takeEventsSentSoFar() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void QtOwnWindowHider::hide(const QRectF& grabbed) {
-    m_hidden.clear();
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-
-    // Whole pixels that reach into the grabbed area, so a window touching its edge stays.
-    const QRect grabbedPixels = grabbed.toAlignedRect();
+QRegion QtOwnWindowHider::takeWindowsMeeting(const QRect& grabbedPixels) {
     QRegion region;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || window->windowType() == Qt::Desktop) continue;
@@ -141,6 +136,16 @@ void QtOwnWindowHider::hide(const QRectF& grabbed) {
         m_hidden.push_back({window, window->frameGeometry()});
         region += shown;
     }
+    return region;
+}
+
+void QtOwnWindowHider::hide(const QRectF& grabbed) {
+    m_hidden.clear();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+
+    // Whole pixels that reach into the grabbed area, so a window touching its edge stays.
+    const QRect grabbedPixels = grabbed.toAlignedRect();
+    const QRegion region = takeWindowsMeeting(grabbedPixels);
     const std::vector<ScreenPart> before =
         region.isEmpty() ? std::vector<ScreenPart>{} : readParts(region);
     for (const auto& hidden : m_hidden) hidden.window->hide();
@@ -156,6 +161,14 @@ void QtOwnWindowHider::hide(const QRectF& grabbed) {
     for (int round = 0; !before.empty() && round < kMaxRepaintRounds && !anyRepainted(before);
          ++round) {
         QGuiApplication::sync();
+    }
+    // The event processing above may have moved a window that stayed (a card sliding in) onto
+    // the grabbed area: it goes too.
+    const size_t firstLate = m_hidden.size();
+    if (!takeWindowsMeeting(grabbedPixels).isEmpty()) {
+        for (size_t i = firstLate; i < m_hidden.size(); ++i) m_hidden[i].window->hide();
+        QGuiApplication::sync();
+        takeEventsSentSoFar();
     }
     // What our windows drew in the last round reaches the server before the grab.
     QGuiApplication::sync();

@@ -64,6 +64,9 @@ private:
         QRect frame;  // global logical coordinates, as it was on the screen
     };
 
+    // Notes the visible windows whose shown part meets the grab and are not kept shown, and
+    // returns what they show.
+    QRegion takeWindowsMeeting(const QRect& grabbedPixels);
     // Returns once Qt has taken from its connection every event the server sent it before the
     // call and handed them out (user input excepted). A round trip alone does not do that.
     void takeEventsSentSoFar();

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -185,6 +186,27 @@ TEST_F(QtOwnWindowHiderOnX11, AWindowMeetsAGrabThroughWhatItShows) {
         EXPECT_TRUE(shaped.isVisible());
         EXPECT_TRUE(partly.isVisible());
     }
+}
+
+// hide() lets our event processing run while it waits for the repaints; a window of ours that
+// moves onto the grabbed area meanwhile (a card sliding in) must go as well.
+TEST_F(QtOwnWindowHiderOnX11, AWindowThatMovesOntoTheGrabWhileOthersGoIsTakenToo) {
+    const QRect grabbed(100, 100, 300, 200);
+    Cover over(QRect(120, 120, 100, 100));
+    Cover arriving(QRect(900, 120, 100, 100));
+    showAndSettle(over);
+    showAndSettle(arriving);
+    const QRect arrived(250, 150, 100, 100);
+    QTimer::singleShot(0, &arriving, [&] { arriving.setGeometry(arrived); });
+
+    QtOwnWindowHider hider;
+    hider.hide(grabbed);
+    EXPECT_EQ(arriving.geometry(), arrived) << "the move did not happen during hide()";
+    EXPECT_FALSE(arriving.isVisible());
+    EXPECT_NE(screenPixels(QRect(arrived.center(), QSize(1, 1))).pixelColor(0, 0), kCoverColour);
+    hider.show();
+    EXPECT_TRUE(over.isVisible());
+    EXPECT_TRUE(arriving.isVisible());
 }
 
 }  // namespace
