@@ -1,21 +1,12 @@
 #include "capture/QtOwnWindowHider.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-
-// Xlib last: its macros clash with Qt's names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <xcb/xcb.h>
 
 namespace capture {
 
@@ -44,26 +35,6 @@ std::vector<ScreenPart> readParts(const QRegion& region) {
     }
     return parts;
 }
-
-// Notes that Qt has taken a property change of one window from its connection.
-class PropertyChangeSeen final : public QAbstractNativeEventFilter {
-public:
-    PropertyChangeSeen(xcb_window_t window, xcb_atom_t atom) : m_window(window), m_atom(atom) {}
-    bool seen = false;
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->window == m_window && change->atom == m_atom) seen = true;
-        return false;
-    }
-
-private:
-    xcb_window_t m_window;
-    xcb_atom_t m_atom;
-};
 
 // Whether anything under the hidden windows differs from what they showed: a window beneath
 // has drawn (or the server filled the area with a background).
@@ -96,32 +67,7 @@ QtOwnWindowHider::QtOwnWindowHider(KeepShown keepShown) : m_keepShown(std::move(
 QtOwnWindowHider::~QtOwnWindowHider() = default;
 
 void QtOwnWindowHider::takeEventsSentSoFar() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 ? x11->display() : nullptr;
-    if (!display) return;
-    if (!m_marker) {
-        // Never shown: the window only carries the property change that marks the point.
-        m_marker = std::make_unique<QWindow>();
-        m_marker->create();
-        m_markerAtom = XInternAtom(display, "_KC_EVENTS_TAKEN", False);
-    }
-    const auto window = static_cast<xcb_window_t>(m_marker->winId());
-    PropertyChangeSeen watch(window, static_cast<xcb_atom_t>(m_markerAtom));
-    qApp->installNativeEventFilter(&watch);
-    const long mark = ++m_marks;
-    XChangeProperty(display, window, m_markerAtom, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&mark), 1);
-    XFlush(display);
-    // The server sends a client its events in order: once the change is in, so is everything
-    // before it. Input waits in the queue meanwhile; the timer only bounds a lost change.
-    const QDeadlineTimer bound(kMaxEventWaitMs);
-    QTimer wakeUp;
-    wakeUp.start(20);
-    while (!watch.seen && !bound.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::WaitForMoreEvents);
-    }
-    qApp->removeNativeEventFilter(&watch);
+    m_eventBarrier.takeEventsSentSoFar({.holdUserInput = true, .bound = kMaxEventWait});
     // What the events asked for (our windows' repaints) happens now.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -4,11 +4,13 @@
 #include <QRect>
 #include <QRectF>
 #include <QRegion>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "capture/OwnWindowHider.h"
+#include "platform/EventBarrier.h"
 
 class QWidget;
 class QWindow;
@@ -53,7 +55,7 @@ public:
     // round is a round trip to the server and a read of the pixels under the hidden windows.
     static constexpr int kMaxRepaintRounds = 25;
     // Bounds the wait for the display server's events to reach Qt, should they never come.
-    static constexpr int kMaxEventWaitMs = 2000;
+    static constexpr std::chrono::milliseconds kMaxEventWait{2000};
 
     // What `window` shows on the screen, in global logical coordinates.
     static QRegion shownRegion(const QWidget& window);
@@ -67,15 +69,14 @@ private:
     // Notes the visible windows whose shown part meets the grab and are not kept shown, and
     // returns what they show.
     QRegion takeWindowsMeeting(const QRect& grabbedPixels);
-    // Returns once Qt has taken from its connection every event the server sent it before the
-    // call and handed them out (user input excepted). A round trip alone does not do that.
+    // Returns once Qt has taken from its connection every event the server sent it so far
+    // and handed them out (user input excepted), so our windows have drawn what they were
+    // asked to.
     void takeEventsSentSoFar();
 
     KeepShown m_keepShown;
     std::vector<Hidden> m_hidden;
-    std::unique_ptr<QWindow> m_marker;
-    unsigned long m_markerAtom = 0;
-    long m_marks = 0;
+    platform::EventBarrier m_eventBarrier;
 };
 
 }  // namespace capture

@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QColor>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -21,12 +19,11 @@
 #include <memory>
 
 #include "capture/StillCapturer.h"
+#include "platform/EventBarrier.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ScreenSource.h"
 #include "support/QtTestApplication.h"
 #include "support/ScratchLocations.h"
-
-#include <xcb/xcb.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -92,22 +89,6 @@ inline QImage writtenPNG(const ScreenshotCapturer::Shot& shot) {
 // Counts the property changes of one window of ours that Qt has taken from its connection.
 // The server sends a client its events in order, so once Qt has seen a change made after some
 // input, it has also taken that input.
-class PropertyChangeWatch final : public QAbstractNativeEventFilter {
-public:
-    unsigned long window = 0;
-    unsigned long atom = 0;
-    unsigned long seen = 0;
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->window == window && change->atom == atom) ++seen;
-        return false;
-    }
-};
-
 class OverlayTestDesktop : public testing::Test {
 protected:
     void SetUp() override {
@@ -118,17 +99,9 @@ protected:
         ASSERT_TRUE(connection);
         m_source = std::make_unique<platform::X11ScreenSource>(std::move(connection));
         ASSERT_FALSE(m_source->displays().empty());
-
-        // Never shown: it only receives the property changes that mark the end of some input.
-        m_marker = std::make_unique<QWidget>();
-        m_inputWatch.window = static_cast<unsigned long>(m_marker->winId());
-        m_inputWatch.atom = XInternAtom(m_display, "_KC_TEST_INPUT_DELIVERED", False);
-        qApp->installNativeEventFilter(&m_inputWatch);
     }
 
     void TearDown() override {
-        qApp->removeNativeEventFilter(&m_inputWatch);
-        m_marker.reset();
         if (m_display) XCloseDisplay(m_display);
     }
 
@@ -156,20 +129,11 @@ protected:
     // round trip alone is not enough: it only puts the events on their way to Qt's connection,
     // whose reader thread hands them to the event loop in its own time (late on a busy machine).
     void deliverInput() {
-        XSync(m_display, False);  // the server has carried out the fake input
-        const unsigned long mark = ++m_inputMarks;
-        XChangeProperty(m_display, m_inputWatch.window, m_inputWatch.atom, XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&mark), 1);
-        XSync(m_display, False);
-        // Sleeps in the event loop until Qt's reader thread has handed the mark over, however
-        // late that is; the bound only keeps a lost mark from hanging the run.
-        QDeadlineTimer bound(std::chrono::seconds(30));
-        QTimer wakeUp;
-        wakeUp.start(100);
-        while (m_inputWatch.seen < m_inputMarks && !bound.hasExpired()) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        EXPECT_GE(m_inputWatch.seen, m_inputMarks) << "Qt never received the input";
+        // Sleeps in the event loop until Qt has the events, however late that is; the bound
+        // only keeps a lost mark from hanging the run.
+        const bool delivered = m_inputBarrier.takeEventsSentSoFar(
+            {.senderDisplay = m_display, .bound = std::chrono::seconds(30)});
+        EXPECT_TRUE(delivered) << "Qt never received the input";
         // The events taken with the mark reach the widgets in the next round; the widgets'
         // answers (repaints, hidden panels) get the rounds they always had.
         pump(3);
@@ -205,9 +169,7 @@ protected:
     std::unique_ptr<platform::X11ScreenSource> m_source;
 
 private:
-    std::unique_ptr<QWidget> m_marker;
-    PropertyChangeWatch m_inputWatch;
-    unsigned long m_inputMarks = 0;
+    platform::EventBarrier m_inputBarrier;
 };
 
 }  // namespace capture::testing_desktop
