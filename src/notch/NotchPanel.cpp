@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "app/shell/DesignTokens.h"
+#include "app/shell/FloatingPanel.h"
 #include "notch/NotchHostingView.h"
 #include "notch/NotchState.h"
 #include "platform/WindowShape.h"
@@ -33,31 +34,12 @@ bool isCancelKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Period && (event->modifiers() & Qt::ControlModifier);
 }
 
-bool isMouseEvent(QEvent::Type type) {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A region that covers nothing inside the window (an empty QRegion would remove the mask).
-QRegion nothingVisible() {
-    return QRegion(-1, -1, 1, 1);
-}
-
 }  // namespace
 
 NotchPanel::NotchPanel(NotchState& state, NotchPanelDelegate& delegate,
                        platform::WindowShape& windowShape, NotchShellView::Actions actions,
                        const foundation::Clock& clock)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                  Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+    : QWidget(nullptr, app::kFloatingPanelFlags),
       m_state(state),
       m_delegate(delegate),
       m_windowShape(windowShape),
@@ -74,7 +56,7 @@ NotchPanel::NotchPanel(NotchState& state, NotchPanelDelegate& delegate,
         black.setColor(QPalette::Window, Qt::black);
         setPalette(black);
         setAutoFillBackground(true);
-        setMask(nothingVisible());
+        setMask(app::nothingVisible());
     }
 
     m_hosting = new NotchHostingView(m_state, this);
@@ -130,19 +112,13 @@ void NotchPanel::setWatchesOutsideClicks(bool watches) {
 }
 
 void NotchPanel::applyInputRegion() {
-    if (!windowHandle())
-        return;  // applied on the first show
-    const QPoint offset = m_hosting->pos();
-    std::vector<QRect> region = m_hosting->inputRegion();
-    for (QRect& rect : region)
-        rect.translate(offset);
-    m_windowShape.setInputRegion(windowHandle(), region);
+    app::applyInputRegion(m_windowShape, *this, *m_hosting, m_hosting->inputRegion());
 }
 
 void NotchPanel::applyOutlineMask() {
     const QPainterPath outline = m_shell->outlinePath();
     if (outline.isEmpty()) {
-        setMask(nothingVisible());
+        setMask(app::nothingVisible());
         return;
     }
     const QPoint offset = m_shell->mapTo(this, QPoint(0, 0));
@@ -150,11 +126,7 @@ void NotchPanel::applyOutlineMask() {
 }
 
 bool NotchPanel::belongsToPanel(const QObject* object) const {
-    for (; object; object = object->parent()) {
-        if (object == this)
-            return true;
-    }
-    return false;
+    return app::isWithin(object, this);
 }
 
 bool NotchPanel::isFirstDelivery(const QInputEvent* event) {
@@ -181,7 +153,7 @@ bool NotchPanel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress && watched->isWidgetType())
         return handleKeyPress(watched, static_cast<QKeyEvent*>(event));
-    if (!isMouseEvent(type) || !watched->isWidgetType())
+    if (!app::isMouseEvent(type) || !watched->isWidgetType())
         return false;
 
     auto* mouse = static_cast<QMouseEvent*>(event);

@@ -7,31 +7,13 @@
 #include <QWindow>
 #include <cmath>
 
+#include "app/shell/FloatingPanel.h"
 #include "platform/WindowShape.h"
 #include "preview/PreviewCardView.h"
 #include "preview/PreviewCards.h"
 #include "preview/PreviewWindowView.h"
 
 namespace preview {
-
-namespace {
-
-// A region that covers nothing inside the window (an empty QRegion would remove the mask).
-QRegion nothingVisible() { return QRegion(-1, -1, 1, 1); }
-
-bool isMouseEvent(QEvent::Type type) {
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 // PassthroughPreviewHostingView ---------------------------------------------------------------
 
@@ -79,8 +61,7 @@ std::vector<QRect> PassthroughPreviewHostingView::inputRegion() const {
 PreviewPanel::PreviewPanel(PreviewCards& cards, platform::WindowShape& windowShape,
                            const foundation::Clock& clock, foundation::Scheduler& scheduler,
                            std::function<void()> onRequestClose, const QRect& initialFrame)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+    : QWidget(nullptr, app::kFloatingPanelFlags),
       m_windowShape(windowShape),
       m_translucent(windowShape.hasCompositor()) {
     setObjectName(QStringLiteral("PreviewPanel"));
@@ -88,7 +69,7 @@ PreviewPanel::PreviewPanel(PreviewCards& cards, platform::WindowShape& windowSha
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
     setAttribute(Qt::WA_TranslucentBackground);
-    if (!m_translucent) setMask(nothingVisible());
+    if (!m_translucent) setMask(app::nothingVisible());
     setGeometry(initialFrame);
 
     m_hosting = new PassthroughPreviewHostingView(cards.stack(), this);
@@ -106,17 +87,13 @@ PreviewPanel::PreviewPanel(PreviewCards& cards, platform::WindowShape& windowSha
 PreviewPanel::~PreviewPanel() { qApp->removeEventFilter(this); }
 
 void PreviewPanel::applyInputRegion() {
-    if (!windowHandle()) return;  // applied on the first show
-    std::vector<QRect> region = m_hosting->inputRegion();
-    const QPoint offset = m_hosting->pos();
-    for (QRect& rect : region) rect.translate(offset);
-    m_windowShape.setInputRegion(windowHandle(), region);
+    app::applyInputRegion(m_windowShape, *this, *m_hosting, m_hosting->inputRegion());
 }
 
 void PreviewPanel::applyMask() {
     const QRegion painted = m_view->paintedRegion();
     if (painted.isEmpty()) {
-        setMask(nothingVisible());
+        setMask(app::nothingVisible());
         return;
     }
     setMask(painted.translated(m_view->mapTo(this, QPoint(0, 0))));
@@ -133,14 +110,11 @@ QRegion PreviewPanel::shownRegion() const {
 }
 
 bool PreviewPanel::belongsToPanel(const QObject* object) const {
-    for (; object; object = object->parent()) {
-        if (object == this) return true;
-    }
-    return false;
+    return app::isWithin(object, this);
 }
 
 bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (!isMouseEvent(event->type()) || !watched->isWidgetType() || !belongsToPanel(watched))
+    if (!app::isMouseEvent(event->type()) || !watched->isWidgetType() || !belongsToPanel(watched))
         return false;
     // Where no card reported itself the panel takes no mouse (the input shape already keeps
     // the window system's events away; this covers platforms without one).

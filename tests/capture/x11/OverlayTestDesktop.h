@@ -18,9 +18,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/shell/ScreenLookup.h"
 #include "capture/StillCapturer.h"
 #include "platform/EventBarrier.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11ScreenProvider.h"
 #include "platform/linux/X11ScreenSource.h"
 #include "support/QtTestApplication.h"
 #include "support/ScratchLocations.h"
@@ -163,10 +165,21 @@ protected:
         return status == GrabSuccess;
     }
 
+    // The program's screen lookup over a connection of its own, for the tests that wire the
+    // capture coordinator.
+    void openScreenLookup() {
+        auto connection = platform::X11Connection::open();
+        ASSERT_TRUE(connection);
+        m_provider = std::make_unique<platform::X11ScreenProvider>(std::move(connection));
+        m_screens = std::make_unique<app::ScreenLookup>(*m_provider);
+    }
+
     // Captures written during a test land in a folder of its own.
     foundation::testsupport::ScratchLocations m_scratch;
     Display* m_display = nullptr;
     std::unique_ptr<platform::X11ScreenSource> m_source;
+    std::unique_ptr<platform::X11ScreenProvider> m_provider;
+    std::unique_ptr<app::ScreenLookup> m_screens;
 
 private:
     platform::EventBarrier m_inputBarrier;

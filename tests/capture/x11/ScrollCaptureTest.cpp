@@ -279,10 +279,8 @@ protected:
         m_list = std::make_unique<ListWindow>(kListFrame);
         showAndSettle(*m_list);
 
-        auto connection = platform::X11Connection::open();
-        ASSERT_TRUE(connection);
-        m_provider = std::make_unique<platform::X11ScreenProvider>(std::move(connection));
-        m_screens = std::make_unique<app::ScreenLookup>(*m_provider);
+        openScreenLookup();
+        if (HasFatalFailure()) return;
         // The notch as the program has it: the real panel at the top of the screen, its
         // scrolling pill following the session and ending it.
         m_notch = std::make_unique<notch::NotchPresenter>(notch::NotchPresenter::Services{
@@ -479,8 +477,6 @@ protected:
     std::optional<fs::path> m_presented;
     std::unique_ptr<ListWindow> m_list;
     std::unique_ptr<platform::WindowShape> m_windowShape = platform::makeWindowShape();
-    std::unique_ptr<platform::X11ScreenProvider> m_provider;
-    std::unique_ptr<app::ScreenLookup> m_screens;
     std::unique_ptr<notch::NotchPresenter> m_notch;
     std::unique_ptr<app::NotchScrollFeedback> m_notchFeedback;
     std::unique_ptr<NotedFeedback> m_feedback;

@@ -89,10 +89,8 @@ protected:
         m_paragraph = std::make_unique<ParagraphWindow>(kParagraphFrame);
         showAndSettle(*m_paragraph);
 
-        auto connection = platform::X11Connection::open();
-        ASSERT_TRUE(connection);
-        m_provider = std::make_unique<platform::X11ScreenProvider>(std::move(connection));
-        m_screens = std::make_unique<app::ScreenLookup>(*m_provider);
+        openScreenLookup();
+        if (HasFatalFailure()) return;
         // The paragraph stands for another program's window: it stays on the screen.
         m_hider = std::make_unique<QtOwnWindowHider>(
             [this](const QWidget& window) { return &window == m_paragraph.get(); });
@@ -138,8 +136,6 @@ protected:
     testing_desktop::SilentSound m_sound;
     std::vector<notch::NotchNotice> m_notices;
     std::unique_ptr<ParagraphWindow> m_paragraph;
-    std::unique_ptr<platform::X11ScreenProvider> m_provider;
-    std::unique_ptr<app::ScreenLookup> m_screens;
     std::unique_ptr<QtOwnWindowHider> m_hider;
     std::unique_ptr<ScreenshotCapturer> m_capturer;
     std::unique_ptr<TextRecognition> m_textRecognition;
