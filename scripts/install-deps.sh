@@ -52,6 +52,7 @@ PACKAGES=(
     # test desktop
     xvfb
     xauth
+    python3
     xdotool
     imagemagick
     icewm

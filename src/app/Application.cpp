@@ -107,7 +107,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                          .history = m_history,
                          .textRecognition = m_textRecognition,
                          .uploader = m_uploader,
-                         .showNotice = [this](notch::NotchNotice notice) { postNotice(std::move(notice)); },
+                         .showNotice = noticePoster(),
                          .dismissNotice =
                              [this](std::optional<foundation::Uuid> id) { m_notch.dismissNotice(id); },
                          .loadPosterFrame =
@@ -131,8 +131,8 @@ Application::Application(std::unique_ptr<PlatformServices> services)
           .quickLook = &m_quickLook,
           .keyMonitor = m_platform->inputMonitor.get(),
       }),
-      m_textFeedback([this](notch::NotchNotice notice) { postNotice(std::move(notice)); }),
-      m_recorder([this](notch::NotchNotice notice) { postNotice(std::move(notice)); }),
+      m_textFeedback(noticePoster()),
+      m_recorder(noticePoster()),
       m_overlayLink(m_overlay),
       m_countdownLink(m_countdown),
       m_scrollLink(m_scroll),
@@ -151,7 +151,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
               [this](const fs::path& file, std::function<void(std::string)> done) {
                   m_textRecognition.recognizeText(file, &m_coordinator, std::move(done));
               },
-          .showNotice = [this](notch::NotchNotice notice) { postNotice(std::move(notice)); },
+          .showNotice = noticePoster(),
           .textFeedback = m_textFeedback,
           .closeQuickLook = [this] { m_quickLook.close(); },
           .history = &m_history,
@@ -203,11 +203,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
           .lastOutsideClickDismissal = [this] { return m_notch.lastOutsideClickDismissal(); },
           .flushPendingDrafts = [this] { m_studioProjects.flushPendingDrafts(); },
           .askToFinishRecording = &askToFinishRecording,
-          .addRecordingToHistory =
-              [this](const fs::path& session) {
-                  // A failed entry is printed by the store; the session folder stays on disk.
-                  (void)m_history.addRecording(session);
-              },
+          .addRecordingToHistory = [this](const fs::path& session) { addRecordingToHistory(session); },
           .terminate = [] { QCoreApplication::quit(); },
       }),
       m_actionsService(m_actions),
@@ -321,7 +317,8 @@ void Application::start(const LaunchArguments& launch) {
 
     // Launch finished, in this order.
     m_dockIcon.install();
-    m_presence.applyIconStyle();
+    // A regular policy has applied the icon style already, from install().
+    if (m_dockIcon.activationPolicy() != ActivationPolicy::regular) m_presence.applyIconStyle();
     m_presence.installMenuBarItem();
     // Without a tray host the item stays hidden; the program works on without it.
     if (m_presence.menuBarItem().isInTray()) noteLaunchStep("tray icon shown");
@@ -334,10 +331,9 @@ void Application::start(const LaunchArguments& launch) {
     m_scheduler.schedule(0, [this] { recoverInterruptedRecordings(); });
     m_actionsService.publish();
 
-    m_startedInBackground = launch.startedInBackground;
     m_delegate.handleOpenedURLs(launch.urls);
-    m_scheduler.schedule(0, [this] {
-        m_delegate.finishLaunch({.startedInBackground = m_startedInBackground,
+    m_scheduler.schedule(0, [this, startedInBackground = launch.startedInBackground] {
+        m_delegate.finishLaunch({.startedInBackground = startedInBackground,
                                  .isFirstLaunch = m_dockIcon.isFirstLaunch()});
     });
 }
@@ -347,11 +343,7 @@ void Application::recoverInterruptedRecordings() {
         .movies = *m_platform->movieReader,
         // Nothing records yet, so no session folder is in use.
         .activeSession = [] { return std::optional<fs::path>(); },
-        .addRecording =
-            [this](const fs::path& session) {
-                // A failed entry is printed by the store; the session folder stays on disk.
-                (void)m_history.addRecording(session);
-            },
+        .addRecording = [this](const fs::path& session) { addRecordingToHistory(session); },
         .announce =
             [](const std::string& message, const std::string& informativeText) {
                 QMessageBox alert;
@@ -405,5 +397,14 @@ fs::path Application::showPreview(const fs::path& file, std::optional<std::uint3
 }
 
 void Application::postNotice(notch::NotchNotice notice) { m_notch.showNotice(std::move(notice)); }
+
+std::function<void(notch::NotchNotice)> Application::noticePoster() {
+    return [this](notch::NotchNotice notice) { postNotice(std::move(notice)); };
+}
+
+void Application::addRecordingToHistory(const fs::path& session) {
+    // A failed entry is printed by the store; the session folder stays on disk.
+    (void)m_history.addRecording(session);
+}
 
 }  // namespace app

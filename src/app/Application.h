@@ -66,26 +66,15 @@ public:
     // The user asked to quit; while a recording runs it asks first and waits for the save.
     void requestQuit();
 
-    // Process-wide openers of the editor windows, for the preview cards and the Library. The
-    // editor and the Studio are not built yet: they only log what they were asked to open.
-    const std::function<void(const std::filesystem::path&)>& openAnnotationEditor() const {
-        return m_openAnnotationEditor;
-    }
-    const std::function<void(const std::filesystem::path&)>& openRecordingStudio() const {
-        return m_openRecordingStudio;
-    }
-    library::CaptureLibraryModel& libraryModel() { return m_libraryModel; }
-
-    capture::CaptureCoordinator& coordinator() { return m_coordinator; }
-    notch::NotchPresenter& notch() { return m_notch; }
-    DesktopPresence& presence() { return m_presence; }
-
 private:
     // The coordinator's presentation of a finished picture: into the history, then what the
     // after-capture setting asks (a card in the preview panel by default).
     std::filesystem::path showPreview(const std::filesystem::path& file,
                                       std::optional<std::uint32_t> displayID);
     void postNotice(notch::NotchNotice notice);
+    // postNotice() as the closure the services are handed.
+    std::function<void(notch::NotchNotice)> noticePoster();
+    void addRecordingToHistory(const std::filesystem::path& session);
     // Connects the services to each other and drains what waited for the connections.
     void wireServices();
     // Imports the image files among `files` into the history and opens each in the editor.
@@ -137,6 +126,8 @@ private:
     recorder::RecordingProjectStore m_projects;
     recorder::StudioProjectRegistry m_studioProjects;
     LibraryCommandLink m_libraryCommand;
+    // The openers of the editor windows, for the preview cards and opened files. The editor
+    // and the Studio are not built yet: they only log what they were asked to open.
     std::function<void(const std::filesystem::path&)> m_openAnnotationEditor;
     std::function<void(const std::filesystem::path&)> m_openRecordingStudio;
     ShortcutsActions m_actions;
@@ -144,7 +135,6 @@ private:
     ShortcutsDBusService m_actionsService;
     // The tray item and its menu, appearance, icon style, updates, the notch's hover tracking.
     DesktopPresence m_presence;
-    bool m_startedInBackground = false;
 };
 
 }  // namespace app

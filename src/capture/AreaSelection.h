@@ -82,7 +82,6 @@ public:
     bool showsLoupe() const { return m_showsLoupe; }
     bool isSpaceHeld() const { return m_spaceHeld == KeyState::down; }
     bool isShiftDown() const { return m_shift == KeyState::down; }
-    bool shiftTapPending() const { return m_shiftTapPending; }
     const std::vector<OverlayWindow>& windows() const { return m_windows; }
     const std::vector<platform::Screen>& displays() const { return m_displays; }
 

@@ -15,6 +15,7 @@
 #include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 #include "capture/ScrollCaptureSession.h"
+#include "foundation/FileOps.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolder.h"
@@ -478,15 +479,11 @@ fs::path CaptureCoordinator::keepSafe(const fs::path& file) const {
         return file;
     }
     const fs::path destination = app::uniqueFileURL(file.filename().string(), folder);
-    fs::rename(file, destination, error);
-    if (!error) return destination;
-    // Another file system: copy, and remove the temporary file only once the copy is whole.
-    if (!fs::copy_file(file, destination, fs::copy_options::none, error) || error) {
-        app::removeItemQuietly(destination);
-        foundation::log::notice("Couldn't keep a capture: " + error.message());
+    // Across file systems the temporary file is removed only once the copy is whole.
+    if (auto moved = foundation::moveFile(file, destination); !moved) {
+        foundation::log::notice("Couldn't keep a capture: " + moved.error().description);
         return file;
     }
-    removeTemporaryFile(file);
     return destination;
 }
 

@@ -1,7 +1,5 @@
 #include "library/CaptureLibraryScan.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
 #include <system_error>
@@ -43,8 +41,8 @@ CaptureLibraryItem recordingItem(const std::string& key, const RecordingSession&
     else if (first)
         item.createdAt = first->createdAt;
     else
-        item.createdAt = recorder::fileCreationDate(session.directoryURL())
-                             .value_or(Date::fromUnixSeconds(-62135596800.0));
+        item.createdAt =
+            recorder::fileCreationDate(session.directoryURL()).value_or(recorder::kDistantPast);
 
     item.fileURL =
         session.exportedMovieURL().value_or(session.fileURL(RecordingSession::kScreenMovie));
@@ -94,10 +92,9 @@ std::optional<CaptureLibraryItem> historyItem(const CaptureLibraryHistorySnapsho
     CaptureLibraryItem item;
     item.fileURL = historyFolder / row.fileName;
     // One stat answers both questions: does the file exist, and when did it change.
-    struct stat status {};
-    if (::stat(item.fileURL.c_str(), &status) != 0) return std::nullopt;
-    const Date fileDate = Date::fromUnixSeconds(static_cast<double>(status.st_mtim.tv_sec) +
-                                                static_cast<double>(status.st_mtim.tv_nsec) / 1e9);
+    const auto modified = recorder::fileModificationDate(item.fileURL);
+    if (!modified) return std::nullopt;
+    const Date fileDate = *modified;
 
     item.id = row.id.toString();
     item.historyIDs = {row.id};

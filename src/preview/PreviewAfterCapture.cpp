@@ -1,9 +1,7 @@
 #include "preview/PreviewAfterCapture.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <string>
 
 #include <QColor>
 #include <QPainter>
@@ -14,6 +12,7 @@
 #include "library/HistoryFiles.h"
 #include "preview/CloudUploadLink.h"
 #include "preview/PreviewCardActions.h"
+#include "preview/PreviewCardControls.h"
 #include "preview/PreviewLinks.h"
 #include "preview/PreviewServices.h"
 #include "preview/PreviewShareLink.h"
@@ -28,11 +27,6 @@ using Seconds = std::chrono::duration<double>;
 
 bool sameFile(const fs::path& a, const fs::path& b) {
     return foundation::standardized(a) == foundation::standardized(b);
-}
-
-std::string lowercased(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 }  // namespace
@@ -192,7 +186,7 @@ void PreviewAfterCapture::open(const foundation::Uuid& id) {
     closeQuickLook();
     if (opened.kind == PreviewMediaKind::video) {
         if (m_services.panel) m_services.panel->editVideo(opened.url);
-    } else if (lowercased(opened.url.extension().string()) == ".gif") {
+    } else if (isGifCard(opened)) {
         // A GIF isn't edited: it plays in Quick Look.
         if (auto* quickLook = m_stack.quickLook()) quickLook->show(opened.url);
     } else if (m_services.panel) {

@@ -48,10 +48,10 @@ void PreviewWindowCaptureExclusion::insert(std::vector<QPointer<QWidget>>& table
 }
 
 void PreviewWindowCaptureExclusion::prune() {
-    std::erase_if(m_registeredWindows, [](const Entry& entry) { return entry.window.isNull(); });
-    std::erase_if(m_alwaysHiddenWindows,
-                  [](const QPointer<QWidget>& held) { return held.isNull(); });
-    std::erase_if(m_screenshotWindows, [](const QPointer<QWidget>& held) { return held.isNull(); });
+    const auto gone = [](const QPointer<QWidget>& held) { return held.isNull(); };
+    std::erase_if(m_registeredWindows, gone);
+    std::erase_if(m_alwaysHiddenWindows, gone);
+    std::erase_if(m_screenshotWindows, gone);
 }
 
 bool PreviewWindowCaptureExclusion::showsOwnControls() const {
@@ -68,9 +68,8 @@ WindowSharingType PreviewWindowCaptureExclusion::ruleFor(const QWidget* window) 
 void PreviewWindowCaptureExclusion::registerWindow(QWidget* window, bool alwaysHidden) {
     if (!window) return;
     prune();
-    if (!isRegistered(window)) m_registeredWindows.push_back({window, WindowSharingType::none});
+    insert(m_registeredWindows, window);
     if (alwaysHidden) insert(m_alwaysHiddenWindows, window);
-    applySharingType(window);
 
     // The window gets its id when it is first shown, usually later in this turn.
     const std::weak_ptr<bool> alive = m_alive;
@@ -87,15 +86,8 @@ void PreviewWindowCaptureExclusion::reportWindowNumber(QPointer<QWidget> window)
     if (m_knownWindowNumbers.insert(number).second) askRecorderToReapply();
 }
 
-void PreviewWindowCaptureExclusion::applySharingType(QWidget* window) {
-    for (Entry& entry : m_registeredWindows) {
-        if (entry.window == window) entry.sharingType = ruleFor(window);
-    }
-}
-
 void PreviewWindowCaptureExclusion::reapplySharingTypes() {
     prune();
-    for (Entry& entry : m_registeredWindows) entry.sharingType = ruleFor(entry.window);
     askRecorderToReapply();
 }
 
@@ -107,13 +99,13 @@ std::set<std::uint32_t> PreviewWindowCaptureExclusion::windowNumbersToExclude(
     bool forRecording) const {
     std::set<std::uint32_t> numbers;
     const bool showsControls = showsOwnControls();
-    for (const Entry& entry : m_registeredWindows) {
-        if (!entry.window) continue;
-        const std::uint32_t number = windowNumber(*entry.window);
+    for (const QPointer<QWidget>& window : m_registeredWindows) {
+        if (!window) continue;
+        const std::uint32_t number = windowNumber(*window);
         if (number == 0) continue;
-        const bool excluded =
-            forRecording ? (!showsControls || contains(m_alwaysHiddenWindows, entry.window))
-                         : !contains(m_screenshotWindows, entry.window);
+        const bool excluded = forRecording
+                                  ? (!showsControls || contains(m_alwaysHiddenWindows, window))
+                                  : !contains(m_screenshotWindows, window);
         if (excluded) numbers.insert(number);
     }
     return numbers;
@@ -127,19 +119,14 @@ void PreviewWindowCaptureExclusion::setScreenshotWindow(QWidget* window, bool is
     else
         std::erase_if(m_screenshotWindows,
                       [window](const QPointer<QWidget>& held) { return held == window; });
-    applySharingType(window);
 }
 
 WindowSharingType PreviewWindowCaptureExclusion::sharingType(const QWidget* window) const {
-    for (const Entry& entry : m_registeredWindows) {
-        if (entry.window && entry.window == window) return entry.sharingType;
-    }
-    return WindowSharingType::none;
+    return isRegistered(window) ? ruleFor(window) : WindowSharingType::none;
 }
 
 bool PreviewWindowCaptureExclusion::isRegistered(const QWidget* window) const {
-    return window && std::any_of(m_registeredWindows.begin(), m_registeredWindows.end(),
-                                 [window](const Entry& entry) { return entry.window == window; });
+    return contains(m_registeredWindows, window);
 }
 
 bool PreviewWindowCaptureExclusion::keepsShownForScreenshot(const QWidget& window) const {

@@ -48,10 +48,8 @@ public:
     // loop, a window id not seen before makes the recorder re-apply its filter, so a running
     // recording leaves the new window out.
     void registerWindow(QWidget* window, bool alwaysHidden);
-    // Recomputes the window's sharing type from the rule below.
-    void applySharingType(QWidget* window);
-    // Recomputes every registered window and asks the recorder to re-apply its filter; runs by
-    // itself whenever "recordingShowsOwnControls" changes.
+    // Asks the recorder to re-apply its filter; runs by itself whenever
+    // "recordingShowsOwnControls" changes.
     void reapplySharingTypes();
     // The ids of the registered windows a capture must leave out: for a recording, all of them
     // unless the user lets our controls show (then only the always-hidden ones); for anything
@@ -63,7 +61,7 @@ public:
     // notch::NotchCaptureExclusion: registers the window as not always hidden.
     void registerWindow(QWidget* window) override { registerWindow(window, false); }
 
-    // The sharing type last applied to the window; `none` for a window never registered.
+    // The window's sharing type under the current rules; `none` for a window never registered.
     WindowSharingType sharingType(const QWidget* window) const;
     bool isRegistered(const QWidget* window) const;
     // Whether a still capture may leave the window on screen: a registered screenshot window.
@@ -71,11 +69,6 @@ public:
     bool keepsShownForScreenshot(const QWidget& window) const;
 
 private:
-    struct Entry {
-        QPointer<QWidget> window;
-        WindowSharingType sharingType = WindowSharingType::none;
-    };
-
     static bool contains(const std::vector<QPointer<QWidget>>& table, const QWidget* window);
     static void insert(std::vector<QPointer<QWidget>>& table, QWidget* window);
     WindowSharingType ruleFor(const QWidget* window) const;
@@ -89,7 +82,7 @@ private:
     std::function<void()> m_recorderReapply;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
-    std::vector<Entry> m_registeredWindows;
+    std::vector<QPointer<QWidget>> m_registeredWindows;
     std::vector<QPointer<QWidget>> m_alwaysHiddenWindows;
     std::vector<QPointer<QWidget>> m_screenshotWindows;
     std::set<std::uint32_t> m_knownWindowNumbers;  // only grows

@@ -8,6 +8,7 @@
 
 #include "foundation/Clock.h"
 #include "platform/InputMonitor.h"
+#include "platform/KeyCodes.h"
 #include "preview/PreviewCardView.h"
 #include "preview/PreviewCards.h"
 #include "preview/PreviewLinks.h"
@@ -42,14 +43,6 @@ PreviewWindowView::~PreviewWindowView() {
     removeKeyMonitor();
 }
 
-namespace {
-
-// Stored key codes of the two keys the stack takes.
-constexpr int kSpaceKeyCode = 49;
-constexpr int kEscapeKeyCode = 53;
-
-}  // namespace
-
 void PreviewWindowView::setGlobalKeyMonitor(platform::InputMonitor* monitor) {
     removeKeyMonitor();
     m_globalKeys = monitor;
@@ -76,11 +69,10 @@ void PreviewWindowView::handleGlobalKey(int macKeyCode) {
     // While the panel has the keyboard its own key handling takes the key.
     const QWindow* focus = QGuiApplication::focusWindow();
     if (focus && window()->windowHandle() == focus) return;
-    const int key = macKeyCode == kSpaceKeyCode    ? Qt::Key_Space
-                    : macKeyCode == kEscapeKeyCode ? Qt::Key_Escape
-                                                   : 0;
-    if (key == 0) return;
-    handleKey(key, QGuiApplication::queryKeyboardModifiers(), false);
+    // The stack takes only Space and Escape; other keys cost no modifier query.
+    const auto key = platform::qtKeyForMacKeyCode(macKeyCode);
+    if (!key || (*key != Qt::Key_Space && *key != Qt::Key_Escape)) return;
+    handleKey(*key, QGuiApplication::queryKeyboardModifiers(), false);
 }
 
 QRectF PreviewWindowView::frontCardRect() const {

@@ -12,6 +12,9 @@ namespace recorder {
 // Dates and sizes the Library and the project list read from the file system. Every read
 // error gives nothing (or 0): these are display values, never reasons to fail.
 
+// 0001-01-01 00:00:00 UTC: the date of a folder that tells none.
+inline constexpr foundation::Date kDistantPast = foundation::Date::fromUnixSeconds(-62135596800.0);
+
 // When the file or folder was made: its birth time where the file system keeps one, else its
 // last status change, which is the closest Linux offers.
 std::optional<foundation::Date> fileCreationDate(const std::filesystem::path& path);

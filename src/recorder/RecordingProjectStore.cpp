@@ -13,14 +13,6 @@
 namespace recorder {
 
 namespace fs = std::filesystem;
-using foundation::Date;
-
-namespace {
-
-// 0001-01-01 00:00:00 UTC: the date of a folder that tells none.
-constexpr Date kDistantPast = Date::fromUnixSeconds(-62135596800.0);
-
-}  // namespace
 
 RecordingProjectSummary RecordingProjectSummary::make(const RecordingSession& session,
                                                       std::stop_token stop) {
@@ -90,7 +82,7 @@ void RecordingProjectStore::reload() {
 std::vector<RecordingProjectSummary> RecordingProjectStore::scanProjects(std::stop_token stop) {
     std::vector<RecordingProjectSummary> summaries;
     for (const RecordingSession& session : RecordingSession::allSessions()) {
-        if (stop.stop_requested()) continue;
+        if (stop.stop_requested()) break;
         summaries.push_back(RecordingProjectSummary::make(session, stop));
     }
     std::stable_sort(summaries.begin(), summaries.end(), [](const auto& a, const auto& b) {

@@ -7,8 +7,8 @@
 namespace recorder {
 
 void StudioProjectRegistry::add(QObject* object, StudioProjectModel* model) {
-    const auto existing = std::ranges::find(m_models, model, &WeakModel::identity);
-    WeakModel entry{model, QPointer<QObject>(object), model};
+    const auto existing = std::ranges::find(m_models, model, &WeakModel::model);
+    WeakModel entry{QPointer<QObject>(object), model};
     if (existing != m_models.end())
         *existing = std::move(entry);
     else
@@ -16,7 +16,7 @@ void StudioProjectRegistry::add(QObject* object, StudioProjectModel* model) {
 }
 
 void StudioProjectRegistry::unregisterModel(const StudioProjectModel* model) {
-    std::erase_if(m_models, [model](const WeakModel& entry) { return entry.identity == model; });
+    std::erase_if(m_models, [model](const WeakModel& entry) { return entry.model == model; });
 }
 
 bool StudioProjectRegistry::hasLoadedModel(const std::filesystem::path& folder) const {

@@ -44,9 +44,8 @@ public:
 
 private:
     struct WeakModel {
-        const StudioProjectModel* identity = nullptr;
         QPointer<QObject> object;
-        StudioProjectModel* model = nullptr;  // valid while `object` is
+        StudioProjectModel* model = nullptr;  // valid while `object` is; also the entry's identity
     };
     void add(QObject* object, StudioProjectModel* model);
 

@@ -39,7 +39,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
     exit 1
 fi
 if [ -x /usr/bin/convert ]; then convert() { /usr/bin/convert "$@"; }; fi
-for tool in xdotool convert display compare identify import gdbus dbus-launch; do
+for tool in xdotool convert display compare identify import gdbus dbus-launch python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 eval "$(dbus-launch --sh-syntax)"
@@ -111,7 +111,7 @@ caller=$!
 if ! poll 100 overlay_shown; then
     problem="TakeAreaScreenshot didn't open the overlay"
 else
-    sleep 0.5
+    poll 100 keyboard_taken
     shoot dbus-2-area-overlay
     xdotool key Escape
     wait "$caller"
@@ -124,7 +124,7 @@ problem=""
 poll 50 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1'
 xdotool key alt+1
 if poll 100 overlay_shown; then
-    sleep 0.5
+    poll 100 keyboard_taken
     shoot dbus-3-shortcut-overlay
     xdotool key Escape
 else

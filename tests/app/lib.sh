@@ -12,6 +12,33 @@ poll() {
     return 1
 }
 
+# True while some client holds the keyboard grab (the capture overlay takes it once its panels
+# are exposed; input sent before then goes to the window below): another grab is refused.
+keyboard_taken() {
+    python3 - <<'PYTHON'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                            ctypes.c_int, ctypes.c_ulong]
+x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+GRAB_MODE_ASYNC, GRAB_SUCCESS = 1, 0
+status = x.XGrabKeyboard(display, x.XDefaultRootWindow(display), 0, GRAB_MODE_ASYNC,
+                         GRAB_MODE_ASYNC, 0)
+if status == GRAB_SUCCESS:
+    x.XUngrabKeyboard(display, 0)
+x.XCloseDisplay(display)
+sys.exit(0 if status != GRAB_SUCCESS else 1)
+PYTHON
+}
+
 # True once process $1 has ended.
 gone() {
     ! kill -0 "$1" 2>/dev/null

@@ -60,7 +60,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 # ImageMagick's own convert, not a wrapper of the same name earlier on the PATH.
 if [ -x /usr/bin/convert ]; then convert() { /usr/bin/convert "$@"; }; fi
-for tool in xdotool convert display identify compare import; do
+for tool in xdotool convert display identify compare import python3; do
     if ! command -v "$tool" >/dev/null; then
         problem="$tool is missing (xdotool, imagemagick)"
         finish
@@ -99,7 +99,7 @@ xdotool key alt+1
 poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay within 10 s"; finish; }
 # Mapped is not yet ready: the overlay takes the keyboard and pointer once its panels are
 # exposed, and input sent before that goes to the window below.
-sleep 0.5
+poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; finish; }
 
 xdotool mousemove 200 200 mousedown 1 mousemove 400 300 mousemove 600 500 mouseup 1
 xdotool key Return
@@ -161,7 +161,7 @@ history_has_two_pngs() {
 }
 xdotool key alt+1
 poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay a second time"; finish; }
-sleep 0.5
+poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; finish; }
 xdotool mousemove 1560 820 mousedown 1 mousemove 1700 950 mousemove 1900 1060 mouseup 1
 xdotool key Return
 poll 150 history_has_two_pngs || { problem="the second capture never reached the history"; finish; }

@@ -146,12 +146,6 @@ protected:
         result.thumbnailKey = result.fileURL.string() + ":1.0";
         return result;
     }
-    static void processUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    }
 
     HeldMaker m_maker;
 };
@@ -182,7 +176,7 @@ TEST_F(CaptureLibraryThumbnailsTest, TenCardsFillInTheOrderTheyAsked) {
         EXPECT_EQ(m_maker.startedAfter(started).size(), started);
     }
     m_maker.allow(4);
-    processUntil([&] { return delivered.size() == 9; });
+    testing_support::processEventsUntil([&] { return delivered.size() == 9; });
     const std::vector<std::string> expectedStarts{"item0", "item1", "item2", "item3", "item4",
                                                   "item5", "item7", "item8", "item9"};
     auto starts = m_maker.startedAfter(9);
@@ -218,7 +212,7 @@ TEST_F(CaptureLibraryThumbnailsTest, CardLeavingDuringItsLoadCachesNothingAndPas
     EXPECT_EQ(m_maker.startedAfter(5).back(), "item4");
 
     m_maker.allow(4);
-    processUntil([&] { return delivered == 4; });
+    testing_support::processEventsUntil([&] { return delivered == 4; });
     EXPECT_EQ(delivered, 4);
     EXPECT_FALSE(thumbnails.cache().image(item(leaving).thumbnailKey));
     EXPECT_EQ(thumbnails.cache().count(), 4);
@@ -237,13 +231,13 @@ TEST_F(CaptureLibraryThumbnailsTest, AWaiterWhoseKeyGotCachedMeanwhileMakesNothi
                          [&](QImage image) { twin = !image.isNull(); });  // the same file again
 
     m_maker.allowItem("item0");
-    processUntil([&] { return twin; });
+    testing_support::processEventsUntil([&] { return twin; });
     m_maker.allow(3);
-    processUntil([&] { return delivered == 4; });
+    testing_support::processEventsUntil([&] { return delivered == 4; });
     EXPECT_TRUE(twin);
     EXPECT_EQ(m_maker.startedAfter(4).size(), 4u);  // the twin took the cached picture
     EXPECT_EQ(thumbnails.cache().count(), 4);
-    processUntil([&] { return thumbnails.loadSlots().running() == 0; });
+    testing_support::processEventsUntil([&] { return thumbnails.loadSlots().running() == 0; });
     EXPECT_EQ(thumbnails.loadSlots().running(), 0);
 }
 

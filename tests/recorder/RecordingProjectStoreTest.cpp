@@ -40,13 +40,6 @@ protected:
         }
         return session;
     }
-
-    static void processUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    }
 };
 
 TEST_F(RecordingProjectStoreTest, SummariesFromTheFolderFiles) {
@@ -121,7 +114,7 @@ TEST_F(RecordingProjectStoreTest, ANewerReloadCancelsTheOneBefore) {
         std::lock_guard lock(mutex);  // wakes the first scan to see its stop
         changed.notify_all();
     }
-    processUntil([&] { return notifications == 1; });
+    testing_support::processEventsUntil([&] { return notifications == 1; });
     EXPECT_TRUE(firstSawStop);
     ASSERT_EQ(store.projects().size(), 1u);
     EXPECT_EQ(store.projects()[0].session, second.session);

@@ -84,10 +84,8 @@ protected:
                 },
             .now = [] { return Date::fromSecondsSinceReferenceDate(760'000'000); },
         });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!finished && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
+        testing_support::processEventsUntil([&] { return finished.has_value(); },
+                                            std::chrono::seconds(30));
         EXPECT_TRUE(finished.has_value());
         return finished.value_or(-1);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 
 #include <QApplication>
 
@@ -16,6 +18,15 @@ inline QApplication& ensureApplication() {
     static char name[] = "kc_tests";
     static char* argv[] = {name, nullptr};
     return *new QApplication(argc, argv);
+}
+
+// Runs the event loop until `done` holds or `timeout` has passed.
+inline void processEventsUntil(const std::function<bool()>& done,
+                               std::chrono::seconds timeout = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 }
 
 }  // namespace testing_support

@@ -1,7 +1,5 @@
 #include "annotation/engine/ArrowBinding.h"
 
-#include "annotation/engine/FiniteCoding.h"
-
 namespace annotation {
 
 namespace json = foundation::json;
@@ -20,7 +18,7 @@ std::expected<ArrowBinding, json::DecodeError> ArrowBinding::decode(const json::
     binding.arrowId = in.required<AnnoShapeID>("arrowId");
     binding.toId = in.required<AnnoShapeID>("toId");
     binding.terminal = in.required<ArrowTerminal>("terminal");
-    binding.normalizedAnchor = in.required<Finite<Vec>>("normalizedAnchor").value;
+    binding.normalizedAnchor = in.required<Vec>("normalizedAnchor");
     binding.isPrecise = in.required<bool>("isPrecise");
     binding.isExact = in.required<bool>("isExact");
     return in.finish(binding);

@@ -4,22 +4,17 @@
 #include <expected>
 #include <string>
 
-#include "annotation/engine/Vec.h"
 #include "foundation/JsonCoding.h"
 
 namespace annotation {
 
-// A stored number or point that must be finite. Annotation documents are outside input: a
-// number that is not finite is refused where it is read, so no model ever holds one.
+// A stored number that must be finite. Annotation documents are outside input: a number that
+// is not finite is refused where it is read, so no model ever holds one (Vec::decode refuses
+// points the same way).
 template <typename T>
 struct Finite {
     T value{};
 };
-
-inline bool isFinite(double value) { return std::isfinite(value); }
-inline bool isFinite(const Vec& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
-}
 
 }  // namespace annotation
 
@@ -35,7 +30,7 @@ struct Coder<annotation::Finite<T>> {
                                                                     const Path& path) {
         auto decoded = Coder<T>::decode(value, coding, path);
         if (!decoded) return std::unexpected(decoded.error());
-        if (!annotation::isFinite(*decoded)) {
+        if (!std::isfinite(*decoded)) {
             return std::unexpected(
                 DecodeError{"The number at “" + path.text() + "” is not finite."});
         }

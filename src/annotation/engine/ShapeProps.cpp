@@ -16,7 +16,7 @@ double number(const json::ObjectReader& in, std::string_view key) {
 }
 
 Vec point(const json::ObjectReader& in, std::string_view key) {
-    return in.required<Finite<Vec>>(key).value;
+    return in.required<Vec>(key);
 }
 
 }  // namespace
@@ -57,9 +57,7 @@ void DrawProps::encode(json::ObjectWriter& out) const {
 
 std::expected<DrawProps, json::DecodeError> DrawProps::decode(const json::ObjectReader& in) {
     DrawProps props;
-    for (const auto& sample : in.required<std::vector<Finite<Vec>>>("points")) {
-        props.points.push_back(sample.value);
-    }
+    props.points = in.required<std::vector<Vec>>("points");
     props.isComplete = in.required<bool>("isComplete");
     props.isPen = in.required<bool>("isPen");
     props.isClosed = in.required<bool>("isClosed");

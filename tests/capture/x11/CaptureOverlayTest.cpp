@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -96,8 +95,7 @@ TEST_F(OverlayOnX11, DragGivesTheAreaAndTheScreenShowsTheOverlayMidDrag) {
 
     // The desktop as the user sees it now: the overlay over its frozen picture.
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-    QDir().mkpath(QStringLiteral("/tmp/h4d-shots"));
-    EXPECT_TRUE(shot.save(QStringLiteral("/tmp/h4d-shots/overlay-drag.png")));
+    EXPECT_TRUE(shot.save(QString::fromStdString(testing::TempDir() + "overlay-drag.png")));
     const QImage screen = shot.toImage();
     const QImage backdrop = m_source->grabDisplay(display.displayID).value_or(QImage());
     // Inside the drag the backdrop shows as it is; outside it is dimmed.

@@ -176,11 +176,7 @@ TEST_F(OverlayCaptureOnX11, DraggedAreaIsThePatternExactly) {
     const QSize size(361, 243);
     moveTo(from.x(), from.y());
     start();
-    button(true);
-    for (int step = 1; step <= 4; ++step) {
-        moveTo(from.x() + size.width() * step / 4, from.y() + size.height() * step / 4);
-    }
-    button(false);
+    drag(from, from + QPoint(size.width(), size.height()));
     const QImage png = confirmAndCapture();
 
     ASSERT_TRUE(m_request && *m_request);

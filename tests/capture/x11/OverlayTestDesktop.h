@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -148,6 +149,15 @@ protected:
     void button(bool down) {
         XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
         deliverInput();
+    }
+    // Presses the button, moves from `from` to `to` in four even steps and releases it.
+    void drag(QPoint from, QPoint to) {
+        button(true);
+        for (int step = 1; step <= 4; ++step) {
+            moveTo(from.x() + (to.x() - from.x()) * step / 4,
+                   from.y() + (to.y() - from.y()) * step / 4);
+        }
+        button(false);
     }
     void tap(KeySym keysym) {
         const KeyCode code = XKeysymToKeycode(m_display, keysym);

@@ -361,12 +361,7 @@ protected:
         m_coordinator->performCapture(CaptureAction::scroll, [&](Outcome o) { outcome = o; });
         if (!pumpUntil([&] { return !keyboardIsFree(); })) return std::nullopt;
         pump(10);
-        button(true);
-        for (int step = 1; step <= 4; ++step) {
-            moveTo(from.x() + (to.x() - from.x()) * step / 4,
-                   from.y() + (to.y() - from.y()) * step / 4);
-        }
-        button(false);
+        drag(from, to);
         if (!pumpUntil([&] { return m_wiring->overlay.phase() == Phase::adjusting; })) return std::nullopt;
         tap(XK_Return);
         pumpUntil([&] { return outcome.has_value(); });

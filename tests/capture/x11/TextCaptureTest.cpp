@@ -157,12 +157,7 @@ TEST_F(TextCaptureOnX11, DraggedParagraphIsCopiedInReadingOrder) {
     ASSERT_TRUE(pumpUntil([&] { return !keyboardIsFree(); }))
         << "the overlay never took the keyboard";
     pump(10);
-    button(true);
-    for (int step = 1; step <= 4; ++step) {
-        moveTo(from.x() + (to.x() - from.x()) * step / 4,
-               from.y() + (to.y() - from.y()) * step / 4);
-    }
-    button(false);
+    drag(from, to);
     ASSERT_TRUE(pumpUntil([&] { return m_overlay->phase() == Phase::adjusting; }));
     tap(XK_Return);
     // Recognition runs on a worker thread and its answer is posted to the event loop: wait
