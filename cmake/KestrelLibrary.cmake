@@ -1,28 +1,71 @@
-# kc_add_library(<name> DEPS <targets...>)
-# One static library per source folder: every .cpp of the calling folder (not its subfolders),
-# headers reachable as "<folder>/<File>.h" from src/.
+# Libraries, tests and the include check.
+#
+# Every library sees only the headers of the libraries it links: its public include root is a
+# folder of its own in the build tree holding a link to each of its headers under its
+# "<folder>/<File>.h" name, so an include of a library that is not linked fails to compile.
+# The include check (the test "kc.includes") is stricter still: every project include of a
+# library, test or benchmark must name its own folder or a library it declares directly, so
+# a dependency that only arrives through another library is caught too.
+
+set(KC_INCLUDE_ROOT "${CMAKE_BINARY_DIR}/include")
+file(REMOVE_RECURSE "${KC_INCLUDE_ROOT}")
+set(KC_MANIFEST "${CMAKE_BINARY_DIR}/include-manifest.cmake")
+file(WRITE "${KC_MANIFEST}" "# target;folder;sources;declared libraries, one list each\n")
+
+# Appends one target's record to the manifest the include check reads.
+function(kc_record_target name kind sources deps)
+    list(FILTER deps INCLUDE REGEX "^kc_")
+    string(REPLACE ";" "|" sources_text "${sources}")
+    string(REPLACE ";" "|" deps_text "${deps}")
+    file(APPEND "${KC_MANIFEST}"
+        "list(APPEND KC_TARGETS ${name})\n"
+        "set(KC_${name}_KIND \"${kind}\")\n"
+        "set(KC_${name}_SOURCES \"${sources_text}\")\n"
+        "set(KC_${name}_DEPS \"${deps_text}\")\n")
+endfunction()
+
+# Gives `name` its include root: a link for each header among `sources`, under its path below
+# src/ ("capture/view/CaptureOverlayPanel.h").
+function(kc_export_headers name scope sources)
+    set(root "${KC_INCLUDE_ROOT}/${name}")
+    file(MAKE_DIRECTORY "${root}")
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.h$")
+            file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/src" "${source}")
+            get_filename_component(folder "${root}/${relative}" DIRECTORY)
+            file(MAKE_DIRECTORY "${folder}")
+            file(CREATE_LINK "${source}" "${root}/${relative}" SYMBOLIC)
+        endif()
+    endforeach()
+    target_include_directories(${name} ${scope} "${root}")
+endfunction()
+
+# kc_add_library(<name> DEPS <targets...> [SOURCES <files...>])
+# One static library per source folder: every .cpp and .h of the calling folder (not its
+# subfolders), headers reachable as "<folder>/<File>.h" by the libraries that link it.
 function(kc_add_library name)
     cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
     if(ARG_SOURCES)
         set(sources ${ARG_SOURCES})
     else()
-        file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-        file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-        list(APPEND sources ${headers})
+        file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+                                            "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     endif()
     list(FILTER sources INCLUDE REGEX "\\.(cpp|h)$")
+    list(TRANSFORM sources PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" REGEX "^[^/]")
     set(compiled ${sources})
     list(FILTER compiled INCLUDE REGEX "\\.cpp$")
     if(NOT compiled)
         # A folder with headers only (or nothing yet) still takes part in the link graph.
         add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+        kc_export_headers(${name} INTERFACE "${sources}")
         target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-        return()
+    else()
+        add_library(${name} STATIC ${sources})
+        kc_export_headers(${name} PUBLIC "${sources}")
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     endif()
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    kc_record_target(${name} library "${sources}" "${ARG_DEPS}")
 endfunction()
 
 # kc_add_test(<name> [DISPLAY] DEPS <targets...>)
@@ -35,11 +78,13 @@ function(kc_add_test name)
     if(NOT sources)
         return()
     endif()
+    file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_compile_definitions(${name} PRIVATE
         KC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    kc_record_target(${name} test "${sources};${headers}" "${ARG_DEPS}")
     if(ARG_DISPLAY)
         find_program(XVFB_RUN xvfb-run REQUIRED)
         add_test(NAME ${name}
@@ -54,4 +99,22 @@ function(kc_add_test name)
             TEST_PREFIX "${name}."
             DISCOVERY_TIMEOUT 60)
     endif()
+endfunction()
+
+# kc_add_executable(<name> SOURCES <files...> DEPS <targets...>)
+# A program or benchmark binary, recorded for the include check.
+function(kc_add_executable name)
+    cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+    list(TRANSFORM ARG_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" REGEX "^[^/]")
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    kc_record_target(${name} program "${ARG_SOURCES}" "${ARG_DEPS}")
+endfunction()
+
+# The include check, run by ctest: scripts/check-includes.cmake over the manifest.
+function(kc_add_include_check)
+    add_test(NAME kc.includes
+        COMMAND "${CMAKE_COMMAND}" -DMANIFEST=${KC_MANIFEST}
+                -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}
+                -P "${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake")
 endfunction()

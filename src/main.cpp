@@ -10,7 +10,7 @@
 #include "app/PlatformServices.h"
 #include "app/SignalWatcher.h"
 #include "app/SingleInstanceLink.h"
-#include "app/shell/AppIconStyle.h"
+#include "app/AppIconStyle.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolder.h"

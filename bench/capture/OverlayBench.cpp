@@ -19,9 +19,9 @@
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
-#include "capture/CaptureOverlayCanvas.h"
-#include "capture/CaptureOverlayController.h"
-#include "capture/CaptureOverlayPanel.h"
+#include "capture/view/CaptureOverlayCanvas.h"
+#include "capture/view/CaptureOverlayController.h"
+#include "capture/view/CaptureOverlayPanel.h"
 #include "platform/Defaults.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeScreenSource.h"

@@ -13,10 +13,10 @@
 #include "app/FirstRunNotice.h"
 #include "app/LaunchTiming.h"
 #include "app/URLCommands.h"
-#include "app/shell/AfterCaptureSettings.h"
+#include "settings/AfterCaptureSettings.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
-#include "notch/NotchPanel.h"
+#include "notch/view/NotchPanel.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 
@@ -184,7 +184,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
           .targetDisplayID =
               [this] {
                   const auto screen = m_screens.targetScreen(false);
-                  return screen ? ScreenLookup::displayID(*screen) : std::nullopt;
+                  return screen ? platform::ScreenLookup::displayID(*screen) : std::nullopt;
               },
           .displays = [this] { return m_platform->screenSource->displays(); },
           .startRecording =
@@ -323,7 +323,7 @@ void Application::start(const LaunchArguments& launch) {
     // Without a tray host the item stays hidden; the program works on without it.
     if (m_presence.menuBarItem().isInTray()) noteLaunchStep("tray icon shown");
     m_presence.startNotchTracking();
-    migrateAfterCaptureSettings(m_defaults);
+    settings::migrateAfterCaptureSettings(m_defaults);
     postHotkeyNotice();
     m_presence.loadRecentThumbnails();
     m_presence.startUpdater();
@@ -360,7 +360,7 @@ void Application::postHotkeyNotice() {
     m_hotkeys.installHandler();
     m_hotkeys.registerHotkeys();
     const auto& errors = m_hotkeys.registrationErrors();
-    const auto failed = errors.find(CaptureHotkeyAction::capture);
+    const auto failed = errors.find(shortcuts::CaptureHotkeyAction::capture);
     if (failed == errors.end()) return;
 
     notch::NotchNotice notice;

@@ -12,16 +12,18 @@
 #include "app/PlatformServices.h"
 #include "app/ShortcutsActions.h"
 #include "app/ShortcutsDBusService.h"
-#include "app/shell/DockIconPolicy.h"
-#include "app/shell/HotkeyManager.h"
-#include "app/shell/ScreenLookup.h"
-#include "app/shell/ScreenshotExport.h"
+#include "app/DockIconPolicy.h"
+#include "app/HotkeyManager.h"
+#include "platform/ScreenLookup.h"
+#include "library/ScreenshotExport.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/CaptureCountdownPresenter.h"
-#include "capture/CaptureOverlayController.h"
+#include "capture/view/SystemCaptureSound.h"
+#include "capture/view/CoordinatorLinks.h"
+#include "capture/view/CaptureCountdownPresenter.h"
+#include "capture/view/CaptureOverlayController.h"
 #include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
-#include "capture/QtOwnWindowHider.h"
+#include "capture/view/QtOwnWindowHider.h"
 #include "capture/ScrollCaptureSession.h"
 #include "capture/StillCapturer.h"
 #include "capture/TextRecognition.h"
@@ -35,11 +37,11 @@
 #include "preview/CloudUploadLink.h"
 #include "preview/PosterFrameLoader.h"
 #include "preview/PreviewCards.h"
-#include "preview/PreviewPanelPresenter.h"
-#include "preview/PreviewWindowCaptureExclusion.h"
-#include "preview/PreviewWindowPlacement.h"
-#include "preview/QtPreviewDialogs.h"
-#include "preview/QuickLookPreviewPresenter.h"
+#include "preview/view/PreviewPanelPresenter.h"
+#include "preview/view/PreviewWindowCaptureExclusion.h"
+#include "preview/view/PreviewWindowPlacement.h"
+#include "preview/view/QtPreviewDialogs.h"
+#include "preview/view/QuickLookPreviewPresenter.h"
 #include "platform/QtScheduler.h"
 
 namespace app {
@@ -89,7 +91,7 @@ private:
     platform::QtScheduler m_scheduler;
     // Which of our windows captures may show; the still grab hides the others.
     preview::PreviewWindowCaptureExclusion m_windowExclusion;
-    ScreenLookup m_screens;
+    platform::ScreenLookup m_screens;
     notch::NotchPresenter m_notch;
     library::ScreenshotHistoryStore m_history;
 
@@ -101,7 +103,7 @@ private:
     capture::ScrollCaptureSession m_scroll;
     capture::TextRecognition m_textRecognition;
     // The preview cards that every capture leaves, their panel and Quick Look.
-    ScreenshotExport m_export;
+    library::ScreenshotExport m_export;
     preview::NoCloudUpload m_uploader;
     // Reads the first pictures of movie cards off the main thread.
     preview::PosterFrameLoader m_posterFrames;

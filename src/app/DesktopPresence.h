@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/MenuBarItem.h"
-#include "app/shell/AppAppearance.h"
-#include "app/shell/AppIconStyle.h"
-#include "app/shell/DockMenu.h"
-#include "app/shell/UpdaterManager.h"
+#include "app/AppAppearance.h"
+#include "app/AppIconStyle.h"
+#include "app/DockMenu.h"
+#include "app/UpdaterManager.h"
 #include "notch/NotchHoverTracker.h"
 #include "preview/RecentCaptureThumbnails.h"
 
@@ -30,9 +30,11 @@ namespace library {
 class ScreenshotHistoryStore;
 }
 
-namespace app {
-
+namespace platform {
 class ScreenLookup;
+}
+
+namespace app {
 
 // How the program shows itself on the desktop, apart from its windows: the tray item and its
 // menu, the appearance and icon style, the update service, and the notch's hover tracking.
@@ -45,7 +47,7 @@ public:
         platform::Defaults& defaults;
         const foundation::Clock& clock;
         foundation::Scheduler& scheduler;
-        const ScreenLookup& screens;
+        const platform::ScreenLookup& screens;
         notch::NotchPresenter& notch;
         platform::StatusItem& statusItem;
         const platform::DesktopSettings& desktopSettings;
@@ -55,7 +57,7 @@ public:
         std::function<std::string()> captureTitle;
         std::function<void()> toggleCapture;
         std::function<void()> recordScreen;
-        std::function<HotkeyShortcut()> currentShortcut;
+        std::function<shortcuts::HotkeyShortcut()> currentShortcut;
         std::function<std::vector<library::ScreenshotHistoryItem>()> recentItems;
         // When set, the recent captures' thumbnails are made again whenever it changes.
         library::ScreenshotHistoryStore* history = nullptr;

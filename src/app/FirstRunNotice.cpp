@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/shell/HotkeyShortcut.h"
+#include "shortcuts/HotkeyShortcut.h"
 
 namespace app {
 
@@ -17,7 +17,7 @@ notch::NotchNotice firstRunNotice(const platform::Defaults& defaults,
                      "icon for your Library and Settings."
                    : " to capture anything. Click the icon in the menu bar for your Library and "
                      "Settings.";
-    const std::string shortcut = HotkeyShortcut::storedCaptureShortcut(defaults).displayString();
+    const std::string shortcut = shortcuts::HotkeyShortcut::storedCaptureShortcut(defaults).displayString();
     return {
         .symbol = "menubar.arrow.up.rectangle",
         .title = "Kestrel Capture lives up here",

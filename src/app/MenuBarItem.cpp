@@ -9,9 +9,9 @@
 #include <QPainterPath>
 #include <QPointer>
 
-#include "app/shell/DesignTokens.h"
-#include "app/shell/KestrelGlyph.h"
-#include "app/shell/ScreenLookup.h"
+#include "ui/DesignTokens.h"
+#include "ui/KestrelGlyph.h"
+#include "platform/ScreenLookup.h"
 #include "foundation/Clock.h"
 #include "notch/NotchPresenter.h"
 
@@ -88,7 +88,7 @@ QString MenuBarItem::toolTip(const Appearance& appearance) {
 QImage MenuBarItem::idleImage(double devicePixelRatio) {
     QImage image = blankImage(kIdleImageSize, devicePixelRatio);
     QPainter painter(&image);
-    drawKestrelGlyph(painter, QRectF(QPointF(0, 0), QSizeF(kIdleImageSize)));
+    ui::drawKestrelGlyph(painter, QRectF(QPointF(0, 0), QSizeF(kIdleImageSize)));
     painter.end();
     return image;
 }
@@ -103,7 +103,7 @@ QImage MenuBarItem::recordingImage(bool paused, double devicePixelRatio) {
         painter.drawRoundedRect(QRectF(3, 2, 2.5, 8), 1, 1);
         painter.drawRoundedRect(QRectF(6.5, 2, 2.5, 8), 1, 1);
     } else {
-        painter.setBrush(tokens::recordingRed.resolve(appAppearance()));
+        painter.setBrush(ui::tokens::recordingRed.resolve(ui::appAppearance()));
         painter.drawEllipse(QRectF(2, 2, 8, 8));
     }
     painter.end();

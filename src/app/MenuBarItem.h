@@ -23,9 +23,11 @@ namespace notch {
 class NotchPresenter;
 }
 
-namespace app {
-
+namespace platform {
 class ScreenLookup;
+}
+
+namespace app {
 
 // The program's permanent presence: its item in the tray. Idle it shows the program's mark;
 // while a recording starts, runs or is paused it shows a red dot (pause bars while paused) and
@@ -57,7 +59,7 @@ public:
     struct Services {
         platform::StatusItem& statusItem;
         notch::NotchPresenter& notch;
-        const ScreenLookup& screens;
+        const platform::ScreenLookup& screens;
         foundation::Scheduler& scheduler;
         // The program's menu with its Quit entry, built anew for every opening.
         std::function<std::unique_ptr<QMenu>()> makeMenu;

@@ -53,7 +53,7 @@ public:
         // CaptureCoordinator::performCapture with the text mode preset.
         std::function<void(std::function<void(capture::CaptureCoordinator::Outcome)>)>
             captureText;
-        // The display of ScreenLookup::targetScreen(false), if any.
+        // The display of platform::ScreenLookup::targetScreen(false), if any.
         std::function<std::optional<std::uint32_t>()> targetDisplayID;
         // The displays that can be recorded, the primary first.
         std::function<std::vector<platform::Screen>()> displays;

@@ -8,10 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include "app/shell/ScreenLookup.h"
-#include "app/shell/ScreenshotExport.h"
-#include "capture/CaptureCountdownPresenter.h"
-#include "capture/CaptureOverlayController.h"
+#include "platform/ScreenLookup.h"
+#include "library/ScreenshotExport.h"
+#include "settings/GeneralSettings.h"
 #include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 #include "capture/ScrollCaptureSession.h"
@@ -44,22 +43,6 @@ notch::NotchNotice noTextNotice() {
 }
 
 }  // namespace
-
-bool OverlayControllerLink::isActive() const { return m_controller.isActive(); }
-
-void OverlayControllerLink::run(std::optional<CaptureAction> preset,
-                                std::function<void(std::optional<CaptureRequest>)> completion) {
-    m_controller.run(preset, std::move(completion));
-}
-
-bool CountdownPresenterLink::isRunning() const { return m_presenter.isRunning(); }
-
-void CountdownPresenterLink::cancel() { m_presenter.cancel(); }
-
-void CountdownPresenterLink::run(std::int64_t seconds, std::uint32_t displayID,
-                                 std::function<void(bool ranOut)> done) {
-    m_presenter.run(seconds, displayID, std::move(done));
-}
 
 bool ScrollSessionLink::isActive() const { return m_session.isActive(); }
 
@@ -182,7 +165,7 @@ void CaptureCoordinator::captureFullScreen(
             }
             const auto screen = self->m_services.screens.targetScreen(false);
             const auto displayID =
-                screen ? app::ScreenLookup::displayID(*screen) : std::optional<std::uint32_t>();
+                screen ? platform::ScreenLookup::displayID(*screen) : std::optional<std::uint32_t>();
             if (!displayID) {
                 finish(std::nullopt);
                 return;
@@ -374,7 +357,7 @@ void CaptureCoordinator::finishText(const fs::path& url, std::string text,
                                     const std::function<void(CaptureTextOutcome)>& done) {
     if (isBlank(text)) {
         m_services.showNotice(noTextNotice());
-        if (app::playSoundsEnabled(m_services.defaults)) m_services.sound.beep();
+        if (settings::playSoundsEnabled(m_services.defaults)) m_services.sound.beep();
         removeTemporaryFile(url);
         done(CaptureTextOutcome::noTextFound());
         return;
@@ -478,7 +461,7 @@ fs::path CaptureCoordinator::keepSafe(const fs::path& file) const {
         foundation::log::notice("Couldn't keep a capture: " + error.message());
         return file;
     }
-    const fs::path destination = app::uniqueFileURL(file.filename().string(), folder);
+    const fs::path destination = library::uniqueFileURL(file.filename().string(), folder);
     // Across file systems the temporary file is removed only once the copy is whole.
     if (auto moved = foundation::moveFile(file, destination); !moved) {
         foundation::log::notice("Couldn't keep a capture: " + moved.error().description);
@@ -487,10 +470,10 @@ fs::path CaptureCoordinator::keepSafe(const fs::path& file) const {
     return destination;
 }
 
-void CaptureCoordinator::removeTemporaryFile(const fs::path& file) { app::removeItemQuietly(file); }
+void CaptureCoordinator::removeTemporaryFile(const fs::path& file) { library::removeItemQuietly(file); }
 
 void CaptureCoordinator::playCaptureSound() {
-    if (app::playSoundsEnabled(m_services.defaults)) m_services.sound.play();
+    if (settings::playSoundsEnabled(m_services.defaults)) m_services.sound.play();
 }
 
 // URL commands ------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ class Pasteboard;
 class ScreenSource;
 }  // namespace platform
 
-namespace app {
+namespace platform {
 class ScreenLookup;
 }
 
@@ -36,7 +36,7 @@ class CaptureSound;
 class CaptureTextFeedbackPresenter;
 
 // The capture overlay as the coordinator uses it: open or not, and one run answering a
-// request or nothing. CaptureOverlayController is wired in through OverlayControllerLink.
+// request or nothing. The overlay controller is wired in through OverlayControllerLink.
 class CaptureOverlayLink {
 public:
     virtual ~CaptureOverlayLink() = default;
@@ -44,21 +44,6 @@ public:
     // Calls `completion` once; at once with nothing when a run is already active.
     virtual void run(std::optional<CaptureAction> preset,
                      std::function<void(std::optional<CaptureRequest>)> completion) = 0;
-};
-
-class CaptureOverlayController;
-
-// The overlay link of the program: the capture overlay controller itself.
-class OverlayControllerLink final : public CaptureOverlayLink {
-public:
-    explicit OverlayControllerLink(CaptureOverlayController& controller)
-        : m_controller(controller) {}
-    [[nodiscard]] bool isActive() const override;
-    void run(std::optional<CaptureAction> preset,
-             std::function<void(std::optional<CaptureRequest>)> completion) override;
-
-private:
-    CaptureOverlayController& m_controller;
 };
 
 // The countdown before a delayed capture.
@@ -71,22 +56,6 @@ public:
     // cancelled or another countdown runs.
     virtual void run(std::int64_t seconds, std::uint32_t displayID,
                      std::function<void(bool ranOut)> done) = 0;
-};
-
-class CaptureCountdownPresenter;
-
-// The countdown link of the program: the countdown presenter itself.
-class CountdownPresenterLink final : public CaptureCountdownLink {
-public:
-    explicit CountdownPresenterLink(CaptureCountdownPresenter& presenter)
-        : m_presenter(presenter) {}
-    [[nodiscard]] bool isRunning() const override;
-    void cancel() override;
-    void run(std::int64_t seconds, std::uint32_t displayID,
-             std::function<void(bool ranOut)> done) override;
-
-private:
-    CaptureCountdownPresenter& m_presenter;
 };
 
 // The scrolling capture, which outlives the flow that starts it.
@@ -194,7 +163,7 @@ public:
         ScreenRecorderLink& recorder;
         ScreenshotCapturer& capturer;
         platform::ScreenSource& screenSource;
-        const app::ScreenLookup& screens;
+        const platform::ScreenLookup& screens;
         platform::Pasteboard& pasteboard;
         const platform::Defaults& defaults;
         CaptureSound& sound;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/shell/HotkeyShortcut.h"
+#include "shortcuts/HotkeyShortcut.h"
 #include "capture/StillCapturer.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/Clock.h"
@@ -216,9 +216,9 @@ void ScrollCaptureSession::begin() {
 }
 
 std::string ScrollCaptureSession::shortcutText() const {
-    const app::HotkeyShortcut shortcut =
-        m_services.defaults ? app::HotkeyShortcut::storedCaptureShortcut(*m_services.defaults)
-                            : app::HotkeyShortcut::defaultShortcut();
+    const shortcuts::HotkeyShortcut shortcut =
+        m_services.defaults ? shortcuts::HotkeyShortcut::storedCaptureShortcut(*m_services.defaults)
+                            : shortcuts::HotkeyShortcut::defaultShortcut();
     return shortcut.displayString();
 }
 

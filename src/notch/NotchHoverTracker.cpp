@@ -1,7 +1,7 @@
 #include "notch/NotchHoverTracker.h"
 
-#include "app/shell/ScreenLookup.h"
-#include "app/shell/ScreenshotExport.h"
+#include "platform/ScreenLookup.h"
+#include "settings/GeneralSettings.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchPresenter.h"
 #include "notch/NotchSurface.h"
@@ -86,7 +86,7 @@ void NotchHoverTracker::updatePointerWatch() {
     for (const platform::Screen& screen : m_services.screens.provider().screens()) {
         anyHousing = anyHousing || NotchGeometry::fromScreen(screen).hasHousing();
     }
-    const bool wanted = anyHousing && app::notchPeekEnabled(m_services.defaults);
+    const bool wanted = anyHousing && settings::notchPeekEnabled(m_services.defaults);
     if (!wanted) {
         m_pointerWatch.cancel();
         m_pointerWatch = {};
@@ -119,7 +119,7 @@ void NotchHoverTracker::cancelDwell() {
 
 void NotchHoverTracker::checkPeekEntry() {
     NotchPresenter& presenter = m_services.presenter;
-    if (!app::notchPeekEnabled(m_services.defaults) || presenter.isPeekShown() ||
+    if (!settings::notchPeekEnabled(m_services.defaults) || presenter.isPeekShown() ||
         presenter.currentSurface() ||
         (m_services.isCaptureOverlayActive && m_services.isCaptureOverlayActive())) {
         cancelDwell();

@@ -15,7 +15,7 @@
 namespace platform {
 class Defaults;
 }
-namespace app {
+namespace platform {
 class ScreenLookup;
 }
 
@@ -39,7 +39,7 @@ public:
         NotchPresenter& presenter;
         const foundation::Clock& clock;
         foundation::Scheduler& scheduler;
-        const app::ScreenLookup& screens;
+        const platform::ScreenLookup& screens;
         const platform::Defaults& defaults;
         // Whether the full-screen capture overlay is open: the peek never starts then.
         std::function<bool()> isCaptureOverlayActive;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell/ScreenLookup.h"
-#include "app/shell/SurfacePlacement.h"
-#include "app/shell/SurfaceWindowPresenter.h"
+#include "platform/ScreenLookup.h"
+#include "settings/SurfacePlacement.h"
 #include "foundation/Log.h"
 #include "notch/NotchCaptureExclusion.h"
 #include "notch/NotchLibraryLink.h"
@@ -72,7 +71,7 @@ bool NotchPresenter::isShowingLibrary() const {
 }
 
 void NotchPresenter::setExpandedScreen(std::optional<platform::Screen> screen) {
-    m_expandedDisplayID = screen ? app::ScreenLookup::displayID(*screen) : std::nullopt;
+    m_expandedDisplayID = screen ? platform::ScreenLookup::displayID(*screen) : std::nullopt;
 }
 
 void NotchPresenter::expand(const NotchSurface& sheet) {
@@ -82,7 +81,7 @@ void NotchPresenter::expand(const NotchSurface& sheet) {
     }
     if (!isExpanded() && !m_expandedDisplayID) {
         if (auto screen = defaultScreen()) {
-            m_expandedDisplayID = app::ScreenLookup::displayID(*screen);
+            m_expandedDisplayID = platform::ScreenLookup::displayID(*screen);
         }
     }
     m_expanded = sheet;
@@ -146,7 +145,7 @@ void NotchPresenter::showLibrary(std::optional<std::string_view> filter,
         if (filter) m_services.library->setFilter(*filter);
         m_services.library->refresh();
     }
-    if (fromNotch || app::surfacePlacementIsNotch(m_services.defaults)) {
+    if (fromNotch || settings::surfacePlacementIsNotch(m_services.defaults)) {
         if (!isExpanded() && screen) setExpandedScreen(screen);
         expand(NotchSurface::library());
         return;
@@ -158,13 +157,13 @@ void NotchPresenter::showLibrary(std::optional<std::string_view> filter,
     if (m_services.library && !m_services.library->windowShowsCaptures()) {
         m_services.library->showCapturesInWindow();
     }
-    if (m_services.surfaceWindows) {
-        m_services.surfaceWindows->show(app::SurfaceWindowPresenter::Surface::library);
+    if (m_services.showLibraryWindow) {
+        m_services.showLibraryWindow();
     }
 }
 
 void NotchPresenter::showSettings(bool fromNotch) {
-    if (fromNotch || app::surfacePlacementIsNotch(m_services.defaults)) {
+    if (fromNotch || settings::surfacePlacementIsNotch(m_services.defaults)) {
         expand(NotchSurface::settings());
         return;
     }
@@ -176,8 +175,8 @@ void NotchPresenter::showSettings(bool fromNotch) {
     if (m_services.library && m_services.library->windowShowsCaptures()) {
         m_services.library->showSettingsInWindow();
     }
-    if (m_services.surfaceWindows) {
-        m_services.surfaceWindows->show(app::SurfaceWindowPresenter::Surface::library);
+    if (m_services.showLibraryWindow) {
+        m_services.showLibraryWindow();
     }
 }
 
@@ -219,7 +218,7 @@ void NotchPresenter::hideScrollingIndicator() {
 
 void NotchPresenter::showPeek(std::optional<platform::Screen> screen) {
     m_isPeekShown = true;
-    m_peekDisplayID = screen ? app::ScreenLookup::displayID(*screen) : std::nullopt;
+    m_peekDisplayID = screen ? platform::ScreenLookup::displayID(*screen) : std::nullopt;
     update();
 }
 
@@ -252,7 +251,7 @@ std::optional<platform::Screen> NotchPresenter::defaultScreen() const {
 }
 
 std::optional<platform::Screen> NotchPresenter::screen(const NotchSurface& surface) const {
-    const app::ScreenLookup& lookup = m_services.screens;
+    const platform::ScreenLookup& lookup = m_services.screens;
     std::optional<platform::Screen> chosen;
     switch (surface.kind()) {
         case NotchSurface::Case::recording: chosen = lookup.screen(m_recordingDisplayID); break;

@@ -23,10 +23,9 @@ namespace platform {
 class Defaults;
 }
 
-namespace app {
+namespace platform {
 class ScreenLookup;
-class SurfaceWindowPresenter;
-}  // namespace app
+}
 
 namespace notch {
 
@@ -49,10 +48,11 @@ public:
     struct Services {
         const foundation::Clock& clock;
         foundation::Scheduler& scheduler;
-        const app::ScreenLookup& screens;
+        const platform::ScreenLookup& screens;
         const platform::Defaults& defaults;
         NotchPanelFactory makePanel;
-        app::SurfaceWindowPresenter* surfaceWindows = nullptr;
+        // Shows the Library in a window of its own (the window placement); unset: nothing.
+        std::function<void()> showLibraryWindow;
         NotchLibraryLink* library = nullptr;
         NotchCaptureExclusion* captureExclusion = nullptr;
     };

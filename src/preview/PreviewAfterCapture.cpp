@@ -7,12 +7,11 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "app/shell/AfterCaptureSettings.h"
+#include "settings/AfterCaptureSettings.h"
 #include "foundation/Paths.h"
 #include "library/HistoryFiles.h"
 #include "preview/CloudUploadLink.h"
 #include "preview/PreviewCardActions.h"
-#include "preview/PreviewCardControls.h"
 #include "preview/PreviewLinks.h"
 #include "preview/PreviewServices.h"
 #include "preview/PreviewShareLink.h"
@@ -65,16 +64,16 @@ bool PreviewAfterCapture::handleCapturedScreenshot(const fs::path& picture) {
         return true;
     };
 
-    switch (app::currentAfterScreenshot(m_services.defaults)) {
-    case app::AfterScreenshot::copyAndShowCard:
+    switch (settings::currentAfterScreenshot(m_services.defaults)) {
+    case settings::AfterScreenshot::copyAndShowCard:
         return addCard(m_actions.copyImageFile(picture));
-    case app::AfterScreenshot::saveToFolder:
+    case settings::AfterScreenshot::saveToFolder:
         if (const auto saved = m_actions.saveToExportFolder(picture)) m_actions.showSavedNotice(*saved);
         return false;
-    case app::AfterScreenshot::openEditor:
+    case settings::AfterScreenshot::openEditor:
         if (m_services.panel) m_services.panel->annotate(picture);
         return false;
-    case app::AfterScreenshot::copyLink: {
+    case settings::AfterScreenshot::copyLink: {
         if (m_services.uploader.isConfigured()) {
             m_shareLink.uploadAndCopyLink(picture, foundation::Uuid::make());
             return false;
@@ -98,14 +97,14 @@ bool PreviewAfterCapture::handleFinishedRecording(const fs::path& movie) {
     closeQuickLook();
     const auto id = foundation::Uuid::make();
     addMovieCard(movie, id);
-    switch (app::currentAfterRecording(m_services.defaults)) {
-    case app::AfterRecording::openEditor:
+    switch (settings::currentAfterRecording(m_services.defaults)) {
+    case settings::AfterRecording::openEditor:
         if (m_services.panel) m_services.panel->editVideo(movie);
         break;
-    case app::AfterRecording::saveToFolder:
+    case settings::AfterRecording::saveToFolder:
         m_actions.save(id);
         break;
-    case app::AfterRecording::copyLink:
+    case settings::AfterRecording::copyLink:
         m_shareLink.copyLink(id);
         break;
     }

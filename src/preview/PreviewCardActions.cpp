@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QStandardPaths>
 
-#include "app/shell/AfterCaptureSettings.h"
-#include "app/shell/ScreenshotExport.h"
+#include "settings/AfterCaptureSettings.h"
+#include "library/ScreenshotExport.h"
 #include "foundation/Log.h"
 #include "platform/Defaults.h"
 #include "platform/Pasteboard.h"
@@ -37,10 +37,10 @@ std::expected<fs::path, std::string> copyMovieToFolder(const fs::path& movie, co
     std::string extension = movie.extension().string();
     if (extension.empty() || extension == ".mov" || extension == ".MOV") extension = ".mov";
     const std::string name = movie.stem().string() + extension;
-    const fs::path destination = app::uniqueFileURL(name, folder);
+    const fs::path destination = library::uniqueFileURL(name, folder);
     fs::copy_file(movie, destination, fs::copy_options::overwrite_existing, error);
     if (error) {
-        app::removeItemQuietly(destination);
+        library::removeItemQuietly(destination);
         return std::unexpected(describeFileError(error));
     }
     return destination;
@@ -90,14 +90,14 @@ void PreviewCardActions::presentSavePanel(const foundation::Uuid& id, const std:
         return;
     }
     const fs::path folder = m_services.exporter.exportDirectoryURL();
-    const auto format = app::currentExportFormat(m_services.defaults);
+    const auto format = library::currentExportFormat(m_services.defaults);
 
     SavePanelRequest request{
         .title = "Save Screenshot",
         .message = "Couldn't save to " + folder.filename().string() + ": " + errorDescription +
                    " Choose where to save it.",
-        .proposedName = card->url.stem().string() + "." + std::string(app::fileExtension(format)),
-        .format = app::imageFormat(format),
+        .proposedName = card->url.stem().string() + "." + std::string(library::fileExtension(format)),
+        .format = library::imageFormat(format),
     };
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!desktop.isEmpty()) request.startFolder = fs::path(desktop.toStdString());
@@ -110,7 +110,7 @@ void PreviewCardActions::presentSavePanel(const foundation::Uuid& id, const std:
         // picture is there already.
         std::error_code sameError;
         const bool sameFile = fs::equivalent(source, *chosen, sameError);
-        auto written = sameFile ? std::expected<void, app::ExportError>()
+        auto written = sameFile ? std::expected<void, library::ExportError>()
                                 : m_services.exporter.writeExportFile(source, *chosen);
         if (!written) {
             showSaveFailedNotice(written.error().description);
@@ -192,20 +192,20 @@ void PreviewCardActions::showCopiedNotice() {
 void PreviewCardActions::refreshSavedCopy(size_t index) {
     if (index >= m_stack.items().size()) return;
     const ScreenshotPreviewItem card = m_stack.items()[index];
-    const auto setting = app::currentAfterScreenshot(m_services.defaults);
+    const auto setting = settings::currentAfterScreenshot(m_services.defaults);
 
     if (!card.autoSavedURL) {
         switch (setting) {
-        case app::AfterScreenshot::copyAndShowCard:
+        case settings::AfterScreenshot::copyAndShowCard:
             copyImageFile(card.url);
             break;
-        case app::AfterScreenshot::saveToFolder: {
+        case settings::AfterScreenshot::saveToFolder: {
             const auto saved = saveToExportFolder(card.url);
             m_stack.updateItem(card.id, [&](ScreenshotPreviewItem& item) { item.autoSavedURL = saved; });
             break;
         }
-        case app::AfterScreenshot::openEditor:
-        case app::AfterScreenshot::copyLink:
+        case settings::AfterScreenshot::openEditor:
+        case settings::AfterScreenshot::copyLink:
             break;
         }
         return;
@@ -215,7 +215,7 @@ void PreviewCardActions::refreshSavedCopy(size_t index) {
     if (!rewritten) {
         foundation::log::diagnostic("Failed to update saved screenshot: " + rewritten.error().description);
     }
-    if (setting == app::AfterScreenshot::copyAndShowCard) copyImageFile(card.url);
+    if (setting == settings::AfterScreenshot::copyAndShowCard) copyImageFile(card.url);
 }
 
 // Recordings ------------------------------------------------------------------------------------

@@ -23,7 +23,7 @@ void SpringValue::jumpTo(double value) {
     m_velocity = 0;
 }
 
-bool SpringValue::step(double seconds, const app::SpringCurve& spring) {
+bool SpringValue::step(double seconds, const ui::SpringCurve& spring) {
     if (!isMoving()) return false;
     const double response = std::max(spring.response, 0.01);
     const double stiffness = std::pow(2 * std::numbers::pi / response, 2);
@@ -57,7 +57,7 @@ void EasedValue::jumpTo(double value) {
     m_elapsed = 0;
 }
 
-bool EasedValue::step(double seconds, const app::EaseCurve& curve) {
+bool EasedValue::step(double seconds, const ui::EaseCurve& curve) {
     if (!isMoving()) return false;
     m_elapsed += std::max(seconds, 0.0);
     const double progress = curve.duration > 0 ? std::min(1.0, m_elapsed / curve.duration) : 1.0;

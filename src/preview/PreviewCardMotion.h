@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/DesignTokens.h"
+#include "ui/DesignTokens.h"
 
 namespace preview {
 
@@ -15,7 +15,7 @@ public:
     // Puts the value at `value` at rest, without a movement.
     void jumpTo(double value);
     // Advances by `seconds`; true while it still moves afterwards.
-    bool step(double seconds, const app::SpringCurve& spring);
+    bool step(double seconds, const ui::SpringCurve& spring);
 
     double value() const { return m_value; }
     double target() const { return m_target; }
@@ -36,7 +36,7 @@ public:
     void setTarget(double target);
     void jumpTo(double value);
     // Advances by `seconds`; true while it still moves afterwards.
-    bool step(double seconds, const app::EaseCurve& curve);
+    bool step(double seconds, const ui::EaseCurve& curve);
 
     double value() const { return m_value; }
     double target() const { return m_target; }

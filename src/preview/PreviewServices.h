@@ -11,7 +11,7 @@
 #include "foundation/Uuid.h"
 #include "notch/NotchNotice.h"
 
-namespace app {
+namespace library {
 class ScreenshotExport;
 }
 namespace capture {
@@ -41,7 +41,7 @@ class ScreenshotPreviewStack;
 // is called on the main thread; an unset one takes the stated fallback.
 struct PreviewServices {
     platform::Defaults& defaults;
-    const app::ScreenshotExport& exporter;
+    const library::ScreenshotExport& exporter;
     platform::Pasteboard& pasteboard;
     platform::Workspace& workspace;
     library::ScreenshotHistoryStore& history;

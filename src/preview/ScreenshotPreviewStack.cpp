@@ -276,4 +276,12 @@ void ScreenshotPreviewStack::dismissItemsMatching(const fs::path& url) {
     for (const auto& id : collected) dismiss(id);
 }
 
+bool isGifCard(const ScreenshotPreviewItem& item) {
+    std::string extension = item.url.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".gif";
+}
+
+
 }  // namespace preview

@@ -173,4 +173,7 @@ private:
     std::map<foundation::Uuid, foundation::ScheduledTask> m_autoDismissTasks;
 };
 
+// A GIF card: the file's extension is "gif" in any letter case, whatever the card's kind.
+bool isGifCard(const ScreenshotPreviewItem& item);
+
 }  // namespace preview

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
-#include "app/shell/SurfacePlacement.h"
+#include "settings/SurfacePlacement.h"
 #include "notch/NotchPresenterOnFakes.h"
 #include "platform/fake/FakeDesktopSettings.h"
 #include "platform/fake/FakeStatusItem.h"
@@ -22,7 +22,7 @@ protected:
     DesktopPresenceTest() {
         screens.setScreens({{.displayID = 1, .name = "DP-1", .frame = {0, 0, 1920, 1080},
                              .visibleFrame = {0, 0, 1920, 1050}}});
-        defaults.setString(kSurfacePlacementKey, "notch");
+        defaults.setString(settings::kSurfacePlacementKey, "notch");
         presence.installMenuBarItem();
     }
 
@@ -52,7 +52,7 @@ protected:
         .captureTitle = [] { return std::string("Capture"); },
         .toggleCapture = [this] { calls.push_back("toggle"); },
         .recordScreen = [this] { calls.push_back("record"); },
-        .currentShortcut = [] { return HotkeyShortcut::defaultShortcut(); },
+        .currentShortcut = [] { return shortcuts::HotkeyShortcut::defaultShortcut(); },
         .recentItems = [] { return std::vector<library::ScreenshotHistoryItem>{}; },
         .openRecent = [](const library::ScreenshotHistoryItem&) {},
         .quit = [this] { calls.push_back("quit"); },

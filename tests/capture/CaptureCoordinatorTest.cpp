@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ScreenLookup.h"
+#include "platform/ScreenLookup.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/view/SystemCaptureSound.h"
 #include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 #include "capture/OwnWindowHider.h"
@@ -238,7 +239,7 @@ protected:
     FakeSound sound{log};
     platform::FakeScreenSource source;
     platform::FakeScreenProvider provider;
-    app::ScreenLookup screens_{provider};
+    platform::ScreenLookup screens_{provider};
     NoOwnWindows ownWindows;
     ScreenshotCapturer capturer{source, ownWindows};
     platform::FakePasteboard pasteboard;

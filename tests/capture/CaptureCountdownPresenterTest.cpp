@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureCountdownPresenter.h"
+#include "capture/view/CaptureCountdownPresenter.h"
 #include "foundation/Clock.h"
 #include "platform/fake/FakeInputMonitor.h"
 #include "platform/fake/FakeScreenProvider.h"

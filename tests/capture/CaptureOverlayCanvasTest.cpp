@@ -1,12 +1,12 @@
-#include "capture/CaptureOverlayCanvas.h"
+#include "capture/view/CaptureOverlayCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
-#include "capture/CaptureOverlayController.h"
-#include "capture/CaptureOverlayPanel.h"
+#include "capture/view/CaptureOverlayController.h"
+#include "capture/view/CaptureOverlayPanel.h"
 #include "capture/SelectionGeometry.h"
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"

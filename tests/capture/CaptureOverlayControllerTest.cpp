@@ -1,4 +1,4 @@
-#include "capture/CaptureOverlayController.h"
+#include "capture/view/CaptureOverlayController.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/CaptureOverlayCanvas.h"
-#include "capture/CaptureOverlayPanel.h"
+#include "capture/view/CaptureOverlayCanvas.h"
+#include "capture/view/CaptureOverlayPanel.h"
 #include "capture/RememberedAreas.h"
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include "library/CaptureLibraryThumbnail.h"
+#include "library/view/CaptureLibraryThumbnail.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/ThumbnailCache.h"
 #include "library/ThumbnailSlots.h"

@@ -1,4 +1,4 @@
-#include "notch/NotchHostingView.h"
+#include "notch/view/NotchHostingView.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <QApplication>
 
 #include "foundation/Clock.h"
-#include "notch/NotchNoticeButton.h"
-#include "notch/NotchNoticeView.h"
-#include "notch/NotchShellView.h"
+#include "notch/view/NotchNoticeButton.h"
+#include "notch/view/NotchNoticeView.h"
+#include "notch/view/NotchShellView.h"
 #include "notch/NotchState.h"
 
 namespace notch {

@@ -1,4 +1,4 @@
-#include "notch/NotchNoticeView.h"
+#include "notch/view/NotchNoticeView.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QPainter>
 
 #include "foundation/Clock.h"
-#include "notch/NotchNoticeButton.h"
-#include "notch/NotchPillButton.h"
+#include "notch/view/NotchNoticeButton.h"
+#include "notch/view/NotchPillButton.h"
 #include "ui/SymbolIcons.h"
 
 namespace notch {
@@ -55,17 +55,17 @@ TEST_F(NotchNoticeViewTest, badgeTintFollowsTheSymbolName) {
         const char* symbol;
         QColor tint;
     } cases[] = {
-        {"checkmark.circle.fill", app::tokens::accent.resolve(app::Appearance::dark)},
-        {"xmark.circle.fill", app::tokens::danger.resolve(app::Appearance::dark)},
-        {"exclamationmark.triangle", app::tokens::danger.resolve(app::Appearance::dark)},
-        {"lock.shield", app::tokens::warning.resolve(app::Appearance::dark)},
+        {"checkmark.circle.fill", ui::tokens::accent.resolve(ui::Appearance::dark)},
+        {"xmark.circle.fill", ui::tokens::danger.resolve(ui::Appearance::dark)},
+        {"exclamationmark.triangle", ui::tokens::danger.resolve(ui::Appearance::dark)},
+        {"lock.shield", ui::tokens::warning.resolve(ui::Appearance::dark)},
         {"camera.viewfinder", white90},
         {"", white90},
         {"circle.checkmark", white90},  // the name must begin with the word
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
-        EXPECT_EQ(noticeSymbolTint(c.symbol, app::Appearance::dark), c.tint);
+        EXPECT_EQ(noticeSymbolTint(c.symbol, ui::Appearance::dark), c.tint);
     }
 }
 

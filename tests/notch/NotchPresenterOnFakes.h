@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "app/shell/ScreenLookup.h"
+#include "platform/ScreenLookup.h"
 #include "foundation/Clock.h"
 #include "notch/FakeNotchPanel.h"
 #include "notch/NotchPresenter.h"
@@ -21,7 +21,7 @@ struct NotchPresenterOnFakes {
     QApplication& m_app = testing_support::ensureApplication();
     foundation::FakeClock clock;
     platform::FakeScreenProvider screens;
-    app::ScreenLookup lookup{screens};
+    platform::ScreenLookup lookup{screens};
     platform::Defaults defaults;
     NotchPresenter presenter{{
         .clock = clock,

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "app/shell/ScreenLookup.h"
-#include "app/shell/SurfaceWindowPresenter.h"
+#include "platform/ScreenLookup.h"
+#include "ui/widgets/SurfaceWindowPresenter.h"
 #include "foundation/Clock.h"
 #include "notch/FakeNotchPanel.h"
 #include "notch/NotchCaptureExclusion.h"
@@ -81,11 +81,11 @@ struct Harness {
 
     foundation::FakeClock clock;
     platform::FakeScreenProvider screens;
-    app::ScreenLookup lookup{screens};
+    platform::ScreenLookup lookup{screens};
     platform::Defaults defaults;
     FakeLibraryLink library;
     FakeCaptureExclusion exclusion;
-    app::SurfaceWindowPresenter windows{defaults, [](auto) { return new QLabel("Library"); }};
+    ui::SurfaceWindowPresenter windows{defaults, [](auto) { return new QLabel("Library"); }};
     FakeNotchPanel* panel = nullptr;
     int panelsMade = 0;
     std::vector<bool> expandedReports;
@@ -100,7 +100,7 @@ struct Harness {
             ++panelsMade;
             return std::unique_ptr<NotchPanelControl>(std::move(made));
         },
-        .surfaceWindows = &windows,
+        .showLibraryWindow = [this] { windows.show(ui::SurfaceWindowPresenter::Surface::library); },
         .library = &library,
         .captureExclusion = &exclusion,
     }};
@@ -425,7 +425,7 @@ TEST_F(NotchPresenterTest, OutsideClicksAndEscapeCloseASheet) {
 
 TEST_F(NotchPresenterTest, PlacementDecidesBetweenWindowAndSheet) {
     const auto libraryWindow = [&] {
-        return h.windows.window(app::SurfaceWindowPresenter::Surface::library);
+        return h.windows.window(ui::SurfaceWindowPresenter::Surface::library);
     };
     h.library.page = "settings/capture";
     presenter.showLibrary("recordings", std::nullopt, /*fromNotch=*/false);

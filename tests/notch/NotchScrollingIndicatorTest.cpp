@@ -1,4 +1,4 @@
-#include "notch/NotchScrollingIndicator.h"
+#include "notch/view/NotchScrollingIndicator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <QLocale>
 
 #include "foundation/Clock.h"
-#include "notch/NotchHostingView.h"
-#include "notch/NotchPillButton.h"
+#include "notch/view/NotchHostingView.h"
+#include "notch/view/NotchPillButton.h"
 #include "notch/NotchScrollingLink.h"
-#include "notch/NotchShellView.h"
+#include "notch/view/NotchShellView.h"
 #include "notch/NotchState.h"
 #include "support/QtTestApplication.h"
 

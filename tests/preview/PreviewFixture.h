@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/ScreenshotExport.h"
+#include "library/ScreenshotExport.h"
 #include "capture/TextRecognition.h"
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
@@ -136,7 +136,7 @@ protected:
         testing_support::ensureApplication();
         m_workspace = std::make_unique<platform::FakeWorkspace>(root() / "Trash");
         m_history = std::make_unique<library::ScreenshotHistoryStore>(m_movies);
-        m_exporter = std::make_unique<app::ScreenshotExport>(m_defaults, m_codec, m_pasteboard, m_history.get());
+        m_exporter = std::make_unique<library::ScreenshotExport>(m_defaults, m_codec, m_pasteboard, m_history.get());
         m_textRecognition = std::make_unique<capture::TextRecognition>(m_recognizer);
         makeCards(m_noUpload);
     }
@@ -232,7 +232,7 @@ protected:
     FakeDialogs m_dialogs;
     std::unique_ptr<platform::FakeWorkspace> m_workspace;
     std::unique_ptr<library::ScreenshotHistoryStore> m_history;
-    std::unique_ptr<app::ScreenshotExport> m_exporter;
+    std::unique_ptr<library::ScreenshotExport> m_exporter;
     std::unique_ptr<capture::TextRecognition> m_textRecognition;
     std::unique_ptr<PreviewCards> m_cards;
 

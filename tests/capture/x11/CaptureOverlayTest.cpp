@@ -2,7 +2,7 @@
 // real keyboard and pointer grabs, and input that XTest makes the way a user would.
 
 // Qt before Xlib: its macros (None, Bool, Status…) clash with Qt names.
-#include "capture/CaptureOverlayController.h"
+#include "capture/view/CaptureOverlayController.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,9 @@
 
 #include "app/IdleScreenRecorder.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/CaptureCountdownPresenter.h"
-#include "capture/CaptureOverlayController.h"
+#include "capture/view/CoordinatorLinks.h"
+#include "capture/view/CaptureCountdownPresenter.h"
+#include "capture/view/CaptureOverlayController.h"
 #include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 
@@ -28,7 +29,7 @@ struct CoordinatorWiring {
     struct Parts {
         platform::ScreenSource& source;
         const platform::ScreenProvider& provider;
-        const app::ScreenLookup& screens;
+        const platform::ScreenLookup& screens;
         ScreenshotCapturer& capturer;
         ScrollCaptureLink& scroll;
         platform::Pasteboard& pasteboard;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "capture/CaptureCountdownPresenter.h"
+#include "capture/view/CaptureCountdownPresenter.h"
 #include "foundation/Clock.h"
 #include "platform/linux/XInputMonitor.h"
 #include "support/QtTestApplication.h"

@@ -3,7 +3,7 @@
 // grabs right away, in the completion, while the panels have only just been hidden. The PNG
 // must hold the desktop's exact pixels and none of the overlay's.
 
-#include "capture/CaptureOverlayController.h"
+#include "capture/view/CaptureOverlayController.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "capture/CaptureOverlayPanel.h"
-#include "capture/QtOwnWindowHider.h"
+#include "capture/view/CaptureOverlayPanel.h"
+#include "capture/view/QtOwnWindowHider.h"
 #include "capture/StillCapturer.h"
 #include "platform/Defaults.h"
 #include "platform/QtScheduler.h"

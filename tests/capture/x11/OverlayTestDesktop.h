@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/shell/ScreenLookup.h"
+#include "platform/ScreenLookup.h"
 #include "capture/StillCapturer.h"
 #include "platform/EventBarrier.h"
 #include "platform/linux/X11Connection.h"
@@ -181,7 +181,7 @@ protected:
         auto connection = platform::X11Connection::open();
         ASSERT_TRUE(connection);
         m_provider = std::make_unique<platform::X11ScreenProvider>(std::move(connection));
-        m_screens = std::make_unique<app::ScreenLookup>(*m_provider);
+        m_screens = std::make_unique<platform::ScreenLookup>(*m_provider);
     }
 
     // Captures written during a test land in a folder of its own.
@@ -189,7 +189,7 @@ protected:
     Display* m_display = nullptr;
     std::unique_ptr<platform::X11ScreenSource> m_source;
     std::unique_ptr<platform::X11ScreenProvider> m_provider;
-    std::unique_ptr<app::ScreenLookup> m_screens;
+    std::unique_ptr<platform::ScreenLookup> m_screens;
 
 private:
     platform::EventBarrier m_inputBarrier;

@@ -2,7 +2,7 @@
 // under our windows, our windows must come back afterwards, and those away from the grabbed
 // area never leave the screen.
 
-#include "capture/QtOwnWindowHider.h"
+#include "capture/view/QtOwnWindowHider.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ public:
 };
 
 // A window as large as a panel that says it shows only one rectangle of itself.
-class PartlyShownCover final : public QWidget, public PartlyShownWindow {
+class PartlyShownCover final : public QWidget, public ui::PartlyShownWindow {
 public:
     PartlyShownCover(const QRect& geometry, const QRect& shown)
         : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_shown(shown) {

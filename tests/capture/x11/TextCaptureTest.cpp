@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ScreenLookup.h"
+#include "platform/ScreenLookup.h"
 #include "capture/CaptureCoordinator.h"
-#include "capture/CaptureOverlayController.h"
+#include "capture/view/CaptureOverlayController.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
-#include "capture/QtOwnWindowHider.h"
+#include "capture/view/QtOwnWindowHider.h"
 #include "capture/StillCapturer.h"
 #include "capture/TextRecognition.h"
 #include "platform/Defaults.h"

@@ -1,4 +1,4 @@
-#include "notch/NotchPanel.h"
+#include "notch/view/NotchPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/shell/DesignTokens.h"
+#include "ui/DesignTokens.h"
 #include "foundation/Clock.h"
 #include "notch/NotchPresenter.h"
 #include "notch/NotchState.h"
@@ -223,13 +223,13 @@ TEST_F(NotchPanelTest, drawsTheNoticeInsideTheOutlineInEitherAppearance) {
         NotchNotice notice;
     } notices[] = {{"plain", plain}, {"action", noticeWithAction()}, {"prompt", prompt}};
 
-    for (const app::Appearance appearance : {app::Appearance::light, app::Appearance::dark}) {
-        app::setAppAppearance(appearance);
-        const QRgb backdrop = app::tokens::canvasBackground.resolve(appearance).rgb();
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        const QRgb backdrop = ui::tokens::canvasBackground.resolve(appearance).rgb();
         below.setColour(backdrop);
         for (const auto& entry : notices) {
             const std::string name = std::string(entry.name) +
-                                     (appearance == app::Appearance::dark ? "-dark" : "-light");
+                                     (appearance == ui::Appearance::dark ? "-dark" : "-light");
             SCOPED_TRACE(name);
             show(entry.notice);
             const QRect frame = panel.geometry();
@@ -249,7 +249,7 @@ TEST_F(NotchPanelTest, drawsTheNoticeInsideTheOutlineInEitherAppearance) {
                 shot.save(QDir(shotDir).filePath(QString::fromStdString("notice-" + name + ".png")));
         }
     }
-    app::setAppAppearance(app::Appearance::light);
+    ui::setAppAppearance(ui::Appearance::light);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "preview/PreviewCardControls.h"
+#include "preview/view/PreviewCardControls.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/PreviewCardView.h"
+#include "preview/view/PreviewCardView.h"
 #include "preview/PreviewFixture.h"
 
 namespace preview {

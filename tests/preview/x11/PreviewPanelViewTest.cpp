@@ -1,4 +1,4 @@
-#include "preview/PreviewPanelPresenter.h"
+#include "preview/view/PreviewPanelPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/ScreenLookup.h"
-#include "app/shell/ScreenshotExport.h"
-#include "capture/QtOwnWindowHider.h"
+#include "platform/ScreenLookup.h"
+#include "library/ScreenshotExport.h"
+#include "capture/view/QtOwnWindowHider.h"
 #include "capture/TextRecognition.h"
 #include "foundation/Clock.h"
 #include "library/ScreenshotHistoryStore.h"
@@ -42,14 +42,14 @@
 #include "platform/linux/QtWorkspace.h"
 #include "preview/CloudUploadLink.h"
 #include "preview/PosterFrameLoader.h"
-#include "preview/PreviewCardControls.h"
-#include "preview/PreviewCardView.h"
+#include "preview/view/PreviewCardControls.h"
+#include "preview/view/PreviewCardView.h"
 #include "preview/PreviewCards.h"
-#include "preview/PreviewPanel.h"
-#include "preview/PreviewWindowCaptureExclusion.h"
-#include "preview/PreviewWindowPlacement.h"
-#include "preview/PreviewWindowView.h"
-#include "preview/QuickLookPreviewPresenter.h"
+#include "preview/view/PreviewPanel.h"
+#include "preview/view/PreviewWindowCaptureExclusion.h"
+#include "preview/view/PreviewWindowPlacement.h"
+#include "preview/view/PreviewWindowView.h"
+#include "preview/view/QuickLookPreviewPresenter.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 
@@ -340,7 +340,7 @@ protected:
     platform::FakeTextRecognizer recognizer;
     capture::TextRecognition textRecognition{recognizer};
     NoCloudUpload uploader;
-    app::ScreenshotExport exporter{defaults, codec, pasteboard, &history};
+    library::ScreenshotExport exporter{defaults, codec, pasteboard, &history};
     std::vector<notch::NotchNotice> notices;
     PreviewCards cards{
         scheduler,
@@ -354,7 +354,7 @@ protected:
          .showNotice = [this](notch::NotchNotice notice) { notices.push_back(notice); },
          .dismissNotice = [](std::optional<foundation::Uuid>) {}}};
     platform::FakeScreenProvider screens;
-    app::ScreenLookup lookup{screens};
+    platform::ScreenLookup lookup{screens};
     std::unique_ptr<platform::WindowShape> windowShape = platform::makeWindowShape();
     PreviewWindowPlacement placement{lookup, scheduler, windowShape.get()};
     PreviewWindowCaptureExclusion exclusion{defaults, scheduler};

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "preview/PreviewCardControls.h"
+#include "preview/view/PreviewCardControls.h"
 #include "preview/PreviewCardMotion.h"
-#include "preview/PreviewWindowPlacement.h"
+#include "preview/view/PreviewWindowPlacement.h"
 
 namespace preview {
 namespace {

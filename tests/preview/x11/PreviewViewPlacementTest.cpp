@@ -1,16 +1,16 @@
-#include "preview/PreviewWindowPlacement.h"
+#include "preview/view/PreviewWindowPlacement.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
 #include <memory>
 
-#include "app/shell/ScreenLookup.h"
+#include "platform/ScreenLookup.h"
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/fake/FakeScreenProvider.h"
 #include "platform/fake/FakeWindowShape.h"
-#include "preview/PreviewWindowCaptureExclusion.h"
+#include "preview/view/PreviewWindowCaptureExclusion.h"
 #include "support/QtTestApplication.h"
 
 namespace preview {
@@ -35,7 +35,7 @@ protected:
     }
 
     platform::FakeScreenProvider screens;
-    app::ScreenLookup lookup{screens};
+    platform::ScreenLookup lookup{screens};
     foundation::FakeClock clock;
     platform::FakeWindowShape windowShape;
     PreviewWindowPlacement placement{lookup, clock, &windowShape};

@@ -1,4 +1,4 @@
-#include "preview/QuickLookPreviewPresenter.h"
+#include "preview/view/QuickLookPreviewPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/linux/FfmpegMovieReader.h"
-#include "preview/QuickLookWindow.h"
+#include "preview/view/QuickLookWindow.h"
 #include "preview/ScreenshotPreviewStack.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"

@@ -1,0 +1,137 @@
+#include "app/DockMenu.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPalette>
+#include <QPixmap>
+
+#include "ui/RelativeDate.h"
+#include "ui/SymbolIcons.h"
+
+namespace app {
+
+namespace {
+
+// Symbols in menus are drawn at 13 points, in the menu's text colour.
+constexpr int kSymbolSize = 13;
+constexpr int kDefaultSymbolSize = 16;
+
+std::optional<QIcon> symbolIcon(std::string_view name, int size) {
+    if (!ui::hasSymbol(name)) return std::nullopt;
+    const QColor color = QApplication::palette().color(QPalette::Active, QPalette::Text);
+    const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    return QIcon(ui::symbolPixmap(name, QSize(size, size), color, ratio));
+}
+
+ActionMenuItem* addItem(QMenu& menu, const QString& title, std::optional<std::string_view> symbol,
+                        std::function<void()> handler) {
+    auto* item = new ActionMenuItem(title, symbol, std::move(handler), &menu);
+    menu.addAction(item);
+    return item;
+}
+
+}  // namespace
+
+ActionMenuItem::ActionMenuItem(const QString& title, std::optional<std::string_view> symbolName,
+                               std::function<void()> handler, QObject* parent)
+    : QAction(title, parent), m_handler(std::move(handler)) {
+    if (symbolName) {
+        if (auto icon = symbolIcon(*symbolName, kSymbolSize)) setIcon(*icon);
+    }
+    connect(this, &QAction::triggered, this, [this] {
+        if (m_handler) m_handler();
+    });
+}
+
+std::unique_ptr<QMenu> DockMenu::makeMenu(bool includeQuit, const Services& services) {
+    auto menu = std::make_unique<QMenu>();
+    menu->setToolTipsVisible(false);
+
+    const std::string title = services.captureTitle();
+    ActionMenuItem* capture = addItem(*menu, QString::fromStdString(title), "camera.viewfinder",
+                                      services.toggleCapture);
+    applyShortcut(services.currentShortcut(), *capture);
+
+    ActionMenuItem* record =
+        addItem(*menu, QStringLiteral("Record Screen"), "record.circle", services.recordScreen);
+    // Only a free coordinator can take a new capture.
+    record->setEnabled(title == "Capture");
+
+    menu->addSeparator();
+    QMenu* recent = menu->addMenu(QStringLiteral("Recent"));
+    if (auto icon = symbolIcon("clock", kSymbolSize)) recent->setIcon(*icon);
+    fillRecentMenu(*recent, services);
+
+    addItem(*menu, QStringLiteral("All Captures"), "square.grid.2x2", services.showLibrary);
+
+    menu->addSeparator();
+    ActionMenuItem* settings =
+        addItem(*menu, QStringLiteral("Settings\u2026"), "gearshape", services.showSettings);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+
+    if (includeQuit) {
+        menu->addSeparator();
+        ActionMenuItem* quit =
+            addItem(*menu, QStringLiteral("Quit Kestrel Capture"), "power", services.quit);
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
+    return menu;
+}
+
+void DockMenu::fillRecentMenu(QMenu& menu, const Services& services) {
+    std::vector<library::ScreenshotHistoryItem> items = services.recentItems();
+    if (items.size() > kRecentLimit) items.resize(kRecentLimit);
+    if (items.empty()) {
+        QAction* none = menu.addAction(QStringLiteral("No captures yet"));
+        none->setEnabled(false);
+        return;
+    }
+    const foundation::Date now = services.now();
+    for (const library::ScreenshotHistoryItem& item : items) {
+        ActionMenuItem* entry =
+            addItem(menu, QString::fromStdString(recentTitle(item, now)), std::nullopt,
+                    [open = services.openRecent, item] { open(item); });
+        const QImage thumbnail = services.thumbnail ? services.thumbnail(item) : QImage();
+        if (!thumbnail.isNull()) {
+            entry->setIcon(QIcon(QPixmap::fromImage(thumbnail)));
+        } else if (auto icon = symbolIcon(
+                       item.kind == PreviewMediaKind::video ? "video" : "photo",
+                       kDefaultSymbolSize)) {
+            entry->setIcon(*icon);
+        }
+    }
+}
+
+std::string DockMenu::recentTitle(const library::ScreenshotHistoryItem& item,
+                                  foundation::Date now, const char* locale) {
+    const bool isVideo = item.kind == PreviewMediaKind::video;
+    if (!isVideo && item.displayName && !item.displayName->empty()) return *item.displayName;
+    return std::string(isVideo ? "Recording" : "Screenshot") + " \u00B7 " +
+           ui::relativeDateText(item.createdAt, now, locale);
+}
+
+void DockMenu::applyShortcut(const shortcuts::HotkeyShortcut& shortcut, QAction& action) {
+    const std::string name = shortcuts::HotkeyShortcut::keyName(shortcut.keyCode);
+    const bool singlePrintable = name.size() == 1 && name[0] > ' ' && name[0] < 0x7f;
+    if (!singlePrintable) {
+        action.setShortcut({});
+        return;
+    }
+    // Command is Ctrl here, Option is Alt, Control is Super.
+    Qt::KeyboardModifiers modifiers;
+    const std::int64_t raw = shortcut.modifiers.rawValue;
+    if (raw & shortcuts::HotkeyShortcut::Modifiers::command) modifiers |= Qt::ControlModifier;
+    if (raw & shortcuts::HotkeyShortcut::Modifiers::option) modifiers |= Qt::AltModifier;
+    if (raw & shortcuts::HotkeyShortcut::Modifiers::control) modifiers |= Qt::MetaModifier;
+    if (raw & shortcuts::HotkeyShortcut::Modifiers::shift) modifiers |= Qt::ShiftModifier;
+    const QKeySequence key = QKeySequence::fromString(QString::fromStdString(name).toUpper(),
+                                                      QKeySequence::PortableText);
+    if (key.isEmpty()) {
+        action.setShortcut({});
+        return;
+    }
+    action.setShortcut(QKeySequence(QKeyCombination(modifiers, key[0].key())));
+}
+
+}  // namespace app

@@ -1,0 +1,212 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "capture/AreaSelection.h"
+#include "capture/view/CaptureOverlayPanel.h"
+#include "capture/CaptureRequest.h"
+#include "capture/OverlayKeyCommands.h"
+#include "capture/OverlayState.h"
+#include "capture/RecordSetupStep.h"
+#include "foundation/Clock.h"
+
+class QKeyEvent;
+
+namespace platform {
+class Defaults;
+class ScreenSource;
+}  // namespace platform
+
+namespace capture {
+
+
+// What one overlay run needs from the rest of the program. The app wires the real services;
+// tests hand in fakes.
+struct OverlayServices {
+    platform::ScreenSource& screenSource;
+    platform::Defaults& defaults;
+    // Runs the input watchdog.
+    foundation::Scheduler& scheduler;
+    // The pointer in global logical coordinates. Unset: QCursor::pos().
+    std::function<QPointF()> pointerLocation;
+    // The modifiers held now. Unset: QGuiApplication::queryKeyboardModifiers().
+    std::function<Qt::KeyboardModifiers()> keyboardModifiers;
+    // This program's own windows that must never be offered or captured. Unset: none.
+    std::function<std::set<std::uint32_t>()> windowsToExclude;
+    RecordingPreviews previews;
+};
+
+// A frozen picture of one display taken as the run starts: what the overlay shows beneath its
+// marks and what the loupe magnifies. `image` is in device pixels with a ratio of 1; `scale`
+// is its pixels per point. `backdrop` holds the same pixels at a ratio of `scale`, in the
+// format the canvas draws fastest. Both normally share the grabbed picture's memory: an
+// overlay run copies no full-screen image.
+struct OverlayShot {
+    QImage image;
+    double scale = 1;
+    QImage backdrop;
+};
+
+// Runs the full-screen capture overlay: one panel per display showing that display's frozen
+// picture, where the user drags out an area, clicks a window or takes a whole display, and
+// which answers one CaptureRequest, or nothing when cancelled. It owns every piece of state of
+// a run; the panels and their canvases only draw it and forward input.
+//
+// While a run is active the overlay holds the keyboard and pointer grabs on the panel under
+// the pointer. Every way out (a request, Escape, a right click, a programmatic cancel, the
+// input watchdog, destruction) releases them. Main thread only.
+class CaptureOverlayController final : public QObject, public OverlayKeyTarget {
+    Q_OBJECT
+    Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged)
+    Q_PROPERTY(int delaySeconds READ delaySeconds WRITE setDelaySeconds NOTIFY
+                   delaySecondsChanged)
+
+public:
+    using Completion = std::function<void(std::optional<CaptureRequest>)>;
+
+    // With no input at all for this long, a run is cancelled, so an event stream that stopped
+    // reaching the overlay can't keep the desktop's keyboard and pointer grabbed.
+    static constexpr double kInputWatchdogSeconds = 120;
+    static constexpr double kWatchdogTick = 10;
+
+    explicit CaptureOverlayController(OverlayServices services, QObject* parent = nullptr);
+    ~CaptureOverlayController() override;
+
+    // Covers every display and calls `completion` once with the request, or with nothing when
+    // the user cancels. While a run is active another run is refused at once with nothing.
+    void run(std::optional<CaptureAction> preset, Completion completion);
+    // Ends the run with `request` (nothing: cancelled). Outside a run it does nothing, so a
+    // late cancel can't answer twice.
+    void finish(std::optional<CaptureRequest> request);
+
+    // Observed state, read by the canvases (and the capture bar).
+    bool isActive() const { return m_isActive; }
+    std::optional<CaptureAction> preset() const { return m_preset; }
+    BarStep barStep() const override { return m_barStep; }
+    int delaySeconds() const { return m_delaySeconds; }
+    void setDelaySeconds(int seconds);
+    Phase phase() const override { return m_area.phase(); }
+    const Picked& picked() const { return m_area.picked(); }
+    std::optional<std::uint32_t> selectionDisplayID() const { return m_area.selectionDisplayID(); }
+    const QRectF& selection() const { return m_area.selection(); }
+    const std::optional<Hover>& hover() const { return m_area.hover(); }
+    AspectLock aspectLock() const { return m_area.aspectLock(); }
+    PickMode pickMode() const { return m_area.pickMode(); }
+    const std::map<std::uint32_t, QRectF>& rememberedAreas() const { return m_rememberedAreas; }
+    std::optional<std::uint32_t> pointerDisplayID() const { return m_area.pointerDisplayID(); }
+    QPointF pointer() const { return m_area.pointer(); }
+    bool showsLoupe() const { return m_area.showsLoupe(); }
+    const OverlayShot* snapshot(std::uint32_t displayID) const;
+    QSize pixelSize(std::optional<std::uint32_t> displayID, const QRectF& rect) const;
+    bool isLowered() const { return m_isLowered; }
+
+    // The panels of the run, by display; empty between runs.
+    std::vector<CaptureOverlayPanel*> panels() const;
+    CaptureOverlayPanel* panel(std::uint32_t displayID) const;
+    // The panel holding the keyboard and pointer grabs; none between runs and while lowered.
+    CaptureOverlayPanel* grabbingPanel() const { return m_grabbingPanel; }
+
+    // The capture bar's rectangles per display, in panel coordinates.
+    std::map<std::uint32_t, std::vector<QRectF>> chromeRects;
+
+    // Selection operations.
+    void commitSelection(std::uint32_t displayID, const Picked& picked, const QRectF& rect);
+    void perform(CaptureAction action) override;
+    void confirm() override;
+    CaptureRequest::Target target(CaptureAction action) const;
+    void restoreRememberedArea();
+    void pickWholeDisplay() override;
+    void nudge(double dx, double dy) override;
+    void setPickMode(PickMode mode);
+    // The ratio menu: stores the lock, reshapes an adjusted area and remembers the choice.
+    void chooseAspectLock(AspectLock lock);
+
+    // Pointer input in global logical coordinates, as the canvases receive it. A press belongs
+    // to the display under it; its drag and release stay on that display.
+    void pointerMoved(QPointF global);
+    void pointerPressed(QPointF global, int clickCount);
+    void pointerDragged(QPointF global);
+    void pointerReleased(QPointF global);
+
+    // A key press or release reaching a panel. True when the overlay consumed it.
+    bool handleKey(const QKeyEvent& event);
+
+    // Record setup step.
+    void leaveRecordSetup() override;
+    void cameraDeviceChanged();
+    // Asks for a medium when it is not authorised yet, with the panels lowered (and the grabs
+    // released) while the question is open; `done` gets the answer.
+    void ensureMediaAccess(MediaKind kind, std::function<void(bool granted)> done);
+    void setLowered(bool lowered);
+
+    void refreshCanvases();
+
+signals:
+    void isActiveChanged();
+    void delaySecondsChanged();
+    // After every change that the canvases and the capture bar show.
+    void overlayStateChanged();
+
+private:
+    // OverlayKeyTarget
+    double nudgePixelScale() const override { return m_area.nudgePixelScale(); }
+    void spoilShiftTap() override { m_area.spoilShiftTap(); }
+    void setSpaceHeld(KeyState state) override { m_area.setSpaceHeld(state); }
+    void cancel() override { finish(std::nullopt); }
+    void shiftChanged(ShiftState state) override;
+
+    void setup(std::optional<CaptureAction> preset);
+    void takeSnapshots(const std::vector<platform::Screen>& displays);
+    std::vector<OverlayWindow> onScreenWindows() const;
+    void apply(SelectionEffect effect);
+    void afterCommit();
+    void resetSelection();
+    void setBarStep(BarStep step);
+    void warmCamera();
+    void updateCameraPlacement();
+    void stopCameraPreview();
+    std::optional<std::string> displayUUID(std::uint32_t displayID) const;
+    std::optional<platform::Screen> display(std::uint32_t displayID) const;
+    std::optional<std::uint32_t> displayAt(QPointF global) const;
+    QPointF localPoint(std::uint32_t displayID, QPointF global) const;
+
+    void grabInput(CaptureOverlayPanel* panel);
+    void releaseInput();
+    void noteInput() { m_inputSeen = true; }
+    void scheduleWatchdog();
+    void watchdogTick();
+
+    OverlayServices m_services;
+    AreaSelection m_area;
+
+    bool m_isActive = false;
+    std::optional<CaptureAction> m_preset;
+    BarStep m_barStep = BarStep::actions;
+    int m_delaySeconds = 0;
+    std::map<std::uint32_t, QRectF> m_rememberedAreas;
+    std::map<std::uint32_t, QPointer<CaptureOverlayPanel>> m_panels;
+    std::map<std::uint32_t, OverlayShot> m_snapshots;
+    Completion m_completion;
+    std::optional<std::uint32_t> m_pressDisplayID;
+    bool m_isLowered = false;
+    bool m_warmedCamera = false;
+
+    QPointer<CaptureOverlayPanel> m_grabbingPanel;
+    foundation::ScheduledTask m_watchdog;
+    bool m_inputSeen = false;
+    double m_quietSeconds = 0;
+};
+
+}  // namespace capture

@@ -1,0 +1,80 @@
+#include "preview/view/PreviewPanelPresenter.h"
+
+#include "platform/ScreenLookup.h"
+#include "preview/PreviewCards.h"
+#include "preview/view/PreviewPanel.h"
+#include "preview/view/PreviewWindowCaptureExclusion.h"
+#include "preview/view/PreviewWindowPlacement.h"
+#include "preview/view/PreviewWindowView.h"
+
+namespace preview {
+
+PreviewPanelPresenter::PreviewPanelPresenter(Services services, QObject* parent)
+    : QObject(parent), m_services(services) {}
+
+PreviewPanelPresenter::~PreviewPanelPresenter() {
+    delete m_panel.data();
+    for (const QPointer<PreviewPanel>& released : m_releasedPanels) delete released.data();
+}
+
+PreviewPanel* PreviewPanelPresenter::panel() const { return m_panel.data(); }
+
+PreviewPanel* PreviewPanelPresenter::makePanel() {
+    QRect frame(0, 0, 1, 1);
+    if (auto main = m_services.screens.provider().mainScreen())
+        frame = PreviewWindowPlacement::targetFrame(*main);
+    auto* panel = new PreviewPanel(
+        m_services.cards, m_services.windowShape, m_services.clock, m_services.scheduler,
+        [this] { requestClose(); }, frame);
+    panel->windowView()->setGlobalKeyMonitor(m_services.keyMonitor);
+    return panel;
+}
+
+void PreviewPanelPresenter::requestClose() {
+    if (!m_services.cards.stack().items().empty()) return;
+    if (m_services.quickLook) m_services.quickLook->close();
+    hide();
+}
+
+void PreviewPanelPresenter::show(std::optional<std::uint32_t> displayID) {
+    if (!m_panel) m_panel = makePanel();
+    m_services.captureExclusion.registerWindow(m_panel, false);
+
+    PreviewWindowPlacement& placement = m_services.placement;
+    placement.attach(m_panel);
+    placement.bringToFront();
+
+    std::optional<std::uint32_t> target = displayID;
+    if (!target || !m_services.screens.screen(target)) {
+        target.reset();
+        if (auto screen = m_services.screens.targetScreen(false))
+            target = platform::ScreenLookup::displayID(*screen);
+    }
+    placement.setTargetDisplayID(target);
+    placement.place();
+    placement.bringToFront();
+    placement.bringToFrontAfterDelays();
+}
+
+void PreviewPanelPresenter::hide() {
+    m_services.cards.stack().setInteractiveRects({});
+    if (!m_panel) return;
+    PreviewPanel* panel = m_panel;
+    m_panel.clear();
+    panel->hide();
+    // The request to close may come from inside the panel's own views.
+    std::erase_if(m_releasedPanels,
+                  [](const QPointer<PreviewPanel>& held) { return held.isNull(); });
+    m_releasedPanels.emplace_back(panel);
+    panel->deleteLater();
+}
+
+void PreviewPanelPresenter::annotate(const std::filesystem::path& picture) {
+    if (onAnnotate) onAnnotate(picture);
+}
+
+void PreviewPanelPresenter::editVideo(const std::filesystem::path& movie) {
+    if (onEditVideo) onEditVideo(movie);
+}
+
+}  // namespace preview

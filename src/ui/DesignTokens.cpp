@@ -1,0 +1,143 @@
+#include "ui/DesignTokens.h"
+
+#include <array>
+#include <atomic>
+
+#include <QVariant>
+#include <QObject>
+#include <QPointF>
+
+namespace ui {
+
+namespace {
+
+std::atomic<Appearance> g_appearance{Appearance::light};
+
+// Dynamic property on a top-level widget that pins its appearance.
+constexpr const char* kForcedAppearanceProperty = "kcForcedAppearance";
+
+double component(std::uint32_t value, int shift) {
+    return static_cast<double>((value >> shift) & 0xFFu) / 255.0;
+}
+
+}  // namespace
+
+Appearance appAppearance() {
+    return g_appearance.load(std::memory_order_relaxed);
+}
+
+void setAppAppearance(Appearance appearance) {
+    g_appearance.store(appearance, std::memory_order_relaxed);
+}
+
+void forceAppearance(QObject* window, Appearance appearance) {
+    if (window)
+        window->setProperty(kForcedAppearanceProperty, appearance == Appearance::dark ? "dark" : "light");
+}
+
+void clearForcedAppearance(QObject* window) {
+    if (window)
+        window->setProperty(kForcedAppearanceProperty, QVariant());
+}
+
+Appearance appearanceFor(const QObject* widget) {
+    for (const QObject* w = widget; w; w = w->parent()) {
+        const QVariant forced = w->property(kForcedAppearanceProperty);
+        if (forced.isValid())
+            return forced.toString() == QLatin1String("dark") ? Appearance::dark : Appearance::light;
+    }
+    return appAppearance();
+}
+
+QColor colorFromHex(std::uint32_t value, HexForm form) {
+    QColor color;
+    if (form == HexForm::rgb)
+        color.setRgbF(component(value, 16), component(value, 8), component(value, 0), 1.0);
+    else
+        color.setRgbF(component(value, 24), component(value, 16), component(value, 8),
+                      component(value, 0));
+    return color;
+}
+
+QColor ColorToken::resolve(Appearance appearance) const {
+    const std::uint32_t value = (fixed || appearance == Appearance::light) ? light : dark;
+    QColor color = colorFromHex(value, form);
+    if (opacity != 1.0)
+        color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return color;
+}
+
+QColor ColorToken::resolve(Appearance appearance, double alpha) const {
+    QColor color = resolve(appearance);
+    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
+    return color;
+}
+
+namespace tokens {
+
+std::span<const ColorToken* const> allColorTokens() {
+    static constexpr std::array<const ColorToken*, 35> kAll{
+        &accent,          &accentDeep,       &accentSoft,          &onAccent,
+        &textPrimary,     &textSecondary,    &textTertiary,        &textInverse,
+        &ink,             &danger,           &warning,             &recordingRed,
+        &windowBackground, &canvasBackground, &studioBackground,   &cardBackground,
+        &surfaceMuted,    &controlFill,      &controlFillHover,    &controlFillStrong,
+        &chipBackground,  &timelineTrack,    &hairline,            &divider,
+        &annotationText,  &annotationArrow,  &annotationBox,       &annotationSpotlight,
+        &annotationBlur,  &annotationImage,  &cameraTint,          &zoomTint,
+        &musicTint,       &scrim,            &notchBackground,
+    };
+    return kAll;
+}
+
+}  // namespace tokens
+
+QFont interfaceFont(int pixelSize, QFont::Weight weight) {
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont fontMicro() {
+    return interfaceFont(10, QFont::Medium);
+}
+
+QFont fontSmall() {
+    return interfaceFont(11, QFont::Medium);
+}
+
+QFont fontSmallStrong() {
+    return interfaceFont(11, QFont::DemiBold);
+}
+
+QFont fontCounter() {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
+
+QEasingCurve EaseCurve::easing() const {
+    // The standard cubic Bézier timing curves.
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    switch (kind) {
+    case Kind::linear:
+        return QEasingCurve(QEasingCurve::Linear);
+    case Kind::easeIn:
+        curve.addCubicBezierSegment({0.42, 0.0}, {1.0, 1.0}, {1.0, 1.0});
+        break;
+    case Kind::easeOut:
+        curve.addCubicBezierSegment({0.0, 0.0}, {0.58, 1.0}, {1.0, 1.0});
+        break;
+    case Kind::easeInOut:
+        curve.addCubicBezierSegment({0.42, 0.0}, {0.58, 1.0}, {1.0, 1.0});
+        break;
+    }
+    return curve;
+}
+
+}  // namespace ui

@@ -1,0 +1,121 @@
+#include "ui/widgets/SurfaceWindowPresenter.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "ui/DesignTokens.h"
+#include "platform/Defaults.h"
+
+namespace ui {
+
+namespace {
+
+constexpr QSize kLibraryContentSize{1000, 660};
+constexpr QSize kLibraryMinimumSize{760, 520};
+
+void centreOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = window.geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+// Resolved at every showing, so a window made before an appearance change follows it.
+void applyBackground(QWidget& window) {
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, tokens::windowBackground.resolve(&window));
+    window.setPalette(palette);
+}
+
+}  // namespace
+
+SurfaceWindowPresenter::SurfaceWindowPresenter(platform::Defaults& defaults,
+                                               ContentFactory makeContent, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_makeContent(std::move(makeContent)) {}
+
+SurfaceWindowPresenter::~SurfaceWindowPresenter() {
+    // A window still open at exit keeps its latest frame.
+    for (auto& [surface, window] : m_windows) {
+        window->removeEventFilter(this);
+        if (window->isVisible()) saveFrame(*window);
+    }
+}
+
+void SurfaceWindowPresenter::show(Surface surface) {
+    auto found = m_windows.find(surface);
+    if (found == m_windows.end()) {
+        found = m_windows.emplace(surface, makeWindow(surface)).first;
+    }
+    QWidget& window = *found->second;
+    applyBackground(window);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+bool SurfaceWindowPresenter::isSurfaceWindow(const QWidget* window) const {
+    return window != nullptr && window == this->window(Surface::library);
+}
+
+QWidget* SurfaceWindowPresenter::window(Surface surface) const {
+    const auto found = m_windows.find(surface);
+    return found == m_windows.end() ? nullptr : found->second.get();
+}
+
+bool SurfaceWindowPresenter::isInSurfaceWindow(const QWidget* view) {
+    if (!view) return false;
+    return view->window()->property(kIsInSurfaceWindowProperty).toBool();
+}
+
+bool SurfaceWindowPresenter::eventFilter(QObject* watched, QEvent* event) {
+    // Closing hides (the window is never deleted on close); remember where it was.
+    if (event->type() == QEvent::Hide) {
+        if (auto* window = qobject_cast<QWidget*>(watched)) saveFrame(*window);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::unique_ptr<QWidget> SurfaceWindowPresenter::makeWindow(Surface surface) {
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowTitle(QStringLiteral("Library"));
+    window->setProperty(kIsInSurfaceWindowProperty, true);
+    window->setMinimumSize(kLibraryMinimumSize);
+
+    window->setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (m_makeContent) {
+        if (QWidget* content = m_makeContent(surface)) layout->addWidget(content);
+    }
+
+    window->resize(kLibraryContentSize);
+    centreOnScreen(*window);
+    // A frame saved earlier replaces the centred default.
+    restoreFrame(*window);
+    window->installEventFilter(this);
+    return window;
+}
+
+void SurfaceWindowPresenter::saveFrame(const QWidget& window) const {
+    const QByteArray geometry = window.saveGeometry();
+    m_defaults.setData(kLibraryWindowFrameKey,
+                       foundation::Data{std::string(geometry.constData(), geometry.size())});
+}
+
+void SurfaceWindowPresenter::restoreFrame(QWidget& window) const {
+    const std::optional<foundation::Data> stored = m_defaults.data(kLibraryWindowFrameKey);
+    if (!stored || stored->bytes.empty()) return;
+    // restoreGeometry refuses unreadable data and pulls a frame back onto a connected screen.
+    window.restoreGeometry(QByteArray::fromStdString(stored->bytes));
+}
+
+}  // namespace ui

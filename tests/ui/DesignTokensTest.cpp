@@ -1,0 +1,128 @@
+#include "ui/DesignTokens.h"
+
+#include <gtest/gtest.h>
+
+#include "support/QtTestApplication.h"
+
+#include <memory>
+#include <set>
+#include <string_view>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QWidget>
+
+namespace ui {
+namespace {
+
+QApplication& application() { return testing_support::ensureApplication(); }
+
+struct HexCase {
+    const char* name;
+    std::uint32_t value;
+    HexForm form;
+    int r, g, b, a;
+};
+
+const HexCase kHexCases[] = {
+    {"opaqueBlackIsAColour", 0x000000, HexForm::rgb, 0, 0, 0, 255},
+    {"sixDigits", 0x0A84FF, HexForm::rgb, 0x0A, 0x84, 0xFF, 255},
+    {"sixDigitsIgnoreHighBits", 0xFF123456, HexForm::rgb, 0x12, 0x34, 0x56, 255},
+    {"eightDigitsAlphaLast", 0x11223344, HexForm::rgba, 0x11, 0x22, 0x33, 0x44},
+    {"eightDigitsTransparent", 0xFFFFFF00, HexForm::rgba, 255, 255, 255, 0},
+};
+
+TEST(DesignTokensTest, packedValuesBecomeSRGBColours) {
+    for (const HexCase& c : kHexCases) {
+        SCOPED_TRACE(c.name);
+        const QColor color = colorFromHex(c.value, c.form);
+        EXPECT_EQ(color.spec(), QColor::Rgb);
+        EXPECT_EQ(color.red(), c.r);
+        EXPECT_EQ(color.green(), c.g);
+        EXPECT_EQ(color.blue(), c.b);
+        EXPECT_EQ(color.alpha(), c.a);
+    }
+    // Each byte is divided by 255.
+    EXPECT_NEAR(colorFromHex(0x0000001F, HexForm::rgba).alphaF(), 31.0 / 255.0, 1e-4);
+}
+
+struct TokenCase {
+    const ColorToken& token;
+    QRgb light;  // ARGB
+    QRgb dark;
+};
+
+const TokenCase kTokenCases[] = {
+    {tokens::accent, 0xFF007AFF, 0xFF0A84FF},
+    {tokens::textPrimary, 0xFF1D1D1F, 0xFFF2F2F3},
+    {tokens::textTertiary, 0xFF8E8E93, 0xFF8E8E93},
+    {tokens::danger, 0xFFD02B20, 0xFFFF6B5E},
+    {tokens::recordingRed, 0xFFD02B20, 0xFFFF4D3D},
+    {tokens::windowBackground, 0xFFF7F7F9, 0xFF000000},  // dark is opaque black
+    {tokens::cardBackground, 0xFFFFFFFF, 0xFF2A2A2A},    // eight-digit form, opaque
+    {tokens::hairline, 0x1F000000, 0x1FFFFFFF},          // alpha 31/255
+    {tokens::divider, 0x14000000, 0x14FFFFFF},           // alpha 20/255
+    {tokens::onAccent, 0xFFFFFFFF, 0xFFFFFFFF},
+    {tokens::notchBackground, 0xFF000000, 0xFF000000},
+    {tokens::musicTint, 0xFF5E9E0B, 0xFFA3D94A},
+};
+
+TEST(DesignTokensTest, tokensResolvePerAppearance) {
+    for (const TokenCase& c : kTokenCases) {
+        SCOPED_TRACE(std::string(c.token.name));
+        EXPECT_EQ(c.token.resolve(Appearance::light).rgba(), c.light);
+        EXPECT_EQ(c.token.resolve(Appearance::dark).rgba(), c.dark);
+    }
+    EXPECT_NEAR(tokens::scrim.resolve(Appearance::dark).alphaF(), 0.55, 1e-3);
+    EXPECT_EQ(tokens::scrim.resolve(Appearance::light), tokens::scrim.resolve(Appearance::dark));
+    EXPECT_NEAR(tokens::accent.resolve(Appearance::dark, 0.24).alphaF(), 0.24, 1e-3);
+}
+
+TEST(DesignTokensTest, everyTokenIsListedOnceWithAnOpaqueOrDeclaredAlpha) {
+    std::set<std::string_view> names;
+    for (const ColorToken* token : tokens::allColorTokens()) {
+        EXPECT_TRUE(names.insert(token->name).second) << token->name;
+        if (token->form == HexForm::rgb && token->opacity == 1.0) {
+            EXPECT_EQ(token->resolve(Appearance::light).alpha(), 255) << token->name;
+            EXPECT_EQ(token->resolve(Appearance::dark).alpha(), 255) << token->name;
+        }
+    }
+    EXPECT_EQ(names.size(), 35u);
+}
+
+TEST(DesignTokensTest, windowsCanPinTheirAppearance) {
+    application();
+    setAppAppearance(Appearance::light);
+    auto window = std::make_unique<QWidget>();
+    auto* child = new QWidget(window.get());
+    EXPECT_EQ(appearanceFor(child), Appearance::light);
+    EXPECT_EQ(tokens::accent.resolve(child).rgb(), 0xFF007AFFu);
+
+    setAppAppearance(Appearance::dark);  // resolved anew on every draw
+    EXPECT_EQ(tokens::accent.resolve(child).rgb(), 0xFF0A84FFu);
+
+    forceAppearance(window.get(), Appearance::light);
+    EXPECT_EQ(appearanceFor(child), Appearance::light);
+    clearForcedAppearance(window.get());
+    EXPECT_EQ(appearanceFor(child), Appearance::dark);
+    EXPECT_EQ(appearanceFor(nullptr), Appearance::dark);
+    setAppAppearance(Appearance::light);
+}
+
+TEST(DesignTokensTest, fontsAndCurves) {
+    application();
+    EXPECT_EQ(QFontInfo(fontSmall()).family(), QStringLiteral("Inter"));
+    EXPECT_EQ(fontSmallStrong().pixelSize(), 11);
+    EXPECT_GT(fontSmallStrong().weight(), fontSmall().weight());
+    EXPECT_TRUE(QFontInfo(fontCounter()).fixedPitch());
+
+    EXPECT_DOUBLE_EQ(quickEase.duration, 0.12);
+    const QEasingCurve ease = quickEase.easing();
+    EXPECT_GT(ease.valueForProgress(0.3), 0.3);  // ease-out: fast start
+    EXPECT_NEAR(ease.valueForProgress(1.0), 1.0, 1e-6);
+    EXPECT_DOUBLE_EQ(snappySpring.response, 0.28);
+    EXPECT_DOUBLE_EQ(snappySpring.dampingFraction, 0.86);
+}
+
+}  // namespace
+}  // namespace ui
