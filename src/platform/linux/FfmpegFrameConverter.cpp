@@ -29,7 +29,9 @@ FfmpegFrameConverter::FfmpegFrameConverter(int maxPixelSize, int quarterTurns)
 
 std::expected<QImage, MovieError> FfmpegFrameConverter::convert(const AVFrame& frame)
 {
-    if (frame.width <= 0 || frame.height <= 0)
+    // swscale aborts the process on a frame without a format rather than failing.
+    if (frame.width <= 0 || frame.height <= 0
+        || !sws_isSupportedInput(static_cast<AVPixelFormat>(frame.format)))
         return std::unexpected(MovieError::Unreadable);
     const QSize size = fittedFrameSize(QSize(frame.width, frame.height), m_maxPixelSize);
     SwsContext* cached = sws_getCachedContext(
