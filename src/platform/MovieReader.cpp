@@ -1,5 +1,8 @@
 #include "platform/MovieReader.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 std::string_view describe(MovieError error)
@@ -15,6 +18,16 @@ std::string_view describe(MovieError error)
         return "Reading the movie was cancelled.";
     }
     return "The movie couldn’t be read.";
+}
+
+QSize fittedFrameSize(QSize stored, int maxPixelSize)
+{
+    const int longest = std::max(stored.width(), stored.height());
+    if (maxPixelSize <= 0 || longest <= maxPixelSize)
+        return stored;
+    const double scale = static_cast<double>(maxPixelSize) / longest;
+    return {std::max(1, static_cast<int>(std::lround(stored.width() * scale))),
+            std::max(1, static_cast<int>(std::lround(stored.height() * scale)))};
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <QImage>
+#include <QSize>
 
 namespace platform {
 
@@ -45,6 +46,11 @@ struct FrameDecoderOptions {
     // Frames are scaled down so neither side exceeds this (aspect kept); 0 keeps the stored size.
     int maxPixelSize = 0;
 };
+
+// The size a frame of `stored` size is handed out at: scaled down so neither side exceeds
+// `maxPixelSize`, aspect kept, sides rounded to the nearest pixel but at least 1; `stored`
+// itself when it already fits or `maxPixelSize` is 0 or less.
+[[nodiscard]] QSize fittedFrameSize(QSize stored, int maxPixelSize);
 
 // Decodes one movie's pictures in presentation order, each upright (the track's rotation
 // applied) and scaled as asked, with strictly increasing times. Blocks while it reads and

@@ -1,8 +1,10 @@
 #include "platform/fake/FakeImageCodec.h"
 
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -17,6 +19,27 @@ std::optional<ImageFormat> sniff(std::string_view bytes) {
         if (bytes.starts_with(FakeImageCodec::signature(format))) return format;
     }
     return std::nullopt;
+}
+
+constexpr std::string_view kSizeNote = " size ";
+
+// The size noted after the signature ("<signature> size 33x17"), if any.
+std::optional<QSize> notedSize(std::string_view bytes) {
+    const auto format = sniff(bytes);
+    if (!format) return std::nullopt;
+    bytes.remove_prefix(FakeImageCodec::signature(*format).size());
+    if (!bytes.starts_with(kSizeNote)) return std::nullopt;
+    int width = 0;
+    int height = 0;
+    const std::string note(bytes.substr(kSizeNote.size(), 32));
+    if (std::sscanf(note.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+        return std::nullopt;
+    }
+    return QSize(width, height);
+}
+
+std::string sizeNote(QSize size) {
+    return std::string(kSizeNote) + std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
 std::optional<std::string> readAll(const std::filesystem::path& file) {
@@ -38,6 +61,10 @@ std::string FakeImageCodec::signature(ImageFormat format) {
     case ImageFormat::other: return "FAKEIMAGE";
     }
     return {};
+}
+
+std::string FakeImageCodec::pictureBytes(ImageFormat format, QSize size) {
+    return signature(format) + sizeNote(size);
 }
 
 void FakeImageCodec::failNextCallWith(ImageCodecError error) {
@@ -69,12 +96,16 @@ std::expected<void, ImageCodecError> FakeImageCodec::reencode(const std::filesys
         m_reencodes.push_back({source, destination, format, options});
     }
     if (auto failure = takeFailure()) return std::unexpected(*failure);
-    if (!formatOfFile(source)) return std::unexpected(ImageCodecError::Unreadable);
+    // As in a real codec, a missing encoder is known before the source is read.
     if (format == ImageFormat::gif || format == ImageFormat::other) {
         return std::unexpected(ImageCodecError::EncoderUnavailable);
     }
+    const auto bytes = readAll(source);
+    if (!bytes || !sniff(*bytes)) return std::unexpected(ImageCodecError::Unreadable);
+    const auto size = notedSize(*bytes);
     std::ofstream out(destination, std::ios::binary | std::ios::trunc);
-    out << signature(format) << " re-encoded from " << source.filename().string();
+    out << signature(format) << (size ? sizeNote(*size) : "") << " re-encoded from "
+        << source.filename().string();
     if (!out.flush()) {
         out.close();
         std::error_code ignored;
@@ -87,7 +118,7 @@ std::expected<void, ImageCodecError> FakeImageCodec::reencode(const std::filesys
 std::expected<QImage, ImageCodecError> FakeImageCodec::decode(std::string_view bytes) const {
     if (auto failure = takeFailure()) return std::unexpected(*failure);
     if (!sniff(bytes)) return std::unexpected(ImageCodecError::Unreadable);
-    QImage image(1, 1, QImage::Format_ARGB32);
+    QImage image(notedSize(bytes).value_or(QSize(1, 1)), QImage::Format_ARGB32);
     image.fill(Qt::white);
     return image;
 }

@@ -1,6 +1,7 @@
 #include "platform/fake/FakeMovieReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace platform {
@@ -57,12 +58,13 @@ void FakeMovieReader::setFrame(const std::filesystem::path& file, QImage frame)
 
 namespace {
 
+// At the size the real reader hands out (its rounding, at least 1 x 1 however thin).
 QImage scaledFrame(QImage frame, int maxPixelSize)
 {
-    if (maxPixelSize > 0 && std::max(frame.width(), frame.height()) > maxPixelSize)
-        return frame.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio,
-                            Qt::SmoothTransformation);
-    return frame;
+    const QSize size = fittedFrameSize(frame.size(), maxPixelSize);
+    if (size == frame.size())
+        return frame;
+    return frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -128,7 +130,10 @@ std::expected<std::unique_ptr<MovieFrameDecoder>, MovieError> FakeMovieReader::o
         frames.push_back({.image = first->second, .presentationTime = 0.0});
     else
         return std::unexpected(missingFrameError(file));
-    // From the frame on screen at the start time: the last one at or before it.
+    // From the frame on screen at the start time: the last one at or before it. A start
+    // time that isn't a time, or lies before the movie, is its beginning.
+    if (!std::isfinite(options.startTime) || options.startTime < 0.0)
+        options.startTime = 0.0;
     const auto after = std::find_if(frames.begin(), frames.end(), [&](const MovieFrame& frame) {
         return frame.presentationTime > options.startTime;
     });

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// MovieReader backed by libavformat. Allows only the file protocol, so a crafted file (a
+// MovieReader backed by FFmpeg: FfmpegContainer opens and reads a file, FfmpegFrameDecoder
+// decodes its pictures. Allows only the file protocol, so a crafted file (a
 // playlist named .mov, say) can't send the reader out to the network.
 class FfmpegMovieReader final : public MovieReader {
 public:

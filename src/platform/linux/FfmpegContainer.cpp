@@ -1,0 +1,275 @@
+#include "platform/linux/FfmpegContainer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/display.h>
+}
+
+#include "platform/linux/Mp4Boxes.h"
+
+namespace platform {
+
+namespace {
+
+bool isVideoTrack(const AVStream& stream)
+{
+    return stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO
+        && (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
+}
+
+std::optional<double> positiveSeconds(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0.0)
+        return std::nullopt;
+    return seconds;
+}
+
+std::optional<double> streamSeconds(const AVStream& stream)
+{
+    if (stream.duration == AV_NOPTS_VALUE)
+        return std::nullopt;
+    return positiveSeconds(static_cast<double>(stream.duration) * av_q2d(stream.time_base));
+}
+
+// The container's duration, else the video track's, else the longest track's. A fragmented
+// recording that was cut off has no container duration; stream info estimates the tracks'.
+std::optional<double> movieDuration(const AVFormatContext& format, const AVStream* video)
+{
+    if (format.duration != AV_NOPTS_VALUE) {
+        if (auto seconds = positiveSeconds(static_cast<double>(format.duration) / AV_TIME_BASE))
+            return seconds;
+    }
+    if (video) {
+        if (auto seconds = streamSeconds(*video))
+            return seconds;
+    }
+    std::optional<double> longest;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        auto seconds = streamSeconds(*format.streams[i]);
+        if (seconds && (!longest || *seconds > *longest))
+            longest = seconds;
+    }
+    return longest;
+}
+
+// The stream's 3x3 display matrix (16.16 fixed point, row-major), or null without one.
+const std::int32_t* displayMatrix(const AVStream& stream)
+{
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 30, 100)
+    // FFmpeg 6.1 moved a stream's side data into its codec parameters.
+    const AVPacketSideData* sideData = av_packet_side_data_get(stream.codecpar->coded_side_data,
+                                                               stream.codecpar->nb_coded_side_data,
+                                                               AV_PKT_DATA_DISPLAYMATRIX);
+    if (!sideData || sideData->size < 9 * sizeof(std::int32_t))
+        return nullptr;
+    return reinterpret_cast<const std::int32_t*>(sideData->data);
+#else
+    std::size_t size = 0;
+    const std::uint8_t* data = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!data || size < 9 * sizeof(std::int32_t))
+        return nullptr;
+    return reinterpret_cast<const std::int32_t*>(data);
+#endif
+}
+
+// The natural size put through the track's transform: (|a·w + c·h|, |b·w + d·h|), where the
+// transform's a, b, c, d are the matrix's m[0], m[1], m[3], m[4]. A quarter turn swaps width
+// and height; a flip leaves them.
+void applyDisplaySize(const AVStream& video, MovieInfo& info)
+{
+    const double width = video.codecpar->width;
+    const double height = video.codecpar->height;
+    const std::int32_t* m = displayMatrix(video);
+    if (!m) {
+        info.pixelWidth = video.codecpar->width;
+        info.pixelHeight = video.codecpar->height;
+        return;
+    }
+    constexpr double kOne = 65536.0;
+    const double a = m[0] / kOne;
+    const double b = m[1] / kOne;
+    const double c = m[3] / kOne;
+    const double d = m[4] / kOne;
+    info.pixelWidth = static_cast<int>(std::fabs(a * width + c * height));
+    info.pixelHeight = static_cast<int>(std::fabs(b * width + d * height));
+}
+
+MovieError openFailure(const std::filesystem::path& file)
+{
+    std::error_code error;
+    return std::filesystem::exists(file, error) ? MovieError::Unreadable : MovieError::NotFound;
+}
+
+}  // namespace
+
+// The file seen only up to `limit` bytes, for FFmpeg through custom I/O.
+class FfmpegContainer::CutOffFile {
+public:
+    static std::unique_ptr<CutOffFile> open(const std::filesystem::path& file, std::int64_t limit)
+    {
+        std::unique_ptr<CutOffFile> view(new CutOffFile(limit));
+        view->m_file = std::fopen(file.c_str(), "rb");
+        if (!view->m_file)
+            return nullptr;
+        constexpr int kBufferSize = 64 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+        if (!buffer)
+            return nullptr;
+        view->m_io = avio_alloc_context(buffer, kBufferSize, 0, view.get(), &CutOffFile::read,
+                                        nullptr, &CutOffFile::seek);
+        if (!view->m_io) {
+            av_free(buffer);
+            return nullptr;
+        }
+        return view;
+    }
+    ~CutOffFile()
+    {
+        if (m_io) {
+            av_freep(&m_io->buffer);
+            avio_context_free(&m_io);
+        }
+        if (m_file)
+            std::fclose(m_file);
+    }
+    CutOffFile(const CutOffFile&) = delete;
+    CutOffFile& operator=(const CutOffFile&) = delete;
+
+    AVIOContext* io() const { return m_io; }
+
+private:
+    explicit CutOffFile(std::int64_t limit) : m_limit(limit) {}
+
+    static int read(void* opaque, std::uint8_t* buffer, int size)
+    {
+        auto* self = static_cast<CutOffFile*>(opaque);
+        const std::int64_t left = self->m_limit - self->m_position;
+        if (left <= 0)
+            return AVERROR_EOF;
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(size, left));
+        const std::size_t got = std::fread(buffer, 1, wanted, self->m_file);
+        if (got == 0)
+            return AVERROR_EOF;
+        self->m_position += static_cast<std::int64_t>(got);
+        return static_cast<int>(got);
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* self = static_cast<CutOffFile*>(opaque);
+        if (whence & AVSEEK_SIZE)
+            return self->m_limit;
+        std::int64_t target = offset;
+        switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_SET: break;
+        case SEEK_CUR: target += self->m_position; break;
+        case SEEK_END: target += self->m_limit; break;
+        default: return -1;
+        }
+        if (target < 0 || target > self->m_limit
+            || std::fseek(self->m_file, static_cast<long>(target), SEEK_SET) != 0)
+            return -1;
+        self->m_position = target;
+        return target;
+    }
+
+    std::int64_t m_limit;
+    std::int64_t m_position = 0;
+    std::FILE* m_file = nullptr;
+    AVIOContext* m_io = nullptr;
+};
+
+FfmpegContainer::FfmpegContainer() = default;
+FfmpegContainer::FfmpegContainer(FfmpegContainer&&) noexcept = default;
+FfmpegContainer& FfmpegContainer::operator=(FfmpegContainer&&) noexcept = default;
+FfmpegContainer::~FfmpegContainer() = default;
+
+std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::filesystem::path& file)
+{
+    const QuietFfmpegLog quiet;
+    // The "file:" prefix keeps a name like "take:2.mov" from being read as a protocol.
+    const std::string url = "file:" + file.string();
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* rawContext = nullptr;  // freed by avformat_open_input when it fails
+    const int opened = avformat_open_input(&rawContext, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    FfmpegContainer movie;
+    if (opened < 0) {
+        const MovieError failure = openFailure(file);
+        if (failure == MovieError::NotFound)
+            return std::unexpected(failure);
+        // Perhaps cut off inside a box: read up to the last whole one.
+        std::error_code error;
+        const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file, error));
+        const std::int64_t whole = endOfWholeBoxes(file);
+        if (error || whole <= 0 || whole >= size)
+            return std::unexpected(failure);
+        movie.m_io = CutOffFile::open(file, whole);
+        if (!movie.m_io)
+            return std::unexpected(failure);
+        rawContext = avformat_alloc_context();
+        if (!rawContext)
+            return std::unexpected(failure);
+        rawContext->pb = movie.m_io->io();
+        rawContext->flags |= AVFMT_FLAG_CUSTOM_IO;
+        if (avformat_open_input(&rawContext, nullptr, nullptr, nullptr) < 0)
+            return std::unexpected(failure);
+    }
+    movie.m_context.reset(rawContext);
+    if (avformat_find_stream_info(movie.format(), nullptr) < 0)
+        return std::unexpected(MovieError::Unreadable);
+    return movie;
+}
+
+int FfmpegContainer::videoTrackIndex() const
+{
+    for (unsigned i = 0; i < m_context->nb_streams; ++i) {
+        if (isVideoTrack(*m_context->streams[i]))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::expected<MovieInfo, MovieError> FfmpegContainer::info() const
+{
+    MovieInfo info;
+    for (unsigned i = 0; i < m_context->nb_streams; ++i) {
+        if (m_context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            info.hasAudio = true;
+    }
+    const int videoIndex = videoTrackIndex();
+    const AVStream* video = videoIndex >= 0 ? m_context->streams[videoIndex] : nullptr;
+    if (!video && !info.hasAudio)
+        return std::unexpected(MovieError::Unreadable);
+    if (video) {
+        info.hasVideo = true;
+        applyDisplaySize(*video, info);
+    }
+    info.duration = movieDuration(*m_context, video);
+    return info;
+}
+
+int uprightQuarterTurns(const AVStream& video)
+{
+    // Clockwise by the negated counter-clockwise angle FFmpeg reports.
+    const std::int32_t* matrix = displayMatrix(video);
+    if (!matrix)
+        return 0;
+    const double angle = -av_display_rotation_get(matrix);
+    if (!std::isfinite(angle))
+        return 0;
+    return ((static_cast<int>(std::lround(angle / 90.0)) % 4) + 4) % 4;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+
+#include "platform/MovieReader.h"
+#include "platform/linux/FfmpegHandles.h"
+
+struct AVStream;
+
+namespace platform {
+
+// An open movie file: FFmpeg's demuxer with its stream info read, and what the tracks say
+// about the movie (size as shown, rotation, duration). Allows only the file protocol, so a
+// crafted file (a playlist named .mov, say) can't send the reader out to the network. A
+// fragmented movie cut off inside a box, as an interrupted recording leaves it, is read up
+// to its last whole box.
+class FfmpegContainer {
+public:
+    // NotFound for a missing file; Unreadable for one FFmpeg can't open as a movie.
+    [[nodiscard]] static std::expected<FfmpegContainer, MovieError> open(
+        const std::filesystem::path& file);
+
+    FfmpegContainer(FfmpegContainer&&) noexcept;
+    FfmpegContainer& operator=(FfmpegContainer&&) noexcept;
+    ~FfmpegContainer();
+
+    // The demuxer; lives as long as this.
+    [[nodiscard]] AVFormatContext* format() const { return m_context.get(); }
+    // The first video track's index, or -1 without one. Cover art in an .m4a shows up as a
+    // one-picture video stream; it isn't the movie's video.
+    [[nodiscard]] int videoTrackIndex() const;
+    // What the tracks hold. Unreadable when there is neither video nor audio.
+    [[nodiscard]] std::expected<MovieInfo, MovieError> info() const;
+
+private:
+    class CutOffFile;
+    FfmpegContainer();
+
+    // The custom I/O the demuxer reads through when the file was cut off; declared before
+    // the demuxer, so the demuxer is closed before its I/O goes.
+    std::unique_ptr<CutOffFile> m_io;
+    FormatContext m_context;
+};
+
+// Clockwise quarter turns (0 to 3) that show the track's stored pictures upright, from its
+// display matrix.
+[[nodiscard]] int uprightQuarterTurns(const AVStream& video);
+
+}  // namespace platform

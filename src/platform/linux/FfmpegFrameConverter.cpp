@@ -1,0 +1,84 @@
+#include "platform/linux/FfmpegFrameConverter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QTransform>
+
+namespace platform {
+
+namespace {
+
+// Enough for a player's buffer, the picture on screen and one on its way.
+constexpr std::size_t kMostKept = 8;
+
+}  // namespace
+
+FfmpegFrameConverter::FfmpegFrameConverter(int maxPixelSize, int quarterTurns)
+    : m_maxPixelSize(maxPixelSize), m_quarterTurns(((quarterTurns % 4) + 4) % 4)
+{
+}
+
+std::expected<QImage, MovieError> FfmpegFrameConverter::convert(const AVFrame& frame)
+{
+    // swscale aborts the process on a frame without a format rather than failing.
+    if (frame.width <= 0 || frame.height <= 0
+        || !sws_isSupportedInput(static_cast<AVPixelFormat>(frame.format)))
+        return std::unexpected(MovieError::Unreadable);
+    const QSize size = fittedFrameSize(QSize(frame.width, frame.height), m_maxPixelSize);
+    SwsContext* cached = sws_getCachedContext(
+        m_scaler.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+        size.width(), size.height(), AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    m_scaler.reset(cached);
+    if (!m_scaler)
+        return std::unexpected(MovieError::Unreadable);
+    QImage image = takePicture(size);
+    if (image.isNull())
+        return std::unexpected(MovieError::Unreadable);
+    std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    const int written = sws_scale(m_scaler.get(), frame.data, frame.linesize, 0, frame.height,
+                                  planes, strides);
+    keepPicture(image);  // after writing: a picture held twice would be copied by bits()
+    // A recycled picture still shows the frame it held before, so a failed or partial scale
+    // must not leave this function as a picture.
+    if (written != size.height())
+        return std::unexpected(MovieError::Unreadable);
+    if (m_quarterTurns == 0)
+        return image;
+    return image.transformed(QTransform().rotate(90.0 * m_quarterTurns));
+}
+
+QImage FfmpegFrameConverter::takePicture(QSize size)
+{
+    for (QImage& kept : m_kept) {
+        // Only this list holds a detached picture, so no other thread can take it now.
+        if (kept.isDetached() && kept.size() == size) {
+            // Whoever let it go last has finished reading it before we write.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return std::exchange(kept, QImage());
+        }
+    }
+    return QImage(size, QImage::Format_RGBA8888);
+}
+
+void FfmpegFrameConverter::keepPicture(const QImage& picture)
+{
+    auto free = std::find_if(m_kept.begin(), m_kept.end(), [](const QImage& kept) {
+        return kept.isNull() || kept.isDetached();
+    });
+    if (free != m_kept.end())
+        *free = picture;
+    else if (m_kept.size() < kMostKept)
+        m_kept.push_back(picture);
+}
+
+}  // namespace platform
