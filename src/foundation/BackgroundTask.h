@@ -53,7 +53,8 @@ private:
 // How long a receiver of background results lives. An object holds one as a member and hands
 // out handles; a completion queued for it runs only while the Lifetime exists, so an object
 // destroyed first never hears from a job it started. Make, end and check it on the main thread;
-// handles themselves may be copied on any thread.
+// handle() may be called on any thread while the Lifetime surely exists, and handles may be
+// copied on any thread.
 class Lifetime {
 public:
     class Handle {
