@@ -6,9 +6,9 @@
 
 #include "foundation/Paths.h"
 #include "foundation/SerialQueue.h"
-#include "platform/QtMainThreadPoster.h"
 #include "library/HistoryFiles.h"
 #include "library/ScreenshotHistoryStore.h"
+#include "platform/QtMainThreadPoster.h"
 
 namespace library {
 

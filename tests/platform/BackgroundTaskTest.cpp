@@ -31,15 +31,18 @@ using platform::FakeMainThreadPoster;
 constexpr auto kLimit = std::chrono::seconds(10);
 
 // Holds a queue's thread until the test lets it go, so the test can act while a job waits.
+// The job owns what it touches, so the gate may go while the job is still waking up.
 class QueueGate {
 public:
     explicit QueueGate(SerialQueue& queue) {
-        queue.async([this] {
-            m_entered.set_value();
-            m_release.get_future().wait();
+        auto entered = std::make_shared<std::promise<void>>();
+        std::future<void> hasEntered = entered->get_future();
+        queue.async([entered, released = m_release.get_future().share()] {
+            entered->set_value();
+            released.wait();
         });
         // Bounded: a queue that never runs fails here instead of hanging.
-        EXPECT_EQ(m_entered.get_future().wait_for(kLimit), std::future_status::ready);
+        EXPECT_EQ(hasEntered.wait_for(kLimit), std::future_status::ready);
     }
     ~QueueGate() { open(); }
     void open() {
@@ -48,7 +51,6 @@ public:
     }
 
 private:
-    std::promise<void> m_entered;
     std::promise<void> m_release;
     bool m_opened = false;
 };
