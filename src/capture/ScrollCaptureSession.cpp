@@ -1,6 +1,5 @@
 #include "capture/ScrollCaptureSession.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
 #include <algorithm>
@@ -12,10 +11,12 @@
 #include "shortcuts/HotkeyShortcut.h"
 #include "capture/StillCapturer.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
 #include "foundation/SerialQueue.h"
 #include "platform/InputSynth.h"
+#include "platform/QtMainThreadPoster.h"
 #include "platform/ScreenSource.h"
 
 namespace capture {
@@ -70,14 +71,11 @@ ScrollCaptureSession::ScrollCaptureSession(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {
     if (!m_services.offload) {
         m_queue = std::make_unique<foundation::SerialQueue>("kestrelcapture.scroll-stitch");
-        m_services.offload = [queue = m_queue.get()](std::function<void()> job,
-                                                     std::function<void()> then) {
-            queue->async([job = std::move(job), then = std::move(then)] {
-                job();
-                if (QCoreApplication* application = QCoreApplication::instance()) {
-                    QMetaObject::invokeMethod(application, then, Qt::QueuedConnection);
-                }
-            });
+        m_services.offload = [this](std::function<void()> job, std::function<void()> then) {
+            foundation::runOffMain({.queue = *m_queue,
+                                    .poster = platform::mainThreadPoster(),
+                                    .receiver = m_lifetime.handle()},
+                                   std::move(job), std::move(then));
         };
     }
 }
@@ -159,12 +157,11 @@ void ScrollCaptureSession::after(double seconds, std::function<void()> job) {
 void ScrollCaptureSession::stitch(QImage frame, int hint, bool exhaustive,
                                   std::function<void(Added)> then) {
     auto result = std::make_shared<Added>();
-    QPointer<ScrollCaptureSession> self(this);
     const Run run = m_run;
     m_services.offload([worker = m_worker, result, frame = std::move(frame), hint,
                         exhaustive] { *result = worker->add(frame, hint, exhaustive); },
-                       [self, run, result, then = std::move(then)] {
-                           if (self && self->m_run == run) then(*result);
+                       [this, run, result, then = std::move(then)] {
+                           if (m_run == run) then(*result);
                        });
 }
 
@@ -483,28 +480,36 @@ void ScrollCaptureSession::makeResult(bool stoppedAtLimit) {
         end();
         return;
     }
-    auto written = std::make_shared<ScreenshotCapturer::WriteResult>();
-    QPointer<ScrollCaptureSession> self(this);
+    // The file is removed when the result has no taker: the run ended mid-write, or the
+    // session went and the offload dropped the step below.
+    struct Written {
+        std::filesystem::path path;
+        ScreenshotCapturer::WriteResult result;
+        bool taken = false;
+        ~Written() {
+            if (taken) return;
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    };
+    auto written = std::make_shared<Written>();
+    written->path = *url;
     const Run run = m_run;
     const int height = image.height();
     m_services.offload(
-        [written, image = std::move(image), path = *url, scale = m_scale] {
-            *written = ScreenshotCapturer::writePNG(image, path, scale);
+        [written, image = std::move(image), scale = m_scale] {
+            written->result = ScreenshotCapturer::writePNG(image, written->path, scale);
         },
-        [self, run, written, path = *url, stoppedAtLimit, height] {
-            if (!self || self->m_run != run) {
-                // The session went away mid-write: the file has no taker.
-                std::error_code ignored;
-                std::filesystem::remove(path, ignored);
-                return;
-            }
-            if (!*written) {
-                self->m_services.feedback.reportCaptureFailure(describe(written->error()));
-                self->end();
+        [this, run, written, stoppedAtLimit, height] {
+            if (m_run != run) return;
+            written->taken = true;
+            if (!written->result) {
+                m_services.feedback.reportCaptureFailure(describe(written->result.error()));
+                end();
                 return;
             }
             if (stoppedAtLimit) {
-                self->m_services.feedback.showNotice({
+                m_services.feedback.showNotice({
                     .symbol = "ruler",
                     .title = "That's as long as it goes",
                     .detail = "The capture stopped at " + QLocale().toString(height).toStdString() +
@@ -512,8 +517,10 @@ void ScrollCaptureSession::makeResult(bool stoppedAtLimit) {
                     .duration = 2.2s,
                 });
             }
-            if (auto completion = std::exchange(self->m_completion, {})) completion(path);
-            if (self) self->end();
+            // The completion may take the session down with it.
+            QPointer<ScrollCaptureSession> self(this);
+            if (auto completion = std::exchange(m_completion, {})) completion(written->path);
+            if (self) end();
         });
 }
 

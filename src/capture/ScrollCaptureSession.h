@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "capture/ScrollStitcher.h"
+#include "foundation/BackgroundTask.h"
 
 namespace foundation {
 class Clock;
@@ -186,6 +187,8 @@ private:
     void end();
 
     Services m_services;
+    // Ends with the session: steps the own queue hands back after that are dropped.
+    foundation::Lifetime m_lifetime;
     std::unique_ptr<foundation::SerialQueue> m_queue;  // made when no offload was handed in
 
     bool m_isActive = false;

@@ -12,17 +12,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QPointer>
-
 #include "capture/OwnWindowHider.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/BackgroundTask.h"
 #include "foundation/Log.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/TempFolder.h"
 #include "foundation/Uuid.h"
 #include "library/HistoryFiles.h"
 #include "platform/PngEncoder.h"
+#include "platform/QtMainThreadPoster.h"
 #include "platform/ScreenSource.h"
 
 namespace capture {
@@ -274,24 +273,14 @@ ScreenshotCapturer::WriteResult ScreenshotCapturer::writePNG(const QImage& image
 void ScreenshotCapturer::writePNGInBackground(QImage image, fs::path url, double scale,
                                               QObject* context,
                                               std::function<void(WriteResult)> done) {
-    // Made and read on the main thread only, so the check before `done` is sound.
-    QPointer<QObject> receiver(context);
-    m_encodeQueue->async([image = std::move(image), url = std::move(url), scale, receiver,
-                          done = std::move(done)]() mutable {
-        WriteResult result = writePNG(image, url, scale);
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application) {
-            return;  // the program is ending: nobody is left to hear the result
-        }
-        QMetaObject::invokeMethod(
-            application,
-            [receiver, done = std::move(done), result] {
-                if (receiver) {
-                    done(result);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    foundation::runOffMain(
+        {.queue = *m_encodeQueue,
+         .poster = platform::mainThreadPoster(),
+         .receiver = platform::lifetimeOf(context)},
+        [image = std::move(image), url = std::move(url), scale] {
+            return writePNG(image, url, scale);
+        },
+        std::move(done));
 }
 
 }  // namespace capture

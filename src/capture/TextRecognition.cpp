@@ -4,16 +4,15 @@
 #include <utility>
 #include <vector>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QMetaObject>
-#include <QPointer>
 #include <QString>
 
 #include "capture/TextReadingOrder.h"
+#include "foundation/BackgroundTask.h"
 #include "foundation/Log.h"
 #include "foundation/SerialQueue.h"
+#include "platform/QtMainThreadPoster.h"
 #include "platform/TextRecognizer.h"
 
 namespace capture {
@@ -64,37 +63,22 @@ std::expected<std::string, TextRecognition::CaptureError> TextRecognition::recog
     return text;
 }
 
-template <typename Result>
-void TextRecognition::runInBackground(std::function<Result()> job, QObject* context,
-                                      std::function<void(Result)> done) {
-    // Made and read on the main thread only, so the check before `done` is sound.
-    QPointer<QObject> receiver(context);
-    m_queue->async([job = std::move(job), receiver, done = std::move(done)] {
-        Result result = job();
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application) return;  // the program is ending: nobody is left to hear it
-        QMetaObject::invokeMethod(
-            application,
-            [receiver, done = std::move(done), result = std::move(result)] {
-                if (receiver) done(result);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
 void TextRecognition::recognizeText(fs::path imageFile, QObject* context,
                                     std::function<void(std::string)> completion) {
-    runInBackground<std::string>(
-        [this, imageFile = std::move(imageFile)] { return recognizeTextNow(imageFile); }, context,
+    foundation::runOffMain(
+        {.queue = *m_queue, .poster = platform::mainThreadPoster(),
+         .receiver = platform::lifetimeOf(context)},
+        [this, imageFile = std::move(imageFile)] { return recognizeTextNow(imageFile); },
         std::move(completion));
 }
 
 void TextRecognition::recognizeShot(
     ScreenshotCapturer::Shot shot, QObject* context,
     std::function<void(std::expected<std::string, CaptureError>)> done) {
-    runInBackground<std::expected<std::string, CaptureError>>(
-        [this, shot = std::move(shot)] { return recognizeShotNow(shot); }, context,
-        std::move(done));
+    foundation::runOffMain(
+        {.queue = *m_queue, .poster = platform::mainThreadPoster(),
+         .receiver = platform::lifetimeOf(context)},
+        [this, shot = std::move(shot)] { return recognizeShotNow(shot); }, std::move(done));
 }
 
 }  // namespace capture

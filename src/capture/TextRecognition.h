@@ -55,11 +55,6 @@ public:
         const ScreenshotCapturer::Shot& shot) const;
 
 private:
-    // Runs `job` on the queue and hands its result to `done` on the main thread.
-    template <typename Result>
-    void runInBackground(std::function<Result()> job, QObject* context,
-                         std::function<void(Result)> done);
-
     platform::TextRecognizer& m_recognizer;
     // Destroyed first: its thread finishes the queued jobs while the rest still exists.
     std::unique_ptr<foundation::SerialQueue> m_queue;

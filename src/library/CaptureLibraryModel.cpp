@@ -8,6 +8,7 @@
 #include "foundation/SerialQueue.h"
 #include "library/HistoryFiles.h"
 #include "library/ScreenshotHistoryStore.h"
+#include "platform/QtMainThreadPoster.h"
 
 namespace library {
 
@@ -67,7 +68,7 @@ CaptureLibraryModel::~CaptureLibraryModel() {
     m_statusTask.cancel();
     m_refreshTask.cancel();
     m_searchTask.cancel();
-    m_scanStop.request_stop();
+    m_scans.cancel();
     m_scanQueue.reset();  // joins a scan that is still running
 }
 
@@ -129,7 +130,7 @@ void CaptureLibraryModel::setLoading(bool loading) {
 
 void CaptureLibraryModel::refresh() {
     m_refreshTask.cancel();
-    m_scanStop.request_stop();
+    m_scans.cancel();
 
     std::vector<CaptureLibraryHistorySnapshot> snapshots;
     snapshots.reserve(m_history.items().size());
@@ -153,23 +154,19 @@ void CaptureLibraryModel::startScan(std::uint64_t generation,
                                     std::vector<CaptureLibraryHistorySnapshot> snapshots,
                                     std::optional<std::string> activeSessionPath) {
     if (generation != m_refreshGeneration) return;
-    m_scanStop = std::stop_source();
-    const std::stop_token stop = m_scanStop.get_token();
-    QPointer<CaptureLibraryModel> self(this);
-    m_scanQueue->async([self, generation, stop, scan = m_scan, snapshots = std::move(snapshots),
-                        historyFolder = historyFolderURL(),
-                        activeSessionPath = std::move(activeSessionPath)] {
-        if (stop.stop_requested()) return;
-        auto scanned = scan(snapshots, historyFolder, activeSessionPath, stop);
-        if (stop.stop_requested()) return;
-        // Runs on the main thread; a model that is gone by then drops the call.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, scanned = std::move(scanned)]() mutable {
-                if (self) self->applyScan(generation, std::move(scanned));
-            },
-            Qt::QueuedConnection);
-    });
+    foundation::runOffMain(
+        {.queue = *m_scanQueue,
+         .poster = platform::mainThreadPoster(),
+         .receiver = m_lifetime.handle(),
+         .token = m_scans.next()},
+        [scan = m_scan, snapshots = std::move(snapshots), historyFolder = historyFolderURL(),
+         activeSessionPath = std::move(activeSessionPath)](
+            const foundation::CancellationToken& token) {
+            return scan(snapshots, historyFolder, activeSessionPath, token.stopToken());
+        },
+        [this, generation](std::vector<CaptureLibraryItem> scanned) {
+            applyScan(generation, std::move(scanned));
+        });
 }
 
 void CaptureLibraryModel::applyScan(std::uint64_t generation,

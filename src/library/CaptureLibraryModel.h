@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 
+#include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
 #include "foundation/JsonCoding.h"
 #include "library/CaptureLibraryItem.h"
@@ -183,7 +184,9 @@ private:
 
     // The refresh whose result may be applied; older ones are dropped when they come back.
     std::uint64_t m_refreshGeneration = 0;
-    std::stop_source m_scanStop;
+    // A newer refresh cancels the scan still running; the model's end drops its result.
+    foundation::CancellationSeries m_scans;
+    foundation::Lifetime m_lifetime;
     std::unique_ptr<foundation::SerialQueue> m_scanQueue;
 };
 

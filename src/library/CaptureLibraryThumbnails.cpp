@@ -1,9 +1,8 @@
 #include "library/CaptureLibraryThumbnails.h"
 
-#include <QPointer>
-
 #include "library/HistoryFiles.h"
 #include "platform/MovieReader.h"
+#include "platform/QtMainThreadPoster.h"
 
 namespace library {
 
@@ -11,7 +10,8 @@ void ThumbnailRequest::cancel() {
     std::function<void()> cancelWait;
     {
         std::lock_guard lock(m_mutex);
-        if (m_cancelled.exchange(true)) return;
+        if (m_token.isCancelled()) return;
+        m_token.cancel();
         cancelWait = std::move(m_cancelWait);
     }
     if (cancelWait) cancelWait();
@@ -80,12 +80,8 @@ void CaptureLibraryThumbnails::granted(const std::shared_ptr<ThumbnailRequest>& 
 
 void CaptureLibraryThumbnails::deliver(const std::shared_ptr<ThumbnailRequest>& request,
                                        std::function<void(QImage)> done, QImage image) {
-    QMetaObject::invokeMethod(
-        this,
-        [request, done = std::move(done), image = std::move(image)] {
-            if (!request->isCancelled()) done(image);
-        },
-        Qt::QueuedConnection);
+    foundation::deliverOnMain(platform::mainThreadPoster(), m_lifetime.handle(), request->m_token,
+                              std::move(done), std::move(image));
 }
 
 QImage CaptureLibraryThumbnails::makeThumbnail(const CaptureLibraryItem& item,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include "foundation/BackgroundTask.h"
 #include "foundation/Uuid.h"
 #include "library/CaptureLibraryItem.h"
 #include "library/ThumbnailCache.h"
@@ -27,11 +27,11 @@ namespace library {
 class ThumbnailRequest {
 public:
     void cancel();
-    bool isCancelled() const { return m_cancelled.load(); }
+    bool isCancelled() const { return m_token.isCancelled(); }
 
 private:
     friend class CaptureLibraryThumbnails;
-    std::atomic<bool> m_cancelled = false;
+    foundation::CancellationToken m_token;
     std::function<void()> m_cancelWait;  // guarded by m_mutex; set while the request waits
     mutable std::mutex m_mutex;
 };
@@ -81,6 +81,8 @@ private:
     MakeThumbnail m_make;
     ThumbnailCache m_cache{kCacheCountLimit, kCacheCostLimit};
     ThumbnailSlots m_slots{kMaxConcurrentLoads};
+    // Read by the pool's jobs, which the destructor waits for before it ends.
+    foundation::Lifetime m_lifetime;
     QThreadPool m_pool;
 };
 

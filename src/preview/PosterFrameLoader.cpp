@@ -1,9 +1,8 @@
 #include "preview/PosterFrameLoader.h"
 
-#include <QMetaObject>
-
 #include "foundation/SerialQueue.h"
 #include "platform/MovieReader.h"
+#include "platform/QtMainThreadPoster.h"
 
 namespace preview {
 
@@ -11,20 +10,23 @@ PosterFrameLoader::PosterFrameLoader(const platform::MovieReader& movies, QObjec
     : QObject(parent), m_movies(movies), m_queue(std::make_unique<foundation::SerialQueue>("PosterFrameLoader")) {}
 
 PosterFrameLoader::~PosterFrameLoader() {
-    m_stopping->store(true);
+    m_stopping.cancel();
     m_queue.reset();  // finishes (or cancels) the queued reads while the reader still exists
 }
 
 void PosterFrameLoader::load(const std::filesystem::path& movie, int maxPixelSize,
                              std::function<void(QImage)> done) {
-    m_queue->async([this, stopping = m_stopping, movie, maxPixelSize, done = std::move(done)]() mutable {
-        if (stopping->load()) return;
-        auto frame = m_movies.firstFrame(movie, maxPixelSize, [stopping] { return stopping->load(); });
-        QImage image = frame ? std::move(*frame) : QImage();
-        // With the loader gone, the queued answer is dropped with its context.
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done), image = std::move(image)] { done(image); }, Qt::QueuedConnection);
-    });
+    foundation::runOffMain(
+        {.queue = *m_queue,
+         .poster = platform::mainThreadPoster(),
+         .receiver = m_lifetime.handle(),
+         .token = m_stopping},
+        [this, movie, maxPixelSize](const foundation::CancellationToken& stopping) {
+            auto frame = m_movies.firstFrame(movie, maxPixelSize,
+                                             [stopping] { return stopping.isCancelled(); });
+            return frame ? std::move(*frame) : QImage();
+        },
+        std::move(done));
 }
 
 }  // namespace preview

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include <QImage>
 #include <QObject>
+
+#include "foundation/BackgroundTask.h"
 
 namespace foundation {
 class SerialQueue;
@@ -33,8 +34,9 @@ public:
 
 private:
     const platform::MovieReader& m_movies;
-    // Set before the queue is drained at destruction, so decoding stops early.
-    std::shared_ptr<std::atomic<bool>> m_stopping = std::make_shared<std::atomic<bool>>(false);
+    // Cancelled before the queue is drained at destruction, so decoding stops early.
+    foundation::CancellationToken m_stopping;
+    foundation::Lifetime m_lifetime;
     std::unique_ptr<foundation::SerialQueue> m_queue;
 };
 

@@ -3,10 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-#include <QMetaObject>
-
 #include "foundation/SerialQueue.h"
 #include "library/HistoryFiles.h"
+#include "platform/QtMainThreadPoster.h"
 
 namespace preview {
 
@@ -74,23 +73,21 @@ void RecentCaptureThumbnails::load(const std::vector<library::ScreenshotHistoryI
     for (const auto& [key, file] : wanted) {
         if (m_images.contains(key) || m_pending.contains(key)) continue;
         m_pending.insert(key);
-        // The queue is destroyed first, so `this` outlives every job; a result that arrives after
-        // the object is gone is dropped with its context.
-        m_queue->async([this, key, file] {
-            QImage thumbnail = library::downsampledImage(file, kMaxPixelSize);
-            QMetaObject::invokeMethod(
-                this,
-                [self = this, key, thumbnail = std::move(thumbnail)]() mutable {
-                    self->m_pending.erase(key);
-                    if (thumbnail.isNull()) return;
-                    const QSizeF size = displaySize(thumbnail.width(), thumbnail.height());
-                    thumbnail.setDevicePixelRatio(thumbnail.width() / size.width());
-                    auto images = self->m_images;
-                    images[key] = std::move(thumbnail);
-                    self->setImages(std::move(images));
-                },
-                Qt::QueuedConnection);
-        });
+        // A result that arrives after the object is gone is dropped.
+        foundation::runOffMain(
+            {.queue = *m_queue,
+             .poster = platform::mainThreadPoster(),
+             .receiver = m_lifetime.handle()},
+            [file] { return library::downsampledImage(file, kMaxPixelSize); },
+            [this, key](QImage thumbnail) {
+                m_pending.erase(key);
+                if (thumbnail.isNull()) return;
+                const QSizeF size = displaySize(thumbnail.width(), thumbnail.height());
+                thumbnail.setDevicePixelRatio(thumbnail.width() / size.width());
+                auto images = m_images;
+                images[key] = std::move(thumbnail);
+                setImages(std::move(images));
+            });
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSizeF>
 
+#include "foundation/BackgroundTask.h"
 #include "library/ScreenshotHistoryItem.h"
 
 namespace foundation {
@@ -52,6 +53,7 @@ private:
 
     std::map<std::string, QImage> m_images;
     std::set<std::string> m_pending;
+    foundation::Lifetime m_lifetime;
     std::unique_ptr<foundation::SerialQueue> m_queue;
 };
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include <QPointer>
-
 #include "foundation/SerialQueue.h"
+#include "platform/QtMainThreadPoster.h"
 #include "recorder/CaptureManifest.h"
 #include "recorder/FileDates.h"
 #include "recorder/RecordingProjectMetadata.h"
@@ -48,7 +47,7 @@ RecordingProjectStore::RecordingProjectStore(Scan scan, QObject* parent)
       m_queue(std::make_unique<foundation::SerialQueue>("project scan")) {}
 
 RecordingProjectStore::~RecordingProjectStore() {
-    m_reloadStop.request_stop();
+    m_reloads.cancel();
     m_queue.reset();  // joins the job that is running
 }
 
@@ -59,24 +58,19 @@ void RecordingProjectStore::setProjects(std::vector<RecordingProjectSummary> pro
 }
 
 void RecordingProjectStore::reload() {
-    m_reloadStop.request_stop();
-    m_reloadStop = std::stop_source();
-    const std::stop_token stop = m_reloadStop.get_token();
-    const std::uint64_t generation = ++m_reloadGeneration;
-    QPointer<RecordingProjectStore> self(this);
-    m_queue->async([self, stop, generation, scan = m_scan] {
-        if (stop.stop_requested()) return;
-        auto projects = scan(stop);
-        if (stop.stop_requested()) return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation, projects = std::move(projects)]() mutable {
-                // A newer reload cancelled this one meanwhile: its list is never assigned.
-                if (self && generation == self->m_reloadGeneration)
-                    self->setProjects(std::move(projects));
-            },
-            Qt::QueuedConnection);
-    });
+    // A newer reload cancels this one, even after its scan has finished: the cancelled list is
+    // never assigned.
+    foundation::runOffMain(
+        {.queue = *m_queue,
+         .poster = platform::mainThreadPoster(),
+         .receiver = m_lifetime.handle(),
+         .token = m_reloads.next()},
+        [scan = m_scan](const foundation::CancellationToken& token) {
+            return scan(token.stopToken());
+        },
+        [this](std::vector<RecordingProjectSummary> projects) {
+            setProjects(std::move(projects));
+        });
 }
 
 std::vector<RecordingProjectSummary> RecordingProjectStore::scanProjects(std::stop_token stop) {

@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include "foundation/BackgroundTask.h"
 #include "foundation/Date.h"
 #include "recorder/RecordingSession.h"
 
@@ -123,8 +124,10 @@ private:
 
     Scan m_scan;
     std::vector<RecordingProjectSummary> m_projects;
-    std::uint64_t m_reloadGeneration = 0;
-    std::stop_source m_reloadStop;
+    // A newer reload cancels the older one, running or not yet applied.
+    foundation::CancellationSeries m_reloads;
+    // Ends with the store: a scan or recovery that comes back later is dropped.
+    foundation::Lifetime m_lifetime;
     std::unique_ptr<foundation::SerialQueue> m_queue;
 };
 

@@ -3,12 +3,12 @@
 // manifest is one the program stopped in the middle of. Its fragmented movie can still be read.
 #include <cmath>
 
-#include <QPointer>
-
 #include "foundation/AtomicFile.h"
+#include "foundation/BackgroundTask.h"
 #include "foundation/Paths.h"
 #include "foundation/SerialQueue.h"
 #include "platform/MovieReader.h"
+#include "platform/QtMainThreadPoster.h"
 #include "recorder/CaptureManifest.h"
 #include "recorder/RecordingProjectStore.h"
 
@@ -50,28 +50,29 @@ std::string RecordingProjectStore::recoveryMessage(int count) {
 void RecordingProjectStore::recoverInterruptedRecordings(RecoveryServices services) {
     const std::optional<std::string> activeAtStart =
         standardizedPath(services.activeSession ? services.activeSession() : std::nullopt);
-    QPointer<RecordingProjectStore> self(this);
-    m_queue->async([self, services, activeAtStart] {
-        std::vector<Candidate> candidates;
-        for (const RecordingSession& session : RecordingSession::allSessions()) {
-            if (activeAtStart &&
-                foundation::standardized(session.directoryURL()).string() == *activeAtStart)
-                continue;
-            if (hasReadableManifest(session)) continue;
-            // A movie that can't be read (or is too short) is left as it is and tried again at
-            // the next launch.
-            if (auto facts = inspectMovie(services.movies,
-                                          session.fileURL(RecordingSession::kScreenMovie))) {
-                candidates.push_back({session, *facts});
+    foundation::runOffMain(
+        {.queue = *m_queue,
+         .poster = platform::mainThreadPoster(),
+         .receiver = m_lifetime.handle()},
+        [services, activeAtStart] {
+            std::vector<Candidate> candidates;
+            for (const RecordingSession& session : RecordingSession::allSessions()) {
+                if (activeAtStart &&
+                    foundation::standardized(session.directoryURL()).string() == *activeAtStart)
+                    continue;
+                if (hasReadableManifest(session)) continue;
+                // A movie that can't be read (or is too short) is left as it is and tried again at
+                // the next launch.
+                if (auto facts = inspectMovie(services.movies,
+                                              session.fileURL(RecordingSession::kScreenMovie))) {
+                    candidates.push_back({session, *facts});
+                }
             }
-        }
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, services, candidates = std::move(candidates)]() mutable {
-                if (self) self->finishRecovery(services, std::move(candidates));
-            },
-            Qt::QueuedConnection);
-    });
+            return candidates;
+        },
+        [this, services](std::vector<Candidate> candidates) {
+            finishRecovery(services, std::move(candidates));
+        });
 }
 
 void RecordingProjectStore::finishRecovery(const RecoveryServices& services,

@@ -116,6 +116,7 @@ protected:
             offload = [this](std::function<void()> job, std::function<void()> then) {
                 job();
                 if (betweenStitchAndResult) betweenStitchAndResult();
+                if (takesStep && takesStep(then)) return;
                 then();
             };
         }
@@ -240,6 +241,9 @@ protected:
     // Runs while a frame's stitching is done but not yet handed back: the user's moment to
     // press something while a frame is in flight.
     std::function<void()> betweenStitchAndResult;
+    // May keep a step on its way back instead of running it (true: kept), as the offload does
+    // with steps whose session is gone.
+    std::function<bool(const std::function<void()>&)> takesStep;
     std::unique_ptr<ScrollCaptureSession> session;
     std::vector<fs::path> results;
 };
@@ -483,6 +487,27 @@ TEST_F(ScrollCaptureSessionTest, CancelWritesNothingAndTakesEverythingAway) {
     EXPECT_FALSE(feedback.outline.has_value());
     EXPECT_TRUE(feedback.failures.empty());
     EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST_F(ScrollCaptureSessionTest, ASessionGoneBeforeItsPictureComesBackLeavesNoFile) {
+    input.setMayPostEvents(false);
+    start();
+    runUntilIdle(0.5);
+    // The picture is written; the step that would hand it over is kept, then dropped unrun.
+    std::vector<std::function<void()>> kept;
+    takesStep = [&](const std::function<void()>& then) {
+        if (pngFilesInTemp().empty()) return false;
+        kept.push_back(then);
+        return true;
+    };
+    session->finish();
+    runUntilIdle(1);
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(pngFilesInTemp().size(), 1u);
+    session.reset();
+    kept.clear();
+    EXPECT_TRUE(pngFilesInTemp().empty());
+    EXPECT_TRUE(results.empty());
 }
 
 TEST_F(ScrollCaptureSessionTest, FailuresAreReportedAndEndWithoutAResult) {

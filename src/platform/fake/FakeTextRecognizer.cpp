@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include <QMetaObject>
-#include <QObject>
+#include "foundation/BackgroundTask.h"
+#include "platform/QtMainThreadPoster.h"
 
 namespace platform {
 
@@ -38,10 +38,8 @@ TextRecognizer::Result FakeTextRecognizer::recognize(const QImage& image, const 
 
 void FakeTextRecognizer::recognizeAsync(QImage image, QRect region, QObject* context,
                                         Completion done) {
-    Result result = recognize(image, region);
-    QMetaObject::invokeMethod(
-        context, [done = std::move(done), result = std::move(result)] { done(result); },
-        Qt::QueuedConnection);
+    foundation::deliverOnMain(mainThreadPoster(), lifetimeOf(context), {}, std::move(done),
+                              recognize(image, region));
 }
 
 }  // namespace platform

@@ -7,15 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QPainter>
-#include <QPointer>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include "foundation/BackgroundTask.h"
 #include "foundation/Log.h"
 #include "foundation/SerialQueue.h"
+#include "platform/QtMainThreadPoster.h"
 
 namespace platform {
 
@@ -191,20 +190,10 @@ TextRecognizer::Result TesseractTextRecognizer::recognize(const QImage& image,
 
 void TesseractTextRecognizer::recognizeAsync(QImage image, QRect region, QObject* context,
                                              Completion done) {
-    // Made and read on the main thread only, so the check before `done` is sound.
-    QPointer<QObject> receiver(context);
-    m_queue->async([this, image = std::move(image), region, receiver,
-                    done = std::move(done)]() mutable {
-        Result result = run(image, region);
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application) return;  // the program is ending: nobody is left to hear it
-        QMetaObject::invokeMethod(
-            application,
-            [receiver, done = std::move(done), result = std::move(result)] {
-                if (receiver) done(result);
-            },
-            Qt::QueuedConnection);
-    });
+    foundation::runOffMain(
+        {.queue = *m_queue, .poster = mainThreadPoster(), .receiver = lifetimeOf(context)},
+        [this, image = std::move(image), region] { return run(image, region); },
+        std::move(done));
 }
 
 TextRecognizer::Result TesseractTextRecognizer::run(const QImage& image, const QRect& region) {
