@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/OwnWindowHider.h"
@@ -126,7 +127,6 @@ protected:
             .scheduler = clock,
             .clock = clock,
             .feedback = feedback,
-            .requestEventAccess = [this] { ++accessRequests; },
             .offload = offload,
             .maxPixels = maxPixels,
             .keepsDebugLog = keepsDebugLog,
@@ -230,7 +230,6 @@ protected:
     platform::FakeInputSynth input;
     foundation::FakeClock clock;
     RecordingFeedback feedback;
-    int accessRequests = 0;
     bool pageMoves = true;
     int offset = 0;
     // The furthest the page scrolls: where its end shows at the bottom of the area.
@@ -400,12 +399,15 @@ TEST_F(ScrollCaptureSessionTest, ByHandFramesFollowTheUsersScrollingUntilDone) {
     input.setMayPostEvents(false);
     start();
     clock.advance(0);
-    EXPECT_EQ(accessRequests, 1);
     ASSERT_EQ(feedback.titles(), std::vector<std::string>{"Scroll down - not too fast"});
+    // Synthetic scrolling needs no permission on X11: the guidance asks for none and offers
+    // no button.
     const ScrollCaptureNotice& guidance = feedback.notices.front();
-    EXPECT_EQ(guidance.actionTitle, "Turn On Auto-Scroll");
-    guidance.action();
-    EXPECT_EQ(accessRequests, 2);
+    EXPECT_EQ(guidance.detail.find("Accessibility"), std::string::npos);
+    EXPECT_TRUE(guidance.detail.starts_with("Press ")) << guidance.detail;
+    EXPECT_TRUE(guidance.detail.ends_with(" or Done at the end.")) << guidance.detail;
+    EXPECT_TRUE(guidance.actionTitle.empty());
+    EXPECT_FALSE(guidance.action);
 
     for (int step = 1; step <= 5; ++step) {
         scrollTo(step * 70);
@@ -418,14 +420,6 @@ TEST_F(ScrollCaptureSessionTest, ByHandFramesFollowTheUsersScrollingUntilDone) {
     runUntilIdle();
     EXPECT_EQ(resultImage().convertToFormat(QImage::Format_RGB32), pageRows(200 + 5 * 70));
     EXPECT_FALSE(session->isFinishing());
-
-    // The system is asked once per run of the program, not at every capture.
-    results.clear();
-    start();
-    clock.advance(0);
-    EXPECT_EQ(accessRequests, 2);
-    session->cancel();
-    runUntilIdle();
 }
 
 TEST_F(ScrollCaptureSessionTest, FinishWithoutMovementGivesTheSingleFrame) {
@@ -483,6 +477,60 @@ TEST_F(ScrollCaptureSessionTest, CancelWritesNothingAndTakesEverythingAway) {
     EXPECT_FALSE(feedback.outline.has_value());
     EXPECT_TRUE(feedback.failures.empty());
     EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+// The program quits (the session goes) while the finished capture is being written: the
+// capture has no taker any more, but it is the user's and is kept where the quitting program's
+// temporary folder can't take it with it.
+TEST_F(ScrollCaptureSessionTest, CaptureWrittenAfterTheSessionWentAwayIsKeptInThePictures) {
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> pending;
+    session = std::make_unique<ScrollCaptureSession>(ScrollCaptureSession::Services{
+        .capturer = capturer,
+        .screens = source,
+        .input = input,
+        .scheduler = clock,
+        .clock = clock,
+        .feedback = feedback,
+        .offload = [&pending](std::function<void()> job,
+                              std::function<void()> then) { pending.emplace_back(job, then); },
+    });
+    // Runs the jobs handed over so far, not those that their results hand over.
+    const auto runPending = [&pending] {
+        auto jobs = std::exchange(pending, {});
+        for (auto& [job, then] : jobs) {
+            job();
+            then();
+        }
+    };
+    input.setMayPostEvents(false);
+    start();
+    clock.advance(0);
+    runPending();
+    scrollTo(70);
+    clock.advance(0.1);
+    runPending();
+    session->finish();
+    clock.advance(0.1);
+    runPending();  // the last frame: its result hands over the write
+    ASSERT_EQ(pending.size(), 1u);
+
+    auto [write, then] = std::move(pending.front());
+    pending.clear();
+    write();
+    session.reset();
+    then();
+
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(pngFilesInTemp().empty());
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(foundation::locations().picturesDir)) {
+        kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().extension(), ".png");
+    EXPECT_EQ(QImage(QString::fromStdString(kept.front().string()))
+                  .convertToFormat(QImage::Format_RGB32),
+              pageRows(270));
 }
 
 TEST_F(ScrollCaptureSessionTest, FailuresAreReportedAndEndWithoutAResult) {
