@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
+#include <system_error>
 #include <utility>
 
 #include "shortcuts/HotkeyShortcut.h"
@@ -13,6 +15,8 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
+#include "foundation/FileOps.h"
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/SerialQueue.h"
 #include "platform/InputSynth.h"
@@ -49,6 +53,50 @@ bool looksSettled(const QImage& previous, const QImage& latest) {
         }
     }
     return true;
+}
+
+// Finds a name in `folder` that nothing has yet and puts `file` there under it, never
+// replacing what is there: a hard link where both lie on one file system, a copy otherwise; the
+// source goes once the file is in place.
+std::expected<std::filesystem::path, std::string> moveBesideOthers(
+    const std::filesystem::path& file, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return std::unexpected(foundation::fileError(error, folder).description);
+    constexpr int kNames = 1000;
+    for (int attempt = 0; attempt < kNames; ++attempt) {
+        const fs::path destination =
+            attempt == 0 ? folder / file.filename()
+                         : folder / (file.stem().string() + "-" + std::to_string(attempt) +
+                                     file.extension().string());
+        fs::create_hard_link(file, destination, error);
+        if (error == std::errc::file_exists) continue;
+        if (error) {
+            if (fs::exists(destination)) continue;
+            if (auto copied = foundation::copyFile(file, destination); !copied) {
+                return std::unexpected(copied.error().description);
+            }
+        }
+        fs::remove(file, error);
+        return destination;
+    }
+    return std::unexpected("no free name in " + folder.string());
+}
+
+// A stitched capture whose session went away while it was written (the program is quitting)
+// has no taker. The private temporary folder goes with the program, so the capture moves to
+// the pictures folder: a capture the user made is never lost that way.
+void keepUnclaimedCapture(const std::filesystem::path& png) {
+    const auto kept = moveBesideOthers(png, foundation::locations().picturesDir);
+    if (kept) {
+        foundation::log::notice("The scrolling capture finished after its session ended; it is kept at " +
+                                kept->string());
+    } else {
+        foundation::log::notice("The scrolling capture finished after its session ended and "
+                                "couldn't be moved to the pictures folder (" + kept.error() +
+                                "); it is at " + png.string());
+    }
 }
 
 }  // namespace
@@ -203,10 +251,8 @@ void ScrollCaptureSession::begin() {
             startAutoScroll();
             return;
         }
-        if (!m_askedForEventAccess) {
-            m_askedForEventAccess = true;
-            if (m_services.requestEventAccess) m_services.requestEventAccess();
-        }
+        // Without XTest on the server there is nothing the user could switch on: scrolling by
+        // hand is the way.
         showGuidance(false);
         manualStep();
     });
@@ -240,18 +286,10 @@ void ScrollCaptureSession::showGuidance(bool autoScroll) {
         });
         return;
     }
-    std::function<void()> askAgain = m_services.requestEventAccess;
     m_services.feedback.showNotice({
         .symbol = "arrow.down",
         .title = "Scroll down - not too fast",
-        .detail = "Or let it scroll by itself: switch Kestrel Capture on under Accessibility. "
-                  "Press " +
-                  shortcut + " or Done at the end.",
-        .actionTitle = "Turn On Auto-Scroll",
-        .action =
-            [askAgain] {
-                if (askAgain) askAgain();
-            },
+        .detail = "Press " + shortcut + " or Done at the end.",
         .duration = 8s,
     });
 }
@@ -480,16 +518,14 @@ void ScrollCaptureSession::makeResult(bool stoppedAtLimit) {
         end();
         return;
     }
-    // The file is removed when the result has no taker: the run ended mid-write, or the
-    // session went and the offload dropped the step below.
+    // A picture that has no taker (the run ended mid-write, or the session went and the
+    // offload dropped the step below) is the user's capture all the same: it is kept.
     struct Written {
         std::filesystem::path path;
         ScreenshotCapturer::WriteResult result;
         bool taken = false;
         ~Written() {
-            if (taken) return;
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
+            if (!taken && result) keepUnclaimedCapture(path);
         }
     };
     auto written = std::make_shared<Written>();
@@ -555,16 +591,29 @@ void ScrollCaptureSession::record(const QImage& frame, ScrollStitchStep step) {
         std::snprintf(name, sizeof name, "frame-%03d.png", log.index);
         framePath = log.directory / name;
     }
-    // Written on the stitching queue, after the frame's own stitch; failures are ignored.
+    // Written on the stitching queue, after the frame's own stitch. A failure is logged and
+    // the capture goes on: the log only helps to look into a capture.
     m_services.offload(
         [steps = log.steps, stepsPath = log.directory / "steps.txt", framePath, frame,
          scale = m_scale] {
-            (void)foundation::writeFileAtomically(stepsPath, steps);
+            if (auto written = foundation::writeFileAtomically(stepsPath, steps); !written) {
+                foundation::log::notice("Couldn't write the scrolling capture's debug log " +
+                                        stepsPath.string() + ": " + written.error().description);
+            }
             if (framePath) {
                 const QByteArray png = ScreenshotCapturer::encodePNG(frame, scale);
-                if (!png.isEmpty()) {
-                    (void)foundation::writeFileDirectly(
-                        *framePath, std::string_view(png.constData(), std::size_t(png.size())));
+                std::string failure;
+                if (png.isEmpty()) {
+                    failure = "the PNG encoder failed";
+                } else if (auto written = foundation::writeFileDirectly(
+                               *framePath,
+                               std::string_view(png.constData(), std::size_t(png.size())));
+                           !written) {
+                    failure = written.error().description;
+                }
+                if (!failure.empty()) {
+                    foundation::log::notice("Couldn't write the scrolling capture's debug frame " +
+                                            framePath->string() + ": " + failure);
                 }
             }
         },

@@ -101,9 +101,6 @@ public:
         ScrollCaptureFeedback& feedback;
         // Where the capture shortcut named in the guidance is stored; null: the default.
         const platform::Defaults* defaults = nullptr;
-        // Asks the system to let the program post input; runs from the by-hand guidance's
-        // button and at the first capture without that right. May be empty.
-        std::function<void()> requestEventAccess = {};
         // Empty: a serial queue of the session's own.
         Offload offload = {};
         // The stitched picture's bound, width × height.
@@ -201,8 +198,6 @@ private:
     // Made at each start when the log is kept and its folder could be made; stays until the
     // next start.
     std::unique_ptr<DebugLog> m_debugLog;
-    // Set once the system has been asked for the input right in this process; never stored.
-    bool m_askedForEventAccess = false;
 
     // The current run; 0 while idle. Delayed steps of an older run find another number.
     Run m_run = 0;

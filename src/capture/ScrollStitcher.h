@@ -1,47 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include <QByteArray>
 #include <QColorSpace>
 #include <QImage>
 
+#include "capture/ScrollShiftSearch.h"
+#include "capture/ScrollStitchSignatures.h"
+#include "capture/ScrollStitchStep.h"
+
 namespace capture {
-
-// What adding one frame to a scrolling capture did to the stitched picture.
-struct ScrollStitchStep {
-    enum class Kind {
-        grew,       // the canvas grew by `rows`
-        shrank,     // the page moved back up; the canvas lost `rows`
-        started,    // the first frame was accepted (reported by the worker only)
-        unchanged,  // the page did not move, or a move back up was too large to apply
-        lost,       // no trustworthy match with the last frame; the canvas is as before
-        full,       // the page moved down but appending would pass the height limit
-    };
-
-    Kind kind = Kind::unchanged;
-    int rows = 0;  // the payload of grew and shrank; 0 for every other kind
-
-    static ScrollStitchStep grew(int rows) { return {Kind::grew, rows}; }
-    static ScrollStitchStep shrank(int rows) { return {Kind::shrank, rows}; }
-    static ScrollStitchStep started() { return {Kind::started, 0}; }
-    static ScrollStitchStep unchanged() { return {Kind::unchanged, 0}; }
-    static ScrollStitchStep lost() { return {Kind::lost, 0}; }
-    static ScrollStitchStep full() { return {Kind::full, 0}; }
-
-    friend bool operator==(const ScrollStitchStep&, const ScrollStitchStep&) = default;
-};
-
-// The printed form used by the scrolling capture's debug log: the case name, and for grew and
-// shrank the row count in parentheses ("grew(42)", "lost").
-std::string toString(const ScrollStitchStep& step);
-std::ostream& operator<<(std::ostream& out, const ScrollStitchStep& step);
 
 // Joins successive screenshots of one area of a scrolling page into one tall picture.
 //
@@ -55,12 +27,17 @@ std::ostream& operator<<(std::ostream& out, const ScrollStitchStep& step);
 // and scrolling back up; it stops growing at a height limit.
 //
 // All sizes are image pixels. Frames are held as 32-bit pixels 0xAARRGGBB (RGB32 as given, or
-// converted to ARGB32 premultiplied), so a captured RGB32 frame is read without a copy. The canvas is one contiguous buffer, reserved once at the height limit and only
-// changed at its end, so it is never copied while the capture runs. Not thread-safe: it is owned
+// converted to ARGB32 premultiplied), so a captured RGB32 frame is read without a copy. The
+// canvas is one contiguous buffer, reserved once at the height limit and only changed at its
+// end, so it is never copied while the capture runs. Not thread-safe: it is owned
 // by one ScrollStitchWorker, which serialises every call.
+//
+// This class assembles the page; the signatures (ScrollStitchSignatures), the shift searches
+// (ScrollShiftSearch, ScrollShiftCosts) and what the columns show (ScrollColumnAnalysis) live
+// beside it.
 class ScrollStitcher {
 public:
-    static constexpr int kSignatureBins = 48;
+    static constexpr int kSignatureBins = stitch::kBins;
     static constexpr int kMaxRows = 65000;
     static constexpr std::int64_t kDefaultMaxPixels = 120'000'000;
     static constexpr int kMinimumWidth = 2;
@@ -97,67 +74,31 @@ public:
     [[nodiscard]] int columns() const { return m_columns; }
     // Set by the latest search near a hint when it kept a shift near the hint that matched
     // poorly; cleared by every such search.
-    [[nodiscard]] bool guessed() const { return m_guessed; }
+    [[nodiscard]] bool guessed() const { return m_search.guessed; }
     [[nodiscard]] bool sawScrollBar() const { return m_sawScrollBar; }
     // The shift of the latest successful match; empty before the first.
-    [[nodiscard]] std::optional<int> lastShift() const { return m_lastShift; }
+    [[nodiscard]] std::optional<int> lastShift() const { return m_search.lastShift; }
 
 private:
-    // The signatures of one frame; every array is row after row, top row first.
-    struct Frame {
-        QImage pixels;                // width × frameHeight, RGB32 or ARGB32 premultiplied
-        std::vector<float> profiles;  // frameHeight × 48 mean luminances of the column bins
-        std::vector<float> smooth;    // `profiles` smoothed vertically
-        std::vector<float> detail;    // horizontal texture of the sampled columns, per row
-        std::vector<float> edges;     // mean luminance of the right strip, per row; 0 without one
-    };
-
-    // Which signature array a search compares.
-    enum class Signature { profiles, smooth };
-
-    // The outcome of a search.
-    struct ShiftMatch {
-        enum class Kind { matched, still, none };
-        Kind kind = Kind::none;
-        int shift = 0;
-        int header = 0;  // fixed rows at the top of both frames
-        int footer = 0;
-        float fraction = 0;  // -0.5 to 0.5, carried between matches
-    };
-
     ScrollStitcher() = default;
 
-    // Reads the signatures of `pixels` into `frame`, reusing its arrays' memory.
-    void makeFrame(QImage pixels, Frame& frame) const;
-    [[nodiscard]] std::vector<int> movingBins(const Frame& next) const;
-    [[nodiscard]] std::uint64_t binsFollowingShift(const Frame& next, int shift, int lo,
-                                                   int hi) const;
-    [[nodiscard]] bool isMostlyStill(const Frame& next) const;
-    [[nodiscard]] ShiftMatch matchNear(const Frame& next, int hint);
-    [[nodiscard]] ShiftMatch matchAnywhere(const Frame& next);
-    [[nodiscard]] std::vector<int> binsBesideLocalChange(const Frame& next,
-                                                         const std::vector<int>& bins) const;
-    [[nodiscard]] ShiftMatch matchPass(const Frame& next, const std::vector<int>& bins,
-                                       Signature signature, int topMargin);
-    void noteScrollBar(const Frame& next, int shift);
+    void noteScrollBar(const stitch::FrameSignatures& next, int shift);
     void removeRows(int rows);
     void appendRows(const QImage& from, int firstRow, int rows);
 
     int m_width = 0;
     int m_frameHeight = 0;
-    bool m_guessed = false;
     int m_heightLimit = 0;
     int m_columns = 0;
     QColorSpace m_colorSpace;
     QByteArray m_canvas;  // m_height rows of m_width ARGB32 pixels
     int m_height = 0;
     int m_tail = 0;  // rows at the end of the canvas that came from the latest accepted frame
-    Frame m_last;
-    Frame m_spare;  // the arrays of the frame before `m_last`, reused for the next frame
+    stitch::FrameSignatures m_last;
+    // The arrays of the frame before `m_last`, reused for the next frame.
+    stitch::FrameSignatures m_spare;
     bool m_sawScrollBar = false;
-    std::optional<int> m_lastShift;
-    std::uint64_t m_movedBins = 0;  // bit i: bin i moved in a successful exhaustive match
-    int m_headerRows = 0;
+    stitch::SearchState m_search;
     float m_subpixel = 0;  // fraction of a row carried from one match to the next
 };
 

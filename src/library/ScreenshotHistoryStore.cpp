@@ -1,6 +1,7 @@
 #include "library/ScreenshotHistoryStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include <QCryptographicHash>
@@ -59,8 +60,15 @@ void ScreenshotHistoryStore::setItems(std::vector<ScreenshotHistoryItem> items) 
 }
 
 void ScreenshotHistoryStore::load() {
+    m_indexNotKept = false;
     const auto bytes = foundation::readFile(indexURL());
     if (!bytes) {
+        if (bytes.error().code != ENOENT) {
+            // There, but not readable now: it can't be copied, so it must not be replaced.
+            foundation::log::notice("The Library index couldn't be read; it is left as it is: " +
+                                    bytes.error().description);
+            m_indexNotKept = true;
+        }
         setItems({});
         return;
     }
@@ -85,28 +93,41 @@ void ScreenshotHistoryStore::load() {
             if (fileExists(item->fileURL())) visible.push_back(std::move(*item));
             else m_hiddenItems.push_back(std::move(*item));
         }
-        if (readable < tree->size()) preserveUnreadableHistory(*bytes);
+        if (readable < tree->size()) m_indexNotKept = !preserveUnreadableHistory(*bytes);
         if (repeated > 0) {
             foundation::log::notice("Library entries dropped because an earlier entry has their id: " +
                                     std::to_string(repeated));
         }
     } else if (!bytes->empty()) {
-        preserveUnreadableHistory(*bytes);
+        m_indexNotKept = !preserveUnreadableHistory(*bytes);
     }
     std::stable_sort(visible.begin(), visible.end(),
                      [](const auto& a, const auto& b) { return a.createdAt > b.createdAt; });
     setItems(std::move(visible));
 }
 
-void ScreenshotHistoryStore::preserveUnreadableHistory(const std::string& bytes) const {
+bool ScreenshotHistoryStore::preserveUnreadableHistory(const std::string& bytes) const {
     const QByteArray digest =
         QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
                                  QCryptographicHash::Sha256);
     const std::string hex = digest.left(8).toHex().toStdString();
     const fs::path copy = storageRootURL() / ("history-unreadable-" + hex + ".json");
-    if (fileExists(copy)) return;
-    (void)foundation::writeFileAtomically(copy, bytes);
+    std::error_code error;
+    if (fs::is_regular_file(copy, error)) return true;  // the same content, kept before
+    if (auto written = foundation::writeFileAtomically(copy, bytes); !written) {
+        foundation::log::notice("Some Library entries couldn't be read, and the original couldn't be copied aside ("
+                                + written.error().description + "); it is left as it is");
+        return false;
+    }
     foundation::log::notice("Some Library entries couldn't be read; the original is kept at " + copy.string());
+    return true;
+}
+
+bool ScreenshotHistoryStore::keepOldIndexBeforeReplacing() {
+    if (!m_indexNotKept) return true;
+    const auto bytes = foundation::readFile(indexURL());
+    if (bytes ? preserveUnreadableHistory(*bytes) : bytes.error().code == ENOENT) m_indexNotKept = false;
+    return !m_indexNotKept;
 }
 
 std::expected<void, HistoryError> ScreenshotHistoryStore::save() {
@@ -114,6 +135,9 @@ std::expected<void, HistoryError> ScreenshotHistoryStore::save() {
         foundation::log::diagnostic("Failed to save screenshot history: " + description);
         return std::unexpected(HistoryError{HistoryError::Kind::SaveFailed, description});
     };
+    if (!keepOldIndexBeforeReplacing()) {
+        return fail("the index that couldn't be read isn't copied aside yet, so it is not replaced");
+    }
     std::error_code error;
     fs::create_directories(storageRootURL(), error);
     if (error) return fail(foundation::fileError(error, storageRootURL()).description);

@@ -81,7 +81,10 @@ signals:
 
 private:
     void load();
-    void preserveUnreadableHistory(const std::string& bytes) const;
+    // Copies an index that didn't read as expected aside; false (logged) when that failed.
+    bool preserveUnreadableHistory(const std::string& bytes) const;
+    // Makes sure the index on disk may be replaced: true once nothing of it would be lost.
+    bool keepOldIndexBeforeReplacing();
     std::expected<fs::path, HistoryError> importFile(const fs::path& source, const char* failurePrefix);
     void insertFront(ScreenshotHistoryItem item);
     std::optional<size_t> indexOf(const foundation::Uuid& id) const;
@@ -93,6 +96,9 @@ private:
     std::vector<ScreenshotHistoryItem> m_items;
     // Rows whose file was missing at load; written back after `m_items` on every save.
     std::vector<ScreenshotHistoryItem> m_hiddenItems;
+    // Set when the index didn't read as expected and no copy of it is kept: until one is,
+    // save() leaves the index as it is.
+    bool m_indexNotKept = false;
 };
 
 }  // namespace library

@@ -5,6 +5,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/BackgroundTask.h"
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/SerialQueue.h"
 #include "platform/MovieReader.h"
@@ -96,11 +97,18 @@ void RecordingProjectStore::finishRecovery(const RecoveryServices& services,
         manifest.pixelScale = 1;
         manifest.includesSystemAudio = false;
         manifest.includesMicrophone = false;
-        // A failed write is not reported: the history entry still makes the footage findable,
-        // and the next launch tries the manifest again.
-        if (const auto bytes = RecordingSession::encode(manifest)) {
-            (void)foundation::writeFileAtomically(session.fileURL(RecordingSession::kManifest),
-                                                  *bytes);
+        // A failed write is logged and not shown: the history entry still makes the footage
+        // findable, and the next launch tries the manifest again.
+        const fs::path manifestURL = session.fileURL(RecordingSession::kManifest);
+        std::string failure;
+        if (const auto bytes = RecordingSession::encode(manifest); !bytes) {
+            failure = bytes.error().description;
+        } else if (auto written = foundation::writeFileAtomically(manifestURL, *bytes); !written) {
+            failure = written.error().description;
+        }
+        if (!failure.empty()) {
+            foundation::log::notice("Couldn't write the recovered recording's manifest " +
+                                    manifestURL.string() + ": " + failure);
         }
         if (services.addRecording) services.addRecording(session.directoryURL());
         ++recovered;

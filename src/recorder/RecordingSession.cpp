@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include "foundation/FileOps.h"
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/Uuid.h"
 
@@ -36,6 +37,21 @@ struct RenderStamp {
         return in.finish(stamp);
     }
 };
+
+// Writes one of the session's small records. A failure is logged with the file and its cause;
+// the caller goes on, since the record only stands beside the footage.
+void writeRecordOrLog(const fs::path& path,
+                      const std::expected<std::string, json::EncodeError>& bytes) {
+    if (!bytes) {
+        foundation::log::notice("Couldn't encode " + path.string() + ": " +
+                                bytes.error().description);
+        return;
+    }
+    if (auto written = foundation::writeFileAtomically(path, *bytes); !written) {
+        foundation::log::notice("Couldn't write " + path.string() + ": " +
+                                written.error().description);
+    }
+}
 
 void removeIgnoringErrors(const fs::path& path) {
     std::error_code ignored;
@@ -196,9 +212,7 @@ std::expected<fs::path, foundation::FileError> RecordingSession::adoptExport(
 }
 
 void RecordingSession::writeRenderStamp(const std::optional<RecordingEditDocument>& document) const {
-    const auto bytes = encode(RenderStamp{kLayoutVersion, document});
-    if (!bytes) return;
-    (void)foundation::writeFileAtomically(fileURL(kRenderStamp), *bytes);
+    writeRecordOrLog(fileURL(kRenderStamp), encode(RenderStamp{kLayoutVersion, document}));
 }
 
 void RecordingSession::removeExports() const {
@@ -223,9 +237,7 @@ void RecordingSession::updateProjectMetadata(Change change) const {
     RecordingProjectMetadata metadata = projectMetadata();
     metadata.version = 1;
     change(metadata);
-    const auto bytes = encode(metadata);
-    if (!bytes) return;
-    (void)foundation::writeFileAtomically(fileURL(kProject), *bytes);
+    writeRecordOrLog(fileURL(kProject), encode(metadata));
 }
 
 void RecordingSession::markProjectOpened(Date now) const {

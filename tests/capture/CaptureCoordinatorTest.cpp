@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -208,8 +211,21 @@ protected:
         return outcome;
     }
 
-    static void waitUntil(const std::function<bool()>& done) {
-        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Processes events until `done`, failing the test when that takes longer than the limit.
+    static void waitUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const QDeadlineTimer deadline(limit);
+        // Wakes the event loop at the deadline should no other event come before it.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(limit);
+        while (!done()) {
+            if (deadline.hasExpired()) {
+                ADD_FAILURE() << "gave up waiting after " << limit.count() << " ms";
+                return;
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
 
     // The files left in the private temporary folder.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/OwnWindowHider.h"
@@ -127,7 +128,6 @@ protected:
             .scheduler = clock,
             .clock = clock,
             .feedback = feedback,
-            .requestEventAccess = [this] { ++accessRequests; },
             .offload = offload,
             .maxPixels = maxPixels,
             .keepsDebugLog = keepsDebugLog,
@@ -231,7 +231,6 @@ protected:
     platform::FakeInputSynth input;
     foundation::FakeClock clock;
     RecordingFeedback feedback;
-    int accessRequests = 0;
     bool pageMoves = true;
     int offset = 0;
     // The furthest the page scrolls: where its end shows at the bottom of the area.
@@ -404,12 +403,15 @@ TEST_F(ScrollCaptureSessionTest, ByHandFramesFollowTheUsersScrollingUntilDone) {
     input.setMayPostEvents(false);
     start();
     clock.advance(0);
-    EXPECT_EQ(accessRequests, 1);
     ASSERT_EQ(feedback.titles(), std::vector<std::string>{"Scroll down - not too fast"});
+    // Synthetic scrolling needs no permission on X11: the guidance asks for none and offers
+    // no button.
     const ScrollCaptureNotice& guidance = feedback.notices.front();
-    EXPECT_EQ(guidance.actionTitle, "Turn On Auto-Scroll");
-    guidance.action();
-    EXPECT_EQ(accessRequests, 2);
+    EXPECT_EQ(guidance.detail.find("Accessibility"), std::string::npos);
+    EXPECT_TRUE(guidance.detail.starts_with("Press ")) << guidance.detail;
+    EXPECT_TRUE(guidance.detail.ends_with(" or Done at the end.")) << guidance.detail;
+    EXPECT_TRUE(guidance.actionTitle.empty());
+    EXPECT_FALSE(guidance.action);
 
     for (int step = 1; step <= 5; ++step) {
         scrollTo(step * 70);
@@ -422,14 +424,6 @@ TEST_F(ScrollCaptureSessionTest, ByHandFramesFollowTheUsersScrollingUntilDone) {
     runUntilIdle();
     EXPECT_EQ(resultImage().convertToFormat(QImage::Format_RGB32), pageRows(200 + 5 * 70));
     EXPECT_FALSE(session->isFinishing());
-
-    // The system is asked once per run of the program, not at every capture.
-    results.clear();
-    start();
-    clock.advance(0);
-    EXPECT_EQ(accessRequests, 2);
-    session->cancel();
-    runUntilIdle();
 }
 
 TEST_F(ScrollCaptureSessionTest, FinishWithoutMovementGivesTheSingleFrame) {
@@ -489,25 +483,35 @@ TEST_F(ScrollCaptureSessionTest, CancelWritesNothingAndTakesEverythingAway) {
     EXPECT_EQ(clock.pendingCount(), 0);
 }
 
-TEST_F(ScrollCaptureSessionTest, ASessionGoneBeforeItsPictureComesBackLeavesNoFile) {
+// The program quits (the session goes) while the finished capture is being written: the step
+// that would hand the picture over is dropped unrun, but the capture is the user's and is kept
+// where the quitting program's temporary folder can't take it with it.
+TEST_F(ScrollCaptureSessionTest, CaptureWrittenAfterTheSessionWentAwayIsKeptInThePictures) {
     input.setMayPostEvents(false);
     start();
     runUntilIdle(0.5);
     // The picture is written; the step that would hand it over is kept, then dropped unrun.
-    std::vector<std::function<void()>> kept;
+    std::vector<std::function<void()>> handOver;
     takesStep = [&](const std::function<void()>& then) {
         if (pngFilesInTemp().empty()) return false;
-        kept.push_back(then);
+        handOver.push_back(then);
         return true;
     };
     session->finish();
     runUntilIdle(1);
-    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(handOver.size(), 1u);
     ASSERT_EQ(pngFilesInTemp().size(), 1u);
     session.reset();
-    kept.clear();
-    EXPECT_TRUE(pngFilesInTemp().empty());
+    handOver.clear();
+
     EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(pngFilesInTemp().empty());
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(foundation::locations().picturesDir)) {
+        kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().extension(), ".png");
 }
 
 TEST_F(ScrollCaptureSessionTest, FailuresAreReportedAndEndWithoutAResult) {

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include <QCryptographicHash>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,38 @@ TEST_F(HistoryTest, UnreadableRowsAreDroppedAndTheIndexCopiedAsideOnce) {
     writeIndex(R"({"rows":[]})");
     EXPECT_TRUE(load()->items().empty());
     EXPECT_EQ(backups().size(), 2u);
+}
+
+// Where the copy can't be made, the log says so rather than naming a copy that isn't there,
+// and no save replaces the original until a copy of it is kept.
+TEST_F(HistoryTest, IndexThatCouldNotBeCopiedAsideIsNotReplaced) {
+    addHistoryFile("a.png");
+    const std::string text = "[" + row(kId1, 10, "a.png") + "," + row(kId2, 20, "b.png", R"(,"kind":"gif")") + "]";
+    writeIndex(text);
+    const std::string hex = QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256)
+                                .left(8)
+                                .toHex()
+                                .toStdString();
+    const fs::path copy = foundation::storageRoot() / ("history-unreadable-" + hex + ".json");
+    writeFile(copy / "blocker", "x");  // a folder where the copy goes
+
+    auto store = load();
+    EXPECT_EQ(ids(*store), std::vector<std::string>{kId1});
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_TRUE(m_log[0].starts_with(
+        "[Kestrel Capture] Some Library entries couldn't be read, and the original couldn't be copied aside ("))
+        << m_log[0];
+    EXPECT_EQ(m_log[0].find("is kept"), std::string::npos);
+
+    const Uuid id = Uuid::fromString(kId1).value();
+    EXPECT_FALSE(store->rename(id, "Renamed").has_value());
+    EXPECT_EQ(readFile(index()), text);
+
+    // Once the copy can be made, the next save makes it first.
+    fs::remove_all(copy);
+    ASSERT_TRUE(store->rename(id, "Renamed").has_value());
+    EXPECT_EQ(readFile(copy), text);
+    EXPECT_NE(readFile(index()), text);
 }
 
 TEST_F(HistoryTest, RepeatedIdsKeepTheFirstRowAndAreLogged) {

@@ -1,9 +1,13 @@
 #include "recorder/RecordingSession.h"
 
+#include <functional>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/Log.h"
 #include "support/TempStorage.h"
 
 namespace recorder {
@@ -236,6 +240,39 @@ TEST_F(RecordingSessionTest, ProjectMetadataWrites) {
     session.deleteFolder();
     session.markProjectOpened(opened);
     EXPECT_FALSE(fs::exists(session.directoryURL()));
+}
+
+// The session's small records are written on the side of the footage and nothing is shown
+// when that fails, so each failure is logged with the file and the cause.
+TEST_F(RecordingSessionTest, FailedRecordWritesAreLoggedWithTheFileAndTheCause) {
+    std::vector<std::string> log;
+    foundation::log::setSinkForTesting(
+        [&log](foundation::log::Channel, std::string_view line) { log.emplace_back(line); });
+    const struct RestoreLog {
+        ~RestoreLog() { foundation::log::setSinkForTesting({}); }
+    } restoreLog;
+    const RecordingSession session = makeSession();
+    struct Case {
+        std::string_view name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {RecordingSession::kProject, [&] { session.markProjectSaved(); }},
+        {RecordingSession::kRenderStamp, [&] { session.writeRenderStamp(std::nullopt); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        // A folder in the file's place can't be replaced by a file.
+        writeFile(session.fileURL(c.name) / "kept", "x");
+        c.write();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_TRUE(log[0].starts_with("[Kestrel Capture] Couldn't write " +
+                                       session.fileURL(c.name).string() + ": "))
+            << log[0];
+        EXPECT_GT(log[0].size(), log[0].rfind(": ") + 2) << "the cause is missing";
+        EXPECT_TRUE(fs::exists(session.fileURL(c.name) / "kept"));
+    }
 }
 
 }  // namespace

@@ -72,29 +72,35 @@ void QtOwnWindowHider::takeEventsSentSoFar() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-QRegion QtOwnWindowHider::takeWindowsMeeting(const QRect& grabbedPixels) {
+QRegion QtOwnWindowHider::takeWindowsMeeting(const QRect& grabbedPixels,
+                                             std::vector<Hidden>& into) {
     QRegion region;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || window->windowType() == Qt::Desktop) continue;
         const QRegion shown = shownRegion(*window);
         if (!shown.intersects(grabbedPixels)) continue;
         if (m_keepShown && m_keepShown(*window)) continue;
-        m_hidden.push_back({window, window->frameGeometry()});
+        into.push_back({window, window->frameGeometry()});
         region += shown;
     }
     return region;
 }
 
 void QtOwnWindowHider::hide(const QRectF& grabbed) {
-    m_hidden.clear();
+    // The set is pushed before anything can run a nested pair, and this call's windows are
+    // found through its index: a nested hide() may grow the stack meanwhile.
+    m_hidden.emplace_back();
+    const std::size_t depth = m_hidden.size() - 1;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
 
     // Whole pixels that reach into the grabbed area, so a window touching its edge stays.
     const QRect grabbedPixels = grabbed.toAlignedRect();
-    const QRegion region = takeWindowsMeeting(grabbedPixels);
+    const QRegion region = takeWindowsMeeting(grabbedPixels, m_hidden[depth]);
     const std::vector<ScreenPart> before =
         region.isEmpty() ? std::vector<ScreenPart>{} : readParts(region);
-    for (const auto& hidden : m_hidden) hidden.window->hide();
+    for (const auto& hidden : m_hidden[depth]) {
+        if (hidden.window) hidden.window->hide();
+    }
 
     // A round trip on Qt's connection: the server has carried out the unmaps (and those of
     // windows hidden just before) and sent the exposures of what lay beneath. Qt's reader
@@ -110,9 +116,10 @@ void QtOwnWindowHider::hide(const QRectF& grabbed) {
     }
     // The event processing above may have moved a window that stayed (a card sliding in) onto
     // the grabbed area: it goes too.
-    const size_t firstLate = m_hidden.size();
-    if (!takeWindowsMeeting(grabbedPixels).isEmpty()) {
-        for (size_t i = firstLate; i < m_hidden.size(); ++i) m_hidden[i].window->hide();
+    std::vector<Hidden> late;
+    if (!takeWindowsMeeting(grabbedPixels, late).isEmpty()) {
+        for (const auto& hidden : late) hidden.window->hide();
+        m_hidden[depth].insert(m_hidden[depth].end(), late.begin(), late.end());
         QGuiApplication::sync();
         takeEventsSentSoFar();
     }
@@ -121,10 +128,12 @@ void QtOwnWindowHider::hide(const QRectF& grabbed) {
 }
 
 void QtOwnWindowHider::show() {
-    for (const auto& hidden : m_hidden) {
+    if (m_hidden.empty()) return;
+    const std::vector<Hidden> taken = std::move(m_hidden.back());
+    m_hidden.pop_back();
+    for (const auto& hidden : taken) {
         if (hidden.window) hidden.window->show();
     }
-    m_hidden.clear();
 }
 
 }  // namespace capture

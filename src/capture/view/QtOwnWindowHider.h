@@ -28,7 +28,12 @@ namespace capture {
 //
 // Windows of ours that went off the screen just before hide() (the capture overlay's panels
 // as a run answers) are settled by the same round trips: their unmap and the repaint of
-// what lay under them reach the server before hide() returns. Main thread only.
+// what lay under them reach the server before hide() returns.
+//
+// hide() runs event processing while it waits, so another grab may call hide() and show()
+// from inside it (a scrolling capture's timer firing during a still grab's wait). Each hide()
+// keeps its own set of windows on a stack: the nested pair takes only what is still visible
+// and brings back only that, and the outer show() brings back the outer set. Main thread only.
 class QtOwnWindowHider final : public OwnWindowHider {
 public:
     // True for a window that stays on the screen during a grab. Unset: every window over the
@@ -56,16 +61,17 @@ private:
         QRect frame;  // global logical coordinates, as it was on the screen
     };
 
-    // Notes the visible windows whose shown part meets the grab and are not kept shown, and
-    // returns what they show.
-    QRegion takeWindowsMeeting(const QRect& grabbedPixels);
+    // Notes in `into` the visible windows whose shown part meets the grab and are not kept
+    // shown, and returns what they show.
+    QRegion takeWindowsMeeting(const QRect& grabbedPixels, std::vector<Hidden>& into);
     // Returns once Qt has taken from its connection every event the server sent it so far
     // and handed them out (user input excepted), so our windows have drawn what they were
     // asked to.
     void takeEventsSentSoFar();
 
     KeepShown m_keepShown;
-    std::vector<Hidden> m_hidden;
+    // One set per hide() not yet ended by its show(), innermost last.
+    std::vector<std::vector<Hidden>> m_hidden;
     platform::EventBarrier m_eventBarrier;
 };
 

@@ -209,5 +209,41 @@ TEST_F(QtOwnWindowHiderOnX11, AWindowThatMovesOntoTheGrabWhileOthersGoIsTakenToo
     EXPECT_TRUE(arriving.isVisible());
 }
 
+// hide() processes events while it waits, so a grab timed by a timer (a scrolling capture's)
+// can run a whole pair inside it. The nested pair must leave the outer one's windows alone:
+// they come back at the outer show(), not never.
+TEST_F(QtOwnWindowHiderOnX11, PairNestedInAHideLeavesTheOuterWindowsToTheOuterShow) {
+    Cover outer(QRect(40, 40, 120, 90));
+    Cover inner(QRect(40, 200, 120, 90));
+    showAndSettle(outer);
+    showAndSettle(inner);
+
+    QtOwnWindowHider hider;
+    bool nestedRan = false;
+    bool innerWentDuringNested = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            nestedRan = true;
+            hider.hide(QRectF(inner.frameGeometry()));
+            innerWentDuringNested = !inner.isVisible();
+            hider.show();
+        },
+        Qt::QueuedConnection);
+    hider.hide(QRectF(outer.frameGeometry()));
+    ASSERT_TRUE(nestedRan) << "the nested pair did not run inside hide()";
+    EXPECT_TRUE(innerWentDuringNested);
+    EXPECT_FALSE(outer.isVisible());
+    EXPECT_TRUE(inner.isVisible()) << "the nested show() brings back what its hide() took";
+
+    hider.show();
+    EXPECT_TRUE(outer.isVisible()) << "the outer window never came back";
+    EXPECT_TRUE(inner.isVisible());
+    // Every set has ended: another show() has nothing left to bring back.
+    outer.hide();
+    hider.show();
+    EXPECT_FALSE(outer.isVisible());
+}
+
 }  // namespace
 }  // namespace capture

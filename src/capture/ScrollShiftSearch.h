@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "capture/ScrollStitchSignatures.h"
+
+// How far the page moved between two frames of a scrolling capture: near an expected shift, or
+// anywhere up and down with checks against repeated rows. `next` is the new frame, `last` the
+// previous accepted one; both have `rows` rows.
+namespace capture::stitch {
+
+// The outcome of a search.
+struct ShiftMatch {
+    enum class Kind { matched, still, none };
+    Kind kind = Kind::none;
+    int shift = 0;
+    int header = 0;  // fixed rows at the top of both frames
+    int footer = 0;
+    float fraction = 0;  // -0.5 to 0.5, carried between matches
+};
+
+// What the searches carry from one frame to the next; owned by the stitcher.
+struct SearchState {
+    // Set by the latest search near a hint when it kept a shift near the hint that matched
+    // poorly; cleared by every such search.
+    bool guessed = false;
+    // The shift of the latest successful match; empty before the first.
+    std::optional<int> lastShift;
+    // The fixed header of the latest successful exhaustive match.
+    int headerRows = 0;
+    // Bit i: bin i moved in a successful exhaustive match.
+    std::uint64_t movedBins = 0;
+};
+
+// Searches shifts 1 to hint + hint/5 (at least 16 past the hint), trusting the hint; runs
+// matchAnywhere instead when `hint` is 0 or less.
+[[nodiscard]] ShiftMatch matchNear(const FrameSignatures& next, const FrameSignatures& last,
+                                   int rows, int hint, SearchState& state);
+
+// Searches every shift up and down, in passes of growing tolerance, and once more without the
+// columns that changed in one place only.
+[[nodiscard]] ShiftMatch matchAnywhere(const FrameSignatures& next, const FrameSignatures& last,
+                                       int rows, SearchState& state);
+
+}  // namespace capture::stitch
