@@ -30,6 +30,10 @@ trap cleanup EXIT
 our_windows() { xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null; }
 
 library_opens() { grep -c '^Library opened$' "$home/stdout"; }
+# True once the Library has opened at least $1 times.
+library_opened() { (($(library_opens) >= $1)); }
+# True once the history holds an imported JPEG.
+jpeg_imported() { compgen -G "$home/data/Zephyrsnap/History/*.jpg" >/dev/null; }
 
 
 
@@ -46,6 +50,10 @@ program() {
         XDG_RUNTIME_DIR="$home/runtime" "$binary"
 }
 
+# True once the running program has taken a later start's arguments: it is past its launch
+# and has handled every earlier hand-over.
+settled() { answers "$home/runtime" $(program); }
+
 # A later start of the program, which must hand over and end within 10 s.
 later_start() {
     timeout 10 $(program) "$@" >/dev/null
@@ -57,8 +65,7 @@ start() {
     pid=$!
     poll 100 catches "$pid" 15 || return 1
     # Up and past the launch's last step, which runs on the next turn of the event loop.
-    sleep 1
-    ! gone "$pid"
+    poll 100 settled
 }
 
 stop() {
@@ -101,10 +108,11 @@ else
     status=$?
     if [[ $status -ne 0 ]]; then
         problem="the second start ended with status $status"
-    elif ! poll 50 test "$(library_opens)" -ge 1; then
+    elif ! poll 50 library_opened 1; then
         problem="the first instance never opened the Library"
+    elif ! poll 100 settled; then
+        problem="stopped answering after the hand-over"
     else
-        sleep 1
         [[ $(library_opens) -eq 1 ]] || problem="the Library opened $(library_opens) times"
         [[ -n "$(our_windows)" ]] || problem="no Library surface on screen"
     fi
@@ -116,16 +124,16 @@ problem=""
 if [[ -n "$pid" ]]; then
     later_start kestrelcapture://snap kestrelcapture:capture
     status=$?
-    sleep 1
+    poll 100 settled || problem="stopped answering after an unknown command"
     [[ $status -eq 0 ]] || problem="the second start ended with status $status"
     [[ $(library_opens) -eq 1 ]] || problem="an unknown command opened the Library"
     gone "$pid" && problem="the first instance died"
     # The autostart entry of a program that already runs changes nothing.
     later_start --background
-    sleep 1
+    poll 100 settled || problem="stopped answering after a second background start"
     [[ $(library_opens) -eq 1 ]] || problem="a second background start opened the Library"
     later_start
-    poll 50 test "$(library_opens)" -ge 2 || problem="a start with nothing to open didn't reopen the Library"
+    poll 50 library_opened 2 || problem="a start with nothing to open didn't reopen the Library"
 fi
 report "unknown commands and a second background start do nothing; a bare second start reopens the Library" "$problem" "$home/stderr"
 
@@ -154,7 +162,8 @@ problem=""
 if ! start; then
     problem="didn't come up"
 else
-    poll 30 test "$(library_opens)" -eq 1 || problem="the next launch didn't open the Library"
+    poll 30 library_opened 1 || problem="the next launch didn't open the Library"
+    [[ $(library_opens) -le 1 ]] || problem="the next launch opened the Library $(library_opens) times"
     stop || problem="exit status $? after SIGTERM"
 fi
 report "the next launch opens the Library" "$problem" "$home/stderr"
@@ -175,13 +184,16 @@ cd - >/dev/null || exit 1
 if [[ $started -ne 0 ]]; then
     problem="didn't come up"
 else
+    poll 100 jpeg_imported
     copies=("$home/data/Zephyrsnap/History"/*.jpg)
     if [[ ! -f "${copies[0]}" ]]; then
-        problem="the JPEG wasn't imported into the history"
+        problem="the JPEG wasn't imported into the history within 10 s"
+    elif ! poll 100 grep -qF "not opening ${copies[0]}" "$home/stderr"; then
+        problem="the history copy wasn't handed to the editor within 10 s"
+    elif ! poll 100 settled; then
+        problem="stopped answering after the import"
     elif [[ $(ls "$home/data/Zephyrsnap/History" | wc -l) -ne 1 ]]; then
         problem="something other than the JPEG was imported"
-    elif ! grep -qF "not opening ${copies[0]}" "$home/stderr"; then
-        problem="the history copy wasn't handed to the editor"
     fi
     [[ -f "$home/pictures/photo.jpg" ]] || problem="the original picture was moved"
     [[ $(library_opens) -eq 0 ]] || problem="a launch that opened files opened the Library"

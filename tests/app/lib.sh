@@ -39,6 +39,91 @@ sys.exit(0 if status != GRAB_SUCCESS else 1)
 PYTHON
 }
 
+# True once another client owns the X selection named $1 (a tray host owns
+# _NET_SYSTEM_TRAY_S0 once its tray takes icons).
+selection_owned() {
+    python3 - "$1" <<'PYTHON'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+owner = x.XGetSelectionOwner(display, x.XInternAtom(display, sys.argv[1].encode(), 0))
+x.XCloseDisplay(display)
+sys.exit(0 if owner else 1)
+PYTHON
+}
+
+# True once some client has grabbed the key $2 (a key name such as "1") with exactly the
+# modifier mask $1 (8: Alt) on the root window, as a global shortcut does: the same grab is
+# then refused to anyone else.
+key_grabbed() {
+    python3 - "$1" "$2" <<'PYTHON'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XStringToKeysym.restype = ctypes.c_ulong
+x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x.XKeysymToKeycode.restype = ctypes.c_ubyte
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong,
+                       ctypes.c_int, ctypes.c_int, ctypes.c_int]
+x.XUngrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+class ErrorEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("resourceid", ctypes.c_ulong), ("serial", ctypes.c_ulong),
+                ("error_code", ctypes.c_ubyte), ("request_code", ctypes.c_ubyte),
+                ("minor_code", ctypes.c_ubyte)]
+
+BAD_ACCESS, GRAB_MODE_ASYNC = 10, 1
+refused = []
+handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(ErrorEvent))
+handler = handler_type(lambda display, event: refused.append(event.contents.error_code) or 0)
+x.XSetErrorHandler.argtypes = [handler_type]
+x.XSetErrorHandler(handler)
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+root = x.XDefaultRootWindow(display)
+keycode = x.XKeysymToKeycode(display, x.XStringToKeysym(sys.argv[2].encode()))
+modifiers = int(sys.argv[1])
+x.XGrabKey(display, keycode, modifiers, root, 0, GRAB_MODE_ASYNC, GRAB_MODE_ASYNC)
+x.XSync(display, 0)
+if not refused:
+    x.XUngrabKey(display, keycode, modifiers, root)
+    x.XSync(display, 0)
+x.XCloseDisplay(display)
+sys.exit(0 if BAD_ACCESS in refused else 1)
+PYTHON
+}
+
+# True once the running program takes a later start's arguments: a start of the program with
+# --background hands them over and ends with status 0. The running program takes them on its
+# main thread after everything queued there before (the launch's last step, earlier hand-overs
+# and what they set off), and ignores --background, so this is a barrier that changes nothing.
+# $1: the runtime folder (XDG_RUNTIME_DIR) the program was given; the rest: the command that
+# starts it, environment included. The probe runs only once the program's socket exists, so it
+# never becomes the first instance itself.
+answers() {
+    local socket=$1/com.quorvian.kestrelcapture/instance
+    shift
+    [[ -S "$socket" ]] || return 1
+    timeout 10 "$@" --background >/dev/null 2>&1
+}
+
 # True once process $1 has ended.
 gone() {
     ! kill -0 "$1" 2>/dev/null
@@ -69,7 +154,12 @@ report() {
     fi
 }
 
-# Keeps a picture of the screen as $KC_SHOTS/$1.png when KC_SHOTS names a folder.
+# Keeps a picture of the screen as $KC_SHOTS/$1.png when KC_SHOTS names a folder. The pictures
+# are for people to look at, and no check depends on them: a window just mapped may still be
+# painting, so the picture is taken a moment later. Without KC_SHOTS nothing waits.
 shoot() {
-    if [[ -n "${KC_SHOTS:-}" ]]; then import -window root "$KC_SHOTS/$1.png"; fi
+    if [[ -n "${KC_SHOTS:-}" ]]; then
+        sleep 0.5
+        import -window root "$KC_SHOTS/$1.png"
+    fi
 }

@@ -87,13 +87,16 @@ XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
 pid=$!
 
 # Up: the signal handler is in place, which main() installs before the hotkey is registered,
-# and the process is still alive a second later, past the start-up.
+# and the capture shortcut Alt+1 (modifier mask 8) is held for the whole desktop.
 if ! poll 100 catches "$pid" 15; then
     problem="never installed a SIGTERM handler"
     finish
 fi
-sleep 1
-gone "$pid" && { problem="died during start-up"; finish; }
+if ! poll 100 key_grabbed 8 1; then
+    gone "$pid" && { problem="died during start-up"; finish; }
+    problem="the capture shortcut Alt+1 was not grabbed within 10 s of the start"
+    finish
+fi
 
 xdotool key alt+1
 poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay within 10 s"; finish; }

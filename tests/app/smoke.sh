@@ -29,13 +29,17 @@ run_case() {
 
     local problem=""
     # Up means: the handler is installed (a signal sent earlier would simply kill it) and the
-    # process is still alive a second later, past the start-up of Qt and the tray icon.
+    # program is past its start-up (Qt, the tray icon, the launch's last step): it answers a
+    # later start.
     if ! poll 100 catches "$pid" "$number"; then
         problem="never installed a handler for SIG$signal"
-    else
-        sleep 1
+    elif ! poll 100 answers "$root/runtime" env XDG_DATA_HOME="$root/data" \
+        XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" XDG_RUNTIME_DIR="$root/runtime" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" "$binary"; then
         if gone "$pid"; then
             problem="died during start-up"
+        else
+            problem="didn't answer a later start within 10 s of its start-up"
         fi
     fi
 

@@ -46,15 +46,24 @@ menu_closed() { ! open_menu >/dev/null; }
 home_open() { our_windows | awk '$4 >= 600 && $3 <= 40 { print; exit }' | grep .; }
 home_closed() { ! home_open >/dev/null; }
 
+home=$root/home
+
+# The program's command with its folders in $home.
+program() {
+    echo env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
+        XDG_RUNTIME_DIR="$home/runtime" "$binary"
+}
+
+# True once the program is past its launch and handles what it is sent.
+settled() { answers "$home/runtime" $(program); }
+
 start_program() {
-    local home=$root/home
     rm -rf "$home"
     mkdir -p "$home/data/Zephyrsnap" "$home/config/kestrelcapture" "$home/tmp" "$home/runtime"
     chmod 0700 "$home/runtime"
     # A later launch (the data folder exists): not the first-run notice. Started as an
     # autostart entry, so it opens no Library window either and the desktop stays clear.
-    XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
-        XDG_RUNTIME_DIR="$home/runtime" "$binary" --background >"$root/stdout" 2>"$root/stderr" &
+    $(program) --background >"$root/stdout" 2>"$root/stderr" &
     pid=$!
 }
 
@@ -80,9 +89,10 @@ eval "$(dbus-launch --sh-syntax)"
 # 5 first, while no tray host runs yet.
 start_program
 problem=""
-sleep 3
-if gone "$pid"; then
-    problem="died without a tray host"
+# The item is shown, if at all, during the launch: once the program answers, it would be up.
+if ! poll 100 catches "$pid" 15 || ! poll 100 settled; then
+    problem="didn't come up without a tray host"
+    gone "$pid" && problem="died without a tray host"
 elif tray_item >/dev/null; then
     problem="showed a tray item with no tray to hold it"
 fi
@@ -91,7 +101,10 @@ report "no tray host: runs without an item" "$problem" "$root/stderr"
 
 icewm >/dev/null 2>&1 &
 wm=$!
-sleep 2
+if ! poll 100 selection_owned _NET_SYSTEM_TRAY_S0; then
+    echo "FAIL: icewm's tray never took the tray selection"
+    exit 1
+fi
 
 start_program
 problem=""
@@ -110,7 +123,8 @@ if [[ -n "$item" ]]; then
     xdotool mousemove "$cx" "$cy" click 3
     problem=""
     poll 50 open_menu >/dev/null || problem="no menu opened on a right click"
-    sleep 0.5
+    # An open menu takes the keyboard; keys sent before then go elsewhere.
+    [[ -z "$problem" ]] && ! poll 50 keyboard_taken && problem="the menu never took the keyboard"
     shoot tray-menu
     xdotool key Escape
     if [[ -z "$problem" ]] && ! poll 50 menu_closed; then
@@ -121,7 +135,8 @@ if [[ -n "$item" ]]; then
     xdotool mousemove "$cx" "$cy" click 1
     problem=""
     poll 50 home_open >/dev/null || problem="a left click opened no notch home"
-    sleep 0.6
+    # The second click finds the first one's work done.
+    [[ -z "$problem" ]] && ! poll 100 settled && problem="stopped answering after a left click"
     shoot tray-home
     xdotool mousemove "$cx" "$cy" click 1
     if [[ -z "$problem" ]] && ! poll 50 home_closed; then
@@ -134,8 +149,9 @@ if [[ -n "$item" ]]; then
     problem=""
     if ! poll 50 open_menu >/dev/null; then
         problem="no menu to quit from"
+    elif ! poll 50 keyboard_taken; then
+        problem="the menu to quit from never took the keyboard"
     else
-        sleep 0.3
         xdotool key Up Return
         if poll 100 gone "$pid"; then
             wait "$pid"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QTimer>
 
 namespace testing_support {
 
@@ -20,13 +21,22 @@ inline QApplication& ensureApplication() {
     return *new QApplication(argc, argv);
 }
 
-// Runs the event loop until `done` holds or `timeout` has passed.
-inline void processEventsUntil(const std::function<bool()>& done,
-                               std::chrono::seconds timeout = std::chrono::seconds(20)) {
+// Runs the event loop until `done` holds; false when `timeout` ran out first. Between
+// checks it sleeps in the loop until an event comes, and a timer wakes it every 10 ms for
+// conditions no event of this thread announces (a file written, another client's change).
+// The limit only keeps a broken backend from hanging the run: callers assert on the result
+// with a message saying what never happened.
+inline bool processEventsUntil(const std::function<bool()>& done,
+                               std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    if (done()) return true;
+    QTimer wake;
+    wake.start(10);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return done();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    return true;
 }
 
 }  // namespace testing_support

@@ -18,6 +18,10 @@ std::expected<fs::path, TrashError> FakeWorkspace::moveToTrash(const fs::path& i
     if (refused != m_refused.end()) return std::unexpected(TrashError{refused->second});
 
     std::error_code error;
+    // Worded as the desktop's Trash words it: the user reads it.
+    if (!fs::exists(fs::symlink_status(item, error))) {
+        return std::unexpected(TrashError{"The file “" + item.filename().string() + "” doesn’t exist."});
+    }
     fs::create_directories(m_trashFolder / "files", error);
     fs::create_directories(m_trashFolder / "info", error);
     std::string name = item.filename().string();
@@ -35,7 +39,8 @@ std::expected<fs::path, TrashError> FakeWorkspace::moveToTrash(const fs::path& i
 
 std::expected<void, TrashError> FakeWorkspace::restoreFromTrash(const fs::path& inTrash, const fs::path& original) {
     std::error_code error;
-    if (fs::exists(original)) return std::unexpected(TrashError{"Something else is there now."});
+    // A link there, even a dangling one, holds the place too.
+    if (fs::exists(fs::symlink_status(original, error))) return std::unexpected(TrashError{"Something else is there now."});
     fs::rename(inTrash, original, error);
     if (error) return std::unexpected(TrashError{error.message()});
     fs::remove(m_trashFolder / "info" / (inTrash.filename().string() + ".trashinfo"), error);

@@ -175,7 +175,7 @@ PreviewCardView::PreviewCardView(PreviewCards& cards, foundation::Scheduler& sch
     m_overlay->raise();
 
     CloudUploadLink& uploader = m_cards.services().uploader;
-    m_lastFailed = uploader.hasFailed(m_item.id);
+    m_facts.lastFailed = uploader.hasFailed(m_item.id);
     connect(&uploader, &CloudUploadLink::uploadsChanged, this, [this] {
         watchUploadFailure();
         if (m_controls->isVisible()) m_controls->rebuild();
@@ -192,7 +192,8 @@ QRectF PreviewCardView::cardRect() const { return QRectF(QPointF(kMargin, kMargi
 bool PreviewCardView::isDark() const { return ui::appearanceFor(this) == ui::Appearance::dark; }
 
 bool PreviewCardView::controlsShown() const {
-    return m_isFront && (m_isHovered || m_showsControls) && !m_isPreparing;
+    return m_facts.isFront && (m_facts.isHovered || m_facts.showsControls) &&
+           !m_facts.isPreparing;
 }
 
 bool PreviewCardView::playBadgeShown() const {
@@ -200,7 +201,7 @@ bool PreviewCardView::playBadgeShown() const {
 }
 
 bool PreviewCardView::statusShown() const {
-    if (m_isPreparing) return true;
+    if (m_facts.isPreparing) return true;
     return m_item.kind == PreviewMediaKind::video &&
            m_cards.services().uploader.isUploading(m_item.id);
 }
@@ -220,24 +221,24 @@ void PreviewCardView::setItem(const ScreenshotPreviewItem& item) {
 }
 
 void PreviewCardView::setFront(bool isFront) {
-    if (isFront == m_isFront) return;
-    m_isFront = isFront;
+    if (isFront == m_facts.isFront) return;
+    m_facts.isFront = isFront;
     m_controls->setBarEnabled(isFront);
     // Only the front card takes the pointer.
     setAttribute(Qt::WA_TransparentForMouseEvents, !isFront);
-    if (!isFront && m_isHovered) setHovered(false);
+    if (!isFront && m_facts.isHovered) setHovered(false);
     updateControls();
 }
 
 void PreviewCardView::setPreparing(bool isPreparing) {
-    if (isPreparing == m_isPreparing) return;
-    m_isPreparing = isPreparing;
+    if (isPreparing == m_facts.isPreparing) return;
+    m_facts.isPreparing = isPreparing;
     updateControls();
 }
 
 void PreviewCardView::setShowsControls(bool showsControls) {
-    if (showsControls == m_showsControls) return;
-    m_showsControls = showsControls;
+    if (showsControls == m_facts.showsControls) return;
+    m_facts.showsControls = showsControls;
     updateControls();
 }
 
@@ -262,28 +263,28 @@ void PreviewCardView::updateControls() {
         m_controls->show();
     }
     m_controlsOpacity.setTarget(shown ? 1 : 0);
-    m_lift.setTarget(shown && !m_showsControls ? kHoverLift : 1);
+    m_lift.setTarget(shown && !m_facts.showsControls ? kHoverLift : 1);
     m_playBadge.setTarget(playBadgeShown() ? 1 : 0);
     m_status.setTarget(statusShown() ? 1 : 0);
     emit needsFrames();
 }
 
 void PreviewCardView::setHovered(bool hovered) {
-    if (hovered == m_isHovered) return;
-    m_isHovered = hovered;
+    if (hovered == m_facts.isHovered) return;
+    m_facts.isHovered = hovered;
     updateControls();
     m_cards.stack().setHovered(m_item.id, hovered);
 }
 
 void PreviewCardView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_shown) return;
-    m_shown = true;
+    if (m_arrival != Arrival::notShown) return;
+    m_arrival = Arrival::aboutToSlide;
     // The slide starts on the next turn, so the card is first laid out at its starting place.
     QPointer<PreviewCardView> self(this);
     m_scheduler.schedule(0, [self] {
-        if (!self || self->m_hasEntered) return;
-        self->m_hasEntered = true;
+        if (!self || self->m_arrival == Arrival::entered) return;
+        self->m_arrival = Arrival::entered;
         self->m_entry.setTarget(0);
         emit self->needsFrames();
     });
@@ -292,14 +293,14 @@ void PreviewCardView::showEvent(QShowEvent* event) {
 
 void PreviewCardView::announceCopy() {
     if (!m_item.announcesCopy) return;
-    m_showsCopied = true;
+    m_facts.showsCopied = true;
     m_copiedBadge.setTarget(1);
     emit needsFrames();
     QPointer<PreviewCardView> self(this);
     const foundation::Uuid id = m_item.id;
     m_scheduler.schedule(kCopiedDuration, [self, id] {
         if (!self || self->m_item.id != id) return;
-        self->m_showsCopied = false;
+        self->m_facts.showsCopied = false;
         self->m_copiedBadge.setTarget(0);
         emit self->needsFrames();
     });
@@ -308,11 +309,11 @@ void PreviewCardView::announceCopy() {
 void PreviewCardView::watchUploadFailure() {
     CloudUploadLink& uploader = m_cards.services().uploader;
     const bool failed = uploader.hasFailed(m_item.id);
-    const bool became = failed && !m_lastFailed;
-    m_lastFailed = failed;
+    const bool became = failed && !m_facts.lastFailed;
+    m_facts.lastFailed = failed;
     if (!became) return;
     // Clearing our own mark lets the next failure shake the card again.
-    m_lastFailed = false;
+    m_facts.lastFailed = false;
     uploader.clearFailure(m_item.id);
     shake();
 }
@@ -341,7 +342,7 @@ bool PreviewCardView::advance(double seconds) {
     moving |= m_playBadge.step(seconds, kQuick);
     moving |= m_status.step(seconds, kQuick);
     moving |= m_copiedBadge.step(seconds, kSoftSpring);
-    if (m_isPreparing) {
+    if (m_facts.isPreparing) {
         m_spinnerPhase = std::fmod(m_spinnerPhase + seconds, 1.0);
         moving = true;  // the spinner turns while the card is prepared
     }
@@ -452,7 +453,7 @@ void PreviewCardView::paintOverlay(QPainter& painter) const {
         const QFontMetricsF metrics(caption);
         QString text;
         QRectF indicator;
-        if (m_isPreparing) {
+        if (m_facts.isPreparing) {
             text = QStringLiteral("Preparing…");
             indicator = QRectF(0, 0, 18, 18);
         } else {
@@ -463,7 +464,7 @@ void PreviewCardView::paintOverlay(QPainter& painter) const {
         const double columnHeight = indicator.height() + 8 + metrics.height();
         const double top = card.center().y() - columnHeight / 2;
         indicator.moveTopLeft(QPointF(card.center().x() - indicator.width() / 2, top));
-        if (m_isPreparing) {
+        if (m_facts.isPreparing) {
             painter.setPen(QPen(withAlpha(Qt::white, 0.25), 2));
             painter.drawEllipse(indicator.adjusted(1, 1, -1, -1));
             painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
@@ -542,24 +543,23 @@ void PreviewCardView::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    m_pressed = true;
     m_pressPosition = event->position().toPoint();
 }
 
 void PreviewCardView::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton)) return;
-    if ((event->position().toPoint() - m_pressPosition).manhattanLength() <
+    if (!m_pressPosition || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position().toPoint() - *m_pressPosition).manhattanLength() <
         QApplication::startDragDistance())
         return;
-    m_pressed = false;
+    m_pressPosition.reset();
     startDrag();
 }
 
-void PreviewCardView::mouseReleaseEvent(QMouseEvent*) { m_pressed = false; }
+void PreviewCardView::mouseReleaseEvent(QMouseEvent*) { m_pressPosition.reset(); }
 
 void PreviewCardView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !cardRect().contains(event->position())) return;
-    m_pressed = false;
+    m_pressPosition.reset();
     m_cards.afterCapture().open(m_item.id);
 }
 

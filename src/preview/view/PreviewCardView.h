@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
@@ -54,10 +56,10 @@ public:
     void setStackOpacity(double opacity);
 
     const ScreenshotPreviewItem& item() const { return m_item; }
-    bool isFront() const { return m_isFront; }
-    bool isHovered() const { return m_isHovered; }
-    bool hasEntered() const { return m_hasEntered; }
-    bool showsCopied() const { return m_showsCopied; }
+    bool isFront() const { return m_facts.isFront; }
+    bool isHovered() const { return m_facts.isHovered; }
+    bool hasEntered() const { return m_arrival == Arrival::entered; }
+    bool showsCopied() const { return m_facts.showsCopied; }
     // The front card under the pointer (or asked to), unless it is being prepared.
     bool controlsShown() const;
     bool playBadgeShown() const;
@@ -96,6 +98,19 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The card's way onto the screen, one step after the other: not shown yet, shown at its
+    // starting place with the slide due on the next turn, and entered (sliding in or in place).
+    enum class Arrival { notShown, aboutToSlide, entered };
+    // Facts about the card that change independently of each other.
+    struct Facts {
+        bool isFront = false;
+        bool isPreparing = false;    // a recording still being prepared
+        bool showsControls = false;  // the controls asked for without the pointer
+        bool isHovered = false;
+        bool showsCopied = false;    // the "Copied" badge is up
+        bool lastFailed = false;     // the upload had failed when last looked at
+    };
+
     void setHovered(bool hovered);
     void updateControls();
     void announceCopy();
@@ -109,14 +124,8 @@ private:
     PreviewCards& m_cards;
     foundation::Scheduler& m_scheduler;
     ScreenshotPreviewItem m_item;
-    bool m_isFront = false;
-    bool m_isPreparing = false;
-    bool m_showsControls = false;
-    bool m_isHovered = false;
-    bool m_hasEntered = false;
-    bool m_showsCopied = false;
-    bool m_lastFailed = false;
-    bool m_shown = false;
+    Facts m_facts;
+    Arrival m_arrival = Arrival::notShown;
     double m_stackScale = 1;
     double m_stackOpacity = 1;
     double m_spinnerPhase = 0;
@@ -131,8 +140,8 @@ private:
 
     PreviewCardControls* m_controls = nullptr;
     QWidget* m_overlay = nullptr;
-    QPoint m_pressPosition;
-    bool m_pressed = false;
+    // Where a left press on the card went down, while it may still become a drag.
+    std::optional<QPoint> m_pressPosition;
     qint64 m_blurredKey = -1;
     QImage m_blurred;
     std::shared_ptr<int> m_shakeGeneration = std::make_shared<int>(0);

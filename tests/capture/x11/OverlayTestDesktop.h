@@ -27,6 +27,7 @@
 #include "platform/linux/X11ScreenSource.h"
 #include "support/QtTestApplication.h"
 #include "support/ScratchLocations.h"
+#include "support/X11Settle.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -115,17 +116,23 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         }
     }
+    // Pumps until `condition` holds; false when `timeout` ran out first (the bound only keeps
+    // a broken backend from hanging the run).
     template <typename Condition>
-    bool pumpUntil(Condition condition, int rounds = 200) {
-        for (int i = 0; i < rounds && !condition(); ++i) pump(1);
+    bool pumpUntil(Condition condition,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!condition() && std::chrono::steady_clock::now() < deadline) pump(1);
         return condition();
     }
 
     // Shows `window` and waits until it is on the screen and painted.
     void showAndSettle(QWidget& window) {
         window.show();
-        pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
-        pump(10);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return window.windowHandle() && window.windowHandle()->isExposed(); }))
+            << "the window was never exposed";
+        ASSERT_TRUE(testing_support::serverHasQtRequests()) << "the X server never caught up";
     }
 
     // Returns once our widgets have handled every input event the fake input gave them. The

@@ -11,7 +11,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -160,15 +159,10 @@ TEST_F(TextCaptureOnX11, DraggedParagraphIsCopiedInReadingOrder) {
     drag(from, to);
     ASSERT_TRUE(pumpUntil([&] { return m_overlay->phase() == Phase::adjusting; }));
     tap(XK_Return);
-    // Recognition runs on a worker thread and its answer is posted to the event loop: wait
-    // for events in bounded rounds, a ticking timer waking every round that brings none.
-    QTimer tick;
-    tick.start(50);
-    for (int round = 0; round < 1200 && !outcome; ++round) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    tick.stop();
-    ASSERT_TRUE(outcome.has_value()) << "no outcome arrived";
+    // Recognition runs on a worker thread and its answer is posted to the event loop.
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return outcome.has_value(); },
+                                                    std::chrono::seconds(60)))
+        << "no outcome arrived within 60 s";
 
     EXPECT_EQ(*outcome, Outcome::textCapture(CaptureTextOutcome::copied(expected)));
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);

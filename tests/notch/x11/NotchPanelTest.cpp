@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
@@ -33,13 +32,7 @@ QApplication& application() { return testing_support::ensureApplication(); }
 
 // Runs the event loop until `done` holds or the X server has had ample time to answer.
 bool processUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (done())
-            return true;
-    }
-    return done();
+    return testing_support::processEventsUntil(done, std::chrono::seconds(5));
 }
 
 class RecordingDelegate final : public NotchPanelDelegate {

@@ -2,11 +2,12 @@
 
 #include "support/QtTestApplication.h"
 
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QTimer>
+#include <chrono>
+#include <memory>
 #include <vector>
 
+#include "platform/HotkeyRegistrarContract.h"
 #include "platform/KeyCodes.h"
 #include "platform/linux/X11HotkeyRegistrar.h"
 
@@ -21,13 +22,11 @@
 
 namespace {
 
+using hotkey_registrar_contract::kAltOne;
+using hotkey_registrar_contract::kCtrlAltK;
 using platform::HotkeyCombination;
 using platform::HotkeyRegistrarError;
 using platform::X11HotkeyRegistrar;
-
-constexpr HotkeyCombination kAltOne{18, platform::kModifierOption};
-constexpr HotkeyCombination kCtrlAltK{40, platform::kModifierCommand | platform::kModifierOption};
-constexpr int kBadAccess = 10;
 
 void ensureApplication() { testing_support::ensureApplication(); }
 
@@ -104,6 +103,61 @@ private:
     Display* m_display;
 };
 
+// Types `combination` on `typist` and runs the event loop until `registrar` reports a press.
+// The bound only keeps a broken backend from hanging the run; the press normally arrives
+// within a few loop turns.
+std::vector<int> typeAndWaitForActivation(platform::HotkeyRegistrar& registrar, OtherClient& typist,
+                                          HotkeyCombination combination) {
+    std::vector<int> activated;
+    const auto connection = QObject::connect(&registrar, &platform::HotkeyRegistrar::activated,
+                                             [&](int hotkeyID) { activated.push_back(hotkeyID); });
+    typist.type(combination);
+    testing_support::processEventsUntil([&] { return !activated.empty(); },
+                                        std::chrono::seconds(10));
+    QObject::disconnect(connection);
+    EXPECT_FALSE(activated.empty()) << "no activation within 10 s of the key press";
+    return activated;
+}
+
+// The contract's desktop: the real registrar, another client that grabs keys, and a third
+// that types through XTest.
+class X11Desktop {
+public:
+    X11Desktop() {
+        ensureApplication();
+        EXPECT_TRUE(m_other.display()) << "no X server: these tests need one";
+        EXPECT_TRUE(m_registrar.install());
+    }
+    ~X11Desktop() {
+        for (HotkeyCombination combination : m_grabbed) m_other.ungrab(combination);
+    }
+    X11Desktop(const X11Desktop&) = delete;
+    X11Desktop& operator=(const X11Desktop&) = delete;
+
+    platform::HotkeyRegistrar& registrar() { return m_registrar; }
+    std::unique_ptr<platform::HotkeyRegistrar> makeRegistrar() {
+        return std::make_unique<X11HotkeyRegistrar>();
+    }
+    bool grabAsOtherApplication(HotkeyCombination combination) {
+        if (!m_other.grab(combination)) return false;
+        m_grabbed.push_back(combination);
+        return true;
+    }
+    void releaseAsOtherApplication(HotkeyCombination combination) {
+        m_other.ungrab(combination);
+        std::erase(m_grabbed, combination);
+    }
+    std::vector<int> type(HotkeyCombination combination) {
+        return typeAndWaitForActivation(m_registrar, m_typist, combination);
+    }
+
+private:
+    OtherClient m_other;
+    OtherClient m_typist;
+    X11HotkeyRegistrar m_registrar;
+    std::vector<HotkeyCombination> m_grabbed;
+};
+
 class X11HotkeyRegistrarTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -112,46 +166,14 @@ protected:
         ASSERT_TRUE(m_registrar.install());
     }
 
-    // Runs the event loop until the registrar reports a press. The bound only keeps a broken
-    // backend from hanging the run; the press normally arrives within a few loop turns.
     std::vector<int> typeAndWaitForActivation(HotkeyCombination combination) {
-        std::vector<int> activated;
-        QEventLoop loop;
-        QObject::connect(&m_registrar, &platform::HotkeyRegistrar::activated, &loop,
-                         [&](int hotkeyID) {
-                             activated.push_back(hotkeyID);
-                             loop.quit();
-                         });
-        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
-        m_typist.type(combination);
-        loop.exec();
-        return activated;
+        return ::typeAndWaitForActivation(m_registrar, m_typist, combination);
     }
 
     OtherClient m_other;
     OtherClient m_typist;
     X11HotkeyRegistrar m_registrar;
 };
-
-TEST_F(X11HotkeyRegistrarTest, ACombinationAnotherClientHoldsIsTaken) {
-    ASSERT_TRUE(m_other.grab(kAltOne));
-
-    auto registered = m_registrar.registerHotkey(kAltOne, 1);
-    ASSERT_FALSE(registered);
-    EXPECT_EQ(registered.error().error, HotkeyRegistrarError::Taken);
-    EXPECT_EQ(registered.error().status, kBadAccess);
-
-    // Once the other client lets go it is ours, and the other client is now the one refused.
-    m_other.ungrab(kAltOne);
-    auto second = m_registrar.registerHotkey(kAltOne, 1);
-    ASSERT_TRUE(second);
-    EXPECT_FALSE(m_other.grab(kAltOne));
-
-    // Released on unregister.
-    m_registrar.unregisterHotkey(*second);
-    EXPECT_TRUE(m_other.grab(kAltOne));
-    m_other.ungrab(kAltOne);
-}
 
 TEST_F(X11HotkeyRegistrarTest, APressedCombinationActivatesItsHotkeyAlsoWithNumLockOn) {
     ASSERT_TRUE(m_registrar.registerHotkey(kCtrlAltK, 7));
@@ -164,24 +186,6 @@ TEST_F(X11HotkeyRegistrarTest, APressedCombinationActivatesItsHotkeyAlsoWithNumL
     const auto withNumLock = typeAndWaitForActivation(kCtrlAltK);
     m_typist.toggleNumLock();
     EXPECT_EQ(withNumLock, std::vector{7});
-}
-
-TEST_F(X11HotkeyRegistrarTest, OneCombinationServesOneHotkeyUntilItsLastRegistrationGoes) {
-    auto first = m_registrar.registerHotkey(kAltOne, 1);
-    ASSERT_TRUE(first);
-    // The same hotkey again (a shortcut replaced by an equal one) shares the grab...
-    auto again = m_registrar.registerHotkey(kAltOne, 1);
-    ASSERT_TRUE(again);
-    // ...another hotkey can't have it.
-    auto other = m_registrar.registerHotkey(kAltOne, 99);
-    ASSERT_FALSE(other);
-    EXPECT_EQ(other.error().error, HotkeyRegistrarError::Taken);
-
-    m_registrar.unregisterHotkey(*first);
-    EXPECT_FALSE(m_other.grab(kAltOne));
-    m_registrar.unregisterHotkey(*again);
-    EXPECT_TRUE(m_other.grab(kAltOne));
-    m_other.ungrab(kAltOne);
 }
 
 TEST_F(X11HotkeyRegistrarTest, GrabsGoWithTheRegistrarAndUnknownKeysAreRefused) {
@@ -199,3 +203,7 @@ TEST_F(X11HotkeyRegistrarTest, GrabsGoWithTheRegistrarAndUnknownKeysAreRefused) 
 }
 
 }  // namespace
+
+namespace hotkey_registrar_contract {
+INSTANTIATE_TYPED_TEST_SUITE_P(X11, HotkeyRegistrarContract, X11Desktop);
+}  // namespace hotkey_registrar_contract

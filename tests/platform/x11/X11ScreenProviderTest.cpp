@@ -3,6 +3,7 @@
 // of a second client. Run under xvfb-run; a missing server or window manager fails the tests.
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/linux/X11ScreenProvider.h"
 // Xlib's macros (None, Bool, Status) last, after every Qt and GoogleTest header.
 #include "platform/x11/X11ScreenTestDesktop.h"
+#include "support/QtTestApplication.h"
 
 #include <X11/extensions/Xrandr.h>
 
@@ -271,16 +273,12 @@ TEST_F(X11ScreenProviderTest, ADisplayChangeIsPushedAndRead)
     int changes = 0;
     QObject::connect(&provider(), &platform::ScreenProvider::displaysChanged,
                      [&changes] { ++changes; });
-    // Qt learns of the change from its own connection; let it catch up, a bounded number of
-    // event-loop rounds.
+    // Qt learns of the change from its own connection; wait until it has caught up.
     const auto settle = [&](const QRectF& frame) {
-        for (int round = 0; round < 200; ++round) {
+        EXPECT_TRUE(testing_support::processEventsUntil([&] {
             const auto screens = provider().screens();
-            if (changes > 0 && screens.size() == 1 && screens.front().frame == frame) {
-                return;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+            return changes > 0 && screens.size() == 1 && screens.front().frame == frame;
+        }, std::chrono::seconds(10))) << "the screens never showed the new mode";
     };
     {
         ModeSwitch modeSwitch(client().display(), client().root(), 1920, 1080);

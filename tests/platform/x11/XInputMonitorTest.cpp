@@ -33,7 +33,7 @@ protected:
             pressed.push_back(code);
             if (pressed.size() >= expected) loop.quit();
         });
-        QTimer::singleShot(expected == 0 ? 500 : 10'000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
         for (KeySym keysym : typed) m_other.type(keysym);
         loop.exec();
         return pressed;
@@ -65,9 +65,10 @@ TEST_F(XInputMonitorTest, WatchesUntilTheLastWatchStops) {
     EXPECT_FALSE(m_monitor.isWatching());
     // A stop too many changes nothing.
     m_monitor.stopWatching();
-    EXPECT_TRUE(typeAndCollect({XK_Escape}, 0).empty());
-
-    // And it can watch again.
+    // A key typed meanwhile is not reported. The server has handled it before the monitor
+    // watches again (type() waits for that), and one connection's events come in order: had
+    // it been reported, it would come before the Escape typed once the monitor watches again.
+    m_other.type(XK_a);
     ASSERT_TRUE(m_monitor.startWatching());
     EXPECT_EQ(typeAndCollect({XK_Escape}, 1), std::vector<int>{kEscape});
     m_monitor.stopWatching();

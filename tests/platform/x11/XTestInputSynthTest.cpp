@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -29,16 +28,9 @@ protected:
     }
 };
 
-// Runs the event loop until `condition` holds, checking after each batch of events; a timer
-// wakes the loop every 10 ms, and it gives up after `rounds` batches.
 template <typename Condition>
-bool processUntil(Condition condition, int rounds = 500) {
-    QTimer wake;
-    wake.start(10);
-    for (int i = 0; i < rounds && !condition(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return condition();
+bool processUntil(Condition condition) {
+    return testing_support::processEventsUntil(condition, std::chrono::seconds(5));
 }
 
 int sum(const std::vector<int>& values) {

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -13,6 +12,7 @@
 
 #include "preview/view/PreviewCardView.h"
 #include "preview/PreviewFixture.h"
+#include "support/PopupWatch.h"
 
 namespace preview {
 namespace {
@@ -159,13 +159,13 @@ TEST_F(PreviewCardControlsViewTest, theMenuHoldsTheCardAndGivesItAFreshTimeAfter
     m_clock.advance(7);  // close to leaving by itself
 
     bool heldWhileOpen = false;
-    QTimer::singleShot(100, [&] {
+    testing_support::PopupWatch whileOpen([&](QWidget& popup) {
         heldWhileOpen = stack().heldItemIDs().contains(picture.id);
         m_clock.advance(5);  // its first 8 seconds run out while the menu is open
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();  // closed without a choice
+        popup.close();       // closed without a choice
     });
     controls.popUpMenu();
+    ASSERT_TRUE(whileOpen.acted()) << "the menu never opened";
     EXPECT_TRUE(heldWhileOpen);
     EXPECT_FALSE(stack().heldItemIDs().contains(picture.id));
     EXPECT_TRUE(stack().dismissingItemIDs().empty());

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -50,7 +49,9 @@
 #include "preview/view/PreviewWindowPlacement.h"
 #include "preview/view/PreviewWindowView.h"
 #include "preview/view/QuickLookPreviewPresenter.h"
+#include "support/PopupWatch.h"
 #include "support/QtTestApplication.h"
+#include "support/X11Settle.h"
 #include "support/TempStorage.h"
 
 // Xlib last: its macros (Bool, Status, KeyPress) would break Qt's headers.
@@ -66,12 +67,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool processUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (done()) return true;
-    }
-    return done();
+    return testing_support::processEventsUntil(done, std::chrono::milliseconds(milliseconds));
 }
 
 // A plain X window of another client under the panel, standing in for the desktop.
@@ -90,6 +86,7 @@ public:
         XCloseDisplay(m_display);
     }
     static QRgb colour() { return qRgb(0x33, 0x66, 0xAA); }
+    Display* display() const { return m_display; }
 
     void moveTo(QPoint global) {
         XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
@@ -268,7 +265,8 @@ protected:
                    !panel->windowView()->isAnimating() &&
                    cards.stack().interactiveRects() == panel->windowView()->reportedRects();
         }));
-        processUntil([] { return false; }, 150);  // the shape and mask reach the server
+        // The shape, the input region and the drawn cards reach the server.
+        ASSERT_TRUE(testing_support::serverHasQtRequests()) << "the X server never caught up";
     }
 
     PreviewWindowView& view() { return *presenter.panel()->windowView(); }
@@ -282,11 +280,12 @@ protected:
     // Puts the pointer on the front card so its controls show.
     void hoverFrontCard() {
         below.moveTo({10, 10});
-        processUntil([] { return false; }, 50);
+        ASSERT_TRUE(testing_support::qtHasEventsFrom(below.display())) << "Qt never got the move";
         PreviewCardView& card = frontCard();
         below.moveTo(card.mapToGlobal(card.cardRect().center().toPoint()));
         ASSERT_TRUE(processUntil([&card] { return card.controlsShown(); }));
-        processUntil([] { return false; }, 200);  // the controls fade in
+        ASSERT_TRUE(processUntil([this] { return !view().isAnimating(); }))
+            << "the controls never finished fading in";
     }
 
     void clickButton(const char* name) {
@@ -298,8 +297,8 @@ protected:
     // Opens the front card's "More" menu and chooses an entry.
     void chooseFromMenu(const QString& title) {
         QString seen;
-        QTimer::singleShot(300, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        testing_support::PopupWatch choose([&](QWidget& popup) {
+            auto* menu = qobject_cast<QMenu*>(&popup);
             if (!menu) return;
             for (QAction* action : menu->actions()) {
                 if (!action->isSeparator()) seen += action->text() + "|";
@@ -313,7 +312,7 @@ protected:
             menu->close();
         });
         clickButton("more");
-        ASSERT_TRUE(processUntil([&seen] { return !seen.isEmpty(); }));
+        ASSERT_TRUE(processUntil([&choose] { return choose.acted(); })) << "the menu never opened";
         EXPECT_EQ(seen, "Copy|Copy Text|Move to Trash|");
     }
 
@@ -394,8 +393,10 @@ TEST_F(PreviewPanelViewTest,
     below.click({onScreen.left() - 12, onScreen.center().y()});
     EXPECT_TRUE(processUntil([this] { return below.receivedPress(); }));
     // On the card the card takes the click.
+    // The click is done once it returns (it waits for the server), so a press that went
+    // through to the window below is already in its queue.
     below.click({onScreen.left() + 2, onScreen.center().y()});
-    processUntil([] { return false; }, 300);
+    ASSERT_TRUE(testing_support::qtHasEventsFrom(below.display())) << "Qt never got the click";
     EXPECT_FALSE(below.receivedPress());
     // Up to 3 points around the reported area take the mouse too (where the window system
     // lets the shape reach: without a compositor the window is cut to the cards' outline).
@@ -440,15 +441,20 @@ TEST_F(PreviewPanelViewTest, underACompositorTheCardCastsItsShadowAndTakesClicks
     keepScreenshot("preview-card-composited.png");
     PreviewCardView& card = frontCard();
     const QRect onScreen(card.mapToGlobal(card.cardRect().topLeft().toPoint()), QSize(260, 164));
+    // The shadow falls mostly below the card; further off the desktop shows as it is. The
+    // compositor paints the screen in its own time, so look until it has.
+    const QPoint belowCard(onScreen.center().x(), onScreen.bottom() + 10);
+    const auto shadowShows = [&] {
+        return screenPixels().pixelColor(belowCard).lightness() <
+               QColor(WindowBelow::colour()).lightness() - 8;
+    };
+    EXPECT_TRUE(processUntil(shadowShows)) << "no shadow below the card within 5 s";
     const QImage pixels = screenPixels();
-    // The shadow falls mostly below the card; further off the desktop shows as it is.
-    const QColor shadow = pixels.pixelColor(onScreen.center().x(), onScreen.bottom() + 10);
-    EXPECT_LT(shadow.lightness(), QColor(WindowBelow::colour()).lightness() - 8);
     EXPECT_EQ(pixels.pixel(onScreen.left() - 90, onScreen.center().y()), WindowBelow::colour());
 
     // Up to 3 points beside the card the card takes the click; further off the desktop does.
     below.click({onScreen.left() - 2, onScreen.center().y()});
-    processUntil([] { return false; }, 300);
+    ASSERT_TRUE(testing_support::qtHasEventsFrom(below.display())) << "Qt never got the click";
     EXPECT_FALSE(below.receivedPress());
     below.click({onScreen.left() - 12, onScreen.center().y()});
     EXPECT_TRUE(processUntil([this] { return below.receivedPress(); }));
@@ -616,7 +622,7 @@ TEST_F(PreviewPanelViewTest, spaceShowsQuickLookAndTheStackFoldsAwayMeanwhile) {
     // The folded stack has slid away: a click where the card was reaches the window below.
     ASSERT_TRUE(processUntil([this] { return !view().isAnimating(); }));
     EXPECT_TRUE(view().paintedRegion().isEmpty());
-    processUntil([] { return false; }, 150);
+    ASSERT_TRUE(testing_support::serverHasQtRequests()) << "the X server never caught up";
     below.receivedPress();
     const QPoint cardCentre =
         presenter.panel()->mapToGlobal(view().frontCardRect().center().toPoint());

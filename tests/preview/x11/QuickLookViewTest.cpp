@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <cstdlib>
@@ -31,10 +30,7 @@ namespace fs = std::filesystem;
 // Runs the event loop until `done` holds; false when it never did. The limit only keeps a
 // broken decoder thread from hanging the test.
 bool waitUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer limit(30'000);
-    while (!done() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return testing_support::processEventsUntil(done, std::chrono::seconds(30));
 }
 
 QColor centreColour(const QImage& image) {
