@@ -312,7 +312,6 @@ Application::~Application() = default;
 
 void Application::start(const LaunchArguments& launch) {
     // Before launch finishes.
-    m_defaults.registerDefaults({{"NSInitialToolTipDelay", platform::Defaults::Value(350)}});
     m_presence.applyAppearance();
 
     // Launch finished, in this order.

@@ -53,7 +53,7 @@ public:
     static constexpr int retakeHotkeyID = 99;
     static constexpr std::string_view errorDomain = "Kestrelcapture.Hotkeys";
     // Where the desktop's own refusal codes are reported.
-    static constexpr std::string_view statusErrorDomain = "NSOSStatusErrorDomain";
+    static constexpr std::string_view statusErrorDomain = "Kestrelcapture.Hotkeys.Desktop";
 
     // `registrar` and `defaults` must outlive the manager.
     HotkeyManager(platform::HotkeyRegistrar& registrar, platform::Defaults& defaults,

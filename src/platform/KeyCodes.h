@@ -43,4 +43,8 @@ Qt::KeyboardModifiers qtModifiers(std::int64_t modifierBits);
 // Keypad, group switch and other flags are ignored.
 std::int64_t modifierBitsFromQt(Qt::KeyboardModifiers modifiers);
 
+// A key that only modifies or locks others (Shift, Ctrl, Alt, AltGr, Super, Hyper, and the
+// Caps, Num and Scroll locks): never a shortcut's key nor a command of its own.
+bool isModifierQtKey(int qtKey);
+
 }  // namespace platform

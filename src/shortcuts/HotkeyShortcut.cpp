@@ -10,16 +10,15 @@ using foundation::json::Coding;
 
 struct ModifierRow {
     std::int64_t member;
-    std::uint32_t carbonMask;
     const char* word;
 };
 
 // In display order: the desktop's Ctrl, Alt, Shift, Super.
 constexpr std::array kModifierRows{
-    ModifierRow{HotkeyShortcut::Modifiers::command, 0x0100, "Ctrl"},
-    ModifierRow{HotkeyShortcut::Modifiers::option, 0x0800, "Alt"},
-    ModifierRow{HotkeyShortcut::Modifiers::shift, 0x0200, "Shift"},
-    ModifierRow{HotkeyShortcut::Modifiers::control, 0x1000, "Super"},
+    ModifierRow{HotkeyShortcut::Modifiers::command, "Ctrl"},
+    ModifierRow{HotkeyShortcut::Modifiers::option, "Alt"},
+    ModifierRow{HotkeyShortcut::Modifiers::shift, "Shift"},
+    ModifierRow{HotkeyShortcut::Modifiers::control, "Super"},
 };
 
 struct NamedKey {
@@ -50,14 +49,6 @@ std::string_view title(CaptureHotkeyAction action) {
             return "Capture";
     }
     return {};
-}
-
-std::uint32_t HotkeyShortcut::Modifiers::carbonModifiers() const {
-    std::uint32_t mask = 0;
-    for (const ModifierRow& row : kModifierRows) {
-        if (contains(row.member)) mask |= row.carbonMask;
-    }
-    return mask;
 }
 
 std::vector<std::string> HotkeyShortcut::Modifiers::symbols() const {

@@ -44,8 +44,6 @@ struct HotkeyShortcut {
         std::int64_t rawValue = 0;
 
         bool contains(std::int64_t member) const { return (rawValue & member) == member; }
-        // The Carbon hot-key mask: command 0x0100, shift 0x0200, option 0x0800, control 0x1000.
-        std::uint32_t carbonModifiers() const;
         // One word per member present, always in the order Ctrl, Alt, Shift, Super.
         std::vector<std::string> symbols() const;
 

@@ -29,11 +29,11 @@ TEST_F(DefaultsTest, StandardFileIsInTheConfigFolder) {
 TEST_F(DefaultsTest, StoredValueWinsOverRegisteredDefaultWhichIsNeverWritten) {
     {
         Defaults defaults(settingsFile());
-        defaults.registerDefaults({{"playSounds", Value(true)}, {"NSInitialToolTipDelay", Value(350)}});
+        defaults.registerDefaults({{"playSounds", Value(true)}, {"captureDelay", Value(350)}});
         EXPECT_FALSE(fs::exists(settingsFile())) << "registering writes nothing";
         EXPECT_TRUE(defaults.boolValue("playSounds"));
         EXPECT_FALSE(defaults.hasStoredValue("playSounds"));
-        EXPECT_EQ(defaults.integer("NSInitialToolTipDelay"), 350);
+        EXPECT_EQ(defaults.integer("captureDelay"), 350);
 
         defaults.setBool("playSounds", false);
         EXPECT_FALSE(defaults.boolValue("playSounds"));
@@ -48,7 +48,7 @@ TEST_F(DefaultsTest, StoredValueWinsOverRegisteredDefaultWhichIsNeverWritten) {
     EXPECT_EQ(*tree, Value::parse(R"({"exportFormat":"jpeg"})"));
 
     Defaults reopened(settingsFile());
-    EXPECT_FALSE(reopened.object("NSInitialToolTipDelay")) << "registered defaults live for one run";
+    EXPECT_FALSE(reopened.object("captureDelay")) << "registered defaults live for one run";
     EXPECT_EQ(reopened.string("exportFormat"), "jpeg");
 }
 

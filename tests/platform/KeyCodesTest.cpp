@@ -136,3 +136,16 @@ TEST(KeyCodesTest, ModifierBitsMapToXMasksAndQtModifiers) {
 }
 
 }  // namespace
+
+// The shortcut field and the capture overlay agree on which keys only modify or lock others:
+// a lock key pressed alone is neither a shortcut nor an overlay command.
+TEST(KeyCodesTest, ModifierAndLockKeysAreNotKeysOfTheirOwn) {
+    for (int key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Meta, Qt::Key_Alt, Qt::Key_AltGr,
+                    Qt::Key_Super_L, Qt::Key_Hyper_R, Qt::Key_CapsLock, Qt::Key_NumLock,
+                    Qt::Key_ScrollLock}) {
+        EXPECT_TRUE(platform::isModifierQtKey(key)) << key;
+    }
+    for (int key : {Qt::Key_A, Qt::Key_1, Qt::Key_Escape, Qt::Key_Return, Qt::Key_F1, Qt::Key_Space}) {
+        EXPECT_FALSE(platform::isModifierQtKey(key)) << key;
+    }
+}

@@ -22,25 +22,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "DrawnText.h"
+
 namespace platform {
 namespace {
 
-// What a test draws: a line of text in a font at a baseline, and where its ink ends up.
-struct Drawn {
-    std::string text;
-    QFont font;
-    QPoint baseline;
-    QRect ink() const {
-        return QFontMetrics(font).tightBoundingRect(QString::fromStdString(text)).translated(baseline);
-    }
-};
-
-QFont font(const char* family, int pixelSize, QFont::Weight weight = QFont::Normal) {
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    return f;
-}
+using drawn_text::Drawn;
+using drawn_text::font;
+using drawn_text::lineWith;
+using drawn_text::words;
 
 // A 13 px interface label, as toolbars and menus draw it.
 Drawn uiLine(QPoint baseline = {16, 96}) {
@@ -54,31 +44,7 @@ Drawn heading(QPoint baseline = {16, 44}) {
 // Black on white (or `ink` on `ground`), antialiased like the screen.
 QImage render(const std::vector<Drawn>& lines, QSize size = {420, 130},
               QColor ground = Qt::white, QColor ink = Qt::black) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(ground);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(ink);
-    for (const Drawn& line : lines) {
-        // The fonts are installed with the build dependencies; a fallback would test nothing.
-        EXPECT_EQ(QFontInfo(line.font).family(), line.font.family());
-        painter.setFont(line.font);
-        painter.drawText(line.baseline, QString::fromStdString(line.text));
-    }
-    return image;
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
-}
-
-// The recognised line holding `word`, if any.
-const RecognizedLine* lineWith(const RecognizedText& text, const std::string& word) {
-    for (const RecognizedLine& line : text.lines) {
-        if (std::ranges::count(words(line.text), word) > 0) return &line;
-    }
-    return nullptr;
+    return drawn_text::render(lines, size, ground, ink);
 }
 
 // The engine's box hugs the ink; allow a few pixels for antialiased edges.

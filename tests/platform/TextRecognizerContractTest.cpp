@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QThread>
 
+#include "DrawnText.h"
 #include "platform/TextRecognizer.h"
 #include "platform/fake/FakeTextRecognizer.h"
 #include "platform/linux/TesseractTextRecognizer.h"
@@ -42,53 +43,16 @@ using platform::RecognizedText;
 using platform::TextRecognitionError;
 using platform::TextRecognizer;
 
-// A line of text in a font at a baseline, and where its ink ends up.
-struct Drawn {
-    std::string text;
-    QFont font;
-    QPoint baseline;
-    QRect ink() const {
-        return QFontMetrics(font).tightBoundingRect(QString::fromStdString(text)).translated(baseline);
-    }
-};
-
-QFont font(const char* family, int pixelSize, QFont::Weight weight = QFont::Normal) {
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    return f;
-}
+using drawn_text::Drawn;
+using drawn_text::font;
+using drawn_text::lineWith;
+using drawn_text::render;
+using drawn_text::words;
 
 // A 13 px interface label and a 28 px bold heading.
 Drawn label(QPoint baseline) { return {"Open the settings and choose a folder", font("Inter", 13), baseline}; }
 Drawn heading(QPoint baseline) { return {"Monthly Report", font("DejaVu Sans", 28, QFont::Bold), baseline}; }
 
-QImage render(const std::vector<Drawn>& lines, QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(Qt::black);
-    for (const Drawn& line : lines) {
-        // The fonts come with the build dependencies; a fallback would test nothing.
-        EXPECT_EQ(QFontInfo(line.font).family(), line.font.family());
-        painter.setFont(line.font);
-        painter.drawText(line.baseline, QString::fromStdString(line.text));
-    }
-    return image;
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
-}
-
-const RecognizedLine* lineWith(const RecognizedText& text, const std::string& word) {
-    for (const RecognizedLine& line : text.lines) {
-        if (std::ranges::count(words(line.text), word) > 0) return &line;
-    }
-    return nullptr;
-}
 
 // The line holding the drawn words, its box hugging the ink (a few pixels for antialiased
 // edges), read with a real confidence.

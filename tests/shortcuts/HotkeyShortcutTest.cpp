@@ -15,28 +15,26 @@ HotkeyShortcut shortcut(std::int64_t modifiers, std::int64_t keyCode) {
     return HotkeyShortcut{Modifiers{modifiers}, keyCode};
 }
 
-TEST(HotkeyShortcutTest, ModifierWordsAndCarbonMask) {
+TEST(HotkeyShortcutTest, ModifierWordsInDesktopOrder) {
     struct Case {
         const char* name;
         std::int64_t raw;
         std::vector<std::string> words;
-        std::uint32_t carbon;
     };
     const Case cases[] = {
         // Desktop order whatever order the bits were set in; command is Ctrl, control Super.
-        {"all four", 15, {"Ctrl", "Alt", "Shift", "Super"}, 0x1B00},
-        {"option", 2, {"Alt"}, 0x0800},
-        {"control and shift", 12, {"Shift", "Super"}, 0x1200},
-        {"command", 1, {"Ctrl"}, 0x0100},
-        {"empty", 0, {}, 0},
+        {"all four", 15, {"Ctrl", "Alt", "Shift", "Super"}},
+        {"option", 2, {"Alt"}},
+        {"control and shift", 12, {"Shift", "Super"}},
+        {"command", 1, {"Ctrl"}},
+        {"empty", 0, {}},
         // An unknown bit is carried but converts to nothing.
-        {"unknown bit only", 16, {}, 0},
-        {"unknown bit with option", 18, {"Alt"}, 0x0800},
+        {"unknown bit only", 16, {}},
+        {"unknown bit with option", 18, {"Alt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Modifiers{c.raw}.symbols(), c.words);
-        EXPECT_EQ(Modifiers{c.raw}.carbonModifiers(), c.carbon);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "capture/view/CaptureOverlayPanel.h"
 #include "capture/RememberedAreas.h"
 #include "capture/WindowPick.h"
+#include "platform/KeyCodes.h"
 #include "platform/Defaults.h"
 #include "platform/ScreenSource.h"
 
@@ -37,24 +38,6 @@ QImage sharedView(const QImage& source, double ratio,
     owner.release();  // the view's cleanup now owns it
     view.setDevicePixelRatio(ratio);
     return view;
-}
-
-bool isModifierKey(int key) {
-    switch (key) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-        case Qt::Key_Hyper_L:
-        case Qt::Key_Hyper_R:
-        case Qt::Key_CapsLock:
-            return true;
-        default:
-            return false;
-    }
 }
 
 Qt::KeyboardModifiers modifierOf(int key) {
@@ -487,7 +470,7 @@ bool CaptureOverlayController::handleKey(const QKeyEvent& event) {
     constexpr quint32 kX11LockMask = 1u << 1;
     key.capsLock = (event.nativeModifiers() & kX11LockMask) != 0;
     key.modifiers = event.modifiers();
-    if (isModifierKey(event.key())) {
+    if (platform::isModifierQtKey(event.key())) {
         // The modifiers after the change: X reports them as they were before the key.
         key.type = OverlayKeyEvent::Type::modifiersChanged;
         key.modifiers = press ? key.modifiers | modifierOf(event.key())

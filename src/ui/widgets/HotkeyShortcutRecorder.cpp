@@ -12,26 +12,6 @@ namespace {
 
 constexpr int kEscapeKeyCode = 53;
 
-bool isModifierKey(int qtKey) {
-    switch (qtKey) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Meta:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-        case Qt::Key_Hyper_L:
-        case Qt::Key_Hyper_R:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
-        case Qt::Key_ScrollLock:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The stored key code of the key pressed: by its keysym where the platform reports one (the
 // keysym names the key whatever the layout's shift level), else by Qt's key.
 std::optional<int> keyCodeOf(const QKeyEvent& event) {
@@ -78,7 +58,7 @@ bool HotkeyShortcutRecorder::handleKeyDown(const QKeyEvent& event) {
         if (alive) stopRecording();
         return true;
     }
-    if (isModifierKey(event.key())) return false;
+    if (platform::isModifierQtKey(event.key())) return false;
 
     const shortcuts::HotkeyShortcut shortcut{
         shortcuts::HotkeyShortcut::Modifiers{platform::modifierBitsFromQt(event.modifiers())},
@@ -95,7 +75,7 @@ bool HotkeyShortcutRecorder::handleKeyDown(const QKeyEvent& event) {
 bool HotkeyShortcutRecorder::eventFilter(QObject* watched, QEvent* event) {
     if (!m_isRecording) return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride &&
-        !isModifierKey(static_cast<QKeyEvent*>(event)->key())) {
+        !platform::isModifierQtKey(static_cast<QKeyEvent*>(event)->key())) {
         // Keeps the window's own shortcuts from firing; the key then arrives as a press.
         event->accept();
         return true;
