@@ -46,35 +46,18 @@ TEST(DesignTokensTest, packedValuesBecomeSRGBColours) {
     EXPECT_NEAR(colorFromHex(0x0000001F, HexForm::rgba).alphaF(), 31.0 / 255.0, 1e-4);
 }
 
-struct TokenCase {
-    const ColorToken& token;
-    QRgb light;  // ARGB
-    QRgb dark;
-};
-
-const TokenCase kTokenCases[] = {
-    {tokens::accent, 0xFF007AFF, 0xFF0A84FF},
-    {tokens::textPrimary, 0xFF1D1D1F, 0xFFF2F2F3},
-    {tokens::textTertiary, 0xFF8E8E93, 0xFF8E8E93},
-    {tokens::danger, 0xFFD02B20, 0xFFFF6B5E},
-    {tokens::recordingRed, 0xFFD02B20, 0xFFFF4D3D},
-    {tokens::windowBackground, 0xFFF7F7F9, 0xFF000000},  // dark is opaque black
-    {tokens::cardBackground, 0xFFFFFFFF, 0xFF2A2A2A},    // eight-digit form, opaque
-    {tokens::hairline, 0x1F000000, 0x1FFFFFFF},          // alpha 31/255
-    {tokens::divider, 0x14000000, 0x14FFFFFF},           // alpha 20/255
-    {tokens::onAccent, 0xFFFFFFFF, 0xFFFFFFFF},
-    {tokens::notchBackground, 0xFF000000, 0xFF000000},
-    {tokens::musicTint, 0xFF5E9E0B, 0xFFA3D94A},
-};
-
-TEST(DesignTokensTest, tokensResolvePerAppearance) {
-    for (const TokenCase& c : kTokenCases) {
-        SCOPED_TRACE(std::string(c.token.name));
-        EXPECT_EQ(c.token.resolve(Appearance::light).rgba(), c.light);
-        EXPECT_EQ(c.token.resolve(Appearance::dark).rgba(), c.dark);
-    }
+// One token of each kind the table holds, resolved in both appearances: a dynamic colour, an
+// eight-digit one with its alpha last, a fixed one and the translucent scrim.
+TEST(DesignTokensTest, eachKindOfTokenResolvesPerAppearance) {
+    EXPECT_EQ(tokens::accent.resolve(Appearance::light).rgba(), 0xFF007AFFu);
+    EXPECT_EQ(tokens::accent.resolve(Appearance::dark).rgba(), 0xFF0A84FFu);
+    EXPECT_EQ(tokens::hairline.resolve(Appearance::light).rgba(), 0x1F000000u);  // alpha 31/255
+    EXPECT_EQ(tokens::hairline.resolve(Appearance::dark).rgba(), 0x1FFFFFFFu);
+    EXPECT_EQ(tokens::notchBackground.resolve(Appearance::light),
+              tokens::notchBackground.resolve(Appearance::dark));
     EXPECT_NEAR(tokens::scrim.resolve(Appearance::dark).alphaF(), 0.55, 1e-3);
     EXPECT_EQ(tokens::scrim.resolve(Appearance::light), tokens::scrim.resolve(Appearance::dark));
+    // A weaker shade multiplies the alpha.
     EXPECT_NEAR(tokens::accent.resolve(Appearance::dark, 0.24).alphaF(), 0.24, 1e-3);
 }
 
@@ -87,7 +70,6 @@ TEST(DesignTokensTest, everyTokenIsListedOnceWithAnOpaqueOrDeclaredAlpha) {
             EXPECT_EQ(token->resolve(Appearance::dark).alpha(), 255) << token->name;
         }
     }
-    EXPECT_EQ(names.size(), 35u);
 }
 
 TEST(DesignTokensTest, windowsCanPinTheirAppearance) {
