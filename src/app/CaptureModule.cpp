@@ -63,7 +63,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
           .pasteboard = *platform.pasteboard,
           .defaults = context.defaults,
           .sound = m_sound,
-          // Runs after construction: the coordinator is only the recognition's lifetime.
+          // Called after construction; the recognition ends with the coordinator.
           .recognizeText =
               [this](const fs::path& file, std::function<void(std::string)> done) {
                   m_textRecognition.recognizeText(file, &m_coordinator, std::move(done));
