@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/URLCommands.h"
+#include "app/commands/URLCommands.h"
 #include "capture/ScreenRecorderLink.h"
 #include "foundation/Clock.h"
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "app/URLCommands.h"
+#include "app/commands/URLCommands.h"
 #include "foundation/Log.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/ShortcutsActions.h"
+#include "app/commands/ShortcutsActions.h"
 
 #include <gtest/gtest.h>
 

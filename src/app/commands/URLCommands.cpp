@@ -1,4 +1,4 @@
-#include "app/URLCommands.h"
+#include "app/commands/URLCommands.h"
 
 #include <QUrl>
 

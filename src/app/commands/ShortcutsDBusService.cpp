@@ -1,11 +1,11 @@
-#include "app/ShortcutsDBusService.h"
+#include "app/commands/ShortcutsDBusService.h"
 
 #include <string>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-#include "app/ShortcutsActions.h"
+#include "app/commands/ShortcutsActions.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 

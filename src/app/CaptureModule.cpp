@@ -1,0 +1,128 @@
+#include "app/CaptureModule.h"
+
+#include <chrono>
+#include <string>
+
+#include "app/LibraryModule.h"
+#include "app/NoticeBoard.h"
+#include "app/NotchScrollFeedback.h"
+#include "app/PlatformServices.h"
+#include "foundation/Clock.h"
+#include "platform/HotkeyRegistrar.h"
+#include "platform/ScreenProvider.h"
+#include "platform/ScreenSource.h"
+#include "preview/view/PreviewWindowCaptureExclusion.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kHotkeyNoticeDelay = 1.5;
+
+}  // namespace
+
+CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& context,
+                             NotchScrollFeedback& scrollFeedback, LibraryModule& library)
+    : m_platform(platform),
+      m_context(context),
+      m_ownWindows([&exclusion = context.windowExclusion](const QWidget& window) {
+          return exclusion.keepsShownForScreenshot(window);
+      }),
+      m_capturer(*platform.screenSource, m_ownWindows),
+      m_overlay({
+          .screenSource = *platform.screenSource,
+          .defaults = context.defaults,
+          .scheduler = context.scheduler,
+      }),
+      m_countdown(context.scheduler, platform.screenProvider.get(), platform.inputMonitor.get()),
+      m_scroll({
+          .capturer = m_capturer,
+          .screens = *platform.screenSource,
+          .input = *platform.input,
+          .scheduler = context.scheduler,
+          .clock = context.clock,
+          .feedback = scrollFeedback,
+          .defaults = &context.defaults,
+      }),
+      m_textRecognition(*platform.textRecognizer),
+      m_textFeedback(context.notices.poster()),
+      m_recorder(context.notices.poster()),
+      m_overlayLink(m_overlay),
+      m_countdownLink(m_countdown),
+      m_scrollLink(m_scroll),
+      m_coordinator({
+          .overlay = m_overlayLink,
+          .countdown = m_countdownLink,
+          .scroll = m_scrollLink,
+          .recorder = m_recorder,
+          .capturer = m_capturer,
+          .screenSource = *platform.screenSource,
+          .screens = context.screens,
+          .pasteboard = *platform.pasteboard,
+          .defaults = context.defaults,
+          .sound = m_sound,
+          // Called after construction; the recognition ends with the coordinator.
+          .recognizeText =
+              [this](const fs::path& file, std::function<void(std::string)> done) {
+                  m_textRecognition.recognizeText(file, &m_coordinator, std::move(done));
+              },
+          .showNotice = context.notices.poster(),
+          .textFeedback = m_textFeedback,
+          .closeQuickLook =
+              [this] {
+                  if (m_presentation) m_presentation->closeQuickLook();
+              },
+          .history = &library.history(),
+      }),
+      m_hotkeys(*platform.hotkeys, context.defaults) {
+    scrollFeedback.attach(m_scroll);
+    m_hotkeys.setCaptureToggle([this] { m_coordinator.toggle(); });
+}
+
+CaptureModule::~CaptureModule() = default;
+
+void CaptureModule::setPresentation(CapturePresentation* presentation) {
+    m_presentation = presentation;
+    if (!presentation) {
+        m_coordinator.setOnShowPreview({});
+        return;
+    }
+    m_coordinator.setOnShowPreview(
+        [presentation](const fs::path& file, std::optional<std::uint32_t> displayID) {
+            return presentation->showPreview(file, displayID);
+        });
+}
+
+void CaptureModule::installShortcut() {
+    m_hotkeys.installHandler();
+    m_hotkeys.registerHotkeys();
+    const auto& errors = m_hotkeys.registrationErrors();
+    const auto failed = errors.find(shortcuts::CaptureHotkeyAction::capture);
+    if (failed == errors.end()) return;
+
+    notch::NotchNotice notice;
+    if (m_platform.hotkeys->isInstalled()) {
+        const std::string shortcut = m_hotkeys.currentShortcut().displayString();
+        notice = {
+            .symbol = "exclamationmark.triangle",
+            .title = shortcut + " is taken",
+            .detail = "Another app is using " + shortcut +
+                      ", so it won't start a capture. Pick a different shortcut in Settings.",
+            .isPrompt = true,
+        };
+    } else {
+        notice = {
+            .symbol = "exclamationmark.triangle",
+            .title = "Keyboard shortcuts are unavailable",
+            .detail = failed->second,
+            .duration = std::chrono::duration<double>(4),
+        };
+    }
+    m_context.scheduler.schedule(
+        kHotkeyNoticeDelay,
+        [&notices = m_context.notices, notice = std::move(notice)] { notices.post(notice); });
+}
+
+}  // namespace app

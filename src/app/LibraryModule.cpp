@@ -1,0 +1,77 @@
+#include "app/LibraryModule.h"
+
+#include <optional>
+#include <string>
+
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include "app/AppContext.h"
+#include "app/NotchModule.h"
+#include "app/PlatformServices.h"
+#include "foundation/Log.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The type of a file by its name's extension alone, as the opened files are judged.
+bool isImageFile(const fs::path& file) {
+    if (!file.has_extension()) return false;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(file.string()),
+                                                           QMimeDatabase::MatchExtension);
+    return type.isValid() && !type.isDefault() && type.name().startsWith(QLatin1String("image/"));
+}
+
+}  // namespace
+
+LibraryModule::LibraryModule(PlatformServices& platform, const AppContext& context,
+                             NotchModule& notch)
+    : m_movies(*platform.movieReader),
+      m_history(*platform.movieReader),
+      m_model(m_history, context.scheduler) {
+    m_model.setOpenWindow([&notch] {
+        foundation::log::diagnostic("Library opened");
+        notch.presenter().showLibrary(std::nullopt, std::nullopt, false);
+    });
+}
+
+LibraryModule::~LibraryModule() = default;
+
+void LibraryModule::addRecordingToHistory(const fs::path& session) {
+    (void)m_history.addRecording(session);
+}
+
+void LibraryModule::importImageFiles(const std::vector<QUrl>& files,
+                                     const std::function<void(const fs::path&)>& open) {
+    for (const QUrl& url : files) {
+        if (!url.isLocalFile()) continue;
+        const fs::path file = url.toLocalFile().toStdString();
+        if (!isImageFile(file)) continue;
+        // A failed import is printed by the store.
+        if (auto imported = m_history.addScreenshot(file)) open(*imported);
+    }
+}
+
+void LibraryModule::recoverInterruptedRecordings() {
+    m_projects.recoverInterruptedRecordings({
+        .movies = m_movies,
+        // Nothing records yet, so no session folder is in use.
+        .activeSession = [] { return std::optional<fs::path>(); },
+        .addRecording = [this](const fs::path& session) { addRecordingToHistory(session); },
+        .announce =
+            [](const std::string& message, const std::string& informativeText) {
+                QMessageBox alert;
+                alert.setIcon(QMessageBox::Information);
+                alert.setText(QString::fromStdString(message));
+                alert.setInformativeText(QString::fromStdString(informativeText));
+                alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+                alert.exec();
+            },
+    });
+}
+
+}  // namespace app

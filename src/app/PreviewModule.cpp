@@ -1,0 +1,103 @@
+#include "app/PreviewModule.h"
+
+#include <system_error>
+
+#include "app/AppContext.h"
+#include "app/LibraryModule.h"
+#include "app/NoticeBoard.h"
+#include "app/PlatformServices.h"
+#include "foundation/Log.h"
+#include "library/ScreenshotHistoryStore.h"
+#include "platform/ScreenProvider.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& context,
+                             LibraryModule& library, CaptureModule& capture)
+    : m_library(library),
+      m_export(context.defaults, *platform.imageCodec, *platform.pasteboard, &library.history()),
+      m_posterFrames(*platform.movieReader),
+      m_cards(context.scheduler,
+              {
+                  .defaults = context.defaults,
+                  .exporter = m_export,
+                  .pasteboard = *platform.pasteboard,
+                  .workspace = *platform.workspace,
+                  .history = library.history(),
+                  .textRecognition = capture.textRecognition(),
+                  .uploader = m_uploader,
+                  .showNotice = context.notices.poster(),
+                  .dismissNotice =
+                      [&notices = context.notices](std::optional<foundation::Uuid> id) {
+                          notices.dismiss(id);
+                      },
+                  .loadPosterFrame =
+                      [&posterFrames = m_posterFrames](const fs::path& movie, int maxPixelSize,
+                                                      std::function<void(QImage)> done) {
+                          posterFrames.load(movie, maxPixelSize, std::move(done));
+                      },
+              }),
+      m_placement(context.screens, context.scheduler, platform.windowShape.get()),
+      m_quickLook(m_cards.stack(),
+                  {.movies = platform.movieReader.get(),
+                   .clock = context.clock,
+                   .scheduler = context.scheduler},
+                  &context.screens),
+      m_panel({
+          .cards = m_cards,
+          .placement = m_placement,
+          .captureExclusion = context.windowExclusion,
+          .windowShape = *platform.windowShape,
+          .screens = context.screens,
+          .clock = context.clock,
+          .scheduler = context.scheduler,
+          .quickLook = &m_quickLook,
+          .keyMonitor = platform.inputMonitor.get(),
+      }) {
+    m_cards.setPanel(&m_panel);
+    m_cards.setDialogs(&m_dialogs);
+    m_cards.setQuickLook(&m_quickLook);
+    m_panel.onAnnotate = [this](const fs::path& file) { openAnnotationEditor(file); };
+    m_panel.onEditVideo = [this](const fs::path& file) { openRecordingStudio(file); };
+}
+
+PreviewModule::~PreviewModule() = default;
+
+fs::path PreviewModule::showPreview(const fs::path& file, std::optional<std::uint32_t> displayID) {
+    // A failed import is printed by the store; the coordinator then keeps the file safe.
+    auto imported = m_library.history().addScreenshot(file);
+    if (!imported) return file;
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    if (m_cards.afterCapture().handleCapturedScreenshot(*imported)) m_panel.show(displayID);
+    return *imported;
+}
+
+void PreviewModule::closeQuickLook() { m_quickLook.close(); }
+
+void PreviewModule::bringBack(const library::ScreenshotHistoryItem& item) {
+    if (item.kind == PreviewMediaKind::video)
+        m_cards.afterCapture().bringBackVideo(item.fileURL());
+    else
+        m_cards.afterCapture().bringBackImage(item.fileURL());
+    m_panel.show(std::nullopt);
+}
+
+void PreviewModule::openAnnotationEditor(const fs::path& file) {
+    foundation::log::notice("The screenshot editor is not available yet; not opening " +
+                            file.string());
+}
+
+void PreviewModule::openRecordingStudio(const fs::path& file) {
+    const fs::path session = m_library.history().studioURL(file);
+    foundation::log::notice("The recording Studio is not available yet; not opening " +
+                            session.string());
+    // A Studio already showing this recording takes the place of its cards.
+    if (m_library.studioProjects().hasLoadedModel(session)) {
+        m_cards.stack().dismissItemsMatching(session);
+    }
+}
+
+}  // namespace app

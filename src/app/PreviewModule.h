@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "app/CaptureModule.h"
+#include "library/ScreenshotExport.h"
+#include "preview/CloudUploadLink.h"
+#include "preview/PosterFrameLoader.h"
+#include "preview/PreviewCards.h"
+#include "preview/view/PreviewPanelPresenter.h"
+#include "preview/view/PreviewWindowPlacement.h"
+#include "preview/view/QtPreviewDialogs.h"
+#include "preview/view/QuickLookPreviewPresenter.h"
+
+namespace library {
+struct ScreenshotHistoryItem;
+}
+
+namespace app {
+
+class LibraryModule;
+struct AppContext;
+struct PlatformServices;
+
+// The preview cards every capture leaves, their panel, Quick Look and the export behind their
+// buttons. Made after the capture module, whose presentation it is (the Application sets it
+// in). Main thread only.
+class PreviewModule final : public CapturePresentation {
+public:
+    // Everything must outlive the module.
+    PreviewModule(PlatformServices& platform, const AppContext& context, LibraryModule& library,
+                  CaptureModule& capture);
+    ~PreviewModule() override;
+    PreviewModule(const PreviewModule&) = delete;
+    PreviewModule& operator=(const PreviewModule&) = delete;
+
+    // The coordinator's presentation of a finished picture: into the history (the file in the
+    // temporary folder goes), then a card in the panel when the after-capture setting asks.
+    std::filesystem::path showPreview(const std::filesystem::path& file,
+                                      std::optional<std::uint32_t> displayID) override;
+    void closeQuickLook() override;
+
+    // A recent capture comes back as the top card of the stack.
+    void bringBack(const library::ScreenshotHistoryItem& item);
+
+    // The openers of the editor windows, for the cards and opened files. The editor and the
+    // Studio are not built yet: these only log what they were asked to open.
+    void openAnnotationEditor(const std::filesystem::path& file);
+    void openRecordingStudio(const std::filesystem::path& file);
+
+private:
+    LibraryModule& m_library;
+    library::ScreenshotExport m_export;
+    preview::NoCloudUpload m_uploader;
+    // Reads the first pictures of movie cards off the main thread.
+    preview::PosterFrameLoader m_posterFrames;
+    preview::PreviewCards m_cards;
+    preview::QtPreviewDialogs m_dialogs;
+    preview::PreviewWindowPlacement m_placement;
+    preview::QuickLookPreviewPresenter m_quickLook;
+    preview::PreviewPanelPresenter m_panel;
+};
+
+}  // namespace app
