@@ -331,7 +331,9 @@ TEST_F(ScrollCaptureSessionTest, LinesThatShareTheirWordsKeepTheirWordsInThePict
         const int left = int(kArea.width()) - result.width();
         EXPECT_LE(left, firstInk);
         EXPECT_EQ(result, pageRows(rows).copy(left, 0, result.width(), rows));
-        if (width) EXPECT_EQ(result.width(), *width);
+        if (width) {
+            EXPECT_EQ(result.width(), *width);
+        }
         width = result.width();
     }
 }
