@@ -16,6 +16,7 @@
 #include "settings/AfterCaptureSettings.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "library/HistoryRecovery.h"
 #include "notch/view/NotchPanel.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
@@ -323,6 +324,7 @@ void Application::start(const LaunchArguments& launch) {
     if (m_presence.menuBarItem().isInTray()) noteLaunchStep("tray icon shown");
     m_presence.startNotchTracking();
     settings::migrateAfterCaptureSettings(m_defaults);
+    (void)library::recoverHistoryAtLaunch(m_history);
     postHotkeyNotice();
     m_presence.loadRecentThumbnails();
     m_presence.startUpdater();
