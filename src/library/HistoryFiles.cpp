@@ -45,11 +45,13 @@ fs::path uniqueHistoryFileURL(const fs::path& source, foundation::Date now) {
     return folder / ("Kestrelcapture_" + foundation::Uuid::make().toString() + "." + extension);
 }
 
+bool isPlainFileName(std::string_view fileName) {
+    return !fileName.empty() && fileName != "." && fileName != ".." &&
+           fileName.find('/') == std::string_view::npos && fileName.find('\0') == std::string_view::npos;
+}
+
 std::optional<fs::path> historyFileURL(std::string_view fileName) {
-    if (fileName.empty() || fileName == "." || fileName == ".." ||
-        fileName.find('/') != std::string_view::npos || fileName.find('\0') != std::string_view::npos) {
-        return std::nullopt;
-    }
+    if (!isPlainFileName(fileName)) return std::nullopt;
     return historyFolderURL() / fileName;
 }
 

@@ -32,6 +32,8 @@ fs::path uniqueHistoryFileURL(const fs::path& source, foundation::Date now = fou
 // plain file name there (empty, ".", "..", or with a separator, as "../../etc/passwd" or an
 // absolute path is). A row never makes the program read, show or trash a file elsewhere.
 std::optional<fs::path> historyFileURL(std::string_view fileName);
+// The test historyFileURL makes: a name of one component that is neither "." nor "..".
+bool isPlainFileName(std::string_view fileName);
 
 // A file kept beside a capture in "History" rather than a capture of its own: the clean base
 // image of an edited screenshot ("shot.base.png"), its annotation document

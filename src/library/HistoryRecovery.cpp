@@ -117,7 +117,7 @@ void removeCutShortWrites() {
 std::size_t makeStoragePrivate() {
     const fs::path root = foundation::storageRoot();
     std::size_t count = 0;
-    for (const fs::path& folder : {root, historyFolderURL(), keptCapturesFolder(), root / "Recordings"}) {
+    for (const fs::path& folder : {root, root / "Recordings"}) {
         if (makePrivate(folder)) ++count;
     }
     std::error_code error;
@@ -127,8 +127,12 @@ std::size_t makeStoragePrivate() {
             if (makePrivate(entry.path())) ++count;
         }
     }
-    count += makeFilesPrivate(historyFolderURL());
-    count += makeFilesPrivate(keptCapturesFolder());
+    // Every file written into these folders since they were made private is 0600 already, so
+    // their files are gone through once, when the folder itself was open to others (storage
+    // from an earlier version), not at every launch.
+    for (const fs::path& folder : {historyFolderURL(), keptCapturesFolder()}) {
+        if (makePrivate(folder)) count += 1 + makeFilesPrivate(folder);
+    }
     return count;
 }
 

@@ -128,6 +128,7 @@ void ScreenshotHistoryStore::load() {
         size_t readable = 0;
         std::set<Uuid> seen;
         size_t repeated = 0;
+        const fs::path historyFolder = historyFolderURL();
         for (const json::Value& row : *tree) {
             auto item = decodeRow(row);
             if (!item) continue;
@@ -135,10 +136,10 @@ void ScreenshotHistoryStore::load() {
             // leading out of it. Recording rows are confined by their session folder.
             std::optional<fs::file_status> status;
             if (!item->recordingSessionPath) {
-                const auto file = historyFileURL(item->fileName);
+                const bool plain = isPlainFileName(item->fileName);
                 std::error_code error;
-                if (file) status = fs::symlink_status(*file, error);
-                if (!file || fs::is_symlink(*status)) {
+                if (plain) status = fs::symlink_status(historyFolder / item->fileName, error);
+                if (!plain || fs::is_symlink(*status)) {
                     foundation::log::notice("Library entry skipped: its file name “" + item->fileName +
                                             "” is not a file in the History folder");
                     continue;
