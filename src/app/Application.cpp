@@ -7,6 +7,7 @@
 
 #include "app/FirstRunNotice.h"
 #include "app/LaunchTiming.h"
+#include "library/HistoryRecovery.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 #include "settings/AfterCaptureSettings.h"
@@ -135,6 +136,8 @@ void Application::start(const LaunchArguments& launch) {
     if (presence.menuBarItem().isInTray()) noteLaunchStep("tray icon shown");
     presence.startNotchTracking();
     settings::migrateAfterCaptureSettings(m_defaults);
+    // Captures a killed run left unindexed come back; storage is made private.
+    (void)library::recoverHistoryAtLaunch(m_library.history());
     m_capture.installShortcut();
     presence.loadRecentThumbnails();
     presence.startUpdater();

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 #include <utility>
@@ -35,6 +36,20 @@ bool isBlank(std::string_view text) {
     return std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
+SaveProblem saveProblem(int code) {
+    switch (code) {
+        case ENOSPC:
+        case EDQUOT:
+            return SaveProblem::diskFull;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return SaveProblem::readOnly;
+        default:
+            return SaveProblem::other;
+    }
+}
+
 notch::NotchNotice noTextNotice() {
     return {.symbol = "text.viewfinder",
             .title = "No text here",
@@ -43,6 +58,28 @@ notch::NotchNotice noTextNotice() {
 }
 
 }  // namespace
+
+std::string_view describe(SaveProblem problem) {
+    switch (problem) {
+        case SaveProblem::diskFull:
+            return "The disk is full.";
+        case SaveProblem::readOnly:
+            return "The History folder can't be written to.";
+        case SaveProblem::other:
+            break;
+    }
+    return "It couldn't be written to the History folder.";
+}
+
+notch::NotchNotice notSavedNotice(SaveProblem problem, const fs::path& keptFile) {
+    const fs::path folder = keptFile.parent_path();
+    std::string where = "It is kept in “" + folder.filename().string() + "” (" + folder.string() + ")";
+    if (folder != CaptureCoordinator::keptCapturesFolder()) where += " until Kestrel Capture starts again";
+    return {.symbol = "exclamationmark.triangle",
+            .title = "Screenshot not saved to History",
+            .detail = std::string(describe(problem)) + " " + where + ".",
+            .duration = std::chrono::duration<double>(8)};
+}
 
 bool ScrollSessionLink::isActive() const { return m_session.isActive(); }
 
@@ -131,30 +168,21 @@ void CaptureCoordinator::startFlow(std::optional<CaptureAction> preset, Finished
     });
 }
 
-void CaptureCoordinator::captureScreenshotWithOverlay(
-    std::function<void(std::optional<fs::path>)> completion) {
-    performCapture(CaptureAction::screenshot,
-                   [completion = std::move(completion)](Outcome outcome) {
-                       if (outcome.kind == Outcome::Kind::screenshot) {
-                           completion(outcome.url);
-                       } else {
-                           completion(std::nullopt);
-                       }
-                   });
+void CaptureCoordinator::captureScreenshotWithOverlay(std::function<void(Outcome)> completion) {
+    performCapture(CaptureAction::screenshot, std::move(completion));
 }
 
-void CaptureCoordinator::captureFullScreen(
-    std::function<void(std::optional<fs::path>)> completion) {
+void CaptureCoordinator::captureFullScreen(std::function<void(Outcome)> completion) {
     if (m_isCapturing) {
-        completion(std::nullopt);
+        completion(Outcome::failed());
         return;
     }
     m_isCapturing = true;
     auto finish = [self = QPointer(this),
-                   completion = std::move(completion)](std::optional<fs::path> url) {
+                   completion = std::move(completion)](std::optional<Outcome> outcome) {
         if (!self) return;
         self->m_isCapturing = false;
-        completion(std::move(url));
+        completion(outcome ? std::move(*outcome) : Outcome::failed());
     };
     m_services.recorder.ensureScreenCaptureAccess(
         [self = QPointer(this), finish = std::move(finish)](bool granted) mutable {
@@ -214,7 +242,7 @@ void CaptureCoordinator::handle(const CaptureRequest& request, Finished completi
                                       return;
                                   }
                                   self->playCaptureSound();
-                                  completion(Outcome::screenshot(self->present(*file, displayID)));
+                                  completion(self->present(*file, displayID));
                               });
             return;
         }
@@ -432,7 +460,8 @@ std::expected<ScreenRecordingSource, CaptureError> CaptureCoordinator::recording
 
 // Presentation ------------------------------------------------------------------------------
 
-fs::path CaptureCoordinator::present(const fs::path& file, std::optional<std::uint32_t> displayID) {
+CaptureCoordinator::Outcome CaptureCoordinator::present(const fs::path& file,
+                                                        std::optional<std::uint32_t> displayID) {
     fs::path taken = file;
     if (m_onShowPreview) {
         taken = m_onShowPreview(file, displayID);
@@ -442,9 +471,16 @@ fs::path CaptureCoordinator::present(const fs::path& file, std::optional<std::ui
     }
     if (foundation::standardized(taken) != foundation::standardized(file)) {
         removeTemporaryFile(file);
-        return taken;
+        return Outcome::screenshot(taken);
     }
-    return keepSafe(file);
+    // The presentation gives the same file back when the history couldn't take it in; the
+    // store knows why.
+    const auto failure =
+        m_services.history != nullptr ? m_services.history->lastAddFailure() : std::nullopt;
+    const SaveProblem problem = failure ? saveProblem(failure->code) : SaveProblem::other;
+    const fs::path kept = keepSafe(file);
+    m_services.showNotice(notSavedNotice(problem, kept));
+    return Outcome::notSaved(kept, problem);
 }
 
 // A picture that nothing copied out of the private temporary folder would vanish with it at
@@ -455,17 +491,20 @@ fs::path CaptureCoordinator::keepSafe(const fs::path& file) const {
     if (!temporary || !foundation::isInside(file, *temporary)) return file;
 
     const fs::path folder = keptCapturesFolder();
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) {
-        foundation::log::notice("Couldn't keep a capture: " + error.message());
+    // Nothing else is left to hold it: the temporary folder keeps it past the exit.
+    const auto keepInTemporaryFolder = [&file](const std::string& reason) {
+        foundation::log::notice("Couldn't keep a capture in the storage folder (" + reason +
+                                "); it stays at " + file.string() + " until the next launch");
+        foundation::keepAtExit(file);
         return file;
+    };
+    if (const auto error = foundation::createPrivateFolders(folder)) {
+        return keepInTemporaryFolder(error.message());
     }
     const fs::path destination = library::uniqueFileURL(file.filename().string(), folder);
     // Across file systems the temporary file is removed only once the copy is whole.
     if (auto moved = foundation::moveFile(file, destination); !moved) {
-        foundation::log::notice("Couldn't keep a capture: " + moved.error().description);
-        return file;
+        return keepInTemporaryFolder(moved.error().description);
     }
     return destination;
 }

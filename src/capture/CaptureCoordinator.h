@@ -89,6 +89,20 @@ private:
     ScrollCaptureSession& m_session;
 };
 
+// Why a finished picture isn't in the history.
+enum class SaveProblem {
+    diskFull,  // no space (or quota) left where History is
+    readOnly,  // the History folder or its disk can't be written to
+    other,     // any other failed copy or index write
+};
+
+// The user's sentence for a problem: "The disk is full."
+std::string_view describe(SaveProblem problem);
+
+// The notice telling the user that a capture isn't in the history, why, and the folder that
+// holds it now.
+notch::NotchNotice notSavedNotice(SaveProblem problem, const std::filesystem::path& keptFile);
+
 // How a text capture ended.
 struct CaptureTextOutcome {
     enum class Kind { copied, cancelled, noTextFound };
@@ -126,11 +140,14 @@ public:
             scrolling,   // a scrolling capture was started
             cancelled,   // the overlay was closed without a choice
             failed,      // another flow ran, no permission, no file, or a scroll without an area
+            notSaved,    // written, but not into the history: `url` is where it is kept, and
+                         // `problem` says why; the user was told in a notice
         };
 
         Kind kind = Kind::failed;
         std::filesystem::path url;
         CaptureTextOutcome text;
+        SaveProblem problem = SaveProblem::other;
 
         static Outcome screenshot(std::filesystem::path url) {
             return {Kind::screenshot, std::move(url), {}};
@@ -142,6 +159,9 @@ public:
         static Outcome scrolling() { return {Kind::scrolling, {}, {}}; }
         static Outcome cancelled() { return {Kind::cancelled, {}, {}}; }
         static Outcome failed() { return {Kind::failed, {}, {}}; }
+        static Outcome notSaved(std::filesystem::path keptAt, SaveProblem problem) {
+            return {Kind::notSaved, std::move(keptAt), {}, problem};
+        }
 
         bool operator==(const Outcome&) const = default;
     };
@@ -190,12 +210,12 @@ public:
     void performCapture(std::optional<CaptureAction> preset,
                         std::function<void(Outcome)> completion);
 
-    // A screenshot through the overlay; the file of a screenshot outcome, else nothing.
-    void captureScreenshotWithOverlay(
-        std::function<void(std::optional<std::filesystem::path>)> completion);
+    // A screenshot through the overlay in screenshot mode; `completion` gets the outcome.
+    void captureScreenshotWithOverlay(std::function<void(Outcome)> completion);
     // A screenshot of the target display without the overlay (and without closing Quick
-    // Look); nothing when a flow runs, without permission, without a display or file.
-    void captureFullScreen(std::function<void(std::optional<std::filesystem::path>)> completion);
+    // Look): a screenshot or notSaved outcome, else failed (a flow runs, no permission, no
+    // display or no file).
+    void captureFullScreen(std::function<void(Outcome)> completion);
     // A movie of a whole display, with no countdown and no early indicator. Leaves
     // `isCapturing` alone.
     void startRecording(std::uint32_t displayID);
@@ -212,6 +232,8 @@ public:
 
     // Where a picture is kept when the presentation left it in the temporary folder, so the
     // only copy of a capture never sits where the system cleans up: inside the storage root.
+    // When even that fails, the picture stays in the temporary folder past the exit and the
+    // next launch moves it into the history.
     static std::filesystem::path keptCapturesFolder();
 
 signals:
@@ -235,8 +257,9 @@ private:
                         std::function<void()> done);
     std::expected<ScreenRecordingSource, ScreenshotCapturer::CaptureError> recordingSource(
         const CaptureRequest& request) const;
-    std::filesystem::path present(const std::filesystem::path& file,
-                                  std::optional<std::uint32_t> displayID);
+    // Hands a written picture to the presentation; when it didn't reach the history, keeps it
+    // safe and tells the user where.
+    Outcome present(const std::filesystem::path& file, std::optional<std::uint32_t> displayID);
     std::filesystem::path keepSafe(const std::filesystem::path& file) const;
     static void removeTemporaryFile(const std::filesystem::path& file);
     void playCaptureSound();

@@ -1,5 +1,6 @@
 #include "foundation/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -16,6 +17,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr mode_t kNewFileMode = 0644;
+
+// The fault a test injected, packed as step * 65536 + errno; 0 when none.
+std::atomic<int>& injectedFault() {
+    static std::atomic<int> fault{0};
+    return fault;
+}
 
 // "Couldn't <verb> “name”: <reason>". The file name alone reads better to the user than the
 // whole path; a path without one (a folder given as "x/") is shown in full.
@@ -96,6 +103,7 @@ std::expected<void, FileError> writeAtomically(const fs::path& path, std::string
 
     // Hidden, and in the same folder so the rename stays on one file system.
     std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).native();
+    if (int code = injectedWriteFault(WriteStep::create)) return std::unexpected(writeError(code, path));
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) return std::unexpected(writeError(errno, path));
 
@@ -103,10 +111,17 @@ std::expected<void, FileError> writeAtomically(const fs::path& path, std::string
         ::unlink(temporary.c_str());
         return std::unexpected(writeError(code, path));
     };
+    if (int code = injectedWriteFault(WriteStep::write)) {
+        // A full disk takes part of the bytes before it refuses the rest.
+        (void)writeAll(fd.get(), bytes.substr(0, bytes.size() / 2));
+        return fail(code);
+    }
     if (int code = writeAll(fd.get(), bytes)) return fail(code);
     if (::fchmod(fd.get(), *mode) != 0) return fail(errno);
+    if (int code = injectedWriteFault(WriteStep::sync)) return fail(code);
     if (::fsync(fd.get()) != 0) return fail(errno);
     if (int code = fd.close()) return fail(code);
+    if (int code = injectedWriteFault(WriteStep::rename)) return fail(code);
     if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
     syncFolder(folder);
     return {};
@@ -116,6 +131,11 @@ std::expected<void, FileError> writeAtomically(const fs::path& path, std::string
 
 std::expected<void, FileError> writeFileAtomically(const fs::path& path, std::string_view bytes) {
     return writeAtomically(path, bytes, std::nullopt);
+}
+
+std::expected<void, FileError> writeFileAtomically(const fs::path& path, std::string_view bytes,
+                                                  fs::perms mode) {
+    return writeAtomically(path, bytes, static_cast<mode_t>(mode) & 07777);
 }
 
 std::expected<void, FileError> writeFileDirectly(const fs::path& path, std::string_view bytes) {
@@ -162,6 +182,16 @@ std::expected<void, FileError> copyAside(const fs::path& path, const fs::path& a
     if (!bytes) return std::unexpected(std::move(bytes.error()));
     // The copy keeps the original's permissions, so a private file doesn't become readable.
     return writeAtomically(aside, *bytes, source.st_mode & 07777);
+}
+
+void failWritesForTesting(std::optional<std::pair<WriteStep, int>> fault) {
+    injectedFault().store(fault ? (static_cast<int>(fault->first) + 1) * 65536 + fault->second : 0);
+}
+
+int injectedWriteFault(WriteStep step) {
+    const int fault = injectedFault().load(std::memory_order_relaxed);
+    if (fault == 0 || fault / 65536 != static_cast<int>(step) + 1) return 0;
+    return fault % 65536;
 }
 
 FileError fileError(const std::error_code& error, const fs::path& path) {

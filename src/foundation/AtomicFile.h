@@ -2,8 +2,10 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace foundation {
 
@@ -18,6 +20,12 @@ struct FileError {
 [[nodiscard]] std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& path,
                                                                  std::string_view bytes);
 
+// The same with the new file's permissions set to `mode` whatever was there before:
+// 0600 for what holds the user's captures.
+[[nodiscard]] std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& path,
+                                                                 std::string_view bytes,
+                                                                 std::filesystem::perms mode);
+
 // Writes `bytes` straight into `path` (created or truncated), without the atomic step.
 [[nodiscard]] std::expected<void, FileError> writeFileDirectly(const std::filesystem::path& path,
                                                                std::string_view bytes);
@@ -29,6 +37,16 @@ struct FileError {
 // Does nothing and succeeds when `aside` exists already, so the same content is kept once.
 [[nodiscard]] std::expected<void, FileError> copyAside(const std::filesystem::path& path,
                                                        const std::filesystem::path& aside);
+
+// The steps of writing a file, so a test can make one of them fail the way a full or
+// read-only disk would (there is no small disk to fill in a test run).
+enum class WriteStep { create, write, sync, rename };
+// From now on every write of this process fails at `step` with errno `code` (ENOSPC, EROFS…)
+// until called with nullopt. Tests only; thread-safe.
+void failWritesForTesting(std::optional<std::pair<WriteStep, int>> fault);
+// The errno a test asked `step` to fail with, else 0. Every file writer of the program asks
+// before each step.
+int injectedWriteFault(WriteStep step);
 
 // A file error from a std::filesystem error or an errno value, with a sentence for the user.
 FileError fileError(const std::error_code& error, const std::filesystem::path& path);

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/AtomicFile.h"
 
@@ -13,8 +14,12 @@ namespace foundation {
 [[nodiscard]] std::expected<void, FileError> moveFile(const std::filesystem::path& from,
                                                       const std::filesystem::path& to);
 
-// Copies a regular file to `to`, which must not exist yet.
-[[nodiscard]] std::expected<void, FileError> copyFile(const std::filesystem::path& from,
-                                                      const std::filesystem::path& to);
+// Copies a regular file to `to`, which must not exist yet. The copy is made in a hidden file
+// beside `to`, flushed to disk and only then given its name, so a failure (a full disk) leaves
+// nothing at `to` and no part anywhere. `mode` sets the copy's permissions; by default it
+// keeps the source's.
+[[nodiscard]] std::expected<void, FileError> copyFile(
+    const std::filesystem::path& from, const std::filesystem::path& to,
+    std::optional<std::filesystem::perms> mode = std::nullopt);
 
 }  // namespace foundation

@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include <cerrno>
+
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace foundation {
@@ -136,6 +139,18 @@ bool isInside(const fs::path& path, const fs::path& folder) {
     }
     // Strictly inside: at least one more component than the folder itself.
     return innerPart != inner.end();
+}
+
+std::error_code createPrivateFolders(const fs::path& folder) {
+    fs::path made;
+    for (const auto& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        return std::error_code(errno, std::generic_category());
+    }
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return error ? error : std::make_error_code(std::errc::not_a_directory);
+    return {};
 }
 
 Locations locationsFromEnvironment() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 namespace foundation {
 
@@ -13,6 +14,10 @@ fs::path standardized(const fs::path& path);
 
 // True when `path`, standardized, lies strictly inside `folder`, standardized, as path text.
 bool isInside(const fs::path& path, const fs::path& folder);
+
+// Makes `folder` and every missing folder above it with mode 0700, so what the program keeps
+// there is the user's alone. Existing folders are left as they are.
+std::error_code createPrivateFolders(const fs::path& folder);
 
 // Where the program keeps and finds things. One place, so tests point all of it at a
 // temporary folder with setLocationsForTesting().

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "foundation/Paths.h"
+#include "library/HistoryFiles.h"
 #include "recorder/CaptureManifest.h"
 #include "recorder/FileDates.h"
 #include "recorder/RecordingProjectMetadata.h"
@@ -89,6 +90,8 @@ CaptureLibraryItem recordingItem(const std::string& key, const RecordingSession&
 
 std::optional<CaptureLibraryItem> historyItem(const CaptureLibraryHistorySnapshot& row,
                                               const fs::path& historyFolder) {
+    // A plain name inside the folder only: a row never leads the Library to a file elsewhere.
+    if (!historyFileURL(row.fileName)) return std::nullopt;
     CaptureLibraryItem item;
     item.fileURL = historyFolder / row.fileName;
     // One stat answers both questions: does the file exist, and when did it change.

@@ -1,6 +1,10 @@
 #include "library/HistoryFiles.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 #include <system_error>
 
 #include <QImageReader>
@@ -39,6 +43,32 @@ fs::path uniqueHistoryFileURL(const fs::path& source, foundation::Date now) {
         if (!fs::exists(candidate, error)) return candidate;
     }
     return folder / ("Kestrelcapture_" + foundation::Uuid::make().toString() + "." + extension);
+}
+
+bool isPlainFileName(std::string_view fileName) {
+    return !fileName.empty() && fileName != "." && fileName != ".." &&
+           fileName.find('/') == std::string_view::npos && fileName.find('\0') == std::string_view::npos;
+}
+
+std::optional<fs::path> historyFileURL(std::string_view fileName) {
+    if (!isPlainFileName(fileName)) return std::nullopt;
+    return historyFolderURL() / fileName;
+}
+
+bool isHistorySideFile(const fs::path& file) {
+    const std::string name = file.filename().string();
+    if (name.starts_with('.')) return true;
+    if (file.extension() == ".zephyrsnap") return true;
+    return file.stem().extension() == ".base";
+}
+
+bool isPictureFile(const fs::path& file) {
+    static constexpr std::array<std::string_view, 10> kExtensions{
+        ".png", ".jpg", ".jpeg", ".gif", ".heic", ".heif", ".webp", ".bmp", ".tif", ".tiff"};
+    std::string extension = file.extension().string();
+    std::ranges::transform(extension, extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::ranges::find(kExtensions, extension) != kExtensions.end();
 }
 
 bool isInHistoryFolder(const fs::path& url) {

@@ -28,6 +28,21 @@ std::string captureFileName(foundation::Date date, std::string_view pathExtensio
 // name for `now`, else that stem with "-1" … "-10000", else a UUID name. Creates nothing.
 fs::path uniqueHistoryFileURL(const fs::path& source, foundation::Date now = foundation::Date::now());
 
+// The file a history row names: `fileName` inside "History", or nothing when the name is not a
+// plain file name there (empty, ".", "..", or with a separator, as "../../etc/passwd" or an
+// absolute path is). A row never makes the program read, show or trash a file elsewhere.
+std::optional<fs::path> historyFileURL(std::string_view fileName);
+// The test historyFileURL makes: a name of one component that is neither "." nor "..".
+bool isPlainFileName(std::string_view fileName);
+
+// A file kept beside a capture in "History" rather than a capture of its own: the clean base
+// image of an edited screenshot ("shot.base.png"), its annotation document
+// ("shot.png.zephyrsnap"), and hidden files (copies and index writes in progress).
+bool isHistorySideFile(const fs::path& file);
+
+// A file whose extension names a picture format the history shows (png, jpeg, gif, heic…).
+bool isPictureFile(const fs::path& file);
+
 // The standardized path begins, as text, with the standardized path of "History".
 bool isInHistoryFolder(const fs::path& url);
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 #include <QCryptographicHash>
 #include <QString>
@@ -29,6 +32,44 @@ std::optional<ScreenshotHistoryItem> decodeRow(const json::Value& row) {
     auto item = json::Coder<ScreenshotHistoryItem>::decode(row, json::Coding::History, json::ObjectReader::rootPath());
     if (!item) return std::nullopt;
     return std::move(*item);
+}
+
+constexpr fs::perms kPrivateFile = fs::perms::owner_read | fs::perms::owner_write;
+
+// The rows of an index that doesn't parse as a whole (cut short, or a byte that isn't UTF-8):
+// every object at the top level of the list that parses on its own, in order. The text is
+// split by matching braces outside strings, so damage inside one row costs that row only.
+std::vector<json::Value> salvagedRows(std::string_view text) {
+    std::vector<json::Value> rows;
+    std::size_t start = text.find('[');
+    if (start == std::string_view::npos) return rows;
+    int depth = 0;
+    bool inString = false;
+    std::size_t rowStart = 0;
+    for (std::size_t i = start + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (depth++ == 0) rowStart = i;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            if (--depth == 0) {
+                if (auto row = json::parse(text.substr(rowStart, i + 1 - rowStart))) rows.push_back(std::move(*row));
+            }
+        } else if (c == ']' && depth == 0) {
+            break;
+        }
+    }
+    return rows;
+}
+
+std::string errnoDescription(const std::error_code& error, const fs::path& path) {
+    return foundation::fileError(error, path).description;
 }
 
 bool fileExists(const fs::path& path) {
@@ -74,15 +115,36 @@ void ScreenshotHistoryStore::load() {
     }
     std::vector<ScreenshotHistoryItem> visible;
     m_hiddenItems.clear();
-    const auto tree = json::parse(*bytes);
+    auto tree = json::parse(*bytes);
+    bool damaged = false;
+    if (!tree && bytes->find('[') != std::string::npos) {
+        tree = json::Value(salvagedRows(*bytes));
+        damaged = true;
+        foundation::log::notice("The Library index is damaged; " + std::to_string(tree->size()) +
+                                " entries could be read from it");
+    }
     if (tree && tree->is_array()) {
         visible.reserve(tree->size());
         size_t readable = 0;
         std::set<Uuid> seen;
         size_t repeated = 0;
+        const fs::path historyFolder = historyFolderURL();
         for (const json::Value& row : *tree) {
             auto item = decodeRow(row);
             if (!item) continue;
+            // A row names a plain file inside "History", never a path elsewhere or a link
+            // leading out of it. Recording rows are confined by their session folder.
+            std::optional<fs::file_status> status;
+            if (!item->recordingSessionPath) {
+                const bool plain = isPlainFileName(item->fileName);
+                std::error_code error;
+                if (plain) status = fs::symlink_status(historyFolder / item->fileName, error);
+                if (!plain || fs::is_symlink(*status)) {
+                    foundation::log::notice("Library entry skipped: its file name “" + item->fileName +
+                                            "” is not a file in the History folder");
+                    continue;
+                }
+            }
             ++readable;
             // Every row must have an id of its own (the Library tells captures apart by it):
             // the first row with an id wins and later ones are dropped.
@@ -90,10 +152,11 @@ void ScreenshotHistoryStore::load() {
                 ++repeated;
                 continue;
             }
-            if (fileExists(item->fileURL())) visible.push_back(std::move(*item));
+            const bool present = status ? fs::exists(*status) : fileExists(item->fileURL());
+            if (present) visible.push_back(std::move(*item));
             else m_hiddenItems.push_back(std::move(*item));
         }
-        if (readable < tree->size()) m_indexNotKept = !preserveUnreadableHistory(*bytes);
+        if (damaged || readable < tree->size()) m_indexNotKept = !preserveUnreadableHistory(*bytes);
         if (repeated > 0) {
             foundation::log::notice("Library entries dropped because an earlier entry has their id: " +
                                     std::to_string(repeated));
@@ -114,7 +177,7 @@ bool ScreenshotHistoryStore::preserveUnreadableHistory(const std::string& bytes)
     const fs::path copy = storageRootURL() / ("history-unreadable-" + hex + ".json");
     std::error_code error;
     if (fs::is_regular_file(copy, error)) return true;  // the same content, kept before
-    if (auto written = foundation::writeFileAtomically(copy, bytes); !written) {
+    if (auto written = foundation::writeFileAtomically(copy, bytes, kPrivateFile); !written) {
         foundation::log::notice("Some Library entries couldn't be read, and the original couldn't be copied aside ("
                                 + written.error().description + "); it is left as it is");
         return false;
@@ -131,16 +194,16 @@ bool ScreenshotHistoryStore::keepOldIndexBeforeReplacing() {
 }
 
 std::expected<void, HistoryError> ScreenshotHistoryStore::save() {
-    const auto fail = [](const std::string& description) {
+    const auto fail = [](const std::string& description, int code) {
         foundation::log::diagnostic("Failed to save screenshot history: " + description);
-        return std::unexpected(HistoryError{HistoryError::Kind::SaveFailed, description});
+        return std::unexpected(HistoryError{HistoryError::Kind::SaveFailed, description, code});
     };
     if (!keepOldIndexBeforeReplacing()) {
-        return fail("the index that couldn't be read isn't copied aside yet, so it is not replaced");
+        return fail("the index that couldn't be read isn't copied aside yet, so it is not replaced", 0);
     }
-    std::error_code error;
-    fs::create_directories(storageRootURL(), error);
-    if (error) return fail(foundation::fileError(error, storageRootURL()).description);
+    if (const auto error = foundation::createPrivateFolders(storageRootURL())) {
+        return fail(errnoDescription(error, storageRootURL()), error.value());
+    }
 
     json::Value rows = json::Value::array();
     for (const auto* list : {&m_items, &m_hiddenItems}) {
@@ -149,31 +212,33 @@ std::expected<void, HistoryError> ScreenshotHistoryStore::save() {
         }
     }
     const auto bytes = json::serialize(rows, json::Coding::History);
-    if (!bytes) return fail(bytes.error().description);
-    if (auto written = foundation::writeFileAtomically(indexURL(), *bytes); !written) {
-        return fail(written.error().description);
+    if (!bytes) return fail(bytes.error().description, 0);
+    if (auto written = foundation::writeFileAtomically(indexURL(), *bytes, kPrivateFile); !written) {
+        return fail(written.error().description, written.error().code);
     }
     return {};
 }
 
 std::expected<fs::path, HistoryError> ScreenshotHistoryStore::importFile(const fs::path& source,
                                                                          const char* failurePrefix) {
-    const auto fail = [failurePrefix](const std::string& description) {
+    const auto fail = [this, failurePrefix](const std::string& description, int code) {
         foundation::log::diagnostic(failurePrefix + description);
-        return std::unexpected(HistoryError{HistoryError::Kind::ImportFailed, description});
+        m_lastAddFailure = HistoryError{HistoryError::Kind::ImportFailed, description, code};
+        return std::unexpected(*m_lastAddFailure);
     };
-    std::error_code error;
-    fs::create_directories(historyFolderURL(), error);
-    if (error) return fail(foundation::fileError(error, historyFolderURL()).description);
+    if (const auto error = foundation::createPrivateFolders(historyFolderURL())) {
+        return fail(errnoDescription(error, historyFolderURL()), error.value());
+    }
 
     const fs::path destination = uniqueHistoryFileURL(source);
     if (destination == source) return destination;
     if (fileExists(destination)) {
+        std::error_code error;
         fs::remove_all(destination, error);
-        if (error) return fail(foundation::fileError(error, destination).description);
+        if (error) return fail(errnoDescription(error, destination), error.value());
     }
-    if (auto copied = foundation::copyFile(source, destination); !copied) {
-        return fail(copied.error().description);
+    if (auto copied = foundation::copyFile(source, destination, kPrivateFile); !copied) {
+        return fail(copied.error().description, copied.error().code);
     }
     return destination;
 }
@@ -197,9 +262,24 @@ std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addScreenshot(cons
     item.pixelWidth = static_cast<std::int64_t>(size.width);
     item.pixelHeight = static_cast<std::int64_t>(size.height);
     item.kind = PreviewMediaKind::image;
+    return enterImported(std::move(item), *destination);
+}
+
+std::expected<fs::path, HistoryError> ScreenshotHistoryStore::enterImported(ScreenshotHistoryItem item,
+                                                                            const fs::path& copy) {
+    const Uuid id = item.id;
     insertFront(std::move(item));
-    if (auto saved = save(); !saved) return std::unexpected(saved.error());
-    return destination;
+    if (auto saved = save(); !saved) {
+        std::vector<ScreenshotHistoryItem> items = m_items;
+        std::erase_if(items, [&](const ScreenshotHistoryItem& row) { return row.id == id; });
+        setItems(std::move(items));
+        std::error_code ignored;
+        fs::remove(copy, ignored);
+        m_lastAddFailure = saved.error();
+        return std::unexpected(saved.error());
+    }
+    m_lastAddFailure.reset();
+    return copy;
 }
 
 std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addVideo(const fs::path& source, bool isMotion) {
@@ -217,9 +297,7 @@ std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addVideo(const fs:
     item.kind = PreviewMediaKind::video;
     item.duration = info.duration;
     item.isMotion = isMotion;
-    insertFront(std::move(item));
-    if (auto saved = save(); !saved) return std::unexpected(saved.error());
-    return destination;
+    return enterImported(std::move(item), *destination);
 }
 
 std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addRecording(const fs::path& sessionURL) {
@@ -317,6 +395,53 @@ std::expected<void, HistoryError> ScreenshotHistoryStore::removeItems(const fs::
     std::erase_if(m_hiddenItems, ofSession);
     setItems(std::move(items));
     return save();
+}
+
+std::expected<std::size_t, HistoryError> ScreenshotHistoryStore::indexUnlistedFiles() {
+    std::unordered_set<std::string> named;
+    named.reserve(m_items.size() + m_hiddenItems.size());
+    for (const auto* list : {&m_items, &m_hiddenItems}) {
+        for (const ScreenshotHistoryItem& item : *list) {
+            if (!item.recordingSessionPath) named.insert(item.fileName);
+        }
+    }
+    std::vector<ScreenshotHistoryItem> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(historyFolderURL(), error)) {
+        const fs::path& file = entry.path();
+        std::error_code ignored;
+        // d_type answers this without a stat; a link is never entered.
+        if (!entry.is_regular_file(ignored) || entry.is_symlink(ignored)) continue;
+        if (!isPictureFile(file) || isHistorySideFile(file)) continue;
+        const std::string name = file.filename().string();
+        if (named.contains(name)) continue;
+        const auto modified = fs::last_write_time(file, ignored);
+        const auto size = imagePixelSize(file);
+        if (ignored || !size) continue;  // not (yet) a picture: a part or another kind of file
+
+        const auto seconds = std::chrono::duration<double>(
+            std::chrono::file_clock::to_sys(modified).time_since_epoch());
+        ScreenshotHistoryItem item;
+        item.id = Uuid::make();
+        item.createdAt = Date::fromUnixSeconds(seconds.count());
+        item.updatedAt = item.createdAt;
+        item.fileName = name;
+        item.pixelWidth = static_cast<std::int64_t>(size->width);
+        item.pixelHeight = static_cast<std::int64_t>(size->height);
+        item.kind = PreviewMediaKind::image;
+        found.push_back(std::move(item));
+    }
+    if (found.empty()) return 0;
+    foundation::log::notice("Captures found in the History folder without an entry are entered again: " +
+                            std::to_string(found.size()));
+    std::vector<ScreenshotHistoryItem> items = m_items;
+    items.insert(items.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.createdAt > b.createdAt; });
+    const std::size_t count = found.size();
+    setItems(std::move(items));
+    if (auto saved = save(); !saved) return std::unexpected(saved.error());
+    return count;
 }
 
 std::optional<std::string> ScreenshotHistoryStore::displayName(const fs::path& fileURL) const {

@@ -25,6 +25,7 @@ struct HistoryError {
     };
     Kind kind;
     std::string description;
+    int code = 0;  // errno of the failing call (ENOSPC, EROFS…), 0 when there was none
 };
 
 // The screenshot history: every screenshot, GIF, Motion video, imported movie and entered
@@ -34,7 +35,10 @@ struct HistoryError {
 //
 // A row whose file is missing at load is hidden from `items` but kept in the index, so a folder
 // that is briefly unreadable doesn't wipe the history; rows that can't be decoded are dropped,
-// and the index they came from is copied aside once.
+// and the index they came from is copied aside once. An index cut short or with a damaged byte
+// still gives every row that reads whole. A row must name a plain file inside "History" (or a
+// recording session); one that leads elsewhere or names a symbolic link is dropped and logged.
+// The index and imported files are the user's alone (0600).
 class ScreenshotHistoryStore : public QObject {
     Q_OBJECT
 
@@ -54,6 +58,8 @@ public:
 
     // Copies a still image or GIF into "History" and enters it at the front. The source stays
     // where it is: a caller that made it as a temporary file deletes it once this succeeds.
+    // A failure leaves nothing: no part of a copy, and no row or copy when the index couldn't
+    // be saved (a row that isn't on disk would be gone after a restart).
     [[nodiscard]] std::expected<fs::path, HistoryError> addScreenshot(const fs::path& source);
     // The same for a Motion video or an imported movie, probed for its size and duration.
     [[nodiscard]] std::expected<fs::path, HistoryError> addVideo(const fs::path& source, bool isMotion);
@@ -68,6 +74,14 @@ public:
     // Removes rows only; the files stay where they are.
     [[nodiscard]] std::expected<void, HistoryError> remove(const std::set<foundation::Uuid>& ids);
     [[nodiscard]] std::expected<void, HistoryError> removeItems(const fs::path& recordingSessionURL);
+
+    // Why the latest addScreenshot or addVideo failed; cleared by one that succeeds.
+    const std::optional<HistoryError>& lastAddFailure() const { return m_lastAddFailure; }
+
+    // Enters every picture in "History" that no row names, as a capture dated by its file
+    // (a capture copied in by a process killed before its index was written). Side files and
+    // links are left alone. Saves once when anything was added; returns how many were.
+    [[nodiscard]] std::expected<std::size_t, HistoryError> indexUnlistedFiles();
 
     std::optional<std::string> displayName(const fs::path& fileURL) const;
     // The five newest rows, or all when there are fewer.
@@ -86,6 +100,9 @@ private:
     // Makes sure the index on disk may be replaced: true once nothing of it would be lost.
     bool keepOldIndexBeforeReplacing();
     std::expected<fs::path, HistoryError> importFile(const fs::path& source, const char* failurePrefix);
+    // Enters an imported file's row and saves; when the save fails, takes the row and the
+    // copy back out.
+    std::expected<fs::path, HistoryError> enterImported(ScreenshotHistoryItem item, const fs::path& copy);
     void insertFront(ScreenshotHistoryItem item);
     std::optional<size_t> indexOf(const foundation::Uuid& id) const;
     std::optional<size_t> indexOf(const fs::path& fileURL) const;
@@ -99,6 +116,7 @@ private:
     // Set when the index didn't read as expected and no copy of it is kept: until one is,
     // save() leaves the index as it is.
     bool m_indexNotKept = false;
+    std::optional<HistoryError> m_lastAddFailure;
 };
 
 }  // namespace library

@@ -37,8 +37,8 @@ protected:
 
     foundation::FakeClock clock;
     app::testing::FakeRecorder recorder;
-    std::optional<fs::path> fullScreenFile;
-    std::optional<fs::path> overlayFile;
+    CaptureCoordinator::Outcome fullScreenFile = CaptureCoordinator::Outcome::failed();
+    CaptureCoordinator::Outcome overlayFile = CaptureCoordinator::Outcome::cancelled();
     CaptureCoordinator::Outcome textOutcome = CaptureCoordinator::Outcome::cancelled();
     std::optional<std::uint32_t> target;
     std::vector<platform::Screen> displays{display(1), display(2)};
@@ -63,10 +63,10 @@ TEST_F(ShortcutsActionsTest, ScreenshotsAnswerTheHistoryFileOrCancelled) {
     std::vector<ShortcutsActions::FileResult> results;
     const auto keep = [&](ShortcutsActions::FileResult result) { results.push_back(result); };
 
-    fullScreenFile = "/data/Zephyrsnap/History/shot.png";
+    fullScreenFile = CaptureCoordinator::Outcome::screenshot("/data/Zephyrsnap/History/shot.png");
     actions.takeFullScreenScreenshot(keep);
     actions.takeAreaScreenshot(keep);  // the overlay was closed: nothing
-    overlayFile = "/data/Zephyrsnap/History/area.png";
+    overlayFile = CaptureCoordinator::Outcome::screenshot("/data/Zephyrsnap/History/area.png");
     actions.takeWindowScreenshot(keep);
     actions.takeAreaScreenshot(keep);
 
@@ -75,6 +75,29 @@ TEST_F(ShortcutsActionsTest, ScreenshotsAnswerTheHistoryFileOrCancelled) {
     EXPECT_EQ(results[1], std::unexpected(KestrelcaptureIntentError::captureCancelled));
     EXPECT_EQ(results[2], fs::path("/data/Zephyrsnap/History/area.png"));
     EXPECT_EQ(results[3], fs::path("/data/Zephyrsnap/History/area.png"));
+}
+
+// A screenshot kept aside because History couldn't take it is an error naming the cause, never
+// a path a script would take for the history copy.
+TEST_F(ShortcutsActionsTest, ScreenshotsNotSavedAnswerAnErrorNamingTheCause) {
+    using capture::SaveProblem;
+    using Outcome = CaptureCoordinator::Outcome;
+    const fs::path kept = "/data/Zephyrsnap/Kept Captures/shot.png";
+    const std::vector<std::pair<Outcome, KestrelcaptureIntentError>> cases{
+        {Outcome::notSaved(kept, SaveProblem::diskFull), KestrelcaptureIntentError::diskFull},
+        {Outcome::notSaved(kept, SaveProblem::readOnly), KestrelcaptureIntentError::historyNotWritable},
+        {Outcome::notSaved(kept, SaveProblem::other), KestrelcaptureIntentError::captureNotSaved},
+    };
+    auto actions = makeActions();
+    for (const auto& [outcome, error] : cases) {
+        SCOPED_TRACE(app::caseName(error));
+        fullScreenFile = outcome;
+        overlayFile = outcome;
+        std::vector<ShortcutsActions::FileResult> results;
+        actions.takeFullScreenScreenshot([&](auto result) { results.push_back(result); });
+        actions.takeAreaScreenshot([&](auto result) { results.push_back(result); });
+        EXPECT_EQ(results, (std::vector<ShortcutsActions::FileResult>(2, std::unexpected(error))));
+    }
 }
 
 TEST_F(ShortcutsActionsTest, CaptureTextAnswersOnlyCopiedText) {

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,7 +22,11 @@
 #include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 #include "capture/OwnWindowHider.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/TempFolder.h"
+#include "library/HistoryFiles.h"
+#include "library/ScreenshotHistoryStore.h"
+#include "platform/fake/FakeMovieReader.h"
 #include "platform/Defaults.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScreenProvider.h"
@@ -166,6 +174,16 @@ protected:
         provider.setScreens(screens);
         provider.setPointerLocation({900, 100});
 
+        build(nullptr);
+        coordinator->setOnShowPreview(
+            [this](const fs::path& file, std::optional<std::uint32_t> id) {
+                presented.push_back({file, id, fs::exists(file)});
+                return presentedAs.value_or(root() / "History" / file.filename());
+            });
+    }
+
+    // A coordinator over the fakes, with `history` as its store (may be null).
+    void build(library::ScreenshotHistoryStore* history) {
         CaptureCoordinator::Services services{
             .overlay = overlay,
             .countdown = countdown,
@@ -186,13 +204,9 @@ protected:
             .showNotice = [this](notch::NotchNotice notice) { notices.push_back(notice); },
             .textFeedback = feedback,
             .closeQuickLook = [this] { log.push_back("quicklook close"); },
+            .history = history,
         };
         coordinator = std::make_unique<CaptureCoordinator>(std::move(services));
-        coordinator->setOnShowPreview(
-            [this](const fs::path& file, std::optional<std::uint32_t> id) {
-                presented.push_back({file, id, fs::exists(file)});
-                return presentedAs.value_or(root() / "History" / file.filename());
-            });
     }
 
     void TearDown() override {
@@ -371,7 +385,9 @@ TEST_F(CaptureCoordinatorTest, ScreenshotIsWrittenSoundedPresentedAndTheTemporar
     EXPECT_EQ(source.grabs()[0].area, QRectF(810, 20, 100, 50));
 }
 
-TEST_F(CaptureCoordinatorTest, ScreenshotThatNothingImportedIsKeptInTheStorageRoot) {
+// The presentation couldn't take the picture in: it is kept in the storage root, the user is
+// told where, and the outcome is no success a caller would report as the history copy.
+TEST_F(CaptureCoordinatorTest, ScreenshotThatNothingImportedIsKeptAndTold) {
     coordinator->setOnShowPreview([this](const fs::path& file, std::optional<std::uint32_t>) {
         presented.push_back({file, std::nullopt, true});
         return file;  // the history import failed
@@ -379,12 +395,104 @@ TEST_F(CaptureCoordinatorTest, ScreenshotThatNothingImportedIsKeptInTheStorageRo
     defaults.setBool("playSounds", false);
     const auto outcome = capture(areaRequest(CaptureAction::screenshot));
 
-    ASSERT_EQ(outcome->kind, Outcome::Kind::screenshot);
+    ASSERT_EQ(outcome->kind, Outcome::Kind::notSaved);
+    EXPECT_EQ(outcome->problem, SaveProblem::other);
     EXPECT_EQ(outcome->url.parent_path(), CaptureCoordinator::keptCapturesFolder());
     EXPECT_EQ(outcome->url.filename(), presented.at(0).file.filename());
     EXPECT_GT(fs::file_size(outcome->url), 0u);
     EXPECT_TRUE(temporaryFiles().empty());
     EXPECT_EQ(std::ranges::count(log, "sound"), 0);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].title, "Screenshot not saved to History");
+    EXPECT_EQ(notices[0].detail, "It couldn't be written to the History folder. It is kept in “Kept Captures” (" +
+                                     CaptureCoordinator::keptCapturesFolder().string() + ").");
+}
+
+// The history store's copy or index write fails the way a full or read-only disk makes it:
+// nothing is left in History, the picture is kept whole, the user hears why and where, and
+// the caller gets the cause. When even "Kept Captures" can't take it, it stays in the
+// temporary folder past the exit (the next launch moves it into History).
+TEST_F(CaptureCoordinatorTest, ScreenshotTheHistoryCantTakeIsKeptWithTheCause) {
+    using foundation::WriteStep;
+    struct Case {
+        const char* name;
+        std::optional<std::pair<WriteStep, int>> fault;
+        bool blockIndex;
+        SaveProblem problem;
+        bool keptInStorage;
+    };
+    const std::vector<Case> cases{
+        {"read-only History", std::pair{WriteStep::create, EROFS}, false, SaveProblem::readOnly, true},
+        {"disk full during the copy", std::pair{WriteStep::write, ENOSPC}, false, SaveProblem::diskFull, true},
+        {"the index can't be saved", std::nullopt, true, SaveProblem::other, true},
+        {"no room anywhere", std::pair{WriteStep::rename, ENOSPC}, false, SaveProblem::diskFull, false},
+    };
+    platform::FakeMovieReader movies;
+    library::ScreenshotHistoryStore store(movies);
+    build(&store);
+    defaults.setBool("playSounds", false);
+    const fs::path index = library::ScreenshotHistoryStore::indexURL();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        if (c.blockIndex) fs::create_directories(index / "blocker");
+        std::optional<Outcome> outcome;
+        // The capture's own PNG goes to the private temp folder; the fault meets the
+        // history's copy, its index write and the move to "Kept Captures".
+        foundation::failWritesForTesting(c.fault);
+        coordinator->captureFullScreen([&](Outcome o) { outcome = o; });
+        waitUntil([&] { return outcome.has_value(); });
+        foundation::failWritesForTesting(std::nullopt);
+        if (c.blockIndex) fs::remove_all(index);
+
+        ASSERT_EQ(outcome->kind, Outcome::Kind::notSaved);
+        EXPECT_EQ(outcome->problem, c.problem);
+        EXPECT_TRUE(store.items().empty());
+        EXPECT_TRUE(!fs::exists(library::historyFolderURL()) || fs::is_empty(library::historyFolderURL()));
+        EXPECT_GT(fs::file_size(outcome->url), 0u);
+        ASSERT_EQ(notices.size(), 1u);
+        const std::string detail = notices[0].detail.value_or("");
+        EXPECT_TRUE(detail.starts_with(std::string(describe(c.problem)))) << detail;
+        EXPECT_NE(detail.find(outcome->url.parent_path().string()), std::string::npos);
+        if (c.keptInStorage) {
+            EXPECT_EQ(outcome->url.parent_path(), CaptureCoordinator::keptCapturesFolder());
+            EXPECT_TRUE(temporaryFiles().empty());
+        } else {
+            EXPECT_EQ(temporaryFiles(), std::vector<fs::path>{outcome->url});
+            foundation::removePrivateTempFolder();
+            EXPECT_TRUE(fs::exists(outcome->url));
+        }
+    }
+}
+
+// A History folder on a read-only mount, for real: the picture goes to "Kept Captures".
+TEST_F(CaptureCoordinatorTest, ReadOnlyHistoryMountKeepsTheCaptureAndSaysSo) {
+    const fs::path history = library::historyFolderURL();
+    fs::create_directories(history);
+    if (::mount(history.c_str(), history.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "no bind mount here (" << std::strerror(errno)
+                     << "); the read-only History case runs on the fakes only";
+    }
+    struct Unmount {
+        fs::path folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{history};
+    if (::mount(nullptr, history.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        GTEST_SKIP() << "the bind mount can't be made read-only here (" << std::strerror(errno) << ")";
+    }
+    platform::FakeMovieReader movies;
+    library::ScreenshotHistoryStore store(movies);
+    build(&store);
+    std::optional<Outcome> outcome;
+    coordinator->captureFullScreen([&](Outcome o) { outcome = o; });
+    waitUntil([&] { return outcome.has_value(); });
+
+    ASSERT_EQ(outcome->kind, Outcome::Kind::notSaved);
+    EXPECT_EQ(outcome->problem, SaveProblem::readOnly);
+    EXPECT_EQ(outcome->url.parent_path(), CaptureCoordinator::keptCapturesFolder());
+    EXPECT_TRUE(fs::is_empty(history));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].detail.value_or("").find("Kept Captures"), std::string::npos);
 }
 
 TEST_F(CaptureCoordinatorTest, ScreenshotWithoutAPictureReportsAndPresentsNothing) {
@@ -432,12 +540,11 @@ TEST(CaptureFailureNoticeTest, NamesTheErrorForFourSeconds) {
 }
 
 TEST_F(CaptureCoordinatorTest, FullScreenCapturesTheTargetDisplayWithoutTheOverlay) {
-    std::optional<std::optional<fs::path>> result;
-    coordinator->captureFullScreen([&](std::optional<fs::path> url) { result = url; });
+    std::optional<Outcome> result;
+    coordinator->captureFullScreen([&](Outcome outcome) { result = outcome; });
     waitUntil([&] { return result.has_value(); });
 
-    ASSERT_TRUE(result->has_value());
-    EXPECT_EQ(**result, root() / "History" / presented.at(0).file.filename());
+    EXPECT_EQ(result, Outcome::screenshot(root() / "History" / presented.at(0).file.filename()));
     EXPECT_EQ(presented[0].displayID, kRight);  // the pointer's display: no other window in front
     EXPECT_EQ(log, (Log{"access", "countdown 0", "sound"}));
     EXPECT_FALSE(coordinator->isCapturing());
@@ -445,9 +552,8 @@ TEST_F(CaptureCoordinatorTest, FullScreenCapturesTheTargetDisplayWithoutTheOverl
     // A running flow blocks it.
     coordinator->performCapture(std::nullopt, [](Outcome) {});
     result.reset();
-    coordinator->captureFullScreen([&](std::optional<fs::path> url) { result = url; });
-    ASSERT_TRUE(result.has_value());
-    EXPECT_FALSE(result->has_value());
+    coordinator->captureFullScreen([&](Outcome outcome) { result = outcome; });
+    EXPECT_EQ(result, Outcome::failed());
 }
 
 // Text ----------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "foundation/FileOps.h"
 #include "support/ScratchLocations.h"
 
 namespace foundation {
@@ -171,6 +172,60 @@ TEST_F(AtomicFileTest, CopyAsideOfAMissingFileFailsAndMakesNoCopy) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, ENOENT);
     EXPECT_FALSE(fs::exists(aside));
+}
+
+// A full or read-only disk at each step of a write: the old content stays whole, the caller
+// hears the system's reason, and no part of the new bytes is left anywhere.
+TEST_F(AtomicFileTest, AWriteThatFailsAtAnyStepLeavesTheOldFileAndNoPart) {
+    struct Case {
+        const char* name;
+        WriteStep step;
+        int code;
+    };
+    const Case cases[] = {{"create, read-only", WriteStep::create, EROFS},
+                          {"write, disk full", WriteStep::write, ENOSPC},
+                          {"sync, disk full", WriteStep::sync, ENOSPC},
+                          {"rename, read-only", WriteStep::rename, EROFS}};
+    const fs::path index = m_folder / "history.json";
+    const fs::path source = m_scratch.root() / "capture.png";
+    ASSERT_TRUE(writeFileAtomically(source, "picture bytes"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFileAtomically(index, "old"));
+        failWritesForTesting(std::pair{c.step, c.code});
+        const auto written = writeFileAtomically(index, std::string(10000, 'n'));
+        const auto copied = copyFile(source, m_folder / "copy.png");
+        failWritesForTesting(std::nullopt);
+
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().code, c.code);
+        ASSERT_FALSE(copied);
+        EXPECT_EQ(copied.error().code, c.code);
+        EXPECT_EQ(readFile(index).value_or(""), "old");
+        EXPECT_EQ(namesInFolder(m_folder), std::set<std::string>{"history.json"});
+    }
+}
+
+TEST_F(AtomicFileTest, CopiesAreWholeNeverReplaceAndTakeTheGivenMode) {
+    const fs::path source = m_scratch.root() / "capture.png";
+    ASSERT_TRUE(writeFileAtomically(source, "picture bytes"));
+    fs::permissions(source, fs::perms(0644));
+    ASSERT_TRUE(copyFile(source, m_folder / "kept.png"));
+    ASSERT_TRUE(copyFile(source, m_folder / "private.png", fs::perms(0600)));
+    EXPECT_EQ(modeOf(m_folder / "kept.png"), 0644u);
+    EXPECT_EQ(modeOf(m_folder / "private.png"), 0600u);
+    EXPECT_EQ(readFile(m_folder / "private.png").value_or(""), "picture bytes");
+
+    ASSERT_TRUE(writeFileAtomically(m_folder / "taken.png", "other"));
+    const auto refused = copyFile(source, m_folder / "taken.png");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, EEXIST);
+    EXPECT_EQ(readFile(m_folder / "taken.png").value_or(""), "other");
+    EXPECT_EQ(namesInFolder(m_folder),
+              (std::set<std::string>{"kept.png", "private.png", "taken.png"}));
+
+    ASSERT_TRUE(writeFileAtomically(m_folder / "index.json", "x", fs::perms(0600)));
+    EXPECT_EQ(modeOf(m_folder / "index.json"), 0600u);
 }
 
 TEST(FileErrorTest, DescribesTheFileByNameWithTheSystemReason) {

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/ScratchLocations.h"
 
@@ -139,6 +142,46 @@ TEST_F(TempFolderTest, NamePartsAreKeptAndSeparatorsRefused) {
         EXPECT_GT(name.size(), std::string(c.prefix).size() + std::string(c.extension).size());
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// A folder is abandoned when no open description holds its lock: this process's own folder and
+// one a running process holds are not; one whose process is gone (a folder made by hand, as
+// kill -9 leaves it) is, and only one claimant gets it at a time.
+TEST_F(TempFolderTest, AbandonedFoldersAreThoseNoRunningProcessHolds) {
+    ASSERT_TRUE(privateTempFolder());
+    const fs::path dead = locations().tempDir / "kestrelcapture-dead01";
+    const fs::path alive = locations().tempDir / "kestrelcapture-alive1";
+    fs::create_directories(dead);
+    fs::create_directories(alive);
+    fs::create_directories(locations().tempDir / "someone-else");
+    const int liveLock = ::open(alive.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(liveLock, LOCK_EX), 0);
+
+    {
+        auto found = abandonedTempFolders();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].path(), dead);
+        // Claimed by the first call until released.
+        EXPECT_TRUE(abandonedTempFolders().empty());
+        found[0].remove();
+    }
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(alive));
+    ::close(liveLock);
+    EXPECT_EQ(abandonedTempFolders().size(), 1u);  // its process is gone now
+}
+
+TEST_F(TempFolderTest, FilesKeptAtExitSurviveAndTheirFolderIsFoundAbandonedLater) {
+    const auto kept = makeTempFile("Kestrel Capture ", ".png");
+    const auto dropped = makeTempFile("scratch", ".tmp");
+    ASSERT_TRUE(kept && dropped);
+    keepAtExit(*kept);
+    removePrivateTempFolder();
+    EXPECT_TRUE(fs::exists(*kept));
+    EXPECT_FALSE(fs::exists(*dropped));
+    const auto found = abandonedTempFolders();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].path(), kept->parent_path());
 }
 
 }  // namespace

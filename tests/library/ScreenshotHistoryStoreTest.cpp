@@ -1,5 +1,7 @@
 #include "library/ScreenshotHistoryStore.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <regex>
 
 #include <QCryptographicHash>
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
 #include "library/HistoryFiles.h"
 #include "platform/fake/FakeMovieReader.h"
@@ -436,6 +439,139 @@ TEST_F(HistoryTest, SaveFailureIsReportedAndTheListKept) {
     fs::remove_all(index());
     ASSERT_TRUE(store->save().has_value());
     EXPECT_EQ(load()->items()[0].displayName, "New");
+}
+
+// A row names a file inside History and nothing else: a path that leads out, an absolute
+// path or a link in History planted to point elsewhere is never listed (so never shown,
+// read for a thumbnail or trashed), and the log says which.
+TEST_F(HistoryTest, RowsNamingFilesOutsideHistoryAreSkippedAndLogged) {
+    writeFile(root() / "secret", "private");
+    addHistoryFile("good.png");
+    fs::create_directories(history());
+    fs::create_symlink(root() / "secret", history() / "link.png");
+    const std::vector<std::string> names{"../../secret", "../secret", (root() / "secret").string(),
+                                         "/etc/shadow", "..", "", "sub/x.png", "link.png"};
+    std::string text = "[" + row(kId1, 10, "good.png");
+    int n = 0;
+    for (const std::string& name : names) {
+        const std::string id = "44444444-4444-4444-8444-00000000000" + std::to_string(n++);
+        text += "," + row(id.c_str(), 20, name.c_str());
+    }
+    writeIndex(text + "]");
+
+    const auto store = load();
+    EXPECT_EQ(ids(*store), std::vector<std::string>{kId1});
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::ranges::any_of(m_log, [&](const std::string& line) {
+            return line.find("“" + name + "” is not a file in the History folder") != std::string::npos;
+        }));
+    }
+    // The original is kept aside; the next save names only the file inside History.
+    EXPECT_EQ(backups().size(), 1u);
+    ASSERT_TRUE(store->save());
+    EXPECT_EQ(load()->items().size(), 1u);
+    EXPECT_EQ(readFile(root() / "secret"), "private");
+}
+
+// An index cut short or holding a byte that isn't UTF-8 gives back every row that reads whole,
+// and its original stays aside while the next save writes the rows that came back.
+TEST_F(HistoryTest, DamagedIndexGivesBackTheRowsThatRead) {
+    for (const char* name : {"a.png", "b.png", "c.png"}) addHistoryFile(name);
+    const std::string whole = "[" + row(kId1, 30, "a.png", R"(,"displayName":"{[x]}\"")") + "," +
+                              row(kId2, 20, "b.png", R"(,"displayName":"B")") + "," + row(kId3, 10, "c.png") + "]";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    std::string badByte = whole;
+    badByte.replace(badByte.find(R"("B")") + 1, 1, "\xff");
+    const std::vector<Case> cases{
+        {"cut in the third row", whole.substr(0, whole.find(kId3) + 10), {kId1, kId2}},
+        {"cut after the first row's comma", whole.substr(0, whole.find(kId2) - 8), {kId1}},
+        {"one invalid byte in the second row", badByte, {kId1, kId3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& copy : backups()) fs::remove(copy);
+        writeIndex(c.text);
+        auto store = load();
+        EXPECT_EQ(ids(*store), c.expected);
+        ASSERT_EQ(backups().size(), 1u);
+        EXPECT_EQ(readFile(backups()[0]), c.text);
+
+        ASSERT_TRUE(store->addScreenshot(makePng(root() / "new.png", 4, 4)));
+        EXPECT_EQ(load()->items().size(), c.expected.size() + 1);
+        EXPECT_EQ(backups().size(), 1u);
+        for (const auto& item : store->items()) {
+            if (item.fileName.starts_with("Kestrel")) fs::remove(item.fileURL());
+        }
+    }
+}
+
+// A full or read-only disk at any step of the import: the call fails with the system's
+// reason, and neither a row, nor a picture nor a part of one stays in History.
+TEST_F(HistoryTest, FailedImportsLeaveNeitherRowNorFile) {
+    struct Case {
+        const char* name;
+        foundation::WriteStep step;
+        int code;
+        HistoryError::Kind kind;
+    };
+    using foundation::WriteStep;
+    const Case cases[] = {
+        {"copy refused, read-only", WriteStep::create, EROFS, HistoryError::Kind::ImportFailed},
+        {"copy cut short, disk full", WriteStep::write, ENOSPC, HistoryError::Kind::ImportFailed},
+        {"copy not flushed", WriteStep::sync, EIO, HistoryError::Kind::ImportFailed},
+    };
+    addHistoryFile("a.png");
+    writeIndex("[" + row(kId1, 10, "a.png") + "]");
+    const fs::path source = makePng(root() / "shot.png", 8, 8);
+    auto store = load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        foundation::failWritesForTesting(std::pair{c.step, c.code});
+        const auto added = store->addScreenshot(source);
+        foundation::failWritesForTesting(std::nullopt);
+        ASSERT_FALSE(added);
+        EXPECT_EQ(added.error().kind, c.kind);
+        EXPECT_EQ(added.error().code, c.code);
+        ASSERT_TRUE(store->lastAddFailure());
+        EXPECT_EQ(store->lastAddFailure()->code, c.code);
+        EXPECT_EQ(ids(*store), std::vector<std::string>{kId1});
+        EXPECT_EQ(std::distance(fs::directory_iterator(history()), fs::directory_iterator()), 1);
+        EXPECT_TRUE(fs::exists(source));
+    }
+    // The copy lands but the index can't be saved (4 KB free): the row and the copy go, so
+    // nothing is listed now that would be gone after a restart.
+    auto saving = load();
+    fs::remove(index());
+    fs::create_directories(index() / "blocker");
+    const auto added = saving->addScreenshot(source);
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().kind, HistoryError::Kind::SaveFailed);
+    EXPECT_EQ(ids(*saving), std::vector<std::string>{kId1});
+    EXPECT_EQ(std::distance(fs::directory_iterator(history()), fs::directory_iterator()), 1);
+
+    fs::remove_all(index());
+    ASSERT_TRUE(saving->addScreenshot(source));
+    EXPECT_FALSE(saving->lastAddFailure());
+}
+
+// What holds the user's captures is theirs alone: the index, imported pictures (whatever
+// their source's mode) and the folders made for them.
+TEST_F(HistoryTest, IndexImportsAndFoldersArePrivate) {
+    const fs::path source = makePng(root() / "shared.png", 4, 4);
+    fs::permissions(source, fs::perms(0644));
+    auto store = load();
+    const auto added = store->addScreenshot(source);
+    ASSERT_TRUE(added);
+    const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(*added), fs::perms(0600));
+    EXPECT_EQ(mode(index()), fs::perms(0600));
+    EXPECT_EQ(mode(history()), fs::perms(0700));
+    EXPECT_EQ(mode(foundation::storageRoot()), fs::perms(0700));
 }
 
 TEST_F(HistoryTest, ImageProbes) {

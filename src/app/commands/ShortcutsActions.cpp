@@ -21,6 +21,12 @@ std::string_view describe(KestrelcaptureIntentError error) {
             return "Kestrel Capture isn't currently recording.";
         case KestrelcaptureIntentError::noDisplayAvailable:
             return "No display was available to record.";
+        case KestrelcaptureIntentError::diskFull:
+            return "The screenshot couldn't be saved to History because the disk is full; it is kept aside and the user was told where.";
+        case KestrelcaptureIntentError::historyNotWritable:
+            return "The screenshot couldn't be saved because the History folder can't be written to; it is kept aside and the user was told where.";
+        case KestrelcaptureIntentError::captureNotSaved:
+            return "The screenshot couldn't be saved to History; it is kept aside and the user was told where.";
     }
     return {};
 }
@@ -32,6 +38,9 @@ std::string_view caseName(KestrelcaptureIntentError error) {
         case KestrelcaptureIntentError::recordingAlreadyActive: return "recordingAlreadyActive";
         case KestrelcaptureIntentError::noActiveRecording: return "noActiveRecording";
         case KestrelcaptureIntentError::noDisplayAvailable: return "noDisplayAvailable";
+        case KestrelcaptureIntentError::diskFull: return "diskFull";
+        case KestrelcaptureIntentError::historyNotWritable: return "historyNotWritable";
+        case KestrelcaptureIntentError::captureNotSaved: return "captureNotSaved";
     }
     return {};
 }
@@ -39,23 +48,30 @@ std::string_view caseName(KestrelcaptureIntentError error) {
 ShortcutsActions::ShortcutsActions(Services services) : m_services(std::move(services)) {}
 
 void ShortcutsActions::fileResult(const std::function<void(FileResult)>& done,
-                                  std::optional<std::filesystem::path> file) {
-    if (file) {
-        done(std::move(*file));
-    } else {
+                                  const CaptureCoordinator::Outcome& outcome) {
+    using Kind = CaptureCoordinator::Outcome::Kind;
+    if (outcome.kind == Kind::screenshot) {
+        done(outcome.url);
+    } else if (outcome.kind != Kind::notSaved) {
         done(std::unexpected(KestrelcaptureIntentError::captureCancelled));
+    } else if (outcome.problem == capture::SaveProblem::diskFull) {
+        done(std::unexpected(KestrelcaptureIntentError::diskFull));
+    } else if (outcome.problem == capture::SaveProblem::readOnly) {
+        done(std::unexpected(KestrelcaptureIntentError::historyNotWritable));
+    } else {
+        done(std::unexpected(KestrelcaptureIntentError::captureNotSaved));
     }
 }
 
 void ShortcutsActions::takeFullScreenScreenshot(std::function<void(FileResult)> done) {
-    m_services.captureFullScreen([done = std::move(done)](auto file) {
-        fileResult(done, std::move(file));
+    m_services.captureFullScreen([done = std::move(done)](CaptureCoordinator::Outcome outcome) {
+        fileResult(done, outcome);
     });
 }
 
 void ShortcutsActions::takeWindowScreenshot(std::function<void(FileResult)> done) {
-    m_services.captureScreenshotWithOverlay([done = std::move(done)](auto file) {
-        fileResult(done, std::move(file));
+    m_services.captureScreenshotWithOverlay([done = std::move(done)](CaptureCoordinator::Outcome outcome) {
+        fileResult(done, outcome);
     });
 }
 

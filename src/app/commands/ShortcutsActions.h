@@ -25,6 +25,10 @@ enum class KestrelcaptureIntentError {
     recordingAlreadyActive,
     noActiveRecording,
     noDisplayAvailable,
+    // The screenshot was taken but couldn't go into the history; it is kept aside.
+    diskFull,
+    historyNotWritable,
+    captureNotSaved,
 };
 
 std::string_view describe(KestrelcaptureIntentError error);
@@ -39,14 +43,13 @@ public:
     using FileResult = std::expected<std::filesystem::path, KestrelcaptureIntentError>;
     using TextResult = std::expected<std::string, KestrelcaptureIntentError>;
     using EmptyResult = std::expected<void, KestrelcaptureIntentError>;
-    using FileDone = std::function<void(std::optional<std::filesystem::path>)>;
+    using FileDone = std::function<void(capture::CaptureCoordinator::Outcome)>;
 
     // Everything must outlive the actions; every function must be set.
     struct Services {
         capture::ScreenRecorderLink& recorder;
         foundation::Scheduler& scheduler;
-        // CaptureCoordinator::captureFullScreen: the history copy of a capture of the target
-        // display, or nothing.
+        // CaptureCoordinator::captureFullScreen: the outcome of a capture of the target display.
         std::function<void(FileDone)> captureFullScreen;
         // CaptureCoordinator::captureScreenshotWithOverlay.
         std::function<void(FileDone)> captureScreenshotWithOverlay;
@@ -83,7 +86,7 @@ public:
 private:
     bool recorderIsIdle() const;
     static void fileResult(const std::function<void(FileResult)>& done,
-                           std::optional<std::filesystem::path> file);
+                           const capture::CaptureCoordinator::Outcome& outcome);
 
     Services m_services;
 };
