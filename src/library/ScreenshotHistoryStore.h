@@ -54,6 +54,7 @@ public:
 
     // Copies a still image or GIF into "History" and enters it at the front. The source stays
     // where it is: a caller that made it as a temporary file deletes it once this succeeds.
+    // A file that is missing or doesn't decode as a picture is refused, with the cause.
     [[nodiscard]] std::expected<fs::path, HistoryError> addScreenshot(const fs::path& source);
     // The same for a Motion video or an imported movie, probed for its size and duration.
     [[nodiscard]] std::expected<fs::path, HistoryError> addVideo(const fs::path& source, bool isMotion);
