@@ -181,6 +181,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
               [this](std::function<void(capture::CaptureCoordinator::Outcome)> done) {
                   m_coordinator.performCapture(capture::CaptureAction::text, std::move(done));
               },
+          .cancelOverlay = [this] { m_overlay.finish(std::nullopt); },
           .targetDisplayID =
               [this] {
                   const auto screen = m_screens.targetScreen(false);
