@@ -35,6 +35,11 @@ int main(int argc, char* argv[]) {
     switch (app::SingleInstanceLink::forward(socket, launch.forwarded())) {
         case app::SingleInstanceLink::ForwardResult::delivered:
             return 0;
+        case app::SingleInstanceLink::ForwardResult::refused:
+            foundation::log::notice(
+                "Kestrel Capture is running but refused what this start handed over: the "
+                "arguments are too long or unreadable");
+            return 1;
         case app::SingleInstanceLink::ForwardResult::failed:
             foundation::log::notice("Kestrel Capture is running but didn't answer");
             return 1;

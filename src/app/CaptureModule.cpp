@@ -125,4 +125,6 @@ void CaptureModule::installShortcut() {
         [&notices = m_context.notices, notice = std::move(notice)] { notices.post(notice); });
 }
 
+void CaptureModule::cancelOverlay() { m_overlay.finish(std::nullopt); }
+
 }  // namespace app

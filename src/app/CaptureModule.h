@@ -57,6 +57,8 @@ public:
     // A launch step: registers the capture shortcut; when that fails, the notice saying so
     // follows 1.5 s later, once the notch can show it.
     void installShortcut();
+    // Closes the capture overlay, when open, as if the user pressed Escape.
+    void cancelOverlay();
 
     capture::CaptureCoordinator& coordinator() { return m_coordinator; }
     IdleScreenRecorder& recorder() { return m_recorder; }

@@ -13,9 +13,9 @@ notch::NotchNotice firstRunNotice(const platform::Defaults& defaults,
     const bool hasHousing = std::ranges::any_of(
         screens, [](const platform::Screen& screen) { return screen.safeAreaTopInset > 0; });
     const std::string ending =
-        hasHousing ? " to capture anything, or rest the pointer on the notch. Click the menu bar "
+        hasHousing ? " to capture anything, or rest the pointer on the notch. Click the tray "
                      "icon for your Library and Settings."
-                   : " to capture anything. Click the icon in the menu bar for your Library and "
+                   : " to capture anything. Click the icon in the tray for your Library and "
                      "Settings.";
     const std::string shortcut = shortcuts::HotkeyShortcut::storedCaptureShortcut(defaults).displayString();
     return {

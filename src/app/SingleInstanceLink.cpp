@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QtEndian>
 
 #include <sys/socket.h>
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kTaken = 'k';
+constexpr char kRefused = 'r';
 
 QByteArray encode(const QStringList& arguments) {
     const QByteArray body =
@@ -77,81 +79,149 @@ SingleInstanceLink::ForwardResult SingleInstanceLink::forward(const fs::path& so
         foundation::log::notice("The program's socket is held by another user; not using it");
         return ForwardResult::failed;
     }
-    socket.write(encode(arguments));
+    const QByteArray message = encode(arguments);
+    // The running instance would refuse it; it isn't sent at all.
+    if (message.size() - 4 > kMaximumMessageBytes) return ForwardResult::refused;
+    socket.write(message);
     if (!socket.waitForBytesWritten(timeoutMs)) return ForwardResult::failed;
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(timeoutMs)) return ForwardResult::failed;
     }
     char answer = 0;
     socket.getChar(&answer);
-    return answer == kTaken ? ForwardResult::delivered : ForwardResult::failed;
+    switch (answer) {
+        case kTaken:
+            return ForwardResult::delivered;
+        case kRefused:
+            return ForwardResult::refused;
+        default:
+            return ForwardResult::failed;
+    }
 }
+
+// The socket's end in the running instance: accepts later starts, reads their messages and
+// answers them. Lives on the link's thread; hands each message to the main thread through
+// argumentsReceived, a queued connection.
+class SingleInstanceLink::Listener : public QObject {
+    Q_OBJECT
+
+public:
+    std::expected<void, std::string> listen(const QString& name) {
+        // Only reached when nobody answered there, so a socket file left is a crashed run's.
+        QLocalServer::removeServer(name);
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        if (!m_server->listen(name)) {
+            auto message = "can't listen on " + name.toStdString() + ": " +
+                           m_server->errorString().toStdString();
+            delete m_server;
+            m_server = nullptr;
+            return std::unexpected(std::move(message));
+        }
+        connect(m_server, &QLocalServer::newConnection, this, &Listener::accept);
+        return {};
+    }
+
+    // Takes the socket file away, so the next start doesn't find a dead instance.
+    void close() {
+        if (m_server) m_server->close();
+    }
+
+signals:
+    void argumentsReceived(const QStringList& arguments);
+
+private:
+    void accept() {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            socket->setParent(this);
+            if (!peerIsSameUser(socket->socketDescriptor())) {
+                foundation::log::notice("Refused a connection from another user");
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            read(socket);
+        }
+    }
+
+    // Answers that the message is refused and ends the connection.
+    static void refuse(QLocalSocket* socket, std::string_view why) {
+        foundation::log::notice(why);
+        socket->putChar(kRefused);
+        socket->disconnectFromServer();
+    }
+
+    void read(QLocalSocket* socket) {
+        if (socket->state() != QLocalSocket::ConnectedState) return;
+        if (socket->bytesAvailable() < 4) return;
+        char header[4];
+        socket->peek(header, 4);
+        const qint64 length = qFromBigEndian<quint32>(header);
+        if (length > kMaximumMessageBytes) {
+            refuse(socket, "Refused an oversized message from another start");
+            return;
+        }
+        if (socket->bytesAvailable() < 4 + length) return;
+        socket->skip(4);
+        const QJsonDocument document = QJsonDocument::fromJson(socket->read(length));
+        if (!document.isArray()) {
+            refuse(socket, "Refused an unreadable message from another start");
+            return;
+        }
+        QStringList arguments;
+        for (const QJsonValue& value : document.array()) {
+            if (value.isString()) arguments.push_back(value.toString());
+        }
+        socket->putChar(kTaken);
+        socket->flush();
+        emit argumentsReceived(arguments);
+    }
+
+    QLocalServer* m_server = nullptr;
+};
 
 SingleInstanceLink::SingleInstanceLink(QObject* parent) : QObject(parent) {}
 
 SingleInstanceLink::~SingleInstanceLink() {
-    // Takes the socket file away, so the next start doesn't find a dead instance.
-    if (m_server) m_server->close();
+    if (!m_thread) return;
+    QMetaObject::invokeMethod(m_listener, [listener = m_listener] { listener->close(); },
+                              Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
 }
 
 std::expected<void, std::string> SingleInstanceLink::listen(const fs::path& socketPath) {
+    if (m_thread) return std::unexpected(std::string("already listening"));
     if (auto folder = ensurePrivateFolder(socketPath.parent_path()); !folder) return folder;
+
+    auto* thread = new QThread(this);
+    thread->setObjectName(QStringLiteral("SingleInstanceLink"));
+    auto* listener = new Listener;
+    listener->moveToThread(thread);
+    connect(thread, &QThread::finished, listener, &QObject::deleteLater);
+    // Queued onto the main thread, in the order the messages were taken.
+    connect(listener, &Listener::argumentsReceived, this, &SingleInstanceLink::argumentsReceived,
+            Qt::QueuedConnection);
+    thread->start();
+
+    std::expected<void, std::string> listening;
     const QString name = QString::fromStdString(socketPath.string());
-    // Only reached when nobody answered there, so a socket file left is a crashed run's.
-    QLocalServer::removeServer(name);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(name)) {
-        auto message = "can't listen on " + socketPath.string() + ": " +
-                       m_server->errorString().toStdString();
-        delete m_server;
-        m_server = nullptr;
-        return std::unexpected(std::move(message));
+    QMetaObject::invokeMethod(
+        listener, [&listening, listener, name] { listening = listener->listen(name); },
+        Qt::BlockingQueuedConnection);
+    if (!listening) {
+        thread->quit();
+        thread->wait();
+        delete thread;
+        return listening;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceLink::accept);
+    m_thread = thread;
+    m_listener = listener;
     return {};
 }
 
-void SingleInstanceLink::accept() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        socket->setParent(this);
-        if (!peerIsSameUser(socket->socketDescriptor())) {
-            foundation::log::notice("Refused a connection from another user");
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        read(socket);
-    }
-}
-
-void SingleInstanceLink::read(QLocalSocket* socket) {
-    if (socket->bytesAvailable() < 4) return;
-    char header[4];
-    socket->peek(header, 4);
-    const qint64 length = qFromBigEndian<quint32>(header);
-    if (length > kMaximumMessageBytes) {
-        foundation::log::notice("Refused an oversized message from another start");
-        socket->abort();
-        return;
-    }
-    if (socket->bytesAvailable() < 4 + length) return;
-    socket->skip(4);
-    const QJsonDocument document = QJsonDocument::fromJson(socket->read(length));
-    if (!document.isArray()) {
-        foundation::log::notice("Ignored an unreadable message from another start");
-        socket->abort();
-        return;
-    }
-    QStringList arguments;
-    for (const QJsonValue& value : document.array()) {
-        if (value.isString()) arguments.push_back(value.toString());
-    }
-    socket->putChar(kTaken);
-    socket->flush();
-    emit argumentsReceived(arguments);
-}
-
 }  // namespace app
+
+#include "SingleInstanceLink.moc"

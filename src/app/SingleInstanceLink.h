@@ -7,8 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
-class QLocalServer;
-class QLocalSocket;
+class QThread;
 
 namespace app {
 
@@ -18,7 +17,10 @@ namespace app {
 // both ends check that the peer runs as the same user, so no other account can send commands.
 //
 // The message is a 4-byte big-endian length and a JSON array of strings; the receiver answers
-// one byte once it has taken them. Main thread only.
+// one byte once it has taken them, or another when it refuses the message (over the size cap
+// or unreadable). The socket is served on a thread of its own, so a later start is answered
+// at once however busy the main thread is: what arrives meanwhile queues on the main thread
+// and is handed out in the order it was taken. The object itself lives on the main thread.
 class SingleInstanceLink : public QObject {
     Q_OBJECT
 
@@ -32,7 +34,8 @@ public:
     enum class ForwardResult {
         delivered,   // a running instance took the arguments
         noInstance,  // nobody listens: this start is the first
-        failed,      // one listens but did not take them (or is another user's)
+        refused,     // the running instance refused them: over the size cap, or unreadable
+        failed,      // one listens but did not answer (or is another user's)
     };
     // Hands `arguments` to the instance listening at `socket`, waiting up to `timeoutMs` for
     // its answer.
@@ -47,13 +50,16 @@ public:
 
 signals:
     // A later start's arguments, in its order (maybe none: the program was started again).
+    // Emitted on the main thread.
     void argumentsReceived(const QStringList& arguments);
 
 private:
-    void accept();
-    void read(QLocalSocket* socket);
+    class Listener;
 
-    QLocalServer* m_server = nullptr;
+    // Serves the socket; its objects live there. Runs from listen() until destruction.
+    QThread* m_thread = nullptr;
+    // Lives on m_thread; deleted there when the thread ends.
+    Listener* m_listener = nullptr;
 };
 
 // Makes `folder` (mode 0700) when missing; fails unless it is a real folder (not a link) that

@@ -115,11 +115,15 @@ SelectionEffect AreaSelection::mouseDragged(std::uint32_t displayID, QPointF poi
     m_pointer = p;
     m_pointerDisplayID = displayID;
 
+    // Drawing and resizing reach the display's far edges from its last pixel; a move keeps
+    // the pointer's own position, the rectangle is kept inside anyway.
+    const QPointF edgeReaching = reachingFarEdges(p, *bounds, pixelScale(displayID));
+
     if (m_adjustment && m_phase == Phase::adjusting && m_selectionDisplayID == displayID) {
         const Adjustment& adjustment = *m_adjustment;
         if (adjustment.kind == Adjustment::Kind::resize) {
-            const QRectF resized =
-                resizedRect(adjustment.handle, adjustment.original, p, ratio(m_aspectLock));
+            const QRectF resized = resizedRect(adjustment.handle, adjustment.original,
+                                               edgeReaching, ratio(m_aspectLock));
             m_selection = intersection(resized, *bounds).value_or(QRectF());
         } else {
             // The rectangle at the press is moved, not the current one, so it follows the
@@ -143,8 +147,8 @@ SelectionEffect AreaSelection::mouseDragged(std::uint32_t displayID, QPointF poi
         m_showsLoupe = true;
     }
     // With Space held the rectangle travels with the pointer instead of growing.
-    if (isSpaceHeld()) m_dragAnchor += p - m_lastDragPoint;
-    m_lastDragPoint = p;
+    if (isSpaceHeld()) m_dragAnchor += edgeReaching - m_lastDragPoint;
+    m_lastDragPoint = edgeReaching;
     updateDragSelection();
     return SelectionEffect::redraw;
 }

@@ -104,6 +104,14 @@ QPointF clampedPoint(QPointF point, const QRectF& bounds) {
             std::clamp(point.y(), bounds.top(), bounds.bottom())};
 }
 
+QPointF reachingFarEdges(QPointF point, const QRectF& bounds, double scale) {
+    const double lastPixel = 1 / scale;
+    const auto reach = [lastPixel](double value, double edge) {
+        return value >= edge - lastPixel ? edge : value;
+    };
+    return {reach(point.x(), bounds.right()), reach(point.y(), bounds.bottom())};
+}
+
 QRectF dragRect(QPointF anchor, QPointF pointer, std::optional<double> ratio) {
     const double dx = std::abs(pointer.x() - anchor.x());
     const double dy = std::abs(pointer.y() - anchor.y());

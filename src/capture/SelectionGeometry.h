@@ -42,6 +42,12 @@ QRectF clamped(const QRectF& rect, const QRectF& bounds);
 // Each coordinate of `point` limited to the edges of `bounds` (edges included).
 QPointF clampedPoint(QPointF point, const QRectF& bounds);
 
+// A pointer rests on a pixel and never goes past a display's last column and row, so its
+// position can't reach the display's right and bottom edges. A point on that last column or
+// row (one pixel at `scale`, or beyond) stands for the far edge, so a drag there takes the
+// last column and row in; every other point is returned as it is.
+QPointF reachingFarEdges(QPointF point, const QRectF& bounds, double scale);
+
 // The rectangle between a fixed corner and the pointer. With a ratio (width ÷ height) it grows
 // along the dominant axis to cover the pointer; the pointer's corner follows the pointer.
 QRectF dragRect(QPointF anchor, QPointF pointer, std::optional<double> ratio);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kNoticePrefix = "[Kestrel Capture] ";
 
-// One lock for the sink and both streams, so lines from different threads never interleave
+// One lock for the sink and the stream, so lines from different threads never interleave
 // and a test's sink is called by one thread at a time.
 std::mutex& logMutex() {
     static std::mutex mutex;
@@ -28,11 +28,12 @@ void emit(Channel channel, std::string_view line) {
         sink(channel, line);
         return;
     }
-    std::FILE* stream = channel == Channel::Notice ? stderr : stdout;
+    // Both channels go to standard error: standard output stays free for what a command
+    // prints on purpose.
     std::string text(line);
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace

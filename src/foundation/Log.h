@@ -9,7 +9,8 @@ namespace foundation::log {
 // the prefix "[Kestrel Capture] ".
 void notice(std::string_view message);
 
-// A developer diagnostic: printed to standard output as it stands, without a prefix.
+// A developer diagnostic: printed to standard error as it stands, without a prefix. Nothing
+// the program logs goes to standard output.
 void diagnostic(std::string_view message);
 
 enum class Channel { Notice, Diagnostic };

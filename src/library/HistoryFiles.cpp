@@ -95,19 +95,59 @@ std::optional<PixelSize> imagePixelSize(const fs::path& url) {
     return PixelSize{static_cast<double>(size.width()), static_cast<double>(size.height())};
 }
 
+std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url) {
+    const std::string name = "“" + url.filename().string() + "”";
+    std::error_code error;
+    const fs::file_status status = fs::status(url, error);
+    if (error) return std::unexpected("Couldn't read " + name + ": " + error.message());
+    if (!fs::is_regular_file(status)) return std::unexpected(name + " isn't a file.");
+    QImageReader reader(qtPath(url));
+    reader.setAutoTransform(false);
+    const QSize size = reader.canRead() ? reader.size() : QSize();
+    if (!size.isValid() || size.isEmpty()) {
+        return std::unexpected(name + " isn't a picture that can be opened.");
+    }
+    return PixelSize{static_cast<double>(size.width()), static_cast<double>(size.height())};
+}
+
+namespace {
+
+// `size` shrunk so its longer side is `limit`, when it is longer; each side at least 1.
+QSize fittedSize(QSize size, int limit) {
+    const int longest = std::max(size.width(), size.height());
+    if (longest <= limit) return size;
+    const double scale = static_cast<double>(limit) / longest;
+    return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+            std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
+}
+
+bool hasColourTable(QImage::Format format) {
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+           format == QImage::Format_Indexed8;
+}
+
+}  // namespace
+
 QImage downsampledImage(const fs::path& url, double maxPixelSize) {
     QImageReader reader(qtPath(url));
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!stored.isValid() || !std::isfinite(maxPixelSize)) return {};
     const int limit = std::max(1, static_cast<int>(std::ceil(maxPixelSize)));
-    const int longest = std::max(stored.width(), stored.height());
-    if (longest > limit) {
-        const double scale = static_cast<double>(limit) / longest;
-        reader.setScaledSize(QSize(std::max(1, static_cast<int>(std::lround(stored.width() * scale))),
-                                   std::max(1, static_cast<int>(std::lround(stored.height() * scale)))));
+    if (!hasColourTable(reader.imageFormat())) {
+        if (fittedSize(stored, limit) != stored) reader.setScaledSize(fittedSize(stored, limit));
+        return reader.read();
     }
-    return reader.read();
+    // A palette picture scaled by the reader keeps its pixels' indexes but, for a 1-bit
+    // palette, not the colours they stand for: it comes out black and white. Such a picture
+    // is decoded whole and scaled in full colour.
+    const QImage picture = reader.read();
+    if (picture.isNull()) return {};
+    const QImage colours = picture.convertToFormat(
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QSize size = fittedSize(colours.size(), limit);
+    if (size == colours.size()) return colours;
+    return colours.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 VideoInfo videoInfo(const platform::MovieReader& movies, const fs::path& url) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -60,6 +61,11 @@ struct PixelSize {
 
 // The stored pixel size of an image file, read from its header without decoding the picture.
 std::optional<PixelSize> imagePixelSize(const fs::path& url);
+
+// The pixel size of a picture about to enter the history, read from its header, or a sentence
+// for the user on why it can't enter: the file is missing or unreadable, it isn't a picture
+// the history can decode (a text file named "notes.jpg"), or it has no pixels.
+std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url);
 
 // The image decoded straight to a size whose longest side is at most `maxPixelSize` (rounded
 // up, at least 1), with its orientation applied. Null when the file can't be decoded.

@@ -250,17 +250,22 @@ void ScreenshotHistoryStore::insertFront(ScreenshotHistoryItem item) {
 }
 
 std::expected<fs::path, HistoryError> ScreenshotHistoryStore::addScreenshot(const fs::path& source) {
+    // What can't be shown as a picture never enters, and a missing file is named as such.
+    const auto size = importablePictureSize(source);
+    if (!size) {
+        foundation::log::diagnostic("Failed to import screenshot into history: " + size.error());
+        return std::unexpected(HistoryError{HistoryError::Kind::ImportFailed, size.error()});
+    }
     auto destination = importFile(source, "Failed to import screenshot into history: ");
     if (!destination) return destination;
-    const PixelSize size = imagePixelSize(*destination).value_or(PixelSize{});
 
     ScreenshotHistoryItem item;
     item.id = Uuid::make();
     item.createdAt = Date::now();
     item.updatedAt = Date::now();
     item.fileName = destination->filename().string();
-    item.pixelWidth = static_cast<std::int64_t>(size.width);
-    item.pixelHeight = static_cast<std::int64_t>(size.height);
+    item.pixelWidth = static_cast<std::int64_t>(size->width);
+    item.pixelHeight = static_cast<std::int64_t>(size->height);
     item.kind = PreviewMediaKind::image;
     return enterImported(std::move(item), *destination);
 }

@@ -60,6 +60,7 @@ public:
     // where it is: a caller that made it as a temporary file deletes it once this succeeds.
     // A failure leaves nothing: no part of a copy, and no row or copy when the index couldn't
     // be saved (a row that isn't on disk would be gone after a restart).
+    // A file that is missing or doesn't decode as a picture is refused, with the cause.
     [[nodiscard]] std::expected<fs::path, HistoryError> addScreenshot(const fs::path& source);
     // The same for a Motion video or an imported movie, probed for its size and duration.
     [[nodiscard]] std::expected<fs::path, HistoryError> addVideo(const fs::path& source, bool isMotion);

@@ -32,8 +32,10 @@ public:
     // after the window is shown; the window manager may ignore it.
     virtual void showOnAllDesktops(QWindow* window) = 0;
     // Keeps the window out of the taskbar, the pager and window switching: a floating panel
-    // is no window of its own to the user. Call after the window is shown; the window manager
-    // may ignore it. Does nothing where there is no such list.
+    // is no window of its own to the user. Call before each show (the native window is
+    // created when missing): the window manager reads the state as it maps the window, and
+    // may drop it when the window is hidden. On a window already shown it is a request the
+    // window manager may ignore. Does nothing where there is no such list.
     virtual void keepOutOfTaskbar(QWindow* window) { (void)window; }
 };
 

@@ -11,10 +11,10 @@ platform::Screen screen(std::uint32_t id, double topInset) {
     return {id, "DP-" + std::to_string(id), {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1, topInset};
 }
 
-const std::string kMenuBarEnding =
-    " to capture anything. Click the icon in the menu bar for your Library and Settings.";
+const std::string kTrayEnding =
+    " to capture anything. Click the icon in the tray for your Library and Settings.";
 const std::string kNotchEnding =
-    " to capture anything, or rest the pointer on the notch. Click the menu bar icon for your "
+    " to capture anything, or rest the pointer on the notch. Click the tray icon for your "
     "Library and Settings.";
 
 TEST(FirstRunNoticeTest, IsAPromptThatOpensTheLibrary) {
@@ -23,7 +23,7 @@ TEST(FirstRunNoticeTest, IsAPromptThatOpensTheLibrary) {
     const auto notice = app::firstRunNotice(defaults, {screen(1, 0)}, [&] { ++opened; });
     EXPECT_EQ(notice.symbol, "menubar.arrow.up.rectangle");
     EXPECT_EQ(notice.title, "Kestrel Capture lives up here");
-    EXPECT_EQ(notice.detail, "Press Alt+1" + kMenuBarEnding);
+    EXPECT_EQ(notice.detail, "Press Alt+1" + kTrayEnding);
     EXPECT_TRUE(notice.isPrompt);
     EXPECT_FALSE(notice.duration);
     ASSERT_EQ(notice.actions.size(), 1u);
@@ -43,11 +43,11 @@ TEST(FirstRunNoticeTest, NamesTheStoredShortcutAndTheRightPlace) {
     const Case cases[] = {
         // control, shift and command with the A key.
         {"stored shortcut", R"({"modifiers":13,"keyCode":0})", {screen(1, 0)},
-         "Press Ctrl+Shift+Super+A" + kMenuBarEnding},
+         "Press Ctrl+Shift+Super+A" + kTrayEnding},
         {"no modifiers falls back", R"({"modifiers":0,"keyCode":0})", {screen(1, 0)},
-         "Press Alt+1" + kMenuBarEnding},
-        {"unreadable falls back", "not json", {screen(1, 0)}, "Press Alt+1" + kMenuBarEnding},
-        {"no screens", std::nullopt, {}, "Press Alt+1" + kMenuBarEnding},
+         "Press Alt+1" + kTrayEnding},
+        {"unreadable falls back", "not json", {screen(1, 0)}, "Press Alt+1" + kTrayEnding},
+        {"no screens", std::nullopt, {}, "Press Alt+1" + kTrayEnding},
         {"one display with a housing among others", std::nullopt,
          {screen(1, 0), screen(2, 32), screen(3, 0)}, "Press Alt+1" + kNotchEnding},
     };

@@ -28,7 +28,20 @@ protected:
             .captureScreenshotWithOverlay =
                 [this](ShortcutsActions::FileDone done) { done(overlayFile); },
             .captureText =
-                [this](std::function<void(CaptureCoordinator::Outcome)> done) { done(textOutcome); },
+                [this](std::function<void(CaptureCoordinator::Outcome)> done) {
+                    if (overlayStaysOpen) {
+                        openOverlay = std::move(done);
+                    } else {
+                        done(textOutcome);
+                    }
+                },
+            .cancelOverlay =
+                [this] {
+                    ++overlayCancels;
+                    if (auto done = std::exchange(openOverlay, nullptr)) {
+                        done(CaptureCoordinator::Outcome::cancelled());
+                    }
+                },
             .targetDisplayID = [this] { return target; },
             .displays = [this] { return displays; },
             .startRecording = [this](std::uint32_t id) { recordedDisplays.push_back(id); },
@@ -43,6 +56,10 @@ protected:
     std::optional<std::uint32_t> target;
     std::vector<platform::Screen> displays{display(1), display(2)};
     std::vector<std::uint32_t> recordedDisplays;
+    // While set, a text capture keeps its overlay open until cancelOverlay.
+    bool overlayStaysOpen = false;
+    std::function<void(CaptureCoordinator::Outcome)> openOverlay;
+    int overlayCancels = 0;
 };
 
 TEST(KestrelcaptureIntentErrorTest, MessagesAreTheUsersSentences) {
@@ -128,6 +145,29 @@ TEST_F(ShortcutsActionsTest, CaptureTextAnswersOnlyCopiedText) {
         actions.captureText([&](ShortcutsActions::TextResult r) { result = r; });
         EXPECT_EQ(result, c.expected);
     }
+}
+
+TEST_F(ShortcutsActionsTest, ATextCallWhoseCallerGaveUpCancelsItsOverlayOnce) {
+    auto actions = makeActions();
+    overlayStaysOpen = true;
+    std::vector<ShortcutsActions::TextResult> answers;
+    const auto call = actions.captureText([&](auto result) { answers.push_back(result); });
+    ASSERT_TRUE(openOverlay);
+
+    actions.abandonCaptureText(call);
+    EXPECT_EQ(overlayCancels, 1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::unexpected(KestrelcaptureIntentError::captureCancelled));
+
+    // Once answered, a late word that the caller left closes nothing: the overlay open now
+    // may be another run's.
+    actions.abandonCaptureText(call);
+    overlayStaysOpen = false;
+    textOutcome = CaptureCoordinator::Outcome::textCapture(CaptureTextOutcome::copied("Hi"));
+    const auto answered = actions.captureText([&](auto result) { answers.push_back(result); });
+    actions.abandonCaptureText(answered);
+    EXPECT_EQ(overlayCancels, 1);
+    EXPECT_EQ(answers.size(), 2u);
 }
 
 TEST_F(ShortcutsActionsTest, StartFailsUnlessTheRecorderIsIdle) {

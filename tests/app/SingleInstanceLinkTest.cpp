@@ -3,10 +3,12 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalSocket>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,9 +62,86 @@ TEST_F(SingleInstanceLinkTest, ALaterStartHandsItsArgumentsToTheFirst) {
     EXPECT_EQ(forwardWhileServing(socket, {"kestrelcapture://LIBRARY", "file:///tmp/a b.png"}),
               Result::delivered);
     EXPECT_EQ(forwardWhileServing(socket, {}), Result::delivered);
+    // Answered on the link's thread; handed out on the main thread's next turns, in order.
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return received.size() >= 2; }));
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0], (QStringList{"kestrelcapture://LIBRARY", "file:///tmp/a b.png"}));
     EXPECT_TRUE(received[1].isEmpty());
+}
+
+TEST_F(SingleInstanceLinkTest, ManyStartsAtOnceAreAnsweredWhileTheMainThreadIsBusy) {
+    const fs::path socket = root() / "run" / "kc" / "instance";
+    SingleInstanceLink link;
+    std::vector<QStringList> received;
+    QObject::connect(&link, &SingleInstanceLink::argumentsReceived,
+                     [&](const QStringList& arguments) { received.push_back(arguments); });
+    ASSERT_TRUE(link.listen(socket));
+
+    // The main thread runs no events until every start has its answer: they are taken on the
+    // link's own thread and queue for the main thread.
+    constexpr int kStarts = 200;
+    std::vector<std::future<Result>> starts;
+    for (int i = 0; i < kStarts; ++i) {
+        starts.push_back(std::async(std::launch::async, [&socket, i] {
+            return SingleInstanceLink::forward(socket, {QString::number(i)}, 20'000);
+        }));
+    }
+    int delivered = 0;
+    for (auto& start : starts) delivered += start.get() == Result::delivered ? 1 : 0;
+    EXPECT_EQ(delivered, kStarts);
+    EXPECT_TRUE(received.empty()) << "handed out only when the main thread runs events";
+
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [&] { return received.size() >= std::size_t(kStarts); }));
+    std::set<QString> each;
+    for (const auto& arguments : received) {
+        ASSERT_EQ(arguments.size(), 1);
+        each.insert(arguments[0]);
+    }
+    EXPECT_EQ(each.size(), std::size_t(kStarts)) << "every start's arguments once";
+}
+
+TEST_F(SingleInstanceLinkTest, RefusedMessagesAreReportedAsRefused) {
+    const fs::path socket = root() / "run" / "kc" / "instance";
+    SingleInstanceLink link;
+    int received = 0;
+    QObject::connect(&link, &SingleInstanceLink::argumentsReceived, [&] { ++received; });
+    ASSERT_TRUE(link.listen(socket));
+
+    // Arguments over the size cap are never sent.
+    const QString huge(SingleInstanceLink::kMaximumMessageBytes, QLatin1Char('a'));
+    EXPECT_EQ(forwardWhileServing(socket, {huge}), Result::refused);
+
+    // A sender that ignores the cap, or sends no readable list, gets the refusal byte.
+    struct Case {
+        const char* name;
+        QByteArray message;
+    };
+    const Case cases[] = {
+        {"over the cap", QByteArray::fromHex("7fffffff")},
+        {"not a JSON array", QByteArray::fromHex("00000005") + "{\"a\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = std::async(std::launch::async, [&] {
+            QLocalSocket client;
+            client.connectToServer(QString::fromStdString(socket.string()));
+            if (!client.waitForConnected(5000)) return QByteArray("not connected");
+            client.write(c.message);
+            client.waitForBytesWritten(5000);
+            while (client.bytesAvailable() < 1 && client.waitForReadyRead(5000)) {
+            }
+            return client.readAll();
+        });
+        while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(answer.get(), QByteArray("r"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received, 0);
+    // The link still serves the next start.
+    EXPECT_EQ(forwardWhileServing(socket, {"kestrelcapture://capture"}), Result::delivered);
 }
 
 TEST_F(SingleInstanceLinkTest, ASocketLeftByACrashedRunIsReplaced) {
@@ -75,7 +154,7 @@ TEST_F(SingleInstanceLinkTest, ASocketLeftByACrashedRunIsReplaced) {
     QObject::connect(&link, &SingleInstanceLink::argumentsReceived, [&] { ++received; });
     EXPECT_EQ(forwardWhileServing(folder / "instance", {"kestrelcapture://capture"}),
               Result::delivered);
-    EXPECT_EQ(received, 1);
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return received == 1; }));
 }
 
 TEST_F(SingleInstanceLinkTest, ThePrivateFolderIsNarrowedAndALinkIsRefused) {

@@ -4,7 +4,8 @@
 # The automation actions on a private session bus, called with gdbus as a script would:
 # TakeFullScreenScreenshot answers the path of a PNG in the History folder holding exactly the
 # screen's pixels; StopScreenRecording while idle fails with the action's sentence; an area
-# screenshot closed with Escape fails as cancelled; the capture shortcut opens the overlay.
+# screenshot closed with Escape fails as cancelled; a text capture whose caller gives up closes
+# its overlay; the capture shortcut opens the overlay.
 # Set KC_SHOTS to a folder to keep pictures of the screen along the way.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -119,6 +120,24 @@ else
         "$root/area-answer" || problem="answer was: $(cat "$root/area-answer")"
 fi
 report "TakeAreaScreenshot closed with Escape fails as cancelled" "$problem" "$root/stderr"
+
+problem=""
+poll 50 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1'
+# A caller that gives up waiting leaves the bus; nobody is left waiting for its overlay.
+gdbus call --session --timeout 3 --dest com.quorvian.kestrelcapture \
+    --object-path /com/quorvian/kestrelcapture \
+    --method com.quorvian.kestrelcapture.CaptureText >"$root/text-answer" 2>&1 &
+caller=$!
+if ! poll 100 overlay_shown; then
+    problem="CaptureText didn't open the overlay"
+else
+    wait "$caller"
+    grep -q "Timeout was reached" "$root/text-answer" ||
+        problem="the caller didn't give up: $(cat "$root/text-answer")"
+    poll 50 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1' ||
+        problem="the overlay stayed open 5 s after its caller left"
+fi
+report "CaptureText whose caller gives up closes its overlay" "$problem" "$root/stderr"
 
 problem=""
 poll 50 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1'

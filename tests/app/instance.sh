@@ -29,7 +29,7 @@ trap cleanup EXIT
 # Any mapped window of ours (the notch panel, the overlay, a Library window).
 our_windows() { xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null; }
 
-library_opens() { grep -c '^Library opened$' "$home/stdout"; }
+library_opens() { grep -c '^Library opened$' "$home/stderr"; }
 # True once the Library has opened at least $1 times.
 library_opened() { (($(library_opens) >= $1)); }
 # True once the history holds an imported JPEG.
@@ -141,7 +141,9 @@ problem=""
 stop || problem="exit status $? after SIGTERM"
 [[ -e "$home/runtime/com.quorvian.kestrelcapture/instance" ]] &&
     problem="the instance socket was left behind"
-report "ends cleanly and takes its socket away" "$problem" "$home/stderr"
+# Diagnostics go to standard error; standard output stays quiet.
+[[ -s "$home/stdout" ]] && problem="printed on standard output: $(head -3 "$home/stdout")"
+report "ends cleanly, takes its socket away and prints nothing on standard output" "$problem" "$home/stderr"
 
 # 3: the first launch and the next ----------------------------------------------------------
 new_home
@@ -175,10 +177,12 @@ mkdir -p "$home/pictures"
 convert -size 64x48 xc:orange "$home/pictures/photo.jpg" 2>/dev/null ||
     /usr/bin/convert -size 64x48 xc:orange "$home/pictures/photo.jpg"
 echo "notes" >"$home/pictures/notes.txt"
+# Text under a picture's name is refused, with the cause.
+echo "notes" >"$home/pictures/notes.jpg"
 echo "no extension" >"$home/pictures/README"
 # Relative names, taken from the folder the program was started in.
 cd "$home/pictures" || exit 1
-start photo.jpg notes.txt README
+start photo.jpg notes.txt README notes.jpg
 started=$?
 cd - >/dev/null || exit 1
 if [[ $started -ne 0 ]]; then
@@ -194,12 +198,14 @@ else
         problem="stopped answering after the import"
     elif [[ $(ls "$home/data/Zephyrsnap/History" | wc -l) -ne 1 ]]; then
         problem="something other than the JPEG was imported"
+    elif ! grep -qF "“notes.jpg” isn't a picture that can be opened." "$home/stderr"; then
+        problem="the text file named notes.jpg wasn't refused as no picture"
     fi
     [[ -f "$home/pictures/photo.jpg" ]] || problem="the original picture was moved"
     [[ $(library_opens) -eq 0 ]] || problem="a launch that opened files opened the Library"
     stop || problem="exit status $? after SIGTERM"
 fi
-report "a picture opened with the program is imported; other files are ignored" "$problem" "$home/stderr"
+report "a picture opened with the program is imported; other files are ignored or refused" "$problem" "$home/stderr"
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

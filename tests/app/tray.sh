@@ -3,7 +3,8 @@
 #
 # The tray item on a real desktop, with a private session bus:
 #  1. under icewm (an XEmbed system tray) the item appears in the tray, small and mapped;
-#  2. a right click on it opens the program's menu, and Escape closes it;
+#  2. a full-screen capture leaves it in the tray; a right click on it opens the program's
+#     menu, and Escape closes it;
 #  3. a left click on it opens the notch's home, a second one closes it;
 #  4. its menu's "Quit Kestrel Capture" ends the program with status 0;
 #  5. without any tray host the program starts, stays up and ends cleanly on SIGTERM.
@@ -119,6 +120,18 @@ if [[ -n "$item" ]]; then
     cx=$((x + w / 2))
     cy=$((y + h / 2))
     shoot tray
+
+    # A full-screen capture takes our windows off the screen for the grab, but the tray icon
+    # is the panel's: it stays, and the tray never maps it back if it went.
+    problem=""
+    answer=$(gdbus call --session --timeout 30 --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture \
+        --method com.quorvian.kestrelcapture.TakeFullScreenScreenshot 2>&1)
+    [[ "$answer" == *".png'"* ]] || problem="the capture answered: $answer"
+    # Anything the capture changed on the screen has reached the server once it answers again.
+    poll 100 settled || problem="stopped answering after the capture"
+    tray_item >/dev/null || problem="the tray icon was gone after a full-screen capture"
+    report "a full-screen capture leaves the tray icon in the tray" "$problem" "$root/stderr"
 
     xdotool mousemove "$cx" "$cy" click 3
     problem=""

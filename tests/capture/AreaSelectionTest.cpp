@@ -75,6 +75,40 @@ TEST_F(AreaSelectionTest, ADragNeverLeavesTheDisplayOfThePress) {
     expectRect(m_selection.selection(), {1400, 800, 40, 100});
 }
 
+TEST_F(AreaSelectionTest, TheLastPixelColumnAndRowReachTheDisplaysFarEdges) {
+    // The pointer rests at most on the last pixel: (1919, 1079) at scale 1, (1439.5, 899.5)
+    // at scale 2. A pixel short of it stays where it is.
+    struct Case {
+        const char* name;
+        std::uint32_t display;
+        QPointF from;
+        QPointF to;
+        QRectF selected;
+    };
+    const Case cases[] = {
+        {"bottom-right corner, scale 1", kRight, {1500, 900}, {1919, 1079}, {1500, 900, 420, 180}},
+        {"a pixel short of it", kRight, {1500, 900}, {1918, 1078}, {1500, 900, 418, 178}},
+        {"bottom-right corner, scale 2", kLeft, {1000, 700}, {1439.5, 899.5}, {1000, 700, 440, 200}},
+        {"half a point short, scale 2", kLeft, {1000, 700}, {1439, 899}, {1000, 700, 439, 199}},
+        {"right edge only", kRight, {1500, 900}, {1919, 1000}, {1500, 900, 420, 100}},
+        {"towards the top-left corner", kRight, {420, 180}, {0, 0}, {0, 0, 420, 180}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(AspectLock::free, KeyState::up);
+        EXPECT_EQ(drag(c.from, c.to, c.display), SelectionEffect::committed);
+        expectRect(m_selection.selection(), c.selected);
+    }
+
+    // A resize by the bottom-right handle reaches the corner too.
+    start(AspectLock::free, KeyState::up);
+    m_selection.commit(kRight, Picked::area(), {1500, 900, 100, 100});
+    m_selection.mouseDown(kRight, {1600, 1000}, 1);
+    m_selection.mouseDragged(kRight, {1919, 1079});
+    m_selection.mouseUp(kRight, {1919, 1079});
+    expectRect(m_selection.selection(), {1500, 900, 420, 180});
+}
+
 TEST_F(AreaSelectionTest, AShortPressIsAClickThatPicksTheWindowWhileIdle) {
     EXPECT_EQ(drag({150, 150}, {152, 151}), SelectionEffect::committed);  // moved under 3 pt
     EXPECT_EQ(m_selection.picked(), Picked::ofWindow(kNotes));

@@ -57,7 +57,7 @@ TEST_F(LogTest, LinesFromManyThreadsArriveWhole) {
     for (int count : perThread) EXPECT_EQ(count, kLinesEach);
 }
 
-TEST(LogDefaultTest, WithoutASinkNoticesGoToStandardErrorAndDiagnosticsToStandardOutput) {
+TEST(LogDefaultTest, WithoutASinkEverythingGoesToStandardErrorAndStandardOutputStaysQuiet) {
     setSinkForTesting({});
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
@@ -66,8 +66,8 @@ TEST(LogDefaultTest, WithoutASinkNoticesGoToStandardErrorAndDiagnosticsToStandar
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(err, "[Kestrel Capture] disk almost full\n");
-    EXPECT_EQ(out, "tick\n");
+    EXPECT_EQ(err, "[Kestrel Capture] disk almost full\ntick\n");
+    EXPECT_EQ(out, "");
 }
 
 }  // namespace

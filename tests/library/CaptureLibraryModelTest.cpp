@@ -3,6 +3,7 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "library/CaptureLibraryModel.h"
@@ -333,7 +334,10 @@ TEST_F(CaptureLibrarySelectionTest, CollapseSelectAllAndSelectedItemsInGridOrder
 // out.
 TEST_F(CaptureLibraryModelTest, RefreshScansHistoryAndRecordings) {
     m_realScan = true;
-    writeFile(root() / "shot.png", "png");
+    // The history takes only what decodes as a picture.
+    QImage shot(8, 6, QImage::Format_RGB32);
+    shot.fill(Qt::red);
+    ASSERT_TRUE(shot.save(QString::fromStdString((root() / "shot.png").string()), "PNG"));
     ASSERT_TRUE(m_history->addScreenshot(root() / "shot.png").has_value());
     const recorder::RecordingSession done(
         recorder::RecordingSession::recordingsRootURL() /

@@ -264,19 +264,32 @@ TEST_F(HistoryTest, AddScreenshotCopiesIntoHistoryUnderAFreeName) {
     EXPECT_GE(item.createdAt, now.addingSeconds(-1));
     EXPECT_EQ(load()->items(), store->items()) << "saved";
 
-    // Not an image: it still enters, with a size of 0 x 0.
-    writeFile(root() / "tmp" / "notes.png", "not a picture");
-    ASSERT_TRUE(store->addScreenshot(root() / "tmp" / "notes.png").has_value());
-    EXPECT_EQ(store->items()[0].pixelWidth, 0);
-    EXPECT_EQ(store->items().size(), 2u);
-
-    m_log.clear();
-    const auto missing = store->addScreenshot(root() / "tmp" / "missing.png");
-    ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error().kind, HistoryError::Kind::ImportFailed);
-    EXPECT_EQ(store->items().size(), 2u);
-    ASSERT_EQ(m_log.size(), 1u);
-    EXPECT_TRUE(m_log[0].starts_with("Failed to import screenshot into history: ")) << m_log[0];
+    // Refused with the real cause, and nothing lands in History.
+    writeFile(root() / "tmp" / "notes.jpg", "not a picture");
+    writeFile(root() / "tmp" / "empty.png", "");
+    fs::create_directories(root() / "tmp" / "folder.png");
+    struct Refused {
+        const char* name;
+        const char* description;
+    };
+    const Refused refused[] = {
+        {"notes.jpg", "“notes.jpg” isn't a picture that can be opened."},
+        {"empty.png", "“empty.png” isn't a picture that can be opened."},
+        {"folder.png", "“folder.png” isn't a file."},
+        {"missing.png", "Couldn't read “missing.png”: No such file or directory"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        m_log.clear();
+        const auto result = store->addScreenshot(root() / "tmp" / c.name);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().kind, HistoryError::Kind::ImportFailed);
+        EXPECT_EQ(result.error().description, c.description);
+        EXPECT_EQ(store->items().size(), 1u);
+        ASSERT_EQ(m_log.size(), 1u);
+        EXPECT_EQ(m_log[0], std::string("Failed to import screenshot into history: ") + c.description);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(history()), fs::directory_iterator()), 1);
 }
 
 TEST_F(HistoryTest, FreeFileNames) {

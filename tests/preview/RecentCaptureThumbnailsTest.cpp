@@ -123,5 +123,37 @@ TEST_F(RecentThumbnailsTest, AnEditedCaptureGetsANewKeyAndTheOldPictureGoes) {
     EXPECT_EQ(m_thumbnails.images().size(), 1u);
 }
 
+TEST_F(RecentThumbnailsTest, PalettePicturesKeepTheirColours) {
+    // Left half red, right half blue, stored with a 1-bit and with an 8-bit palette.
+    struct Case {
+        const char* name;
+        QImage::Format format;
+    };
+    const Case cases[] = {{"1-bit palette", QImage::Format_Mono},
+                          {"8-bit palette", QImage::Format_Indexed8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto row = item(std::string(c.name) + ".png", 100);
+        QImage picture(1920, 1080, c.format);
+        picture.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+        picture.fill(0);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = picture.width() / 2; x < picture.width(); ++x) picture.setPixel(x, y, 1);
+        }
+        const QString file = QString::fromStdString(row.fileURL().string());
+        ASSERT_TRUE(picture.save(file, "PNG"));
+        ASSERT_TRUE(QImage(file).colorCount() > 0) << "stored with a palette";
+
+        m_thumbnails.load({row});
+        waitForThumbnails({row});
+        const auto found = m_thumbnails.images().find(RecentCaptureThumbnails::thumbnailKey(row));
+        ASSERT_NE(found, m_thumbnails.images().end());
+        const QImage& thumbnail = found->second;
+        EXPECT_EQ(thumbnail.size(), QSize(96, 54));
+        EXPECT_EQ(thumbnail.pixel(10, 27), qRgb(255, 0, 0));
+        EXPECT_EQ(thumbnail.pixel(85, 27), qRgb(0, 0, 255));
+    }
+}
+
 }  // namespace
 }  // namespace preview

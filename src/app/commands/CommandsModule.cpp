@@ -26,6 +26,7 @@ CommandsModule::CommandsModule(Services services)
                   std::function<void(capture::CaptureCoordinator::Outcome)> done) {
                   coordinator.performCapture(capture::CaptureAction::text, std::move(done));
               },
+          .cancelOverlay = services.cancelOverlay,
           .targetDisplayID =
               [&screens = services.screens] {
                   const auto screen = screens.targetScreen(false);

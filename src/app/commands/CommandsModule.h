@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QUrl>
 
 #include "app/commands/LibraryCommandLink.h"
@@ -33,6 +35,8 @@ public:
         foundation::Scheduler& scheduler;
         const platform::ScreenLookup& screens;
         platform::ScreenSource& screenSource;
+        // Closes the capture overlay without a capture (a text call's caller left the bus).
+        std::function<void()> cancelOverlay;
     };
 
     explicit CommandsModule(Services services);

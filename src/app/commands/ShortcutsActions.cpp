@@ -79,8 +79,13 @@ void ShortcutsActions::takeAreaScreenshot(std::function<void(FileResult)> done) 
     takeWindowScreenshot(std::move(done));
 }
 
-void ShortcutsActions::captureText(std::function<void(TextResult)> done) {
-    m_services.captureText([done = std::move(done)](CaptureCoordinator::Outcome outcome) {
+ShortcutsActions::TextCall ShortcutsActions::captureText(std::function<void(TextResult)> done) {
+    const TextCall call = m_nextTextCall++;
+    m_unansweredTextCalls->insert(call);
+    // The set is shared, so a flow that ends after the actions are gone still finds it.
+    m_services.captureText([unanswered = m_unansweredTextCalls, call, done = std::move(done)](
+                               CaptureCoordinator::Outcome outcome) {
+        unanswered->erase(call);
         if (outcome.kind != CaptureCoordinator::Outcome::Kind::text) {
             done(std::unexpected(KestrelcaptureIntentError::captureCancelled));
             return;
@@ -97,6 +102,13 @@ void ShortcutsActions::captureText(std::function<void(TextResult)> done) {
                 return;
         }
     });
+    return call;
+}
+
+void ShortcutsActions::abandonCaptureText(TextCall call) {
+    // Past the overlay (text being recognised) no other overlay can open meanwhile, since
+    // one capture flow runs at a time: the cancel then finds nothing to close.
+    if (m_unansweredTextCalls->contains(call)) m_services.cancelOverlay();
 }
 
 bool ShortcutsActions::recorderIsIdle() const {

@@ -4,7 +4,9 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,8 @@ public:
         // CaptureCoordinator::performCapture with the text mode preset.
         std::function<void(std::function<void(capture::CaptureCoordinator::Outcome)>)>
             captureText;
+        // Closes the capture overlay as cancelled when it is open; nothing otherwise.
+        std::function<void()> cancelOverlay;
         // The display of platform::ScreenLookup::targetScreen(false), if any.
         std::function<std::optional<std::uint32_t>()> targetDisplayID;
         // The displays that can be recorded, the primary first.
@@ -71,8 +75,14 @@ public:
     // "Take Window Screenshot" and "Take Area Screenshot": the overlay in screenshot mode.
     void takeWindowScreenshot(std::function<void(FileResult)> done);
     void takeAreaScreenshot(std::function<void(FileResult)> done);
+    // Names one captureText() call until it is answered.
+    using TextCall = std::uint64_t;
     // "Capture Text": the recognised text, which is also on the clipboard.
-    void captureText(std::function<void(TextResult)> done);
+    TextCall captureText(std::function<void(TextResult)> done);
+    // The caller of `call` gave up waiting (it left the bus): while that call is unanswered
+    // its overlay is cancelled, so nobody is left with an overlay that no one waits for. The
+    // call is then answered as cancelled. Nothing once the call was answered.
+    void abandonCaptureText(TextCall call);
 
     // "Start Screen Recording": chooses the display and starts the recording on the next turn
     // of the main loop; succeeds once a display is chosen (a refused permission is told to
@@ -89,6 +99,10 @@ private:
                            const capture::CaptureCoordinator::Outcome& outcome);
 
     Services m_services;
+    TextCall m_nextTextCall = 1;
+    // The text calls not answered yet.
+    std::shared_ptr<std::set<TextCall>> m_unansweredTextCalls =
+        std::make_shared<std::set<TextCall>>();
 };
 
 }  // namespace app

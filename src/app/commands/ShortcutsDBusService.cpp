@@ -3,7 +3,10 @@
 #include <string>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QPointer>
 
 #include "app/commands/ShortcutsActions.h"
 #include "foundation/Log.h"
@@ -78,11 +81,28 @@ QString ShortcutsDBusService::TakeAreaScreenshot() {
 
 QString ShortcutsDBusService::CaptureText() {
     setDelayedReply(true);
-    m_actions.captureText([connection = connection(), call = message()](
-                              ShortcutsActions::TextResult result) mutable {
-        connection.send(result ? call.createReply(QString::fromStdString(*result))
-                               : errorReply(call, result.error()));
+    // The caller's reply deadline is its own and the bus doesn't say when it passes, but a
+    // caller that gave up (a script whose gdbus timed out) leaves the bus: its overlay is
+    // then cancelled instead of waiting for nobody.
+    QDBusConnection bus = connection();
+    const QString caller = message().service();
+    auto* watcher = new QDBusServiceWatcher(caller, bus,
+                                            QDBusServiceWatcher::WatchForUnregistration, this);
+    const QPointer<QDBusServiceWatcher> watch(watcher);
+    const auto call = m_actions.captureText(
+        [bus, call = message(), watch](ShortcutsActions::TextResult result) mutable {
+            if (watch) watch->deleteLater();
+            bus.send(result ? call.createReply(QString::fromStdString(*result))
+                            : errorReply(call, result.error()));
+        });
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this, watcher, call] {
+        watcher->disconnect(this);
+        m_actions.abandonCaptureText(call);
     });
+    // It may have left before the watch began.
+    if (bus.interface() && !bus.interface()->isServiceRegistered(caller).value()) {
+        m_actions.abandonCaptureText(call);
+    }
     return {};
 }
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/EmbeddedWindow.h"
+
 namespace capture {
 
 namespace {
@@ -79,6 +81,12 @@ QRegion QtOwnWindowHider::takeWindowsMeeting(const QRect& grabbedPixels,
         if (!window->isVisible() || window->windowType() == Qt::Desktop) continue;
         const QRegion shown = shownRegion(*window);
         if (!shown.intersects(grabbedPixels)) continue;
+        // A tray icon docked in the panel belongs to the panel's picture, like every other
+        // icon there; unmapped, the tray would never map it back.
+        if (const QWindow* handle = window->windowHandle();
+            handle && platform::isEmbeddedInAnotherClient(*handle)) {
+            continue;
+        }
         if (m_keepShown && m_keepShown(*window)) continue;
         into.push_back({window, window->frameGeometry()});
         region += shown;

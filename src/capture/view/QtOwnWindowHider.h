@@ -20,7 +20,8 @@ namespace capture {
 
 // Takes this process's visible top-level Qt windows that overlap a grab off the screen on X11,
 // where a mapped window can't be left out of the root window's pixels; windows elsewhere stay
-// where they are. A window overlaps a grab through what it shows: its window shape (mask) when
+// where they are, and so do windows embedded in another client's (the tray icon docked in
+// the panel): they are part of that client's picture. A window overlaps a grab through what it shows: its window shape (mask) when
 // it has one, else what a ui::PartlyShownWindow reports, else its whole frame. hide() unmaps them,
 // waits until the display server has carried that out and lets the windows beneath repaint:
 // without a compositor nobody keeps the pixels under a window, so until the windows below

@@ -86,8 +86,12 @@ void NotchPanel::setFrame(const QRectF& frame) {
 }
 
 void NotchPanel::orderFrontRegardless() {
-    if (!QWidget::isVisible())
+    if (!QWidget::isVisible()) {
+        // Before the map, so the window manager never lists the panel as a window.
+        winId();
+        m_windowShape.keepOutOfTaskbar(windowHandle());
         show();
+    }
     raise();
     m_windowShape.showOnAllDesktops(windowHandle());
     m_windowShape.keepOutOfTaskbar(windowHandle());

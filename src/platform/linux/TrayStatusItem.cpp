@@ -124,7 +124,7 @@ void TrayStatusItem::handleActivation(QSystemTrayIcon::ActivationReason reason) 
             return;
         case QSystemTrayIcon::Trigger:
         case QSystemTrayIcon::DoubleClick: {
-            // Option-click and Control-click of the original are Alt- and Super-click here.
+            // Alt- and Super-click open the menu, as a right click does.
             const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
             const bool secondary = held & (Qt::AltModifier | Qt::MetaModifier);
             emit clicked(secondary ? Click::secondary : Click::primary, position);

@@ -26,7 +26,12 @@ void PreviewWindowPlacement::keepAbove() {
     // Changing flags re-creates a shown native window; the panel is made with them already.
     if (!m_previewWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
         m_previewWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (m_windowShape && m_previewWindow->isVisible() && m_previewWindow->windowHandle()) {
+    if (!m_windowShape) return;
+    if (!m_previewWindow->isVisible()) {
+        // Before the map, so the window manager never lists the panel as a window.
+        m_previewWindow->winId();
+        m_windowShape->keepOutOfTaskbar(m_previewWindow->windowHandle());
+    } else if (m_previewWindow->windowHandle()) {
         m_windowShape->showOnAllDesktops(m_previewWindow->windowHandle());
         m_windowShape->keepOutOfTaskbar(m_previewWindow->windowHandle());
     }

@@ -144,9 +144,11 @@ protected:
         const bool delivered = m_inputBarrier.takeEventsSentSoFar(
             {.senderDisplay = m_display, .bound = std::chrono::seconds(30)});
         EXPECT_TRUE(delivered) << "Qt never received the input";
-        // The events taken with the mark reach the widgets in the next round; the widgets'
-        // answers (repaints, hidden panels) get the rounds they always had.
-        pump(3);
+        // The events taken with the mark reach the widgets now; what the widgets asked of the
+        // server in answer (repaints, hidden panels) has reached it once the server has every
+        // request Qt made.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(testing_support::serverHasQtRequests()) << "the X server never caught up";
     }
 
     void moveTo(int x, int y) {

@@ -117,6 +117,71 @@ TEST_F(QtOwnWindowHiderOnX11, ShowBringsBackExactlyWhatHideTook) {
     EXPECT_FALSE(shown.isVisible());
 }
 
+// A window of another client that takes one of ours inside it, as a tray takes an icon
+// through XEmbed, or as a window manager's frame takes a window it manages (which then has
+// WM_STATE).
+class ForeignParent {
+public:
+    enum class Kind { embedder, managerFrame };
+
+    ForeignParent(Kind kind, const QRect& geometry) : m_kind(kind), m_display(XOpenDisplay(nullptr)) {
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), geometry.x(),
+                                       geometry.y(), geometry.width(), geometry.height(), 0, 0,
+                                       0x202020);
+        XMapWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
+    ~ForeignParent() {
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+
+    // Takes `window` (shown already) in at (0, 0).
+    void takeIn(QWidget& window) {
+        const auto native = static_cast<Window>(window.winId());
+        if (m_kind == Kind::managerFrame) {
+            const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
+            const long normal[2] = {1, 0};
+            XChangeProperty(m_display, native, wmState, wmState, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(normal), 2);
+        }
+        XReparentWindow(m_display, native, m_window, 0, 0);
+        XMapWindow(m_display, native);
+        XSync(m_display, False);
+    }
+
+    bool isMapped(QWidget& window) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_display, static_cast<Window>(window.winId()), &attributes);
+        return attributes.map_state != IsUnmapped;
+    }
+
+private:
+    Kind m_kind;
+    Display* m_display;
+    Window m_window = 0;
+};
+
+TEST_F(QtOwnWindowHiderOnX11, AWindowEmbeddedInAnotherClientStaysButAManagedOneGoes) {
+    ForeignParent tray(ForeignParent::Kind::embedder, QRect(1800, 0, 120, 30));
+    ForeignParent frame(ForeignParent::Kind::managerFrame, QRect(600, 300, 200, 150));
+    Cover icon(QRect(0, 0, 22, 22));
+    Cover managed(QRect(0, 0, 180, 120));
+    showAndSettle(icon);
+    showAndSettle(managed);
+    tray.takeIn(icon);
+    frame.takeIn(managed);
+    ASSERT_TRUE(testing_support::serverHasQtRequests());
+
+    QtOwnWindowHider hider;
+    hider.hide(QGuiApplication::primaryScreen()->virtualGeometry());
+    EXPECT_TRUE(icon.isVisible());
+    EXPECT_TRUE(tray.isMapped(icon)) << "the tray would never map it back";
+    EXPECT_FALSE(managed.isVisible());
+    hider.show();
+    EXPECT_TRUE(managed.isVisible());
+}
+
 // A scrolling capture grabs its area several times a second while the notch shows its
 // progress elsewhere: only our windows over the grabbed area may leave the screen.
 TEST_F(QtOwnWindowHiderOnX11, WindowsAwayFromTheGrabStayOnTheScreen) {

@@ -3,6 +3,8 @@
 // coordinator, wired as the program wires it, grabs the area, has Tesseract read it, puts the
 // text on the clipboard and confirms the copy in a notice.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -155,7 +157,14 @@ TEST_F(TextCaptureOnX11, DraggedParagraphIsCopiedInReadingOrder) {
     m_coordinator->performCapture(CaptureAction::text, [&](Outcome o) { outcome = o; });
     ASSERT_TRUE(pumpUntil([&] { return !keyboardIsFree(); }))
         << "the overlay never took the keyboard";
-    pump(10);
+    // The drag lands on the overlay's panels once they are on the screen.
+    ASSERT_TRUE(pumpUntil([&] {
+        return !m_overlay->panels().empty() &&
+               std::ranges::all_of(m_overlay->panels(), [](const auto* panel) {
+                   return panel->windowHandle() && panel->windowHandle()->isExposed();
+               });
+    })) << "the overlay's panels never showed";
+    ASSERT_TRUE(testing_support::serverHasQtRequests()) << "the X server never caught up";
     drag(from, to);
     ASSERT_TRUE(pumpUntil([&] { return m_overlay->phase() == Phase::adjusting; }));
     tap(XK_Return);

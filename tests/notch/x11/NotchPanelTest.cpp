@@ -4,6 +4,7 @@
 
 #include "support/QtTestApplication.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -185,6 +186,52 @@ TEST_F(NotchPanelTest, clicksOutsideTheReportedRectanglesReachTheWindowBelow) {
     EXPECT_TRUE(processUntil([this] { return log.size() == 2; }));
     EXPECT_EQ(log, (std::vector<std::string>{"dismiss", "perform"}));
     EXPECT_FALSE(below.receivedPress());
+}
+
+// The _NET_WM_STATE atoms of a window, as another client reads them.
+std::vector<std::string> netWmStates(Display* display, Window window) {
+    std::vector<std::string> names;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 1024,
+                           False, AnyPropertyType, &type, &format, &count, &remaining,
+                           &data) == Success && data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(display, atoms[i]);
+            names.emplace_back(name);
+            XFree(name);
+        }
+        XFree(data);
+    }
+    return names;
+}
+
+TEST_F(NotchPanelTest, isOutOfTheTaskbarFromItsFirstMap) {
+    // No window manager runs here: what the panel asks of one after the map goes nowhere, so
+    // the state a later window manager finds on the window is what it had when mapped.
+    const auto skipsTaskbar = [this] {
+        const auto states = netWmStates(below.display(), panel.winId());
+        return std::ranges::find(states, "_NET_WM_STATE_SKIP_TASKBAR") != states.end() &&
+               std::ranges::find(states, "_NET_WM_STATE_SKIP_PAGER") != states.end();
+    };
+    show(noticeWithAction());
+    EXPECT_TRUE(skipsTaskbar());
+    const auto states = netWmStates(below.display(), panel.winId());
+    EXPECT_NE(std::ranges::find(states, "_NET_WM_STATE_ABOVE"), states.end())
+        << "Qt's own states are kept beside ours";
+
+    // A window manager may drop the state of a hidden window; the next show sets it again.
+    panel.orderOut();
+    ASSERT_TRUE(processUntil([this] { return !panel.windowHandle()->isExposed(); }));
+    XDeleteProperty(below.display(), panel.winId(),
+                    XInternAtom(below.display(), "_NET_WM_STATE", False));
+    XSync(below.display(), False);
+    show(noticeWithAction());
+    EXPECT_TRUE(skipsTaskbar());
 }
 
 TEST_F(NotchPanelTest, compositorIsTheOwnerOfTheManagerSelection) {
