@@ -10,7 +10,7 @@
 
 #include "platform/ScreenLookup.h"
 #include "library/ScreenshotExport.h"
-#include "settings/GeneralSettings.h"
+#include "settings/Settings.h"
 #include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 #include "capture/ScrollCaptureSession.h"
@@ -357,7 +357,7 @@ void CaptureCoordinator::finishText(const fs::path& url, std::string text,
                                     const std::function<void(CaptureTextOutcome)>& done) {
     if (isBlank(text)) {
         m_services.showNotice(noTextNotice());
-        if (settings::playSoundsEnabled(m_services.defaults)) m_services.sound.beep();
+        if (settings::read(m_services.defaults, settings::playSounds)) m_services.sound.beep();
         removeTemporaryFile(url);
         done(CaptureTextOutcome::noTextFound());
         return;
@@ -473,7 +473,7 @@ fs::path CaptureCoordinator::keepSafe(const fs::path& file) const {
 void CaptureCoordinator::removeTemporaryFile(const fs::path& file) { library::removeItemQuietly(file); }
 
 void CaptureCoordinator::playCaptureSound() {
-    if (settings::playSoundsEnabled(m_services.defaults)) m_services.sound.play();
+    if (settings::read(m_services.defaults, settings::playSounds)) m_services.sound.play();
 }
 
 // URL commands ------------------------------------------------------------------------------
