@@ -35,13 +35,6 @@ bool isBlank(std::string_view text) {
     return std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-notch::NotchNotice noTextNotice() {
-    return {.symbol = "text.viewfinder",
-            .title = "No text here",
-            .detail = "Try a tighter box around the words.",
-            .duration = std::chrono::duration<double>(2.2)};
-}
-
 }  // namespace
 
 bool ScrollSessionLink::isActive() const { return m_session.isActive(); }
@@ -356,7 +349,7 @@ void CaptureCoordinator::captureText(const CaptureRequest& request,
 void CaptureCoordinator::finishText(const fs::path& url, std::string text,
                                     const std::function<void(CaptureTextOutcome)>& done) {
     if (isBlank(text)) {
-        m_services.showNotice(noTextNotice());
+        m_services.showNotice(CaptureTextFeedbackPresenter::noTextNotice());
         if (settings::read(m_services.defaults, settings::playSounds)) m_services.sound.beep();
         removeTemporaryFile(url);
         done(CaptureTextOutcome::noTextFound());
