@@ -4,13 +4,12 @@
 
 #include "platform/Defaults.h"
 #include "platform/DesktopSettings.h"
+#include "settings/Settings.h"
 
 namespace app {
 
 AppAppearance storedAppAppearance(const platform::Defaults& defaults) {
-    const auto stored = defaults.string(kAppAppearanceKey);
-    if (!stored) return AppAppearance::light;
-    return foundation::json::enumFromName<AppAppearance>(*stored).value_or(AppAppearance::light);
+    return settings::read(defaults, settings::appAppearance);
 }
 
 QPalette paletteFor(ui::Appearance appearance) {
@@ -67,8 +66,7 @@ AppAppearanceSettings::AppAppearanceSettings(platform::Defaults& defaults,
 }
 
 void AppAppearanceSettings::setCurrent(AppAppearance appearance) {
-    m_defaults.setString(kAppAppearanceKey,
-                         std::string(foundation::json::enumName(appearance)));
+    settings::write(m_defaults, settings::appAppearance, appearance);
     applyStored();
 }
 

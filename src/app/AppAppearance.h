@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QPalette>
 
+#include "settings/StoredChoices.h"
 #include "ui/DesignTokens.h"
-#include "foundation/JsonCoding.h"
 
 namespace platform {
 class Defaults;
@@ -18,10 +18,8 @@ class DesktopSettings;
 namespace app {
 
 // The appearance the whole program draws in: forced light, forced dark, or the desktop's
-// colour scheme. Stored by case name under "appAppearance".
-enum class AppAppearance { light, dark, system };
-
-inline constexpr std::string_view kAppAppearanceKey = "appAppearance";
+// colour scheme. Stored by case name (settings::appAppearance).
+using AppAppearance = settings::AppAppearance;
 
 // The stored choice; nothing stored, or a text that names no case, reads as light.
 AppAppearance storedAppAppearance(const platform::Defaults& defaults);
@@ -58,12 +56,3 @@ private:
 };
 
 }  // namespace app
-
-namespace foundation::json {
-template <>
-struct EnumNames<app::AppAppearance> {
-    static constexpr std::array cases{std::pair{app::AppAppearance::light, "light"},
-                                      std::pair{app::AppAppearance::dark, "dark"},
-                                      std::pair{app::AppAppearance::system, "system"}};
-};
-}  // namespace foundation::json

@@ -8,6 +8,7 @@
 
 #include "ui/KestrelGlyph.h"
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace app {
 
@@ -57,9 +58,7 @@ QImage drawTile(const QColor& top, const QColor& bottom, const QColor& markColor
 }  // namespace
 
 AppIconStyle storedAppIconStyle(const platform::Defaults& defaults) {
-    const auto stored = defaults.string(kAppIconStyleKey);
-    if (!stored) return AppIconStyle::classic;
-    return foundation::json::enumFromName<AppIconStyle>(*stored).value_or(AppIconStyle::classic);
+    return settings::read(defaults, settings::appIconStyle);
 }
 
 std::string appIconImageName(AppIconStyle style) {
@@ -92,7 +91,7 @@ AppIconStyleSettings::AppIconStyleSettings(platform::Defaults& defaults, ImageCa
     : m_defaults(defaults), m_catalog(std::move(catalog)), m_setIcon(std::move(setIcon)) {}
 
 void AppIconStyleSettings::setCurrent(AppIconStyle style) {
-    m_defaults.setString(kAppIconStyleKey, std::string(foundation::json::enumName(style)));
+    settings::write(m_defaults, settings::appIconStyle, style);
     applyStored();
 }
 

@@ -9,7 +9,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "foundation/JsonCoding.h"
+#include "settings/StoredChoices.h"
 
 namespace platform {
 class Defaults;
@@ -18,10 +18,8 @@ class Defaults;
 namespace app {
 
 // The picture the program shows for itself in the taskbar and its windows: its own icon
-// (classic) or one of three alternative artworks. Stored by case name under "appIconStyle".
-enum class AppIconStyle { classic, burstBlue, burstSunset, burstNight };
-
-inline constexpr std::string_view kAppIconStyleKey = "appIconStyle";
+// (classic) or one of three alternative artworks. Stored by case name (settings::appIconStyle).
+using AppIconStyle = settings::AppIconStyle;
 
 // The stored style; nothing stored, or a text that names no case, reads as classic.
 AppIconStyle storedAppIconStyle(const platform::Defaults& defaults);
@@ -58,13 +56,3 @@ private:
 };
 
 }  // namespace app
-
-namespace foundation::json {
-template <>
-struct EnumNames<app::AppIconStyle> {
-    static constexpr std::array cases{std::pair{app::AppIconStyle::classic, "classic"},
-                                      std::pair{app::AppIconStyle::burstBlue, "burstBlue"},
-                                      std::pair{app::AppIconStyle::burstSunset, "burstSunset"},
-                                      std::pair{app::AppIconStyle::burstNight, "burstNight"}};
-};
-}  // namespace foundation::json

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace app {
 
@@ -15,9 +16,7 @@ DockIconPolicy::DockIconPolicy(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {}
 
 bool DockIconPolicy::showsDockIcon(const platform::Defaults& defaults) {
-    const auto stored = defaults.object(kShowsDockIconKey);
-    if (!stored || !stored->is_boolean()) return true;
-    return stored->get<bool>();
+    return settings::read(defaults, settings::showsDockIcon);
 }
 
 void DockIconPolicy::install() {
@@ -29,10 +28,10 @@ void DockIconPolicy::install() {
 }
 
 void DockIconPolicy::seedShowsDockIcon() {
-    if (m_services.defaults.hasStoredValue(kShowsDockIconKey)) return;
+    if (settings::isStored(m_services.defaults, settings::showsDockIcon)) return;
     std::error_code error;
     const bool hasData = std::filesystem::exists(m_services.storageRoot, error);
-    m_services.defaults.setBool(kShowsDockIconKey, hasData);
+    settings::write(m_services.defaults, settings::showsDockIcon, hasData);
     m_isFirstLaunch = !hasData;
 }
 

@@ -12,9 +12,6 @@ class Defaults;
 
 namespace app {
 
-// The user default that says whether the program keeps a taskbar presence of its own.
-inline constexpr std::string_view kShowsDockIconKey = "showsDockIcon";
-
 // Regular: a taskbar presence with the program's icon; accessory: only the tray item.
 enum class ActivationPolicy { regular, accessory };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace app {
 
@@ -101,9 +102,9 @@ std::expected<void, HotkeyError> HotkeyManager::updateShortcut(const shortcuts::
     m_hotKeyRefs[shortcuts::CaptureHotkeyAction::capture] = *registered;
 
     if (shortcut == defaultShortcut()) {
-        m_defaults.remove(shortcuts::kCaptureHotkeyDefaultsKey);
+        settings::remove(m_defaults, settings::captureHotkey);
     } else {
-        m_defaults.setData(shortcuts::kCaptureHotkeyDefaultsKey, foundation::Data{shortcut.encodedJSON()});
+        settings::write(m_defaults, settings::captureHotkey, foundation::Data{shortcut.encodedJSON()});
     }
 
     auto errors = m_registrationErrors;

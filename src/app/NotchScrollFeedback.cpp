@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "capture/ScreenRecorderLink.h"
 #include "notch/NotchPresenter.h"
 
 namespace app {
@@ -62,10 +63,7 @@ void NotchScrollFeedback::showNotice(capture::ScrollCaptureNotice notice) {
 }
 
 void NotchScrollFeedback::reportCaptureFailure(std::string_view description) {
-    m_notch.showNotice({.symbol = "exclamationmark.triangle",
-                        .title = "Couldn't capture",
-                        .detail = std::string(description),
-                        .duration = std::chrono::duration<double>(4)});
+    m_notch.showNotice(capture::captureFailureNotice(description));
 }
 
 }  // namespace app

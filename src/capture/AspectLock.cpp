@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace capture {
 
@@ -33,13 +34,11 @@ AspectLock nextInCycle(AspectLock lock) {
 }
 
 AspectLock loadAspectLock(const platform::Defaults& defaults) {
-    const auto stored = defaults.string(kAspectLockKey);
-    if (!stored) return AspectLock::free;
-    return foundation::json::enumFromName<AspectLock>(*stored).value_or(AspectLock::free);
+    return settings::read(defaults, settings::captureAspectLock);
 }
 
 void saveAspectLock(platform::Defaults& defaults, AspectLock lock) {
-    defaults.setString(kAspectLockKey, std::string(foundation::json::enumName(lock)));
+    settings::write(defaults, settings::captureAspectLock, lock);
 }
 
 }  // namespace capture

@@ -11,7 +11,7 @@
 
 #include "platform/ScreenLookup.h"
 #include "library/ScreenshotExport.h"
-#include "settings/GeneralSettings.h"
+#include "settings/Settings.h"
 #include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 #include "capture/ScrollCaptureSession.h"
@@ -48,13 +48,6 @@ SaveProblem saveProblem(int code) {
         default:
             return SaveProblem::other;
     }
-}
-
-notch::NotchNotice noTextNotice() {
-    return {.symbol = "text.viewfinder",
-            .title = "No text here",
-            .detail = "Try a tighter box around the words.",
-            .duration = std::chrono::duration<double>(2.2)};
 }
 
 }  // namespace
@@ -384,8 +377,8 @@ void CaptureCoordinator::captureText(const CaptureRequest& request,
 void CaptureCoordinator::finishText(const fs::path& url, std::string text,
                                     const std::function<void(CaptureTextOutcome)>& done) {
     if (isBlank(text)) {
-        m_services.showNotice(noTextNotice());
-        if (settings::playSoundsEnabled(m_services.defaults)) m_services.sound.beep();
+        m_services.showNotice(CaptureTextFeedbackPresenter::noTextNotice());
+        if (settings::read(m_services.defaults, settings::playSounds)) m_services.sound.beep();
         removeTemporaryFile(url);
         done(CaptureTextOutcome::noTextFound());
         return;
@@ -512,7 +505,7 @@ fs::path CaptureCoordinator::keepSafe(const fs::path& file) const {
 void CaptureCoordinator::removeTemporaryFile(const fs::path& file) { library::removeItemQuietly(file); }
 
 void CaptureCoordinator::playCaptureSound() {
-    if (settings::playSoundsEnabled(m_services.defaults)) m_services.sound.play();
+    if (settings::read(m_services.defaults, settings::playSounds)) m_services.sound.play();
 }
 
 // URL commands ------------------------------------------------------------------------------

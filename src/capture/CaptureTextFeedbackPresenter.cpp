@@ -34,6 +34,13 @@ void CaptureTextFeedbackPresenter::showCopied(std::string_view text) const {
     m_postNotice(copiedNotice(text));
 }
 
+notch::NotchNotice CaptureTextFeedbackPresenter::noTextNotice() {
+    return {.symbol = "text.viewfinder",
+            .title = "No text here",
+            .detail = "Try a tighter box around the words.",
+            .duration = kNoticeDuration};
+}
+
 notch::NotchNotice CaptureTextFeedbackPresenter::copiedNotice(std::string_view text) {
     const std::vector<std::string_view> lines = nonEmptyLines(text);
     const std::size_t count = lines.size();

@@ -24,6 +24,8 @@ public:
     // the non-empty lines; the first of them as the detail, or the whole text when there is
     // none. Shown for 2.2 seconds.
     [[nodiscard]] static notch::NotchNotice copiedNotice(std::string_view text);
+    // The notice when the picture held no text: "No text here", shown for 2.2 seconds.
+    [[nodiscard]] static notch::NotchNotice noTextNotice();
 
 private:
     PostNotice m_postNotice;

@@ -14,9 +14,8 @@ namespace capture {
 // which the app wires. An unset hook means the service is not available: the step still opens
 // and closes, it only shows no preview.
 
-// User defaults the step reads; the device menus write them.
-inline constexpr const char* kRecordingCameraDeviceKey = "recordingCameraDeviceID";
-inline constexpr const char* kRecordingMicrophoneDeviceKey = "recordingMicrophoneDeviceID";
+// The step reads the chosen devices from the settings (settings::recordingCameraDevice and
+// settings::recordingMicrophoneDevice); the device menus write them.
 
 // Where the camera bubble sits: a square in global logical coordinates on one display.
 struct CameraPlacement {

@@ -8,6 +8,7 @@
 #include "capture/SelectionGeometry.h"
 #include "foundation/Log.h"
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace capture {
 
@@ -82,7 +83,7 @@ std::optional<QRectF> rectFromString(std::string_view text) { return RectParser(
 std::map<std::uint32_t, QRectF> loadRememberedAreas(
     const platform::Defaults& defaults, std::span<const RememberedAreaDisplay> displays) {
     std::map<std::uint32_t, QRectF> areas;
-    const auto stored = defaults.object(kLastAreasKey);
+    const auto stored = settings::read(defaults, settings::captureLastAreas);
     if (!stored || !stored->is_object()) return areas;
 
     for (const auto& display : displays) {
@@ -105,11 +106,11 @@ void saveRememberedArea(platform::Defaults& defaults, const std::string& uuid, c
         foundation::log::notice("Not remembering a capture area with a non-finite edge.");
         return;
     }
-    auto stored = defaults.object(kLastAreasKey);
+    auto stored = settings::read(defaults, settings::captureLastAreas);
     platform::Defaults::Value areas =
         stored && stored->is_object() ? std::move(*stored) : platform::Defaults::Value::object();
     areas[uuid] = rectString(rect);
-    defaults.set(kLastAreasKey, std::move(areas));
+    settings::write(defaults, settings::captureLastAreas, std::move(areas));
 }
 
 }  // namespace capture

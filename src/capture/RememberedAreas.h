@@ -15,10 +15,9 @@ class Defaults;
 
 namespace capture {
 
-// The last area used on each display, kept across runs under "captureOverlay.lastAreas": an
-// object from the display's stable identifier string to the area in display-local points,
-// written "{{x, y}, {width, height}}". Entries of displays that are not attached are kept.
-inline constexpr std::string_view kLastAreasKey = "captureOverlay.lastAreas";
+// The last area used on each display, kept across runs (settings::captureLastAreas): an object
+// from the display's stable identifier string to the area in display-local points, written
+// "{{x, y}, {width, height}}". Entries of displays that are not attached are kept.
 
 // A display as the remembered areas know it.
 struct RememberedAreaDisplay {

@@ -6,9 +6,13 @@
 namespace capture {
 
 notch::NotchNotice captureFailureNotice(ScreenshotCapturer::CaptureError error) {
+    return captureFailureNotice(describe(error));
+}
+
+notch::NotchNotice captureFailureNotice(std::string_view description) {
     return {.symbol = "exclamationmark.triangle",
             .title = "Couldn't capture",
-            .detail = std::string(describe(error)),
+            .detail = std::string(description),
             .duration = std::chrono::duration<double>(4)};
 }
 

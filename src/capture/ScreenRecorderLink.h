@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "capture/StillCapturer.h"
 #include "notch/NotchNotice.h"
@@ -78,5 +79,7 @@ public:
 
 // The notice a failed capture posts: "Couldn't capture" with the error's sentence for 4 s.
 notch::NotchNotice captureFailureNotice(ScreenshotCapturer::CaptureError error);
+// The same notice with any sentence (a scrolling capture's failure).
+notch::NotchNotice captureFailureNotice(std::string_view description);
 
 }  // namespace capture

@@ -110,7 +110,7 @@ struct ScrollCaptureSession::DebugLog {
 std::string_view describe(ScrollCaptureError error) {
     switch (error) {
         case ScrollCaptureError::unreadable:
-            return "The screen couldn't be read for the scrolling capture.";
+            break;
     }
     return "The screen couldn't be read for the scrolling capture.";
 }

@@ -122,11 +122,10 @@ int createExclusively(const fs::path& path) {
 std::string_view describe(ScreenshotCapturer::CaptureError error) {
     switch (error) {
         case CaptureError::displayUnavailable:
-            return "That display isn't available to capture any more.";
+            return platform::describe(platform::CaptureError::displayUnavailable);
         case CaptureError::windowUnavailable:
-            return "That window closed before it could be captured.";
-        case CaptureError::couldNotWrite:
-            return "The screenshot couldn't be written to disk.";
+            return platform::describe(platform::CaptureError::windowUnavailable);
+        case CaptureError::couldNotWrite: break;
         case CaptureError::grabFailed:
             return platform::describe(platform::CaptureError::grabFailed);
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -322,6 +323,78 @@ struct Coder<T> {
         return T::decode(*reader);
     }
 };
+
+// A record's key list, written once and used by both directions:
+//
+//     constexpr std::tuple kFields{json::Field{"time", &Sample::time},
+//                                  json::Field{"kind", &Sample::kind, json::Missing::keepsDefault},
+//                                  json::Field{"artworkID", &Sample::artworkID}};
+//     void Sample::encode(json::ObjectWriter& out) const { json::encodeFields(out, *this, kFields); }
+//     ... decode(in) { return json::decodeFields<Sample>(in, kFields); }
+//
+// Keys are written in the table's order. A std::optional member is left out when empty and
+// reads as nothing when missing; any other member either must be present (`required`) or keeps
+// the value a default-constructed record holds (`keepsDefault`). A value of the wrong type
+// fails either way.
+enum class Missing { fails, keepsDefault };
+
+template <typename Record, typename T>
+struct Field {
+    std::string_view key;
+    T Record::*member;
+    Missing missing = Missing::fails;
+};
+
+template <typename Record, typename T>
+Field(std::string_view, T Record::*) -> Field<Record, T>;
+template <typename Record, typename T>
+Field(std::string_view, T Record::*, Missing) -> Field<Record, T>;
+
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <typename Record, typename... T>
+void encodeFields(ObjectWriter& out, const Record& record,
+                  const std::tuple<Field<Record, T>...>& fields) {
+    std::apply(
+        [&](const auto&... field) {
+            const auto encodeOne = [&](const auto& one) {
+                const auto& value = record.*(one.member);
+                if constexpr (IsOptional<std::decay_t<decltype(value)>>::value) {
+                    out.setIfPresent(one.key, value);
+                } else {
+                    out.set(one.key, value);
+                }
+            };
+            (encodeOne(field), ...);
+        },
+        fields);
+}
+
+template <typename Record, typename... T>
+std::expected<Record, DecodeError> decodeFields(const ObjectReader& in,
+                                                const std::tuple<Field<Record, T>...>& fields) {
+    Record record{};
+    std::apply(
+        [&](const auto&... field) {
+            const auto decodeOne = [&](const auto& one) {
+                auto& value = record.*(one.member);
+                using Member = std::decay_t<decltype(value)>;
+                if constexpr (IsOptional<Member>::value) {
+                    value = in.template optional<typename Member::value_type>(one.key);
+                } else if (one.missing == Missing::keepsDefault) {
+                    value = in.template value<Member>(one.key, std::move(value));
+                } else {
+                    value = in.template required<Member>(one.key);
+                }
+            };
+            (decodeOne(field), ...);
+        },
+        fields);
+    return in.finish(std::move(record));
+}
 
 // Whole-file helpers: a record or an array of records to bytes and back.
 template <typename T>

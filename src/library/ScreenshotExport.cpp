@@ -17,6 +17,7 @@
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/Defaults.h"
 #include "platform/Pasteboard.h"
+#include "settings/Settings.h"
 
 namespace library {
 
@@ -24,8 +25,6 @@ namespace {
 
 using platform::ImageFormat;
 
-constexpr std::string_view kExportFormatKey = "exportFormat";
-constexpr std::string_view kExportDirectoryKey = "exportDirectoryPath";
 constexpr std::string_view kTempPrefix = ".Kestrelcapture-";
 constexpr size_t kMaxFileNameBytes = 255;  // NAME_MAX of the common Linux file systems
 constexpr int kMaxNumberedCandidates = 10000;
@@ -171,10 +170,7 @@ void removeItemQuietly(const fs::path& path) {
 }
 
 ScreenshotExportFormat currentExportFormat(const platform::Defaults& defaults) {
-    auto text = defaults.string(kExportFormatKey);
-    if (!text) return ScreenshotExportFormat::png;
-    return foundation::json::enumFromName<ScreenshotExportFormat>(*text).value_or(
-        ScreenshotExportFormat::png);
+    return settings::read(defaults, settings::exportFormat);
 }
 
 ScreenshotExport::ScreenshotExport(const platform::Defaults& defaults,
@@ -188,7 +184,7 @@ ScreenshotExportFormat ScreenshotExport::currentFormat() const {
 }
 
 fs::path ScreenshotExport::exportDirectoryURL() const {
-    auto path = m_defaults.string(kExportDirectoryKey);
+    auto path = settings::read(m_defaults, settings::exportDirectoryPath);
     if (path && !path->empty()) {
         std::error_code error;
         fs::path absolute = fs::absolute(*path, error);

@@ -10,6 +10,7 @@
 
 #include "foundation/JsonCoding.h"
 #include "platform/ImageCodec.h"
+#include "settings/StoredChoices.h"
 
 namespace platform {
 class Defaults;
@@ -24,9 +25,9 @@ namespace library {
 
 namespace fs = std::filesystem;
 
-// The picture format of files saved to the export folder, stored by case name under
-// "exportFormat".
-enum class ScreenshotExportFormat { png, jpeg, heic };
+// The picture format of files saved to the export folder, stored by case name
+// (settings::exportFormat).
+using ScreenshotExportFormat = settings::ScreenshotExportFormat;
 
 // "png", "jpg" or "heic".
 std::string_view fileExtension(ScreenshotExportFormat format);
@@ -133,12 +134,3 @@ private:
 };
 
 }  // namespace library
-
-template <>
-struct foundation::json::EnumNames<library::ScreenshotExportFormat> {
-    static constexpr std::array cases{
-        std::pair{library::ScreenshotExportFormat::png, "png"},
-        std::pair{library::ScreenshotExportFormat::jpeg, "jpeg"},
-        std::pair{library::ScreenshotExportFormat::heic, "heic"},
-    };
-};

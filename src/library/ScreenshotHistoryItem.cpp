@@ -31,38 +31,33 @@ fs::path ScreenshotHistoryItem::studioURL() const {
     return historyFolderURL() / fileName;
 }
 
+namespace {
+
+using I = ScreenshotHistoryItem;
+constexpr std::tuple kFields{
+    json::Field{"id", &I::id},
+    json::Field{"createdAt", &I::createdAt},
+    json::Field{"updatedAt", &I::updatedAt},
+    json::Field{"fileName", &I::fileName},
+    json::Field{"pixelWidth", &I::pixelWidth},
+    json::Field{"pixelHeight", &I::pixelHeight},
+    json::Field{"kind", &I::kind, json::Missing::keepsDefault},
+    json::Field{"duration", &I::duration},
+    json::Field{"cloudURL", &I::cloudURL},
+    json::Field{"hasEdits", &I::hasEdits, json::Missing::keepsDefault},
+    json::Field{"recordingSessionPath", &I::recordingSessionPath},
+    json::Field{"displayName", &I::displayName},
+    json::Field{"isMotion", &I::isMotion},
+};
+
+}  // namespace
+
 void ScreenshotHistoryItem::encode(json::ObjectWriter& out) const {
-    out.set("id", id)
-        .set("createdAt", createdAt)
-        .set("updatedAt", updatedAt)
-        .set("fileName", fileName)
-        .set("pixelWidth", pixelWidth)
-        .set("pixelHeight", pixelHeight)
-        .set("kind", kind)
-        .setIfPresent("duration", duration)
-        .setIfPresent("cloudURL", cloudURL)
-        .set("hasEdits", hasEdits)
-        .setIfPresent("recordingSessionPath", recordingSessionPath)
-        .setIfPresent("displayName", displayName)
-        .setIfPresent("isMotion", isMotion);
+    json::encodeFields(out, *this, kFields);
 }
 
 std::expected<ScreenshotHistoryItem, json::DecodeError> ScreenshotHistoryItem::decode(const json::ObjectReader& in) {
-    ScreenshotHistoryItem item;
-    item.id = in.required<foundation::Uuid>("id");
-    item.createdAt = in.required<Date>("createdAt");
-    item.updatedAt = in.required<Date>("updatedAt");
-    item.fileName = in.required<std::string>("fileName");
-    item.pixelWidth = in.required<std::int64_t>("pixelWidth");
-    item.pixelHeight = in.required<std::int64_t>("pixelHeight");
-    item.kind = in.value("kind", PreviewMediaKind::image);
-    item.duration = in.optional<double>("duration");
-    item.cloudURL = in.optional<std::string>("cloudURL");
-    item.hasEdits = in.value("hasEdits", false);
-    item.recordingSessionPath = in.optional<std::string>("recordingSessionPath");
-    item.displayName = in.optional<std::string>("displayName");
-    item.isMotion = in.optional<bool>("isMotion");
-    return in.finish(item);
+    return json::decodeFields<ScreenshotHistoryItem>(in, kFields);
 }
 
 }  // namespace library

@@ -1,7 +1,7 @@
 #include "notch/NotchHoverTracker.h"
 
 #include "platform/ScreenLookup.h"
-#include "settings/GeneralSettings.h"
+#include "settings/Settings.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchPresenter.h"
 #include "notch/NotchSurface.h"
@@ -71,7 +71,7 @@ void NotchHoverTracker::start() {
     m_started = true;
     m_connections.push_back(QObject::connect(&m_services.defaults, &platform::Defaults::changed,
                                              [this](const QString& key) {
-                                                 if (key == QLatin1String("notchPeek")) {
+                                                 if (settings::isKey(key, settings::notchPeek)) {
                                                      updatePointerWatch();
                                                  }
                                              }));
@@ -86,7 +86,7 @@ void NotchHoverTracker::updatePointerWatch() {
     for (const platform::Screen& screen : m_services.screens.provider().screens()) {
         anyHousing = anyHousing || NotchGeometry::fromScreen(screen).hasHousing();
     }
-    const bool wanted = anyHousing && settings::notchPeekEnabled(m_services.defaults);
+    const bool wanted = anyHousing && settings::read(m_services.defaults, settings::notchPeek);
     if (!wanted) {
         m_pointerWatch.cancel();
         m_pointerWatch = {};
@@ -119,7 +119,7 @@ void NotchHoverTracker::cancelDwell() {
 
 void NotchHoverTracker::checkPeekEntry() {
     NotchPresenter& presenter = m_services.presenter;
-    if (!settings::notchPeekEnabled(m_services.defaults) || presenter.isPeekShown() ||
+    if (!settings::read(m_services.defaults, settings::notchPeek) || presenter.isPeekShown() ||
         presenter.currentSurface() ||
         (m_services.isCaptureOverlayActive && m_services.isCaptureOverlayActive())) {
         cancelDwell();

@@ -9,7 +9,7 @@ std::string_view describe(ImageCodecError error) {
     case ImageCodecError::EncoderUnavailable:
         return "Pictures can’t be saved in this format on this system.";
     case ImageCodecError::WriteFailed:
-        return "The picture couldn’t be saved.";
+        break;
     }
     return "The picture couldn’t be saved.";
 }

@@ -17,7 +17,7 @@ std::string_view describe(MovieError error)
     case MovieError::Cancelled:
         return "Reading the movie was cancelled.";
     }
-    return "The movie couldn’t be read.";
+    return describe(MovieError::Unreadable);
 }
 
 QSize fittedFrameSize(QSize stored, int maxPixelSize)

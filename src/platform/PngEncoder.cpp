@@ -9,7 +9,7 @@ std::string_view describe(PngError error) {
     case PngError::InvalidOptions:
         return "The picture couldn’t be encoded with these PNG settings.";
     case PngError::EncodeFailed:
-        return "The picture couldn’t be encoded as PNG.";
+        break;
     }
     return "The picture couldn’t be encoded as PNG.";
 }

@@ -10,7 +10,7 @@ std::string_view describe(CaptureError error)
     case CaptureError::windowUnavailable:
         return "That window closed before it could be captured.";
     case CaptureError::grabFailed:
-        return "The screen couldn't be captured.";
+        break;
     }
     return "The screen couldn't be captured.";
 }

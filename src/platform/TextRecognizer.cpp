@@ -9,7 +9,7 @@ std::string_view describe(TextRecognitionError error) {
     case TextRecognitionError::InvalidImage:
         return "There is no picture to read text from.";
     case TextRecognitionError::RecognitionFailed:
-        return "The text in the picture couldn’t be read.";
+        break;
     }
     return "The text in the picture couldn’t be read.";
 }

@@ -1,7 +1,6 @@
 #include "preview/PreviewAfterCapture.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include <QColor>
 #include <QPainter>
@@ -22,7 +21,6 @@ namespace preview {
 
 namespace {
 
-using Seconds = std::chrono::duration<double>;
 
 bool sameFile(const fs::path& a, const fs::path& b) {
     return foundation::standardized(a) == foundation::standardized(b);
@@ -81,11 +79,8 @@ bool PreviewAfterCapture::handleCapturedScreenshot(const fs::path& picture) {
         const bool copied = m_actions.copyImageFile(picture);
         if (m_services.showNotice) {
             // Only claim the copy when it happened.
-            m_services.showNotice({.symbol = "link",
-                                   .title = "Links are coming soon",
-                                   .detail = copied ? "Copied the image instead."
-                                                    : "For now, Save or Copy to share it.",
-                                   .duration = Seconds(4)});
+            m_services.showNotice(PreviewShareLink::linksComingSoonNotice(
+                copied ? PreviewShareLink::Instead::copiedImage : PreviewShareLink::Instead::saveOrCopy));
         }
         return addCard(copied);
     }

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "settings/AfterCaptureSettings.h"
+#include "settings/Settings.h"
 #include "library/ScreenshotExport.h"
 #include "foundation/Log.h"
 #include "platform/Defaults.h"
@@ -22,7 +23,6 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-constexpr std::string_view kExportDirectoryKey = "exportDirectoryPath";
 constexpr std::string_view kRecordingDetail = "It's still in your Library.";
 
 std::string describeFileError(const std::error_code& error) { return error.message() + "."; }
@@ -119,7 +119,7 @@ void PreviewCardActions::presentSavePanel(const foundation::Uuid& id, const std:
             }
             return;
         }
-        m_services.defaults.setString(kExportDirectoryKey, chosen->parent_path().string());
+        settings::write(m_services.defaults, settings::exportDirectoryPath, chosen->parent_path().string());
         m_stack.updateItem(id, [&](ScreenshotPreviewItem& item) { item.autoSavedURL = *chosen; });
         showSavedNotice(*chosen);
         m_stack.dismiss(id);

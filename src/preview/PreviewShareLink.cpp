@@ -28,16 +28,21 @@ notch::NotchNotice uploadFailedNotice(const std::string& description) {
 PreviewShareLink::PreviewShareLink(ScreenshotPreviewStack& stack, PreviewServices& services)
     : m_stack(stack), m_services(services) {}
 
+notch::NotchNotice PreviewShareLink::linksComingSoonNotice(Instead instead) {
+    return {.symbol = "link",
+            .title = "Links are coming soon",
+            .detail = instead == Instead::copiedImage ? "Copied the image instead."
+                                                      : "For now, Save or Copy to share it.",
+            .duration = Seconds(4)};
+}
+
 void PreviewShareLink::copyLink(const foundation::Uuid& id) {
     const auto* card = m_stack.item(id);
     if (!card) return;
     auto& uploader = m_services.uploader;
     if (!uploader.isConfigured()) {
         if (m_services.showNotice) {
-            m_services.showNotice({.symbol = "link",
-                                   .title = "Links are coming soon",
-                                   .detail = "For now, Save or Copy to share it.",
-                                   .duration = Seconds(4)});
+            m_services.showNotice(linksComingSoonNotice(Instead::saveOrCopy));
         }
         return;
     }

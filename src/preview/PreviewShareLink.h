@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/Uuid.h"
+#include "notch/NotchNotice.h"
 
 namespace preview {
 
@@ -27,6 +28,11 @@ public:
     void uploadAndCopyLink(const fs::path& file, const foundation::Uuid& uploadID);
     // Puts the link on the clipboard, records it on the file's history row and says so.
     void copyShareLink(const std::string& link, const fs::path& file);
+
+    // What to do instead, said when no upload endpoint is set: "Links are coming soon", with
+    // "Copied the image instead." when the picture went to the clipboard.
+    enum class Instead { saveOrCopy, copiedImage };
+    [[nodiscard]] static notch::NotchNotice linksComingSoonNotice(Instead instead);
 
 private:
     ScreenshotPreviewStack& m_stack;

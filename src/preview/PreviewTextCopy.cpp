@@ -39,10 +39,7 @@ void PreviewTextCopy::recognizeText(const fs::path& picture, std::function<void(
                     capture::CaptureTextFeedbackPresenter(m_services.showNotice).showCopied(text);
                 }
             } else if (m_services.showNotice) {
-                m_services.showNotice({.symbol = "text.viewfinder",
-                                       .title = "No text here",
-                                       .detail = "Try a tighter box around the words.",
-                                       .duration = std::chrono::duration<double>(2.2)});
+                m_services.showNotice(capture::CaptureTextFeedbackPresenter::noTextNotice());
             }
             if (done) done();
         });

@@ -3,105 +3,118 @@
 namespace recorder {
 
 namespace json = foundation::json;
-using foundation::Data;
+
+namespace {
+
+constexpr auto kKeepsDefault = json::Missing::keepsDefault;
+
+constexpr std::tuple kTravelFields{
+    json::Field{"time", &PointerTravelSample::time},
+    json::Field{"x", &PointerTravelSample::x},
+    json::Field{"y", &PointerTravelSample::y},
+    json::Field{"kind", &PointerTravelSample::kind, kKeepsDefault},
+    json::Field{"artworkID", &PointerTravelSample::artworkID},
+};
+
+constexpr std::tuple kPressFields{
+    json::Field{"time", &PointerPressEvent::time},
+    json::Field{"x", &PointerPressEvent::x},
+    json::Field{"y", &PointerPressEvent::y},
+    json::Field{"button", &PointerPressEvent::button},
+    json::Field{"phase", &PointerPressEvent::phase},
+    json::Field{"artworkID", &PointerPressEvent::artworkID},
+};
+
+constexpr std::tuple kKeystrokeFields{
+    json::Field{"time", &RecordingKeystrokeEvent::time},
+    json::Field{"modifiers", &RecordingKeystrokeEvent::modifiers},
+    json::Field{"key", &RecordingKeystrokeEvent::key},
+};
+
+constexpr std::tuple kPointFields{
+    json::Field{"x", &PointerArtwork::Point::x},
+    json::Field{"y", &PointerArtwork::Point::y},
+};
+
+constexpr std::tuple kSizeFields{
+    json::Field{"width", &PointerArtwork::Size::width},
+    json::Field{"height", &PointerArtwork::Size::height},
+};
+
+constexpr std::tuple kArtworkFields{
+    json::Field{"artworkID", &PointerArtwork::artworkID},
+    json::Field{"imageData", &PointerArtwork::imageData},
+    json::Field{"anchorPoint", &PointerArtwork::anchorPoint},
+    json::Field{"referenceSize", &PointerArtwork::referenceSize},
+};
+
+// A file missing a list reads it as empty; one missing its version is version 1.
+constexpr std::tuple kFileFields{
+    json::Field{"formatVersion", &PointerCaptureFile::formatVersion, kKeepsDefault},
+    json::Field{"travel", &PointerCaptureFile::travel, kKeepsDefault},
+    json::Field{"presses", &PointerCaptureFile::presses, kKeepsDefault},
+    json::Field{"keystrokes", &PointerCaptureFile::keystrokes, kKeepsDefault},
+    json::Field{"artwork", &PointerCaptureFile::artwork, kKeepsDefault},
+    json::Field{"isSanitized", &PointerCaptureFile::isSanitized, kKeepsDefault},
+};
+
+}  // namespace
 
 void PointerTravelSample::encode(json::ObjectWriter& out) const {
-    out.set("time", time).set("x", x).set("y", y).set("kind", kind).setIfPresent("artworkID", artworkID);
+    json::encodeFields(out, *this, kTravelFields);
 }
 
 std::expected<PointerTravelSample, json::DecodeError> PointerTravelSample::decode(const json::ObjectReader& in) {
-    PointerTravelSample sample;
-    sample.time = in.required<double>("time");
-    sample.x = in.required<double>("x");
-    sample.y = in.required<double>("y");
-    sample.kind = in.value("kind", PointerTravelKind::move);
-    sample.artworkID = in.optional<std::string>("artworkID");
-    return in.finish(sample);
+    return json::decodeFields<PointerTravelSample>(in, kTravelFields);
 }
 
 void PointerPressEvent::encode(json::ObjectWriter& out) const {
-    out.set("time", time).set("x", x).set("y", y).set("button", button).set("phase", phase);
-    out.setIfPresent("artworkID", artworkID);
+    json::encodeFields(out, *this, kPressFields);
 }
 
 std::expected<PointerPressEvent, json::DecodeError> PointerPressEvent::decode(const json::ObjectReader& in) {
-    PointerPressEvent press;
-    press.time = in.required<double>("time");
-    press.x = in.required<double>("x");
-    press.y = in.required<double>("y");
-    press.button = in.required<std::int64_t>("button");
-    press.phase = in.required<PressPhase>("phase");
-    press.artworkID = in.optional<std::string>("artworkID");
-    return in.finish(press);
+    return json::decodeFields<PointerPressEvent>(in, kPressFields);
 }
 
 void RecordingKeystrokeEvent::encode(json::ObjectWriter& out) const {
-    out.set("time", time).set("modifiers", modifiers).set("key", key);
+    json::encodeFields(out, *this, kKeystrokeFields);
 }
 
 std::expected<RecordingKeystrokeEvent, json::DecodeError> RecordingKeystrokeEvent::decode(
     const json::ObjectReader& in) {
-    RecordingKeystrokeEvent event;
-    event.time = in.required<double>("time");
-    event.modifiers = in.required<std::vector<std::string>>("modifiers");
-    event.key = in.required<std::string>("key");
-    return in.finish(event);
+    return json::decodeFields<RecordingKeystrokeEvent>(in, kKeystrokeFields);
 }
 
-void PointerArtwork::Point::encode(json::ObjectWriter& out) const { out.set("x", x).set("y", y); }
+void PointerArtwork::Point::encode(json::ObjectWriter& out) const {
+    json::encodeFields(out, *this, kPointFields);
+}
 
 std::expected<PointerArtwork::Point, json::DecodeError> PointerArtwork::Point::decode(const json::ObjectReader& in) {
-    Point point;
-    point.x = in.required<double>("x");
-    point.y = in.required<double>("y");
-    return in.finish(point);
+    return json::decodeFields<Point>(in, kPointFields);
 }
 
 void PointerArtwork::Size::encode(json::ObjectWriter& out) const {
-    out.set("width", width).set("height", height);
+    json::encodeFields(out, *this, kSizeFields);
 }
 
 std::expected<PointerArtwork::Size, json::DecodeError> PointerArtwork::Size::decode(const json::ObjectReader& in) {
-    Size size;
-    size.width = in.required<double>("width");
-    size.height = in.required<double>("height");
-    return in.finish(size);
+    return json::decodeFields<Size>(in, kSizeFields);
 }
 
 void PointerArtwork::encode(json::ObjectWriter& out) const {
-    out.set("artworkID", artworkID)
-        .set("imageData", imageData)
-        .set("anchorPoint", anchorPoint)
-        .set("referenceSize", referenceSize);
+    json::encodeFields(out, *this, kArtworkFields);
 }
 
 std::expected<PointerArtwork, json::DecodeError> PointerArtwork::decode(const json::ObjectReader& in) {
-    PointerArtwork artwork;
-    artwork.artworkID = in.required<std::string>("artworkID");
-    artwork.imageData = in.required<Data>("imageData");
-    artwork.anchorPoint = in.required<Point>("anchorPoint");
-    artwork.referenceSize = in.required<Size>("referenceSize");
-    return in.finish(artwork);
+    return json::decodeFields<PointerArtwork>(in, kArtworkFields);
 }
 
 void PointerCaptureFile::encode(json::ObjectWriter& out) const {
-    out.set("formatVersion", formatVersion)
-        .set("travel", travel)
-        .set("presses", presses)
-        .set("keystrokes", keystrokes)
-        .set("artwork", artwork)
-        .set("isSanitized", isSanitized);
+    json::encodeFields(out, *this, kFileFields);
 }
 
 std::expected<PointerCaptureFile, json::DecodeError> PointerCaptureFile::decode(const json::ObjectReader& in) {
-    PointerCaptureFile file;
-    file.formatVersion = in.value<std::int64_t>("formatVersion", 1);
-    file.travel = in.value<std::vector<PointerTravelSample>>("travel", {});
-    file.presses = in.value<std::vector<PointerPressEvent>>("presses", {});
-    file.keystrokes = in.value<std::vector<RecordingKeystrokeEvent>>("keystrokes", {});
-    file.artwork = in.value<std::vector<PointerArtwork>>("artwork", {});
-    file.isSanitized = in.value("isSanitized", false);
-    return in.finish(file);
+    return json::decodeFields<PointerCaptureFile>(in, kFileFields);
 }
 
 }  // namespace recorder

@@ -14,21 +14,25 @@ std::optional<std::string> RecordingProjectMetadata::trimmedDisplayName() const 
     return trimmed.toStdString();
 }
 
+namespace {
+
+using M = RecordingProjectMetadata;
+constexpr std::tuple kFields{
+    json::Field{"version", &M::version},
+    json::Field{"displayName", &M::displayName},
+    json::Field{"savedAt", &M::savedAt},
+    json::Field{"lastOpenedAt", &M::lastOpenedAt},
+};
+
+}  // namespace
+
 void RecordingProjectMetadata::encode(json::ObjectWriter& out) const {
-    out.setIfPresent("version", version)
-        .setIfPresent("displayName", displayName)
-        .setIfPresent("savedAt", savedAt)
-        .setIfPresent("lastOpenedAt", lastOpenedAt);
+    json::encodeFields(out, *this, kFields);
 }
 
 std::expected<RecordingProjectMetadata, json::DecodeError> RecordingProjectMetadata::decode(
     const json::ObjectReader& in) {
-    RecordingProjectMetadata metadata;
-    metadata.version = in.optional<std::int64_t>("version");
-    metadata.displayName = in.optional<std::string>("displayName");
-    metadata.savedAt = in.optional<Date>("savedAt");
-    metadata.lastOpenedAt = in.optional<Date>("lastOpenedAt");
-    return in.finish(metadata);
+    return json::decodeFields<RecordingProjectMetadata>(in, kFields);
 }
 
 }  // namespace recorder

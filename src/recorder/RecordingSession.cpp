@@ -27,16 +27,22 @@ struct RenderStamp {
     std::int64_t layoutVersion = kLayoutVersion;
     std::optional<RecordingEditDocument> document;
 
-    void encode(json::ObjectWriter& out) const {
-        out.set("layoutVersion", layoutVersion).setIfPresent("document", document);
-    }
-    static std::expected<RenderStamp, json::DecodeError> decode(const json::ObjectReader& in) {
-        RenderStamp stamp;
-        stamp.layoutVersion = in.required<std::int64_t>("layoutVersion");
-        stamp.document = in.optional<RecordingEditDocument>("document");
-        return in.finish(stamp);
-    }
+    void encode(json::ObjectWriter& out) const;
+    static std::expected<RenderStamp, json::DecodeError> decode(const json::ObjectReader& in);
 };
+
+constexpr std::tuple kRenderStampFields{
+    json::Field{"layoutVersion", &RenderStamp::layoutVersion},
+    json::Field{"document", &RenderStamp::document},
+};
+
+void RenderStamp::encode(json::ObjectWriter& out) const {
+    json::encodeFields(out, *this, kRenderStampFields);
+}
+
+std::expected<RenderStamp, json::DecodeError> RenderStamp::decode(const json::ObjectReader& in) {
+    return json::decodeFields<RenderStamp>(in, kRenderStampFields);
+}
 
 // Writes one of the session's small records. A failure is logged with the file and its cause;
 // the caller goes on, since the record only stands beside the footage.

@@ -3,57 +3,47 @@
 #include <string>
 
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace settings {
 
 namespace {
 
-// One legacy on/off key: when it reads true (or holds nothing and `absent` is true) the rule
+// One legacy on/off key: when it reads true (an absent key reads as its default) the rule
 // applies and gives `choice`. Rules are tried in order; the first that applies wins.
 template <typename Choice>
 struct LegacyRule {
-    std::string_view key;
-    bool absent;
+    const BoolSetting& setting;
     Choice choice;
 };
 
 constexpr LegacyRule<AfterScreenshot> kScreenshotRules[] = {
-    {"afterCapture.screenshot.annotate", false, AfterScreenshot::openEditor},
-    {"afterCapture.screenshot.upload", false, AfterScreenshot::copyLink},
-    {"afterCapture.screenshot.showOverlay", true, AfterScreenshot::copyAndShowCard},
-    {"autoSaveScreenshots", false, AfterScreenshot::saveToFolder},
+    {legacyScreenshotAnnotate, AfterScreenshot::openEditor},
+    {legacyScreenshotUpload, AfterScreenshot::copyLink},
+    {legacyScreenshotShowOverlay, AfterScreenshot::copyAndShowCard},
+    {legacyAutoSaveScreenshots, AfterScreenshot::saveToFolder},
 };
 
 constexpr LegacyRule<AfterRecording> kRecordingRules[] = {
-    {"afterCapture.recording.openVideoEditor", true, AfterRecording::openEditor},
-    {"afterCapture.recording.upload", false, AfterRecording::copyLink},
-    {"afterCapture.recording.save", false, AfterRecording::saveToFolder},
+    {legacyRecordingOpenVideoEditor, AfterRecording::openEditor},
+    {legacyRecordingUpload, AfterRecording::copyLink},
+    {legacyRecordingSave, AfterRecording::saveToFolder},
 };
-
-bool legacyBool(const platform::Defaults& defaults, std::string_view key, bool absent) {
-    return defaults.object(key) ? defaults.boolValue(key) : absent;
-}
 
 template <typename Choice, size_t N>
 Choice firstApplying(const platform::Defaults& defaults, const LegacyRule<Choice> (&rules)[N],
                      Choice otherwise) {
     for (const auto& rule : rules) {
-        if (legacyBool(defaults, rule.key, rule.absent)) return rule.choice;
+        if (read(defaults, rule.setting)) return rule.choice;
     }
     return otherwise;
 }
 
+// A choice that holds text already is left alone.
 template <typename Choice>
-void seed(platform::Defaults& defaults, std::string_view key, Choice legacy) {
-    if (defaults.string(key)) return;
-    defaults.setString(key, std::string(foundation::json::enumName(legacy)));
-}
-
-template <typename Choice>
-Choice stored(const platform::Defaults& defaults, std::string_view key, Choice fallback) {
-    auto text = defaults.string(key);
-    if (!text) return fallback;
-    return foundation::json::enumFromName<Choice>(*text).value_or(fallback);
+void seed(platform::Defaults& defaults, const ChoiceSetting<Choice>& setting, Choice legacy) {
+    if (defaults.string(setting.key)) return;
+    write(defaults, setting, legacy);
 }
 
 }  // namespace
@@ -67,18 +57,18 @@ AfterRecording legacyAfterRecording(const platform::Defaults& defaults) {
 }
 
 void migrateAfterCaptureSettings(platform::Defaults& defaults) {
-    seed(defaults, kAfterScreenshotKey, legacyAfterScreenshot(defaults));
-    seed(defaults, kAfterRecordingKey, legacyAfterRecording(defaults));
+    seed(defaults, afterScreenshot, legacyAfterScreenshot(defaults));
+    seed(defaults, afterRecording, legacyAfterRecording(defaults));
 }
 
 AfterScreenshot currentAfterScreenshot(platform::Defaults& defaults) {
     migrateAfterCaptureSettings(defaults);
-    return stored(defaults, kAfterScreenshotKey, AfterScreenshot::copyAndShowCard);
+    return read(defaults, afterScreenshot);
 }
 
 AfterRecording currentAfterRecording(platform::Defaults& defaults) {
     migrateAfterCaptureSettings(defaults);
-    return stored(defaults, kAfterRecordingKey, AfterRecording::openEditor);
+    return read(defaults, afterRecording);
 }
 
 }  // namespace settings

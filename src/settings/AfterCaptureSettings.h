@@ -12,15 +12,12 @@ class Defaults;
 
 namespace settings {
 
-// What happens right after a screenshot; the preview stack carries it out. Stored under
-// "afterCapture.screenshot" by case name.
+// What happens right after a screenshot; the preview stack carries it out. Stored by case name
+// (settings::afterScreenshot).
 enum class AfterScreenshot { copyAndShowCard, saveToFolder, openEditor, copyLink };
 
-// What happens right after a recording. Stored under "afterCapture.recording" by case name.
+// What happens right after a recording. Stored by case name (settings::afterRecording).
 enum class AfterRecording { openEditor, saveToFolder, copyLink };
-
-inline constexpr std::string_view kAfterScreenshotKey = "afterCapture.screenshot";
-inline constexpr std::string_view kAfterRecordingKey = "afterCapture.recording";
 
 // Seeds the two settings from the on/off keys of earlier versions, once: a key that holds
 // text already is left alone, and the legacy keys are only read. Run at launch and by the

@@ -3,6 +3,9 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
+
+#include "foundation/JsonCoding.h"
 
 namespace platform {
 class Defaults;
@@ -11,10 +14,9 @@ class Defaults;
 namespace settings {
 
 // Where the Library and Settings open: in their own window (the default) or as notch sheets.
-// Stored under kSurfacePlacementKey as the case name.
+// Stored as the case name (settings::surfacePlacement).
 enum class SurfacePlacement { window, notch };
 
-inline constexpr std::string_view kSurfacePlacementKey = "surfacePlacement";
 inline constexpr std::array kAllSurfacePlacements{SurfacePlacement::window,
                                                   SurfacePlacement::notch};
 
@@ -27,3 +29,9 @@ std::optional<SurfacePlacement> surfacePlacementFromRawValue(std::string_view ra
 bool surfacePlacementIsNotch(const platform::Defaults& defaults);
 
 }  // namespace settings
+
+template <>
+struct foundation::json::EnumNames<settings::SurfacePlacement> {
+    static constexpr std::array cases{std::pair{settings::SurfacePlacement::window, "window"},
+                                      std::pair{settings::SurfacePlacement::notch, "notch"}};
+};

@@ -1,6 +1,7 @@
 #include "shortcuts/HotkeyShortcut.h"
 
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace shortcuts {
 
@@ -64,7 +65,7 @@ HotkeyShortcut HotkeyShortcut::defaultShortcut() {
 }
 
 HotkeyShortcut HotkeyShortcut::storedCaptureShortcut(const platform::Defaults& defaults) {
-    const auto data = defaults.data(kCaptureHotkeyDefaultsKey);
+    const auto data = settings::read(defaults, settings::captureHotkey);
     if (!data) return defaultShortcut();
     auto stored = decodeJSON(data->bytes);
     if (!stored || !stored->isGlobalShortcut()) return defaultShortcut();

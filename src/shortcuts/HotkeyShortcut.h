@@ -85,9 +85,6 @@ struct HotkeyShortcut {
         const foundation::json::ObjectReader& in);
 };
 
-// The user-defaults key of the capture shortcut.
-inline constexpr std::string_view kCaptureHotkeyDefaultsKey = "captureHotkey.area";
-
 }  // namespace shortcuts
 
 namespace foundation::json {

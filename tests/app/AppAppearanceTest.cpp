@@ -5,6 +5,7 @@
 
 #include "app/AppIconStyle.h"
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 #include "platform/fake/FakeDesktopSettings.h"
 #include "support/QtTestApplication.h"
 
@@ -29,7 +30,7 @@ TEST(AppAppearanceTest, ReadsTheStoredChoiceWithLightAsTheDefault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.value_or("(none)"));
         platform::Defaults defaults;
-        if (c.stored) defaults.setString(kAppAppearanceKey, *c.stored);
+        if (c.stored) defaults.setString(settings::appAppearance.key, *c.stored);
         EXPECT_EQ(storedAppAppearance(defaults), c.expected);
     }
 }
@@ -46,7 +47,7 @@ protected:
 TEST_F(AppAppearanceSettingsTest, SetCurrentStoresTheCaseNameAndAppliesIt) {
     AppAppearanceSettings settings(m_defaults, &m_desktop);
     settings.setCurrent(AppAppearance::dark);
-    EXPECT_EQ(m_defaults.string(kAppAppearanceKey), "dark");
+    EXPECT_EQ(m_defaults.string(settings::appAppearance.key), "dark");
     EXPECT_EQ(ui::appAppearance(), ui::Appearance::dark);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window),
               ui::tokens::windowBackground.resolve(ui::Appearance::dark));
@@ -102,9 +103,9 @@ TEST_F(AppAppearanceSettingsTest, ADesktopChangeShowsAtOnceOnlyWhileFollowingIt)
 TEST(AppIconStyleTest, ReadsTheStoredStyleAndNamesItsImage) {
     platform::Defaults defaults;
     EXPECT_EQ(storedAppIconStyle(defaults), AppIconStyle::classic);
-    defaults.setString(kAppIconStyleKey, "burstSunset");
+    defaults.setString(settings::appIconStyle.key, "burstSunset");
     EXPECT_EQ(storedAppIconStyle(defaults), AppIconStyle::burstSunset);
-    defaults.setString(kAppIconStyleKey, "BurstSunset");
+    defaults.setString(settings::appIconStyle.key, "BurstSunset");
     EXPECT_EQ(storedAppIconStyle(defaults), AppIconStyle::classic);
 
     EXPECT_EQ(appIconImageName(AppIconStyle::classic), "AppIconClassic");
@@ -127,7 +128,7 @@ TEST(AppIconStyleTest, AppliesTheArtworkOrFallsBackToTheProgramsIcon) {
         [&shown](const QIcon& icon) { shown = icon; });
 
     settings.setCurrent(AppIconStyle::burstBlue);
-    EXPECT_EQ(defaults.string(kAppIconStyleKey), "burstBlue");
+    EXPECT_EQ(defaults.string(settings::appIconStyle.key), "burstBlue");
     ASSERT_FALSE(shown.isNull());
     EXPECT_NE(shown.cacheKey(), bundleIcon().cacheKey());
 

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
-#include "settings/SurfacePlacement.h"
+#include "settings/Settings.h"
 #include "notch/NotchPresenterOnFakes.h"
 #include "platform/fake/FakeDesktopSettings.h"
 #include "platform/fake/FakeStatusItem.h"
@@ -22,7 +22,7 @@ protected:
     DesktopPresenceTest() {
         screens.setScreens({{.displayID = 1, .name = "DP-1", .frame = {0, 0, 1920, 1080},
                              .visibleFrame = {0, 0, 1920, 1050}}});
-        defaults.setString(settings::kSurfacePlacementKey, "notch");
+        defaults.setString(settings::surfacePlacement.key, "notch");
         presence.installMenuBarItem();
     }
 

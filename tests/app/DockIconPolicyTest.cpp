@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 #include "support/TempStorage.h"
 
 namespace app {
@@ -30,8 +31,8 @@ TEST_F(DockIconPolicyTest, AFreshInstallationIsAFirstLaunchOnlyOnce) {
     auto first = makePolicy();
     first->seedShowsDockIcon();
     EXPECT_TRUE(first->isFirstLaunch());
-    ASSERT_TRUE(m_defaults.hasStoredValue(kShowsDockIconKey));
-    EXPECT_EQ(m_defaults.object(kShowsDockIconKey), platform::Defaults::Value(false));
+    ASSERT_TRUE(m_defaults.hasStoredValue(settings::showsDockIcon.key));
+    EXPECT_EQ(m_defaults.object(settings::showsDockIcon.key), platform::Defaults::Value(false));
 
     // The next launch finds the stored value, whether or not a data folder exists by then.
     auto second = makePolicy();
@@ -45,27 +46,27 @@ TEST_F(DockIconPolicyTest, AnInstallationWithCapturesKeepsItsTaskbarPresence) {
     auto policy = makePolicy();
     policy->seedShowsDockIcon();
     EXPECT_FALSE(policy->isFirstLaunch());
-    EXPECT_EQ(m_defaults.object(kShowsDockIconKey), platform::Defaults::Value(true));
+    EXPECT_EQ(m_defaults.object(settings::showsDockIcon.key), platform::Defaults::Value(true));
 }
 
 TEST_F(DockIconPolicyTest, AnyStoredValueMeansNotAFirstLaunch) {
-    m_defaults.setString(kShowsDockIconKey, "no");
+    m_defaults.setString(settings::showsDockIcon.key, "no");
     auto policy = makePolicy();
     policy->seedShowsDockIcon();
     EXPECT_FALSE(policy->isFirstLaunch());
-    EXPECT_EQ(m_defaults.object(kShowsDockIconKey), platform::Defaults::Value("no"));
+    EXPECT_EQ(m_defaults.object(settings::showsDockIcon.key), platform::Defaults::Value("no"));
 }
 
 TEST_F(DockIconPolicyTest, ReadsTheSettingAsABooleanOrTrue) {
     EXPECT_TRUE(DockIconPolicy::showsDockIcon(m_defaults));
-    m_defaults.setBool(kShowsDockIconKey, false);
+    m_defaults.setBool(settings::showsDockIcon.key, false);
     EXPECT_FALSE(DockIconPolicy::showsDockIcon(m_defaults));
-    m_defaults.setInteger(kShowsDockIconKey, 0);  // not a boolean
+    m_defaults.setInteger(settings::showsDockIcon.key, 0);  // not a boolean
     EXPECT_TRUE(DockIconPolicy::showsDockIcon(m_defaults));
 }
 
 TEST_F(DockIconPolicyTest, AnOpenWindowKeepsTheProgramRegularUntilItCloses) {
-    m_defaults.setBool(kShowsDockIconKey, false);
+    m_defaults.setBool(settings::showsDockIcon.key, false);
     auto policy = makePolicy();
     policy->apply();
     EXPECT_EQ(policy->activationPolicy(), ActivationPolicy::accessory);
@@ -82,7 +83,7 @@ TEST_F(DockIconPolicyTest, AnOpenWindowKeepsTheProgramRegularUntilItCloses) {
     policy->apply();
     EXPECT_EQ(policy->activationPolicy(), ActivationPolicy::accessory);
 
-    m_defaults.setBool(kShowsDockIconKey, true);
+    m_defaults.setBool(settings::showsDockIcon.key, true);
     policy->apply();
     EXPECT_EQ(policy->activationPolicy(), ActivationPolicy::regular);
     EXPECT_EQ(m_iconStyleApplications, 2);

@@ -7,6 +7,7 @@
 #include "app/HotkeyManager.h"
 #include "foundation/Log.h"
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 
 namespace {
@@ -35,10 +36,10 @@ protected:
         m_manager.registerHotkeys();
     }
     void store(const std::string& bytes) {
-        m_defaults.setData(shortcuts::kCaptureHotkeyDefaultsKey, foundation::Data{bytes});
+        m_defaults.setData(settings::captureHotkey.key, foundation::Data{bytes});
     }
     std::optional<std::string> stored() const {
-        auto data = m_defaults.data(shortcuts::kCaptureHotkeyDefaultsKey);
+        auto data = m_defaults.data(settings::captureHotkey.key);
         return data ? std::optional(data->bytes) : std::nullopt;
     }
     std::vector<HotkeyCombination> held() const {
@@ -76,7 +77,7 @@ TEST_F(HotkeyManagerTest, LaunchRegistersTheStoredShortcutOrAltOne) {
         SCOPED_TRACE(c.name);
         FakeHotkeyRegistrar registrar;
         platform::Defaults defaults;
-        if (c.bytes) defaults.setData(shortcuts::kCaptureHotkeyDefaultsKey, foundation::Data{*c.bytes});
+        if (c.bytes) defaults.setData(settings::captureHotkey.key, foundation::Data{*c.bytes});
         HotkeyManager manager(registrar, defaults);
         manager.installHandler();
         manager.registerHotkeys();
@@ -86,7 +87,7 @@ TEST_F(HotkeyManagerTest, LaunchRegistersTheStoredShortcutOrAltOne) {
         EXPECT_EQ(registrar.registrations()[0].hotkeyID, HotkeyManager::captureHotkeyID);
         EXPECT_TRUE(manager.registrationErrors().empty());
         // The stored value is read, never rewritten.
-        auto data = defaults.data(shortcuts::kCaptureHotkeyDefaultsKey);
+        auto data = defaults.data(settings::captureHotkey.key);
         EXPECT_EQ(data ? std::optional(data->bytes) : std::nullopt, c.bytes);
     }
 }
@@ -159,7 +160,7 @@ TEST_F(HotkeyManagerTest, UpdateRegistersTheNewKeyBeforeReleasingTheOldAndStores
     EXPECT_EQ(m_registrar.calls()[1].kind, CallKind::Unregister);
     EXPECT_EQ(held(), std::vector{kAltOne});
     EXPECT_FALSE(stored());
-    EXPECT_FALSE(m_defaults.hasStoredValue(shortcuts::kCaptureHotkeyDefaultsKey));
+    EXPECT_FALSE(m_defaults.hasStoredValue(settings::captureHotkey.key));
 }
 
 TEST_F(HotkeyManagerTest, ChoosingTheRegisteredShortcutAgainChangesNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace capture {
 namespace {
@@ -11,11 +12,11 @@ TEST(AspectLockTest, StoredAsItsCaseNameAndReadLeniently) {
     platform::Defaults defaults;
     EXPECT_EQ(loadAspectLock(defaults), AspectLock::free);
     saveAspectLock(defaults, AspectLock::portrait);
-    EXPECT_EQ(defaults.string(kAspectLockKey), "portrait");
+    EXPECT_EQ(defaults.string(settings::captureAspectLock.key), "portrait");
     EXPECT_EQ(loadAspectLock(defaults), AspectLock::portrait);
-    defaults.setString(kAspectLockKey, "Widescreen");
+    defaults.setString(settings::captureAspectLock.key, "Widescreen");
     EXPECT_EQ(loadAspectLock(defaults), AspectLock::free);
-    defaults.setInteger(kAspectLockKey, 3);
+    defaults.setInteger(settings::captureAspectLock.key, 3);
     EXPECT_EQ(loadAspectLock(defaults), AspectLock::free);
 }
 

@@ -15,6 +15,7 @@
 #include "capture/RememberedAreas.h"
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 #include "platform/fake/FakeScreenSource.h"
 #include "support/QtTestApplication.h"
 
@@ -198,7 +199,7 @@ TEST_F(OverlayFixture, ClickOnAWindowPicksIt) {
         EXPECT_EQ(results[0]->displayID, kRight);
     }
     // The scroll request carried an area, and an area is remembered.
-    EXPECT_TRUE(defaults.object(kLastAreasKey));
+    EXPECT_TRUE(defaults.object(settings::captureLastAreas.key));
 }
 
 TEST_F(OverlayFixture, WindowAndDisplayRequestsLeaveRememberedAreasAlone) {
@@ -211,12 +212,12 @@ TEST_F(OverlayFixture, WindowAndDisplayRequestsLeaveRememberedAreasAlone) {
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0]->target, CaptureRequest::Target::window(kEditorWindow));
     EXPECT_EQ(results[1]->target, CaptureRequest::Target::display());
-    EXPECT_FALSE(defaults.object(kLastAreasKey));
+    EXPECT_FALSE(defaults.object(settings::captureLastAreas.key));
 }
 
 TEST_F(OverlayFixture, EscapeStepsBackFromRecordSetupThenCancels) {
-    defaults.setString(kRecordingCameraDeviceKey, "cam-1");
-    defaults.setString(kRecordingMicrophoneDeviceKey, "mic-1");
+    defaults.setString(settings::recordingCameraDevice.key, "cam-1");
+    defaults.setString(settings::recordingMicrophoneDevice.key, "mic-1");
     start();
     drag({810, 10}, {1210, 410});
     key(Qt::Key_R);
@@ -237,11 +238,11 @@ TEST_F(OverlayFixture, EscapeStepsBackFromRecordSetupThenCancels) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0]);
     EXPECT_TRUE(grabsReleased());
-    EXPECT_FALSE(defaults.object(kLastAreasKey));
+    EXPECT_FALSE(defaults.object(settings::captureLastAreas.key));
 }
 
 TEST_F(OverlayFixture, ARecordingRequestKeepsTheCameraRunningForTheRecorder) {
-    defaults.setString(kRecordingCameraDeviceKey, "cam-1");
+    defaults.setString(settings::recordingCameraDevice.key, "cam-1");
     start();
     drag({810, 10}, {1210, 410});
     overlay->perform(CaptureAction::record);
@@ -325,14 +326,14 @@ TEST_F(OverlayFixture, ASecondRunWhileActiveGetsNothingAndLeavesTheFirstAlone) {
 }
 
 TEST_F(OverlayFixture, ANewRunStartsFresh) {
-    defaults.setString(kAspectLockKey, "square");
+    defaults.setString(settings::captureAspectLock.key, "square");
     start();
     overlay->setDelaySeconds(5);
     drag({100, 100}, {300, 300});
     overlay->perform(CaptureAction::record);
     overlay->finish(std::nullopt);
 
-    defaults.setString(kAspectLockKey, "widescreen");
+    defaults.setString(settings::captureAspectLock.key, "widescreen");
     start();
     EXPECT_EQ(overlay->barStep(), BarStep::actions);
     EXPECT_EQ(overlay->delaySeconds(), 0);
@@ -385,7 +386,7 @@ TEST_F(OverlayFixture, PerformDoesNothingBeforeASelectionExists) {
 }
 
 TEST_F(OverlayFixture, ReturnWhileIdleRestoresTheRememberedArea) {
-    defaults.set(kLastAreasKey, platform::Defaults::Value{{"00000016", "{{10, 20}, {30, 40}}"}});
+    defaults.set(settings::captureLastAreas.key, platform::Defaults::Value{{"00000016", "{{10, 20}, {30, 40}}"}});
     start();
     key(Qt::Key_Return);
     EXPECT_EQ(overlay->phase(), Phase::adjusting);

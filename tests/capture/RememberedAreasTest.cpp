@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace capture {
 namespace {
@@ -51,7 +52,7 @@ TEST(RememberedAreasTest, SavedAreasLoadBackPerDisplay) {
     ASSERT_EQ(areas.size(), 2u);
     EXPECT_EQ(areas.at(1), QRectF(10, 20, 30, 40));
     EXPECT_EQ(areas.at(2), QRectF(0, 0, 1920, 1080));
-    EXPECT_EQ(defaults.object(kLastAreasKey)->at("AAAA-LAPTOP"), "{{10, 20}, {30, 40}}");
+    EXPECT_EQ(defaults.object(settings::captureLastAreas.key)->at("AAAA-LAPTOP"), "{{10, 20}, {30, 40}}");
 }
 
 TEST(RememberedAreasTest, AnUnusableEntryLosesOnlyItsOwnDisplay) {
@@ -68,7 +69,7 @@ TEST(RememberedAreasTest, AnUnusableEntryLosesOnlyItsOwnDisplay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform::Defaults defaults;
-        defaults.set(kLastAreasKey, Value{{"AAAA-LAPTOP", c.laptopEntry},
+        defaults.set(settings::captureLastAreas.key, Value{{"AAAA-LAPTOP", c.laptopEntry},
                                           {"BBBB-MONITOR", "{{5, 6}, {70, 80}}"},
                                           {"CCCC-UNPLUGGED", "{{1, 1}, {9, 9}}"}});
         const std::vector displays{kLaptop, kMonitor};
@@ -79,7 +80,7 @@ TEST(RememberedAreasTest, AnUnusableEntryLosesOnlyItsOwnDisplay) {
 
         // The next save keeps every other entry, those of unplugged displays too.
         saveRememberedArea(defaults, *kLaptop.uuid, QRectF(0, 0, 100, 100));
-        const auto stored = *defaults.object(kLastAreasKey);
+        const auto stored = *defaults.object(settings::captureLastAreas.key);
         EXPECT_EQ(stored.size(), 3u);
         EXPECT_EQ(stored.at("CCCC-UNPLUGGED"), "{{1, 1}, {9, 9}}");
         EXPECT_EQ(loadRememberedAreas(defaults, displays).size(), 2u);
@@ -91,7 +92,7 @@ TEST(RememberedAreasTest, NothingUsableStoredGivesNoAreas) {
     const std::vector displays{kLaptop, RememberedAreaDisplay{3, std::nullopt, QSizeF(800, 600)}};
     EXPECT_TRUE(loadRememberedAreas(defaults, displays).empty());
 
-    defaults.set(kLastAreasKey, Value("{{1, 1}, {9, 9}}"));  // not a dictionary
+    defaults.set(settings::captureLastAreas.key, Value("{{1, 1}, {9, 9}}"));  // not a dictionary
     EXPECT_TRUE(loadRememberedAreas(defaults, displays).empty());
     saveRememberedArea(defaults, *kLaptop.uuid, QRectF(1, 2, 30, 40));
     EXPECT_EQ(loadRememberedAreas(defaults, displays).at(1), QRectF(1, 2, 30, 40));

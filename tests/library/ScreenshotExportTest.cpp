@@ -1,5 +1,5 @@
 #include "library/ScreenshotExport.h"
-#include "settings/GeneralSettings.h"
+#include "settings/Settings.h"
 
 #include <filesystem>
 #include <regex>
@@ -122,9 +122,9 @@ TEST_F(ScreenshotExportTest, UniqueFileURLNumbersTakenNames) {
 
 TEST_F(ScreenshotExportTest, SettingsReadWithTheirAbsentValues) {
     EXPECT_EQ(library::currentExportFormat(m_defaults), ScreenshotExportFormat::png);
-    EXPECT_TRUE(settings::playSoundsEnabled(m_defaults));
-    EXPECT_FALSE(settings::notchPeekEnabled(m_defaults));
-    EXPECT_TRUE(settings::recordingSystemAudioEnabled(m_defaults));
+    EXPECT_TRUE(settings::read(m_defaults, settings::playSounds));
+    EXPECT_FALSE(settings::read(m_defaults, settings::notchPeek));
+    EXPECT_TRUE(settings::read(m_defaults, settings::recordingSystemAudio));
     EXPECT_EQ(m_export.exportDirectoryURL(), exportFolder());
 
     m_defaults.setString("exportFormat", "heic");
@@ -133,9 +133,9 @@ TEST_F(ScreenshotExportTest, SettingsReadWithTheirAbsentValues) {
     m_defaults.setBool("recordingSystemAudio", false);
     m_defaults.setString("exportDirectoryPath", "");
     EXPECT_EQ(library::currentExportFormat(m_defaults), ScreenshotExportFormat::heic);
-    EXPECT_FALSE(settings::playSoundsEnabled(m_defaults));
-    EXPECT_TRUE(settings::notchPeekEnabled(m_defaults));
-    EXPECT_FALSE(settings::recordingSystemAudioEnabled(m_defaults));
+    EXPECT_FALSE(settings::read(m_defaults, settings::playSounds));
+    EXPECT_TRUE(settings::read(m_defaults, settings::notchPeek));
+    EXPECT_FALSE(settings::read(m_defaults, settings::recordingSystemAudio));
     EXPECT_EQ(m_export.exportDirectoryURL(), exportFolder()) << "an empty path is the default";
 
     m_defaults.setString("exportFormat", "gif");

@@ -220,6 +220,30 @@ TEST_F(HistoryTest, DefaultsAndByteExactRows) {
     EXPECT_EQ(load()->items(), items);
 }
 
+TEST(ScreenshotHistoryItemTest, EveryFieldIsWrittenInItsOrderAndReadBack) {
+    ScreenshotHistoryItem item;
+    item.id = *Uuid::fromString(kId1);
+    item.createdAt = Date::fromSecondsSinceReferenceDate(762872829.25);
+    item.updatedAt = Date::fromSecondsSinceReferenceDate(1);
+    item.fileName = "a.mp4";
+    item.pixelWidth = 10;
+    item.pixelHeight = 20;
+    item.kind = PreviewMediaKind::video;
+    item.duration = 0.1;
+    item.cloudURL = "https://example.test/a";
+    item.hasEdits = true;
+    item.recordingSessionPath = "/r/one";
+    item.displayName = "Trip";
+    item.isMotion = true;
+    const std::string bytes = foundation::json::encode(item, foundation::json::Coding::History).value();
+    EXPECT_EQ(bytes, std::string(R"({"id":")") + kId1 +
+                         R"(","createdAt":762872829.25,"updatedAt":1,"fileName":"a.mp4","pixelWidth":10,)"
+                         R"("pixelHeight":20,"kind":"video","duration":0.1,"cloudURL":"https:\/\/example.test\/a",)"
+                         R"("hasEdits":true,"recordingSessionPath":"\/r\/one","displayName":"Trip","isMotion":true})");
+    EXPECT_EQ(foundation::json::decode<ScreenshotHistoryItem>(bytes, foundation::json::Coding::History).value(),
+              item);
+}
+
 TEST_F(HistoryTest, RecordingRowsResolveOnlyToSessionsInsideRecordings) {
     addHistoryFile("fallback.mov");
     const RecordingSession session = makeSession("Kestrelcapture_2025-03-05-14-07-09_3F2A9C", std::nullopt);

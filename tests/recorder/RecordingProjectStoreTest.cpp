@@ -7,6 +7,7 @@
 
 #include "recorder/CaptureManifest.h"
 #include "recorder/FileDates.h"
+#include "recorder/RecordingProjectMetadata.h"
 #include "recorder/RecordingProjectStore.h"
 #include "recorder/StudioProjectRegistry.h"
 #include "support/QtTestApplication.h"
@@ -41,6 +42,22 @@ protected:
         return session;
     }
 };
+
+TEST(RecordingProjectMetadataTest, WritesOnlyPresentFieldsAndReadsThemBack) {
+    RecordingProjectMetadata metadata;
+    metadata.version = 1;
+    metadata.savedAt = Date::fromIso8601("2025-03-07T10:00:00Z");
+    std::string bytes = RecordingSession::encode(metadata).value();
+    EXPECT_EQ(bytes, R"({"savedAt":"2025-03-07T10:00:00Z","version":1})");
+    EXPECT_EQ(RecordingSession::decode<RecordingProjectMetadata>(bytes).value(), metadata);
+
+    metadata.displayName = "Demo";
+    metadata.lastOpenedAt = metadata.savedAt;
+    bytes = RecordingSession::encode(metadata).value();
+    EXPECT_EQ(bytes, R"({"displayName":"Demo","lastOpenedAt":"2025-03-07T10:00:00Z",)"
+                     R"("savedAt":"2025-03-07T10:00:00Z","version":1})");
+    EXPECT_EQ(RecordingSession::decode<RecordingProjectMetadata>(bytes).value(), metadata);
+}
 
 TEST_F(RecordingProjectStoreTest, SummariesFromTheFolderFiles) {
     const RecordingSession bare = makeSession("2025-03-05-14-07-09");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ TEST(AfterCaptureSettingsTest, MigrationSeedsBothSettingsFromLegacyKeys) {
 
         settings::migrateAfterCaptureSettings(defaults);
 
-        EXPECT_EQ(defaults.string(settings::kAfterScreenshotKey), c.screenshot);
-        EXPECT_EQ(defaults.string(settings::kAfterRecordingKey), c.recording);
+        EXPECT_EQ(defaults.string(settings::afterScreenshot.key), c.screenshot);
+        EXPECT_EQ(defaults.string(settings::afterRecording.key), c.recording);
         for (const auto& [key, value] : c.legacy) {
             EXPECT_EQ(defaults.object(key), value) << key << " is only read";
         }
@@ -76,8 +77,8 @@ TEST(AfterCaptureSettingsTest, MigrationRunsOnceAndLaterLegacyChangesDoNothing) 
 
 TEST(AfterCaptureSettingsTest, ReadersReturnTheStoredCase) {
     platform::Defaults defaults;
-    defaults.setString(settings::kAfterScreenshotKey, "saveToFolder");
-    defaults.setString(settings::kAfterRecordingKey, "copyLink");
+    defaults.setString(settings::afterScreenshot.key, "saveToFolder");
+    defaults.setString(settings::afterRecording.key, "copyLink");
     defaults.setBool("afterCapture.screenshot.annotate", true);  // ignored: text is stored
     EXPECT_EQ(settings::currentAfterScreenshot(defaults), AfterScreenshot::saveToFolder);
     EXPECT_EQ(settings::currentAfterRecording(defaults), AfterRecording::copyLink);
@@ -85,23 +86,23 @@ TEST(AfterCaptureSettingsTest, ReadersReturnTheStoredCase) {
 
 TEST(AfterCaptureSettingsTest, UnknownTextReadsAsDefaultAndIsKept) {
     platform::Defaults defaults;
-    defaults.setString(settings::kAfterScreenshotKey, "sendByFax");
-    defaults.setString(settings::kAfterRecordingKey, "copyAndShowCard");  // a screenshot-only case
+    defaults.setString(settings::afterScreenshot.key, "sendByFax");
+    defaults.setString(settings::afterRecording.key, "copyAndShowCard");  // a screenshot-only case
     defaults.setBool("afterCapture.recording.upload", true);
 
     EXPECT_EQ(settings::currentAfterScreenshot(defaults), AfterScreenshot::copyAndShowCard);
     EXPECT_EQ(settings::currentAfterRecording(defaults), AfterRecording::openEditor);
-    EXPECT_EQ(defaults.string(settings::kAfterScreenshotKey), "sendByFax");
-    EXPECT_EQ(defaults.string(settings::kAfterRecordingKey), "copyAndShowCard");
+    EXPECT_EQ(defaults.string(settings::afterScreenshot.key), "sendByFax");
+    EXPECT_EQ(defaults.string(settings::afterRecording.key), "copyAndShowCard");
 }
 
 TEST(AfterCaptureSettingsTest, NonTextValueCountsAsNothingStored) {
     // A setting of the wrong type is replaced by the legacy choice, as if it were absent.
     platform::Defaults defaults;
-    defaults.setBool(settings::kAfterScreenshotKey, true);
+    defaults.setBool(settings::afterScreenshot.key, true);
     defaults.setBool("afterCapture.screenshot.upload", true);
     EXPECT_EQ(settings::currentAfterScreenshot(defaults), AfterScreenshot::copyLink);
-    EXPECT_EQ(defaults.string(settings::kAfterScreenshotKey), "copyLink");
+    EXPECT_EQ(defaults.string(settings::afterScreenshot.key), "copyLink");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace settings {
 namespace {
@@ -24,16 +25,16 @@ TEST(SurfacePlacementTest, OnlyTheExactTextNotchMeansTheNotch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::Defaults defaults;
-        if (c.stored) defaults.set(kSurfacePlacementKey, *c.stored);
+        if (c.stored) defaults.set(surfacePlacement.key, *c.stored);
         EXPECT_EQ(surfacePlacementIsNotch(defaults), c.isNotch);
     }
 }
 
 TEST(SurfacePlacementTest, ReadsTheSettingOnEveryCall) {
     platform::Defaults defaults;
-    defaults.setString(std::string(kSurfacePlacementKey), "notch");
+    defaults.setString(std::string(surfacePlacement.key), "notch");
     EXPECT_TRUE(surfacePlacementIsNotch(defaults));
-    defaults.remove(kSurfacePlacementKey);
+    defaults.remove(surfacePlacement.key);
     EXPECT_FALSE(surfacePlacementIsNotch(defaults));
 }
 

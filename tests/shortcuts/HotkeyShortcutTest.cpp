@@ -5,6 +5,7 @@
 
 #include "shortcuts/HotkeyShortcut.h"
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST(HotkeyShortcutTest, StoredCaptureShortcutFallsBackToAltOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::Defaults defaults;
-        if (c.bytes) defaults.setData(shortcuts::kCaptureHotkeyDefaultsKey, foundation::Data{*c.bytes});
+        if (c.bytes) defaults.setData(settings::captureHotkey.key, foundation::Data{*c.bytes});
         EXPECT_EQ(HotkeyShortcut::storedCaptureShortcut(defaults), c.expected);
     }
 }

@@ -10,6 +10,7 @@
 #include "support/QtTestApplication.h"
 
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace ui {
 namespace {
@@ -85,7 +86,7 @@ TEST_F(SurfaceWindowPresenterTest, RemembersTheFrameAcrossLaunches) {
         QWidget* window = presenter->window(Surface::library);
         window->setGeometry(moved);
         window->close();
-        EXPECT_TRUE(m_defaults.data(SurfaceWindowPresenter::kLibraryWindowFrameKey));
+        EXPECT_TRUE(m_defaults.data(settings::libraryWindowFrame.key));
     }
     auto relaunched = makePresenter();
     relaunched->show(Surface::library);
@@ -93,7 +94,7 @@ TEST_F(SurfaceWindowPresenterTest, RemembersTheFrameAcrossLaunches) {
 }
 
 TEST_F(SurfaceWindowPresenterTest, AnUnreadableStoredFrameKeepsTheDefault) {
-    m_defaults.setData(SurfaceWindowPresenter::kLibraryWindowFrameKey, {"not a frame"});
+    m_defaults.setData(settings::libraryWindowFrame.key, {"not a frame"});
     auto presenter = makePresenter();
     presenter->show(Surface::library);
     EXPECT_EQ(presenter->window(Surface::library)->size(), QSize(1000, 660));

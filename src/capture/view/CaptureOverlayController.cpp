@@ -17,6 +17,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Defaults.h"
 #include "platform/ScreenSource.h"
+#include "settings/Settings.h"
 
 namespace capture {
 
@@ -316,7 +317,7 @@ void CaptureOverlayController::perform(CaptureAction action) {
         warmCamera();
         if (m_services.previews.startMicrophonePreview) {
             m_services.previews.startMicrophonePreview(
-                m_services.defaults.string(kRecordingMicrophoneDeviceKey));
+                settings::read(m_services.defaults, settings::recordingMicrophoneDevice));
         }
         refreshCanvases();
         return;
@@ -505,7 +506,7 @@ void CaptureOverlayController::stopCameraPreview() {
 }
 
 void CaptureOverlayController::warmCamera() {
-    const auto device = m_services.defaults.string(kRecordingCameraDeviceKey);
+    const auto device = settings::read(m_services.defaults, settings::recordingCameraDevice);
     if (!device || device->empty() || m_warmedCamera) return;
     m_warmedCamera = true;
     const auto displayID = selectionDisplayID() ? selectionDisplayID() : pointerDisplayID();

@@ -5,6 +5,7 @@
 
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace preview {
 
@@ -26,7 +27,7 @@ PreviewWindowCaptureExclusion::PreviewWindowCaptureExclusion(const platform::Def
     : m_defaults(defaults), m_scheduler(scheduler), m_recorderReapply(std::move(recorderReapply)) {
     m_settingWatch =
         QObject::connect(&m_defaults, &platform::Defaults::changed, [this](const QString& key) {
-            if (key == QLatin1String(kRecordingShowsOwnControlsKey))
+            if (settings::isKey(key, settings::recordingShowsOwnControls))
                 reapplySharingTypes();
         });
 }
@@ -55,7 +56,7 @@ void PreviewWindowCaptureExclusion::prune() {
 }
 
 bool PreviewWindowCaptureExclusion::showsOwnControls() const {
-    return m_defaults.boolValue(kRecordingShowsOwnControlsKey);
+    return settings::read(m_defaults, settings::recordingShowsOwnControls);
 }
 
 WindowSharingType PreviewWindowCaptureExclusion::ruleFor(const QWidget* window) const {

@@ -34,7 +34,6 @@ enum class WindowSharingType { none, readOnly };
 class PreviewWindowCaptureExclusion final : public notch::NotchCaptureExclusion {
 public:
     // The user setting that lets our own controls appear in recordings (false when absent).
-    static constexpr const char* kRecordingShowsOwnControlsKey = "recordingShowsOwnControls";
 
     // `recorderReapply` asks the screen recorder to apply its content filter again (it may be
     // empty while no recorder exists). Both references must outlive the registry.

@@ -10,6 +10,7 @@
 
 #include "ui/DesignTokens.h"
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 
 namespace ui {
 
@@ -107,12 +108,12 @@ std::unique_ptr<QWidget> SurfaceWindowPresenter::makeWindow(Surface surface) {
 
 void SurfaceWindowPresenter::saveFrame(const QWidget& window) const {
     const QByteArray geometry = window.saveGeometry();
-    m_defaults.setData(kLibraryWindowFrameKey,
-                       foundation::Data{std::string(geometry.constData(), geometry.size())});
+    settings::write(m_defaults, settings::libraryWindowFrame,
+                    foundation::Data{std::string(geometry.constData(), geometry.size())});
 }
 
 void SurfaceWindowPresenter::restoreFrame(QWidget& window) const {
-    const std::optional<foundation::Data> stored = m_defaults.data(kLibraryWindowFrameKey);
+    const std::optional<foundation::Data> stored = settings::read(m_defaults, settings::libraryWindowFrame);
     if (!stored || stored->bytes.empty()) return;
     // restoreGeometry refuses unreadable data and pulls a frame back onto a connected screen.
     window.restoreGeometry(QByteArray::fromStdString(stored->bytes));

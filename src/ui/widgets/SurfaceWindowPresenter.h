@@ -28,8 +28,6 @@ public:
     // and its window layout). The window takes ownership of the widget.
     using ContentFactory = std::function<QWidget*(Surface surface)>;
 
-    // The settings key of the Library window's remembered frame.
-    static constexpr const char* kLibraryWindowFrameKey = "libraryWindowFrame";
     // The dynamic property that views read to learn they are inside a surface window.
     static constexpr const char* kIsInSurfaceWindowProperty = "isInSurfaceWindow";
 

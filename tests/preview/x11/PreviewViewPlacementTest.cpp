@@ -8,6 +8,7 @@
 #include "platform/ScreenLookup.h"
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"
+#include "settings/Settings.h"
 #include "platform/fake/FakeScreenProvider.h"
 #include "platform/fake/FakeWindowShape.h"
 #include "preview/view/PreviewWindowCaptureExclusion.h"
@@ -132,7 +133,7 @@ TEST_F(PreviewWindowCaptureExclusionViewTest, recordingsAndScreenshotsLeaveOutWh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.showsOwnControls);
         const int before = reapplied;
-        defaults.setBool(PreviewWindowCaptureExclusion::kRecordingShowsOwnControlsKey,
+        defaults.setBool(settings::recordingShowsOwnControls.key,
                          c.showsOwnControls);
         // The change of the setting re-applies every rule and tells the recorder.
         EXPECT_EQ(reapplied, before + 1);

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "settings/AfterCaptureSettings.h"
+#include "settings/Setting.h"
+#include "settings/StoredChoices.h"
+#include "settings/SurfacePlacement.h"
+
+// Every key the program keeps in the settings file, with its type and what it reads as when
+// absent: one line per setting. The key texts are the stored file's format; never change one.
+// Read and write with settings::read(defaults, settings::playSounds) and settings::write.
+
+namespace settings {
+
+// General
+inline constexpr BoolSetting playSounds{"playSounds", true};
+inline constexpr BoolSetting notchPeek{"notchPeek", false};
+inline constexpr BoolSetting showsDockIcon{"showsDockIcon", true, StoredBool::booleanOnly};
+inline constexpr ChoiceSetting<AppAppearance> appAppearance{"appAppearance", AppAppearance::light};
+inline constexpr ChoiceSetting<AppIconStyle> appIconStyle{"appIconStyle", AppIconStyle::classic};
+inline constexpr ChoiceSetting<SurfacePlacement> surfacePlacement{"surfacePlacement",
+                                                                  SurfacePlacement::window};
+inline constexpr DataSetting libraryWindowFrame{"libraryWindowFrame"};  // QWidget::saveGeometry
+// The capture shortcut, a JSON-encoded shortcuts::HotkeyShortcut; absent: Alt+1.
+inline constexpr DataSetting captureHotkey{"captureHotkey.area"};
+
+// After a capture
+inline constexpr ChoiceSetting<AfterScreenshot> afterScreenshot{"afterCapture.screenshot",
+                                                                AfterScreenshot::copyAndShowCard};
+inline constexpr ChoiceSetting<AfterRecording> afterRecording{"afterCapture.recording",
+                                                              AfterRecording::openEditor};
+// The on/off keys of earlier versions, only read, once, to seed the two choices above.
+inline constexpr BoolSetting legacyScreenshotAnnotate{"afterCapture.screenshot.annotate", false};
+inline constexpr BoolSetting legacyScreenshotUpload{"afterCapture.screenshot.upload", false};
+inline constexpr BoolSetting legacyScreenshotShowOverlay{"afterCapture.screenshot.showOverlay", true};
+inline constexpr BoolSetting legacyAutoSaveScreenshots{"autoSaveScreenshots", false};
+inline constexpr BoolSetting legacyRecordingOpenVideoEditor{"afterCapture.recording.openVideoEditor", true};
+inline constexpr BoolSetting legacyRecordingUpload{"afterCapture.recording.upload", false};
+inline constexpr BoolSetting legacyRecordingSave{"afterCapture.recording.save", false};
+
+// Capture and recording
+inline constexpr ChoiceSetting<AspectLock> captureAspectLock{"captureAspectLock", AspectLock::free};
+// An object from a display's stable identifier to its last area, "{{x, y}, {w, h}}".
+inline constexpr JsonSetting captureLastAreas{"captureOverlay.lastAreas"};
+inline constexpr TextSetting recordingCameraDevice{"recordingCameraDeviceID"};
+inline constexpr TextSetting recordingMicrophoneDevice{"recordingMicrophoneDeviceID"};
+inline constexpr BoolSetting recordingSystemAudio{"recordingSystemAudio", true};
+inline constexpr BoolSetting recordingShowsOwnControls{"recordingShowsOwnControls", false};
+
+// Export
+inline constexpr ChoiceSetting<ScreenshotExportFormat> exportFormat{"exportFormat",
+                                                                    ScreenshotExportFormat::png};
+// Absent or empty: the default export folder.
+inline constexpr TextSetting exportDirectoryPath{"exportDirectoryPath"};
+
+// Calls `visit` with every entry above, so checks can run over the whole table. A new entry
+// goes here too.
+template <typename Visitor>
+constexpr void forEachSetting(Visitor&& visit) {
+    visit(playSounds);
+    visit(notchPeek);
+    visit(showsDockIcon);
+    visit(appAppearance);
+    visit(appIconStyle);
+    visit(surfacePlacement);
+    visit(libraryWindowFrame);
+    visit(captureHotkey);
+    visit(afterScreenshot);
+    visit(afterRecording);
+    visit(legacyScreenshotAnnotate);
+    visit(legacyScreenshotUpload);
+    visit(legacyScreenshotShowOverlay);
+    visit(legacyAutoSaveScreenshots);
+    visit(legacyRecordingOpenVideoEditor);
+    visit(legacyRecordingUpload);
+    visit(legacyRecordingSave);
+    visit(captureAspectLock);
+    visit(captureLastAreas);
+    visit(recordingCameraDevice);
+    visit(recordingMicrophoneDevice);
+    visit(recordingSystemAudio);
+    visit(recordingShowsOwnControls);
+    visit(exportFormat);
+    visit(exportDirectoryPath);
+}
+
+}  // namespace settings
