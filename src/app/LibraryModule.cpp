@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QUrl>
 
@@ -11,6 +10,7 @@
 #include "app/NotchModule.h"
 #include "app/PlatformServices.h"
 #include "foundation/Log.h"
+#include "ui/widgets/Alerts.h"
 
 namespace app {
 
@@ -64,12 +64,7 @@ void LibraryModule::recoverInterruptedRecordings() {
         .addRecording = [this](const fs::path& session) { addRecordingToHistory(session); },
         .announce =
             [](const std::string& message, const std::string& informativeText) {
-                QMessageBox alert;
-                alert.setIcon(QMessageBox::Information);
-                alert.setText(QString::fromStdString(message));
-                alert.setInformativeText(QString::fromStdString(informativeText));
-                alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-                alert.exec();
+                ui::presentAlert(ui::AlertStyle::information, message, informativeText);
             },
     });
 }

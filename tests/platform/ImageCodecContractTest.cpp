@@ -15,6 +15,7 @@
 #include "platform/fake/FakeImageCodec.h"
 #include "platform/linux/QtImageCodec.h"
 #include "support/TempStorage.h"
+#include "TinyGif.h"
 
 namespace platform {
 inline void PrintTo(ImageCodecError error, std::ostream* out) { *out << describe(error); }
@@ -26,11 +27,6 @@ namespace fs = std::filesystem;
 using platform::ImageCodecError;
 using platform::ImageFormat;
 
-// A 1 × 1 GIF: Qt reads GIF but has no writer for it.
-const std::string kTinyGif(
-    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00\x21\xf9\x04\x01\x00\x00\x00\x00"
-    "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
-    43);
 
 class QtPictures {
 public:

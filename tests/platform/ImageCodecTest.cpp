@@ -12,6 +12,7 @@
 
 #include "platform/fake/FakeImageCodec.h"
 #include "support/TempStorage.h"
+#include "TinyGif.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ using platform::EncodeOptions;
 using platform::ImageCodecError;
 using platform::ImageFormat;
 
-// A 1 × 1 GIF: Qt reads GIF but has no writer for it.
-const std::string kTinyGif(
-    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00\x21\xf9\x04\x01\x00\x00\x00\x00"
-    "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
-    43);
 
 // Four quadrants of distinct colours, so a turned or mirrored result shows.
 QImage quadrants(int width, int height, bool alpha = false) {

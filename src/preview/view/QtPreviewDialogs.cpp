@@ -1,9 +1,9 @@
 #include "preview/view/QtPreviewDialogs.h"
+#include "ui/widgets/Alerts.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMessageBox>
 
 namespace preview {
 
@@ -48,13 +48,7 @@ void QtPreviewDialogs::presentSavePanel(const SavePanelRequest& request,
 }
 
 void QtPreviewDialogs::presentAlert(const std::string& message, const std::string& informative) {
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Warning);
-    alert.setText(QString::fromStdString(message));
-    alert.setInformativeText(QString::fromStdString(informative));
-    alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    alert.activateWindow();
-    alert.exec();
+    ui::presentAlert(ui::AlertStyle::warning, message, informative);
 }
 
 }  // namespace preview

@@ -1,0 +1,18 @@
+#include "ui/widgets/Alerts.h"
+
+#include <QMessageBox>
+#include <QString>
+
+namespace ui {
+
+void presentAlert(AlertStyle style, const std::string& message, const std::string& informative) {
+    QMessageBox alert;
+    alert.setIcon(style == AlertStyle::warning ? QMessageBox::Warning : QMessageBox::Information);
+    alert.setText(QString::fromStdString(message));
+    alert.setInformativeText(QString::fromStdString(informative));
+    alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    alert.activateWindow();
+    alert.exec();
+}
+
+}  // namespace ui
