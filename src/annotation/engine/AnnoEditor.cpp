@@ -16,14 +16,13 @@ bool finite(const Box& box) {
 }
 
 bool finite(const AnnotationSwatch& swatch) {
-    return std::isfinite(swatch.red) && std::isfinite(swatch.green) &&
-           std::isfinite(swatch.blue) && std::isfinite(swatch.alpha);
+    return std::isfinite(swatch.red) && std::isfinite(swatch.green) && std::isfinite(swatch.blue) &&
+           std::isfinite(swatch.alpha);
 }
 
 // Covers, highlights and magnifiers always work on the picture below them.
 bool drawsOnPicture(const AnnoShape& shape) {
-    return shape.as<RedactionProps>() || shape.as<HighlightProps>() ||
-           shape.as<MagnifierProps>();
+    return shape.as<RedactionProps>() || shape.as<HighlightProps>() || shape.as<MagnifierProps>();
 }
 
 // Whether the hit test counts the inside of the shape, and its extra margin beyond `m`.
@@ -165,16 +164,20 @@ void AnnoEditor::endTextEditing() {
 
 // --- undo -----------------------------------------------------------------------------
 
-void AnnoEditor::pushUndo() {
-    m_undoStack.push_back(m_document.snapshot());
+void AnnoEditor::pushSnapshot(AnnoDocument::Snapshot snapshot) {
+    m_undoStack.push_back(std::move(snapshot));
     if (m_undoStack.size() > kUndoLimit) m_undoStack.erase(m_undoStack.begin());
     m_redoStack.clear();
 }
 
+void AnnoEditor::pushUndo() { pushSnapshot(m_document.snapshot()); }
+
+void AnnoEditor::beginGesture() { m_gestureStart = m_document.snapshot(); }
+
 void AnnoEditor::recordGestureChange() {
-    if (m_gestureRecorded) return;
-    m_gestureRecorded = true;
-    pushUndo();
+    if (!m_gestureStart) return;
+    pushSnapshot(std::move(*m_gestureStart));
+    m_gestureStart.reset();
 }
 
 void AnnoEditor::undo() {
@@ -204,7 +207,8 @@ void AnnoEditor::replaceDocument(std::vector<AnnoShape> shapes,
     m_document.replaceContents(std::move(shapes), std::move(bindings));
     m_selectedIds.clear();
     m_editingTextId.reset();
-    m_gestureRecorded = false;
+    m_gestureStart.reset();
+    m_interaction = interaction::Idle{};
     m_undoStack.clear();
     m_redoStack.clear();
     notify();
@@ -277,13 +281,13 @@ AnnoPointerHint AnnoEditor::pointerHint(const PointerInfo& pointer) {
         return AnnoPointerHint::grab;
     }
     switch (m_tool) {
-    case AnnotationTool::highlight:
-    case AnnotationTool::pixelate:
-    case AnnotationTool::blur:
-    case AnnotationTool::magnifier:
-        return pointer.picturePagePoint ? AnnoPointerHint::place : AnnoPointerHint::plain;
-    default:
-        return AnnoPointerHint::place;
+        case AnnotationTool::highlight:
+        case AnnotationTool::pixelate:
+        case AnnotationTool::blur:
+        case AnnotationTool::magnifier:
+            return pointer.picturePagePoint ? AnnoPointerHint::place : AnnoPointerHint::plain;
+        default:
+            return AnnoPointerHint::place;
     }
 }
 

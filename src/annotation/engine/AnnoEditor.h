@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -7,9 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include <QtCore/qnamespace.h>
-
 #include "annotation/engine/AnnoDocument.h"
+#include "annotation/engine/AnnoInteraction.h"
 #include "annotation/engine/AnnoShape.h"
 #include "annotation/engine/AnnotationSwatch.h"
 #include "annotation/engine/AnnotationTool.h"
@@ -40,22 +41,6 @@ struct AnnoSurfaceMapping {
 
 // What a press would do where the pointer is; the canvas picks its cursor from it.
 enum class AnnoPointerHint { grab, place, plain };
-
-// One pointer sample with its readings on both surfaces (see the pointer machine).
-struct PointerInfo {
-    Vec screenPoint;
-    Vec pagePoint;
-    double pressure = 0.5;
-    bool isPen = false;
-    bool shift = false;
-    bool alt = false;
-    bool command = false;
-    int clickCount = 1;
-    Vec canvasScreenPoint;
-    Vec canvasPagePoint;
-    std::optional<Vec> pictureScreenPoint;
-    std::optional<Vec> picturePagePoint;
-};
 
 // The box around a selection and the matrix that places it: one shape's local box turned with
 // the shape, or an upright page box around several.
@@ -156,9 +141,10 @@ public:
     void redo();
     const std::vector<AnnoDocument::Snapshot>& undoStack() const { return m_undoStack; }
     const std::vector<AnnoDocument::Snapshot>& redoStack() const { return m_redoStack; }
-    // A gesture records its step lazily: `beginGesture()` at the press, `recordGestureChange()`
-    // before each change, which pushes once, at the first one.
-    void beginGesture() { m_gestureRecorded = false; }
+    // A gesture records its step lazily: `beginGesture()` keeps the document as it is at the
+    // press; `recordGestureChange()` turns that into the undo step at the first change, once.
+    // A gesture that changes nothing leaves both stacks as they were.
+    void beginGesture();
     void recordGestureChange();
     // Loads new contents: selection, editing and both histories are emptied. Notifies.
     void replaceDocument(std::vector<AnnoShape> shapes, std::vector<ArrowBinding> bindings);
@@ -207,7 +193,30 @@ public:
     // Shrinks a magnifier about its centre until it fits the lens bounds, then moves it in.
     void fitMagnifierToLens(const AnnoShapeID& id);
 
+    // --- pointer gestures ---------------------------------------------------------------
+    const AnnoInteraction& interaction() const { return m_interaction; }
+    AnnoShapeLayer interactionSurface() const { return m_interactionSurface; }
+    AnnoShapeLayer newShapeLayer() const { return m_newShapeLayer; }
+    // A sample whose points are not finite is ignored.
+    void pointerDown(const PointerInfo& pointer);
+    void pointerMove(const PointerInfo& pointer);
+    void pointerUp(const PointerInfo& pointer);
+    std::int64_t nextNumberedValue() const;
+    // Numbers the badges 1, 2, 3 … in document order; one undo step when any number changes.
+    void renumberNumberedShapes();
+    // One move step of `translating`: every moved shape at its start position plus the delta.
+    void translateSelection(const PointerInfo& press,
+                            const std::unordered_map<AnnoShapeID, Vec>& initial,
+                            const PointerInfo& pointer);
+    // Starts in-place editing of an existing text shape and selects it. Notifies.
+    void beginTextEditing(const AnnoShapeID& id);
+
 private:
+    void pushSnapshot(AnnoDocument::Snapshot snapshot);
+    void createShape(const PointerInfo& pointer);
+    void pressWithSelect(const PointerInfo& pointer);
+    // The pointer as read on one surface; nothing for the picture when it is off the picture.
+    std::optional<PointerInfo> reading(const PointerInfo& pointer, AnnoShapeLayer surface) const;
     void notify();
     std::optional<Box> lensRect() const;
     // Changes every selected shape by `rule`; one undo step and one notification when any
@@ -229,7 +238,10 @@ private:
     std::optional<AnnoShapeID> m_hintedBindingId;
     std::vector<AnnoDocument::Snapshot> m_undoStack;
     std::vector<AnnoDocument::Snapshot> m_redoStack;
-    bool m_gestureRecorded = false;
+    std::optional<AnnoDocument::Snapshot> m_gestureStart;
+    AnnoInteraction m_interaction;
+    AnnoShapeLayer m_interactionSurface = AnnoShapeLayer::picture;
+    AnnoShapeLayer m_newShapeLayer = AnnoShapeLayer::picture;
     std::function<void()> m_onChange;
 };
 

@@ -24,8 +24,8 @@ void AnnoEditor::applyToSelection(const std::function<void(AnnoShape&)>& rule) {
 }
 
 void AnnoEditor::setSelectedSwatch(const AnnotationSwatch& swatch) {
-    if (!std::isfinite(swatch.red) || !std::isfinite(swatch.green) ||
-        !std::isfinite(swatch.blue) || !std::isfinite(swatch.alpha)) {
+    if (!std::isfinite(swatch.red) || !std::isfinite(swatch.green) || !std::isfinite(swatch.blue) ||
+        !std::isfinite(swatch.alpha)) {
         return;
     }
     applyToSelection([&](AnnoShape& shape) {
@@ -38,8 +38,8 @@ void AnnoEditor::setSelectedSwatch(const AnnotationSwatch& swatch) {
 }
 
 void AnnoEditor::setSelectedMarkerSwatch(const AnnotationSwatch& swatch) {
-    if (!std::isfinite(swatch.red) || !std::isfinite(swatch.green) ||
-        !std::isfinite(swatch.blue) || !std::isfinite(swatch.alpha)) {
+    if (!std::isfinite(swatch.red) || !std::isfinite(swatch.green) || !std::isfinite(swatch.blue) ||
+        !std::isfinite(swatch.alpha)) {
         return;
     }
     applyToSelection([&](AnnoShape& shape) {
@@ -100,8 +100,8 @@ void AnnoEditor::stepSelectedNumbers(std::int64_t delta) {
     applyToSelection([&](AnnoShape& shape) {
         if (auto* p = shape.as<NumberedProps>()) {
             p->value = std::min<std::int64_t>(
-                999, std::max<std::int64_t>(1, std::clamp<std::int64_t>(p->value, -2000, 2000) +
-                                                   step));
+                999,
+                std::max<std::int64_t>(1, std::clamp<std::int64_t>(p->value, -2000, 2000) + step));
         }
     });
 }

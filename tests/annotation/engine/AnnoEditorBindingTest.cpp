@@ -24,9 +24,8 @@ TEST_F(AnnoEditorBindingTest, AnEndBindsToTheLaterOfOverlappingMarks) {
     const AnnoShape arrow = arrowAt("arrow", {-50, -50, 1}, {15, 15, 1});
     for (const bool textOnTop : {false, true}) {
         SCOPED_TRACE(textOnTop);
-        editor.replaceDocument(textOnTop ? std::vector{box, text, arrow}
-                                         : std::vector{text, box, arrow},
-                               {});
+        editor.replaceDocument(
+            textOnTop ? std::vector{box, text, arrow} : std::vector{text, box, arrow}, {});
         editor.bindArrowTerminal({"arrow"}, ArrowTerminal::end, true, {15, 15, 1});
         const char* expected = textOnTop ? "text" : "box";
         ASSERT_TRUE(endBinding());

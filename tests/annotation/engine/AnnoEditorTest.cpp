@@ -236,8 +236,9 @@ TEST_F(AnnoEditorTest, HitToleranceIsEightViewPointsButAtLeastFourPageUnits) {
 TEST_F(AnnoEditorTest, HitTestFindsTheTopmostAndMarkersByHalfTheirWidth) {
     add(shapeAt("under", 0, 0, GeoProps{.w = 100, .h = 100, .fill = AnnoFillStyle::solid}));
     add(shapeAt("over", 20, 20, GeoProps{.w = 40, .h = 40, .fill = AnnoFillStyle::solid}));
-    add(shapeAt("marker", 0, 200,
-                DrawProps{.points = {{0, 0, 1}, {100, 0, 1}}, .strokeWidth = 30, .isMarker = true}));
+    add(shapeAt(
+        "marker", 0, 200,
+        DrawProps{.points = {{0, 0, 1}, {100, 0, 1}}, .strokeWidth = 30, .isMarker = true}));
     EXPECT_EQ(editor.hitTest(pointerAt({30, 30, 1}))->id.raw, "over");
     EXPECT_EQ(editor.hitTest(pointerAt({90, 90, 1}))->id.raw, "under");
     EXPECT_EQ(editor.hitTest(pointerAt({50, 220, 1}))->id.raw, "marker");
