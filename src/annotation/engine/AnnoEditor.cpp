@@ -145,10 +145,43 @@ void AnnoEditor::notifyEditingTextObservers(const std::optional<AnnoShapeID>& id
     }
 }
 
+void AnnoEditor::beginTextEditing(const AnnoShapeID& id) {
+    const std::optional<AnnoShape> shape = m_document.shape(id);
+    if (!shape || !shape->as<TextProps>()) return;
+    m_editingTextId = id;
+    m_textEditStart = m_document.snapshot();
+    m_selectedIds = {id};
+    notifyEditingTextObservers(id);
+    notify();
+}
+
+void AnnoEditor::setText(const std::string& text, const AnnoShapeID& id) {
+    std::optional<AnnoShape> shape = m_document.shape(id);
+    TextProps* props = shape ? shape->as<TextProps>() : nullptr;
+    if (!props || props->text == text) return;
+    const double oldWidth = m_document.textMetrics().textSize(*props).width;
+    TextProps changed = *props;
+    changed.text = text;
+    const double grown = m_document.textMetrics().textSize(changed).width - oldWidth;
+    const double shift = changed.align == TextAlign::middle ? -grown / 2
+                         : changed.align == TextAlign::end  ? -grown
+                                                            : 0;
+    shape->x += shift * std::cos(shape->rotation);
+    shape->y += shift * std::sin(shape->rotation);
+    *props = std::move(changed);
+    if (m_textEditStart && m_editingTextId == id) {
+        pushSnapshot(std::move(*m_textEditStart));
+        m_textEditStart.reset();
+    }
+    m_document.updateShapes({*shape});
+    notify();
+}
+
 void AnnoEditor::endTextEditing() {
     if (!m_editingTextId) return;
     const AnnoShapeID id = *m_editingTextId;
     m_editingTextId.reset();
+    m_textEditStart.reset();
     if (const auto shape = m_document.shape(id)) {
         if (const auto* text = shape->as<TextProps>(); text && isBlank(text->text)) {
             m_document.removeShapes({id});
@@ -207,6 +240,7 @@ void AnnoEditor::replaceDocument(std::vector<AnnoShape> shapes,
     m_document.replaceContents(std::move(shapes), std::move(bindings));
     m_selectedIds.clear();
     m_editingTextId.reset();
+    m_textEditStart.reset();
     m_gestureStart.reset();
     m_interaction = interaction::Idle{};
     m_undoStack.clear();

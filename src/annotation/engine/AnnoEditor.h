@@ -130,6 +130,12 @@ public:
     void setEditingTextObserver(const void* owner, EditingTextObserver observer);
     void removeEditingTextObserver(const void* owner);
     void notifyEditingTextObservers(const std::optional<AnnoShapeID>& id);
+    // Starts in-place editing of an existing text shape and selects it. Notifies.
+    void beginTextEditing(const AnnoShapeID& id);
+    // Replaces the text of a text shape, keeping its aligned edge or centre in place. The
+    // first change of an edit records the undo step (the document as editing began, so for
+    // a new text the step also undoes its creation); later keystrokes add none. Notifies.
+    void setText(const std::string& text, const AnnoShapeID& id);
     // Ends in-place editing: an edited text left empty is removed (no undo step of its own),
     // observers hear of the end, the text tools give way to `select`. Notifies.
     void endTextEditing();
@@ -208,8 +214,6 @@ public:
     void translateSelection(const PointerInfo& press,
                             const std::unordered_map<AnnoShapeID, Vec>& initial,
                             const PointerInfo& pointer);
-    // Starts in-place editing of an existing text shape and selects it. Notifies.
-    void beginTextEditing(const AnnoShapeID& id);
 
 private:
     void pushSnapshot(AnnoDocument::Snapshot snapshot);
@@ -239,6 +243,8 @@ private:
     std::vector<AnnoDocument::Snapshot> m_undoStack;
     std::vector<AnnoDocument::Snapshot> m_redoStack;
     std::optional<AnnoDocument::Snapshot> m_gestureStart;
+    // The document as the current text edit began, until its first change records it.
+    std::optional<AnnoDocument::Snapshot> m_textEditStart;
     AnnoInteraction m_interaction;
     AnnoShapeLayer m_interactionSurface = AnnoShapeLayer::picture;
     AnnoShapeLayer m_newShapeLayer = AnnoShapeLayer::picture;

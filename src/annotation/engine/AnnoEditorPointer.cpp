@@ -104,15 +104,6 @@ void AnnoEditor::renumberNumberedShapes() {
     notify();
 }
 
-void AnnoEditor::beginTextEditing(const AnnoShapeID& id) {
-    const std::optional<AnnoShape> shape = m_document.shape(id);
-    if (!shape || !shape->as<TextProps>()) return;
-    m_editingTextId = id;
-    m_selectedIds = {id};
-    notifyEditingTextObservers(id);
-    notify();
-}
-
 // --- pointer-down ---------------------------------------------------------------------
 
 void AnnoEditor::pointerDown(const PointerInfo& pointer) {
@@ -259,10 +250,12 @@ void AnnoEditor::createShape(const PointerInfo& pointer) {
             shape.y = p.y - size.height / 2;
             shape.kind = std::move(text);
             m_document.addShape(std::move(shape));
-            recordGestureChange();
             m_selectedIds = {id};
             beginTextEditing(id);
-            notify();
+            // The creation becomes an undo step with the first keystroke; a text left empty
+            // goes when editing ends and leaves no step behind.
+            m_textEditStart = std::move(m_gestureStart);
+            m_gestureStart.reset();
             return;
         }
         case AnnotationTool::select:

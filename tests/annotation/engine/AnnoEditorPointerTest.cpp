@@ -190,6 +190,52 @@ TEST_F(AnnoEditorPointerTest, BrushingReplacesOrWithShiftExtendsTheSelection) {
     EXPECT_TRUE(editor.undoStack().empty());
 }
 
+TEST_F(AnnoEditorPointerTest, ANewTextBecomesAStepWithItsFirstKeystrokeOrLeavesNothing) {
+    int ended = 0;
+    editor.setEditingTextObserver(this, [&](const std::optional<AnnoShapeID>& id) {
+        if (!id) ++ended;
+    });
+    editor.setTool(AnnotationTool::text);
+    drag({at(100, 100)});
+    ASSERT_EQ(shapes().size(), 1u);
+    ASSERT_TRUE(editor.editingTextId());
+    editor.endTextEditing();
+    EXPECT_TRUE(shapes().empty()) << "an empty text goes";
+    EXPECT_TRUE(editor.undoStack().empty());
+    EXPECT_EQ(editor.tool(), AnnotationTool::select);
+    EXPECT_EQ(ended, 1);
+
+    editor.setTool(AnnotationTool::text);
+    drag({at(100, 100)});
+    const AnnoShapeID id = shapes().front().id;
+    editor.setText("H", id);
+    editor.setText("Hi", id);
+    editor.endTextEditing();
+    EXPECT_EQ(shapes().front().as<TextProps>()->text, "Hi");
+    ASSERT_EQ(editor.undoStack().size(), 1u);
+    editor.undo();
+    EXPECT_TRUE(shapes().empty());
+    editor.removeEditingTextObserver(this);
+}
+
+TEST_F(AnnoEditorPointerTest, UndoAfterRetypingAnExistingTextRestoresOnlyTheText) {
+    add(rectangleAt("box", 0, 0, 10, 10));
+    editor.pushUndo();
+    add(shapeAt("label", 200, 100,
+                TextProps{.text = "Hi", .fontSize = 20, .align = TextAlign::middle}));
+    editor.beginTextEditing({"label"});
+    editor.setText("Hiya", {"label"});
+    // Two more characters of 10 units each: the centre stays, so x moves back by 10.
+    EXPECT_EQ(editor.document().shape({"label"})->x, 190);
+    editor.setText("Hiya!", {"label"});
+    editor.endTextEditing();
+    ASSERT_EQ(editor.undoStack().size(), 2u);
+    editor.undo();
+    ASSERT_EQ(shapes().size(), 2u);
+    EXPECT_EQ(editor.document().shape({"label"})->as<TextProps>()->text, "Hi");
+    EXPECT_EQ(editor.document().shape({"label"})->x, 200);
+}
+
 TEST_F(AnnoEditorPointerTest, ASampleWithANonFiniteNumberIsIgnored) {
     PointerInfo bad = at(100, 100);
     bad.picturePagePoint->x = std::numeric_limits<double>::quiet_NaN();
