@@ -35,6 +35,7 @@
 #include "app/NotchScrollFeedback.h"
 #include "platform/ScreenLookup.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/view/CaptureOverlayPanel.h"
 #include "capture/view/QtOwnWindowHider.h"
 #include "capture/ScrollCaptureSession.h"
 #include "capture/StillCapturer.h"
@@ -360,7 +361,8 @@ protected:
         std::optional<Outcome> outcome;
         m_coordinator->performCapture(CaptureAction::scroll, [&](Outcome o) { outcome = o; });
         if (!pumpUntil([&] { return !keyboardIsFree(); })) return std::nullopt;
-        pump(10);
+        // The drag lands on the overlay's panels once they are on the screen.
+        if (!panelsShown(m_wiring->overlay)) return std::nullopt;
         drag(from, to);
         if (!pumpUntil([&] { return m_wiring->overlay.phase() == Phase::adjusting; })) return std::nullopt;
         tap(XK_Return);
