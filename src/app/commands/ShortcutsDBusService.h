@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QString>
 
-namespace app {
+#include "app/commands/ShortcutsActions.h"
 
-class ShortcutsActions;
+class QDBusServiceWatcher;
+
+namespace app {
 
 // Publishes the automation actions on the session bus, so scripts and automation tools can
 // call them: service "com.quorvian.kestrelcapture" (the application identifier), object
@@ -38,6 +40,12 @@ public slots:
     void ToggleScreenRecording();
 
 private:
+    // Watches the current call's sender leave the bus; made before the action starts, so an
+    // answer given at once can end the watch. Owned by this object until the answer ends it.
+    QDBusServiceWatcher* watchCaller();
+    // Abandons `call` when the sender `watcher` watches leaves (or already left) the bus.
+    void abandonWhenCallerLeaves(QDBusServiceWatcher* watcher, ShortcutsActions::Call call);
+
     ShortcutsActions& m_actions;
 };
 
