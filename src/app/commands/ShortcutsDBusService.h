@@ -16,7 +16,9 @@ namespace app {
 // methods answer the path of the history copy, CaptureText the text, the recording methods
 // nothing; a failure is the D-Bus error "com.quorvian.kestrelcapture.Error.<case>" with the
 // action's sentence. Screenshots wait for the user, so their replies are sent later; callers
-// should give them a long timeout. The session bus only lets the same user in. Main thread.
+// should give them a long timeout; a caller that leaves the bus before the answer (it gave up
+// waiting) has its capture overlay cancelled. The session bus only lets the same user in.
+// Main thread.
 class ShortcutsDBusService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.quorvian.kestrelcapture")
