@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,6 +63,8 @@ public:
         m_fd = -1;
         return result == 0 ? 0 : errno;
     }
+    // Hands the descriptor to the caller, who closes it from then on.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -146,14 +149,35 @@ std::expected<void, FileError> writeFileDirectly(const fs::path& path, std::stri
     return {};
 }
 
-std::expected<std::string, FileError> readFile(const fs::path& path) {
+namespace {
+
+// Opens `path` for reading and fills `info` when it is a regular file; the read error naming
+// it otherwise. The caller closes the descriptor.
+std::expected<int, FileError> openRegularFile(const fs::path& path, struct stat& info) {
     // O_NONBLOCK so a FIFO in the file's place fails the check below instead of blocking.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) return std::unexpected(readError(errno, path));
-    struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(readError(errno, path));
     if (S_ISDIR(info.st_mode)) return std::unexpected(readError(EISDIR, path));
     if (!S_ISREG(info.st_mode)) return std::unexpected(readError(EINVAL, path));
+    return fd.release();
+}
+
+}  // namespace
+
+std::expected<void, FileError> checkReadableFile(const fs::path& path) {
+    struct stat info {};
+    const auto opened = openRegularFile(path, info);
+    if (!opened) return std::unexpected(opened.error());
+    ::close(*opened);
+    return {};
+}
+
+std::expected<std::string, FileError> readFile(const fs::path& path) {
+    struct stat info {};
+    auto opened = openRegularFile(path, info);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    Descriptor fd(*opened);
 
     // Read to the end rather than trusting st_size: the file may grow meanwhile, and some
     // kernel files report a size of 0.

@@ -30,6 +30,10 @@ struct FileError {
 [[nodiscard]] std::expected<void, FileError> writeFileDirectly(const std::filesystem::path& path,
                                                                std::string_view bytes);
 
+// Succeeds when `path` is a regular file this process can read; otherwise the error naming
+// it ("Couldn't read “capture.png”: No such file or directory").
+[[nodiscard]] std::expected<void, FileError> checkReadableFile(const std::filesystem::path& path);
+
 // The whole content of a regular file.
 [[nodiscard]] std::expected<std::string, FileError> readFile(const std::filesystem::path& path);
 

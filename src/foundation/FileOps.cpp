@@ -51,6 +51,8 @@ std::expected<void, FileError> moveFile(const fs::path& from, const fs::path& to
     if (std::rename(from.c_str(), to.c_str()) == 0) return {};
     if (errno != EXDEV) return std::unexpected(fileError(std::error_code(errno, std::generic_category()), from));
 
+    // A missing or unreadable source is its own fault, not the destination's.
+    if (auto readable = checkReadableFile(from); !readable) return readable;
     const fs::path staged = stagedName(to);
     std::error_code error = copyAndSync(from, staged, std::nullopt);
     if (!error && injectedWriteFault(WriteStep::rename) != 0) {
@@ -69,6 +71,8 @@ std::expected<void, FileError> moveFile(const fs::path& from, const fs::path& to
 
 std::expected<void, FileError> copyFile(const fs::path& from, const fs::path& to,
                                         std::optional<fs::perms> mode) {
+    // A missing or unreadable source is its own fault, not the destination's.
+    if (auto readable = checkReadableFile(from); !readable) return readable;
     const fs::path staged = stagedName(to);
     std::error_code error = copyAndSync(from, staged, mode);
     if (!error) {

@@ -400,8 +400,10 @@ void NotchPresenter::transition(const NotchSurface& surface, const NotchGeometry
     if (surface.isSheet()) m_panel->makeKeyWindow();
     m_state.setSurface(surface);
     const double duration = m_reduceMotion ? kSwitchDurationReduced : kSwitchDuration;
+    m_switching = generation;
     later(duration, [generation, newSize, geometry](NotchPresenter& self) {
         if (generation == self.m_generation) self.setPanelFrame(newSize, geometry);
+        if (self.m_switching == generation) self.m_switching.reset();
     });
 }
 

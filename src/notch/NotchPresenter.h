@@ -148,6 +148,9 @@ public:
     // The panel once made; null before the first showing.
     NotchPanelControl* panel() const { return m_panel.get(); }
     std::int64_t generation() const { return m_generation; }
+    // Whether the panel is still switching between two surfaces (it stays large enough for
+    // both until the switch ends, then takes the new surface's size).
+    bool isSwitching() const { return m_switching == m_generation; }
 
     // Outside clicks -------------------------------------------------------------------------
 
@@ -198,6 +201,8 @@ private:
     std::optional<std::uint32_t> m_peekDisplayID;
 
     std::int64_t m_generation = 0;
+    // The generation whose surface switch has not ended yet, if any.
+    std::optional<std::int64_t> m_switching;
     bool m_watchesOutsideClicks = false;
     bool m_panelIsScreenshotWindow = false;
     std::optional<foundation::Date> m_lastOutsideClickDismissal;

@@ -26,14 +26,10 @@ protected:
             .scheduler = clock,
             .captureFullScreen = [this](ShortcutsActions::FileDone done) { done(fullScreenFile); },
             .captureScreenshotWithOverlay =
-                [this](ShortcutsActions::FileDone done) { done(overlayFile); },
+                [this](ShortcutsActions::FileDone done) { runOverlay(std::move(done), overlayFile); },
             .captureText =
                 [this](std::function<void(CaptureCoordinator::Outcome)> done) {
-                    if (overlayStaysOpen) {
-                        openOverlay = std::move(done);
-                    } else {
-                        done(textOutcome);
-                    }
+                    runOverlay(std::move(done), textOutcome);
                 },
             .cancelOverlay =
                 [this] {
@@ -48,6 +44,15 @@ protected:
         });
     }
 
+    void runOverlay(std::function<void(CaptureCoordinator::Outcome)> done,
+                    const CaptureCoordinator::Outcome& outcome) {
+        if (overlayStaysOpen) {
+            openOverlay = std::move(done);
+        } else {
+            done(outcome);
+        }
+    }
+
     foundation::FakeClock clock;
     app::testing::FakeRecorder recorder;
     CaptureCoordinator::Outcome fullScreenFile = CaptureCoordinator::Outcome::failed();
@@ -56,7 +61,7 @@ protected:
     std::optional<std::uint32_t> target;
     std::vector<platform::Screen> displays{display(1), display(2)};
     std::vector<std::uint32_t> recordedDisplays;
-    // While set, a text capture keeps its overlay open until cancelOverlay.
+    // While set, an overlay capture (window, area, text) stays open until cancelOverlay.
     bool overlayStaysOpen = false;
     std::function<void(CaptureCoordinator::Outcome)> openOverlay;
     int overlayCancels = 0;
@@ -147,27 +152,54 @@ TEST_F(ShortcutsActionsTest, CaptureTextAnswersOnlyCopiedText) {
     }
 }
 
-TEST_F(ShortcutsActionsTest, ATextCallWhoseCallerGaveUpCancelsItsOverlayOnce) {
-    auto actions = makeActions();
-    overlayStaysOpen = true;
-    std::vector<ShortcutsActions::TextResult> answers;
-    const auto call = actions.captureText([&](auto result) { answers.push_back(result); });
-    ASSERT_TRUE(openOverlay);
+TEST_F(ShortcutsActionsTest, AnOverlayCallWhoseCallerGaveUpCancelsItsOverlayOnce) {
+    // Each overlay call, started with a completion that notes whether it answered cancelled.
+    using Start = std::function<ShortcutsActions::Call(ShortcutsActions&, std::vector<bool>&)>;
+    const auto noteCancelled = [](std::vector<bool>& answers) {
+        return [&answers](const auto& result) {
+            answers.push_back(!result &&
+                              result.error() == KestrelcaptureIntentError::captureCancelled);
+        };
+    };
+    const struct Case {
+        const char* name;
+        Start start;
+    } cases[] = {
+        {"window", [&](auto& actions, auto& answers) {
+             return actions.takeWindowScreenshot(noteCancelled(answers));
+         }},
+        {"area", [&](auto& actions, auto& answers) {
+             return actions.takeAreaScreenshot(noteCancelled(answers));
+         }},
+        {"text", [&](auto& actions, auto& answers) {
+             return actions.captureText(noteCancelled(answers));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto actions = makeActions();
+        overlayCancels = 0;
+        overlayStaysOpen = true;
+        std::vector<bool> answers;
+        const auto call = c.start(actions, answers);
+        ASSERT_TRUE(openOverlay);
 
-    actions.abandonCaptureText(call);
-    EXPECT_EQ(overlayCancels, 1);
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], std::unexpected(KestrelcaptureIntentError::captureCancelled));
+        actions.abandon(call);
+        EXPECT_EQ(overlayCancels, 1);
+        EXPECT_EQ(answers, std::vector<bool>{true});
 
-    // Once answered, a late word that the caller left closes nothing: the overlay open now
-    // may be another run's.
-    actions.abandonCaptureText(call);
-    overlayStaysOpen = false;
-    textOutcome = CaptureCoordinator::Outcome::textCapture(CaptureTextOutcome::copied("Hi"));
-    const auto answered = actions.captureText([&](auto result) { answers.push_back(result); });
-    actions.abandonCaptureText(answered);
-    EXPECT_EQ(overlayCancels, 1);
-    EXPECT_EQ(answers.size(), 2u);
+        // Once answered, a late word that the caller left closes nothing: the overlay open
+        // now may be another run's.
+        actions.abandon(call);
+        overlayStaysOpen = false;
+        overlayFile = CaptureCoordinator::Outcome::screenshot("/history/shot.png");
+        textOutcome = CaptureCoordinator::Outcome::textCapture(CaptureTextOutcome::copied("Hi"));
+        const auto answered = c.start(actions, answers);
+        actions.abandon(answered);
+        EXPECT_EQ(overlayCancels, 1);
+        EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+        overlayFile = CaptureCoordinator::Outcome::cancelled();
+    }
 }
 
 TEST_F(ShortcutsActionsTest, StartFailsUnlessTheRecorderIsIdle) {

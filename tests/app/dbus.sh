@@ -121,23 +121,25 @@ else
 fi
 report "TakeAreaScreenshot closed with Escape fails as cancelled" "$problem" "$root/stderr"
 
-problem=""
-poll 50 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1'
 # A caller that gives up waiting leaves the bus; nobody is left waiting for its overlay.
-gdbus call --session --timeout 3 --dest com.quorvian.kestrelcapture \
-    --object-path /com/quorvian/kestrelcapture \
-    --method com.quorvian.kestrelcapture.CaptureText >"$root/text-answer" 2>&1 &
-caller=$!
-if ! poll 100 overlay_shown; then
-    problem="CaptureText didn't open the overlay"
-else
-    wait "$caller"
-    grep -q "Timeout was reached" "$root/text-answer" ||
-        problem="the caller didn't give up: $(cat "$root/text-answer")"
-    poll 50 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1' ||
-        problem="the overlay stayed open 5 s after its caller left"
-fi
-report "CaptureText whose caller gives up closes its overlay" "$problem" "$root/stderr"
+for method in CaptureText TakeWindowScreenshot; do
+    problem=""
+    poll 50 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1'
+    gdbus call --session --timeout 3 --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture \
+        --method "com.quorvian.kestrelcapture.$method" >"$root/gave-up-answer" 2>&1 &
+    caller=$!
+    if ! poll 100 overlay_shown; then
+        problem="$method didn't open the overlay"
+    else
+        wait "$caller"
+        grep -q "Timeout was reached" "$root/gave-up-answer" ||
+            problem="the caller didn't give up: $(cat "$root/gave-up-answer")"
+        poll 50 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1' ||
+            problem="the overlay stayed open 5 s after its caller left"
+    fi
+    report "$method whose caller gives up closes its overlay" "$problem" "$root/stderr"
+done
 
 problem=""
 poll 50 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1'

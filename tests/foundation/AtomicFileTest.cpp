@@ -6,9 +6,11 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/FileOps.h"
 #include "support/ScratchLocations.h"
@@ -226,6 +228,31 @@ TEST_F(AtomicFileTest, CopiesAreWholeNeverReplaceAndTakeTheGivenMode) {
 
     ASSERT_TRUE(writeFileAtomically(m_folder / "index.json", "x", fs::perms(0600)));
     EXPECT_EQ(modeOf(m_folder / "index.json"), 0600u);
+}
+
+TEST_F(AtomicFileTest, ACopyFromASourceThatCantBeReadNamesTheSource) {
+    const fs::path unreadable = m_scratch.root() / "locked.png";
+    ASSERT_TRUE(writeFileAtomically(unreadable, "picture bytes", fs::perms(0)));
+    const fs::path folder = m_scratch.root() / "album.png";
+    fs::create_directories(folder);
+    struct Case {
+        const char* name;
+        fs::path source;
+        int code;
+    };
+    std::vector<Case> cases{{"missing", m_scratch.root() / "gone.png", ENOENT},
+                            {"a folder", folder, EISDIR}};
+    // Permissions don't hold the superuser back.
+    if (::geteuid() != 0) cases.push_back({"not readable", unreadable, EACCES});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto copied = copyFile(c.source, m_folder / "copy.png");
+        ASSERT_FALSE(copied);
+        EXPECT_EQ(copied.error().code, c.code);
+        EXPECT_EQ(copied.error().description, "Couldn't read “" + c.source.filename().string() +
+                                                  "”: " + std::strerror(c.code));
+        EXPECT_TRUE(namesInFolder(m_folder).empty());
+    }
 }
 
 TEST(FileErrorTest, DescribesTheFileByNameWithTheSystemReason) {

@@ -313,8 +313,10 @@ TEST_F(NotchPresenterTest, SwitchingInPlaceGrowsThenShrinksThePanel) {
     presenter.expand(NotchSurface::settings());
     EXPECT_EQ(h.panel->frame(), libraryFrame) << "kept at the larger size during the switch";
     EXPECT_EQ(state.surface(), NotchSurface::settings());
+    EXPECT_TRUE(presenter.isSwitching());
     h.clock.advance(NotchPresenter::kSwitchDuration);
     EXPECT_EQ(h.panel->frame().size(), QSizeF(844, 612));
+    EXPECT_FALSE(presenter.isSwitching());
     EXPECT_EQ(h.panel->orderOutCount, 0);
 }
 

@@ -69,23 +69,33 @@ void ShortcutsActions::takeFullScreenScreenshot(std::function<void(FileResult)> 
     });
 }
 
-void ShortcutsActions::takeWindowScreenshot(std::function<void(FileResult)> done) {
-    m_services.captureScreenshotWithOverlay([done = std::move(done)](CaptureCoordinator::Outcome outcome) {
-        fileResult(done, outcome);
-    });
+ShortcutsActions::OpenCall ShortcutsActions::openCall() {
+    const Call call = m_nextCall++;
+    m_unansweredCalls->insert(call);
+    return {call, [unanswered = m_unansweredCalls, call] { unanswered->erase(call); }};
 }
 
-void ShortcutsActions::takeAreaScreenshot(std::function<void(FileResult)> done) {
-    takeWindowScreenshot(std::move(done));
+ShortcutsActions::Call ShortcutsActions::takeWindowScreenshot(
+    std::function<void(FileResult)> done) {
+    auto [call, answered] = openCall();
+    m_services.captureScreenshotWithOverlay(
+        [answered = std::move(answered), done = std::move(done)](
+            CaptureCoordinator::Outcome outcome) {
+            answered();
+            fileResult(done, outcome);
+        });
+    return call;
 }
 
-ShortcutsActions::TextCall ShortcutsActions::captureText(std::function<void(TextResult)> done) {
-    const TextCall call = m_nextTextCall++;
-    m_unansweredTextCalls->insert(call);
-    // The set is shared, so a flow that ends after the actions are gone still finds it.
-    m_services.captureText([unanswered = m_unansweredTextCalls, call, done = std::move(done)](
+ShortcutsActions::Call ShortcutsActions::takeAreaScreenshot(std::function<void(FileResult)> done) {
+    return takeWindowScreenshot(std::move(done));
+}
+
+ShortcutsActions::Call ShortcutsActions::captureText(std::function<void(TextResult)> done) {
+    auto [call, answered] = openCall();
+    m_services.captureText([answered = std::move(answered), done = std::move(done)](
                                CaptureCoordinator::Outcome outcome) {
-        unanswered->erase(call);
+        answered();
         if (outcome.kind != CaptureCoordinator::Outcome::Kind::text) {
             done(std::unexpected(KestrelcaptureIntentError::captureCancelled));
             return;
@@ -105,10 +115,11 @@ ShortcutsActions::TextCall ShortcutsActions::captureText(std::function<void(Text
     return call;
 }
 
-void ShortcutsActions::abandonCaptureText(TextCall call) {
-    // Past the overlay (text being recognised) no other overlay can open meanwhile, since
-    // one capture flow runs at a time: the cancel then finds nothing to close.
-    if (m_unansweredTextCalls->contains(call)) m_services.cancelOverlay();
+void ShortcutsActions::abandon(Call call) {
+    // Past the overlay (the picture being saved, text being recognised) no other overlay can
+    // open meanwhile, since one capture flow runs at a time: the cancel then finds nothing to
+    // close.
+    if (m_unansweredCalls->contains(call)) m_services.cancelOverlay();
 }
 
 bool ShortcutsActions::recorderIsIdle() const {

@@ -72,17 +72,18 @@ public:
 
     // "Take Full Screen Screenshot": the history copy of the target display, no overlay.
     void takeFullScreenScreenshot(std::function<void(FileResult)> done);
+    // Names one call that waits on the capture overlay (window, area, text) until it is
+    // answered.
+    using Call = std::uint64_t;
     // "Take Window Screenshot" and "Take Area Screenshot": the overlay in screenshot mode.
-    void takeWindowScreenshot(std::function<void(FileResult)> done);
-    void takeAreaScreenshot(std::function<void(FileResult)> done);
-    // Names one captureText() call until it is answered.
-    using TextCall = std::uint64_t;
+    Call takeWindowScreenshot(std::function<void(FileResult)> done);
+    Call takeAreaScreenshot(std::function<void(FileResult)> done);
     // "Capture Text": the recognised text, which is also on the clipboard.
-    TextCall captureText(std::function<void(TextResult)> done);
+    Call captureText(std::function<void(TextResult)> done);
     // The caller of `call` gave up waiting (it left the bus): while that call is unanswered
     // its overlay is cancelled, so nobody is left with an overlay that no one waits for. The
     // call is then answered as cancelled. Nothing once the call was answered.
-    void abandonCaptureText(TextCall call);
+    void abandon(Call call);
 
     // "Start Screen Recording": chooses the display and starts the recording on the next turn
     // of the main loop; succeeds once a display is chosen (a refused permission is told to
@@ -98,11 +99,18 @@ private:
     static void fileResult(const std::function<void(FileResult)>& done,
                            const capture::CaptureCoordinator::Outcome& outcome);
 
+    // Names a new overlay call, unanswered until `answered` (kept by its completion) runs.
+    struct OpenCall {
+        Call call;
+        std::function<void()> answered;
+    };
+    OpenCall openCall();
+
     Services m_services;
-    TextCall m_nextTextCall = 1;
-    // The text calls not answered yet.
-    std::shared_ptr<std::set<TextCall>> m_unansweredTextCalls =
-        std::make_shared<std::set<TextCall>>();
+    Call m_nextCall = 1;
+    // The overlay calls not answered yet. Shared, so a flow that ends after the actions are
+    // gone still finds it.
+    std::shared_ptr<std::set<Call>> m_unansweredCalls = std::make_shared<std::set<Call>>();
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/commands/ShortcutsDBusService.h"
 
+#include <filesystem>
 #include <string>
 
 #include <QDBusConnection>
@@ -27,12 +28,22 @@ QDBusMessage errorReply(const QDBusMessage& call, KestrelcaptureIntentError erro
                                  QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
-// Replies to a call that waits for a file, once the file (or the failure) is known.
-auto sendFileReply(QDBusConnection connection, QDBusMessage call) {
-    return [connection, call](ShortcutsActions::FileResult result) mutable {
-        connection.send(result ? call.createReply(QString::fromStdString(result->string()))
-                               : errorReply(call, result.error()));
+// Replies to a call once its result is known (`text` of the value, or the error) and ends
+// the watch on its caller, if any.
+template <typename Result, typename Text>
+auto sendReply(QDBusConnection bus, QDBusMessage call, QPointer<QDBusServiceWatcher> watch,
+               Text text) {
+    return [bus, call, watch, text](Result result) mutable {
+        if (watch) watch->deleteLater();
+        bus.send(result ? call.createReply(text(*result)) : errorReply(call, result.error()));
     };
+}
+
+auto sendFileReply(QDBusConnection bus, QDBusMessage call,
+                   QPointer<QDBusServiceWatcher> watch = {}) {
+    return sendReply<ShortcutsActions::FileResult>(
+        std::move(bus), std::move(call), std::move(watch),
+        [](const std::filesystem::path& file) { return QString::fromStdString(file.string()); });
 }
 
 }  // namespace
@@ -67,42 +78,50 @@ QString ShortcutsDBusService::TakeFullScreenScreenshot() {
     return {};
 }
 
+QDBusServiceWatcher* ShortcutsDBusService::watchCaller() {
+    return new QDBusServiceWatcher(message().service(), connection(),
+                                   QDBusServiceWatcher::WatchForUnregistration, this);
+}
+
+void ShortcutsDBusService::abandonWhenCallerLeaves(QDBusServiceWatcher* watcher,
+                                                   ShortcutsActions::Call call) {
+    // The caller's reply deadline is its own and the bus doesn't say when it passes, but a
+    // caller that gave up (a script whose gdbus timed out) leaves the bus: its overlay is
+    // then cancelled instead of waiting for nobody.
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this, watcher, call] {
+        watcher->disconnect(this);
+        m_actions.abandon(call);
+    });
+    // It may have left before the watch began.
+    QDBusConnection bus = connection();
+    if (bus.interface() && !bus.interface()->isServiceRegistered(message().service()).value()) {
+        m_actions.abandon(call);
+    }
+}
+
 QString ShortcutsDBusService::TakeWindowScreenshot() {
     setDelayedReply(true);
-    m_actions.takeWindowScreenshot(sendFileReply(connection(), message()));
+    auto* watcher = watchCaller();
+    abandonWhenCallerLeaves(
+        watcher, m_actions.takeWindowScreenshot(sendFileReply(connection(), message(), watcher)));
     return {};
 }
 
 QString ShortcutsDBusService::TakeAreaScreenshot() {
     setDelayedReply(true);
-    m_actions.takeAreaScreenshot(sendFileReply(connection(), message()));
+    auto* watcher = watchCaller();
+    abandonWhenCallerLeaves(
+        watcher, m_actions.takeAreaScreenshot(sendFileReply(connection(), message(), watcher)));
     return {};
 }
 
 QString ShortcutsDBusService::CaptureText() {
     setDelayedReply(true);
-    // The caller's reply deadline is its own and the bus doesn't say when it passes, but a
-    // caller that gave up (a script whose gdbus timed out) leaves the bus: its overlay is
-    // then cancelled instead of waiting for nobody.
-    QDBusConnection bus = connection();
-    const QString caller = message().service();
-    auto* watcher = new QDBusServiceWatcher(caller, bus,
-                                            QDBusServiceWatcher::WatchForUnregistration, this);
-    const QPointer<QDBusServiceWatcher> watch(watcher);
-    const auto call = m_actions.captureText(
-        [bus, call = message(), watch](ShortcutsActions::TextResult result) mutable {
-            if (watch) watch->deleteLater();
-            bus.send(result ? call.createReply(QString::fromStdString(*result))
-                            : errorReply(call, result.error()));
-        });
-    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this, watcher, call] {
-        watcher->disconnect(this);
-        m_actions.abandonCaptureText(call);
-    });
-    // It may have left before the watch began.
-    if (bus.interface() && !bus.interface()->isServiceRegistered(caller).value()) {
-        m_actions.abandonCaptureText(call);
-    }
+    auto* watcher = watchCaller();
+    const auto call = m_actions.captureText(sendReply<ShortcutsActions::TextResult>(
+        connection(), message(), watcher,
+        [](const std::string& text) { return QString::fromStdString(text); }));
+    abandonWhenCallerLeaves(watcher, call);
     return {};
 }
 

@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QString>
 
-namespace app {
+#include "app/commands/ShortcutsActions.h"
 
-class ShortcutsActions;
+class QDBusServiceWatcher;
+
+namespace app {
 
 // Publishes the automation actions on the session bus, so scripts and automation tools can
 // call them: service "com.quorvian.kestrelcapture" (the application identifier), object
@@ -14,7 +16,9 @@ class ShortcutsActions;
 // methods answer the path of the history copy, CaptureText the text, the recording methods
 // nothing; a failure is the D-Bus error "com.quorvian.kestrelcapture.Error.<case>" with the
 // action's sentence. Screenshots wait for the user, so their replies are sent later; callers
-// should give them a long timeout. The session bus only lets the same user in. Main thread.
+// should give them a long timeout; a caller that leaves the bus before the answer (it gave up
+// waiting) has its capture overlay cancelled. The session bus only lets the same user in.
+// Main thread.
 class ShortcutsDBusService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.quorvian.kestrelcapture")
@@ -38,6 +42,12 @@ public slots:
     void ToggleScreenRecording();
 
 private:
+    // Watches the current call's sender leave the bus; made before the action starts, so an
+    // answer given at once can end the watch. Owned by this object until the answer ends it.
+    QDBusServiceWatcher* watchCaller();
+    // Abandons `call` when the sender `watcher` watches leaves (or already left) the bus.
+    void abandonWhenCallerLeaves(QDBusServiceWatcher* watcher, ShortcutsActions::Call call);
+
     ShortcutsActions& m_actions;
 };
 

@@ -3,6 +3,7 @@
 
 // Qt before Xlib: its macros (None, Bool, Status…) clash with Qt names.
 #include "capture/view/CaptureOverlayController.h"
+#include "capture/view/CaptureOverlayPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,8 @@ protected:
         if (HasFatalFailure()) return;
 
         m_backdrop = std::make_unique<Backdrop>();
-        m_backdrop->show();
-        pumpUntil([&] { return m_backdrop->isVisible(); });
-        pump(10);
+        showAndSettle(*m_backdrop);
+        if (HasFatalFailure()) return;
 
         OverlayServices services{*m_source, m_defaults, m_scheduler};
         m_overlay = std::make_unique<CaptureOverlayController>(std::move(services));
@@ -72,6 +72,7 @@ protected:
         m_overlay->run(std::nullopt, [this](auto r) { m_results.push_back(r); });
         ASSERT_TRUE(pumpUntil([&] { return !keyboardIsFree(); }))
             << "the overlay never took the keyboard";
+        ASSERT_TRUE(panelsShown(*m_overlay)) << "the overlay's panels never showed";
     }
 
     platform::Defaults m_defaults;
@@ -91,7 +92,7 @@ TEST_F(OverlayOnX11, DragGivesTheAreaAndTheScreenShowsTheOverlayMidDrag) {
     for (int step = 1; step <= 6; ++step) moveTo(300 + step * 100, 200 + step * 60);
     moveTo(900, 600);
     EXPECT_EQ(m_overlay->phase(), Phase::dragging);
-    pump(5);
+    // moveTo returns once the server has the panels' repaint for the last motion.
 
     // The desktop as the user sees it now: the overlay over its frozen picture.
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);

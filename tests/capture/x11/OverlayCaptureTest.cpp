@@ -138,7 +138,7 @@ protected:
             m_checkingHider->panelWindows.push_back(panel->winId());
         }
         // Every panel has drawn its frame, so a lingering one would show in a grab.
-        pump(10);
+        ASSERT_TRUE(panelsShown(*m_overlay)) << "the overlay's panels never showed";
     }
 
     // Confirms the adjusted selection and returns the PNG the capture wrote.

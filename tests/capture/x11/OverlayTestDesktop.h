@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -133,6 +134,20 @@ protected:
             [&] { return window.windowHandle() && window.windowHandle()->isExposed(); }))
             << "the window was never exposed";
         ASSERT_TRUE(testing_support::serverHasQtRequests()) << "the X server never caught up";
+    }
+
+    // Waits until every panel of `overlay` is on the screen and the server has what Qt drew
+    // into them: input lands on the panels from then on, and a grab would show one left over.
+    // False when the bound ran out first.
+    template <typename Overlay>
+    bool panelsShown(const Overlay& overlay) {
+        return pumpUntil([&] {
+                   return !overlay.panels().empty() &&
+                          std::ranges::all_of(overlay.panels(), [](const auto* panel) {
+                              return panel->windowHandle() && panel->windowHandle()->isExposed();
+                          });
+               }) &&
+               testing_support::serverHasQtRequests();
     }
 
     // Returns once our widgets have handled every input event the fake input gave them. The

@@ -35,16 +35,20 @@
 #include "app/NotchScrollFeedback.h"
 #include "platform/ScreenLookup.h"
 #include "capture/CaptureCoordinator.h"
+#include "capture/view/CaptureOverlayPanel.h"
 #include "capture/view/QtOwnWindowHider.h"
 #include "capture/ScrollCaptureSession.h"
 #include "capture/StillCapturer.h"
+#include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
+#include "foundation/SerialQueue.h"
 #include "notch/view/NotchPanel.h"
 #include "notch/view/NotchPillButton.h"
 #include "notch/NotchPresenter.h"
 #include "notch/view/NotchScrollingIndicator.h"
 #include "platform/Defaults.h"
+#include "platform/QtMainThreadPoster.h"
 #include "platform/QtScheduler.h"
 #include "platform/WindowShape.h"
 #include "platform/fake/FakePasteboard.h"
@@ -311,6 +315,14 @@ protected:
             .scheduler = m_scheduler,
             .clock = m_clock,
             .feedback = *m_feedback,
+            // The capture's work runs on a queue the test can wait on.
+            .offload =
+                [this](std::function<void()> job, std::function<void()> then) {
+                    foundation::runOffMain({.queue = *m_stitchQueue,
+                                            .poster = platform::mainThreadPoster(),
+                                            .receiver = m_stitchResults.handle()},
+                                           std::move(job), std::move(then));
+                },
             .keepsDebugLog = true,
         });
         m_notchFeedback->attach(*m_session);
@@ -345,6 +357,10 @@ protected:
     void TearDown() override {
         m_wiring.reset();
         m_scrollLink.reset();
+        // The work in flight ends before the session it reports to, and nothing reaches it
+        // after.
+        m_stitchQueue.reset();
+        m_stitchResults.end();
         m_session.reset();
         m_capturer.reset();
         m_feedback.reset();
@@ -360,7 +376,8 @@ protected:
         std::optional<Outcome> outcome;
         m_coordinator->performCapture(CaptureAction::scroll, [&](Outcome o) { outcome = o; });
         if (!pumpUntil([&] { return !keyboardIsFree(); })) return std::nullopt;
-        pump(10);
+        // The drag lands on the overlay's panels once they are on the screen.
+        if (!panelsShown(m_wiring->overlay)) return std::nullopt;
         drag(from, to);
         if (!pumpUntil([&] { return m_wiring->overlay.phase() == Phase::adjusting; })) return std::nullopt;
         tap(XK_Return);
@@ -386,6 +403,13 @@ protected:
             return m_session && m_session->isActive() && !m_session->isFinishing();
         };
         panel->installEventFilter(&m_notchHides);
+    }
+
+    // Waits until the notch's switch to the pill has ended and the server has the panel
+    // where it stays, so a click lands on the pill's buttons.
+    bool pillAtRest() {
+        return waitFor([&] { return !m_notch->isSwitching(); }, 10) &&
+               testing_support::serverHasQtRequests();
     }
 
     // The scrolling pill once the notch shows it, with its Done button on the screen.
@@ -478,6 +502,9 @@ protected:
     std::unique_ptr<QtOwnWindowHider> m_hider;
     std::unique_ptr<ScreenshotCapturer> m_capturer;
     std::unique_ptr<ScrollCaptureSession> m_session;
+    foundation::Lifetime m_stitchResults;
+    std::unique_ptr<foundation::SerialQueue> m_stitchQueue =
+        std::make_unique<foundation::SerialQueue>("test.scroll-stitch");
     std::unique_ptr<NotingScrollLink> m_scrollLink;
     std::unique_ptr<testing_desktop::CoordinatorWiring> m_wiring;
     CaptureCoordinator* m_coordinator = nullptr;
@@ -506,21 +533,26 @@ TEST_F(ScrollCaptureOnX11, ScrollingByHandStitchesTheWholeListAndThePillsDoneFin
     // than the list needs, as a user overshoots.
     const QPoint overList = kListFrame.center();
     const int clicks = (kRowCount * kRowHeight) / 60 + 4;
+    const QScrollBar& bar = *m_list->scrollArea().verticalScrollBar();
     for (int click = 0; click < clicks; ++click) {
         moveTo(overList.x(), overList.y());
+        const int before = m_session->pixelHeight();
         XTestFakeButtonEvent(m_display, 5, True, CurrentTime);
         XTestFakeButtonEvent(m_display, 5, False, CurrentTime);
-        XSync(m_display, False);
-        const double until = m_clock.uptime() + 0.35;
-        waitFor([&] { return m_clock.uptime() >= until; }, 1);
+        deliverInput();
+        // A user scrolls on once the page has moved; the capture has taken in the click
+        // when its picture grew (once at the end the list has nowhere to go).
+        ASSERT_TRUE(waitFor([&] {
+            return m_session->pixelHeight() > before || bar.value() == bar.maximum();
+        }, 10)) << "the capture never took in wheel click " << click;
     }
-    EXPECT_GT(m_session->pixelHeight(), kRowCount * kRowHeight);
+    ASSERT_TRUE(waitFor([&] { return m_session->pixelHeight() > kRowCount * kRowHeight; }, 10))
+        << "the capture stopped at " << m_session->pixelHeight() << " pixels";
 
     // The guidance notice has made way for the pill by now: the user clicks its Done.
     ASSERT_TRUE(waitFor([&] { return shownPill() != nullptr; }, 10)) << "the pill never showed";
     // The notch switches from the notice to the pill in an animation: let it come to rest.
-    const double settled = m_clock.uptime() + 2 * notch::NotchPresenter::kSwitchDuration;
-    waitFor([&] { return m_clock.uptime() >= settled; }, 2);
+    ASSERT_TRUE(pillAtRest()) << "the notch never came to rest";
     notch::NotchScrollingIndicator* pill = shownPill();
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(pill->shownCount(), QLocale().toString(m_session->pixelHeight()));
@@ -539,8 +571,7 @@ TEST_F(ScrollCaptureOnX11, ThePillsCancelEndsTheCaptureWithoutAPicture) {
     m_input.allowed = false;
     ASSERT_NO_FATAL_FAILURE(startOnTheList());
     ASSERT_TRUE(waitFor([&] { return shownPill() != nullptr; }, 15)) << "the pill never showed";
-    const double settled = m_clock.uptime() + 2 * notch::NotchPresenter::kSwitchDuration;
-    waitFor([&] { return m_clock.uptime() >= settled; }, 2);
+    ASSERT_TRUE(pillAtRest()) << "the notch never came to rest";
     notch::NotchPillButton* cancel = shownPill()->cancelButton();
     const QPoint centre = cancel->mapToGlobal(cancel->rect().center());
     moveTo(centre.x(), centre.y());
@@ -548,9 +579,9 @@ TEST_F(ScrollCaptureOnX11, ThePillsCancelEndsTheCaptureWithoutAPicture) {
     button(false);
 
     ASSERT_TRUE(waitFor([&] { return !m_session->isActive(); }, 5)) << "Cancel did not end it";
-    // A moment for anything that would still arrive.
-    const double later = m_clock.uptime() + 0.5;
-    waitFor([&] { return m_clock.uptime() >= later; }, 1);
+    // Whatever the capture still had in flight has run and been handed back.
+    m_stitchQueue->drain();
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(m_presented.has_value());
     EXPECT_EQ(m_sound.plays, 0);
     EXPECT_TRUE(m_feedback->failures.empty());

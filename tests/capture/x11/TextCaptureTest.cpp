@@ -158,13 +158,7 @@ TEST_F(TextCaptureOnX11, DraggedParagraphIsCopiedInReadingOrder) {
     ASSERT_TRUE(pumpUntil([&] { return !keyboardIsFree(); }))
         << "the overlay never took the keyboard";
     // The drag lands on the overlay's panels once they are on the screen.
-    ASSERT_TRUE(pumpUntil([&] {
-        return !m_overlay->panels().empty() &&
-               std::ranges::all_of(m_overlay->panels(), [](const auto* panel) {
-                   return panel->windowHandle() && panel->windowHandle()->isExposed();
-               });
-    })) << "the overlay's panels never showed";
-    ASSERT_TRUE(testing_support::serverHasQtRequests()) << "the X server never caught up";
+    ASSERT_TRUE(panelsShown(*m_overlay)) << "the overlay's panels never showed";
     drag(from, to);
     ASSERT_TRUE(pumpUntil([&] { return m_overlay->phase() == Phase::adjusting; }));
     tap(XK_Return);
