@@ -49,13 +49,19 @@ double floored(double factor) {
     return factor < 0 ? -0.01 : 0.01;
 }
 
-// Scales the shape's own size by (kx, ky); its position is set by the caller.
+// Scales the shape's own size by (kx, ky); its position is set by the caller. A box-shaped
+// kind flipped by a negative factor keeps a positive size and moves its origin to the far
+// side, so it covers the mirrored area instead of leaping past it.
 void applyScale(AnnoShape& shape, bool isEdgeHandle, double kx, double ky,
                 AnnoTextMetrics& metrics) {
     auto box = [&](auto* p) {
         if (!p) return;
         p->w = std::max(1.0, std::abs(p->w * kx));
         p->h = std::max(1.0, std::abs(p->h * ky));
+        const double dx = kx < 0 ? -p->w : 0;
+        const double dy = ky < 0 ? -p->h : 0;
+        shape.x += dx * std::cos(shape.rotation) - dy * std::sin(shape.rotation);
+        shape.y += dx * std::sin(shape.rotation) + dy * std::cos(shape.rotation);
     };
     box(shape.as<GeoProps>());
     box(shape.as<RedactionProps>());
