@@ -240,6 +240,14 @@ TEST_F(AnnoEditorTextPressTest, ADoubleClickEditsWithACaretOfOneThenTwo) {
     EXPECT_EQ(editor.caretRequest(),
               (AnnoCaretRequest{{"label"}, Vec{240, 120, 1}, 2, false}));
     EXPECT_TRUE(editor.undoStack().empty());
+
+    editor.endTextEditing();
+    select({"label"});
+    const Vec corner = handleAt({Kind::bottomRight});
+    editor.pointerDown(at(corner.x, corner.y, false, 2));
+    EXPECT_TRUE(std::holds_alternative<interaction::Resizing>(editor.interaction()))
+        << "a double click on a handle of the selected text drags the handle";
+    editor.pointerUp(at(corner.x, corner.y));
 }
 
 TEST_F(AnnoEditorTextPressTest, ThreePointsEditFourPointsMove) {
