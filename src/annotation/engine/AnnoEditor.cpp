@@ -149,7 +149,8 @@ void AnnoEditor::beginTextEditing(const AnnoShapeID& id) {
     const std::optional<AnnoShape> shape = m_document.shape(id);
     if (!shape || !shape->as<TextProps>()) return;
     m_editingTextId = id;
-    m_textEditStart = m_document.snapshot();
+    m_textEditStart.reset();
+    m_textEditPending = true;
     m_selectedIds = {id};
     notifyEditingTextObservers(id);
     notify();
@@ -169,9 +170,16 @@ void AnnoEditor::setText(const std::string& text, const AnnoShapeID& id) {
     shape->x += shift * std::cos(shape->rotation);
     shape->y += shift * std::sin(shape->rotation);
     *props = std::move(changed);
-    if (m_textEditStart && m_editingTextId == id) {
-        pushSnapshot(std::move(*m_textEditStart));
+    // The step of an edit is the document just before its first keystroke (moves made while
+    // editing are steps of their own), or before the creation of a new text.
+    if (m_textEditPending && m_editingTextId == id) {
+        if (m_textEditStart) {
+            pushSnapshot(std::move(*m_textEditStart));
+        } else {
+            pushUndo();
+        }
         m_textEditStart.reset();
+        m_textEditPending = false;
     }
     m_document.updateShapes({*shape});
     notify();
@@ -181,7 +189,9 @@ void AnnoEditor::endTextEditing() {
     if (!m_editingTextId) return;
     const AnnoShapeID id = *m_editingTextId;
     m_editingTextId.reset();
+    m_caretRequest.reset();
     m_textEditStart.reset();
+    m_textEditPending = false;
     if (const auto shape = m_document.shape(id)) {
         if (const auto* text = shape->as<TextProps>(); text && isBlank(text->text)) {
             m_document.removeShapes({id});
@@ -209,8 +219,19 @@ void AnnoEditor::beginGesture() { m_gestureStart = m_document.snapshot(); }
 
 void AnnoEditor::recordGestureChange() {
     if (!m_gestureStart) return;
-    pushSnapshot(std::move(*m_gestureStart));
+    // A new text moved before its first keystroke: its creation and the move are one step,
+    // and the typing that follows records its own.
+    if (m_textEditStart) {
+        pushSnapshot(std::move(*m_textEditStart));
+        m_textEditStart.reset();
+    } else {
+        pushSnapshot(std::move(*m_gestureStart));
+    }
     m_gestureStart.reset();
+}
+
+void AnnoEditor::recordGestureChangeIfChanged() {
+    if (m_gestureStart && m_document.snapshot() != *m_gestureStart) recordGestureChange();
 }
 
 void AnnoEditor::undo() {
@@ -240,7 +261,9 @@ void AnnoEditor::replaceDocument(std::vector<AnnoShape> shapes,
     m_document.replaceContents(std::move(shapes), std::move(bindings));
     m_selectedIds.clear();
     m_editingTextId.reset();
+    m_caretRequest.reset();
     m_textEditStart.reset();
+    m_textEditPending = false;
     m_gestureStart.reset();
     m_interaction = interaction::Idle{};
     m_undoStack.clear();

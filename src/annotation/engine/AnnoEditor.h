@@ -42,13 +42,6 @@ struct AnnoSurfaceMapping {
 // What a press would do where the pointer is; the canvas picks its cursor from it.
 enum class AnnoPointerHint { grab, place, plain };
 
-// The box around a selection and the matrix that places it: one shape's local box turned with
-// the shape, or an upright page box around several.
-struct AnnoSelectionBounds {
-    Box box;
-    Mat transform;
-};
-
 // The style that new marks receive. Set by the owner from its panels; every number is finite.
 struct AnnoCurrentStyle {
     AnnotationSwatch currentSwatch = AnnotationSwatch::defaultRed();
@@ -139,6 +132,11 @@ public:
     // Ends in-place editing: an edited text left empty is removed (no undo step of its own),
     // observers hear of the end, the text tools give way to `select`. Notifies.
     void endTextEditing();
+    // Where the editing view should put its caret next; it clears the request once served.
+    const std::optional<AnnoCaretRequest>& caretRequest() const { return m_caretRequest; }
+    void setCaretRequest(std::optional<AnnoCaretRequest> request) {
+        m_caretRequest = std::move(request);
+    }
 
     // --- undo --------------------------------------------------------------------------
     // Records the document as an undo step (at most 200 kept) and empties redo.
@@ -215,10 +213,45 @@ public:
                             const std::unordered_map<AnnoShapeID, Vec>& initial,
                             const PointerInfo& pointer);
 
+    // --- handles and transforms -----------------------------------------------------------
+    static constexpr double kHandleHitRadius = 9;     // view points
+    static constexpr double kRotateHandleOffset = 14;  // view points outside the corner
+    // The one surface of the selection (picture when it is empty), nothing when it has two.
+    std::optional<AnnoShapeLayer> selectionSurface() const;
+    // The page point in view points of the viewport.
+    Vec viewPoint(const Vec& page) const;
+    // Where each handle of the current selection sits, in view points, in hit-test order:
+    // a lone arrow's start, middle and end; else eight resize and four rotate handles.
+    std::vector<std::pair<AnnoSelectionHandle, Vec>> handlePositions();
+    // The handle within 9 view points of the view point, the first in hit-test order.
+    std::optional<AnnoSelectionHandle> handle(const Vec& viewPoint);
+    // Starts the drag of a handle from a press read on the selection's surface.
+    void beginHandleDrag(const AnnoSelectionHandle& handle, const AnnoSelectionBounds& bounds,
+                         const PointerInfo& reading);
+    // One step of a resize: the press state scaled about the handle's anchor; Shift keeps the
+    // aspect on corners; magnifiers are kept inside the lens bounds.
+    void resizeSelection(const AnnoSelectionHandle& handle, const AnnoSelectionBounds& bounds,
+                         const AnnoDocument::Snapshot& initial, const PointerInfo& reading);
+    void applyResize(const AnnoSelectionHandle& handle, const AnnoSelectionBounds& bounds,
+                     double scaleX, double scaleY, const Vec& anchor);
+    // One step of a rotation: the press state turned about `center`; Shift snaps to 15°.
+    void rotateSelection(const AnnoDocument::Snapshot& initial, const PointerInfo& reading,
+                         const Vec& center, double startAngle);
+    // One step of an arrow handle: moves and binds an end, or bends the arrow (0 below 4).
+    void dragArrowHandle(const AnnoShapeID& id, const AnnoSelectionHandle& handle,
+                         const PointerInfo& reading);
+
 private:
     void pushSnapshot(AnnoDocument::Snapshot snapshot);
     void createShape(const PointerInfo& pointer);
     void pressWithSelect(const PointerInfo& pointer);
+    // The text-press rule: starts `pressingText` when a press on a text mark asks for a caret.
+    bool pressText(const PointerInfo& pointer, const AnnoShape& hit);
+    // Records the gesture's step when the document now differs from the press.
+    void recordGestureChangeIfChanged();
+    void restore(const AnnoDocument::Snapshot& snapshot);
+    // Whether every selected magnifier lies inside the lens bounds grown by 0.5.
+    bool lensesInside(const Box& bounds);
     // The pointer as read on one surface; nothing for the picture when it is off the picture.
     std::optional<PointerInfo> reading(const PointerInfo& pointer, AnnoShapeLayer surface) const;
     void notify();
@@ -243,8 +276,11 @@ private:
     std::vector<AnnoDocument::Snapshot> m_undoStack;
     std::vector<AnnoDocument::Snapshot> m_redoStack;
     std::optional<AnnoDocument::Snapshot> m_gestureStart;
-    // The document as the current text edit began, until its first change records it.
+    // A new text's document before its creation, until its first change records it.
     std::optional<AnnoDocument::Snapshot> m_textEditStart;
+    // The current text edit has not recorded its step yet.
+    bool m_textEditPending = false;
+    std::optional<AnnoCaretRequest> m_caretRequest;
     AnnoInteraction m_interaction;
     AnnoShapeLayer m_interactionSurface = AnnoShapeLayer::picture;
     AnnoShapeLayer m_newShapeLayer = AnnoShapeLayer::picture;

@@ -111,6 +111,13 @@ void AnnoEditor::pointerDown(const PointerInfo& pointer) {
     m_gestureStart.reset();
     const std::optional<AnnoShape> hit = hitTest(pointer);
     if (m_editingTextId && (!hit || hit->id != *m_editingTextId)) endTextEditing();
+    if (hit && hit->as<TextProps>()) {
+        const std::optional<PointerInfo> read = reading(pointer, shapeSurface(*hit));
+        if (read && pressText(*read, *hit)) {
+            notify();
+            return;
+        }
+    }
     if (m_tool == AnnotationTool::select) {
         pressWithSelect(pointer);
     } else {
@@ -266,6 +273,35 @@ void AnnoEditor::createShape(const PointerInfo& pointer) {
     notify();
 }
 
+bool AnnoEditor::pressText(const PointerInfo& read, const AnnoShape& hit) {
+    const bool editingThis = m_editingTextId == hit.id;
+    const std::pair own(read.clickCount, read.shift);
+    const std::pair plain(1, false);
+    std::optional<std::pair<int, bool>> caret;
+    if (m_tool == AnnotationTool::text) {
+        caret = editingThis ? own : plain;
+    } else if (m_tool == AnnotationTool::select && read.clickCount >= 2 && !read.shift) {
+        // A double click on a handle of the selection drags the handle instead.
+        const bool onHandle =
+            selectionSurface() == shapeSurface(hit) && handle(read.screenPoint).has_value();
+        if (editingThis) {
+            caret = own;
+        } else if (!onHandle) {
+            caret = plain;
+        }
+    } else if (editingThis) {
+        caret = own;
+    } else if (m_tool == AnnotationTool::callout) {
+        caret = plain;
+    }
+    if (!caret) return false;
+    m_interaction = interaction::PressingText{
+        hit.id, read, AnnoCaretRequest{hit.id, read.pagePoint, caret->first, caret->second}};
+    m_selectedIds = {hit.id};
+    m_interactionSurface = shapeSurface(hit);
+    return true;
+}
+
 void AnnoEditor::pressWithSelect(const PointerInfo& pointer) {
     auto startTranslating = [&](const PointerInfo& press, AnnoShapeLayer surface) {
         beginGesture();
@@ -274,6 +310,20 @@ void AnnoEditor::pressWithSelect(const PointerInfo& pointer) {
         for (const AnnoShape& shape : selectedShapes()) initial[shape.id] = {shape.x, shape.y, 1};
         m_interaction = interaction::Translating{press, std::move(initial)};
     };
+
+    if (const std::optional<AnnoShapeLayer> surface = selectionSurface()) {
+        const std::optional<PointerInfo> read = reading(pointer, *surface);
+        const std::optional<AnnoSelectionHandle> pressed =
+            read ? handle(read->screenPoint) : std::nullopt;
+        if (pressed) {
+            if (const auto bounds = selectionBounds(selectedShapes())) {
+                m_interactionSurface = *surface;
+                beginHandleDrag(*pressed, *bounds, *read);
+                notify();
+                return;
+            }
+        }
+    }
 
     if (const std::optional<AnnoShape> hit = hitTest(pointer)) {
         const AnnoShapeLayer surface = shapeSurface(*hit);
@@ -402,7 +452,34 @@ void AnnoEditor::pointerMove(const PointerInfo& pointer) {
     if (!read || std::holds_alternative<interaction::Idle>(m_interaction)) return;
     const Vec g{read->pagePoint.x, read->pagePoint.y, 1};
 
-    if (const auto* drawing = std::get_if<interaction::Drawing>(&m_interaction)) {
+    if (const auto* pressing = std::get_if<interaction::PressingText>(&m_interaction)) {
+        const double dx = read->screenPoint.x - pressing->press.screenPoint.x;
+        const double dy = read->screenPoint.y - pressing->press.screenPoint.y;
+        if (dx * dx + dy * dy <= 9) return;
+        // Dragged beyond 3 points: the press moves the text instead of editing it.
+        const AnnoShapeID id = pressing->id;
+        const PointerInfo press = pressing->press;
+        if (m_editingTextId != id) {
+            if (m_tool == AnnotationTool::text || m_tool == AnnotationTool::callout) {
+                setTool(AnnotationTool::select);
+            }
+            m_selectedIds = {id};
+        }
+        beginGesture();
+        std::unordered_map<AnnoShapeID, Vec> initial;
+        if (const std::optional<AnnoShape> shape = m_document.shape(id)) {
+            initial[id] = {shape->x, shape->y, 1};
+        }
+        m_interaction = interaction::Translating{press, initial};
+        translateSelection(press, initial, pointer);
+    } else if (const auto* resizing = std::get_if<interaction::Resizing>(&m_interaction)) {
+        resizeSelection(resizing->handle, resizing->bounds, resizing->initial, *read);
+    } else if (const auto* rotating = std::get_if<interaction::Rotating>(&m_interaction)) {
+        rotateSelection(rotating->initial, *read, rotating->center, rotating->startAngle);
+    } else if (const auto* dragging =
+                   std::get_if<interaction::DraggingArrowHandle>(&m_interaction)) {
+        dragArrowHandle(dragging->id, dragging->handle, *read);
+    } else if (const auto* drawing = std::get_if<interaction::Drawing>(&m_interaction)) {
         std::optional<AnnoShape> shape = m_document.shape(drawing->id);
         DrawProps* draw = shape ? shape->as<DrawProps>() : nullptr;
         if (!draw) return;
@@ -531,6 +608,15 @@ void AnnoEditor::pointerUp(const PointerInfo& pointer) {
                 setTool(AnnotationTool::select);
             }
         }
+    } else if (const auto* translating = std::get_if<interaction::Translating>(&m_interaction)) {
+        // The editing view follows a text moved while it is edited.
+        if (m_editingTextId && translating->initial.contains(*m_editingTextId)) {
+            m_caretRequest = AnnoCaretRequest{*m_editingTextId, std::nullopt, 1, false};
+        }
+    } else if (const auto* pressing = std::get_if<interaction::PressingText>(&m_interaction)) {
+        const interaction::PressingText pressed = *pressing;
+        if (m_editingTextId != pressed.id) beginTextEditing(pressed.id);
+        if (m_editingTextId == pressed.id) m_caretRequest = pressed.caret;
     } else if (const auto* brushing = std::get_if<interaction::Brushing>(&m_interaction)) {
         const Box box = Box::fromPoints({brushing->origin, read.pagePoint});
         if (!pointer.shift) m_selectedIds.clear();
