@@ -27,9 +27,11 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
                              NotchScrollFeedback& scrollFeedback, LibraryModule& library)
     : m_platform(platform),
       m_context(context),
-      m_ownWindows([&exclusion = context.windowExclusion](const QWidget& window) {
-          return exclusion.keepsShownForScreenshot(window);
-      }),
+      m_ownWindows(
+          [&exclusion = context.windowExclusion](const QWidget& window) {
+              return exclusion.keepsShownForScreenshot(window);
+          },
+          platform.windowShape.get()),
       m_capturer(*platform.screenSource, m_ownWindows),
       m_overlay({
           .screenSource = *platform.screenSource,

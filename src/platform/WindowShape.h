@@ -37,6 +37,13 @@ public:
     // may drop it when the window is hidden. On a window already shown it is a request the
     // window manager may ignore. Does nothing where there is no such list.
     virtual void keepOutOfTaskbar(QWindow* window) { (void)window; }
+
+    // For whoever hides one of our windows for a moment and shows it again (a still grab):
+    // the window manager drops a window's states when it is hidden, so the states asked of it
+    // above come back through these, around the show. Windows never asked anything are left
+    // as they are.
+    virtual void beforeShowingAgain(QWindow* window) { (void)window; }
+    virtual void afterShowingAgain(QWindow* window) { (void)window; }
 };
 
 // The window system's implementation: X11 when the application runs on xcb. On any other

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "platform/EmbeddedWindow.h"
+#include "platform/WindowShape.h"
 
 namespace capture {
 
@@ -64,7 +65,8 @@ QRegion QtOwnWindowHider::shownRegion(const QWidget& window) {
     return frame;
 }
 
-QtOwnWindowHider::QtOwnWindowHider(KeepShown keepShown) : m_keepShown(std::move(keepShown)) {}
+QtOwnWindowHider::QtOwnWindowHider(KeepShown keepShown, platform::WindowShape* windowShape)
+    : m_keepShown(std::move(keepShown)), m_windowShape(windowShape) {}
 
 QtOwnWindowHider::~QtOwnWindowHider() = default;
 
@@ -140,7 +142,11 @@ void QtOwnWindowHider::show() {
     const std::vector<Hidden> taken = std::move(m_hidden.back());
     m_hidden.pop_back();
     for (const auto& hidden : taken) {
-        if (hidden.window) hidden.window->show();
+        if (!hidden.window) continue;
+        QWindow* handle = hidden.window->windowHandle();
+        if (m_windowShape && handle) m_windowShape->beforeShowingAgain(handle);
+        hidden.window->show();
+        if (m_windowShape && handle) m_windowShape->afterShowingAgain(handle);
     }
 }
 

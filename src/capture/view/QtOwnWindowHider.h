@@ -16,6 +16,10 @@
 class QWidget;
 class QWindow;
 
+namespace platform {
+class WindowShape;
+}
+
 namespace capture {
 
 // Takes this process's visible top-level Qt windows that overlap a grab off the screen on X11,
@@ -41,7 +45,9 @@ public:
     // grabbed area goes.
     using KeepShown = std::function<bool(const QWidget& window)>;
 
-    explicit QtOwnWindowHider(KeepShown keepShown = {});
+    // `windowShape` (may be null) gives the windows shown again the states the window manager
+    // dropped while they were hidden (out of the taskbar, on every desktop).
+    explicit QtOwnWindowHider(KeepShown keepShown = {}, platform::WindowShape* windowShape = nullptr);
     ~QtOwnWindowHider() override;
 
     void hide(const QRectF& grabbed) override;
@@ -71,6 +77,7 @@ private:
     void takeEventsSentSoFar();
 
     KeepShown m_keepShown;
+    platform::WindowShape* m_windowShape;
     // One set per hide() not yet ended by its show(), innermost last.
     std::vector<std::vector<Hidden>> m_hidden;
     platform::EventBarrier m_eventBarrier;

@@ -12,12 +12,15 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "capture/StillCapturer.h"
 
 // Last: it brings in Xlib.
 #include "OverlayTestDesktop.h"
+#include "platform/WindowShape.h"
+#include "support/X11WindowStates.h"
 
 namespace capture {
 namespace {
@@ -115,6 +118,30 @@ TEST_F(QtOwnWindowHiderOnX11, ShowBringsBackExactlyWhatHideTook) {
     hider.hide(everything);
     hider.show();
     EXPECT_FALSE(shown.isVisible());
+}
+
+// A window manager drops the states of a window as it is withdrawn; a panel of ours that a
+// grab took away and brought back stays out of the taskbar all the same.
+TEST_F(QtOwnWindowHiderOnX11, APanelShownAgainStaysOutOfTheTaskbar) {
+    Cover panel(QRect(40, 40, 120, 90));
+    const auto shape = platform::makeWindowShape();
+    panel.winId();
+    shape->keepOutOfTaskbar(panel.windowHandle());
+    showAndSettle(panel);
+    const auto skipsTaskbar = [&] {
+        const auto states = testing_support::netWmStates(m_display, panel.winId());
+        return std::ranges::find(states, "_NET_WM_STATE_SKIP_TASKBAR") != states.end();
+    };
+    ASSERT_TRUE(skipsTaskbar());
+
+    QtOwnWindowHider hider({}, shape.get());
+    hider.hide(QGuiApplication::primaryScreen()->virtualGeometry());
+    XDeleteProperty(m_display, panel.winId(), XInternAtom(m_display, "_NET_WM_STATE", False));
+    XSync(m_display, False);
+    hider.show();
+    QGuiApplication::sync();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(skipsTaskbar());
 }
 
 // A window of another client that takes one of ours inside it, as a tray takes an icon

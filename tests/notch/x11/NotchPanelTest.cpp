@@ -22,6 +22,7 @@
 #include "notch/NotchPresenter.h"
 #include "notch/NotchState.h"
 #include "platform/WindowShape.h"
+#include "support/X11WindowStates.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -188,27 +189,7 @@ TEST_F(NotchPanelTest, clicksOutsideTheReportedRectanglesReachTheWindowBelow) {
     EXPECT_FALSE(below.receivedPress());
 }
 
-// The _NET_WM_STATE atoms of a window, as another client reads them.
-std::vector<std::string> netWmStates(Display* display, Window window) {
-    std::vector<std::string> names;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 1024,
-                           False, AnyPropertyType, &type, &format, &count, &remaining,
-                           &data) == Success && data) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            char* name = XGetAtomName(display, atoms[i]);
-            names.emplace_back(name);
-            XFree(name);
-        }
-        XFree(data);
-    }
-    return names;
-}
+using testing_support::netWmStates;
 
 TEST_F(NotchPanelTest, isOutOfTheTaskbarFromItsFirstMap) {
     // No window manager runs here: what the panel asks of one after the map goes nowhere, so
