@@ -1,5 +1,6 @@
 #include "annotation/engine/view/AnnoCanvasView.h"
 
+#include <QGraphicsTextItem>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -70,6 +71,7 @@ AnnoCanvasView::AnnoCanvasView(QWidget* parent)
 AnnoCanvasView::~AnnoCanvasView() { dismantle(); }
 
 void AnnoCanvasView::dismantle() {
+    removeTextOverlay();
     if (m_editor) m_editor->removeEditingTextObserver(this);
     m_editor = nullptr;
     m_sourceImage.reset();
@@ -80,9 +82,17 @@ void AnnoCanvasView::dismantle() {
 void AnnoCanvasView::apply(const AnnoCanvasInputs& inputs) {
     m_hostsTextEditing = inputs.hostsTextEditing;
     m_surface = inputs.surface;
+    m_textMetrics = inputs.textMetrics;
     if (m_editor != inputs.editor) {
         if (m_editor) m_editor->removeEditingTextObserver(this);
+        removeTextOverlay();
         m_editor = inputs.editor;
+        if (m_editor && m_hostsTextEditing) {
+            QPointer<AnnoCanvasView> self(this);
+            m_editor->setEditingTextObserver(this, [self](const std::optional<AnnoShapeID>& id) {
+                if (self) self->syncTextOverlay(id);
+            });
+        }
     }
     if (m_editor) m_editor->setSurfaceMapping(inputs.surfaceMapping);
 
@@ -99,7 +109,66 @@ void AnnoCanvasView::apply(const AnnoCanvasInputs& inputs) {
                                .imageWidth = m_imageSize.width(),
                                .imageHeight = m_imageSize.height()});
     }
+    if (m_hostsTextEditing && m_editor) {
+        if (m_textOverlay || m_editor->editingTextId()) syncTextOverlay(m_editor->editingTextId());
+        if (m_textOverlay) m_textOverlay->syncWithMark();
+        deliverCaretRequest();
+    } else {
+        removeTextOverlay();
+    }
     update();
+}
+
+void AnnoCanvasView::deliverCaretRequest() {
+    const std::optional<AnnoCaretRequest> request = m_editor->caretRequest();
+    if (!request) return;
+    if (m_textOverlay && m_textOverlay->shapeId() == request->id) {
+        std::optional<QPointF> at;
+        if (request->pagePoint) at = pageToView().map(QPointF(request->pagePoint->x,
+                                                               request->pagePoint->y));
+        m_textOverlay->placeCaret(at, request->clickCount, request->extendsSelection);
+        m_editor->setCaretRequest(std::nullopt);
+    } else if (m_editor->editingTextId() != request->id) {
+        m_editor->setCaretRequest(std::nullopt);  // its text is no longer edited
+    }  // else its editor is not made yet: the request waits for the next update
+}
+
+void AnnoCanvasView::syncTextOverlay(const std::optional<AnnoShapeID>& editingId) {
+    if (!m_editor) return;
+    std::optional<AnnoShapeID> id = editingId;
+    if (id) {
+        const std::optional<AnnoShape> shape = m_editor->document().shape(*id);
+        if (!shape || !belongs(*shape)) id.reset();
+    }
+    if (id && m_textOverlay && m_textOverlay->shapeId() == *id) return;
+    removeTextOverlay();
+    if (!id) return;
+    AnnoTextMetrics& metrics = m_textMetrics ? *m_textMetrics : AnnoTextMetrics::shared();
+    m_textOverlay = new AnnoTextEditorOverlay(*m_editor, *id, metrics, this);
+    m_textOverlay->setGeometry(rect());
+    m_textOverlay->show();
+    m_textOverlay->loadText();
+    if (window()->isVisible()) m_textOverlay->placeCaret(std::nullopt, 1, false);
+    update();
+}
+
+void AnnoCanvasView::removeTextOverlay() {
+    if (!m_textOverlay) return;
+    // It may be inside its own key handler (Escape): hide it now, delete it after.
+    m_textOverlay->hide();
+    m_textOverlay->deleteLater();
+    m_textOverlay = nullptr;
+}
+
+void AnnoCanvasView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_textOverlay) m_textOverlay->setGeometry(rect());
+}
+
+void AnnoCanvasView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_textOverlay && !m_textOverlay->hasFocus())
+        m_textOverlay->placeCaret(std::nullopt, 1, false);
 }
 
 bool AnnoCanvasView::belongs(const AnnoShape& shape) const {

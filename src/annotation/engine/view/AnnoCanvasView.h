@@ -12,6 +12,7 @@
 
 #include "annotation/engine/AnnoEditor.h"
 #include "annotation/engine/AnnoRedactionPreviewCache.h"
+#include "annotation/engine/view/AnnoTextEditorOverlay.h"
 
 class QPainter;
 
@@ -29,6 +30,8 @@ struct AnnoCanvasInputs {
     // The surface this view draws; absent draws every mark.
     std::optional<AnnoShapeLayer> surface;
     std::optional<AnnoSurfaceMapping> surfaceMapping;
+    // Measures callout text boxes for in-place editing; the shared metrics when absent.
+    AnnoTextMetrics* textMetrics = nullptr;
 };
 
 // Draws the marks of one editor over the picture the host shows beneath it, then the editing
@@ -60,11 +63,19 @@ public:
     QTransform pageToView() const;
     // The picture's pixels under a rectangle of view coordinates, or nothing.
     std::optional<QImage> sample(const QRectF& viewRect) const;
+    // The in-place text editor while this view edits one of its text marks.
+    AnnoTextEditorOverlay* textOverlay() const { return m_textOverlay; }
+    // Makes, keeps or removes the text editor for the mark being edited (none: removes it).
+    void syncTextOverlay(const std::optional<AnnoShapeID>& editingId);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void removeTextOverlay();
+    void deliverCaretRequest();
     void drawChrome(QPainter& painter);
     void drawSelection(QPainter& painter, const QTransform& toView, double scale);
     void drawArrowChrome(QPainter& painter, const AnnoShape& arrow, const ArrowInfo& info,
@@ -78,6 +89,8 @@ private:
     bool m_hostsTextEditing = true;
     std::optional<AnnoShapeLayer> m_surface;
     std::unique_ptr<AnnoRedactionPreviewCache> m_redactionCache;
+    AnnoTextMetrics* m_textMetrics = nullptr;
+    QPointer<AnnoTextEditorOverlay> m_textOverlay;
 };
 
 }  // namespace annotation

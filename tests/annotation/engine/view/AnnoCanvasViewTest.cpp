@@ -200,7 +200,6 @@ TEST_F(AnnoCanvasViewTest, ALoneArrowShowsItsThreeHandlesInsteadOfTheBox) {
     for (const Vec& p : {info->start.handle, info->middle, info->end.handle})
         EXPECT_TRUE(handleWhite(image.pixelColor(static_cast<int>(p.x), static_cast<int>(p.y))))
             << p.x << "," << p.y;
-    image.save("/tmp/kc_canvas_arrow.png");
 
     // Selected with another mark, the arrow gets the box and its four squares.
     editor.document().addShape(invisible(rectangleAt("r", 60, 20, 40, 40)));
