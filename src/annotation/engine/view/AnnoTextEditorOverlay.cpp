@@ -4,6 +4,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
+#include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,6 +29,18 @@ Qt::Alignment alignmentOf(TextAlign align) {
         default: return Qt::AlignLeft;
     }
 }
+
+// The editable text without the dashed frame Qt draws around a focused text item: the canvas
+// draws the frame of the edited text.
+class PlainTextItem final : public QGraphicsTextItem {
+public:
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+               QWidget* widget) override {
+        QStyleOptionGraphicsItem plain(*option);
+        plain.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+        QGraphicsTextItem::paint(painter, &plain, widget);
+    }
+};
 
 }  // namespace
 
@@ -57,7 +70,7 @@ AnnoTextEditorOverlay::AnnoTextEditorOverlay(AnnoEditor& editor, AnnoShapeID sha
 
     auto* scene = new QGraphicsScene(this);
     setScene(scene);
-    m_item = new QGraphicsTextItem;
+    m_item = new PlainTextItem;
     m_item->setTextInteractionFlags(Qt::TextEditorInteraction);
     QTextDocument* document = m_item->document();
     document->setUndoRedoEnabled(false);  // the editor owns undo
