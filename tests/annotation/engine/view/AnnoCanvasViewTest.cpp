@@ -10,18 +10,10 @@
 #include "annotation/engine/ShapeFixtures.h"
 #include "annotation/engine/view/AnnoCanvasHost.h"
 #include "annotation/engine/view/AnnoCanvasView.h"
+#include "support/QtTestApplication.h"
 
 namespace annotation {
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kc_annotation_engine_view_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 const QColor kAccent(0x31, 0x82, 0xed);
 
@@ -48,7 +40,7 @@ bool accent(const QColor& c) { return c.alpha() > 127 && near(c, kAccent, 40); }
 // only the chrome in the rendering.
 class AnnoCanvasViewTest : public ::testing::Test {
 protected:
-    void SetUp() override { ensureApplication(); }
+    void SetUp() override { testing_support::ensureApplication(); }
 
     AnnoCanvasInputs inputs(double zoom = 1) {
         AnnoCanvasInputs in;

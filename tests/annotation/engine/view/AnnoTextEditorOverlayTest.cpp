@@ -11,27 +11,17 @@
 #include "annotation/engine/AnnoEditor.h"
 #include "annotation/engine/ShapeFixtures.h"
 #include "annotation/engine/view/AnnoCanvasView.h"
+#include "support/QtTestApplication.h"
 #include "annotation/engine/view/AnnoTextEditorOverlay.h"
 
 namespace annotation {
 namespace {
-
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kc_annotation_engine_view_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 AnnotationSwatch swatch(double r, double g, double b) { return {"c", "C", r, g, b, 1}; }
 
 // A 400 × 400 page shown at `zoom` by a canvas view that hosts text editing.
 class AnnoTextEditorOverlayTest : public ::testing::Test {
 protected:
-    void SetUp() override { ensureApplication(); }
-
     void show(double zoom) {
         AnnoCanvasInputs in;
         in.editor = &editor;
@@ -60,6 +50,7 @@ protected:
         return n;
     }
 
+    bool hasApplication = (testing_support::ensureApplication(), true);  // before the view
     std::unique_ptr<AnnoTextMetrics> metrics = fakeMetrics();
     AnnoEditor editor{*metrics};
     AnnoCanvasView view;
@@ -142,8 +133,8 @@ TEST_F(AnnoTextEditorOverlayTest, TypingGoesIntoTheMarkAndEscapeEndsEditingThrou
     show(1);
     view.show();  // keys reach the text by focus, in an active window
     view.activateWindow();
-    for (int i = 0; i < 200 && !view.isActiveWindow(); ++i) QApplication::processEvents();
-    ASSERT_TRUE(view.isActiveWindow());
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return view.isActiveWindow(); }))
+        << "the canvas never became the active window";
     editor.beginTextEditing({"t"});
     QPointer<AnnoTextEditorOverlay> overlay = view.textOverlay();
     ASSERT_TRUE(overlay);
