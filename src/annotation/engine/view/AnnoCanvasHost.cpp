@@ -42,6 +42,11 @@ AnnoCanvasHost::AnnoCanvasHost(AnnoEditor& editor, QWidget* parent)
     m_editor.setOnChange([this] { refresh(); });
 }
 
+AnnoCanvasHost::~AnnoCanvasHost() {
+    m_editor.setOnChange({});
+    m_canvas->dismantle();
+}
+
 QRectF AnnoCanvasHost::imageFrame() const {
     return {0, 0, m_picture.width() * m_zoom, m_picture.height() * m_zoom};
 }

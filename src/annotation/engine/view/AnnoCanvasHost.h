@@ -41,6 +41,8 @@ class AnnoCanvasHost : public QWidget {
 
 public:
     explicit AnnoCanvasHost(AnnoEditor& editor, QWidget* parent = nullptr);
+    // Clears the editor's change callback and lets the canvas go of the editor.
+    ~AnnoCanvasHost() override;
 
     void setPicture(const QImage& picture);
     void setZoom(double zoom);

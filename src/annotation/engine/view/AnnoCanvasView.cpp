@@ -87,12 +87,14 @@ void AnnoCanvasView::apply(const AnnoCanvasInputs& inputs) {
         if (m_editor) m_editor->removeEditingTextObserver(this);
         removeTextOverlay();
         m_editor = inputs.editor;
-        if (m_editor && m_hostsTextEditing) {
-            QPointer<AnnoCanvasView> self(this);
-            m_editor->setEditingTextObserver(this, [self](const std::optional<AnnoShapeID>& id) {
-                if (self) self->syncTextOverlay(id);
-            });
-        }
+    }
+    if (m_editor && m_hostsTextEditing) {
+        QPointer<AnnoCanvasView> self(this);
+        m_editor->setEditingTextObserver(this, [self](const std::optional<AnnoShapeID>& id) {
+            if (self) self->syncTextOverlay(id);
+        });
+    } else if (m_editor) {
+        m_editor->removeEditingTextObserver(this);
     }
     if (m_editor) m_editor->setSurfaceMapping(inputs.surfaceMapping);
 

@@ -91,6 +91,22 @@ TEST_F(AnnoCanvasViewTest, ClicksPassThroughTheCanvasToTheHost) {
     EXPECT_EQ(editor.tool(), AnnotationTool::select);
 }
 
+TEST_F(AnnoCanvasViewTest, AnEditorOutlivesItsHostAndCanvas) {
+    editor.document().addShape(shapeAt("t", 10, 10, TextProps{.text = "Hi"}));
+    {
+        AnnoCanvasHost host(editor);
+        host.resize(200, 200);
+        host.setPicture(QImage(200, 200, QImage::Format_RGB32));
+        editor.beginTextEditing({"t"});
+        ASSERT_NE(host.canvas()->textOverlay(), nullptr);
+    }
+    // Neither the change callback nor the text observer reaches the views that went.
+    editor.setText("Hello", {"t"});
+    editor.endTextEditing();
+    editor.undo();
+    EXPECT_EQ(editor.document().shape({"t"})->as<TextProps>()->text, "Hi");
+}
+
 TEST_F(AnnoCanvasViewTest, ApplyingWritesTheViewportAndTheMapping) {
     AnnoCanvasView view;
     AnnoCanvasInputs in = inputs(2);
