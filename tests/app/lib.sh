@@ -156,10 +156,15 @@ report() {
 
 # Keeps a picture of the screen as $KC_SHOTS/$1.png when KC_SHOTS names a folder. The pictures
 # are for people to look at, and no check depends on them: a window just mapped may still be
-# painting, so the picture is taken a moment later. Without KC_SHOTS nothing waits.
+# painting, so the picture is kept once two grabs in a row are the same (at most 20 grabs).
+# Without KC_SHOTS nothing waits.
 shoot() {
-    if [[ -n "${KC_SHOTS:-}" ]]; then
-        sleep 0.5
-        import -window root "$KC_SHOTS/$1.png"
-    fi
+    [[ -n "${KC_SHOTS:-}" ]] || return 0
+    local previous="" current i
+    for ((i = 0; i < 20; i++)); do
+        current=$(import -window root png:- | md5sum)
+        [[ "$current" == "$previous" ]] && break
+        previous=$current
+    done
+    import -window root "$KC_SHOTS/$1.png"
 }
