@@ -1,6 +1,8 @@
 #include "annotation/engine/view/AnnoTextEditorOverlay.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
@@ -226,6 +228,15 @@ void AnnoTextEditorOverlay::placeCaret(std::optional<QPointF> at, int clickCount
 void AnnoTextEditorOverlay::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         m_editor.endTextEditing();
+        event->accept();
+        return;
+    }
+    // A mark holds plain text: a paste brings the clipboard's text only, never its pictures,
+    // tables or styles (a picture would come back as an object character in the mark).
+    if (event->matches(QKeySequence::Paste)) {
+        QTextCursor cursor = m_item->textCursor();
+        cursor.insertText(QGuiApplication::clipboard()->text());
+        m_item->setTextCursor(cursor);
         event->accept();
         return;
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QPainter>
@@ -34,8 +36,9 @@ protected:
     void addText(TextProps props, double x = 40, double y = 60, double rotation = 0) {
         editor.document().addShape(shapeAt("t", x, y, std::move(props), rotation));
     }
-    void sendKey(QWidget* target, int key, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    void sendKey(QWidget* target, int key, const QString& text = {},
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(target, &press);
     }
     int countPixels(const std::function<bool(QRgb)>& test) {
@@ -148,6 +151,28 @@ TEST_F(AnnoTextEditorOverlayTest, TypingGoesIntoTheMarkAndEscapeEndsEditingThrou
     sendKey(overlay, Qt::Key_Escape);
     EXPECT_FALSE(editor.editingTextId());
     EXPECT_EQ(view.textOverlay(), nullptr);
+}
+
+TEST_F(AnnoTextEditorOverlayTest, PastingRichContentBringsItsTextOnly) {
+    addText(TextProps{.text = "A", .fontSize = 48, .autoSize = true});
+    show(1);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return view.isActiveWindow(); }));
+    auto* rich = new QMimeData;
+    QImage dot(4, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    rich->setImageData(dot);
+    rich->setHtml("<b>bold</b><img src=\"x.png\"><table><tr><td>cell</td></tr></table>");
+    rich->setText("bold cell");
+    QGuiApplication::clipboard()->setMimeData(rich);
+
+    editor.beginTextEditing({"t"});
+    QPointer<AnnoTextEditorOverlay> overlay = view.textOverlay();
+    ASSERT_TRUE(overlay);
+    sendKey(overlay, Qt::Key_V, {}, Qt::ControlModifier);
+    EXPECT_EQ(editor.document().shape({"t"})->as<TextProps>()->text, "Abold cell");
+    EXPECT_EQ(editor.undoStack().size(), 1u);
 }
 
 TEST_F(AnnoTextEditorOverlayTest, CaretRequestsPickAPointAWordOrEverything) {
