@@ -13,7 +13,7 @@
 #include "platform/linux/X11Desktop.h"
 #include "platform/linux/X11ScreenProvider.h"
 // Xlib's macros (None, Bool, Status) last, after every Qt and GoogleTest header.
-#include "platform/x11/X11ScreenTestDesktop.h"
+#include "support/X11TestDesktop.h"
 #include "support/QtTestApplication.h"
 
 #include <X11/extensions/Xrandr.h>

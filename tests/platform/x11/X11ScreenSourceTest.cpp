@@ -5,7 +5,7 @@
 #include "platform/ScreenSourceContract.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ScreenSource.h"
-#include "platform/x11/X11ScreenTestDesktop.h"
+#include "support/X11TestDesktop.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 // Xlib last: its macros (Bool, Status, KeyPress) would break Qt's headers.
 // clang-format off
-#include <X11/Xlib.h>
+#include "support/X11TestDesktop.h"
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #undef KeyPress
@@ -77,9 +77,19 @@ std::string documentJson(const AnnoEditor& editor) {
     return json::encode(editor.document().snapshot(), json::Coding::History).value();
 }
 
-// A host at zoom 1 over a 600 × 400 PNG read from disk, shown at the screen's corner and active.
+// A host at zoom 1 over a 600 × 400 PNG read from disk, shown near the screen's corner and
+// active, in a window framed, placed and focused by a real window manager.
 class AnnoCanvasHostX11Test : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        testing_support::ensureApplication();
+        windowManager = new x11_test::WindowManager;
+    }
+    static void TearDownTestSuite() {
+        delete windowManager;
+        windowManager = nullptr;
+    }
+
     void SetUp() override {
         testing_support::ensureApplication();
         ASSERT_TRUE(input.open()) << "no X display";
@@ -93,7 +103,7 @@ protected:
 
         host = std::make_unique<AnnoCanvasHost>(editor);
         host->setPicture(picture);
-        host->setGeometry(0, 0, 600, 400);
+        host->setGeometry(40, 60, 600, 400);
         host->show();
         host->activateWindow();
         ASSERT_TRUE(testing_support::processEventsUntil([&] {
@@ -138,6 +148,7 @@ protected:
             << "Escape did not end the editing";
     }
 
+    static inline x11_test::WindowManager* windowManager = nullptr;
     QTemporaryDir folder;
     AnnoEditor editor;  // the real Qt text metrics
     FakeInput input;
