@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run install-desktop-entry test bench clean
+.PHONY: all deps build run install-desktop-entry test test-sanitize fuzz-replay fuzz bench clean
 
 all: build
 
@@ -39,6 +39,39 @@ run: build install-desktop-entry
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+# The sanitizer build: a second build folder with AddressSanitizer and UndefinedBehaviorSanitizer,
+# where every test that needs no real desktop runs, and every fuzz target replays its saved
+# inputs. The program's own end-to-end tests and the X11 tests run in `make test` only.
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_SKIP := ^kc_app_tests|x11_tests|^kc_preview_view_tests|^kc\.includes
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+sanitize_targets = $(shell ninja -C $(SANITIZE_DIR) -t targets all \
+	| sed -n 's/^\(kc_[a-z_]*_tests\|kc_fuzz_[a-z-]*\): .*/\1/p' | grep -Ev '$(SANITIZE_SKIP)' | sort -u)
+
+$(SANITIZE_DIR)/build.ninja: | deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DKC_SANITIZE=ON -DKC_BUILD_BENCH=OFF
+
+test-sanitize: deps $(SANITIZE_DIR)/build.ninja
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(sanitize_targets)
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j$(JOBS) \
+		-E '$(SANITIZE_SKIP)'
+
+# Every fuzz target over its saved inputs, under the sanitizers (also part of test-sanitize).
+fuzz-replay: deps $(SANITIZE_DIR)/build.ninja
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(filter kc_fuzz_%,$(sanitize_targets))
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j$(JOBS) -L fuzz
+
+# A fuzzing campaign with AFL++: make fuzz TARGET=history-index SECONDS=600. Findings land in
+# build-fuzz/findings/<target>/; a crasher worth keeping goes into tests/fuzz/corpus/<target>/.
+FUZZ_DIR ?= build-fuzz
+TARGET ?= history-index
+SECONDS ?= 600
+fuzz:
+	bash scripts/install-deps.sh --fuzz
+	bash scripts/fuzz.sh "$(FUZZ_DIR)" "$(TARGET)" "$(SECONDS)"
 
 bench: build
 	$(BUILD_DIR)/bench/kc_bench

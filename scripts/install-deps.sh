@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Kestrel Capture needs to build, run and test, when any is missing.
+# Installs the Debian 12 packages Kestrel Capture needs to build, run and test, when any is missing
+# (with --fuzz, also those of a fuzzing campaign).
 # Running it again with everything present touches nothing and needs no network.
 set -euo pipefail
 
@@ -65,6 +66,11 @@ PACKAGES=(
     xdg-utils
     desktop-file-utils
 )
+
+# `--fuzz` adds what a fuzzing campaign needs (make fuzz); the tests don't.
+if [[ "${1:-}" == "--fuzz" ]]; then
+    PACKAGES+=(afl++)
+fi
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "app/Application.h"
-#include "app/LaunchArguments.h"
+#include "app/commands/LaunchArguments.h"
 #include "app/LaunchTiming.h"
 #include "app/PlatformServices.h"
 #include "app/SignalWatcher.h"

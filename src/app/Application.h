@@ -8,7 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/CaptureModule.h"
 #include "app/DesktopModule.h"
-#include "app/LaunchArguments.h"
+#include "app/commands/LaunchArguments.h"
 #include "app/LibraryModule.h"
 #include "app/NotchModule.h"
 #include "app/PlatformServices.h"

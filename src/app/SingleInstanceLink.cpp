@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -14,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/commands/InstanceMessage.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 
@@ -25,14 +24,6 @@ namespace {
 
 constexpr char kTaken = 'k';
 constexpr char kRefused = 'r';
-
-QByteArray encode(const QStringList& arguments) {
-    const QByteArray body =
-        QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
-    QByteArray message(4, '\0');
-    qToBigEndian(quint32(body.size()), message.data());
-    return message + body;
-}
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -79,7 +70,7 @@ SingleInstanceLink::ForwardResult SingleInstanceLink::forward(const fs::path& so
         foundation::log::notice("The program's socket is held by another user; not using it");
         return ForwardResult::failed;
     }
-    const QByteArray message = encode(arguments);
+    const QByteArray message = encodeInstanceMessage(arguments);
     // The running instance would refuse it; it isn't sent at all.
     if (message.size() - 4 > kMaximumMessageBytes) return ForwardResult::refused;
     socket.write(message);
@@ -165,18 +156,14 @@ private:
         }
         if (socket->bytesAvailable() < 4 + length) return;
         socket->skip(4);
-        const QJsonDocument document = QJsonDocument::fromJson(socket->read(length));
-        if (!document.isArray()) {
+        const std::optional<QStringList> arguments = decodeInstanceMessage(socket->read(length));
+        if (!arguments) {
             refuse(socket, "Refused an unreadable message from another start");
             return;
         }
-        QStringList arguments;
-        for (const QJsonValue& value : document.array()) {
-            if (value.isString()) arguments.push_back(value.toString());
-        }
         socket->putChar(kTaken);
         socket->flush();
-        emit argumentsReceived(arguments);
+        emit argumentsReceived(*arguments);
     }
 
     QLocalServer* m_server = nullptr;

@@ -1,4 +1,4 @@
-#include "app/LaunchArguments.h"
+#include "app/commands/LaunchArguments.h"
 
 #include <QDir>
 #include <QFileInfo>
