@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -173,11 +174,20 @@ std::expected<void, FileError> checkReadableFile(const fs::path& path) {
     return {};
 }
 
-std::expected<std::string, FileError> readFile(const fs::path& path) {
+std::expected<std::string, FileError> readFile(const fs::path& path, std::size_t limit) {
     struct stat info {};
     auto opened = openRegularFile(path, info);
     if (!opened) return std::unexpected(std::move(opened.error()));
     Descriptor fd(*opened);
+    const auto tooLarge = [&] {
+        const std::size_t megabytes = limit >> 20;
+        const std::string bound = megabytes > 0 ? std::to_string(megabytes) + " MB"
+                                                : std::to_string(limit) + " bytes";
+        return describedError(EFBIG, "The file is larger than " + bound, path, "read");
+    };
+    if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > limit) {
+        return std::unexpected(tooLarge());
+    }
 
     // Read to the end rather than trusting st_size: the file may grow meanwhile, and some
     // kernel files report a size of 0.
@@ -191,6 +201,9 @@ std::expected<std::string, FileError> readFile(const fs::path& path) {
             return std::unexpected(readError(errno, path));
         }
         if (count == 0) break;
+        if (content.size() + static_cast<std::size_t>(count) > limit) {
+            return std::unexpected(tooLarge());
+        }
         content.append(buffer, static_cast<std::size_t>(count));
     }
     return content;

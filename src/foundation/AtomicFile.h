@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -34,8 +35,15 @@ struct FileError {
 // it ("Couldn't read “capture.png”: No such file or directory").
 [[nodiscard]] std::expected<void, FileError> checkReadableFile(const std::filesystem::path& path);
 
-// The whole content of a regular file.
-[[nodiscard]] std::expected<std::string, FileError> readFile(const std::filesystem::path& path);
+// The most a file read whole may hold unless its reader says otherwise: far more than any
+// record the program writes (an hour's pointer samples take some 40 MB), and little enough
+// that a damaged or hostile file can't exhaust memory.
+inline constexpr std::size_t kReadWholeLimit = std::size_t{256} << 20;
+
+// The whole content of a regular file. A file longer than `limit` bytes is not read: EFBIG,
+// "Couldn't read “input.json”: The file is larger than 256 MB".
+[[nodiscard]] std::expected<std::string, FileError> readFile(const std::filesystem::path& path,
+                                                             std::size_t limit = kReadWholeLimit);
 
 // Copies a file that could not be read as expected to `aside` before anything replaces it.
 // Does nothing and succeeds when `aside` exists already, so the same content is kept once.

@@ -151,6 +151,25 @@ TEST_F(AtomicFileTest, ReadFileFailsOnWhatIsNotARegularFile) {
     }
 }
 
+TEST_F(AtomicFileTest, ReadFileRefusesWhatIsLargerThanItsLimit) {
+    const auto file = m_folder / "input.json";
+    ASSERT_TRUE(writeFileAtomically(file, "12345678"));
+    EXPECT_EQ(readFile(file, 8).value(), "12345678");
+    const auto over = readFile(file, 7);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error().code, EFBIG);
+    EXPECT_EQ(over.error().description, "Couldn't read “input.json”: The file is larger than 7 bytes");
+
+    // A sparse file past the everyday limit is refused by its size, before any of it is read.
+    const auto huge = m_folder / "history.json";
+    ASSERT_TRUE(writeFileAtomically(huge, "["));
+    fs::resize_file(huge, kReadWholeLimit + 1);
+    const auto refused = readFile(huge);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().description,
+              "Couldn't read “history.json”: The file is larger than 256 MB");
+}
+
 TEST_F(AtomicFileTest, CopyAsideKeepsTheFirstCopyOnly) {
     const auto path = m_folder / "history.json";
     const auto aside = m_folder / "history.unreadable.json";
