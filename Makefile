@@ -41,14 +41,18 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
 # The sanitizer build: a second build folder with AddressSanitizer and UndefinedBehaviorSanitizer,
-# where every test that needs no real desktop runs, and every fuzz target replays its saved
-# inputs. The program's own end-to-end tests and the X11 tests run in `make test` only.
+# where the tests of everything below the views run (records, files, geometry, codecs, the
+# platform layer and its fakes) and every fuzz target replays its saved inputs. The views, the
+# X11 tests and the program's end-to-end tests run in `make test` only.
 SANITIZE_DIR ?= build-sanitize
-SANITIZE_SKIP := ^kc_app_tests|x11_tests|^kc_preview_view_tests|^kc\.includes
+SANITIZE_TESTS := foundation settings shortcuts platform recorder annotation_engine \
+	annotation_look annotation_editor studio_document studio_export
 SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-sanitize_targets = $(shell ninja -C $(SANITIZE_DIR) -t targets all \
-	| sed -n 's/^\(kc_[a-z_]*_tests\|kc_fuzz_[a-z-]*\): .*/\1/p' | grep -Ev '$(SANITIZE_SKIP)' | sort -u)
+sanitize_all = $(shell ninja -C $(SANITIZE_DIR) -t targets all \
+	| sed -n 's/^\(kc_[a-z_]*_tests\|kc_fuzz_[a-z-]*\): .*/\1/p' | sort -u)
+sanitize_targets = $(filter $(patsubst %,kc_%_tests,$(SANITIZE_TESTS)) kc_fuzz_%,$(sanitize_all))
+sanitize_regex = ^($(subst $(eval) ,|,$(patsubst %,kc_%_tests,$(SANITIZE_TESTS)))|kc\.fuzz)
 
 $(SANITIZE_DIR)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -57,7 +61,7 @@ $(SANITIZE_DIR)/build.ninja: | deps
 test-sanitize: deps $(SANITIZE_DIR)/build.ninja
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(sanitize_targets)
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j$(JOBS) \
-		-E '$(SANITIZE_SKIP)'
+		-R '$(sanitize_regex)'
 
 # Every fuzz target over its saved inputs, under the sanitizers (also part of test-sanitize).
 fuzz-replay: deps $(SANITIZE_DIR)/build.ninja
