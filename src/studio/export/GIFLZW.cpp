@@ -8,9 +8,11 @@ namespace studio {
 
 namespace {
 
-// A prime; the dictionary never holds more than 4096 − first-free-code strings, so the table
-// stays below 80 % full.
-constexpr int kSlots = 5003;
+// The dictionary holds at most 4096 − first-free-code strings, so this table stays at most half
+// full and a lookup rarely probes more than one slot. The codes do not depend on the table:
+// any dictionary of the same strings gives the same stream.
+constexpr int kSlotBits = 13;
+constexpr int kSlots = 1 << kSlotBits;
 constexpr int kLargestCode = 4095;
 constexpr int kLongestCode = 12;
 
@@ -71,14 +73,14 @@ void lzwEncode(std::span<const std::uint8_t> indices, int minimumCodeSize,
         for (std::size_t i = 1; i < indices.size(); ++i) {
             const int c = indices[i];
             const std::int32_t key = (prefix << 8) | c;
-            int slot = (prefix ^ (c << 4)) % kSlots;
+            auto slot = static_cast<int>((static_cast<std::uint32_t>(key) * 0x9E3779B1U) >> (32 - kSlotBits));
             bool known = false;
             while (dictionary->keys[slot] != -1) {
                 if (dictionary->keys[slot] == key) {
                     known = true;
                     break;
                 }
-                slot = slot == 0 ? kSlots - 1 : slot - 1;
+                slot = (slot + 1) & (kSlots - 1);
             }
             if (known) {
                 prefix = dictionary->codes[slot];
