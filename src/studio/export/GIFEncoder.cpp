@@ -136,9 +136,8 @@ std::expected<void, Error> GIFEncoder::encodeFrames(
         if (!std::isfinite(t) || static_cast<double>(nextSlot) / fps > t + kSlack ||
             (*frame)->image.isNull())
             continue;
-        QImage picture = std::move((*frame)->image);
-        if (sink.started()) picture = writerPicture(std::move(picture), sink.size());
-        else picture = writerPicture(std::move(picture), picture.size());
+        const QSize size = sink.started() ? sink.size() : (*frame)->image.size();
+        const QImage picture = writerPicture(std::move((*frame)->image), size);
         if (auto added = sink.add(picture, stamp(nextSlot, fps)); !added) return added;
         report(std::min(1.0, t / duration));
         nextSlot = static_cast<int>(std::floor((t + kSlack) * fps)) + 1;

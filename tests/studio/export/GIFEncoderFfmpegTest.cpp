@@ -62,6 +62,19 @@ std::map<std::string, std::string> probe(const fs::path& file) {
     return values;
 }
 
+// Seconds from the first frame's start to the last frame's end, as ffprobe reads the packets.
+double playingTime(const fs::path& file) {
+    std::istringstream lines(run("ffprobe -v error -select_streams v:0 -show_entries "
+                                 "packet=pts_time,duration_time -of csv=p=0 " + quoted(file)));
+    double end = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const auto comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        end = std::max(end, std::stod(line.substr(0, comma)) + std::stod(line.substr(comma + 1)));
+    }
+    return end;
+}
+
 // Every picture of a file as RGB bytes, as ffmpeg decodes it, one per stored frame.
 std::vector<std::string> ffmpegPictures(const fs::path& file) {
     const std::string raw = run("ffmpeg -nostdin -v error -i " + quoted(file) +
@@ -139,6 +152,7 @@ TEST_F(GIFEncoderFfmpegTest, FilesReadBackWithTheirFramesSizesAndDurations) {
             EXPECT_EQ(probed.at("nb_read_frames"), std::to_string(2 * fps));
             EXPECT_EQ(probed.at("width"), std::to_string(kWidth));
             EXPECT_EQ(probed.at("height"), std::to_string(kHeight));
+            EXPECT_NEAR(playingTime(file), 2.0, 0.005);
             if (kind == Kind::gif) EXPECT_NEAR(std::stod(probed.at("duration")), 2.0, 0.005);
 
             // In order and near the source frame each slot took: source frame ⌈slot × 30 / fps⌉.
