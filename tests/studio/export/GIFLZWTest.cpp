@@ -88,6 +88,20 @@ TEST(GIFLZWTest, VariedContentRoundTripsThroughClears) {
     }
 }
 
+TEST(GIFLZWTest, ReadersFindTheEndCodeAtTheWidthTheyExpect) {
+    // When the last string stored fills the current width, a reader reads the end code one bit
+    // wider; written narrower, it can run past the data when the code ends on a byte boundary.
+    const auto source = noise(400, 4, 4);
+    for (std::size_t n = 1; n <= source.size(); ++n) {
+        const std::vector<std::uint8_t> indices(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(n));
+        const auto out = encoded(indices, 2);
+        std::size_t at = 0;
+        const auto decoded = lzwDecode(joinSubBlocks(out, at), 2);
+        ASSERT_TRUE(decoded.sawEnd) << n << " indices";
+        ASSERT_EQ(decoded.indices, indices);
+    }
+}
+
 TEST(GIFLZWTest, SubBlocksHoldAtMost255Bytes) {
     // Grow the input one index at a time until the packed stream is exactly 256 and 510 bytes.
     const auto source = noise(2000, 256, 3);
