@@ -81,6 +81,7 @@ bench: build
 	$(BUILD_DIR)/bench/kc_bench
 	$(BUILD_DIR)/bench/kc_capture_bench
 	$(BUILD_DIR)/bench/kc_platform_bench
+	taskset -c 0,1 $(BUILD_DIR)/bench/kc_studio_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_annotation_bench
 
 clean:

@@ -41,6 +41,7 @@ PACKAGES=(
     # pictures
     libheif-dev
     libpng-dev
+    zlib1g-dev
     # text recognition
     libtesseract-dev
     libleptonica-dev

@@ -38,6 +38,10 @@ struct MovieFrame {
     double presentationTime = 0.0;
 };
 
+// The byte order of decoded pictures. `rgba` gives QImage::Format_RGBA8888; `bgra` gives
+// QImage::Format_RGB32 (blue, green, red, 255 in memory), for writers that take that order.
+enum class FramePixelLayout { rgba, bgra };
+
 // Where and how large a frame decoder starts.
 struct FrameDecoderOptions {
     // Seconds from the start of the movie; the first frame is the one on screen at that
@@ -45,6 +49,7 @@ struct FrameDecoderOptions {
     double startTime = 0.0;
     // Frames are scaled down so neither side exceeds this (aspect kept); 0 keeps the stored size.
     int maxPixelSize = 0;
+    FramePixelLayout pixelLayout = FramePixelLayout::rgba;
 };
 
 // The size a frame of `stored` size is handed out at: scaled down so neither side exceeds

@@ -79,6 +79,14 @@ public:
                + " -c:v libx264 -bf 2 -g 5 " + quoted(file));
         return file;
     }
+    // Three red frames.
+    fs::path red()
+    {
+        const fs::path file = m_folder / "red.mp4";
+        ffmpeg("-f lavfi -i color=c=red:s=64x48:r=10 -frames:v 3 -pix_fmt yuv420p -c:v libx264 "
+               + quoted(file));
+        return file;
+    }
     fs::path audioOnly()
     {
         const fs::path file = m_folder / "voice.m4a";
@@ -113,6 +121,18 @@ public:
         m_reader.setMovie(file, {.pixelWidth = kRampWidth, .pixelHeight = kRampHeight,
                                  .duration = kFrameInterval * frames, .hasVideo = true});
         m_reader.setFrames(file, std::move(script));
+        return file;
+    }
+    fs::path red()
+    {
+        const fs::path file = "/movies/red.mp4";
+        QImage picture(kRampWidth, kRampHeight, QImage::Format_RGBA8888);
+        picture.fill(Qt::red);
+        m_reader.setMovie(file, {.pixelWidth = kRampWidth, .pixelHeight = kRampHeight,
+                                 .duration = 0.3, .hasVideo = true});
+        m_reader.setFrames(file, {{.image = picture, .presentationTime = 0.0},
+                                  {.image = picture, .presentationTime = 0.1},
+                                  {.image = picture, .presentationTime = 0.2}});
         return file;
     }
     fs::path audioOnly()
@@ -247,6 +267,23 @@ TYPED_TEST(MovieFrameDecoderContract, ScalesDownKeepingAspectAndNeverUp)
         const auto first = this->reader().firstFrame(movie, c.maxPixelSize);
         ASSERT_TRUE(first.has_value()) << describe(first.error());
         EXPECT_EQ(first->size(), c.size);
+    }
+}
+
+TYPED_TEST(MovieFrameDecoderContract, BlueFirstLayoutHandsOutBlueGreenRedBytes)
+{
+    auto decoder = this->open(this->m_movies.red(),
+                              {.pixelLayout = platform::FramePixelLayout::bgra});
+    ASSERT_TRUE(decoder);
+    const auto frames = this->decodeAll(*decoder);
+    ASSERT_EQ(frames.size(), 3u);
+    for (const MovieFrame& frame : frames) {
+        ASSERT_EQ(frame.image.format(), QImage::Format_RGB32);
+        const uchar* pixel = frame.image.constScanLine(10) + 10 * 4;
+        EXPECT_LT(pixel[0], 30) << "blue";
+        EXPECT_LT(pixel[1], 30) << "green";
+        EXPECT_GT(pixel[2], 220) << "red";
+        EXPECT_EQ(pixel[3], 255);
     }
 }
 

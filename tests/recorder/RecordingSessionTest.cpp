@@ -33,7 +33,7 @@ protected:
         doc.exportAspect = std::move(aspect);
         VideoCompressionSettings settings;
         settings.container = container;
-        settings.otherFields["quality"] = "high";
+        settings.quality = studio::VideoCompressionQuality::high;
         doc.exportSettings = settings;
         doc.otherFields["zooms"] = foundation::json::Value::array();
         for (int i = 0; i < zoomCount; ++i) doc.otherFields["zooms"].push_back(i);
@@ -115,7 +115,8 @@ TEST_F(RecordingSessionTest, RenderStampSortsDocumentBeforeLayoutVersion) {
     const RecordingSession session = makeSession();
     session.writeRenderStamp(document("square", VideoExportContainer::mp4));
     EXPECT_EQ(readFile(session.fileURL("render.json")),
-              R"({"document":{"exportAspect":"square","exportSettings":{"container":"MP4","quality":"high"},)"
+              R"({"document":{"exportAspect":"square","exportSettings":{"codec":"H.264","container":"MP4",)"
+              R"("quality":"High","removeAudio":false,"resolution":"Original","speed":"Fast"},)"
               R"("zooms":[]},"layoutVersion":1})");
 }
 

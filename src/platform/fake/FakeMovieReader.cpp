@@ -73,9 +73,9 @@ QImage scaledFrame(QImage frame, int maxPixelSize)
 class FakeMovieReader::Decoder final : public MovieFrameDecoder {
 public:
     Decoder(const FakeMovieReader& reader, std::vector<MovieFrame> frames, int maxPixelSize,
-            CancelCheck isCancelled)
+            FramePixelLayout layout, CancelCheck isCancelled)
         : m_reader(reader), m_frames(std::move(frames)), m_maxPixelSize(maxPixelSize),
-          m_isCancelled(std::move(isCancelled))
+          m_layout(layout), m_isCancelled(std::move(isCancelled))
     {
         ++m_reader.m_openDecoders;
     }
@@ -89,6 +89,9 @@ public:
             return std::nullopt;
         MovieFrame frame = m_frames[m_next++];
         frame.image = scaledFrame(std::move(frame.image), m_maxPixelSize);
+        // Scripted pictures keep their format unless the caller asked for blue-first bytes.
+        if (!frame.image.isNull() && m_layout == FramePixelLayout::bgra)
+            frame.image = frame.image.convertToFormat(QImage::Format_RGB32);
         ++m_reader.m_decodedFrames;
         return frame;
     }
@@ -98,6 +101,7 @@ private:
     std::vector<MovieFrame> m_frames;
     std::size_t m_next = 0;
     int m_maxPixelSize;
+    FramePixelLayout m_layout;
     CancelCheck m_isCancelled;
 };
 
@@ -139,7 +143,7 @@ std::expected<std::unique_ptr<MovieFrameDecoder>, MovieError> FakeMovieReader::o
     });
     if (after != frames.begin())
         frames.erase(frames.begin(), std::prev(after));
-    return std::make_unique<Decoder>(*this, std::move(frames), options.maxPixelSize,
+    return std::make_unique<Decoder>(*this, std::move(frames), options.maxPixelSize, options.pixelLayout,
                                      std::move(isCancelled));
 }
 

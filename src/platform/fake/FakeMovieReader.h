@@ -24,6 +24,7 @@ public:
     // for a scripted movie without video, else its probe error, else Unreadable.
     void setFrame(const std::filesystem::path& file, QImage frame);
     // The pictures openFrameDecoder() hands out for the path, in this order (times as given,
+    // in their own format unless the blue-first layout is asked for,
     // scaled as asked). A path with only a first frame plays that one picture at time 0; one
     // with neither fails as firstFrame() does.
     void setFrames(const std::filesystem::path& file, std::vector<MovieFrame> frames);

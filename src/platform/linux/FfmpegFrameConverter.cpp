@@ -22,8 +22,9 @@ constexpr std::size_t kMostKept = 8;
 
 }  // namespace
 
-FfmpegFrameConverter::FfmpegFrameConverter(int maxPixelSize, int quarterTurns)
-    : m_maxPixelSize(maxPixelSize), m_quarterTurns(((quarterTurns % 4) + 4) % 4)
+FfmpegFrameConverter::FfmpegFrameConverter(int maxPixelSize, int quarterTurns,
+                                           FramePixelLayout layout)
+    : m_maxPixelSize(maxPixelSize), m_quarterTurns(((quarterTurns % 4) + 4) % 4), m_layout(layout)
 {
 }
 
@@ -36,7 +37,8 @@ std::expected<QImage, MovieError> FfmpegFrameConverter::convert(const AVFrame& f
     const QSize size = fittedFrameSize(QSize(frame.width, frame.height), m_maxPixelSize);
     SwsContext* cached = sws_getCachedContext(
         m_scaler.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-        size.width(), size.height(), AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        size.width(), size.height(),
+        m_layout == FramePixelLayout::bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     m_scaler.reset(cached);
     if (!m_scaler)
         return std::unexpected(MovieError::Unreadable);
@@ -67,7 +69,8 @@ QImage FfmpegFrameConverter::takePicture(QSize size)
             return std::exchange(kept, QImage());
         }
     }
-    return QImage(size, QImage::Format_RGBA8888);
+    return QImage(size, m_layout == FramePixelLayout::bgra ? QImage::Format_RGB32
+                                                           : QImage::Format_RGBA8888);
 }
 
 void FfmpegFrameConverter::keepPicture(const QImage& picture)

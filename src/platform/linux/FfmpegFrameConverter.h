@@ -12,7 +12,7 @@ struct AVFrame;
 
 namespace platform {
 
-// Turns decoded frames of one track into upright RGBA pictures of the size asked for, through
+// Turns decoded frames of one track into upright RGBA (or BGRA) pictures of the size asked for, through
 // swscale. Keeps its scaler and the pictures it handed out, to write into again once nobody
 // else holds them: a frame of a large movie is several megabytes, and fresh memory for each
 // one costs more than the conversion itself. Use from one thread at a time.
@@ -20,7 +20,8 @@ class FfmpegFrameConverter {
 public:
     // `maxPixelSize` as FrameDecoderOptions has it (applied to the stored picture, before
     // it is turned); `quarterTurns` clockwise, as uprightQuarterTurns() tells for the track.
-    FfmpegFrameConverter(int maxPixelSize, int quarterTurns);
+    FfmpegFrameConverter(int maxPixelSize, int quarterTurns,
+                         FramePixelLayout layout = FramePixelLayout::rgba);
 
     // The frame as a picture. Unreadable when the frame has no size, its format can't be
     // converted or the conversion fails; a failure never hands out an earlier picture.
@@ -34,6 +35,7 @@ private:
 
     int m_maxPixelSize;
     int m_quarterTurns;
+    FramePixelLayout m_layout;
     Scaler m_scaler;
     // Pictures handed out before; only those no one else holds are written again.
     std::vector<QImage> m_kept;

@@ -110,7 +110,7 @@ std::expected<void, MovieError> FfmpegFrameDecoder::start(int threads)
         if (static_cast<int>(i) != m_videoIndex)
             format->streams[i]->discard = AVDISCARD_ALL;
     }
-    m_converter.emplace(m_options.maxPixelSize, uprightQuarterTurns(*m_video));
+    m_converter.emplace(m_options.maxPixelSize, uprightQuarterTurns(*m_video), m_options.pixelLayout);
 
     const AVCodec* codec = avcodec_find_decoder(m_video->codecpar->codec_id);
     if (!codec)

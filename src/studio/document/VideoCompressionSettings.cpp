@@ -3,10 +3,26 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <tuple>
 
 namespace studio {
 
 namespace json = foundation::json;
+
+namespace {
+
+using Settings = VideoCompressionSettings;
+
+const std::tuple kFields{json::Field{"quality", &Settings::quality},
+                         json::Field{"speed", &Settings::speed},
+                         json::Field{"codec", &Settings::codec},
+                         json::Field{"resolution", &Settings::resolution},
+                         json::Field{"removeAudio", &Settings::removeAudio},
+                         json::Field{"container", &Settings::container},
+                         json::Field{"frameRate", &Settings::frameRate},
+                         json::Field{"motionBlurEnabled", &Settings::motionBlurEnabled}};
+
+}  // namespace
 
 std::string_view rawValue(VideoExportContainer container) { return json::enumName(container); }
 
@@ -20,22 +36,22 @@ std::optional<VideoExportContainer> containerForExtension(std::string_view exten
     return json::enumFromName<VideoExportContainer>(upper);
 }
 
+int framesPerSecond(VideoExportFrameRate rate) { return rate == VideoExportFrameRate::fps30 ? 30 : 60; }
+
 bool VideoCompressionSettings::operator==(const VideoCompressionSettings& other) const {
-    return container == other.container && json::sameContent(otherFields, other.otherFields);
+    return quality == other.quality && speed == other.speed && codec == other.codec &&
+           resolution == other.resolution && removeAudio == other.removeAudio &&
+           container == other.container && effectiveFrameRate() == other.effectiveFrameRate() &&
+           effectiveMotionBlurEnabled() == other.effectiveMotionBlurEnabled();
 }
 
 void VideoCompressionSettings::encode(json::ObjectWriter& out) const {
-    out.setIfPresent("container", container);
-    out.merge(otherFields);
+    json::encodeFields(out, *this, kFields);
 }
 
 std::expected<VideoCompressionSettings, json::DecodeError> VideoCompressionSettings::decode(
     const json::ObjectReader& in) {
-    VideoCompressionSettings settings;
-    settings.container = in.optional<VideoExportContainer>("container");
-    settings.otherFields = in.object();
-    settings.otherFields.erase("container");
-    return in.finish(settings);
+    return json::decodeFields<VideoCompressionSettings>(in, kFields);
 }
 
 }  // namespace studio
