@@ -12,6 +12,7 @@
 
 #include "capture/AspectLock.h"
 #include "capture/CaptureRequest.h"
+#include "capture/RecordSetupStep.h"
 
 namespace capture {
 
@@ -75,9 +76,6 @@ QString shortDeviceName(const std::optional<QString>& name, const QString& fallb
 // at most the room the bar gives less the header.
 double deviceListHeight(double maxHeight, int optionCount);
 inline constexpr double kDeviceRowHeight = 35;
-
-// What the microphone meter makes of the sound so far.
-enum class MeterHealth { waiting, silent, hearing, crackling };
 
 struct MicrophoneStatus {
     QString text;
