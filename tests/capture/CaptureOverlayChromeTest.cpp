@@ -252,6 +252,21 @@ TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {
     EXPECT_NE(panel->childAt(bar.center()), &panel->canvas());
     EXPECT_EQ(panel->childAt(QPoint(bar.left() - 3, bar.center().y())), &panel->canvas());
     EXPECT_NE(panel->childAt(QPoint(bar.left() - 2, bar.center().y())), &panel->canvas());
+
+    // Under the canvas's pointer grab every event reaches the canvas, which hands presses on
+    // the bar to the control under them.
+    auto& canvas = panel->canvas();
+    auto* record = chrome(kLeft).actionTile(CaptureAction::record);
+    const QPointF at = record->mapTo(panel, QPointF(record->rect().center()));
+    for (auto type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, canvas.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &event);
+        if (type == QEvent::MouseMove) EXPECT_TRUE(record->isHovered());
+    }
+    EXPECT_EQ(overlay->barStep(), BarStep::recordSetup);
+    EXPECT_EQ(overlay->phase(), Phase::adjusting) << "the canvas saw no press";
+
     // The other display's panel takes nothing.
     auto* other = overlay->panel(kRight);
     EXPECT_EQ(other->childAt(bar.center()), &other->canvas());

@@ -63,7 +63,7 @@ QFont barFont(double size, QFont::Weight weight) {
     return font;
 }
 
-QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
+QColor barWhite(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
 
 QPainterPath capsulePath(const QRectF& rect) {
     QPainterPath path;
@@ -83,13 +83,13 @@ double keycapWidth(const QString& key, KeycapSize size) {
 void paintKeycap(QPainter& painter, const QRectF& rect, const QString& key, KeycapSize size) {
     const QFont font = barFont(size == KeycapSize::small ? 9.5 : 10.5, QFont::DemiBold);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(white(0.14));
+    painter.setBrush(barWhite(0.14));
     painter.drawRoundedRect(rect, 4, 4);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(white(0.1), 0.5));
+    painter.setPen(QPen(barWhite(0.1), 0.5));
     painter.drawRoundedRect(rect.adjusted(0.25, 0.25, -0.25, -0.25), 4, 4);
     painter.setFont(font);
-    painter.setPen(white(0.9));
+    painter.setPen(barWhite(0.9));
     painter.drawText(rect, Qt::AlignCenter, key);
 }
 
@@ -174,7 +174,7 @@ double BarTile::fillOpacity() const {
 
 QColor BarTile::contentColor() const {
     if (m_look.isDefault) return QColor::fromRgbF(0, 0, 0, 0.9f);
-    return white(m_look.isOn || isHovered() ? 0.96 : 0.68);
+    return barWhite(m_look.isOn || isHovered() ? 0.96 : 0.68);
 }
 
 QSize BarTile::sizeHint() const {
@@ -189,7 +189,7 @@ QSize BarTile::sizeHint() const {
 void BarTile::paintContent(QPainter& painter) {
     const QRectF bounds = rect();
     if (const double fill = fillOpacity(); fill > 0) {
-        painter.fillPath(capsulePath(bounds), white(fill));
+        painter.fillPath(capsulePath(bounds), barWhite(fill));
     }
     const QColor content = contentColor();
     double x = kPadding;
@@ -231,10 +231,10 @@ void BarIconButton::paintContent(QPainter& painter) {
     const QRectF bounds = rect();
     if (isHovered()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(white(0.12));
+        painter.setBrush(barWhite(0.12));
         painter.drawEllipse(bounds);
     }
-    paintIcon(painter, m_systemImage, bounds, white(isHovered() ? 0.95 : 0.6), 13,
+    paintIcon(painter, m_systemImage, bounds, barWhite(isHovered() ? 0.95 : 0.6), 13,
               ui::kSymbolSemibold);
 }
 
@@ -273,9 +273,9 @@ void ConfirmButton::paintContent(QPainter& painter) {
     x += titleWidth + 8;
     const QRectF glyph(x, midY - 9, 20, 18);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(white(0.16));
+    painter.setBrush(barWhite(0.16));
     painter.drawRoundedRect(glyph, 4.5, 4.5);
-    paintIcon(painter, "return", glyph, white(0.7), 11, ui::kSymbolSemibold);
+    paintIcon(painter, "return", glyph, barWhite(0.7), 11, ui::kSymbolSemibold);
 }
 
 // SourceChip -----------------------------------------------------------------------------------
@@ -319,8 +319,8 @@ QSize SourceChip::sizeHint() const {
 
 void SourceChip::paintContent(QPainter& painter) {
     const QRectF bounds = rect();
-    if (const double fill = fillOpacity(); fill > 0) painter.fillPath(capsulePath(bounds), white(fill));
-    const QColor content = white(m_look.isActive ? 0.96 : (isHovered() || m_look.isOpen ? 0.85 : 0.56));
+    if (const double fill = fillOpacity(); fill > 0) painter.fillPath(capsulePath(bounds), barWhite(fill));
+    const QColor content = barWhite(m_look.isActive ? 0.96 : (isHovered() || m_look.isOpen ? 0.85 : 0.56));
     const double midY = bounds.center().y();
     double x = kPadding;
     const std::string& icon =
@@ -374,7 +374,7 @@ BarDivider::BarDivider(QWidget* parent) : QWidget(parent) {
 void BarDivider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(capsulePath(QRectF(6, 0, 1, 20)), white(0.1));
+    painter.fillPath(capsulePath(QRectF(6, 0, 1, 20)), barWhite(0.1));
 }
 
 KeyHint::KeyHint(const QString& key, const QString& text, QWidget* parent)
@@ -395,7 +395,7 @@ void KeyHint::paintEvent(QPaintEvent*) {
     const double cap = keycapWidth(m_key, KeycapSize::regular);
     paintKeycap(painter, QRectF(0, 0, cap, 18), m_key, KeycapSize::regular);
     paintText(painter, QRectF(cap + 4, 0, width() - cap - 4, 18), m_text,
-              barFont(11.5, QFont::Medium), white(0.55));
+              barFont(11.5, QFont::Medium), barWhite(0.55));
 }
 
 }  // namespace capture

@@ -184,7 +184,7 @@ double keycapWidth(const QString& key, KeycapSize size);
 void paintKeycap(QPainter& painter, const QRectF& rect, const QString& key, KeycapSize size);
 // A system font of a fractional size in points of the interface.
 QFont barFont(double size, QFont::Weight weight);
-QColor white(double opacity);
+QColor barWhite(double opacity);
 // A round-ended rectangle.
 QPainterPath capsulePath(const QRectF& rect);
 

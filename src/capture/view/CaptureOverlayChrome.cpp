@@ -5,7 +5,10 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -92,14 +95,14 @@ protected:
             const auto& entry = m_entries[i];
             if (i > 0) {
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(white(0.3));
+                painter.setBrush(barWhite(0.3));
                 painter.drawEllipse(QRectF(x, midY - 1.5, 3, 3));
                 x += 3 + 5;
             }
             if (entry.key) {
                 const double w = chipWidth(*entry.key);
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(white(0.14));
+                painter.setBrush(barWhite(0.14));
                 painter.drawRoundedRect(QRectF(x, midY - 8.5, w, 17), 4, 4);
                 painter.setFont(barFont(10, QFont::Medium));
                 painter.setPen(Qt::white);
@@ -107,7 +110,7 @@ protected:
                 x += w + 5;
             }
             painter.setFont(textFont);
-            painter.setPen(white(0.85));
+            painter.setPen(barWhite(0.85));
             const double w = std::ceil(QFontMetricsF(textFont).horizontalAdvance(entry.text));
             painter.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, entry.text);
             x += w + 12;
@@ -148,7 +151,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bounds = rect();
         painter.fillPath(capsulePath(bounds), QColor::fromRgbF(0.1f, 0.1f, 0.1f));
-        painter.strokePath(capsulePath(bounds.adjusted(0.5, 0.5, -0.5, -0.5)), QPen(white(0.09), 1));
+        painter.strokePath(capsulePath(bounds.adjusted(0.5, 0.5, -0.5, -0.5)), QPen(barWhite(0.09), 1));
     }
 };
 
@@ -539,6 +542,72 @@ void CaptureChromeHostingView::updateHitRegions() {
     // An empty mask would mean no mask at all: keep one pixel off the widget instead.
     if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
     setMask(region);
+}
+
+namespace {
+
+// `event` again, for `target`, at the same place in the target's coordinates.
+void forward(QWidget* target, const QWidget* from, const QMouseEvent& event, QEvent::Type type) {
+    const QPointF local = target->mapFrom(from, event.position());
+    QMouseEvent copy(type, local, event.globalPosition(), event.button(), event.buttons(),
+                     event.modifiers());
+    QCoreApplication::sendEvent(target, &copy);
+}
+
+}  // namespace
+
+void CaptureChromeHostingView::setHovered(QWidget* widget, const QMouseEvent& event) {
+    if (widget == m_hovered) return;
+    if (QWidget* old = m_hovered.data()) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(old, &leave);
+    }
+    m_hovered = widget;
+    if (widget) {
+        const QPointF local = widget->mapFrom(this, event.position());
+        QEnterEvent enter(local, widget->mapTo(window(), local), event.globalPosition());
+        QCoreApplication::sendEvent(widget, &enter);
+    }
+}
+
+bool CaptureChromeHostingView::routeGrabbedMouse(QMouseEvent* event) {
+    const QPointF point = mapFrom(parentWidget(), event->position());
+    QMouseEvent local(event->type(), point, event->globalPosition(), event->button(),
+                      event->buttons(), event->modifiers());
+    if (m_pressed) {
+        // A routed press keeps its control until the button comes up.
+        forward(m_pressed, this, local, event->type() == QEvent::MouseButtonDblClick
+                                            ? QEvent::MouseButtonPress : event->type());
+        if (event->type() == QEvent::MouseButtonRelease) m_pressed = nullptr;
+        return true;
+    }
+    // A drag that started on the canvas stays the canvas's, wherever it goes.
+    if (event->type() == QEvent::MouseButtonRelease ||
+        (event->type() == QEvent::MouseMove && event->buttons() != Qt::NoButton)) {
+        setHovered(nullptr, local);
+        return false;
+    }
+    const auto found = m_controller.chromeRects.find(m_displayID);
+    const bool inside = found != m_controller.chromeRects.end() &&
+                        chromeContains(found->second, point);
+    QWidget* under = inside ? childAt(point.toPoint()) : nullptr;
+    if (under == m_chrome) under = nullptr;
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            setHovered(under, local);
+            if (under) forward(under, this, local, QEvent::MouseMove);
+            return inside;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (!inside) return false;
+            if (event->button() == Qt::LeftButton && under) {
+                m_pressed = under;
+                forward(under, this, local, QEvent::MouseButtonPress);
+            }
+            return true;
+        default:
+            return false;
+    }
 }
 
 void CaptureChromeHostingView::resizeEvent(QResizeEvent* event) {

@@ -15,6 +15,7 @@
 #include "notch/NotchGeometry.h"
 
 class QLabel;
+class QMouseEvent;
 
 namespace capture {
 
@@ -148,13 +149,24 @@ public:
     // Takes the display's rectangles from the controller into the mask.
     void updateHitRegions();
 
+    // While the canvas holds the pointer grab every mouse event reaches the canvas; it hands
+    // each one here first. A press inside the chrome's rectangles (grown by 2 pt) goes to the
+    // control under it, with its moves and release; a move over a control gives it the
+    // pointer's hover. True when the chrome took the event. `event` is in panel coordinates.
+    bool routeGrabbedMouse(QMouseEvent* event);
+    bool isPointerOverChrome() const { return m_hovered != nullptr; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setHovered(QWidget* widget, const QMouseEvent& event);
+
     CaptureOverlayController& m_controller;
     std::uint32_t m_displayID = 0;
     CaptureOverlayChrome* m_chrome = nullptr;
+    QPointer<QWidget> m_pressed;  // the control a routed press went to, until its release
+    QPointer<QWidget> m_hovered;  // the control under the pointer
 };
 
 }  // namespace capture

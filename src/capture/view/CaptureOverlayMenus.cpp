@@ -52,7 +52,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(m_font);
-        painter.setPen(white(0.45));
+        painter.setPen(barWhite(0.45));
         painter.drawText(QRectF(10, 6, width() - 20, height() - 10), Qt::AlignLeft | Qt::AlignVCenter, m_title);
     }
 
@@ -66,14 +66,14 @@ void paintRatioGlyph(QPainter& painter, const QRectF& frame, std::optional<doubl
     const QSizeF box = ratioGlyphSize(ratio);
     const QRectF rect(frame.center().x() - box.width() / 2, frame.center().y() - box.height() / 2,
                       box.width(), box.height());
-    const QColor foreground = isSelected ? accentBlue() : white(0.7);
+    const QColor foreground = isSelected ? accentBlue() : barWhite(0.7);
     QPainterPath path;
     const QRectF inner = rect.adjusted(0.75, 0.75, -0.75, -0.75);
     path.addRoundedRect(inner, 3, 3);
     if (ratio) {
         QPainterPath fill;
         fill.addRoundedRect(rect, 3, 3);
-        painter.fillPath(fill, isSelected ? withAlpha(accentBlue(), 0.35) : white(0.08));
+        painter.fillPath(fill, isSelected ? withAlpha(accentBlue(), 0.35) : barWhite(0.08));
     }
     QPen pen(foreground, 1.5);
     if (!ratio) {
@@ -90,14 +90,14 @@ void paintOverlayMenuRow(QPainter& painter, const QRectF& rect, const QString& t
                          std::string_view systemImage, bool isSelected, bool isOff) {
     const double midY = rect.center().y();
     double x = rect.left() + 10;
-    const QColor iconColor = isSelected ? accentBlue() : white(isOff ? 0.45 : 0.75);
+    const QColor iconColor = isSelected ? accentBlue() : barWhite(isOff ? 0.45 : 0.75);
     ui::paintSymbol(painter, systemImage, QRectF(x + 3, midY - 7, 14, 14), iconColor);
     x += 20 + 10;
     const double checkWidth = 12;
     const double titleRight = rect.right() - 10 - checkWidth - 6;
     const QFont font = barFont(12.5, isSelected ? QFont::DemiBold : QFont::Medium);
     painter.setFont(font);
-    painter.setPen(isOff && !isSelected ? white(0.6) : QColor(Qt::white));
+    painter.setPen(isOff && !isSelected ? barWhite(0.6) : QColor(Qt::white));
     const QString shown = QFontMetricsF(font).elidedText(title, Qt::ElideMiddle, titleRight - x);
     painter.drawText(QRectF(x, rect.top(), titleRight - x, rect.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, shown);
@@ -123,7 +123,7 @@ void MenuRowButton::setSelected(bool selected) {
 
 QColor MenuRowButton::fillColor() const {
     if (m_selected) return withAlpha(accentBlue(), isPressed() ? 0.32 : isHovered() ? 0.26 : 0.2);
-    return white(isPressed() ? 0.2 : isHovered() ? 0.1 : 0);
+    return barWhite(isPressed() ? 0.2 : isHovered() ? 0.1 : 0);
 }
 
 void MenuRowButton::paintContent(QPainter& painter) {
@@ -160,7 +160,7 @@ void OverlayMenuCard::paintEvent(QPaintEvent*) {
     painter.fillPath(card, QColor::fromRgbF(0.09f, 0.09f, 0.09f, 0.97f));
     QPainterPath edge;
     edge.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), kCardRadius, kCardRadius);
-    painter.strokePath(edge, QPen(white(0.12), 0.5));
+    painter.strokePath(edge, QPen(barWhite(0.12), 0.5));
 }
 
 // RatioMenuList --------------------------------------------------------------------------------
@@ -183,7 +183,7 @@ RatioMenuList::RatioMenuList(CaptureOverlayController& controller, std::function
                 painter.drawText(QRectF(x, rect.top() + 5, 180, 18), Qt::AlignLeft | Qt::AlignVCenter,
                                  entry.title);
                 painter.setFont(barFont(10.5, QFont::Normal));
-                painter.setPen(white(0.5));
+                painter.setPen(barWhite(0.5));
                 painter.drawText(QRectF(x, rect.top() + 22, 190, 15), Qt::AlignLeft | Qt::AlignVCenter,
                                  entry.subtitle);
                 if (selected) {

@@ -28,6 +28,7 @@ CaptureOverlayPanel::CaptureOverlayPanel(CaptureOverlayController& controller,
                                                 bottomInset(display.frame, display.visibleFrame),
                                                 this);
     m_chromeHost->setGeometry(rect());
+    m_canvas->setChromeHost(m_chromeHost);
 }
 
 void CaptureOverlayPanel::keyPressEvent(QKeyEvent* event) {
