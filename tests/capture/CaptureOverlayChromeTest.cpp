@@ -224,6 +224,11 @@ TEST_F(ChromeFixture, DeviceMenusListChooseAndStore) {
     EXPECT_EQ(calls.back(), "mic start remap");
     c.inputTiles()->refresh();
     EXPECT_EQ(mic->look().value, "Test");
+    // The bar grew with the chip: placed and reported at its new size.
+    const QRect bar = c.captureBar()->geometry();
+    EXPECT_EQ(bar.size(), c.captureBar()->sizeHint());
+    EXPECT_NEAR(bar.center().x(), std::max(overlay->selection().center().x(), 14 + bar.width() / 2.0), 1);
+    EXPECT_EQ(overlay->chromeRects[kLeft], std::vector<QRectF>{QRectF(bar)});
     EXPECT_TRUE(mic->look().showsMeter);
     EXPECT_EQ(mic->look().help, "Microphone: Test - the bars move when it hears you");
 

@@ -178,9 +178,24 @@ CaptureOverlayChrome::CaptureOverlayChrome(CaptureOverlayController& controller,
         refresh();
     }, this);
     m_ratioMenu->hide();
+    for (QWidget* piece : {static_cast<QWidget*>(m_hintSurface), static_cast<QWidget*>(m_pickSurface),
+                           static_cast<QWidget*>(m_bar), static_cast<QWidget*>(m_ratioMenu)}) {
+        piece->installEventFilter(this);
+    }
     connect(&controller, &CaptureOverlayController::overlayStateChanged, this,
             &CaptureOverlayChrome::refresh);
     refresh();
+}
+
+bool CaptureOverlayChrome::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && !m_refreshing) {
+        m_refreshing = true;
+        placePieces();
+        updateMenus();
+        reportRects();
+        m_refreshing = false;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CaptureOverlayChrome::buildPickBar() {
@@ -412,6 +427,7 @@ void CaptureOverlayChrome::placePieces() {
     const double W = m_geometry.screenFrame.width();
     for (QWidget* surface : {static_cast<QWidget*>(m_hintSurface), static_cast<QWidget*>(m_pickSurface)}) {
         if (!surface->isVisible()) continue;
+        surface->layout()->activate();
         surface->adjustSize();
         surface->move(static_cast<int>(std::round((W - surface->width()) / 2)), 0);
     }
@@ -424,6 +440,11 @@ void CaptureOverlayChrome::placePieces() {
         m_ratioMenu->raise();
     }
     if (m_bar->isVisible()) {
+        // Nested layouts settle one event later on their own: settle them now, inside out.
+        for (QWidget* group : {static_cast<QWidget*>(m_inputs), m_setupGroup, m_actionsGroup,
+                               static_cast<QWidget*>(m_bar)}) {
+            group->layout()->activate();
+        }
         m_bar->adjustSize();
         CaptureBarLayoutInput in;
         in.display = m_geometry.screenFrame.size();
@@ -472,6 +493,7 @@ void CaptureOverlayChrome::updateMenus() {
                                               std::move(devices), menuMaxHeight(in), onClose, this);
         }
         m_menuWidgetKind = m_openMenu;
+        m_menuWidget->installEventFilter(this);
         m_menuWidget->show();
     } else if (auto* timer = qobject_cast<TimerMenuList*>(m_menuWidget.data())) {
         timer->refresh();

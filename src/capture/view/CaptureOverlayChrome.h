@@ -78,6 +78,10 @@ signals:
     // The frames in the controller's chromeRects changed.
     void rectsReported();
 
+protected:
+    // A piece that changed its size after a refresh is placed and reported again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildPickBar();
     void buildCaptureBar();
