@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <memory>
 #include <optional>
@@ -232,10 +233,15 @@ TEST_F(ChromeFixture, DeviceMenusListChooseAndStore) {
     EXPECT_TRUE(mic->look().showsMeter);
     EXPECT_EQ(mic->look().help, "Microphone: Test - the bars move when it hears you");
 
-    // Unplugged: "Not connected" at the next rebuild, the choice kept.
+    // Unplugged: the half-second timeline turns the chip to "Not connected", the choice kept.
     microphones.clear();
-    c.inputTiles()->refresh();
+    QElapsedTimer waited;
+    waited.start();
+    while (mic->look().value != "Not connected" && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     EXPECT_EQ(mic->look().value, "Not connected");
+    EXPECT_EQ(settings::read(defaults, settings::recordingMicrophoneDevice), "remap");
     EXPECT_FALSE(mic->look().showsMeter);
 
     // A refusal stores "".
