@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "capture/view/CaptureOverlayCanvas.h"
+#include "capture/view/CaptureOverlayChrome.h"
 #include "capture/view/CaptureOverlayController.h"
 #include "capture/view/CaptureOverlayPanel.h"
 #include "platform/Defaults.h"
@@ -69,6 +70,9 @@ protected:
 };
 
 enum class Grabs { reused, fresh };
+
+// The two displays of every run: a 4K display at scale 2 beside a 1080p one at scale 1.
+void setUpDisplays(platform::FakeScreenSource& source);
 
 void measureOverlay(benchmark::State& state, Grabs grabs) {
     application();
@@ -134,6 +138,69 @@ void measureOverlay(benchmark::State& state, Grabs grabs) {
         QApplication::processEvents();
     }
 }
+// From the release of a drag on the 4K display to the capture bar's first paint beside it.
+void BM_BarShownAfterDrag(benchmark::State& state) {
+    application();
+    platform::FakeScreenSource source;
+    setUpDisplays(source);
+    platform::Defaults defaults;
+    platform::QtScheduler scheduler;
+    capture::OverlayServices services{source, defaults, scheduler};
+    services.pointerLocation = [] { return QPointF(600, 400); };
+    services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+    capture::CaptureOverlayController overlay(services);
+    for (auto _ : state) {
+        overlay.run(std::nullopt, [](auto) {});
+        auto* panel = overlay.panel(1);
+        for (int round = 0; round < 1000 && !(panel->windowHandle() && panel->windowHandle()->isExposed());
+             ++round) {
+            QApplication::processEvents(QEventLoop::AllEvents);
+        }
+        overlay.pointerPressed(QPointF(400, 300), 1);
+        overlay.pointerDragged(QPointF(700, 500));
+        overlay.pointerDragged(QPointF(1000, 700));
+        QApplication::processEvents();
+        auto& chrome = panel->chromeHost().chrome();
+        PaintWatch watch;
+        panel->canvas().installEventFilter(&watch);
+        const auto start = std::chrono::steady_clock::now();
+        overlay.pointerReleased(QPointF(1000, 700));
+        QWidget* bar = chrome.captureBar();
+        if (bar) bar->installEventFilter(&watch);
+        for (int round = 0; round < 1000 && bar && !watch.painted[bar]; ++round) {
+            QApplication::processEvents(QEventLoop::AllEvents);
+        }
+        const auto end = std::chrono::steady_clock::now();
+        if (!bar || !watch.painted[bar]) {
+            state.SkipWithError("the capture bar was never painted");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        // The canvas repaints the whole display in the same pass; what that alone costs.
+        const auto canvasStart = std::chrono::steady_clock::now();
+        panel->canvas().repaint();
+        state.counters["canvasRepaintMs"] = benchmark::Counter(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - canvasStart).count());
+        bar->removeEventFilter(&watch);
+        panel->canvas().removeEventFilter(&watch);
+        overlay.finish(std::nullopt);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BarShownAfterDrag)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void setUpDisplays(platform::FakeScreenSource& source) {
+    source.setDisplays({
+        platform::Screen{.displayID = 1, .name = "DP-1", .frame = QRectF(0, 0, 1920, 1080),
+                         .visibleFrame = QRectF(0, 0, 1920, 1080), .scaleFactor = 2},
+        platform::Screen{.displayID = 2, .name = "HDMI-1", .frame = QRectF(1920, 0, 1920, 1080),
+                         .visibleFrame = QRectF(1920, 0, 1920, 1080), .scaleFactor = 1},
+    });
+    source.setPicture(1, desktopPicture(QSize(3840, 2160)));
+    source.setPicture(2, desktopPicture(QSize(1920, 1080)));
+}
+
 void BM_OverlayShown(benchmark::State& state) { measureOverlay(state, Grabs::reused); }
 void BM_OverlayShownWithFreshGrabs(benchmark::State& state) { measureOverlay(state, Grabs::fresh); }
 BENCHMARK(BM_OverlayShown)->Unit(benchmark::kMillisecond)->UseManualTime();
