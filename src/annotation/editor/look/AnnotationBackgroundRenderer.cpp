@@ -14,6 +14,7 @@
 #include "annotation/editor/look/CardDrawing.h"
 #include "annotation/editor/look/LayerCache.h"
 #include "annotation/editor/look/MockupEffects.h"
+#include "annotation/editor/look/ScratchImages.h"
 #include "annotation/editor/look/ScreenshotFrameGeometry.h"
 #include "annotation/editor/look/WindowFrames.h"
 
@@ -29,11 +30,7 @@ AnnotationRenderError renderError(AnnotationMockupEffectsError error) {
                : AnnotationRenderError::cameraProjectionFailed;
 }
 
-QImage newLayer(QSize size) {
-    QImage layer(size, kFormat);
-    if (!layer.isNull()) layer.fill(Qt::transparent);
-    return layer;
-}
+QImage newLayer(QSize size) { return makeScratchImage(size); }
 
 std::string number(double value) {
     char buffer[64];
@@ -100,18 +97,24 @@ struct Scene {
     QSize canvas;
 };
 
-// The rectangle of the card layer: the canvas plus the card's own shadow where it spills
-// beyond it, plus marks that reach beyond the card when they stay in view.
-QRectF cardLayerRect(const Scene& scene, const AnnotationCameraProjection& projection,
-                     const QRectF& shadowRect) {
+// The card layer: the canvas plus the card's own shadow where it spills beyond it, plus marks
+// that reach beyond the card when they stay in view; and the part of it that isn't empty.
+struct CardLayer {
+    QRectF rect;
+    QRectF content;
+};
+
+CardLayer cardLayerRect(const Scene& scene, const AnnotationCameraProjection& projection,
+                        const QRectF& shadowRect) {
     const QRectF whole(QPointF(0, 0), scene.canvas);
-    QRectF layer = whole;
+    CardLayer layer{whole, scene.geometry.cardRect};
     const auto& s = scene.settings;
     const double size = std::min(shadowRect.width(), shadowRect.height());
     if (const auto p = shadowParameters(s.shadowStyle, s.shadow, size)) {
         const double e = std::ceil(3 * p->radius) + 2;
-        layer = whole.united(shadowRect.translated(0, p->offsetY).adjusted(-e, -e, e, e))
-                    .toAlignedRect();
+        const QRectF shadow = shadowRect.translated(0, p->offsetY).adjusted(-e, -e, e, e);
+        layer.rect = whole.united(shadow).toAlignedRect();
+        layer.content = layer.content.united(shadow);
     }
     if (!scene.hooks.pictureContentBounds) return layer;
     const auto reach = scene.hooks.pictureContentBounds(scene.pictureRect);
@@ -122,8 +125,12 @@ QRectF cardLayerRect(const Scene& scene, const AnnotationCameraProjection& proje
     const QRectF around = whole.adjusted(-w / 2, -h / 2, w / 2, h / 2);
     const QRectF wanted = reach->intersected(*visible).intersected(around);
     if (wanted.isEmpty()) return layer;
-    const QRectF grown = layer.united(wanted).toAlignedRect();
-    return projection.isInFront(grown) ? grown : layer;
+    const QRectF grown = layer.rect.united(wanted).toAlignedRect();
+    if (projection.isInFront(grown)) {
+        layer.rect = grown;
+        layer.content = layer.content.united(wanted);
+    }
+    return layer;
 }
 
 std::expected<QImage, AnnotationRenderError> renderCardLayer(const Scene& scene,
@@ -153,7 +160,8 @@ std::expected<void, AnnotationRenderError> drawTiltedCard(QPainter& painter, con
             drawProjectedShadow(painter, {corners.begin(), corners.end()}, *ground);
         }
     }
-    const QRectF layerRect = cardLayerRect(scene, projection, shadowRect);
+    const CardLayer cardLayer = cardLayerRect(scene, projection, shadowRect);
+    const QRectF layerRect = cardLayer.rect;
     const bool cacheable =
         cache && !scene.hooks.drawPictureContent && !scene.hooks.pictureContentBounds;
     const std::string key = "card " + sizeText(scene.canvas) + " " + rectText(layerRect);
@@ -164,7 +172,8 @@ std::expected<void, AnnotationRenderError> drawTiltedCard(QPainter& painter, con
         if (cacheable) cache->store(key, *rendered);
         layer = std::move(*rendered);
     }
-    const auto warped = applyCameraProjection(*layer, projection, layerRect, scene.canvas);
+    const auto warped =
+        applyCameraProjection(*layer, projection, layerRect, scene.canvas, cardLayer.content);
     if (!warped) return std::unexpected(renderError(warped.error()));
     painter.drawImage(QPointF(0, 0), *warped);
     return {};

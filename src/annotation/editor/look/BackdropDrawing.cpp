@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <system_error>
+#include <vector>
 
 #include "annotation/editor/look/BackdropPalette.h"
 #include "annotation/engine/BoundedImageCache.h"
@@ -54,7 +55,16 @@ void fillWallpaper(QPainter& painter, const std::filesystem::path& path, const Q
     const QRectF drawn = aspectFillRect(image->size(), rect);
     if (blur > 0.5) {
         const double scale = drawn.width() / std::max(image->width(), 1);
-        const QImage blurred = gaussianBlur(*image, blur / std::max(scale, 0.0001));
+        const double sigma = blur / std::max(scale, 0.0001);
+        // A wide blur loses nothing when made on a smaller copy: at most a quarter of the
+        // deviation per pixel of the copy, which is then drawn scaled up like the picture.
+        const double reduce = std::clamp(sigma / 4, 1.0, 8.0);
+        QImage small =
+            reduce > 1
+                ? image->scaled((QSizeF(image->size()) / reduce).toSize().expandedTo(QSize(1, 1)),
+                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                : *image;
+        const QImage blurred = gaussianBlur(small, sigma * small.width() / image->width());
         if (!blurred.isNull()) image = blurred;
     }
     painter.save();
@@ -69,6 +79,48 @@ std::string shortestDouble(double value) {
     std::string text(buffer, result.ptr);
     if (text.find_first_of(".eni") == std::string::npos) text += ".0";
     return text;
+}
+
+// The tile's grey in overlay blending at `alpha` over the image, straight on its pixels: the
+// common case of a whole-canvas backdrop, where Qt's generic overlay is slow. Opaque pixels go
+// through a table of every (grain, channel) pair; others are blended unpremultiplied.
+void overlayGrain(QImage& image, const QImage& tile, double alpha, const QRectF& area,
+                  double cell) {
+    const QRect rect = area.toAlignedRect().intersected(image.rect());
+    if (rect.isEmpty()) return;
+    const auto overlay = [](int s, int d) {
+        return 2 * d < 255 ? 2 * s * d / 255 : 255 - 2 * (255 - s) * (255 - d) / 255;
+    };
+    static thread_local std::vector<std::uint8_t> table(256 * 256);
+    for (int s = 0; s < 256; ++s) {
+        for (int d = 0; d < 256; ++d) {
+            table[s * 256 + d] = std::uint8_t(std::lround(d + (overlay(s, d) - d) * alpha));
+        }
+    }
+    std::vector<int> column(rect.width());
+    for (int x = 0; x < rect.width(); ++x) {
+        const double offset = std::fmod(rect.left() + x + 0.5 - area.left(), cell);
+        column[x] = std::clamp(int(offset / cell * tile.width()), 0, tile.width() - 1);
+    }
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const double offset = std::fmod(y + 0.5 - area.top(), cell);
+        const int tileRow = std::clamp(int(offset / cell * tile.height()), 0, tile.height() - 1);
+        const uchar* grain = tile.constScanLine(tileRow);
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y)) + rect.left();
+        for (int x = 0; x < rect.width(); ++x) {
+            const QRgb pixel = row[x];
+            const int a = qAlpha(pixel);
+            if (a == 0) continue;
+            const std::uint8_t* lut = table.data() + grain[column[x]] * 256;
+            if (a == 255) {
+                row[x] = qRgba(lut[qRed(pixel)], lut[qGreen(pixel)], lut[qBlue(pixel)], 255);
+            } else {
+                const QRgb straight = qUnpremultiply(pixel);
+                row[x] = qPremultiply(
+                    qRgba(lut[qRed(straight)], lut[qGreen(straight)], lut[qBlue(straight)], a));
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -111,6 +163,13 @@ void drawGrain(QPainter& painter, double amount, const QRectF& rect) {
     const auto& tile = annotationGrainTile();
     if (!tile) return;
     const double cell = std::max(std::min(rect.width(), rect.height()) * 0.25, 64.0);
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    const QTransform transform = painter.deviceTransform();
+    if (image && image->format() == QImage::Format_ARGB32_Premultiplied &&
+        transform.type() <= QTransform::TxTranslate && !painter.hasClipping()) {
+        overlayGrain(*image, *tile, alpha, transform.mapRect(rect), cell);
+        return;
+    }
     // One cell of the tile at its drawn size, repeated by the brush without resampling again.
     const int side = std::max(1, int(std::lround(cell)));
     const QImage scaled = tile->scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation)

@@ -11,6 +11,7 @@
 
 #include "annotation/editor/look/AnnotationCameraProjection.h"
 #include "annotation/editor/look/AnnotationProgressiveBlurGeometry.h"
+#include "annotation/editor/look/ScratchImages.h"
 #include "annotation/engine/GaussianBlur.h"
 
 namespace annotation {
@@ -97,7 +98,7 @@ std::expected<QImage, AnnotationMockupEffectsError> applyProgressiveBlur(
                 const double m = geometry.maskValue({x + 0.5, y + 0.5}, settings.mode);
                 const double t = m * kBlurLevels;
                 const int lower = std::min(int(t), kBlurLevels - 1);
-                const auto fraction = std::uint32_t(std::lround((t - lower) * 256));
+                const auto fraction = std::uint32_t((t - lower) * 256 + 0.5);
                 target[x] = lerpPixel(rows[lower][x], rows[lower + 1][x], fraction);
             }
         }
@@ -108,7 +109,7 @@ std::expected<QImage, AnnotationMockupEffectsError> applyProgressiveBlur(
 
 std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
     const QImage& image, const AnnotationCameraProjection& projection, const QRectF& sourceRect,
-    QSize outputSize) {
+    QSize outputSize, std::optional<QRectF> contentRect) {
     if (outputSize.width() <= 0 || outputSize.height() <= 0) {
         return std::unexpected(AnnotationMockupEffectsError::cameraProjectionFailed);
     }
@@ -116,58 +117,113 @@ std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
     const auto mapping =
         homographyMapping(sourceRect, {corners[0], corners[1], corners[2], corners[3]});
     const auto back = mapping ? mapping->inverted() : std::nullopt;
-    QImage out(outputSize, QImage::Format_ARGB32_Premultiplied);
+    QImage out = makeScratchImage(outputSize);
     if (out.isNull() || !back) {
         return std::unexpected(AnnotationMockupEffectsError::cameraProjectionFailed);
     }
-    out.fill(Qt::transparent);
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int sw = source.width();
     const int sh = source.height();
     if (sw <= 0 || sh <= 0) return out;
 
-    // Only rows and columns the quad covers are visited.
+    // Only the output the content lands on is visited.
+    auto bounds = corners;
+    if (contentRect && projection.isInFront(*contentRect)) {
+        bounds = projection.projectedCorners(contentRect->intersected(sourceRect));
+    }
     double minX = outputSize.width(), maxX = 0, minY = outputSize.height(), maxY = 0;
-    for (const QPointF& c : corners) {
+    for (const QPointF& c : bounds) {
         minX = std::min(minX, c.x());
         maxX = std::max(maxX, c.x());
         minY = std::min(minY, c.y());
         maxY = std::max(maxY, c.y());
     }
-    const int x0 = std::clamp(int(std::floor(minX)), 0, outputSize.width());
-    const int x1 = std::clamp(int(std::ceil(maxX)), 0, outputSize.width());
-    const int y0 = std::clamp(int(std::floor(minY)), 0, outputSize.height());
-    const int y1 = std::clamp(int(std::ceil(maxY)), 0, outputSize.height());
+    const int x0 = std::clamp(int(std::floor(minX)) - 1, 0, outputSize.width());
+    const int x1 = std::clamp(int(std::ceil(maxX)) + 1, 0, outputSize.width());
+    const int y0 = std::clamp(int(std::floor(minY)) - 1, 0, outputSize.height());
+    const int y1 = std::clamp(int(std::ceil(maxY)) + 1, 0, outputSize.height());
     const AnnotationHomography h = *back;
-    const double left = sourceRect.left();
-    const double top = sourceRect.top();
     const double scaleX = sw / sourceRect.width();
     const double scaleY = sh / sourceRect.height();
+    // Source pixel coordinates straight from the output pixel: fold the rectangle's offset and
+    // scale into the matrix rows.
+    const double ua = h.a * scaleX, ub = h.b * scaleX, uc = h.c * scaleX;
+    const double va = h.d * scaleY, vb = h.e * scaleY, vc = h.f * scaleY;
+    const double ox = sourceRect.left() * scaleX + 0.5;
+    const double oy = sourceRect.top() * scaleY + 0.5;
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
     const qsizetype stride = source.bytesPerLine() / 4;
+    const auto at = [&](int sx, int sy) -> std::uint32_t {
+        if (sx < 0 || sy < 0 || sx >= sw || sy >= sh) return 0;
+        return pixels[sy * stride + sx];
+    };
 
+    // The exact perspective division runs every kSpan pixels; between two exact points the
+    // source position moves linearly in 16.16 fixed point (the error stays far below a pixel
+    // for any tilt the camera allows).
+    constexpr int kSpan = 16;
+    const auto exact = [&](double px, double py, double& u, double& v) {
+        const double w = h.g * px + h.h * py + h.i;
+        if (!(w > 1e-9)) return false;
+        u = (ua * px + ub * py + uc) / w - ox;
+        v = (va * px + vb * py + vc) / w - oy;
+        return true;
+    };
+    uchar* outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
     forRowBands(y1 - y0, [&](int begin, int end) {
         for (int row = y0 + begin; row < y0 + end; ++row) {
-            auto* target = reinterpret_cast<std::uint32_t*>(out.scanLine(row));
+            auto* target = reinterpret_cast<std::uint32_t*>(outBits + row * outStride);
             const double py = row + 0.5;
-            for (int x = x0; x < x1; ++x) {
-                const double px = x + 0.5;
-                const double w = h.g * px + h.h * py + h.i;
-                if (!(w > 1e-9)) continue;
-                const double u = ((h.a * px + h.b * py + h.c) / w - left) * scaleX - 0.5;
-                const double v = ((h.d * px + h.e * py + h.f) / w - top) * scaleY - 0.5;
-                if (!(u > -1 && v > -1 && u < sw && v < sh)) continue;
-                const int iu = int(std::floor(u));
-                const int iv = int(std::floor(v));
-                const auto fu = std::uint32_t((u - iu) * 256);
-                const auto fv = std::uint32_t((v - iv) * 256);
-                const auto at = [&](int sx, int sy) -> std::uint32_t {
-                    if (sx < 0 || sy < 0 || sx >= sw || sy >= sh) return 0;
-                    return pixels[sy * stride + sx];
-                };
-                const std::uint32_t top2 = lerpPixel(at(iu, iv), at(iu + 1, iv), fu);
-                const std::uint32_t bottom2 = lerpPixel(at(iu, iv + 1), at(iu + 1, iv + 1), fu);
-                target[x] = lerpPixel(top2, bottom2, fv);
+            for (int sx = x0; sx < x1; sx += kSpan) {
+                const int count = std::min(kSpan, x1 - sx);
+                double u0, v0, u1, v1;
+                if (!exact(sx + 0.5, py, u0, v0) || !exact(sx + count + 0.5, py, u1, v1)) {
+                    // Near the horizon: every pixel on its own.
+                    for (int x = sx; x < sx + count; ++x) {
+                        double u, v;
+                        if (!exact(x + 0.5, py, u, v) || !(u > -1 && v > -1 && u < sw && v < sh)) {
+                            continue;
+                        }
+                        const int iu = int(u + 1) - 1;
+                        const int iv = int(v + 1) - 1;
+                        target[x] = lerpPixel(
+                            lerpPixel(at(iu, iv), at(iu + 1, iv), std::uint32_t((u - iu) * 256)),
+                            lerpPixel(at(iu, iv + 1), at(iu + 1, iv + 1),
+                                      std::uint32_t((u - iu) * 256)),
+                            std::uint32_t((v - iv) * 256));
+                    }
+                    continue;
+                }
+                constexpr double kOne = 65536.0;
+                // Offset by one pixel so the fixed-point values stay positive inside the source.
+                std::int64_t fu = std::llround((u0 + 1) * kOne);
+                std::int64_t fv = std::llround((v0 + 1) * kOne);
+                const std::int64_t du = std::llround((u1 - u0) / count * kOne);
+                const std::int64_t dv = std::llround((v1 - v0) / count * kOne);
+                for (int x = sx; x < sx + count; ++x, fu += du, fv += dv) {
+                    if (fu <= 0 || fv <= 0) continue;
+                    const int iu = int(fu >> 16) - 1;
+                    const int iv = int(fv >> 16) - 1;
+                    if (iu >= sw || iv >= sh) continue;
+                    const auto tu = std::uint32_t((fu >> 8) & 0xFF);
+                    const auto tv = std::uint32_t((fv >> 8) & 0xFF);
+                    std::uint32_t p00, p10, p01, p11;
+                    if (iu >= 0 && iv >= 0 && iu + 1 < sw && iv + 1 < sh) {
+                        const std::uint32_t* p = pixels + iv * stride + iu;
+                        p00 = p[0];
+                        p10 = p[1];
+                        p01 = p[stride];
+                        p11 = p[stride + 1];
+                    } else {
+                        p00 = at(iu, iv);
+                        p10 = at(iu + 1, iv);
+                        p01 = at(iu, iv + 1);
+                        p11 = at(iu + 1, iv + 1);
+                    }
+                    if ((p00 | p10 | p01 | p11) == 0) continue;
+                    target[x] = lerpPixel(lerpPixel(p00, p10, tu), lerpPixel(p01, p11, tu), tv);
+                }
             }
         }
     });

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSize>
 #include <expected>
+#include <optional>
 #include <string_view>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
@@ -23,10 +24,12 @@ std::expected<QImage, AnnotationMockupEffectsError> applyProgressiveBlur(
 
 // Warps `sourceRect` of the plane (the image's pixel (0, 0) lies at its top-left) to where the
 // projection's forward mapping puts it, in an output of `outputSize`, bilinearly; transparent
-// outside the card. Rows are split over the effect threads.
+// outside the card. Only the output under `contentRect` (plane coordinates, the part of the
+// source that isn't transparent; all of it when absent) is computed. Rows are split over the
+// effect threads.
 std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
     const QImage& image, const AnnotationCameraProjection& projection, const QRectF& sourceRect,
-    QSize outputSize);
+    QSize outputSize, std::optional<QRectF> contentRect = std::nullopt);
 
 // How many threads the per-frame effects may use (at least 1; the processor count by default).
 void setEffectThreadCount(int count);
