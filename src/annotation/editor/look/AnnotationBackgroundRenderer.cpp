@@ -3,7 +3,6 @@
 #include <QColorSpace>
 #include <QPainter>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -32,21 +31,13 @@ AnnotationRenderError renderError(AnnotationMockupEffectsError error) {
 
 QImage newLayer(QSize size) { return makeScratchImage(size); }
 
-std::string number(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".eni") == std::string::npos) text += ".0";
-    return text;
-}
-
 std::string sizeText(QSize size) {
     return std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
 std::string rectText(const QRectF& r) {
-    return "(" + number(r.x()) + ", " + number(r.y()) + ", " + number(r.width()) + ", " +
-           number(r.height()) + ")";
+    return "(" + shortestDecimal(r.x()) + ", " + shortestDecimal(r.y()) + ", " +
+           shortestDecimal(r.width()) + ", " + shortestDecimal(r.height()) + ")";
 }
 
 void drawCachedBackdrop(QPainter& painter, const AnnotationBackgroundSettings& settings,

@@ -21,6 +21,24 @@ double cameraDistance(const AnnotationCameraSettings& camera, const QRectF& subj
            std::max(subject.width(), subject.height());
 }
 
+// The point about the centre turned by the camera's rotations about the horizontal and then the
+// vertical axis: (x, y) in the picture plane and its depth z, as the two models share them.
+struct Turned {
+    double x;
+    double y;
+    double z;
+};
+
+Turned turned(QPointF p, QPointF center, const AnnotationCameraSettings& camera) {
+    const double dx = p.x() - center.x();
+    const double dy = p.y() - center.y();
+    const double rx = camera.rotationXDegrees * kDegrees;
+    const double ry = camera.rotationYDegrees * kDegrees;
+    const double y1 = dy * std::cos(rx);
+    const double z1 = dy * std::sin(rx);
+    return {dx * std::cos(ry) + z1 * std::sin(ry), y1, z1 * std::cos(ry) - dx * std::sin(ry)};
+}
+
 QPointF rollBack(double u, double v, QPointF center, const AnnotationCameraSettings& camera) {
     const double r = camera.rollDegrees * kDegrees;
     return QPointF(u * std::cos(r) - v * std::sin(r), v * std::cos(r) + u * std::sin(r)) + center;
@@ -83,14 +101,7 @@ std::optional<AnnotationHomography> homographyMapping(const QRectF& rect,
 
 QPointF AnnotationCameraProjection::projectedPoint(QPointF p, QPointF center, const QRectF& subject,
                                                    const AnnotationCameraSettings& camera) {
-    const double dx = p.x() - center.x();
-    const double dy = p.y() - center.y();
-    const double rx = camera.rotationXDegrees * kDegrees;
-    const double ry = camera.rotationYDegrees * kDegrees;
-    const double y1 = dy * std::cos(rx);
-    const double z1 = dy * std::sin(rx);
-    const double x2 = dx * std::cos(ry) + z1 * std::sin(ry);
-    const double z2 = z1 * std::cos(ry) - dx * std::sin(ry);
+    const auto [x2, y1, z2] = turned(p, center, camera);
     const double tx = -camera.tiltXDegrees * kDegrees;
     const double x3 = x2 * std::cos(tx) + z2 * std::sin(tx);
     const double z3 = z2 * std::cos(tx) - x2 * std::sin(tx);
@@ -106,14 +117,7 @@ QPointF AnnotationCameraProjection::projectedPoint(QPointF p, QPointF center, co
 QPointF AnnotationCameraProjection::legacyProjectedPoint(QPointF p, QPointF center,
                                                          const QRectF& subject,
                                                          const AnnotationCameraSettings& camera) {
-    const double dx = p.x() - center.x();
-    const double dy = p.y() - center.y();
-    const double rx = camera.rotationXDegrees * kDegrees;
-    const double ry = camera.rotationYDegrees * kDegrees;
-    const double y1 = dy * std::cos(rx);
-    const double z1 = dy * std::sin(rx);
-    const double x2 = dx * std::cos(ry) + z1 * std::sin(ry);
-    const double z2 = z1 * std::cos(ry) - dx * std::sin(ry);
+    const auto [x2, y1, z2] = turned(p, center, camera);
     const double x3 = x2 + 0.42 * std::tan(camera.tiltYDegrees * kDegrees) * y1;
     const double y3 = y1 + 0.42 * std::tan(camera.tiltXDegrees * kDegrees) * x2;
     const double distance = cameraDistance(camera, subject);

@@ -73,14 +73,6 @@ void fillWallpaper(QPainter& painter, const std::filesystem::path& path, const Q
     painter.restore();
 }
 
-std::string shortestDouble(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".eni") == std::string::npos) text += ".0";
-    return text;
-}
-
 // The tile's grey in overlay blending at `alpha` over the image, straight on its pixels: the
 // common case of a whole-canvas backdrop, where Qt's generic overlay is slow. Opaque pixels go
 // through a table of every (grain, channel) pair; others are blended unpremultiplied.
@@ -252,7 +244,15 @@ std::string wallpaperFileSignature(const std::filesystem::path& path) {
         const auto system = std::chrono::file_clock::to_sys(time);
         seconds = std::chrono::duration<double>(system.time_since_epoch()).count();
     }
-    return std::to_string(bytes) + "-" + shortestDouble(seconds);
+    return std::to_string(bytes) + "-" + shortestDecimal(seconds);
+}
+
+std::string shortestDecimal(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_of(".eni") == std::string::npos) text += ".0";
+    return text;
 }
 
 std::string wallpaperCacheKey(const std::filesystem::path& path, double maxPixelSize) {

@@ -38,5 +38,8 @@ std::optional<QImage> loadWallpaperImage(const std::filesystem::path& path, QSiz
 // file's signature (size "-" modification time), so a changed file decodes again.
 std::string wallpaperCacheKey(const std::filesystem::path& path, double maxPixelSize);
 std::string wallpaperFileSignature(const std::filesystem::path& path);
+// The shortest decimal that reads back to the same double, with at least one digit after the
+// point ("3.0", "0.1"): the number form of cache keys.
+std::string shortestDecimal(double value);
 
 }  // namespace annotation

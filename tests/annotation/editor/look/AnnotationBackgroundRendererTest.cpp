@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "GuiApplication.h"
+#include "../../engine/GuiApplication.h"
 #include "LookFixtures.h"
 #include "annotation/editor/look/AnnotationBackgroundRenderer.h"
 #include "annotation/editor/look/LayerCache.h"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "GuiApplication.h"
+#include "../../engine/GuiApplication.h"
 #include "annotation/editor/look/AnnotationCameraProjection.h"
 #include "annotation/editor/look/AnnotationProgressiveBlurGeometry.h"
 #include "annotation/editor/look/BackdropDrawing.h"

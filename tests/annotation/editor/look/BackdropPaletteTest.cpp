@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "GuiApplication.h"
+#include "../../engine/GuiApplication.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "annotation/editor/look/BackdropPalette.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "GuiApplication.h"
+#include "../../engine/GuiApplication.h"
 #include "LookFixtures.h"
 #include "WallpaperRecipes.h"
 #include "annotation/editor/look/BundledWallpapers.h"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "GuiApplication.h"
+#include "../../engine/GuiApplication.h"
 #include "LookFixtures.h"
 #include "annotation/editor/look/AnnotatedImageFlattening.h"
 #include "annotation/editor/look/AnnotationSceneLayers.h"

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <functional>
 
-#include "GuiApplication.h"
+#include "../../engine/GuiApplication.h"
 #include "LookFixtures.h"
 #include "annotation/editor/look/AnnotationBackgroundRenderer.h"
 #include "annotation/editor/look/WindowFrames.h"
