@@ -63,7 +63,11 @@ void drawCachedBackdrop(QPainter& painter, const AnnotationBackgroundSettings& s
         cache->store(key, fresh);
         layer = std::move(fresh);
     }
+    // The canvas is still empty here: a copy, not a blend.
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPointF(0, 0), *layer);
+    painter.restore();
 }
 
 void drawPicture(QPainter& painter, const QImage& picture, const QRectF& rect,
@@ -163,10 +167,11 @@ std::expected<void, AnnotationRenderError> drawTiltedCard(QPainter& painter, con
         if (cacheable) cache->store(key, *rendered);
         layer = std::move(*rendered);
     }
-    const auto warped =
-        applyCameraProjection(*layer, projection, layerRect, scene.canvas, cardLayer.content);
+    QRect covered;
+    const auto warped = applyCameraProjection(*layer, projection, layerRect, scene.canvas,
+                                              cardLayer.content, &covered);
     if (!warped) return std::unexpected(renderError(warped.error()));
-    painter.drawImage(QPointF(0, 0), *warped);
+    painter.drawImage(covered.topLeft(), *warped, covered);
     return {};
 }
 

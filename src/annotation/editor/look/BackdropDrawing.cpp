@@ -213,7 +213,8 @@ std::optional<QImage> loadWallpaperImage(const std::filesystem::path& path, QSiz
     if (!(pixel.width() > 0 && pixel.height() > 0 && target.width() > 0 && target.height() > 0)) {
         QImage full = reader.read();
         if (full.isNull()) return std::nullopt;
-        return full.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return full.hasAlphaChannel() ? full.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                      : full;
     }
     const int m = wallpaperDecodeSize(pixel, target);
     const std::string key = wallpaperCacheKey(path, m);
@@ -227,7 +228,8 @@ std::optional<QImage> loadWallpaperImage(const std::filesystem::path& path, QSiz
     }
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Opaque pictures stay RGB32, which QPainter draws as fast without another copy.
+    if (image.hasAlphaChannel()) image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     cache->insert(image, key, std::int64_t(image.bytesPerLine()) * image.height(), epoch);
     return image;
 }

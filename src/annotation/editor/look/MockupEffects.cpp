@@ -109,7 +109,7 @@ std::expected<QImage, AnnotationMockupEffectsError> applyProgressiveBlur(
 
 std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
     const QImage& image, const AnnotationCameraProjection& projection, const QRectF& sourceRect,
-    QSize outputSize, std::optional<QRectF> contentRect) {
+    QSize outputSize, std::optional<QRectF> contentRect, QRect* coveredArea) {
     if (outputSize.width() <= 0 || outputSize.height() <= 0) {
         return std::unexpected(AnnotationMockupEffectsError::cameraProjectionFailed);
     }
@@ -124,6 +124,7 @@ std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int sw = source.width();
     const int sh = source.height();
+    if (coveredArea) *coveredArea = QRect();
     if (sw <= 0 || sh <= 0) return out;
 
     // Only the output the content lands on is visited.
@@ -142,6 +143,7 @@ std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
     const int x1 = std::clamp(int(std::ceil(maxX)) + 1, 0, outputSize.width());
     const int y0 = std::clamp(int(std::floor(minY)) - 1, 0, outputSize.height());
     const int y1 = std::clamp(int(std::ceil(maxY)) + 1, 0, outputSize.height());
+    if (coveredArea) *coveredArea = QRect(x0, y0, x1 - x0, y1 - y0);
     const AnnotationHomography h = *back;
     const double scaleX = sw / sourceRect.width();
     const double scaleY = sh / sourceRect.height();
