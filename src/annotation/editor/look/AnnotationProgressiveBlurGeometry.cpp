@@ -59,4 +59,51 @@ double AnnotationProgressiveBlurGeometry::maskValue(QPointF p,
     return smoothStep((along - directionalFocusHalfWidth) / width);
 }
 
+QGradient progressiveBlurBlendMask(const AnnotationProgressiveBlurSettings& settings, int level,
+                                   int levelCount, QSizeF size) {
+    const AnnotationProgressiveBlurGeometry geometry(QRectF(QPointF(0, 0), size), settings, false);
+    const int n = levelCount;
+    const int k = level;
+    const double lower = n <= 1 ? 0 : std::min(std::max(k, 0), n - 1);
+    const double upper = (k <= 0 || n < 2) ? 1 : std::min(n, k + 1);
+    const double d = std::max(n, 1);
+    const double t = geometry.transitionWidth;
+    const double inner = lower / d * t;
+    const double outer = upper / d * t;
+    const QColor clear(255, 255, 255, 0);
+    const QColor white(255, 255, 255, 255);
+    if (settings.mode == AnnotationProgressiveBlurMode::radial) {
+        QRadialGradient radial(geometry.focus, geometry.radialFocusRadius + outer);
+        const double start = geometry.radialFocusRadius + inner;
+        const double end = geometry.radialFocusRadius + outer;
+        radial.setColorAt(0, clear);
+        if (end > 0) radial.setColorAt(std::clamp(start / end, 0.0, 1.0), clear);
+        radial.setColorAt(1, white);
+        return radial;
+    }
+    const auto& distances = geometry.directionalDistances;
+    const double minD = *std::min_element(distances.begin(), distances.end());
+    const double maxD = *std::max_element(distances.begin(), distances.end());
+    const double span = std::max(1.0, maxD - minD);
+    const auto loc = [&](double x) { return std::clamp((x - minD) / span, 0.0, 1.0); };
+    const double half = geometry.directionalFocusHalfWidth;
+    QLinearGradient linear(geometry.focus + minD * geometry.directionNormal,
+                           geometry.focus + maxD * geometry.directionNormal);
+    linear.setColorAt(0, white);
+    linear.setColorAt(loc(-half - outer), white);
+    linear.setColorAt(loc(-half - inner), clear);
+    linear.setColorAt(loc(half + inner), clear);
+    linear.setColorAt(loc(half + outer), white);
+    linear.setColorAt(1, white);
+    return linear;
+}
+
+std::optional<QImage> scaledImage(const QImage& image, double factor) {
+    const int w = std::max(1, int(std::lround(image.width() * factor)));
+    const int h = std::max(1, int(std::lround(image.height() * factor)));
+    QImage scaled = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.isNull()) return std::nullopt;
+    return scaled;
+}
+
 }  // namespace annotation

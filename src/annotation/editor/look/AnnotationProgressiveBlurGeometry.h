@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QGradient>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <array>
+#include <optional>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 
@@ -30,6 +33,17 @@ struct AnnotationProgressiveBlurGeometry {
     // How blurred a point is, 0 (sharp) to 1 (full radius).
     double maskValue(QPointF point, AnnotationProgressiveBlurMode mode) const;
 };
+
+// One of `levelCount` copies of a scene blurred in steps, masked so that it fades in across its
+// slice of the transition: the canvas's live stand-in for a bleeding blur. The gradient is in
+// the coordinates of a frame of `size` (y down): clear where the copy is hidden, white where
+// it shows fully.
+QGradient progressiveBlurBlendMask(const AnnotationProgressiveBlurSettings& settings, int level,
+                                   int levelCount, QSizeF size);
+
+// The picture scaled by `factor` (each side rounded, at least 1) with smooth sampling; none when
+// the memory can't be had.
+std::optional<QImage> scaledImage(const QImage& image, double factor);
 
 // Whether a blur is present at all: on, and stronger than 0.01.
 bool isProgressiveBlurPresent(const AnnotationProgressiveBlurSettings& settings);

@@ -224,3 +224,40 @@ TEST(ProgressiveBlurGeometry, RampFocusAndDirection) {
 
 }  // namespace
 }  // namespace annotation
+
+namespace annotation {
+namespace {
+
+std::pair<double, double> radialRamp(const AnnotationProgressiveBlurSettings& s, int level,
+                                     int count) {
+    const QGradient g = progressiveBlurBlendMask(s, level, count, {1000, 500});
+    const auto& radial = static_cast<const QRadialGradient&>(g);
+    return {radial.stops().at(1).first * radial.radius(), radial.radius()};
+}
+
+TEST(ProgressiveBlurBlendMask, LevelsSliceTheTransition) {
+    AnnotationProgressiveBlurSettings s;  // radial, falloff 0.55: T = 0.364 × 500 = 182
+    const double r0 =
+        AnnotationProgressiveBlurGeometry({0, 0, 1000, 500}, s, false).radialFocusRadius;
+    const auto [start1, end1] = radialRamp(s, 0, 1);
+    EXPECT_NEAR(start1, r0, 1e-6);
+    EXPECT_NEAR(end1, r0 + 182, 1e-6);
+    const auto middle = radialRamp(s, 1, 3);
+    EXPECT_NEAR(middle.first, r0 + 182.0 / 3, 1e-6);
+    EXPECT_NEAR(middle.second, r0 + 2 * 182.0 / 3, 1e-6);
+    EXPECT_EQ(radialRamp(s, 7, 3), radialRamp(s, 2, 3));
+    EXPECT_EQ(radialRamp(s, -2, 3), radialRamp(s, 0, 3));
+
+    s.mode = AnnotationProgressiveBlurMode::directional;
+    const QGradient band = progressiveBlurBlendMask(s, 0, 3, {1000, 500});
+    ASSERT_EQ(band.type(), QGradient::LinearGradient);
+    EXPECT_EQ(band.stops().front().second.alpha(), 255);
+    EXPECT_EQ(band.stops()[2].second.alpha(), 0);
+
+    const auto scaled = scaledImage(QImage(101, 50, QImage::Format_ARGB32_Premultiplied), 0.5);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->size(), QSize(51, 25));  // 50.5 rounds away from zero
+}
+
+}  // namespace
+}  // namespace annotation
