@@ -83,6 +83,7 @@ bench: build
 	$(BUILD_DIR)/bench/kc_platform_bench
 	taskset -c 0,1 $(BUILD_DIR)/bench/kc_studio_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_annotation_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_look_bench
 
 clean:
 	rm -rf $(BUILD_DIR)
