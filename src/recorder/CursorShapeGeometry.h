@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPainterPath>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "foundation/JsonCoding.h"
+
+namespace recorder {
+
+// How the Studio draws the pointer: the recorded cursor images (`mac`) or one of five drawn
+// looks. Stored by the names in EnumNames below; any other name is no style.
+enum class CursorStyle { mac, arrowLight, arrowAccent, dot, ring, halo };
+
+// Everything needed to draw one drawn look, so the frame renderer, the preview canvas and the
+// inspector glyph agree. Lengths are in the units of `size` times `scale`; colours are RGB
+// components 0...1.
+struct CursorShapeGeometry {
+    enum class Form { circle, arrow };
+    struct Color {
+        double red = 0;
+        double green = 0;
+        double blue = 0;
+        double alpha = 1;
+        bool operator==(const Color&) const = default;
+    };
+
+    Form form = Form::circle;
+    double radius = 0;  // a circle's radius, or the size handed to arrowPath()
+    double lineWidth = 1;
+    Color fill;
+    Color stroke;
+    double haloRadius = 0;  // outer radius of the glow; 0: no glow
+    double haloAlpha = 0;   // the glow's opacity at `radius`, fading to 0 at `haloRadius`
+
+    bool operator==(const CursorShapeGeometry&) const = default;
+
+    // None for `mac`, which draws the recorded images instead.
+    static std::optional<CursorShapeGeometry> make(CursorStyle style, double size, double scale);
+    // The closed arrow outline with its tip, the hot spot, at the origin and the tail toward +y.
+    static QPainterPath arrowPath(double size);
+};
+
+}  // namespace recorder
+
+template <>
+struct foundation::json::EnumNames<recorder::CursorStyle> {
+    using Style = recorder::CursorStyle;
+    static constexpr std::array cases{std::pair{Style::mac, "mac"},   std::pair{Style::arrowLight, "light"},
+                                      std::pair{Style::arrowAccent, "accent"}, std::pair{Style::dot, "dot"},
+                                      std::pair{Style::ring, "ring"}, std::pair{Style::halo, "halo"}};
+};
