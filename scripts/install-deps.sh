@@ -37,6 +37,7 @@ PACKAGES=(
     libxrandr-dev
     libxtst-dev
     libxi-dev
+    libxcursor-dev
     # pictures
     libheif-dev
     libpng-dev

@@ -1,6 +1,9 @@
 #include "recorder/CursorShapeGeometry.h"
 
+#include <QPainter>
+#include <QPen>
 #include <algorithm>
+#include <cmath>
 
 namespace recorder {
 
@@ -45,6 +48,25 @@ QPainterPath CursorShapeGeometry::arrowPath(double size) {
     }
     path.closeSubpath();
     return path;
+}
+
+QImage CursorShapeGeometry::drawnArrow(double size) {
+    const auto color = [](const Color& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); };
+    const auto light = *make(CursorStyle::arrowLight, 0, 1);
+    constexpr double kMargin = 1;
+    const int width = static_cast<int>(std::ceil(0.58 * size + 2 * kMargin));
+    const int height = static_cast<int>(std::ceil(0.92 * size + 2 * kMargin));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(kMargin, kMargin);
+    QPen pen(color(light.stroke), std::max(1.0, size / 16));
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(color(light.fill));
+    painter.drawPath(arrowPath(size));
+    return image;
 }
 
 }  // namespace recorder

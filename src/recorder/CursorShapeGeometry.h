@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
 #include <array>
 #include <optional>
@@ -41,6 +42,9 @@ struct CursorShapeGeometry {
     static std::optional<CursorShapeGeometry> make(CursorStyle style, double size, double scale);
     // The closed arrow outline with its tip, the hot spot, at the origin and the tail toward +y.
     static QPainterPath arrowPath(double size);
+    // The light arrow drawn as a cursor picture, `size` pixels long, its tip one pixel in from
+    // the top-left corner: the pointer picture of last resort, for desktops without a theme.
+    static QImage drawnArrow(double size = 22);
 };
 
 }  // namespace recorder
