@@ -106,6 +106,29 @@ struct RecordingClipTimeline {
     // Two ramps per window, in window order.
     std::vector<RecordingTransitionAudioRamp> transitionAudioRamps() const;
 
+    // Edits of the whole cut list. Each returns a new list (none when the edit is refused) and
+    // leaves this one alone; callers sanitise the result before storing it. No edit leaves a
+    // piece of footage shorter than minimumSegmentLength.
+    struct Edited {
+        std::vector<RecordingClipSegment> segments;
+        foundation::Uuid segmentID;  // the new second piece of a split, the merged segment of a join
+    };
+    // The second piece gets a new id and the transition; the cut between the two is plain.
+    std::optional<Edited> split(double editorTime) const;
+    // The two meet in source time (within 0.0005 s).
+    bool areJoinable(std::size_t first, std::size_t second) const;
+    // Joins the segment with its successor, else its predecessor; the pair keeps the earlier id,
+    // the named segment's speed and the later transition.
+    std::optional<Edited> join(const foundation::Uuid& segmentID) const;
+    // Never the last clip, nor when less than minimumSegmentLength of footage would remain.
+    std::optional<std::vector<RecordingClipSegment>> deleting(const foundation::Uuid& segmentID) const;
+    // The list unchanged when no range is usable; none when nothing would remain.
+    std::optional<std::vector<RecordingClipSegment>> cutting(std::span<const TimeRange> sourceRanges) const;
+    // Finite, non-empty ranges, sorted, with overlapping and touching ones merged.
+    static std::vector<TimeRange> mergedSourceRanges(std::span<const TimeRange> ranges);
+    // The segments that play exactly editor seconds from ... to, keeping their ids.
+    std::optional<std::vector<RecordingClipSegment>> exportPart(double from, double to) const;
+
     // Stored as {"segments": [...]}; reading fails when "segments" is missing.
     void encode(foundation::json::ObjectWriter& out) const;
     static std::expected<RecordingClipTimeline, foundation::json::DecodeError> decode(
