@@ -15,23 +15,23 @@ constexpr CursorShapeGeometry::Color accent(double alpha) { return {0, kAccentGr
 
 }  // namespace
 
-std::optional<CursorShapeGeometry> CursorShapeGeometry::make(CursorStyle style, double size,
+std::optional<CursorShapeGeometry> CursorShapeGeometry::make(studio::CursorStyle style, double size,
                                                              double scale) {
     using Form = CursorShapeGeometry::Form;
     const double b = size * 0.032 * scale;
     const auto line = [b](double factor) { return std::max(1.0, factor * b); };
     switch (style) {
-    case CursorStyle::mac:
+    case studio::CursorStyle::mac:
         return std::nullopt;
-    case CursorStyle::arrowLight:
+    case studio::CursorStyle::arrowLight:
         return CursorShapeGeometry{Form::arrow, 1.05 * b, line(0.06), {1, 1, 1, 1}, {0.08, 0.08, 0.1, 0.9}, 0, 0};
-    case CursorStyle::arrowAccent:
+    case studio::CursorStyle::arrowAccent:
         return CursorShapeGeometry{Form::arrow, 1.05 * b, line(0.07), accent(1), {1, 1, 1, 1}, 0, 0};
-    case CursorStyle::dot:
+    case studio::CursorStyle::dot:
         return CursorShapeGeometry{Form::circle, 0.36 * b, line(0.09), accent(1), {1, 1, 1, 0.95}, 0, 0};
-    case CursorStyle::ring:
+    case studio::CursorStyle::ring:
         return CursorShapeGeometry{Form::circle, 0.62 * b, line(0.1), accent(0.18), accent(0.95), 0, 0};
-    case CursorStyle::halo:
+    case studio::CursorStyle::halo:
         return CursorShapeGeometry{Form::circle, 0.2 * b, line(0.06), accent(1), {1, 1, 1, 0.95}, b, 0.28};
     }
     return std::nullopt;
@@ -52,7 +52,7 @@ QPainterPath CursorShapeGeometry::arrowPath(double size) {
 
 QImage CursorShapeGeometry::drawnArrow(double size) {
     const auto color = [](const Color& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); };
-    const auto light = *make(CursorStyle::arrowLight, 0, 1);
+    const auto light = *make(studio::CursorStyle::arrowLight, 0, 1);
     constexpr double kMargin = 1;
     const int width = static_cast<int>(std::ceil(0.58 * size + 2 * kMargin));
     const int height = static_cast<int>(std::ceil(0.92 * size + 2 * kMargin));

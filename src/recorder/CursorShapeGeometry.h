@@ -2,18 +2,11 @@
 
 #include <QImage>
 #include <QPainterPath>
-#include <array>
 #include <optional>
-#include <string_view>
-#include <utility>
 
-#include "foundation/JsonCoding.h"
+#include "studio/document/CursorStyle.h"
 
 namespace recorder {
-
-// How the Studio draws the pointer: the recorded cursor images (`mac`) or one of five drawn
-// looks. Stored by the names in EnumNames below; any other name is no style.
-enum class CursorStyle { mac, arrowLight, arrowAccent, dot, ring, halo };
 
 // Everything needed to draw one drawn look, so the frame renderer, the preview canvas and the
 // inspector glyph agree. Lengths are in the units of `size` times `scale`; colours are RGB
@@ -39,7 +32,7 @@ struct CursorShapeGeometry {
     bool operator==(const CursorShapeGeometry&) const = default;
 
     // None for `mac`, which draws the recorded images instead.
-    static std::optional<CursorShapeGeometry> make(CursorStyle style, double size, double scale);
+    static std::optional<CursorShapeGeometry> make(studio::CursorStyle style, double size, double scale);
     // The closed arrow outline with its tip, the hot spot, at the origin and the tail toward +y.
     static QPainterPath arrowPath(double size);
     // The light arrow drawn as a cursor picture, `size` pixels long, its tip one pixel in from
@@ -48,11 +41,3 @@ struct CursorShapeGeometry {
 };
 
 }  // namespace recorder
-
-template <>
-struct foundation::json::EnumNames<recorder::CursorStyle> {
-    using Style = recorder::CursorStyle;
-    static constexpr std::array cases{std::pair{Style::mac, "mac"},   std::pair{Style::arrowLight, "light"},
-                                      std::pair{Style::arrowAccent, "accent"}, std::pair{Style::dot, "dot"},
-                                      std::pair{Style::ring, "ring"}, std::pair{Style::halo, "halo"}};
-};

@@ -7,14 +7,14 @@ namespace {
 
 TEST(CursorShapeGeometry, MacStyleDrawsNothing) {
     for (double size : {0.0, 20.0, 500.0}) {
-        EXPECT_FALSE(CursorShapeGeometry::make(CursorStyle::mac, size, 2).has_value());
+        EXPECT_FALSE(CursorShapeGeometry::make(studio::CursorStyle::mac, size, 2).has_value());
     }
 }
 
 TEST(CursorShapeGeometry, SizesFollowTheBaseLength) {
     struct Case {
         const char* name;
-        CursorStyle style;
+        studio::CursorStyle style;
         double size;
         CursorShapeGeometry::Form form;
         double radius, lineWidth, haloRadius, haloAlpha;
@@ -22,11 +22,11 @@ TEST(CursorShapeGeometry, SizesFollowTheBaseLength) {
     using Form = CursorShapeGeometry::Form;
     // size 20 at scale 2 gives a base of 1.28, size 500 a base of 32.
     const Case cases[] = {
-        {"light arrow: line width floored at 1", CursorStyle::arrowLight, 20, Form::arrow, 1.344, 1, 0, 0},
-        {"halo glows out to the base", CursorStyle::halo, 20, Form::circle, 0.256, 1, 1.28, 0.28},
-        {"large ring", CursorStyle::ring, 500, Form::circle, 19.84, 3.2, 0, 0},
-        {"large accent arrow", CursorStyle::arrowAccent, 500, Form::arrow, 33.6, 2.24, 0, 0},
-        {"large dot", CursorStyle::dot, 500, Form::circle, 11.52, 2.88, 0, 0},
+        {"light arrow: line width floored at 1", studio::CursorStyle::arrowLight, 20, Form::arrow, 1.344, 1, 0, 0},
+        {"halo glows out to the base", studio::CursorStyle::halo, 20, Form::circle, 0.256, 1, 1.28, 0.28},
+        {"large ring", studio::CursorStyle::ring, 500, Form::circle, 19.84, 3.2, 0, 0},
+        {"large accent arrow", studio::CursorStyle::arrowAccent, 500, Form::arrow, 33.6, 2.24, 0, 0},
+        {"large dot", studio::CursorStyle::dot, 500, Form::circle, 11.52, 2.88, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,9 +38,9 @@ TEST(CursorShapeGeometry, SizesFollowTheBaseLength) {
         EXPECT_NEAR(geometry->haloRadius, c.haloRadius, 1e-9);
         EXPECT_NEAR(geometry->haloAlpha, c.haloAlpha, 1e-9);
     }
-    const auto ring = CursorShapeGeometry::make(CursorStyle::ring, 500, 2);
+    const auto ring = CursorShapeGeometry::make(studio::CursorStyle::ring, 500, 2);
     EXPECT_EQ(ring->fill, (CursorShapeGeometry::Color{0, 122.0 / 255.0, 1, 0.18}));
-    const auto light = CursorShapeGeometry::make(CursorStyle::arrowLight, 500, 2);
+    const auto light = CursorShapeGeometry::make(studio::CursorStyle::arrowLight, 500, 2);
     EXPECT_EQ(light->fill, (CursorShapeGeometry::Color{1, 1, 1, 1}));
     EXPECT_EQ(light->stroke, (CursorShapeGeometry::Color{0.08, 0.08, 0.1, 0.9}));
 }
@@ -48,10 +48,10 @@ TEST(CursorShapeGeometry, SizesFollowTheBaseLength) {
 TEST(CursorShapeGeometry, StylesAreStoredByTheirShortNames) {
     using foundation::json::enumFromName;
     using foundation::json::enumName;
-    EXPECT_EQ(enumFromName<CursorStyle>("light"), CursorStyle::arrowLight);
-    EXPECT_EQ(enumFromName<CursorStyle>("accent"), CursorStyle::arrowAccent);
-    EXPECT_EQ(enumFromName<CursorStyle>("arrowLight"), std::nullopt);
-    EXPECT_EQ(enumName(CursorStyle::halo), "halo");
+    EXPECT_EQ(enumFromName<studio::CursorStyle>("light"), studio::CursorStyle::arrowLight);
+    EXPECT_EQ(enumFromName<studio::CursorStyle>("accent"), studio::CursorStyle::arrowAccent);
+    EXPECT_EQ(enumFromName<studio::CursorStyle>("arrowLight"), std::nullopt);
+    EXPECT_EQ(enumName(studio::CursorStyle::halo), "halo");
 }
 
 TEST(CursorShapeGeometry, ArrowOutlineIsClosedThroughItsCorners) {

@@ -18,8 +18,8 @@ enum class RecordingKeystrokePlacement { topLeft, topCenter, topRight, bottomLef
 template <>
 struct foundation::json::EnumNames<studio::CursorStyle> {
     static constexpr std::array cases{std::pair{studio::CursorStyle::mac, "mac"},
-                                      std::pair{studio::CursorStyle::arrowLight, "arrowLight"},
-                                      std::pair{studio::CursorStyle::arrowAccent, "arrowAccent"},
+                                      std::pair{studio::CursorStyle::arrowLight, "light"},
+                                      std::pair{studio::CursorStyle::arrowAccent, "accent"},
                                       std::pair{studio::CursorStyle::dot, "dot"},
                                       std::pair{studio::CursorStyle::ring, "ring"},
                                       std::pair{studio::CursorStyle::halo, "halo"}};
