@@ -177,41 +177,49 @@ int kindRank(PointerStreamEvent::Kind kind) {
 }
 
 std::vector<PointerStreamEvent> orderedEvents(const PointerCaptureFile& capture) {
-    struct Ordered {
-        PointerStreamEvent event;
-        std::size_t order;
+    // Small keys are sorted, and each event is built once, in its final place.
+    struct Key {
+        double time;
+        int rank;
+        std::size_t order;  // also says where the event comes from
     };
-    std::vector<Ordered> events;
-    events.reserve(capture.travel.size() + capture.presses.size());
+    std::vector<Key> keys;
+    keys.reserve(capture.travel.size() + capture.presses.size());
     const auto finite = [](double t, double x, double y) {
         return std::isfinite(t) && std::isfinite(x) && std::isfinite(y);
     };
-    for (std::size_t i = 0; i < capture.travel.size(); ++i) {
+    const std::size_t travelCount = capture.travel.size();
+    for (std::size_t i = 0; i < travelCount; ++i) {
         const auto& s = capture.travel[i];
-        if (!finite(s.time, s.x, s.y)) continue;
-        const auto kind = s.kind == TravelKind::drag ? PointerStreamEvent::Kind::drag
-                                                     : PointerStreamEvent::Kind::travel;
-        events.push_back({{s.time, s.x, s.y, kind, std::nullopt, s.artworkID}, 2 * i});
+        if (finite(s.time, s.x, s.y)) keys.push_back({s.time, 0, 2 * i});
     }
     for (std::size_t i = 0; i < capture.presses.size(); ++i) {
         const auto& p = capture.presses[i];
         if (!finite(p.time, p.x, p.y)) continue;
-        const auto kind = p.phase == PointerPressEvent::PressPhase::down
-                              ? PointerStreamEvent::Kind::press
-                              : PointerStreamEvent::Kind::release;
-        events.push_back(
-            {{p.time, p.x, p.y, kind, p.button, p.artworkID}, 2 * (capture.travel.size() + i) + 1});
+        const auto kind = p.phase == PointerPressEvent::PressPhase::down ? PointerStreamEvent::Kind::press
+                                                                         : PointerStreamEvent::Kind::release;
+        keys.push_back({p.time, kindRank(kind), 2 * (travelCount + i) + 1});
     }
-    std::stable_sort(events.begin(), events.end(), [](const Ordered& a, const Ordered& b) {
-        if (a.event.time != b.event.time) return a.event.time < b.event.time;
-        const int rankA = kindRank(a.event.kind);
-        const int rankB = kindRank(b.event.kind);
-        if (rankA != rankB) return rankA < rankB;
-        return a.order < b.order;
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.time != b.time) return a.time < b.time;
+        if (a.rank != b.rank) return a.rank < b.rank;
+        return a.order < b.order;  // unique: the sort is as stable as it needs to be
     });
     std::vector<PointerStreamEvent> result;
-    result.reserve(events.size());
-    for (auto& entry : events) result.push_back(std::move(entry.event));
+    result.reserve(keys.size());
+    for (const Key& key : keys) {
+        if (key.order % 2 == 0) {
+            const auto& s = capture.travel[key.order / 2];
+            const auto kind = s.kind == TravelKind::drag ? PointerStreamEvent::Kind::drag
+                                                         : PointerStreamEvent::Kind::travel;
+            result.push_back({s.time, s.x, s.y, kind, std::nullopt, s.artworkID});
+        } else {
+            const auto& p = capture.presses[(key.order - 1) / 2 - travelCount];
+            const auto kind = p.phase == PointerPressEvent::PressPhase::down ? PointerStreamEvent::Kind::press
+                                                                             : PointerStreamEvent::Kind::release;
+            result.push_back({p.time, p.x, p.y, kind, p.button, p.artworkID});
+        }
+    }
     return result;
 }
 
@@ -220,20 +228,29 @@ std::vector<PointerStreamEvent> orderedEvents(const PointerCaptureFile& capture)
 PointerStream PointerStream::make(const PointerCaptureFile& capture, double referenceWidth,
                                   double referenceHeight, double minimumDistance,
                                   double maximumInterval) {
+    PointerStream stream = forReplay(capture, referenceWidth, referenceHeight, minimumDistance,
+                                     maximumInterval);
+    if (capture.isSanitized) stream.sanitizedCapture = capture;
+    return stream;
+}
+
+PointerStream PointerStream::forReplay(const PointerCaptureFile& capture, double referenceWidth,
+                                       double referenceHeight, double minimumDistance,
+                                       double maximumInterval) {
     PointerStream stream;
     if (capture.isSanitized) {
-        stream.sanitizedCapture = capture;
         stream.artwork = capture.artwork;
-    } else {
-        ReferenceSize size;
-        if (std::isfinite(referenceWidth) && referenceWidth > 0) size.width = referenceWidth;
-        if (std::isfinite(referenceHeight) && referenceHeight > 0) size.height = referenceHeight;
-        // Written so that NaN falls back too.
-        const double distance = minimumDistance >= 0 ? minimumDistance : 0.0;
-        const double interval = maximumInterval >= kMinimumStep ? maximumInterval : kMinimumStep;
-        stream.artwork = usableArtwork(capture.artwork);
-        stream.sanitizedCapture = sanitized(capture, stream.artwork, size, distance, interval);
+        stream.samples = orderedEvents(capture);
+        return stream;
     }
+    ReferenceSize size;
+    if (std::isfinite(referenceWidth) && referenceWidth > 0) size.width = referenceWidth;
+    if (std::isfinite(referenceHeight) && referenceHeight > 0) size.height = referenceHeight;
+    // Written so that NaN falls back too.
+    const double distance = minimumDistance >= 0 ? minimumDistance : 0.0;
+    const double interval = maximumInterval >= kMinimumStep ? maximumInterval : kMinimumStep;
+    stream.artwork = usableArtwork(capture.artwork);
+    stream.sanitizedCapture = sanitized(capture, stream.artwork, size, distance, interval);
     stream.samples = orderedEvents(stream.sanitizedCapture);
     return stream;
 }

@@ -38,6 +38,11 @@ struct PointerStream {
     static PointerStream make(const PointerCaptureFile& capture, double referenceWidth,
                               double referenceHeight, double minimumDistance = 1.0,
                               double maximumInterval = 0.25);
+    // As make(), for replay: a capture already clean is not copied into sanitizedCapture,
+    // which is then left empty.
+    static PointerStream forReplay(const PointerCaptureFile& capture, double referenceWidth,
+                                   double referenceHeight, double minimumDistance = 1.0,
+                                   double maximumInterval = 0.25);
 };
 
 }  // namespace recorder

@@ -149,12 +149,8 @@ PointerTimeline PointerTimeline::make(const PointerCaptureFile& capture, double 
     if (!(std::isfinite(duration) && duration > 0)) return {};
     const double referenceWidth = videoSize.width() > 0 ? videoSize.width() : 1000;
     const double referenceHeight = videoSize.height() > 0 ? videoSize.height() : 1000;
-    const PointerStream stream = PointerStream::make(capture, referenceWidth, referenceHeight);
-    std::vector<PointerStreamEvent> events;
-    events.reserve(stream.samples.size());
-    for (const auto& e : stream.samples) {
-        if (std::isfinite(e.time) && std::isfinite(e.x) && std::isfinite(e.y)) events.push_back(e);
-    }
+    PointerStream stream = PointerStream::forReplay(capture, referenceWidth, referenceHeight);
+    std::vector<PointerStreamEvent> events = std::move(stream.samples);  // all finite already
     if (clipTimeline) events = editedEvents(events, *clipTimeline);
     if (events.empty()) return {};
 
@@ -172,17 +168,23 @@ PointerTimeline PointerTimeline::make(const PointerCaptureFile& capture, double 
     const auto intervals = pressIntervals(events, duration);
 
     std::unordered_map<std::string, std::int32_t> interned;
+    std::int32_t lastInterned = -1;
     const auto intern = [&](const std::optional<std::string>& id) -> std::int32_t {
         if (!id) return -1;
+        // Runs of events name the same artwork: compare before hashing.
+        if (lastInterned >= 0 && timeline.m_artworkIDs[static_cast<std::size_t>(lastInterned)] == *id) {
+            return lastInterned;
+        }
         const auto [it, added] =
             interned.try_emplace(*id, static_cast<std::int32_t>(timeline.m_artworkIDs.size()));
         if (added) timeline.m_artworkIDs.push_back(*id);
-        return it->second;
+        lastInterned = it->second;
+        return lastInterned;
     };
 
     const auto frameCount =
         std::max<std::size_t>(2, static_cast<std::size_t>(std::ceil(kFramesPerSecond * duration)) + 1);
-    timeline.m_frames.resize(frameCount);
+    timeline.m_frames.reserve(frameCount);
 
     const bool idleFades = idleHideDelay && *idleHideDelay > 0;
     double x = events.front().x;
@@ -252,7 +254,7 @@ PointerTimeline PointerTimeline::make(const PointerCaptureFile& capture, double 
         magnification.step(idle ? 0.8 : 1, kLookSpring);
         pressScale.step(pressTarget, kPressSpring);
 
-        StoredFrame& frame = timeline.m_frames[k];
+        StoredFrame& frame = timeline.m_frames.emplace_back();
         frame.x = static_cast<float>(x);
         frame.y = static_cast<float>(y);
         frame.artwork = artwork;
