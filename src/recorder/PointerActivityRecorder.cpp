@@ -75,6 +75,13 @@ std::optional<PointerArtwork> makePointerArtwork(const platform::CursorImage& cu
                           {width, height}};
 }
 
+std::optional<PointerArtwork> defaultPointerArtwork(const platform::CursorSource& cursor) {
+    if (const auto arrow = cursor.arrowCursor()) {
+        if (auto artwork = makePointerArtwork(*arrow, "pointer-default")) return artwork;
+    }
+    return makePointerArtwork({0, CursorShapeGeometry::drawnArrow(), QPointF(1, 1)}, "pointer-default");
+}
+
 PointerActivityRecorder::PointerActivityRecorder(platform::InputMonitor& input,
                                                  platform::CursorSource& cursor,
                                                  foundation::Clock& clock,

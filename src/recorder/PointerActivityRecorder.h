@@ -28,6 +28,10 @@ namespace recorder {
 std::optional<PointerArtwork> makePointerArtwork(const platform::CursorImage& cursor,
                                                  std::string artworkID);
 
+// The arrow drawn where a recording names no cursor picture, under the id "pointer-default":
+// the cursor theme's arrow, or a drawn light arrow on desktops without a theme.
+std::optional<PointerArtwork> defaultPointerArtwork(const platform::CursorSource& cursor);
+
 // What a captured video frame says about where it came from. Window recordings give the
 // window's rectangle on the screen and where its content sits in the frame; whole-screen
 // and area recordings may leave them out.

@@ -157,6 +157,18 @@ TEST_F(PointerActivityRecorderTest, FallsBackToTheThemeArrowAndThenToADrawnOne) 
     EXPECT_EQ(file.travel.back().artworkID, "artwork-1");
 }
 
+TEST_F(PointerActivityRecorderTest, DefaultArtworkIsTheThemeArrowOrADrawnOne) {
+    const auto themed = defaultPointerArtwork(cursor);
+    ASSERT_TRUE(themed.has_value());
+    EXPECT_EQ(themed->artworkID, "pointer-default");
+    EXPECT_EQ(themed->referenceSize, (PointerArtwork::Size{16, 16}));
+    cursor.arrow.reset();
+    const auto drawn = defaultPointerArtwork(cursor);
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_NE(drawn->imageData, themed->imageData);
+    EXPECT_EQ(drawn->anchorPoint, (PointerArtwork::Point{1, 1}));
+}
+
 TEST_F(PointerActivityRecorderTest, PausesAreCutOutIncludingOneStillOpen) {
     start();
     move(QPointF(200, 200), 1.0);  // t = 1
