@@ -58,3 +58,16 @@ void BM_PointerTimelineFrameAt(benchmark::State& state) {
 BENCHMARK(BM_PointerTimelineFrameAt);
 
 }  // namespace
+
+namespace {
+
+void BM_PointerStreamReplayOfAnHour(benchmark::State& state) {
+    const PointerCaptureFile capture = hourOfPointer();
+    for (auto _ : state) {
+        auto stream = recorder::PointerStream::forReplay(capture, 1920, 1080);
+        benchmark::DoNotOptimize(stream.samples.data());
+    }
+}
+BENCHMARK(BM_PointerStreamReplayOfAnHour)->Unit(benchmark::kMillisecond);
+
+}  // namespace

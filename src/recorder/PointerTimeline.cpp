@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <cstdlib>
 #include <map>
+#include <new>
+#include <sys/mman.h>
 
 #include "studio/document/RecordingClipTimeline.h"
 
@@ -47,7 +50,32 @@ double minimumSpeed(double speed) { return std::max(speed, 0.25); }
 
 bool isMove(const PointerStreamEvent& e) { return e.kind == Kind::travel || e.kind == Kind::drag; }
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t hugePageBytes(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
 }  // namespace
+
+template <typename T>
+T* PointerTimeline::FrameAllocator<T>::allocate(std::size_t count) {
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes < kHugePage) return std::allocator<T>().allocate(count);
+    void* memory = std::aligned_alloc(kHugePage, hugePageBytes(bytes));
+    if (!memory) throw std::bad_alloc();
+    madvise(memory, hugePageBytes(bytes), MADV_HUGEPAGE);  // a hint: refusal is harmless
+    return static_cast<T*>(memory);
+}
+
+template <typename T>
+void PointerTimeline::FrameAllocator<T>::deallocate(T* frames, std::size_t count) {
+    if (count * sizeof(T) < kHugePage) {
+        std::allocator<T>().deallocate(frames, count);
+    } else {
+        std::free(frames);
+    }
+}
+
+template struct PointerTimeline::FrameAllocator<PointerTimeline::StoredFrame>;
 
 QPointF normalizedAnchor(const PointerArtwork& artwork) {
     const double x = artwork.referenceSize.width > 1 ? artwork.anchorPoint.x / artwork.referenceSize.width

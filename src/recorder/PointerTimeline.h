@@ -108,9 +108,22 @@ private:
         float pressProgress = -1;  // below 0: no ripple
     };
 
+    // Long recordings hold tens of megabytes of frames: they are asked for in huge pages where
+    // the system gives them, so filling them doesn't fault on every 4 KiB page.
+    template <typename T>
+    struct FrameAllocator {
+        using value_type = T;
+        FrameAllocator() = default;
+        template <typename U>
+        FrameAllocator(const FrameAllocator<U>&) {}
+        T* allocate(std::size_t count);
+        void deallocate(T* frames, std::size_t count);
+        bool operator==(const FrameAllocator&) const = default;
+    };
+
     PointerFrame expand(const StoredFrame& frame) const;
 
-    std::vector<StoredFrame> m_frames;
+    std::vector<StoredFrame, FrameAllocator<StoredFrame>> m_frames;
     double m_duration = 0;
     std::vector<std::string> m_artworkIDs;  // interned ids the frames name
     std::unordered_map<std::string, PointerArtwork> m_artworkByID;
