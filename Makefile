@@ -84,6 +84,7 @@ bench: build
 	taskset -c 0,1 $(BUILD_DIR)/bench/kc_studio_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_annotation_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_look_bench
+	$(BUILD_DIR)/bench/kc_recorder_bench
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -38,6 +38,7 @@ PACKAGES=(
     libxrandr-dev
     libxtst-dev
     libxi-dev
+    libxcursor-dev
     # pictures
     libheif-dev
     libpng-dev

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "studio/document/StoredBackgroundStyle.h"
+
+namespace studio {
+
+// A point in unit coordinates (0 ... 1 across and down); compared exactly.
+struct UnitPoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const UnitPoint&) const = default;
+};
+
+struct BackdropGradient {
+    std::string id;
+    std::string title;
+    std::vector<StoredColor> colors;
+    UnitPoint startPoint;
+    UnitPoint endPoint;
+    bool operator==(const BackdropGradient&) const = default;
+};
+
+struct AnnotationCustomWallpaper {
+    std::filesystem::path url;  // the wallpaper image's file
+    bool operator==(const AnnotationCustomWallpaper&) const = default;
+};
+
+// The live backdrop behind a screenshot card or a Studio card.
+struct AnnotationBackgroundStyle {
+    struct None {
+        bool operator==(const None&) const = default;
+    };
+    std::variant<None, StoredColor, BackdropGradient, AnnotationCustomWallpaper> value;
+
+    bool operator==(const AnnotationBackgroundStyle&) const = default;
+    bool isNone() const { return std::holds_alternative<None>(value); }
+};
+
+// The wallpapers and gradients the program ships. Wallpaper images are files named
+// "wallpaper-<id>.jpg" in the resource folder or its "Wallpapers" folder.
+struct BundledWallpapers {
+    struct Wallpaper {
+        std::string id;
+        std::string title;
+    };
+    std::filesystem::path resourceFolder;
+    std::vector<Wallpaper> wallpapers;
+    std::vector<BackdropGradient> gradients;
+
+    // Where a stored wallpaper's image is found now: the file itself when it exists, else a
+    // built-in wallpaper's present image when the name says it is one, else the path unchanged.
+    std::filesystem::path resolvedURL(const std::filesystem::path& url) const;
+    // The backdrop of a built-in wallpaper, none when its image is not shipped.
+    std::optional<AnnotationBackgroundStyle> builtInWallpaper(const std::string& id) const;
+};
+
+AnnotationBackgroundStyle backgroundFromStored(const StoredBackgroundStyle& stored, const BundledWallpapers& bundled);
+StoredBackgroundStyle storedBackground(const AnnotationBackgroundStyle& style);
+
+}  // namespace studio
