@@ -37,6 +37,12 @@ PACKAGES=(
     libxrandr-dev
     libxtst-dev
     libxi-dev
+    libxdamage-dev
+    # sound capture: the system sound (a sink's monitor) and microphones; a private sound
+    # server for the tests
+    libpulse-dev
+    pulseaudio
+    pulseaudio-utils
     # pictures
     libheif-dev
     libpng-dev

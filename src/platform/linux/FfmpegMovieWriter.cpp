@@ -28,7 +28,7 @@ namespace {
 constexpr int kVideoQueueLimit = 4;  // frames waiting for the encoder
 constexpr int kVideoTimeScale = 90000;
 constexpr double kAudioTolerance = 0.010;  // seconds a track's sound may drift from its times
-constexpr const char* kPreset = "fast";
+constexpr const char* kPreset = "ultrafast";
 
 // A muxer with its output file; av_write_trailer() is the caller's business.
 struct MuxerCloser {
@@ -40,6 +40,25 @@ struct MuxerCloser {
     }
 };
 using Muxer = std::unique_ptr<AVFormatContext, MuxerCloser>;
+
+// BGRA to the encoder's 4:2:0, on two slice threads: the conversion costs about as much as
+// the encoding itself.
+Scaler makeScaler(QSize source, QSize target)
+{
+    Scaler scaler(sws_alloc_context());
+    if (!scaler) return scaler;
+    SwsContext* context = scaler.get();
+    av_opt_set_int(context, "srcw", source.width(), 0);
+    av_opt_set_int(context, "srch", source.height(), 0);
+    av_opt_set_int(context, "src_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(context, "dstw", target.width(), 0);
+    av_opt_set_int(context, "dsth", target.height(), 0);
+    av_opt_set_int(context, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(context, "sws_flags", source == target ? SWS_POINT : SWS_BILINEAR, 0);
+    av_opt_set_int(context, "threads", 2, 0);
+    if (sws_init_context(context, nullptr, nullptr) < 0) scaler.reset();
+    return scaler;
+}
 
 MovieWriteError errorFor(int averror)
 {
@@ -111,6 +130,8 @@ private:
     CodecContext m_video;
     AVStream* m_videoStream = nullptr;
     Scaler m_scaler;
+    QSize m_scalerSource;
+    Frame m_bgra;  // borrows each picture's pixels while it is converted
     Frame m_yuv;
     Packet m_packet;
     Packet m_heldVideo;  // the newest video packet, written once the next tells its duration
@@ -228,13 +249,14 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
     if (header < 0) return std::unexpected(errorFor(header));
     m_headerWritten = true;
 
+    m_bgra.reset(av_frame_alloc());
     m_yuv.reset(av_frame_alloc());
     m_yuv->format = AV_PIX_FMT_YUV420P;
     m_yuv->width = m_encodedWidth;
     m_yuv->height = m_encodedHeight;
     m_packet.reset(av_packet_alloc());
     m_heldVideo.reset(av_packet_alloc());
-    if (av_frame_get_buffer(m_yuv.get(), 0) < 0 || !m_packet || !m_heldVideo)
+    if (!m_bgra || av_frame_get_buffer(m_yuv.get(), 0) < 0 || !m_packet || !m_heldVideo)
         return std::unexpected(MovieWriteError::WriteFailed);
     return {};
 }
@@ -333,14 +355,21 @@ void FfmpegMovieWriter::encodeVideo(const QImage& image, double time)
     const bool sameSize = bgra.width() == m_settings.width && bgra.height() == m_settings.height;
     const int sourceWidth = sameSize ? m_encodedWidth : bgra.width();
     const int sourceHeight = sameSize ? m_encodedHeight : bgra.height();
-    m_scaler.reset(sws_getCachedContext(m_scaler.release(), sourceWidth, sourceHeight,
-                                        AV_PIX_FMT_BGRA, m_encodedWidth, m_encodedHeight,
-                                        AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
-                                        nullptr));
+    if (!m_scaler || sourceWidth != m_scalerSource.width() ||
+        sourceHeight != m_scalerSource.height()) {
+        m_scaler = makeScaler(QSize(sourceWidth, sourceHeight), QSize(m_encodedWidth, m_encodedHeight));
+        m_scalerSource = QSize(sourceWidth, sourceHeight);
+    }
     if (!m_scaler || av_frame_make_writable(m_yuv.get()) < 0) return fail(MovieWriteError::WriteFailed);
-    const std::uint8_t* planes[] = {bgra.constBits()};
-    const int strides[] = {int(bgra.bytesPerLine())};
-    sws_scale(m_scaler.get(), planes, strides, 0, sourceHeight, m_yuv->data, m_yuv->linesize);
+    // The picture's own memory, read in place.
+    m_bgra->data[0] = const_cast<std::uint8_t*>(bgra.constBits());
+    m_bgra->linesize[0] = int(bgra.bytesPerLine());
+    m_bgra->width = sourceWidth;
+    m_bgra->height = sourceHeight;
+    m_bgra->format = AV_PIX_FMT_BGRA;
+    const int scaled = sws_scale_frame(m_scaler.get(), m_yuv.get(), m_bgra.get());
+    m_bgra->data[0] = nullptr;
+    if (scaled < 0) return fail(MovieWriteError::WriteFailed);
 
     std::int64_t pts = std::llround(time * kVideoTimeScale);
     if (pts <= m_lastVideoPts) pts = m_lastVideoPts + 1;
