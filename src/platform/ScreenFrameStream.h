@@ -44,7 +44,7 @@ struct ScreenStreamRequest {
 // maximum rate. A display or window that goes away ends the stream with an error.
 class ScreenFrameStream {
 public:
-    // Both run on the stream's thread.
+    // Both run on the stream's thread, and must not call stop().
     using FrameHandler = std::function<void(ScreenFrame frame)>;
     using ErrorHandler = std::function<void(CaptureError error)>;
 
