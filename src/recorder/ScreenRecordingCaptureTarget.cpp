@@ -68,6 +68,7 @@ ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& reque
         if (request.kind == Kind::fullscreen) {
             points = frame.size();
             target.captureRect = frame;
+            target.grabRect = frame;
             break;
         }
         const QRectF content(0, 0, frame.width(), frame.height());
@@ -75,6 +76,7 @@ ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& reque
             request.display ? std::optional(frame) : std::nullopt;
         const QRectF source = areaSourceRect(request.area, screenFrame, content);
         target.sourceRect = source;
+        target.grabRect = source.translated(frame.topLeft());
         points = source.size();
         target.captureRect = request.area;
         break;
@@ -84,6 +86,7 @@ ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& reque
             target.windowID = request.window->windowID;
             points = request.window->frame.size();
             target.captureRect = request.window->frame;
+            target.grabRect = request.window->frame;
         }
         reportedScale = request.windowScale;
         target.tracksDynamicGeometry = true;

@@ -36,6 +36,9 @@ struct ScreenRecordingCaptureTarget {
     bool tracksDynamicGeometry = false;
     // The captured region on screen, for mapping pointer positions to video pixels.
     QRectF captureRect;
+    // What the stream reads, in global logical coordinates: the display, the area's source
+    // rectangle on it, or the window's frame at the start.
+    QRectF grabRect;
 
     // Stream settings: at most one frame per 1/60 s, BGRA, a queue of 4 frames, no pointer.
     static constexpr int maximumFrameRate = 60;

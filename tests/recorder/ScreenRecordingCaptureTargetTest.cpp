@@ -68,6 +68,7 @@ TEST(ScreenRecordingCaptureTarget, AreaOnASecondDisplayIsCutScaledAndKeptTopDown
     EXPECT_EQ(target.width, 560);
     EXPECT_EQ(target.height, 400);
     EXPECT_EQ(target.captureRect, QRectF(2920, 100, 600, 200));
+    EXPECT_EQ(target.grabRect, QRectF(2920, 100, 280, 200));  // cut at the display's edge
     EXPECT_EQ(target.excludedWindowIDs, std::vector<std::uint64_t>{42});
     EXPECT_TRUE(target.cleanDesktop);
 }
