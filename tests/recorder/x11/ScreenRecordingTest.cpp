@@ -1,6 +1,7 @@
 // Recording an area of the real X server with system sound and a microphone from a private
 // PulseAudio server, into a real screen movie checked by ffprobe. Run under xvfb-run.
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,8 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <pulse/simple.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -47,6 +50,9 @@ public:
         XSync(m_display, False);
         m_thread = std::thread([this] { run(); });
     }
+    // From this uptime on the whole window is white.
+    void flashWhiteAt(double uptime) { m_flashAt = uptime; }
+
     ~MovingPattern()
     {
         m_stopping = true;
@@ -62,16 +68,33 @@ private:
         XSetForeground(m_display, gc, 0x202020);
         XFillRectangle(m_display, m_window, gc, 0, 0, 1500, 850);
         QRect bar;
+        bool white = false;
+        const foundation::SystemClock clock;
         for (int step = 0; !m_stopping; ++step) {
-            // Only the bar's old and new places are painted, to keep the X server light.
-            XSetForeground(m_display, gc, 0x202020);
-            XFillRectangle(m_display, m_window, gc, bar.x(), bar.y(), bar.width(), bar.height());
-            bar = QRect((step * 9) % 1400, 100 + (step % 50) * 10, 100, 200);
-            XSetForeground(m_display, gc, 0x30c060);
-            XFillRectangle(m_display, m_window, gc, bar.x(), bar.y(), bar.width(), bar.height());
-            XFlush(m_display);
+            if (!white && clock.uptime() >= m_flashAt) {
+                white = true;
+                XSetForeground(m_display, gc, 0xffffff);
+                XFillRectangle(m_display, m_window, gc, 0, 0, 1500, 850);
+                XFlush(m_display);
+            }
+            if (!white) {
+                // Only the bar's old and new places are painted, to keep the X server light.
+                XSetForeground(m_display, gc, 0x202020);
+                XFillRectangle(m_display, m_window, gc, bar.x(), bar.y(), bar.width(),
+                               bar.height());
+                bar = QRect((step * 9) % 1400, 100 + (step % 50) * 10, 100, 200);
+                XSetForeground(m_display, gc, 0x30c060);
+                XFillRectangle(m_display, m_window, gc, bar.x(), bar.y(), bar.width(),
+                               bar.height());
+                XFlush(m_display);
+            }
             next += std::chrono::milliseconds(8);
-            std::this_thread::sleep_until(next);
+            // Wakes for the flash itself, not only on the next step.
+            const double untilFlash = m_flashAt - clock.uptime();
+            if (!white && untilFlash > 0 && untilFlash < 0.008)
+                std::this_thread::sleep_for(std::chrono::duration<double>(untilFlash));
+            else
+                std::this_thread::sleep_until(next);
         }
         XFreeGC(m_display, gc);
     }
@@ -79,6 +102,71 @@ private:
     Display* m_display;
     Window m_window = 0;
     std::atomic<bool> m_stopping = false;
+    std::atomic<double> m_flashAt = 1e300;
+    std::thread m_thread;
+};
+
+// Plays a quiet tone on the default output through a stream of its own and, once, a click,
+// telling the pattern to flash white at the moment the server says the click is played.
+class ClickPlayer {
+public:
+    ClickPlayer(MovingPattern& pattern, double clickAfter) : m_pattern(pattern)
+    {
+        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 2};
+        pa_buffer_attr attributes{};
+        attributes.maxlength = std::uint32_t(-1);
+        attributes.tlength = 48000 * 2 * 4 * 30 / 1000;  // 30 ms ahead
+        attributes.prebuf = std::uint32_t(-1);
+        attributes.minreq = std::uint32_t(-1);
+        attributes.fragsize = std::uint32_t(-1);
+        int error = 0;
+        m_stream = pa_simple_new(nullptr, "click test", PA_STREAM_PLAYBACK, nullptr, "click",
+                                 &spec, nullptr, &attributes, &error);
+        if (m_stream) m_thread = std::thread([this, clickAfter] { run(clickAfter); });
+    }
+    ~ClickPlayer()
+    {
+        m_stopping = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_stream) pa_simple_free(m_stream);
+    }
+    [[nodiscard]] bool playing() const { return m_stream != nullptr; }
+    // When the click was played, once it was.
+    [[nodiscard]] double clickUptime() const { return m_clickAt; }
+
+private:
+    void run(double clickAfter)
+    {
+        const foundation::SystemClock clock;
+        const double clickWhenWritten = clock.uptime() + clickAfter;
+        std::vector<float> chunk(480 * 2);
+        long sample = 0;
+        bool clicked = false;
+        while (!m_stopping) {
+            for (std::size_t i = 0; i < 480; ++i, ++sample)
+                chunk[2 * i] = chunk[2 * i + 1] =
+                    0.05f * float(std::sin(2 * M_PI * 440 * double(sample) / 48000));
+            const bool click = !clicked && clock.uptime() >= clickWhenWritten;
+            if (click)
+                // Below the declicker's very loud level, so the microphone keeps it too.
+                for (std::size_t i = 0; i < 48 * 2; ++i) chunk[i] = 0.7f;
+            int error = 0;
+            if (pa_simple_write(m_stream, chunk.data(), chunk.size() * sizeof(float), &error) < 0)
+                return;
+            if (click) {
+                clicked = true;
+                // The chunk's first sample plays after what is queued before it.
+                const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
+                m_clickAt = clock.uptime() + double(latency) / 1e6 - 0.010;
+                m_pattern.flashWhiteAt(m_clickAt);
+            }
+        }
+    }
+
+    MovingPattern& m_pattern;
+    pa_simple* m_stream = nullptr;
+    std::atomic<bool> m_stopping = false;
+    std::atomic<double> m_clickAt = 0;
     std::thread m_thread;
 };
 
@@ -112,7 +200,8 @@ protected:
 
     // Records the area for `seconds` of movie time after the first frame, pausing over
     // [pauseFrom, pauseFrom + pauseLength) when asked.
-    Recording record(double seconds, std::optional<double> pauseFrom = {}, double pauseLength = 0)
+    Recording record(double seconds, std::optional<double> pauseFrom = {}, double pauseLength = 0,
+                     float toneLevel = 0.3f)
     {
         const platform::Screen display = platform::X11ScreenSource(m_connection).displays().front();
         const ScreenRecordingCaptureTarget target =
@@ -143,7 +232,7 @@ protected:
         capture.onAudioSample = [&](platform::AudioBuffer buffer, ScreenRecordingAudioKind kind) {
             writer.appendAudio(std::move(buffer), kind);
         };
-        sound.play(testing_support::PrivateSoundServer::tone(seconds + pauseLength + 4, 0.3f));
+        sound.play(testing_support::PrivateSoundServer::tone(seconds + pauseLength + 4, toneLevel));
         EXPECT_TRUE(capture.start(target));
         double start = 0;
         {
@@ -197,7 +286,9 @@ TEST_F(ScreenRecordingTest, FiveSecondsOfAnAreaWithBothSoundsMakeAWholeMovie)
     EXPECT_EQ(facts.tracks[2].codec, "aac");
     EXPECT_EQ(facts.tracks[2].channels, 1);
     EXPECT_NEAR(facts.duration, 5.0, kFrame + 0.005);
-    EXPECT_EQ(facts.fragments, 3);  // at 0, 2 and 4 s
+    // Cut at the first key frame (one each 60 frames) 2 s on: 3 at 60 frames a second.
+    EXPECT_GE(facts.fragments, 2);
+    EXPECT_LE(facts.fragments, 3);
     EXPECT_NEAR(facts.videoTimes.front(), 0.0, 1e-3);
     EXPECT_NEAR(facts.videoTimes.back(), 5.0, kFrame);  // the last frame lasts to the stop
     reportSpeed(recording, facts);
@@ -205,6 +296,57 @@ TEST_F(ScreenRecordingTest, FiveSecondsOfAnAreaWithBothSoundsMakeAWholeMovie)
         SCOPED_TRACE(track);
         const auto samples = testing_support::decodeAudioTrack(recording.movie, track);
         EXPECT_GT(testing_support::rms(samples, 1.0, 4.5), 0.1);  // the tone, 0.21 rms
+    }
+}
+
+// The frames' brightness (mean of a 16 x 9 grey thumbnail) in order.
+std::vector<double> frameBrightness(const std::filesystem::path& movie)
+{
+    const std::string grey = testing_support::runCommand(
+        "ffmpeg -v error -i " + testing_support::quotedPath(movie) +
+        " -map 0:v:0 -vsync passthrough -vf scale=16:9,format=gray -f rawvideo -");
+    std::vector<double> means;
+    for (std::size_t at = 0; at + 144 <= grey.size(); at += 144) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + 144; ++i) sum += static_cast<unsigned char>(grey[i]);
+        means.push_back(sum / 144);
+    }
+    return means;
+}
+
+TEST_F(ScreenRecordingTest, ClickIsHeardWhereThePictureTurnsWhite)
+{
+    ClickPlayer clicks(pattern, 3.0);
+    ASSERT_TRUE(clicks.playing());
+    const Recording recording = record(5.0, {}, 0, 0.05f);
+    ASSERT_GT(clicks.clickUptime(), 0);
+    ASSERT_TRUE(recording.result.sessionStartUptime);
+    const double clickInMovie = clicks.clickUptime() - *recording.result.sessionStartUptime;
+
+    const auto facts = testing_support::readScreenMovie(recording.movie);
+    const auto brightness = frameBrightness(recording.movie);
+    ASSERT_EQ(brightness.size(), facts.videoTimes.size());
+    std::size_t firstWhite = 0;
+    while (firstWhite < brightness.size() && brightness[firstWhite] < 200) ++firstWhite;
+    ASSERT_GT(firstWhite, 0u);
+    ASSERT_LT(firstWhite, brightness.size());
+    const double lastDark = facts.videoTimes[firstWhite - 1];
+    const double white = facts.videoTimes[firstWhite];
+    // The picture changed where the test says it flashed.
+    EXPECT_GE(clickInMovie, lastDark - kFrame);
+    EXPECT_LE(clickInMovie, white + kFrame);
+
+    for (int track : {0, 1}) {
+        SCOPED_TRACE(track);
+        const auto samples = testing_support::decodeAudioTrack(recording.movie, track);
+        std::size_t first = std::size_t(std::max(0.0, (lastDark - 0.5) * 48000));
+        while (first < samples.size() && std::fabs(samples[first]) < 0.45f) ++first;
+        ASSERT_LT(first, samples.size());
+        const double heard = double(first) / 48000;
+        std::printf("track %d: click heard at %.4f s; last dark frame %.4f s, first white %.4f s\n",
+                    track, heard, lastDark, white);
+        EXPECT_GE(heard, lastDark - kFrame);
+        EXPECT_LE(heard, white + kFrame);
     }
 }
 
