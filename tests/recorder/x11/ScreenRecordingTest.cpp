@@ -52,6 +52,12 @@ public:
     }
     // From this uptime on the whole window is white.
     void flashWhiteAt(double uptime) { m_flashAt = uptime; }
+    // When the white picture was handed to the X server: after the first and before the
+    // second time; 0 until it was.
+    [[nodiscard]] std::pair<double, double> flashedBetween() const
+    {
+        return {m_flashedFrom, m_flashedUntil};
+    }
 
     ~MovingPattern()
     {
@@ -73,9 +79,12 @@ private:
         for (int step = 0; !m_stopping; ++step) {
             if (!white && clock.uptime() >= m_flashAt) {
                 white = true;
+                const double from = clock.uptime();
                 XSetForeground(m_display, gc, 0xffffff);
                 XFillRectangle(m_display, m_window, gc, 0, 0, 1500, 850);
-                XFlush(m_display);
+                XSync(m_display, False);
+                m_flashedUntil = clock.uptime();
+                m_flashedFrom = from;
             }
             if (!white) {
                 // Only the bar's old and new places are painted, to keep the X server light.
@@ -103,6 +112,8 @@ private:
     Window m_window = 0;
     std::atomic<bool> m_stopping = false;
     std::atomic<double> m_flashAt = 1e300;
+    std::atomic<double> m_flashedFrom = 0;
+    std::atomic<double> m_flashedUntil = 0;
     std::thread m_thread;
 };
 
@@ -146,18 +157,29 @@ private:
             for (std::size_t i = 0; i < 480; ++i, ++sample)
                 chunk[2 * i] = chunk[2 * i + 1] =
                     0.05f * float(std::sin(2 * M_PI * 440 * double(sample) / 48000));
-            const bool click = !clicked && clock.uptime() >= clickWhenWritten;
-            if (click)
+            // The click goes at the start of the next chunk, which plays once what is queued
+            // has: the latency now. A reading the scheduler interrupted is not trusted; the
+            // click then waits for the next chunk.
+            bool click = false;
+            if (!clicked && clock.uptime() >= clickWhenWritten) {
+                int error = 0;
+                const double before = clock.uptime();
+                const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
+                const double after = clock.uptime();
+                if (latency != pa_usec_t(-1) && after - before < 0.001) {
+                    click = true;
+                    m_clickAt = before + double(latency) / 1e6;
+                }
+            }
+            if (click) {
                 // Below the declicker's very loud level, so the microphone keeps it too.
                 for (std::size_t i = 0; i < 48 * 2; ++i) chunk[i] = 0.7f;
+            }
             int error = 0;
             if (pa_simple_write(m_stream, chunk.data(), chunk.size() * sizeof(float), &error) < 0)
                 return;
             if (click) {
                 clicked = true;
-                // The chunk's first sample plays after what is queued before it.
-                const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
-                m_clickAt = clock.uptime() + double(latency) / 1e6 - 0.010;
                 m_pattern.flashWhiteAt(m_clickAt);
             }
         }
@@ -332,21 +354,25 @@ TEST_F(ScreenRecordingTest, ClickIsHeardWhereThePictureTurnsWhite)
     ASSERT_LT(firstWhite, brightness.size());
     const double lastDark = facts.videoTimes[firstWhite - 1];
     const double white = facts.videoTimes[firstWhite];
-    // The picture changed where the test says it flashed.
-    EXPECT_GE(clickInMovie, lastDark - kFrame);
-    EXPECT_LE(clickInMovie, white + kFrame);
-
+    // Picture and sound are each where the clock says they happened, within a frame: the
+    // white came between the last dark and the first white frame, the click where it played.
+    const auto [flashFrom, flashUntil] = pattern.flashedBetween();
+    ASSERT_GT(flashFrom, 0);
+    const double session = *recording.result.sessionStartUptime;
+    EXPECT_LE(lastDark - kFrame, flashUntil - session);
+    EXPECT_GE(white + kFrame, flashFrom - session);
+    std::printf("click played at %.4f s; white sent %.4f-%.4f s; last dark frame %.4f s, first "
+                "white %.4f s\n",
+                clickInMovie, flashFrom - session, flashUntil - session, lastDark, white);
     for (int track : {0, 1}) {
         SCOPED_TRACE(track);
         const auto samples = testing_support::decodeAudioTrack(recording.movie, track);
-        std::size_t first = std::size_t(std::max(0.0, (lastDark - 0.5) * 48000));
+        std::size_t first = std::size_t(std::max(0.0, (clickInMovie - 0.5) * 48000));
         while (first < samples.size() && std::fabs(samples[first]) < 0.45f) ++first;
         ASSERT_LT(first, samples.size());
         const double heard = double(first) / 48000;
-        std::printf("track %d: click heard at %.4f s; last dark frame %.4f s, first white %.4f s\n",
-                    track, heard, lastDark, white);
-        EXPECT_GE(heard, lastDark - kFrame);
-        EXPECT_LE(heard, white + kFrame);
+        std::printf("track %d: click heard at %.4f s\n", track, heard);
+        EXPECT_NEAR(heard, clickInMovie, kFrame);
     }
 }
 
