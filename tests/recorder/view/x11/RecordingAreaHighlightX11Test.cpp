@@ -3,6 +3,7 @@
 #include "recorder/view/RecordingAreaHighlightPresenter.h"
 
 #include <cstdlib>
+#include <cmath>
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -73,14 +74,16 @@ TEST_F(RecordingAreaHighlightX11Test, UnderACompositorAllButTheAreaIsDimmed)
     ASSERT_TRUE(compositor.waitForStarted()) << "xcompmgr is missing (scripts/install-deps.sh)";
     ASSERT_TRUE(testing_support::processEventsUntil([this] { return shape->hasCompositor(); }));
     presenter.show(screen(), kArea);
-    const auto dimmed = [] { return screenPixels().pixel(20, 20) != kDesktop; };
+    // Black at 28 % over the desktop colour; the compositor paints in its own time (and may
+    // show other pictures while it starts), so look until it shows that.
+    const auto dimmed = [] {
+        const QColor dim = screenPixels().pixelColor(20, 20);
+        return std::abs(dim.red() - 65) <= 2 && std::abs(dim.green() - 101) <= 2 &&
+               std::abs(dim.blue() - 144) <= 2;
+    };
     ASSERT_TRUE(testing_support::processEventsUntil(dimmed)) << "the desktop was never dimmed";
     keepScreenshot("highlight-dimmed.png");
     const QImage pixels = screenPixels();
-    // Black at 28 % over the desktop colour.
-    const QColor dim = pixels.pixelColor(20, 20);
-    EXPECT_NEAR(dim.red(), 0x5a * 0.72, 2);
-    EXPECT_NEAR(dim.blue(), 0xc8 * 0.72, 2);
     EXPECT_EQ(pixels.pixel(kArea.center()), kDesktop);
     EXPECT_EQ(pixels.pixel(kArea.topLeft()), kDesktop);
     EXPECT_EQ(pixels.pixel(kArea.bottomRight()), kDesktop);
