@@ -39,6 +39,12 @@ PACKAGES=(
     libxtst-dev
     libxi-dev
     libxcursor-dev
+    libxdamage-dev
+    # sound capture: the system sound (a sink's monitor) and microphones; a private sound
+    # server for the tests
+    libpulse-dev
+    pulseaudio
+    pulseaudio-utils
     # pictures
     libheif-dev
     libpng-dev

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class QImage;
+
+namespace platform {
+
+enum class MovieWriteError {
+    CannotCreate,         // the file could not be made (no folder, no permission)
+    EncoderUnavailable,   // the codec or container is missing from this system
+    WriteFailed,          // the encoder or the file refused data while recording
+    DiskFull,             // no space left on the volume
+};
+
+// A sentence for the user, e.g. "The disk is full, so the recording stopped."
+std::string_view describe(MovieWriteError error);
+
+// What a new movie holds: one H.264 video track, and an AAC track for each audio entry, in
+// that order. Written as a fragmented QuickTime movie, so what was written before a crash or a
+// full disk stays readable.
+struct MovieWriterSettings {
+    struct AudioTrack {
+        int sampleRate = 48000;
+        int channelCount = 2;
+        int bitRate = 192000;
+    };
+
+    std::filesystem::path file;
+    int width = 0;
+    int height = 0;
+    std::int64_t videoBitRate = 0;
+    int expectedFrameRate = 60;
+    int keyFrameInterval = 60;
+    // Fragments are cut at the first key frame after this many seconds.
+    double fragmentSeconds = 2;
+    std::vector<AudioTrack> audioTracks;
+};
+
+// One movie being written. Times are seconds from the movie's start and must grow within a
+// track. Video frames are queued for an encoder that works on its own thread; a writer never
+// blocks for it, so a caller asks isReadyForVideo() first and drops a frame when it is busy.
+// Use from one thread at a time.
+class MovieWriter {
+public:
+    virtual ~MovieWriter() = default;
+
+    // Whether the encoder's queue has room for another frame.
+    [[nodiscard]] virtual bool isReadyForVideo() const = 0;
+    // `frame` is BGRA (QImage::Format_RGB32 or ARGB32) at the movie's size.
+    [[nodiscard]] virtual std::expected<void, MovieWriteError> appendVideo(const QImage& frame,
+                                                                         double time) = 0;
+    // Interleaved float samples for audio track `track`, its first sample shown at `time`.
+    // The track's sound is held to these times: a gap is filled with silence and an overlap
+    // dropped, once they pass 10 ms.
+    [[nodiscard]] virtual std::expected<void, MovieWriteError> appendAudio(
+        int track, std::span<const float> samples, double time) = 0;
+    // The first failure of the encoder or the file, once it happened (also while queued
+    // frames were being encoded); it stays the same from then on.
+    [[nodiscard]] virtual std::optional<MovieWriteError> failure() const = 0;
+    // Encodes what is queued, lets the last frame last until `endTime` (when later) and closes
+    // the file. Blocks until the file is complete.
+    [[nodiscard]] virtual std::expected<void, MovieWriteError> finish(
+        std::optional<double> endTime) = 0;
+    // Stops at once and deletes the file.
+    virtual void cancel() = 0;
+};
+
+// Makes movie writers; the recorder takes one so tests can hand in a fake.
+class MovieWriterFactory {
+public:
+    virtual ~MovieWriterFactory() = default;
+    // Creates the file (replacing any there) and its tracks.
+    [[nodiscard]] virtual std::expected<std::unique_ptr<MovieWriter>, MovieWriteError> create(
+        const MovieWriterSettings& settings) = 0;
+};
+
+}  // namespace platform

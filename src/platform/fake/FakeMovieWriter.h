@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QImage>
+
+#include "platform/MovieWriter.h"
+
+namespace platform {
+
+// Records what a movie writer is given, in memory. Knobs: a busy encoder (not ready), a
+// failure on the next append, a factory that cannot create.
+class FakeMovieWriter final : public MovieWriter {
+public:
+    struct VideoSample {
+        QImage frame;
+        double time = 0;
+    };
+    struct AudioSample {
+        int track = 0;
+        std::vector<float> samples;
+        double time = 0;
+    };
+    // Everything the writer got; outlives the writer, so a test can look after finish().
+    struct Log {
+        MovieWriterSettings settings;
+        std::vector<VideoSample> video;
+        std::vector<AudioSample> audio;
+        bool finished = false;
+        bool cancelled = false;
+        std::optional<double> endTime;
+        // Knobs.
+        bool ready = true;
+        std::optional<MovieWriteError> failNextAppendWith;
+    };
+
+    explicit FakeMovieWriter(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
+
+    bool isReadyForVideo() const override { return m_log->ready; }
+    std::expected<void, MovieWriteError> appendVideo(const QImage& frame, double time) override;
+    std::expected<void, MovieWriteError> appendAudio(int track, std::span<const float> samples,
+                                                     double time) override;
+    std::optional<MovieWriteError> failure() const override { return m_failure; }
+    std::expected<void, MovieWriteError> finish(std::optional<double> endTime) override;
+    void cancel() override { m_log->cancelled = true; }
+
+private:
+    std::expected<void, MovieWriteError> takeFailure();
+
+    std::shared_ptr<Log> m_log;
+    std::optional<MovieWriteError> m_failure;
+};
+
+class FakeMovieWriterFactory final : public MovieWriterFactory {
+public:
+    std::expected<std::unique_ptr<MovieWriter>, MovieWriteError> create(
+        const MovieWriterSettings& settings) override;
+
+    // The log of each writer made, oldest first.
+    std::vector<std::shared_ptr<FakeMovieWriter::Log>> logs;
+    std::optional<MovieWriteError> failCreateWith;
+};
+
+}  // namespace platform

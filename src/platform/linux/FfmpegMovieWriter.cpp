@@ -1,0 +1,531 @@
+#include "platform/linux/FfmpegMovieWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <QImage>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/linux/FfmpegHandles.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kVideoQueueLimit = 4;  // frames waiting for the encoder
+constexpr int kVideoTimeScale = 90000;
+constexpr double kAudioTolerance = 0.010;  // seconds a track's sound may drift from its times
+constexpr const char* kPreset = "ultrafast";
+
+// A muxer with its output file; av_write_trailer() is the caller's business.
+struct MuxerCloser {
+    void operator()(AVFormatContext* context) const
+    {
+        if (!context) return;
+        if (context->pb) avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
+};
+using Muxer = std::unique_ptr<AVFormatContext, MuxerCloser>;
+
+// BGRA to the encoder's 4:2:0, on two slice threads: the conversion costs about as much as
+// the encoding itself.
+Scaler makeScaler(QSize source, QSize target)
+{
+    Scaler scaler(sws_alloc_context());
+    if (!scaler) return scaler;
+    SwsContext* context = scaler.get();
+    av_opt_set_int(context, "srcw", source.width(), 0);
+    av_opt_set_int(context, "srch", source.height(), 0);
+    av_opt_set_int(context, "src_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(context, "dstw", target.width(), 0);
+    av_opt_set_int(context, "dsth", target.height(), 0);
+    av_opt_set_int(context, "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(context, "sws_flags", source == target ? SWS_POINT : SWS_BILINEAR, 0);
+    av_opt_set_int(context, "threads", 2, 0);
+    if (sws_init_context(context, nullptr, nullptr) < 0) scaler.reset();
+    return scaler;
+}
+
+MovieWriteError errorFor(int averror)
+{
+    // A file size limit (EFBIG) leaves no more room for the movie than a full disk does.
+    if (averror == AVERROR(ENOSPC) || averror == AVERROR(EDQUOT) || averror == AVERROR(EFBIG))
+        return MovieWriteError::DiskFull;
+    return MovieWriteError::WriteFailed;
+}
+
+// Sound of one track waiting to fill an encoder frame, one vector per channel, and where the
+// track stands: samples placed so far (sent or waiting) and samples sent to the encoder.
+struct AudioTrack {
+    CodecContext codec;
+    AVStream* stream = nullptr;
+    Frame frame;
+    int channels = 1;
+    int sampleRate = 48000;
+    std::vector<std::vector<float>> pending;
+    std::size_t pendingOffset = 0;
+    std::int64_t placed = 0;
+    std::int64_t sent = 0;
+
+    std::size_t pendingCount() const { return pending[0].size() - pendingOffset; }
+};
+
+class FfmpegMovieWriter final : public MovieWriter {
+public:
+    static std::expected<std::unique_ptr<FfmpegMovieWriter>, MovieWriteError> open(
+        const MovieWriterSettings& settings);
+    ~FfmpegMovieWriter() override { stopWorker(); }
+
+    bool isReadyForVideo() const override;
+    std::expected<void, MovieWriteError> appendVideo(const QImage& frame, double time) override;
+    std::expected<void, MovieWriteError> appendAudio(int track, std::span<const float> samples,
+                                                     double time) override;
+    std::optional<MovieWriteError> failure() const override;
+    std::expected<void, MovieWriteError> finish(std::optional<double> endTime) override;
+    void cancel() override;
+
+private:
+    struct Item {
+        int track = -1;  // -1: a video frame
+        QImage frame;
+        std::vector<float> samples;
+        double time = 0;
+    };
+
+    explicit FfmpegMovieWriter(const MovieWriterSettings& settings) : m_settings(settings) {}
+    std::expected<void, MovieWriteError> setUp();
+    std::expected<void, MovieWriteError> enqueue(Item item);
+    void run();
+    void stopWorker();
+    void fail(MovieWriteError error);
+    bool hasFailed() const;
+
+    // On the worker (or, after it stopped, on the finishing thread):
+    void encodeVideo(const QImage& image, double time);
+    void placeAudio(AudioTrack& track, std::span<const float> samples, double time);
+    void encodeAudio(AudioTrack& track, bool flush);
+    void drain(AVCodecContext& codec, AVStream& stream, bool isVideo);
+    void writeVideoPacket(AVPacket& packet);
+    void write(AVPacket& packet, const AVCodecContext& codec, const AVStream& stream);
+
+    MovieWriterSettings m_settings;
+    int m_encodedWidth = 0;
+    int m_encodedHeight = 0;
+
+    Muxer m_muxer;
+    CodecContext m_video;
+    AVStream* m_videoStream = nullptr;
+    Scaler m_scaler;
+    QSize m_scalerSource;
+    Frame m_bgra;  // borrows each picture's pixels while it is converted
+    Frame m_yuv;
+    Packet m_packet;
+    Packet m_heldVideo;  // the newest video packet, written once the next tells its duration
+    bool m_hasHeldVideo = false;
+    std::int64_t m_lastVideoPts = -1;
+    std::vector<AudioTrack> m_audio;
+    bool m_headerWritten = false;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    // Guarded by m_mutex:
+    std::deque<Item> m_items;
+    int m_queuedVideo = 0;
+    bool m_stopping = false;
+    std::optional<MovieWriteError> m_failure;
+    std::thread m_worker;
+};
+
+std::expected<std::unique_ptr<FfmpegMovieWriter>, MovieWriteError> FfmpegMovieWriter::open(
+    const MovieWriterSettings& settings)
+{
+    std::unique_ptr<FfmpegMovieWriter> writer(new FfmpegMovieWriter(settings));
+    if (auto ready = writer->setUp(); !ready) {
+        writer->m_muxer.reset();
+        std::error_code ignored;
+        std::filesystem::remove(settings.file, ignored);
+        return std::unexpected(ready.error());
+    }
+    writer->m_worker = std::thread([raw = writer.get()] { raw->run(); });
+    return writer;
+}
+
+std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
+{
+    installQuietFfmpegLog();
+    QuietFfmpegLog quiet;
+    if (m_settings.width < 2 || m_settings.height < 2) return std::unexpected(MovieWriteError::WriteFailed);
+    // 4:2:0 needs even sides: an odd last column or row is left out.
+    m_encodedWidth = m_settings.width & ~1;
+    m_encodedHeight = m_settings.height & ~1;
+
+    AVFormatContext* raw = nullptr;
+    const std::string path = m_settings.file.string();
+    if (avformat_alloc_output_context2(&raw, nullptr, "mov", path.c_str()) < 0 || !raw)
+        return std::unexpected(MovieWriteError::EncoderUnavailable);
+    m_muxer.reset(raw);
+
+    const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+    if (!h264) return std::unexpected(MovieWriteError::EncoderUnavailable);
+    m_video.reset(avcodec_alloc_context3(h264));
+    AVCodecContext& video = *m_video;
+    video.width = m_encodedWidth;
+    video.height = m_encodedHeight;
+    video.pix_fmt = AV_PIX_FMT_YUV420P;
+    video.time_base = {1, kVideoTimeScale};
+    video.framerate = {std::max(1, m_settings.expectedFrameRate), 1};
+    video.bit_rate = m_settings.videoBitRate;
+    video.gop_size = std::max(1, m_settings.keyFrameInterval);
+    video.max_b_frames = 0;
+    if (m_muxer->oformat->flags & AVFMT_GLOBALHEADER) video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_opt_set(video.priv_data, "preset", kPreset, 0);
+    // Key frames exactly every gop_size frames, none at scene cuts, so fragments are regular.
+    av_opt_set(video.priv_data, "x264-params", "scenecut=0", 0);
+    if (avcodec_open2(&video, h264, nullptr) < 0)
+        return std::unexpected(MovieWriteError::EncoderUnavailable);
+    m_videoStream = avformat_new_stream(m_muxer.get(), nullptr);
+    if (!m_videoStream || avcodec_parameters_from_context(m_videoStream->codecpar, &video) < 0)
+        return std::unexpected(MovieWriteError::WriteFailed);
+    m_videoStream->time_base = video.time_base;
+
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    for (const auto& settings : m_settings.audioTracks) {
+        if (!aac) return std::unexpected(MovieWriteError::EncoderUnavailable);
+        AudioTrack track;
+        track.channels = std::max(1, settings.channelCount);
+        track.sampleRate = settings.sampleRate;
+        track.codec.reset(avcodec_alloc_context3(aac));
+        AVCodecContext& codec = *track.codec;
+        codec.sample_fmt = AV_SAMPLE_FMT_FLTP;
+        codec.sample_rate = settings.sampleRate;
+        av_channel_layout_default(&codec.ch_layout, track.channels);
+        codec.bit_rate = settings.bitRate;
+        codec.time_base = {1, settings.sampleRate};
+        if (m_muxer->oformat->flags & AVFMT_GLOBALHEADER)
+            codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(&codec, aac, nullptr) < 0)
+            return std::unexpected(MovieWriteError::EncoderUnavailable);
+        track.stream = avformat_new_stream(m_muxer.get(), nullptr);
+        if (!track.stream || avcodec_parameters_from_context(track.stream->codecpar, &codec) < 0)
+            return std::unexpected(MovieWriteError::WriteFailed);
+        track.stream->time_base = codec.time_base;
+        track.frame.reset(av_frame_alloc());
+        track.frame->format = AV_SAMPLE_FMT_FLTP;
+        track.frame->nb_samples = codec.frame_size;
+        track.frame->sample_rate = codec.sample_rate;
+        if (av_channel_layout_copy(&track.frame->ch_layout, &codec.ch_layout) < 0 ||
+            av_frame_get_buffer(track.frame.get(), 0) < 0)
+            return std::unexpected(MovieWriteError::WriteFailed);
+        track.pending.resize(std::size_t(track.channels));
+        m_audio.push_back(std::move(track));
+    }
+
+    // Only the file protocol: a path never reaches another of FFmpeg's protocols.
+    const std::string url = "file:" + path;
+    const int opened = avio_open(&m_muxer->pb, url.c_str(), AVIO_FLAG_WRITE);
+    if (opened < 0)
+        return std::unexpected(opened == AVERROR(ENOSPC) ? MovieWriteError::DiskFull
+                                                         : MovieWriteError::CannotCreate);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    av_dict_set_int(&options, "min_frag_duration",
+                    std::llround(m_settings.fragmentSeconds * 1'000'000), 0);
+    const int header = avformat_write_header(m_muxer.get(), &options);
+    av_dict_free(&options);
+    if (header < 0) return std::unexpected(errorFor(header));
+    m_headerWritten = true;
+
+    m_bgra.reset(av_frame_alloc());
+    m_yuv.reset(av_frame_alloc());
+    m_yuv->format = AV_PIX_FMT_YUV420P;
+    m_yuv->width = m_encodedWidth;
+    m_yuv->height = m_encodedHeight;
+    m_packet.reset(av_packet_alloc());
+    m_heldVideo.reset(av_packet_alloc());
+    if (!m_bgra || av_frame_get_buffer(m_yuv.get(), 0) < 0 || !m_packet || !m_heldVideo)
+        return std::unexpected(MovieWriteError::WriteFailed);
+    return {};
+}
+
+bool FfmpegMovieWriter::isReadyForVideo() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queuedVideo < kVideoQueueLimit && !m_failure && !m_stopping;
+}
+
+std::optional<MovieWriteError> FfmpegMovieWriter::failure() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
+bool FfmpegMovieWriter::hasFailed() const { return failure().has_value(); }
+
+void FfmpegMovieWriter::fail(MovieWriteError error)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_failure) m_failure = error;
+}
+
+std::expected<void, MovieWriteError> FfmpegMovieWriter::enqueue(Item item)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_failure) return std::unexpected(*m_failure);
+    if (m_stopping) return std::unexpected(MovieWriteError::WriteFailed);
+    if (item.track < 0) {
+        if (m_queuedVideo >= kVideoQueueLimit) return std::unexpected(MovieWriteError::WriteFailed);
+        ++m_queuedVideo;
+    }
+    m_items.push_back(std::move(item));
+    m_wake.notify_one();
+    return {};
+}
+
+std::expected<void, MovieWriteError> FfmpegMovieWriter::appendVideo(const QImage& frame,
+                                                                    double time)
+{
+    if (frame.isNull() || !std::isfinite(time)) return {};
+    return enqueue({-1, frame, {}, time});
+}
+
+std::expected<void, MovieWriteError> FfmpegMovieWriter::appendAudio(
+    int track, std::span<const float> samples, double time)
+{
+    if (track < 0 || track >= int(m_audio.size()) || !std::isfinite(time)) return {};
+    return enqueue({track, {}, {samples.begin(), samples.end()}, time});
+}
+
+void FfmpegMovieWriter::run()
+{
+    QuietFfmpegLog quiet;
+    while (true) {
+        Item item;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || !m_items.empty(); });
+            if (m_items.empty()) return;  // stopping, and everything queued is written
+            item = std::move(m_items.front());
+            m_items.pop_front();
+        }
+        if (!hasFailed()) {
+            if (item.track < 0)
+                encodeVideo(item.frame, item.time);
+            else
+                placeAudio(m_audio[std::size_t(item.track)], item.samples, item.time);
+        }
+        if (item.track < 0) {
+            std::lock_guard lock(m_mutex);
+            --m_queuedVideo;
+        }
+    }
+}
+
+void FfmpegMovieWriter::stopWorker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void FfmpegMovieWriter::encodeVideo(const QImage& image, double time)
+{
+    const QImage bgra = (image.format() == QImage::Format_RGB32 ||
+                         image.format() == QImage::Format_ARGB32 ||
+                         image.format() == QImage::Format_ARGB32_Premultiplied)
+                            ? image
+                            : image.convertToFormat(QImage::Format_RGB32);
+    // A frame of the movie's size loses its odd column or row; another size is scaled.
+    const bool sameSize = bgra.width() == m_settings.width && bgra.height() == m_settings.height;
+    const int sourceWidth = sameSize ? m_encodedWidth : bgra.width();
+    const int sourceHeight = sameSize ? m_encodedHeight : bgra.height();
+    if (!m_scaler || sourceWidth != m_scalerSource.width() ||
+        sourceHeight != m_scalerSource.height()) {
+        m_scaler = makeScaler(QSize(sourceWidth, sourceHeight), QSize(m_encodedWidth, m_encodedHeight));
+        m_scalerSource = QSize(sourceWidth, sourceHeight);
+    }
+    if (!m_scaler || av_frame_make_writable(m_yuv.get()) < 0) return fail(MovieWriteError::WriteFailed);
+    // The picture's own memory, read in place.
+    m_bgra->data[0] = const_cast<std::uint8_t*>(bgra.constBits());
+    m_bgra->linesize[0] = int(bgra.bytesPerLine());
+    m_bgra->width = sourceWidth;
+    m_bgra->height = sourceHeight;
+    m_bgra->format = AV_PIX_FMT_BGRA;
+    const int scaled = sws_scale_frame(m_scaler.get(), m_yuv.get(), m_bgra.get());
+    m_bgra->data[0] = nullptr;
+    if (scaled < 0) return fail(MovieWriteError::WriteFailed);
+
+    std::int64_t pts = std::llround(time * kVideoTimeScale);
+    if (pts <= m_lastVideoPts) pts = m_lastVideoPts + 1;
+    m_lastVideoPts = pts;
+    m_yuv->pts = pts;
+    const int sent = avcodec_send_frame(m_video.get(), m_yuv.get());
+    if (sent < 0) return fail(MovieWriteError::WriteFailed);
+    drain(*m_video, *m_videoStream, true);
+}
+
+void FfmpegMovieWriter::placeAudio(AudioTrack& track, std::span<const float> samples, double time)
+{
+    const auto channels = std::size_t(track.channels);
+    std::size_t frames = samples.size() / channels;
+    std::size_t skip = 0;
+    // The encoder puts initial_padding priming samples before the sound, and a fragmented
+    // movie has no edit list to hide them: the sound is placed that much earlier, so what
+    // plays at a time is what was heard then.
+    const std::int64_t position =
+        std::llround(time * track.sampleRate) - track.codec->initial_padding;
+    const auto tolerance = std::int64_t(kAudioTolerance * track.sampleRate);
+    const std::int64_t drift = position - track.placed;
+    if (drift > tolerance) {
+        for (auto& channel : track.pending) channel.insert(channel.end(), std::size_t(drift), 0.0f);
+        track.placed += drift;
+    } else if (drift < -tolerance) {
+        skip = std::min(frames, std::size_t(-drift));
+    }
+    for (std::size_t i = skip; i < frames; ++i)
+        for (std::size_t c = 0; c < channels; ++c)
+            track.pending[c].push_back(samples[i * channels + c]);
+    track.placed += std::int64_t(frames - skip);
+    encodeAudio(track, false);
+}
+
+void FfmpegMovieWriter::encodeAudio(AudioTrack& track, bool flush)
+{
+    AVCodecContext& codec = *track.codec;
+    const auto frameSize = std::size_t(codec.frame_size);
+    while (track.pendingCount() >= frameSize || (flush && track.pendingCount() > 0)) {
+        const std::size_t count = std::min(frameSize, track.pendingCount());
+        if (av_frame_make_writable(track.frame.get()) < 0) return fail(MovieWriteError::WriteFailed);
+        track.frame->nb_samples = int(count);
+        for (std::size_t c = 0; c < track.pending.size(); ++c)
+            std::copy_n(track.pending[c].begin() + std::ptrdiff_t(track.pendingOffset), count,
+                        reinterpret_cast<float*>(track.frame->data[c]));
+        track.pendingOffset += count;
+        track.frame->pts = track.sent + track.codec->initial_padding;  // packets start at 0
+        track.sent += std::int64_t(count);
+        if (avcodec_send_frame(&codec, track.frame.get()) < 0) return fail(MovieWriteError::WriteFailed);
+        drain(codec, *track.stream, false);
+    }
+    if (track.pendingOffset > 1 << 16) {
+        for (auto& channel : track.pending)
+            channel.erase(channel.begin(), channel.begin() + std::ptrdiff_t(track.pendingOffset));
+        track.pendingOffset = 0;
+    }
+}
+
+void FfmpegMovieWriter::drain(AVCodecContext& codec, AVStream& stream, bool isVideo)
+{
+    while (true) {
+        const int received = avcodec_receive_packet(&codec, m_packet.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
+        if (received < 0) return fail(MovieWriteError::WriteFailed);
+        if (isVideo)
+            writeVideoPacket(*m_packet);
+        else
+            write(*m_packet, codec, stream);
+        av_packet_unref(m_packet.get());
+    }
+}
+
+void FfmpegMovieWriter::writeVideoPacket(AVPacket& packet)
+{
+    // The held packet lasts until this one; the newest is held in its place.
+    if (m_hasHeldVideo) {
+        m_heldVideo->duration = std::max<std::int64_t>(1, packet.pts - m_heldVideo->pts);
+        write(*m_heldVideo, *m_video, *m_videoStream);
+    }
+    av_packet_unref(m_heldVideo.get());
+    av_packet_move_ref(m_heldVideo.get(), &packet);
+    m_hasHeldVideo = true;
+}
+
+void FfmpegMovieWriter::write(AVPacket& packet, const AVCodecContext& codec, const AVStream& stream)
+{
+    if (hasFailed()) return;
+    packet.stream_index = stream.index;
+    av_packet_rescale_ts(&packet, codec.time_base, stream.time_base);
+    const int written = av_write_frame(m_muxer.get(), &packet);
+    if (written < 0) fail(errorFor(written));
+}
+
+std::expected<void, MovieWriteError> FfmpegMovieWriter::finish(std::optional<double> endTime)
+{
+    stopWorker();
+    QuietFfmpegLog quiet;
+    if (!hasFailed()) {
+        for (auto& track : m_audio) {
+            if (endTime) {  // sound past the end is cut
+                const std::int64_t end =
+                    std::llround(*endTime * track.sampleRate) - track.codec->initial_padding;
+                const auto keep = std::size_t(std::max<std::int64_t>(
+                    0, std::min<std::int64_t>(std::int64_t(track.pendingCount()),
+                                              end - track.sent)));
+                for (auto& channel : track.pending)
+                    channel.resize(track.pendingOffset + keep);
+            }
+            encodeAudio(track, true);
+            avcodec_send_frame(track.codec.get(), nullptr);
+            drain(*track.codec, *track.stream, false);
+        }
+        avcodec_send_frame(m_video.get(), nullptr);
+        drain(*m_video, *m_videoStream, true);
+        if (m_hasHeldVideo) {
+            const std::int64_t nominal = kVideoTimeScale / std::max(1, m_settings.expectedFrameRate);
+            const std::int64_t untilEnd =
+                endTime ? std::llround(*endTime * kVideoTimeScale) - m_heldVideo->pts : 0;
+            m_heldVideo->duration = untilEnd > 0 ? untilEnd : nominal;
+            write(*m_heldVideo, *m_video, *m_videoStream);
+            m_hasHeldVideo = false;
+        }
+    }
+    // The trailer closes the last fragment; with the disk full it fails, but every fragment
+    // written before stays readable.
+    if (m_headerWritten) {
+        const int trailer = av_write_trailer(m_muxer.get());
+        if (trailer < 0) fail(errorFor(trailer));
+        m_headerWritten = false;
+    }
+    if (m_muxer && m_muxer->pb) {
+        avio_flush(m_muxer->pb);
+        if (m_muxer->pb->error < 0) fail(errorFor(m_muxer->pb->error));
+    }
+    m_muxer.reset();
+    if (auto failed = failure()) return std::unexpected(*failed);
+    return {};
+}
+
+void FfmpegMovieWriter::cancel()
+{
+    stopWorker();
+    m_muxer.reset();
+    std::error_code ignored;
+    std::filesystem::remove(m_settings.file, ignored);
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<MovieWriter>, MovieWriteError> FfmpegMovieWriterFactory::create(
+    const MovieWriterSettings& settings)
+{
+    auto writer = FfmpegMovieWriter::open(settings);
+    if (!writer) return std::unexpected(writer.error());
+    return std::unique_ptr<MovieWriter>(std::move(*writer));
+}
+
+}  // namespace platform

@@ -1,0 +1,267 @@
+#include "platform/linux/X11ScreenFrameStream.h"
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include <QPainter>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XShm.h>
+
+#include "foundation/Clock.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11SharedImage.h"
+
+namespace platform {
+
+// What the grab thread reads: a fixed rectangle of the root window, or a window's frame.
+struct X11ScreenFrameStream::Region {
+    QRect native;             // root pixels, for a display or area
+    Window frame = 0;         // the window manager's frame of a followed window, else 0
+    QSize pixelSize;          // the frames' size
+    double scale = 1;         // root pixels per logical point
+    std::vector<X11Display> displays;  // as they were at the start, to map pixels to points
+    int maximumFrameRate = 60;
+};
+
+namespace {
+
+// The top-level window holding `window`: its ancestor just below the root.
+Window topLevelOf(Display* display, Window window)
+{
+    Window current = window;
+    while (true) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, current, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return current;
+        current = parent;
+    }
+}
+
+// Where a top-level window is now, in root pixels; nothing once it is gone or unmapped.
+std::optional<QRect> frameGeometry(const X11Connection& connection, Window frame)
+{
+    Display* display = connection.display();
+    XWindowAttributes attributes{};
+    const Status got = XGetWindowAttributes(display, frame, &attributes);
+    if (connection.checkErrors() || !got || attributes.map_state != IsViewable) return std::nullopt;
+    return QRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                 attributes.height + 2 * attributes.border_width);
+}
+
+// The region's pixels as a BGRA picture; rows copied as they are when the server's layout
+// already is BGRA, which it is on every little-endian 24- or 32-bit TrueColor screen.
+QImage copyPixels(XImage* image)
+{
+    QImage picture(image->width, image->height, QImage::Format_RGB32);
+    if (picture.isNull()) return picture;
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
+                        image->green_mask == 0xff00 && image->blue_mask == 0xff &&
+                        (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
+    for (int y = 0; y < image->height; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+        if (direct) {
+            std::memcpy(out, image->data + std::ptrdiff_t(y) * image->bytes_per_line,
+                        std::size_t(image->width) * 4);
+            continue;
+        }
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const auto channel = [&](unsigned long mask) {
+                if (!mask) return 0u;
+                const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+                const unsigned long maximum = (1UL << std::popcount(mask)) - 1;
+                return unsigned((value * 255 + maximum / 2) / maximum);
+            };
+            out[x] = 0xff000000u | channel(image->red_mask) << 16 |
+                     channel(image->green_mask) << 8 | channel(image->blue_mask);
+        }
+    }
+    return picture;
+}
+
+// `picture` fitted into `size` (aspect kept, centred on black); where it landed.
+QImage fitted(const QImage& picture, QSize size, QRectF& content)
+{
+    if (picture.size() == size) {
+        content = QRectF(QPointF(0, 0), QSizeF(size));
+        return picture;
+    }
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    const QSize inside = picture.size().scaled(size, Qt::KeepAspectRatio);
+    const QPoint origin((size.width() - inside.width()) / 2, (size.height() - inside.height()) / 2);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(origin, inside), picture);
+    content = QRectF(origin, QSizeF(inside));
+    return canvas;
+}
+
+}  // namespace
+
+X11ScreenFrameStream::X11ScreenFrameStream(std::shared_ptr<X11Connection> connection)
+    : m_connection(std::move(connection)), m_desktop(*m_connection)
+{
+}
+
+X11ScreenFrameStream::~X11ScreenFrameStream() { stop(); }
+
+std::expected<void, CaptureError> X11ScreenFrameStream::start(const ScreenStreamRequest& request,
+                                                              FrameHandler onFrame,
+                                                              ErrorHandler onError)
+{
+    stop();
+    auto region = std::make_unique<Region>();
+    region->maximumFrameRate = std::clamp(request.maximumFrameRate, 1, 240);
+    region->displays = m_desktop.displays();
+    const std::vector<X11Display>& displays = region->displays;
+    if (request.windowID != 0) {
+        std::optional<QRect> native;
+        for (const X11Window& window : m_desktop.windows(displays))
+            if (window.window.info.windowID == request.windowID) native = window.native;
+        if (!native) return std::unexpected(CaptureError::windowUnavailable);
+        const auto guard = m_connection->lock();
+        region->frame = topLevelOf(m_connection->display(), Window(request.windowID));
+        if (m_connection->checkErrors() || region->frame == 0)
+            return std::unexpected(CaptureError::windowUnavailable);
+        const X11Display* holder = X11Desktop::displayHolding(*native, displays);
+        region->scale = holder ? std::max(1.0, holder->screen.scaleFactor) : 1.0;
+    } else {
+        const X11Display* display = nullptr;
+        for (const X11Display& candidate : displays)
+            if (request.displayID && candidate.screen.displayID == *request.displayID)
+                display = &candidate;
+        if (!display) return std::unexpected(CaptureError::displayUnavailable);
+        region->native = request.area.isEmpty()
+                             ? display->native
+                             : X11Desktop::toNative(request.area, *display).intersected(display->native);
+        if (region->native.isEmpty()) return std::unexpected(CaptureError::grabFailed);
+        region->scale = std::max(1.0, display->screen.scaleFactor);
+    }
+    region->pixelSize = request.pixelSize.isEmpty()
+                            ? (region->frame ? QSize(2, 2) : region->native.size())
+                            : request.pixelSize;
+
+    std::unique_ptr<X11Connection> own = X11Connection::open();
+    if (!own) return std::unexpected(CaptureError::grabFailed);
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = false;
+    }
+    m_thread = std::thread([this, own = std::move(own), region = std::move(region),
+                            onFrame = std::move(onFrame), onError = std::move(onError)]() mutable {
+        run(std::move(own), std::move(region), std::move(onFrame), std::move(onError));
+    });
+    return {};
+}
+
+void X11ScreenFrameStream::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
+                               std::unique_ptr<Region> region, FrameHandler onFrame,
+                               ErrorHandler onError)
+{
+    const foundation::SystemClock clock;
+    auto guard = connection->lock();
+    Display* display = connection->display();
+    const Window root = connection->root();
+    XWindowAttributes rootAttributes{};
+    XGetWindowAttributes(display, root, &rootAttributes);
+
+    int damageEvent = 0;
+    int damageError = 0;
+    Damage damage = 0;
+    if (XDamageQueryExtension(display, &damageEvent, &damageError))
+        damage = XDamageCreate(display, root, XDamageReportNonEmpty);
+    std::unique_ptr<SharedImage> shared;
+    QSize sharedSize;
+    bool first = true;
+    std::optional<CaptureError> failure;
+
+    using Clock = std::chrono::steady_clock;
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / region->maximumFrameRate));
+    auto next = Clock::now();
+    while (!failure) {
+        guard.unlock();
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_wake.wait_until(lock, next, [&] { return m_stopping; })) break;
+        }
+        guard.lock();
+        next = std::max(next + interval, Clock::now());
+
+        bool changed = first || damage == 0;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (damage && event.type == damageEvent + XDamageNotify) changed = true;
+        }
+        if (!changed) continue;
+        if (damage) XDamageSubtract(display, damage, 0, 0);
+
+        QRect native = region->native;
+        if (region->frame) {
+            const std::optional<QRect> now = frameGeometry(*connection, region->frame);
+            if (!now) {
+                failure = CaptureError::windowUnavailable;
+                break;
+            }
+            native = now->intersected(QRect(0, 0, rootAttributes.width, rootAttributes.height));
+            if (first && region->pixelSize == QSize(2, 2)) region->pixelSize = native.size();
+            if (native.isEmpty()) continue;  // moved wholly off screen: nothing to show
+        }
+        if (!shared || sharedSize != native.size()) {
+            shared.reset();
+            shared = std::make_unique<SharedImage>(*connection, rootAttributes.visual,
+                                                   rootAttributes.depth, native.size());
+            sharedSize = native.size();
+            if (!shared->attached()) {
+                failure = CaptureError::grabFailed;
+                break;
+            }
+        }
+        const double uptime = clock.uptime();
+        if (!XShmGetImage(display, root, shared->image(), native.x(), native.y(), AllPlanes) ||
+            connection->checkErrors()) {
+            // The region left the root window: its display was taken away.
+            failure = region->frame ? CaptureError::windowUnavailable
+                                    : CaptureError::displayUnavailable;
+            break;
+        }
+        first = false;
+        ScreenFrame frame;
+        frame.uptime = uptime;
+        frame.image = fitted(copyPixels(shared->image()), region->pixelSize, frame.contentRect);
+        frame.screenRect = X11Desktop::toLogical(native, region->displays);
+        frame.scale = frame.contentRect.width() / std::max(1.0, frame.screenRect.width());
+        guard.unlock();
+        if (onFrame) onFrame(std::move(frame));
+        guard.lock();
+    }
+    if (!guard.owns_lock()) guard.lock();
+    shared.reset();
+    if (damage) XDamageDestroy(display, damage);
+    XSync(display, False);
+    guard.unlock();
+    if (failure && onError) onError(*failure);
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string_view>
+
+#include "platform/AudioBuffer.h"
+#include "platform/AudioCapture.h"
+#include "platform/ScreenFrameStream.h"
+#include "recorder/ScreenRecordingCaptureTarget.h"
+
+namespace recorder {
+
+// Why the capture of a recording could not start or stopped by itself.
+enum class ScreenRecordingCaptureError {
+    displayUnavailable,
+    windowUnavailable,
+    grabFailed,
+    systemAudioUnavailable,
+    microphoneUnavailable,
+    audioFailed,
+};
+std::string_view describe(ScreenRecordingCaptureError error);
+
+// The capture of one recording: the screen frame stream and, as the target asks, the system
+// sound and a microphone, handed to the closures the start sequence sets. One object serves
+// recording after recording. start() and stop() run on the main thread.
+class ScreenRecordingCapture {
+public:
+    ScreenRecordingCapture(platform::ScreenFrameStream& stream, platform::AudioCapture& systemAudio,
+                           platform::AudioCapture& microphone);
+    ~ScreenRecordingCapture();
+
+    // Set before start(), cleared after a recording. Frames come on the stream's thread,
+    // sound on the capture threads (system and microphone may overlap), errors on whichever
+    // thread met them.
+    std::function<void(const platform::ScreenFrame&)> onVideoFrame;
+    std::function<void(platform::AudioBuffer, ScreenRecordingAudioKind)> onAudioSample;
+    std::function<void(ScreenRecordingCaptureError)> onError;
+
+    // Starts the stream and the sound the target asks for; on an error nothing runs.
+    [[nodiscard]] std::expected<void, ScreenRecordingCaptureError> start(
+        const ScreenRecordingCaptureTarget& target);
+    // Stops everything; no closure runs once it returns. Nothing when not running.
+    void stop();
+    [[nodiscard]] bool isRunning() const { return m_running; }
+    [[nodiscard]] bool streamHasAudio() const { return m_streamHasAudio; }
+    [[nodiscard]] bool streamHasMicrophone() const { return m_streamHasMicrophone; }
+
+private:
+    void reportError(ScreenRecordingCaptureError error);
+
+    platform::ScreenFrameStream& m_stream;
+    platform::AudioCapture& m_systemAudio;
+    platform::AudioCapture& m_microphone;
+    bool m_running = false;
+    bool m_streamHasAudio = false;
+    bool m_streamHasMicrophone = false;
+    // Only the first error of a recording is reported.
+    std::mutex m_errorMutex;
+    bool m_errorReported = false;  // guarded by m_errorMutex
+};
+
+}  // namespace recorder

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QRectF>
+
+#include "platform/ScreenProvider.h"
+
+namespace recorder {
+
+// Which audio track a buffer of the capture stream belongs to.
+enum class ScreenRecordingAudioKind { system, microphone };
+
+// What the screen capture stream grabs and how, and how its pixels line up with the screen.
+// Every rectangle is in the desktop's global logical coordinates (origin top left, y down),
+// except `sourceRect`, which is relative to the captured display's own top-left corner.
+struct ScreenRecordingCaptureTarget {
+    enum class Kind { fullscreen, window, area };
+
+    Kind kind = Kind::fullscreen;
+    // Video size in pixels, each at least 2.
+    int width = 2;
+    int height = 2;
+    // The captured display; none for a window.
+    std::optional<std::uint32_t> displayID;
+    // The captured window (window sources only).
+    std::uint64_t windowID = 0;
+    // The part of the display that is grabbed (area sources only).
+    std::optional<QRectF> sourceRect;
+    // Pixels per logical point used for the size, at least 1.
+    double pointPixelScale = 1;
+    // A window may move and resize while it is recorded; the stream follows it.
+    bool tracksDynamicGeometry = false;
+    // The captured region on screen, for mapping pointer positions to video pixels.
+    QRectF captureRect;
+    // What the stream reads, in global logical coordinates: the display, the area's source
+    // rectangle on it, or the window's frame at the start.
+    QRectF grabRect;
+
+    // Stream settings: at most one frame per 1/60 s, BGRA, a queue of 4 frames, no pointer.
+    static constexpr int maximumFrameRate = 60;
+    static constexpr int queueDepth = 4;
+    bool capturesSystemAudio = false;
+    // The microphone the stream records; none when it records none.
+    std::optional<std::string> microphoneDeviceID;
+    // Our own windows kept out of the picture (display and area sources).
+    std::vector<std::uint64_t> excludedWindowIDs;
+    // Desktop icons and docks left out; read, but X11 cannot leave single windows out of a
+    // grab, so it has no effect there.
+    bool cleanDesktop = false;
+};
+
+// What a recording is started with. `display` belongs to fullscreen and area sources (none
+// when the display has gone), `window` and `windowScale` (the scale of the display holding
+// most of it) to window sources, `area` (global logical coordinates) to area sources.
+struct CaptureTargetRequest {
+    ScreenRecordingCaptureTarget::Kind kind = ScreenRecordingCaptureTarget::Kind::fullscreen;
+    std::optional<platform::Screen> display;
+    std::uint32_t displayID = 0;
+    std::optional<platform::WindowInfo> window;
+    double windowScale = 1;
+    QRectF area;
+    bool capturesSystemAudio = false;
+    std::optional<std::string> microphoneDeviceID;
+    std::vector<std::uint64_t> excludedWindowIDs;
+    bool cleanDesktop = false;
+};
+
+[[nodiscard]] ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& request);
+
+// A length in points at `scale` as whole pixels: rounded half away from zero, and at least 2.
+[[nodiscard]] int recordingPixelLength(double points, double scale);
+
+// The part of a display's content that an area covers. `area` and `screenFrame` are global;
+// `contentRect` is the display's content (its own coordinates, which may be scaled). The area
+// is cut at the screen's edges, scaled into the content and clamped into it; without a usable
+// screen frame the area is clamped into the content as it is.
+[[nodiscard]] QRectF areaSourceRect(const QRectF& area, const std::optional<QRectF>& screenFrame,
+                                    const QRectF& contentRect);
+
+// `rect` moved and cut to lie inside `bounds`, at least 1 × 1; the empty rectangle when
+// `bounds` is empty.
+[[nodiscard]] QRectF clampedRect(const QRectF& rect, const QRectF& bounds);
+
+// The screen movie's video bit rate in bits per second: 8 per pixel, within 30 and 80 Mb/s.
+[[nodiscard]] std::int64_t screenVideoBitRate(int width, int height);
+
+// The encoder settings of one AAC track of the screen movie.
+struct AudioTrackSettings {
+    int sampleRate = 48000;
+    int channelCount = 2;
+    int bitRate = 192000;
+
+    bool operator==(const AudioTrackSettings&) const = default;
+};
+[[nodiscard]] AudioTrackSettings audioOutputSettings(int channelCount);
+
+// The state a grabbed frame arrives in. Only frames that show something go to the writer.
+enum class ScreenFrameStatus {
+    complete = 0,
+    idle = 1,  // nothing changed since the last frame
+    blank = 2,
+    suspended = 3,
+    started = 4,
+    stopped = 5,
+};
+// Whether a frame with this raw status (none when the frame carries none) reaches the writer.
+[[nodiscard]] bool deliversFrame(std::optional<int> rawStatus);
+
+}  // namespace recorder

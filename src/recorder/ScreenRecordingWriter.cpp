@@ -1,0 +1,269 @@
+#include "recorder/ScreenRecordingWriter.h"
+
+#include <chrono>
+#include <cmath>
+#include <system_error>
+#include <thread>
+
+namespace recorder {
+
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 60.0;
+// The last frame waits for a busy encoder at most this often, this long each time.
+constexpr int kFinalFrameChecks = 100;
+constexpr auto kFinalFrameCheckInterval = std::chrono::milliseconds(5);
+
+}  // namespace
+
+ScreenRecordingWriter::ScreenRecordingWriter(platform::MovieWriterFactory& factory)
+    : m_factory(factory)
+{
+    reset();
+}
+
+std::expected<void, platform::MovieWriteError> ScreenRecordingWriter::prepare(
+    const std::filesystem::path& outputURL, int width, int height,
+    ScreenRecordingAudioTracks tracks)
+{
+    std::error_code ignored;
+    std::filesystem::remove(outputURL, ignored);
+
+    platform::MovieWriterSettings settings;
+    settings.file = outputURL;
+    settings.width = width;
+    settings.height = height;
+    settings.videoBitRate = screenVideoBitRate(width, height);
+    settings.expectedFrameRate = 60;
+    settings.keyFrameInterval = 60;
+    settings.fragmentSeconds = 2;
+    std::optional<int> systemTrack, microphoneTrack;
+    const auto addTrack = [&](int channels) {
+        const AudioTrackSettings audio = audioOutputSettings(channels);
+        settings.audioTracks.push_back({audio.sampleRate, audio.channelCount, audio.bitRate});
+        return static_cast<int>(settings.audioTracks.size()) - 1;
+    };
+    if (tracks.systemAudio) systemTrack = addTrack(2);
+    if (tracks.microphone) microphoneTrack = addTrack(1);
+
+    auto writer = m_factory.create(settings);
+    if (!writer) return std::unexpected(writer.error());
+
+    std::lock_guard lock(m_mutex);
+    reset();
+    m_writer = std::move(*writer);
+    m_outputURL = outputURL;
+    m_systemTrack = systemTrack;
+    m_microphoneTrack = microphoneTrack;
+    return {};
+}
+
+bool ScreenRecordingWriter::acceptsCaptureTime(double t) const
+{
+    if (!std::isfinite(t) || m_timing.isPaused) return false;
+    if (m_timing.resumeTime && t < *m_timing.resumeTime) return false;
+    if (m_timing.endTime && t >= *m_timing.endTime) return false;
+    return true;
+}
+
+double ScreenRecordingWriter::movieTime(double t) const
+{
+    double m = t - m_timing.sessionStartTime.value_or(0);
+    if (m_timing.totalPauseDuration > 0) m -= m_timing.totalPauseDuration;
+    return m;
+}
+
+bool ScreenRecordingWriter::checkStatus(std::optional<platform::MovieWriteError> error,
+                                        std::optional<platform::MovieWriteError>& report)
+{
+    if (!m_writer) return false;
+    if (!error) error = m_writer->failure();
+    if (!error && !m_failureError) return true;
+    if (!m_failureError) m_failureError = error;
+    if (!m_didReportFailure) {
+        m_didReportFailure = true;
+        report = m_failureError;
+    }
+    return false;
+}
+
+void ScreenRecordingWriter::report(std::optional<platform::MovieWriteError> error)
+{
+    if (!error) return;
+    std::function<void(platform::MovieWriteError)> onFailure;
+    {
+        std::lock_guard lock(m_mutex);
+        onFailure = m_onFailure;
+    }
+    if (onFailure) onFailure(*error);
+}
+
+void ScreenRecordingWriter::appendVideo(const QImage& frame, double t)
+{
+    std::optional<platform::MovieWriteError> failure;
+    {
+        std::lock_guard lock(m_mutex);
+        appendVideoLocked(frame, t, failure);
+    }
+    report(failure);
+}
+
+void ScreenRecordingWriter::appendVideoLocked(const QImage& frame, double t,
+                                              std::optional<platform::MovieWriteError>& failure)
+{
+    if (!m_writer || frame.isNull() || !acceptsCaptureTime(t)) return;
+    if (!m_timing.isSessionStarted) {
+        m_timing.sessionStartTime = t;
+        m_timing.isSessionStarted = true;
+    }
+    const double m = movieTime(t);
+    if (m < 0 || !checkStatus(std::nullopt, failure)) return;
+    // Times never repeat or run backwards.
+    if (m_timing.lastVideoTime && m <= *m_timing.lastVideoTime) return;
+    // The encoder is never waited for while recording.
+    if (!m_writer->isReadyForVideo()) {
+        ++m_droppedFrames;
+        return;
+    }
+    if (auto appended = m_writer->appendVideo(frame, m); !appended) {
+        checkStatus(appended.error(), failure);
+        return;
+    }
+    m_timing.latestAdjustedTime = m;
+    m_timing.lastVideoTime = m;
+    m_lastFrame = frame;
+}
+
+void ScreenRecordingWriter::appendAudio(platform::AudioBuffer buffer, ScreenRecordingAudioKind kind)
+{
+    std::optional<platform::MovieWriteError> failure;
+    {
+        std::lock_guard lock(m_mutex);
+        const std::optional<int> track =
+            kind == ScreenRecordingAudioKind::microphone ? m_microphoneTrack : m_systemTrack;
+        if (!m_writer || !track || !m_timing.isSessionStarted) return;
+        const double t = buffer.uptime;
+        if (!acceptsCaptureTime(t)) return;
+        if (kind == ScreenRecordingAudioKind::microphone && m_declicker) {
+            m_declicker->process(std::as_writable_bytes(std::span(buffer.samples)),
+                                 {.isFloat = true,
+                                  .bitsPerChannel = 32,
+                                  .channelsPerFrame = buffer.channelCount,
+                                  .sampleRate = double(buffer.sampleRate)});
+        }
+        const double m = movieTime(t);
+        if (m >= 0 && checkStatus(std::nullopt, failure)) {
+            if (auto appended = m_writer->appendAudio(*track, buffer.samples, m); !appended)
+                checkStatus(appended.error(), failure);
+        }
+    }
+    report(failure);
+}
+
+void ScreenRecordingWriter::pause(double h)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_timing.isPaused) return;
+    m_timing.isPaused = true;
+    m_timing.pauseStartTime = h;
+}
+
+void ScreenRecordingWriter::resume(double h)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_timing.isPaused) return;
+    m_timing.isPaused = false;
+    if (m_timing.pauseStartTime && m_timing.sessionStartTime && h > *m_timing.pauseStartTime) {
+        // A pause that began before the first frame counts only from that frame.
+        const double from = std::max(*m_timing.pauseStartTime, *m_timing.sessionStartTime);
+        if (h > from) m_timing.totalPauseDuration += h - from;
+    }
+    m_timing.pauseStartTime.reset();
+    m_timing.resumeTime = h;
+}
+
+void ScreenRecordingWriter::markEnd(double h)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_timing.endTime) m_timing.endTime = h;
+}
+
+void ScreenRecordingWriter::appendFinalFrame()
+{
+    if (!m_writer || m_failureError || m_writer->failure() || m_lastFrame.isNull() ||
+        !m_timing.lastVideoTime)
+        return;
+    const std::optional<double> endPoint =
+        m_timing.isPaused ? m_timing.pauseStartTime : m_timing.endTime;
+    if (!endPoint) return;
+    const double end = movieTime(*endPoint);
+    if (end - *m_timing.lastVideoTime <= kFrameInterval) return;
+    for (int check = 0; check < kFinalFrameChecks && !m_writer->isReadyForVideo(); ++check)
+        std::this_thread::sleep_for(kFinalFrameCheckInterval);
+    if (!m_writer->isReadyForVideo()) return;
+    if (m_writer->appendVideo(m_lastFrame, end)) {
+        m_timing.latestAdjustedTime = end;
+        m_timing.lastVideoTime = end;
+    }
+}
+
+ScreenRecordingWriterResult ScreenRecordingWriter::finish()
+{
+    std::lock_guard lock(m_mutex);
+    ScreenRecordingWriterResult result;
+    result.url = m_outputURL;
+    if (!m_writer) {
+        reset();
+        return result;
+    }
+    appendFinalFrame();
+    result.sessionStartUptime = m_timing.sessionStartTime;
+    result.duration = m_timing.latestAdjustedTime;
+    result.droppedFrameCount = m_droppedFrames;
+    const std::optional<double> end =
+        m_timing.lastVideoTime ? std::optional(m_timing.latestAdjustedTime) : std::nullopt;
+    auto finished = m_writer->finish(end);
+    result.error = m_failureError;
+    if (!result.error && !finished) result.error = finished.error();
+    reset();
+    return result;
+}
+
+void ScreenRecordingWriter::cancel()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_writer) m_writer->cancel();
+    if (m_outputURL) {
+        std::error_code ignored;
+        std::filesystem::remove(*m_outputURL, ignored);
+    }
+    reset();
+}
+
+void ScreenRecordingWriter::setOnFailure(std::function<void(platform::MovieWriteError)> onFailure)
+{
+    std::lock_guard lock(m_mutex);
+    m_onFailure = std::move(onFailure);
+}
+
+int ScreenRecordingWriter::droppedFrameCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_droppedFrames;
+}
+
+void ScreenRecordingWriter::reset()
+{
+    m_writer.reset();
+    m_outputURL.reset();
+    m_systemTrack.reset();
+    m_microphoneTrack.reset();
+    m_timing = {};
+    m_lastFrame = {};
+    m_failureError.reset();
+    m_didReportFailure = false;
+    m_droppedFrames = 0;
+    m_declicker = std::make_unique<MicrophoneDeclicker>();
+}
+
+}  // namespace recorder

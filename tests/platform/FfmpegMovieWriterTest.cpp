@@ -1,0 +1,265 @@
+// Movies written by the FFmpeg backend, read back by the program's own reader and by ffprobe
+// (part of every build machine's set-up, scripts/install-deps.sh).
+#include "platform/linux/FfmpegMovieWriter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/linux/FfmpegMovieReader.h"
+
+namespace platform {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char chunk[4096];
+    while (std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+    pclose(pipe);
+    return output;
+}
+
+// One line per stream: "codec_name,width,height,channels,nb_read_frames".
+std::string streams(const std::filesystem::path& file)
+{
+    return run("ffprobe -v error -count_frames -show_entries "
+               "stream=codec_name,width,height,channels,nb_read_frames -of csv=p=0 '" +
+               file.string() + "'");
+}
+
+// Top-level boxes of a given type.
+int countBoxes(const std::filesystem::path& file, std::string_view type)
+{
+    std::ifstream in(file, std::ios::binary);
+    int count = 0;
+    while (true) {
+        unsigned char header[8];
+        if (!in.read(reinterpret_cast<char*>(header), 8)) break;
+        std::uint64_t size = std::uint64_t(header[0]) << 24 | header[1] << 16 | header[2] << 8 | header[3];
+        if (std::string_view(reinterpret_cast<char*>(header + 4), 4) == type) ++count;
+        if (size < 8) break;
+        in.seekg(std::streamoff(size - 8), std::ios::cur);
+    }
+    return count;
+}
+
+// A frame that differs from the one before everywhere, so the encoder has work to do.
+QImage pattern(int width, int height, int index)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb((x * 7 + index * 13) & 255, (y * 5 + x * index) & 255, (x ^ y ^ index) & 255);
+    }
+    return image;
+}
+
+std::vector<float> toneBuffer(int channels, int firstSample, int frames)
+{
+    std::vector<float> samples(std::size_t(channels * frames));
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[std::size_t(i * channels + c)] =
+                0.3f * float(std::sin(2 * M_PI * 440 * (firstSample + i) / 48000.0));
+    return samples;
+}
+
+MovieWriterSettings settingsFor(const std::filesystem::path& file, int width, int height)
+{
+    MovieWriterSettings settings;
+    settings.file = file;
+    settings.width = width;
+    settings.height = height;
+    settings.videoBitRate = 30'000'000;
+    settings.audioTracks = {{48000, 2, 192000}, {48000, 1, 128000}};
+    return settings;
+}
+
+// Writes `seconds` of 60 fps frames and 10 ms sound buffers on both tracks, waiting for a
+// busy encoder rather than dropping (the recorder drops; here every frame must arrive).
+void feed(MovieWriter& writer, int width, int height, double seconds)
+{
+    const int frames = int(std::lround(seconds * 60));
+    int sample = 0;
+    for (int i = 0; i < frames; ++i) {
+        while (!writer.isReadyForVideo() && !writer.failure()) std::this_thread::yield();
+        if (writer.failure()) return;
+        (void)writer.appendVideo(pattern(width, height, i), i * kFrame);
+        while (sample < int((i + 1) * kFrame * 48000)) {
+            (void)writer.appendAudio(0, toneBuffer(2, sample, 480), sample / 48000.0);
+            (void)writer.appendAudio(1, toneBuffer(1, sample, 480), sample / 48000.0);
+            sample += 480;
+        }
+    }
+}
+
+class FfmpegMovieWriterTest : public ::testing::Test {
+protected:
+    std::filesystem::path file(const char* name) const
+    {
+        return std::filesystem::path(m_folder.path().toStdString()) / name;
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+TEST_F(FfmpegMovieWriterTest, WritesH264AndTwoAacTracksInFragments)
+{
+    const auto movie = file("screen.mov");
+    FfmpegMovieWriterFactory factory;
+    auto writer = factory.create(settingsFor(movie, 320, 240));
+    ASSERT_TRUE(writer);
+    feed(**writer, 320, 240, 5);
+    ASSERT_TRUE((*writer)->finish(5.0));
+    writer->reset();
+
+    const std::string tracks = streams(movie);
+    EXPECT_EQ(tracks.substr(0, tracks.find("aac")), "h264,320,240,300\n");
+    EXPECT_NE(tracks.find("\naac,2,"), std::string::npos);
+    EXPECT_NE(tracks.find("\naac,1,"), std::string::npos);
+    const auto info = FfmpegMovieReader().probe(movie);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->hasVideo);
+    EXPECT_TRUE(info->hasAudio);
+    ASSERT_TRUE(info->duration);
+    EXPECT_NEAR(*info->duration, 5.0, kFrame);
+    // Key frames every second, fragments cut at the first one at least 2 s on: 0, 2 and 4 s.
+    EXPECT_EQ(countBoxes(movie, "moof"), 3);
+}
+
+TEST_F(FfmpegMovieWriterTest, StillEndLastsUntilTheEndAndOddSidesAreCut)
+{
+    const auto movie = file("odd.mov");
+    FfmpegMovieWriterFactory factory;
+    auto settings = settingsFor(movie, 101, 61);
+    settings.audioTracks.clear();
+    auto writer = factory.create(settings);
+    ASSERT_TRUE(writer);
+    for (int i = 0; i < 30; ++i) {
+        while (!(*writer)->isReadyForVideo()) std::this_thread::yield();
+        ASSERT_TRUE((*writer)->appendVideo(pattern(101, 61, i), i * kFrame));
+    }
+    while (!(*writer)->isReadyForVideo()) std::this_thread::yield();
+    ASSERT_TRUE((*writer)->appendVideo(pattern(101, 61, 30), 2.0));  // repeated end frame
+    ASSERT_TRUE((*writer)->finish(2.0));
+    writer->reset();
+    EXPECT_EQ(streams(movie), "h264,100,60,31\n");
+    const auto info = FfmpegMovieReader().probe(movie);
+    ASSERT_TRUE(info && info->duration);
+    EXPECT_NEAR(*info->duration, 2.0 + kFrame, kFrame);
+}
+
+TEST_F(FfmpegMovieWriterTest, KilledWriterLeavesTheFragmentsWrittenReadable)
+{
+    const auto movie = file("killed.mov");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FfmpegMovieWriterFactory factory;
+        auto writer = factory.create(settingsFor(movie, 320, 240));
+        if (!writer) _exit(2);
+        feed(**writer, 320, 240, 3.5);
+        // Wait until the encoder has taken every frame, then die without finishing.
+        while (!(*writer)->isReadyForVideo()) std::this_thread::yield();
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto info = FfmpegMovieReader().probe(movie);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(info->duration);
+    EXPECT_GE(*info->duration, 2.0 - kFrame);  // at least the first fragment
+}
+
+TEST_F(FfmpegMovieWriterTest, FullDiskFailsOnceAndKeepsWhatWasWritten)
+{
+    const auto movie = file("full.mov");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A file size limit stands in for a full disk: writes past it fail.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{600'000, 600'000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        FfmpegMovieWriterFactory factory;
+        auto writer = factory.create(settingsFor(movie, 640, 360));
+        if (!writer) _exit(2);
+        feed(**writer, 640, 360, 6);
+        const auto failure = (*writer)->failure();
+        const auto finished = (*writer)->finish(6.0);
+        _exit(failure == MovieWriteError::DiskFull && !finished &&
+                      finished.error() == MovieWriteError::DiskFull
+                  ? 0
+                  : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto info = FfmpegMovieReader().probe(movie);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->hasVideo);
+}
+
+TEST_F(FfmpegMovieWriterTest, SoundPlaysAtItsTimesDespiteGapsAndEncoderPriming)
+{
+    const auto movie = file("sync.mov");
+    FfmpegMovieWriterFactory factory;
+    auto settings = settingsFor(movie, 64, 64);
+    settings.audioTracks = {{48000, 1, 128000}};
+    auto writer = factory.create(settings);
+    ASSERT_TRUE(writer);
+    for (int i = 0; i < 120; ++i) {
+        while (!(*writer)->isReadyForVideo()) std::this_thread::yield();
+        ASSERT_TRUE((*writer)->appendVideo(pattern(64, 64, i), i * kFrame));
+    }
+    // Sound from 0.3 s (a gap to fill), a click at 1.0 s, and a buffer stamped 50 ms early
+    // that overlaps what was placed (its overlap is dropped).
+    std::vector<float> quiet(48000 * 7 / 10, 0.0f);
+    ASSERT_TRUE((*writer)->appendAudio(0, quiet, 0.3));
+    std::vector<float> click(9600, 0.0f);
+    std::fill(click.begin() + 2400, click.begin() + 2448, 0.8f);
+    ASSERT_TRUE((*writer)->appendAudio(0, click, 0.95));
+    ASSERT_TRUE((*writer)->finish(2.0));
+    writer->reset();
+
+    const std::string pcm = run("ffmpeg -v error -i '" + movie.string() +
+                                "' -map 0:a:0 -f f32le -ac 1 -ar 48000 -");
+    const auto* samples = reinterpret_cast<const float*>(pcm.data());
+    const std::size_t count = pcm.size() / sizeof(float);
+    std::size_t first = 0;
+    while (first < count && std::fabs(samples[first]) < 0.3f) ++first;
+    ASSERT_LT(first, count);
+    // The click was heard at 0.95 + 2400 / 48000 = 1.0 s.
+    EXPECT_NEAR(double(first) / 48000.0, 1.0, 0.003);
+    EXPECT_NEAR(double(count) / 48000.0, 1.15, 0.003);  // the sound ends where it stopped
+}
+
+TEST_F(FfmpegMovieWriterTest, MissingFolderCannotBeCreated)
+{
+    FfmpegMovieWriterFactory factory;
+    const auto writer = factory.create(settingsFor(file("absent/screen.mov"), 64, 64));
+    ASSERT_FALSE(writer);
+    EXPECT_EQ(writer.error(), MovieWriteError::CannotCreate);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,148 @@
+// Recording frames from the real X server under xvfb-run, with icewm framing the windows of a
+// second client.
+#include "platform/x11/X11ScreenTestDesktop.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "foundation/Clock.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11ScreenFrameStream.h"
+#include "platform/linux/X11ScreenSource.h"
+
+namespace {
+
+using platform::CaptureError;
+using platform::ScreenFrame;
+
+// What a stream delivered, handed over from its thread.
+class Received {
+public:
+    void add(ScreenFrame frame)
+    {
+        std::lock_guard lock(m_mutex);
+        m_frames.push_back(std::move(frame));
+        m_changed.notify_all();
+    }
+    void fail(CaptureError error)
+    {
+        std::lock_guard lock(m_mutex);
+        m_error = error;
+        m_changed.notify_all();
+    }
+    // Waits (at most 10 s) until the condition on the frames and error holds.
+    template <typename Condition>
+    bool waitUntil(Condition condition)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return condition(m_frames, m_error); });
+    }
+    std::vector<ScreenFrame> frames()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_frames;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<ScreenFrame> m_frames;
+    std::optional<CaptureError> m_error;
+};
+
+bool showsColour(const std::vector<ScreenFrame>& frames, QRgb colour)
+{
+    return std::any_of(frames.begin(), frames.end(), [&](const ScreenFrame& frame) {
+        const QImage& image = frame.image;
+        return image.pixel(image.width() / 2, image.height() / 2) == colour;
+    });
+}
+
+class X11ScreenFrameStreamTest : public ::testing::Test {
+protected:
+    X11ScreenFrameStreamTest()
+    {
+        x11_test::ensureGuiApplication();
+        m_windowManager = std::make_unique<x11_test::WindowManager>();
+        m_connection = platform::X11Connection::open();
+    }
+    ~X11ScreenFrameStreamTest() override
+    {
+        stream().stop();
+        m_client.closeAll();
+    }
+
+    platform::X11ScreenFrameStream& stream()
+    {
+        if (!m_stream) m_stream = std::make_unique<platform::X11ScreenFrameStream>(m_connection);
+        return *m_stream;
+    }
+    std::uint32_t primaryDisplay() const
+    {
+        return platform::X11ScreenSource(m_connection).displays().front().displayID;
+    }
+    std::expected<void, CaptureError> start(const platform::ScreenStreamRequest& request)
+    {
+        return stream().start(
+            request, [this](ScreenFrame frame) { received.add(std::move(frame)); },
+            [this](CaptureError error) { received.fail(error); });
+    }
+
+    x11_test::TestClient m_client;
+    Received received;
+
+private:
+    std::unique_ptr<x11_test::WindowManager> m_windowManager;
+    std::shared_ptr<platform::X11Connection> m_connection;
+    std::unique_ptr<platform::X11ScreenFrameStream> m_stream;
+};
+
+TEST_F(X11ScreenFrameStreamTest, AreaFramesAreStampedAndShowWhatChangesOnScreen)
+{
+    m_client.show({100, 100, 400, 300}, QColor(200, 0, 0), "red");
+    const double before = foundation::SystemClock().uptime();
+    const QRectF area(200, 150, 120, 60);
+    ASSERT_TRUE(start({.displayID = primaryDisplay(), .area = area, .pixelSize = {120, 60}}));
+    ASSERT_TRUE(received.waitUntil([](const auto& frames, const auto&) { return !frames.empty(); }));
+    const ScreenFrame first = received.frames().front();
+    EXPECT_EQ(first.image.size(), QSize(120, 60));
+    EXPECT_EQ(first.image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(first.image.pixel(60, 30), qRgb(200, 0, 0));
+    EXPECT_EQ(first.screenRect, area);
+    EXPECT_EQ(first.contentRect, QRectF(0, 0, 120, 60));
+    EXPECT_GE(first.uptime, before);
+    EXPECT_LE(first.uptime, foundation::SystemClock().uptime());
+
+    // A window put over the area shows up in a later frame, grabbed later.
+    m_client.show({150, 120, 300, 200}, QColor(0, 0, 220), "blue");
+    ASSERT_TRUE(received.waitUntil(
+        [](const auto& frames, const auto&) { return showsColour(frames, qRgb(0, 0, 220)); }));
+    const auto frames = received.frames();
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        EXPECT_GT(frames[i].uptime, frames[i - 1].uptime);
+}
+
+TEST_F(X11ScreenFrameStreamTest, WindowIsGrabbedWhereItIsAndItsCloseEndsTheStream)
+{
+    const auto [window, placed] = m_client.show({300, 200, 240, 160}, QColor(0, 160, 0), "green");
+    ASSERT_TRUE(start({.windowID = window}));
+    ASSERT_TRUE(received.waitUntil([](const auto& frames, const auto&) { return !frames.empty(); }));
+    const ScreenFrame first = received.frames().front();
+    EXPECT_TRUE(first.screenRect.contains(QRectF(placed)));  // the frame, decorations included
+    EXPECT_EQ(first.image.size(), first.screenRect.size().toSize());
+    EXPECT_TRUE(showsColour({first}, qRgb(0, 160, 0)));
+
+    m_client.close(window);
+    EXPECT_TRUE(received.waitUntil([](const auto&, const auto& error) {
+        return error == CaptureError::windowUnavailable;
+    }));
+}
+
+TEST_F(X11ScreenFrameStreamTest, MissingDisplayOrWindowFailsTheStart)
+{
+    EXPECT_EQ(start({.displayID = 12345u}).error(), CaptureError::displayUnavailable);
+    EXPECT_EQ(start({.windowID = 0x7fffff01}).error(), CaptureError::windowUnavailable);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "recorder/view/RecordingAreaHighlightPresenter.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "platform/fake/FakeDesktopSettings.h"
+#include "platform/fake/FakeWindowShape.h"
+#include "support/QtTestApplication.h"
+
+namespace recorder {
+namespace {
+
+const QRectF kScreen(1920, 0, 1000, 800);
+const QRectF kArea(2020, 100, 300, 200);  // (100, 100) on the screen
+
+int visibleHighlights()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += widget->isVisible() && widget->windowTitle() == QStringLiteral("Recording area");
+    return count;
+}
+
+class RecordingAreaHighlightPresenterTest : public ::testing::Test {
+protected:
+    RecordingAreaHighlightPresenterTest() { testing_support::ensureApplication(); }
+
+    platform::FakeWindowShape shape;
+    platform::FakeDesktopSettings settings;
+    std::vector<QWidget*> registered;
+    RecordingAreaHighlightPresenter presenter{shape, &settings,
+                                              [this](QWidget* w) { registered.push_back(w); }};
+};
+
+TEST_F(RecordingAreaHighlightPresenterTest, ShapeLeavesTheAreaOutWithOrWithoutACompositor)
+{
+    const QRegion dimmed = highlightShape(kScreen.toRect(), kArea.toRect(), true);
+    EXPECT_TRUE(dimmed.contains(QPoint(50, 50)));
+    EXPECT_TRUE(dimmed.contains(QPoint(999, 799)));
+    EXPECT_FALSE(dimmed.contains(QPoint(100, 100)));
+    EXPECT_FALSE(dimmed.contains(QPoint(399, 299)));
+    EXPECT_TRUE(dimmed.contains(QPoint(400, 300)));
+
+    const QRegion outline = highlightShape(kScreen.toRect(), kArea.toRect(), false);
+    EXPECT_TRUE(outline.contains(QPoint(98, 150)));
+    EXPECT_TRUE(outline.contains(QPoint(401, 301)));
+    EXPECT_FALSE(outline.contains(QPoint(97, 150)));
+    EXPECT_FALSE(outline.contains(QPoint(150, 150)));
+    EXPECT_FALSE(outline.contains(QPoint(50, 50)));
+
+    // An area at the screen's edge gets no ring beyond the screen.
+    const QRegion edge = highlightShape(kScreen.toRect(), QRect(1920, 0, 100, 100), false);
+    EXPECT_EQ(edge.boundingRect(), QRect(0, 0, 102, 102));
+}
+
+TEST_F(RecordingAreaHighlightPresenterTest, DimsInTheAppearanceColourAndIsClickThrough)
+{
+    struct Case {
+        const char* name;
+        std::optional<platform::ColorScheme> scheme;
+        QRgb colour;
+        int alpha;
+    };
+    for (const Case& c : {Case{"light", platform::ColorScheme::light, qRgb(0, 0, 0), 71},
+                          Case{"unknown", std::nullopt, qRgb(0, 0, 0), 71},
+                          Case{"dark", platform::ColorScheme::dark, qRgb(255, 255, 255), 41}}) {
+        SCOPED_TRACE(c.name);
+        settings.setColorScheme(c.scheme);
+        presenter.show(kScreen, kArea);
+        QWidget* panel = presenter.panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->geometry(), kScreen.toRect());
+        const QImage picture = panel->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QColor dim = picture.pixelColor(50, 50);
+        EXPECT_EQ(dim.rgb(), c.colour);
+        EXPECT_NEAR(dim.alpha(), c.alpha, 1);
+        EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
+        const auto region = shape.inputRegion(panel->windowHandle());
+        ASSERT_TRUE(region);
+        EXPECT_TRUE(region->empty());  // clicks go through everywhere
+    }
+}
+
+TEST_F(RecordingAreaHighlightPresenterTest, ShowingAgainLeavesOnePanelAndHideRemovesIt)
+{
+    presenter.show(kScreen, kArea);
+    presenter.show(kScreen, kArea.translated(10, 10));
+    EXPECT_EQ(visibleHighlights(), 1);
+    EXPECT_EQ(registered.size(), 2u);
+    EXPECT_EQ(registered.back(), presenter.panel());
+    presenter.hide();
+    presenter.hide();
+    EXPECT_EQ(visibleHighlights(), 0);
+    EXPECT_EQ(presenter.panel(), nullptr);
+}
+
+TEST_F(RecordingAreaHighlightPresenterTest, WithoutCompositorOnlyAnOpaqueOutlineIsDrawn)
+{
+    shape.setCompositor(false);
+    presenter.show(kScreen, kArea);
+    QWidget* panel = presenter.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_FALSE(panel->mask().contains(QPoint(50, 50)));
+    EXPECT_TRUE(panel->mask().contains(QPoint(99, 150)));
+}
+
+}  // namespace
+}  // namespace recorder
