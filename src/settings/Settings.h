@@ -52,6 +52,10 @@ inline constexpr ChoiceSetting<ScreenshotExportFormat> exportFormat{"exportForma
 // Absent or empty: the default export folder.
 inline constexpr TextSetting exportDirectoryPath{"exportDirectoryPath"};
 
+// Screenshot editor
+// The remembered tool and style of the editor, a JSON-encoded annotation::AnnotationStylePreset.
+inline constexpr DataSetting annotationStylePreset{"annotationStylePreset"};
+
 // Calls `visit` with every entry above, so checks can run over the whole table. A new entry
 // goes here too.
 template <typename Visitor>
@@ -81,6 +85,7 @@ constexpr void forEachSetting(Visitor&& visit) {
     visit(recordingShowsOwnControls);
     visit(exportFormat);
     visit(exportDirectoryPath);
+    visit(annotationStylePreset);
 }
 
 }  // namespace settings
