@@ -1,8 +1,8 @@
-#include "preview/RoundedRectPath.h"
+#include "ui/RoundedRectPath.h"
 
 #include <algorithm>
 
-namespace preview {
+namespace ui {
 
 namespace {
 
@@ -44,4 +44,4 @@ QPainterPath roundedRectPath(const QRectF& rect, const PerCornerRadii& radii) {
     return path;
 }
 
-}  // namespace preview
+}  // namespace ui

@@ -3,7 +3,7 @@
 #include <QPainterPath>
 #include <QRectF>
 
-namespace preview {
+namespace ui {
 
 // The radius of each corner of a rounded rectangle, in points. "Top" is the rectangle's
 // maximum y: the outline is built in a y-up space, so a caller drawing into Qt's y-down space
@@ -23,4 +23,4 @@ struct PerCornerRadii {
 // expected to be zero or more. Pure: no state, any thread.
 QPainterPath roundedRectPath(const QRectF& rect, const PerCornerRadii& radii);
 
-}  // namespace preview
+}  // namespace ui
