@@ -132,6 +132,20 @@ std::expected<fs::path, HistoryError> stageCopy(const fs::path& source, const fs
     return staged;
 }
 
+// `source` moved beside `destination` (a rename on the same file system, else a copy), so a
+// big picture isn't copied on the main thread when it needn't be.
+std::expected<fs::path, HistoryError> stageMove(const fs::path& source, const fs::path& destination) {
+    const fs::path staged = destination.parent_path() /
+                            (".Kestrelcapture-" + foundation::Uuid::make().toString() + "-" +
+                             destination.filename().string());
+    if (auto moved = foundation::moveFile(source, staged); !moved) {
+        return std::unexpected(writeFailure(moved.error()));
+    }
+    std::error_code ignored;
+    fs::permissions(staged, kPrivateFile, ignored);
+    return staged;
+}
+
 void removeStaged(const std::vector<fs::path>& files) {
     for (const fs::path& file : files) removeItemIfPresent(file);
 }
@@ -164,7 +178,7 @@ std::expected<fs::path, HistoryError> ScreenshotHistoryStore::saveAnnotatedScree
         staged.push_back(*copy);
         swap.place(*copy, base);
     }
-    auto picture = stageCopy(renderedImageURL, screenshot);
+    auto picture = stageMove(renderedImageURL, screenshot);
     if (!picture) {
         removeStaged(staged);
         return std::unexpected(picture.error());

@@ -73,7 +73,9 @@ TEST_F(HistoryAnnotatedSaveTest, SaveKeepsTheBaseOnceAndReplacesPictureAndDocume
     EXPECT_EQ(colourOf(shot), qRgb(0, 0, 255));
     EXPECT_EQ(colourOf(baseImageURL(shot)), qRgb(255, 255, 255));
     // The screenshot itself while a base exists is not copied over the base either.
-    ASSERT_TRUE(m_store->saveAnnotatedScreenshot(shot, shot, rendered, R"({"v":3})"));
+    const fs::path third = makePng(root() / "tmp" / "render3.png", 80, 60, Qt::red);
+    ASSERT_TRUE(m_store->saveAnnotatedScreenshot(shot, shot, third, R"({"v":3})"));
+    EXPECT_FALSE(fs::exists(third));  // taken over
     EXPECT_EQ(colourOf(baseImageURL(shot)), qRgb(255, 255, 255));
     EXPECT_EQ(historyNames().size(), 3u);  // nothing staged or kept aside is left
 }
