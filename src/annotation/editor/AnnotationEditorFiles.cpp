@@ -58,6 +58,7 @@ void AnnotationEditorModel::setCropStacks(std::vector<CropSnapshot> undo, std::v
 }
 
 void AnnotationEditorModel::load(const fs::path& url) {
+    cancelSmartRedaction();
     removeOwnedCropFiles();
     applyStoredStylePreset();
     resetCanvasViewport();
@@ -104,6 +105,9 @@ void AnnotationEditorModel::load(const fs::path& url) {
     assign(m_cropAspect, CropAspectRatio::freeform, EditorProperty::cropAspect);
     setCropStacks({}, {});
     setErrorMessage(std::nullopt);
+    assign(m_smartRedactionRegions, {}, EditorProperty::smartRedactionRegions);
+    assign(m_smartRedactionScanURL, std::optional<fs::path>(), EditorProperty::smartRedactionScanURL);
+    assign(m_smartRedactionShapeIDs, AnnoShapeIDSet{}, EditorProperty::smartRedactionShapeIDs);
     if (m_previewImage.isNull() || m_imageSize.isEmpty()) {
         setErrorMessage(std::string("Unable to load screenshot."));
     }
@@ -111,6 +115,7 @@ void AnnotationEditorModel::load(const fs::path& url) {
 }
 
 void AnnotationEditorModel::reset() {
+    cancelSmartRedaction();
     markSaved(std::nullopt);
     assign(m_sourceURL, std::optional<fs::path>(), EditorProperty::sourceURL);
     assign(m_baseImageURL, std::optional<fs::path>(), EditorProperty::baseImageURL);

@@ -38,6 +38,8 @@ AnnotationEditorModel::AnnotationEditorModel(AnnotationEditorServices services, 
         if (!bounds) return std::nullopt;
         return Box{bounds->x(), bounds->y(), bounds->width(), bounds->height()};
     });
+    m_smartRedactionKinds = readSmartRedactionKinds(m_services.defaults);
+    m_smartRedactionCover = readSmartRedactionCover(m_services.defaults);
 }
 
 AnnotationEditorModel::~AnnotationEditorModel() {

@@ -19,6 +19,7 @@
 #include "annotation/editor/AnnotationEditorServices.h"
 #include "annotation/editor/CropGeometry.h"
 #include "annotation/editor/EditorSnapshots.h"
+#include "annotation/editor/SmartRedaction.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "annotation/engine/AnnoEditor.h"
 #include "foundation/BackgroundTask.h"
@@ -66,6 +67,12 @@ enum class EditorProperty {
     ownedCropURLs,
     isCommitting,
     savedSnapshot,
+    isSmartRedacting,
+    smartRedactionRegions,
+    smartRedactionScanURL,
+    smartRedactionKinds,
+    smartRedactionCover,
+    smartRedactionShapeIDs,
 };
 
 // Alignment of new text as the settings store it: 0 left, 1 right, 2 centre, 3 justified,
@@ -226,6 +233,35 @@ public:
     using SaveResult = std::expected<std::optional<std::filesystem::path>, EditorSaveError>;
     void save(std::function<void(SaveResult)> done);
 
+    // --- smart redaction --------------------------------------------------------------------
+    bool isSmartRedacting() const { return m_isSmartRedacting; }
+    const std::vector<SmartRedactionRegion>& smartRedactionRegions() const {
+        return m_smartRedactionRegions;
+    }
+    const std::optional<std::filesystem::path>& smartRedactionScanURL() const {
+        return m_smartRedactionScanURL;
+    }
+    const std::set<SmartRedactionKind>& smartRedactionKinds() const { return m_smartRedactionKinds; }
+    SmartRedactionCover smartRedactionCover() const { return m_smartRedactionCover; }
+    // Stores the style too.
+    void setSmartRedactionCover(SmartRedactionCover cover);
+    const AnnoShapeIDSet& smartRedactionShapeIDs() const { return m_smartRedactionShapeIDs; }
+    // Scans the picture shown for private details, one scan at a time; a result that no
+    // longer fits the picture, or of a scan cancelled or replaced since, is dropped.
+    void startSmartRedactionScan();
+    void cancelSmartRedaction();
+    // The regions belong to the picture shown.
+    bool hasCurrentSmartRedactionScan() const;
+    std::int64_t smartRedactionCount(SmartRedactionKind kind) const;
+    std::int64_t selectedSmartRedactionCount() const;
+    void setSmartRedactionKind(SmartRedactionKind kind, bool included);
+    // Covers the chosen regions in one undo step, replacing the covers placed before;
+    // returns how many were placed.
+    std::int64_t applySmartRedaction();
+    // Removes the covers still present in one undo step; returns how many.
+    std::int64_t clearSmartRedactionShapes();
+    std::optional<AnnoShape> makeSmartRedactionShape(const SmartRedactionRegion& region) const;
+
     // --- crop ----------------------------------------------------------------------------
     void beginCrop();
     void cancelCrop();
@@ -318,10 +354,18 @@ private:
     };
     std::optional<Press> m_lastPress;
     std::optional<QPointF> m_lastInteractionPlane;
+    bool m_isSmartRedacting = false;
+    std::vector<SmartRedactionRegion> m_smartRedactionRegions;
+    std::optional<std::filesystem::path> m_smartRedactionScanURL;
+    std::set<SmartRedactionKind> m_smartRedactionKinds;
+    SmartRedactionCover m_smartRedactionCover = SmartRedactionCover::blur;
+    AnnoShapeIDSet m_smartRedactionShapeIDs;
+    foundation::CancellationSeries m_smartRedactionScans;
 
     foundation::Lifetime m_lifetime;
-    // Last: its destructor finishes a running flattening before anything above goes.
+    // Last: their destructors finish a running job before anything above goes.
     foundation::SerialQueue m_renderQueue{"annotation.editor.flatten"};
+    foundation::SerialQueue m_scanQueue{"annotation.editor.redaction-scan"};
 };
 
 }  // namespace annotation

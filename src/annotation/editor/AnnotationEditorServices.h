@@ -11,6 +11,7 @@
 #include <Qt>
 
 #include "annotation/editor/StoredBackground.h"
+#include "annotation/editor/SmartRedaction.h"
 #include "annotation/editor/StoredLookConversion.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "annotation/engine/AnnoShape.h"
@@ -55,6 +56,8 @@ struct AnnotationEditorServices {
     std::function<std::optional<StoredBackground>()> rememberedLook;
     std::function<std::optional<SavedLook>()> activeSavedLook;
     WallpaperResolver resolveWallpaper;
+    // Finds private details for smart redaction; without it a scan finds nothing.
+    SensitiveRegionDetector detectSensitiveRegions;
     // The keys held now; nothing given: the application's keyboard state.
     std::function<Qt::KeyboardModifiers()> modifiers;
     // A monotonic time in seconds and the double-click interval; nothing given: the steady
