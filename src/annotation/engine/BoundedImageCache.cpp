@@ -17,6 +17,16 @@ BoundedImageCache::Lease::~Lease() {
 BoundedImageCache::BoundedImageCache(std::int64_t byteLimit, std::int64_t countLimit)
     : m_byteLimit(byteLimit), m_countLimit(countLimit) {}
 
+const std::shared_ptr<BoundedImageCache>& BoundedImageCache::wallpaperImages() {
+    static const auto cache = std::make_shared<BoundedImageCache>(64LL << 20, 4);
+    return cache;
+}
+
+const std::shared_ptr<BoundedImageCache>& BoundedImageCache::wallpaperPreviews() {
+    static const auto cache = std::make_shared<BoundedImageCache>(32LL << 20, 48);
+    return cache;
+}
+
 void BoundedImageCache::removeAll() {
     std::lock_guard lock(m_lock);
     removeAllLocked();

@@ -33,6 +33,12 @@ public:
 
     BoundedImageCache(std::int64_t byteLimit, std::int64_t countLimit);
 
+    // The process's shared instances, made on first use: full-size wallpapers of the look
+    // renderer (64 MiB, 4 entries) and wallpaper previews (32 MiB, 48 entries). Each canvas
+    // makes its own redaction preview store (32 MiB, 32 entries, AnnoRedactionPreviewCache).
+    static const std::shared_ptr<BoundedImageCache>& wallpaperImages();
+    static const std::shared_ptr<BoundedImageCache>& wallpaperPreviews();
+
     // Clears every entry and starts a new epoch.
     void removeAll();
     // The stored image, renewing its access stamp; nothing on a miss.

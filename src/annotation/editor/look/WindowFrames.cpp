@@ -228,8 +228,10 @@ void drawBrowserToolbar(QPainter& painter, bool isDark, const std::string& addre
         painter.restore();
         return;
     }
+    // 12.5 units of the bar: one unit is one pixel of the target, whatever its resolution.
     QFont font;
-    font.setPointSizeF(12.5 * u);
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    font.setPointSizeF(12.5 * u * 72.0 / std::max(dpi, 1));
     const QFontMetricsF metrics(font);
     QString line = text;
     if (metrics.horizontalAdvance(line) > room) {

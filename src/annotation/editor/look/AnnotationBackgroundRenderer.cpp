@@ -1,0 +1,274 @@
+#include "annotation/editor/look/AnnotationBackgroundRenderer.h"
+
+#include <QColorSpace>
+#include <QPainter>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "annotation/editor/look/AnnotationCameraProjection.h"
+#include "annotation/editor/look/AnnotationProgressiveBlurGeometry.h"
+#include "annotation/editor/look/AnnotationShadowStyle.h"
+#include "annotation/editor/look/BackdropDrawing.h"
+#include "annotation/editor/look/CardDrawing.h"
+#include "annotation/editor/look/LayerCache.h"
+#include "annotation/editor/look/MockupEffects.h"
+#include "annotation/editor/look/ScratchImages.h"
+#include "annotation/editor/look/ScreenshotFrameGeometry.h"
+#include "annotation/editor/look/WindowFrames.h"
+
+namespace annotation {
+
+namespace {
+
+constexpr auto kFormat = QImage::Format_ARGB32_Premultiplied;
+
+AnnotationRenderError renderError(AnnotationMockupEffectsError error) {
+    return error == AnnotationMockupEffectsError::progressiveBlurFailed
+               ? AnnotationRenderError::progressiveBlurFailed
+               : AnnotationRenderError::cameraProjectionFailed;
+}
+
+QImage newLayer(QSize size) { return makeScratchImage(size); }
+
+std::string number(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_of(".eni") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string sizeText(QSize size) {
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+std::string rectText(const QRectF& r) {
+    return "(" + number(r.x()) + ", " + number(r.y()) + ", " + number(r.width()) + ", " +
+           number(r.height()) + ")";
+}
+
+void drawCachedBackdrop(QPainter& painter, const AnnotationBackgroundSettings& settings,
+                        QSize canvas, LayerCache* cache) {
+    const QRectF whole(QPointF(0, 0), canvas);
+    if (!cache) {
+        drawBackdrop(painter, settings, whole);
+        return;
+    }
+    const std::string key = "backdrop " + sizeText(canvas);
+    std::optional<QImage> layer = cache->image(key);
+    if (!layer) {
+        QImage fresh = newLayer(canvas);
+        if (fresh.isNull()) {
+            drawBackdrop(painter, settings, whole);
+            return;
+        }
+        {
+            QPainter layerPainter(&fresh);
+            layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+            drawBackdrop(layerPainter, settings, whole);
+        }
+        cache->store(key, fresh);
+        layer = std::move(fresh);
+    }
+    painter.drawImage(QPointF(0, 0), *layer);
+}
+
+void drawPicture(QPainter& painter, const QImage& picture, const QRectF& rect,
+                 const QPainterPath& clip) {
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(clip, Qt::IntersectClip);
+    painter.drawImage(rect.topLeft(), picture);
+    painter.restore();
+}
+
+struct Scene {
+    const AnnotationBackgroundSettings& settings;
+    const AnnotationBackgroundRenderHooks& hooks;
+    const AnnotationBackgroundMetrics& metrics;
+    const QImage& picture;
+    QRectF pictureRect;
+    QPainterPath clip;
+    const AnnotationScreenshotFrameGeometry& geometry;
+    bool isDark;
+    QSize canvas;
+};
+
+// The card layer: the canvas plus the card's own shadow where it spills beyond it, plus marks
+// that reach beyond the card when they stay in view; and the part of it that isn't empty.
+struct CardLayer {
+    QRectF rect;
+    QRectF content;
+};
+
+CardLayer cardLayerRect(const Scene& scene, const AnnotationCameraProjection& projection,
+                        const QRectF& shadowRect) {
+    const QRectF whole(QPointF(0, 0), scene.canvas);
+    CardLayer layer{whole, scene.geometry.cardRect};
+    const auto& s = scene.settings;
+    const double size = std::min(shadowRect.width(), shadowRect.height());
+    if (const auto p = shadowParameters(s.shadowStyle, s.shadow, size)) {
+        const double e = std::ceil(3 * p->radius) + 2;
+        const QRectF shadow = shadowRect.translated(0, p->offsetY).adjusted(-e, -e, e, e);
+        layer.rect = whole.united(shadow).toAlignedRect();
+        layer.content = layer.content.united(shadow);
+    }
+    if (!scene.hooks.pictureContentBounds) return layer;
+    const auto reach = scene.hooks.pictureContentBounds(scene.pictureRect);
+    const auto visible = projection.planeBounds(whole);
+    if (!reach || !visible) return layer;
+    const double w = scene.canvas.width();
+    const double h = scene.canvas.height();
+    const QRectF around = whole.adjusted(-w / 2, -h / 2, w / 2, h / 2);
+    const QRectF wanted = reach->intersected(*visible).intersected(around);
+    if (wanted.isEmpty()) return layer;
+    const QRectF grown = layer.rect.united(wanted).toAlignedRect();
+    if (projection.isInFront(grown)) {
+        layer.rect = grown;
+        layer.content = layer.content.united(wanted);
+    }
+    return layer;
+}
+
+std::expected<QImage, AnnotationRenderError> renderCardLayer(const Scene& scene,
+                                                             const QRectF& layerRect) {
+    QImage layer = newLayer(layerRect.size().toSize());
+    if (layer.isNull()) return std::unexpected(AnnotationRenderError::fileWriteUnknown);
+    QPainter painter(&layer);
+    painter.translate(-layerRect.left(), -layerRect.top());
+    drawCard(painter, scene.settings, scene.geometry, scene.isDark, true);
+    drawPicture(painter, scene.picture, scene.pictureRect, scene.clip);
+    if (scene.hooks.drawPictureContent) {
+        scene.hooks.drawPictureContent(painter, scene.metrics, scene.pictureRect, scene.clip);
+    }
+    return layer;
+}
+
+std::expected<void, AnnotationRenderError> drawTiltedCard(QPainter& painter, const Scene& scene,
+                                                          LayerCache* cache) {
+    const QRectF whole(QPointF(0, 0), scene.canvas);
+    const auto projection = AnnotationCameraProjection::make(
+        scene.settings.camera, whole, scene.pictureRect, QSizeF(scene.canvas));
+    const QRectF shadowRect = scene.geometry.shadowCastingRect();
+    const double size = std::min(shadowRect.width(), shadowRect.height());
+    if (projection.isInFront(shadowRect)) {
+        if (const auto ground = tiltedCardShadowParameters(scene.settings, size)) {
+            const auto corners = projection.projectedCorners(shadowRect);
+            drawProjectedShadow(painter, {corners.begin(), corners.end()}, *ground);
+        }
+    }
+    const CardLayer cardLayer = cardLayerRect(scene, projection, shadowRect);
+    const QRectF layerRect = cardLayer.rect;
+    const bool cacheable =
+        cache && !scene.hooks.drawPictureContent && !scene.hooks.pictureContentBounds;
+    const std::string key = "card " + sizeText(scene.canvas) + " " + rectText(layerRect);
+    std::optional<QImage> layer = cacheable ? cache->image(key) : std::nullopt;
+    if (!layer) {
+        auto rendered = renderCardLayer(scene, layerRect);
+        if (!rendered) return std::unexpected(rendered.error());
+        if (cacheable) cache->store(key, *rendered);
+        layer = std::move(*rendered);
+    }
+    const auto warped =
+        applyCameraProjection(*layer, projection, layerRect, scene.canvas, cardLayer.content);
+    if (!warped) return std::unexpected(renderError(warped.error()));
+    painter.drawImage(QPointF(0, 0), *warped);
+    return {};
+}
+
+}  // namespace
+
+std::string_view describe(AnnotationRenderError error) {
+    switch (error) {
+        case AnnotationRenderError::fileWriteUnknown:
+            return "The picture couldn't be rendered.";
+        case AnnotationRenderError::progressiveBlurFailed:
+            return describe(AnnotationMockupEffectsError::progressiveBlurFailed);
+        case AnnotationRenderError::cameraProjectionFailed:
+            return describe(AnnotationMockupEffectsError::cameraProjectionFailed);
+    }
+    return {};
+}
+
+QRectF wholePixelPictureRect(QSize canvas, QSize picture, QPointF origin, double border) {
+    // The border is held to whole pixels here so that the picture lands on whole pixels even
+    // when its width has a fraction.
+    const double b = std::ceil(std::max(border, 0.0));
+    const auto axis = [b](int canvasSide, int pictureSide, double layout) {
+        const double drawn = std::min(canvasSide, pictureSide);
+        const double slack = canvasSide - drawn;
+        const double lo = std::min(slack, b);
+        const double hi = std::max(lo, slack - b);
+        return std::pair{std::min(hi, std::max(lo, std::round(layout))), drawn};
+    };
+    const auto [x, w] = axis(canvas.width(), picture.width(), origin.x());
+    const auto [y, h] = axis(canvas.height(), picture.height(), origin.y());
+    return {x, y, w, h};
+}
+
+std::expected<QImage, AnnotationRenderError> renderAnnotationBackground(
+    const QImage& input, const AnnotationBackgroundSettings& settings,
+    const AnnotationBackgroundRenderHooks& hooks, LayerCache* cache) {
+    QImage picture = input.convertToFormat(kFormat);
+    const QSize pictureSize = picture.size();
+    const auto metrics = AnnotationBackgroundMetrics::make(settings, QSizeF(pictureSize));
+    const QSize canvasSize(std::max(1, int(std::ceil(metrics.canvasSize.width()))),
+                           std::max(1, int(std::ceil(metrics.canvasSize.height()))));
+    QImage canvas = newLayer(canvasSize);
+    if (canvas.isNull()) return std::unexpected(AnnotationRenderError::fileWriteUnknown);
+
+    const double border = settings.borderWidth(pictureSize.width(), pictureSize.height());
+    const QRectF pictureRect =
+        wholePixelPictureRect(canvasSize, pictureSize, metrics.imageRect.topLeft(), border);
+    const auto chrome = AnnotationFrameChromeInsets::of(settings.windowFrame, pictureSize.width());
+    const QRectF borderRect = pictureRect.adjusted(-border, -border, border, border);
+    const QRectF cardRect(borderRect.left() - chrome.left, borderRect.top() - chrome.top,
+                          borderRect.width() + chrome.left + chrome.right,
+                          borderRect.height() + chrome.top + chrome.bottom);
+    const AnnotationScreenshotFrameGeometry geometry(settings, false, pictureRect, cardRect);
+    const bool isDark = settings.windowFrame != AnnotationWindowFrame::none &&
+                        resolvesToDarkChrome(settings.windowFrameTone, &input);
+
+    const auto& blur = settings.progressiveBlur;
+    const bool blurPresent = isProgressiveBlurPresent(blur);
+    if (blurPresent && blur.edgeMode == AnnotationProgressiveBlurEdgeMode::clipped) {
+        auto blurred = applyProgressiveBlur(picture, blur);
+        if (!blurred) return std::unexpected(renderError(blurred.error()));
+        picture = std::move(*blurred);
+    }
+    const Scene scene{settings, hooks,  metrics,   picture, pictureRect, geometry.imagePath(),
+                      geometry, isDark, canvasSize};
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawCachedBackdrop(painter, settings, canvasSize, cache);
+        if (settings.camera.isActive()) {
+            const auto drawn = drawTiltedCard(painter, scene, cache);
+            if (!drawn) return std::unexpected(drawn.error());
+        } else {
+            drawCard(painter, settings, geometry, isDark, !settings.style.isNone());
+            drawPicture(painter, picture, pictureRect, scene.clip);
+            if (hooks.drawPictureContent) {
+                hooks.drawPictureContent(painter, metrics, pictureRect, scene.clip);
+            }
+        }
+        if (hooks.drawCanvasContent) hooks.drawCanvasContent(painter, metrics, pictureRect);
+    }
+    if (blurPresent && blur.edgeMode == AnnotationProgressiveBlurEdgeMode::bleed) {
+        auto blurred = applyProgressiveBlur(canvas, blur);
+        if (!blurred) return std::unexpected(renderError(blurred.error()));
+        canvas = std::move(*blurred);
+    }
+    if (hooks.drawOverlay) {
+        QPainter painter(&canvas);
+        hooks.drawOverlay(painter, metrics, pictureRect);
+    }
+    canvas.setColorSpace(input.colorSpace().isValid() ? input.colorSpace()
+                                                      : QColorSpace(QColorSpace::SRgb));
+    return canvas;
+}
+
+}  // namespace annotation

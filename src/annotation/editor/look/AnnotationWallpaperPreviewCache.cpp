@@ -1,0 +1,106 @@
+#include "annotation/editor/look/AnnotationWallpaperPreviewCache.h"
+
+#include <QImageReader>
+#include <algorithm>
+#include <cmath>
+
+#include "annotation/editor/look/BackdropDrawing.h"
+#include "annotation/engine/BoundedImageCache.h"
+
+namespace annotation {
+
+namespace {
+
+std::optional<QImage> decodeThumbnail(const std::filesystem::path& file, int maxPixelSize) {
+    QImageReader reader(QString::fromStdString(file.string()));
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > maxPixelSize) {
+        size.scale(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio);
+        reader.setScaledSize(size.expandedTo(QSize(1, 1)));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+AnnotationWallpaperPreviewCache& AnnotationWallpaperPreviewCache::shared() {
+    static AnnotationWallpaperPreviewCache cache(BoundedImageCache::wallpaperPreviews());
+    return cache;
+}
+
+AnnotationWallpaperPreviewCache::AnnotationWallpaperPreviewCache(
+    std::shared_ptr<BoundedImageCache> images)
+    : m_images(std::move(images)),
+      m_decoder("com.quorvian.kestrelcapture.wallpaper-preview.decoder") {}
+
+AnnotationWallpaperPreviewCache::~AnnotationWallpaperPreviewCache() { m_decoder.drain(); }
+
+std::size_t AnnotationWallpaperPreviewCache::decodeCount() const {
+    std::lock_guard guard(m_lock);
+    return m_decodes;
+}
+
+void AnnotationWallpaperPreviewCache::image(const std::filesystem::path& file, double maxPixelSize,
+                                            foundation::CancellationToken token,
+                                            Completion completion) {
+    if (token.isCancelled()) {
+        completion(std::nullopt);
+        return;
+    }
+    const std::uint64_t epoch = m_images->epoch();
+    const std::string cacheKey = wallpaperCacheKey(file, maxPixelSize);
+    if (auto hit = m_images->image(cacheKey)) {
+        completion(std::move(hit));
+        return;
+    }
+    const std::string flightKey = std::to_string(epoch) + ":" + cacheKey;
+    {
+        std::lock_guard guard(m_lock);
+        auto [it, fresh] = m_inFlight.try_emplace(flightKey);
+        it->second.waiters.push_back({std::move(token), std::move(completion)});
+        if (!fresh) return;
+    }
+    const int size = std::max(1, int(std::ceil(maxPixelSize)));
+    m_decoder.async([this, flightKey, cacheKey, file, size, epoch] {
+        decode(flightKey, cacheKey, file, size, epoch);
+    });
+}
+
+void AnnotationWallpaperPreviewCache::decode(const std::string& flightKey,
+                                             const std::string& cacheKey,
+                                             const std::filesystem::path& file, int maxPixelSize,
+                                             std::uint64_t epoch) {
+    std::optional<QImage> image;
+    // A purge since the request makes the work pointless: nothing is read.
+    if (m_images->epoch() == epoch) {
+        image = decodeThumbnail(file, maxPixelSize);
+        std::lock_guard guard(m_lock);
+        ++m_decodes;
+    }
+    std::vector<Waiter> waiters;
+    {
+        std::lock_guard guard(m_lock);
+        if (auto it = m_inFlight.find(flightKey); it != m_inFlight.end()) {
+            waiters = std::move(it->second.waiters);
+            m_inFlight.erase(it);
+        }
+    }
+    bool stored = false;
+    for (Waiter& waiter : waiters) {
+        if (waiter.token.isCancelled()) {
+            waiter.completion(std::nullopt);
+            continue;
+        }
+        if (image && !stored) {
+            m_images->insert(*image, cacheKey,
+                             std::int64_t(image->bytesPerLine()) * image->height(), epoch);
+            stored = true;
+        }
+        waiter.completion(image);
+    }
+}
+
+}  // namespace annotation

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QPointF>
+#include <vector>
+
+#include "annotation/editor/look/AnnotationBackgroundSettings.h"
+#include "annotation/editor/look/AnnotationShadowStyle.h"
+
+class QPainter;
+
+namespace annotation {
+
+struct AnnotationScreenshotFrameGeometry;
+
+// The card behind the picture: its shadow (when `castsShadow`), the border fill and the frame
+// chrome. Pure drawing into the painter's y-down space.
+void drawCard(QPainter& painter, const AnnotationBackgroundSettings& settings,
+              const AnnotationScreenshotFrameGeometry& geometry, bool isDark, bool castsShadow);
+
+// The ground shadow of the closed polygon through `points` (fewer than three draw nothing).
+void drawProjectedShadow(QPainter& painter, const std::vector<QPointF>& points,
+                         const AnnotationShadowParameters& parameters);
+
+// The black shadow of `shape` moved down and blurred, never drawn inside `hole` when given.
+// The blur is a Gaussian of deviation `radius`; large ones are made at a reduced resolution
+// (factor `shadowReduction`) and scaled up.
+void drawShapeShadow(QPainter& painter, const QPainterPath& shape,
+                     const AnnotationShadowParameters& parameters, const QPainterPath* hole);
+// The reduction factor for a shadow of `radius`: 1 (drawn at full size) below 7.5, then
+// radius / 5 up to 8.
+double shadowReduction(double radius);
+
+}  // namespace annotation

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <expected>
+#include <optional>
+#include <string_view>
+
+#include "annotation/editor/look/AnnotationBackgroundSettings.h"
+
+namespace annotation {
+
+struct AnnotationCameraProjection;
+
+enum class AnnotationMockupEffectsError { progressiveBlurFailed, cameraProjectionFailed };
+std::string_view describe(AnnotationMockupEffectsError error);
+
+// The progressive blur over the whole image (y down): sharp in the focus, blurred towards the
+// edges in three Gaussian levels blended by the mask, edge pixels repeated outward. Returns the
+// very same image when the blur isn't present.
+std::expected<QImage, AnnotationMockupEffectsError> applyProgressiveBlur(
+    const QImage& image, const AnnotationProgressiveBlurSettings& settings);
+
+// Warps `sourceRect` of the plane (the image's pixel (0, 0) lies at its top-left) to where the
+// projection's forward mapping puts it, in an output of `outputSize`, bilinearly; transparent
+// outside the card. Only the output under `contentRect` (plane coordinates, the part of the
+// source that isn't transparent; all of it when absent) is computed. Rows are split over the
+// effect threads.
+std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
+    const QImage& image, const AnnotationCameraProjection& projection, const QRectF& sourceRect,
+    QSize outputSize, std::optional<QRectF> contentRect = std::nullopt);
+
+// How many threads the per-frame effects may use (at least 1; the processor count by default).
+void setEffectThreadCount(int count);
+int effectThreadCount();
+
+}  // namespace annotation
