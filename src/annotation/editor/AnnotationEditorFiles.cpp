@@ -5,6 +5,7 @@
 #include "annotation/editor/AnnotationDocument.h"
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/StoredLookConversion.h"
+#include "annotation/editor/look/AnnotatedImageFlattening.h"
 #include "library/HistoryFiles.h"
 #include "library/ScreenshotHistoryStore.h"
 
@@ -169,8 +170,11 @@ void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
         const platform::ImageCodec& codec = m_services.codec;
         foundation::runOffMain(
             foundation::BackgroundTask{m_renderQueue, m_services.poster, m_lifetime.handle()},
-            [render, &codec, base, shapes, look]() {
-                return render ? render(base, shapes, look) : flattenMarksOverPicture(codec, base, shapes);
+            [render, &codec, base, shapes, look]() -> std::expected<fs::path, std::string> {
+                if (render) return render(base, shapes, look);
+                auto flattened = flattenAnnotatedImageToTemporaryPNG(base, shapes, look, codec);
+                if (!flattened) return std::unexpected(describe(flattened.error()));
+                return *flattened;
             },
             [this, snapshot = std::move(snapshot), shapes = std::move(shapes),
              bindings = std::move(bindings), look = std::move(look),

@@ -8,6 +8,7 @@
 #include <QStyleHints>
 
 #include "annotation/editor/look/AnnotationBackgroundMetrics.h"
+#include "annotation/editor/look/BundledWallpapers.h"
 
 namespace annotation {
 
@@ -38,6 +39,7 @@ AnnotationEditorModel::AnnotationEditorModel(AnnotationEditorServices services, 
         if (!bounds) return std::nullopt;
         return Box{bounds->x(), bounds->y(), bounds->width(), bounds->height()};
     });
+    if (!m_services.resolveWallpaper) m_services.resolveWallpaper = BundledWallpapers::resolvedURL;
     m_smartRedactionKinds = readSmartRedactionKinds(m_services.defaults);
     m_smartRedactionCover = readSmartRedactionCover(m_services.defaults);
 }

@@ -50,11 +50,12 @@ struct AnnotationEditorServices {
     foundation::MainThreadPoster& poster;
     // Where saves go; without it a save fails.
     library::ScreenshotHistoryStore* history = nullptr;
-    // Nothing given: the marks are drawn over the picture (see flattenMarksOverPicture).
+    // Nothing given: the look's flattening into the private temporary folder.
     FlattenRenderer render;
     // The look last used on an edited screenshot, and the active saved look.
     std::function<std::optional<StoredBackground>()> rememberedLook;
     std::function<std::optional<SavedLook>()> activeSavedLook;
+    // Nothing given: a missing built-in wallpaper is found in this copy of the program.
     WallpaperResolver resolveWallpaper;
     // Finds private details for smart redaction; without it a scan finds nothing.
     SensitiveRegionDetector detectSensitiveRegions;
@@ -65,11 +66,5 @@ struct AnnotationEditorServices {
     std::function<double()> uptime;
     std::function<double()> doubleClickInterval;
 };
-
-// The stand-in flattening: the picture, upright, with every mark drawn over it; the look is not
-// drawn. Any thread.
-std::expected<std::filesystem::path, std::string> flattenMarksOverPicture(
-    const platform::ImageCodec& codec, const std::filesystem::path& base,
-    const std::vector<AnnoShape>& shapes);
 
 }  // namespace annotation
