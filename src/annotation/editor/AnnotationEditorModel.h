@@ -199,8 +199,34 @@ public:
     void setTextIsItalic(bool italic);
     void setTextIsUnderline(bool underline);
     void setTextAlignment(TextAlignment alignment);
+    void toggleTextBold();
+    void toggleTextItalic();
+    void toggleTextUnderline();
     void saveStylePreset();
     void applyStoredStylePreset();
+
+    // --- style targets ---------------------------------------------------------------------
+    // The tool of the first selected mark; else the selected tool, nothing for `select`.
+    std::optional<AnnotationTool> styleTargetTool() const;
+    // Which controls apply: any selected mark that takes the style, else the tool's marks.
+    bool usesColor() const;
+    bool usesMarkerColor() const;
+    bool usesStrokeWidth() const;
+    bool usesArrowCurve() const;
+    bool usesArrowHeads() const;
+    bool usesRoundedCorners() const;
+    bool usesLineDash() const;
+    bool usesMagnifierZoom() const;
+    bool usesNumberedSteps() const;
+    bool usesRedactionDensity() const;
+    // The one selected mark when it is text (plain or callout).
+    std::optional<AnnoShape> selectedTextShape() const;
+    bool showsTextStyle() const;
+    double displayedTextFontSize() const;
+    AnnoFontFamily displayedTextFontFamily() const;
+    bool displayedTextIsBold() const;
+    bool displayedTextIsItalic() const;
+    bool displayedTextIsUnderline() const;
 
     // --- numbered steps --------------------------------------------------------------------
     std::int64_t displayedStepNumber() const;

@@ -212,43 +212,49 @@ void AnnotationEditorModel::setTextFontFamily(AnnoFontFamily family) {
     assign(m_textFontFamily, family, EditorProperty::textFontFamily);
     updateEngineStyle([&](AnnoCurrentStyle& style) { style.currentFontFamily = family; });
     saveStylePreset();
-    m_engine.setSelectedFontFamily(family);
+    if (selectedTextShape()) m_engine.setSelectedFontFamily(family);
 }
 
 void AnnotationEditorModel::setTextFontSize(double size) {
     if (!std::isfinite(size)) return;
+    size = std::max(4.0, size);
     assign(m_textFontSize, size, EditorProperty::textFontSize);
     updateEngineStyle([&](AnnoCurrentStyle& style) { style.currentTextFontSize = size; });
     saveStylePreset();
-    m_engine.setSelectedTextFontSize(size);
+    if (selectedTextShape()) m_engine.setSelectedTextFontSize(size);
 }
 
 void AnnotationEditorModel::setTextIsBold(bool bold) {
     assign(m_textIsBold, bold, EditorProperty::textIsBold);
     updateEngineStyle([&](AnnoCurrentStyle& style) { style.currentTextIsBold = bold; });
     saveStylePreset();
-    m_engine.setSelectedTextBold(bold);
+    if (selectedTextShape()) m_engine.setSelectedTextBold(bold);
 }
 
 void AnnotationEditorModel::setTextIsItalic(bool italic) {
     assign(m_textIsItalic, italic, EditorProperty::textIsItalic);
     updateEngineStyle([&](AnnoCurrentStyle& style) { style.currentTextIsItalic = italic; });
     saveStylePreset();
-    m_engine.setSelectedTextItalic(italic);
+    if (selectedTextShape()) m_engine.setSelectedTextItalic(italic);
 }
 
 void AnnotationEditorModel::setTextIsUnderline(bool underline) {
     assign(m_textIsUnderline, underline, EditorProperty::textIsUnderline);
     updateEngineStyle([&](AnnoCurrentStyle& style) { style.currentTextIsUnderline = underline; });
     saveStylePreset();
-    m_engine.setSelectedTextUnderline(underline);
+    if (selectedTextShape()) m_engine.setSelectedTextUnderline(underline);
 }
+
+void AnnotationEditorModel::toggleTextBold() { setTextIsBold(!displayedTextIsBold()); }
+void AnnotationEditorModel::toggleTextItalic() { setTextIsItalic(!displayedTextIsItalic()); }
+void AnnotationEditorModel::toggleTextUnderline() { setTextIsUnderline(!displayedTextIsUnderline()); }
 
 void AnnotationEditorModel::setTextAlignment(TextAlignment alignment) {
     assign(m_textAlignment, alignment, EditorProperty::textAlignment);
     const TextAlign align = engineAlign(alignment);
     updateEngineStyle([&](AnnoCurrentStyle& style) { style.currentTextAlign = align; });
     saveStylePreset();
+    if (!selectedTextShape()) return;
     m_engine.setSelectedTextAlign(align == TextAlign::middle ? Qt::AlignHCenter
                                   : align == TextAlign::end  ? Qt::AlignRight
                                                              : Qt::AlignLeft);
