@@ -95,6 +95,15 @@ std::optional<PixelSize> imagePixelSize(const fs::path& url) {
     return PixelSize{static_cast<double>(size.width()), static_cast<double>(size.height())};
 }
 
+std::optional<PixelSize> uprightImagePixelSize(const fs::path& url) {
+    QImageReader reader(qtPath(url));
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid()) return std::nullopt;
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) size.transpose();
+    return PixelSize{static_cast<double>(size.width()), static_cast<double>(size.height())};
+}
+
 std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url) {
     const std::string name = "“" + url.filename().string() + "”";
     std::error_code error;

@@ -61,6 +61,9 @@ struct PixelSize {
 
 // The stored pixel size of an image file, read from its header without decoding the picture.
 std::optional<PixelSize> imagePixelSize(const fs::path& url);
+// The same as the picture shows upright: width and height swapped when its orientation tag
+// turns it by a quarter. The size every decode of the picture (previews, crops) has.
+std::optional<PixelSize> uprightImagePixelSize(const fs::path& url);
 
 // The pixel size of a picture about to enter the history, read from its header, or a sentence
 // for the user on why it can't enter: the file is missing or unreadable, it isn't a picture

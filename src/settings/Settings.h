@@ -52,6 +52,14 @@ inline constexpr ChoiceSetting<ScreenshotExportFormat> exportFormat{"exportForma
 // Absent or empty: the default export folder.
 inline constexpr TextSetting exportDirectoryPath{"exportDirectoryPath"};
 
+// Screenshot editor
+// The remembered tool and style of the editor, a JSON-encoded annotation::AnnotationStylePreset.
+inline constexpr DataSetting annotationStylePreset{"annotationStylePreset"};
+// Smart redaction: the kinds of detail to cover (an array of case names; absent: all but
+// amounts) and the cover style's case name (absent: blur).
+inline constexpr JsonSetting smartRedactionKinds{"smartRedaction.hiddenKinds.v1"};
+inline constexpr TextSetting smartRedactionCover{"smartRedaction.cover.v1"};
+
 // Calls `visit` with every entry above, so checks can run over the whole table. A new entry
 // goes here too.
 template <typename Visitor>
@@ -81,6 +89,9 @@ constexpr void forEachSetting(Visitor&& visit) {
     visit(recordingShowsOwnControls);
     visit(exportFormat);
     visit(exportDirectoryPath);
+    visit(annotationStylePreset);
+    visit(smartRedactionKinds);
+    visit(smartRedactionCover);
 }
 
 }  // namespace settings

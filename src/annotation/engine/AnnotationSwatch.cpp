@@ -1,8 +1,13 @@
 #include "annotation/engine/AnnotationSwatch.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+
+#include <QColor>
 
 #include "annotation/engine/FiniteCoding.h"
 
@@ -14,6 +19,58 @@ AnnotationSwatch AnnotationSwatch::defaultRed() { return {"red", "Red", 0.97, 0.
 
 AnnotationSwatch AnnotationSwatch::defaultWhite() {
     return {"white", "White", 0.96, 0.96, 0.96, 1};
+}
+
+namespace {
+
+const std::array<AnnotationSwatch, 10> kPalette{{
+    {"black", "Black", 0.02, 0.02, 0.024, 1},
+    {"red", "Red", 0.97, 0.22, 0.2, 1},
+    {"orange", "Orange", 1.0, 0.53, 0.08, 1},
+    {"yellow", "Yellow", 1.0, 0.82, 0.18, 1},
+    {"green", "Green", 0.18, 0.72, 0.36, 1},
+    {"turquoise", "Turquoise", 0.2, 0.77, 0.72, 1},
+    {"blue", "Blue", 0.18, 0.48, 1.0, 1},
+    {"purple", "Purple", 0.55, 0.3, 0.95, 1},
+    {"pink", "Pink", 1.0, 0.18, 0.43, 1},
+    {"white", "White", 0.96, 0.96, 0.96, 1},
+}};
+
+const std::array<AnnotationSwatch, 6> kMarkerPalette{
+    kPalette[3], kPalette[4], kPalette[5], kPalette[8], kPalette[2], kPalette[7],
+};
+
+double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
+
+// The component times 255, truncated toward zero; far outside 0…1 it is held at ±2^53 so the
+// conversion to an integer stays defined.
+long long truncatedByte(double component) {
+    constexpr double kLimit = 9007199254740992.0;
+    return static_cast<long long>(std::clamp(std::trunc(component * 255), -kLimit, kLimit));
+}
+
+}  // namespace
+
+AnnotationSwatch AnnotationSwatch::defaultMarker() { return kPalette[3]; }
+
+std::span<const AnnotationSwatch> AnnotationSwatch::palette() { return kPalette; }
+
+std::span<const AnnotationSwatch> AnnotationSwatch::markerPalette() { return kMarkerPalette; }
+
+AnnotationSwatch AnnotationSwatch::custom(double red, double green, double blue, double alpha) {
+    AnnotationSwatch swatch{"", "Custom", finiteOrZero(red), finiteOrZero(green),
+                            finiteOrZero(blue), finiteOrZero(alpha)};
+    swatch.id = "custom-" + std::to_string(truncatedByte(swatch.red)) + "-" +
+                std::to_string(truncatedByte(swatch.green)) + "-" +
+                std::to_string(truncatedByte(swatch.blue)) + "-" +
+                std::to_string(truncatedByte(swatch.alpha));
+    return swatch;
+}
+
+AnnotationSwatch AnnotationSwatch::custom(const QColor& color) {
+    QColor srgb = color.toRgb();
+    if (!srgb.isValid()) srgb = color;
+    return custom(srgb.redF(), srgb.greenF(), srgb.blueF(), srgb.alphaF());
 }
 
 AnnoColor AnnotationSwatch::contrastColor() const {

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <expected>
+#include <span>
 #include <string>
+
+class QColor;
 
 #include "annotation/engine/AnnoColor.h"
 #include "foundation/JsonCoding.h"
@@ -24,6 +27,18 @@ struct AnnotationSwatch {
 
     static AnnotationSwatch defaultRed();    // the default of most property records
     static AnnotationSwatch defaultWhite();  // the default lens colour
+    static AnnotationSwatch defaultMarker();  // yellow, the default marker colour
+
+    // The ten named colours of the colour grids, black first and white last.
+    static std::span<const AnnotationSwatch> palette();
+    // The six marker colours: yellow, green, turquoise, pink, orange, purple.
+    static std::span<const AnnotationSwatch> markerPalette();
+    // A colour picked outside the palette. Its id is "custom-" and the components times 255,
+    // each truncated toward zero, joined by "-" (red, green, blue, alpha); the title is
+    // "Custom". A component that is not finite is taken as 0, so the id is always a number.
+    static AnnotationSwatch custom(double red, double green, double blue, double alpha);
+    // The same from a colour of the colour dialog, converted to sRGB first.
+    static AnnotationSwatch custom(const QColor& color);
 
     AnnoColor color() const { return {red, green, blue, alpha}; }
     bool isLight() const { return isLightColor(red, green, blue); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "foundation/JsonCoding.h"
@@ -26,6 +28,28 @@ enum class AnnotationTool {
     callout,
     magnifier,
 };
+
+inline constexpr std::array kAllAnnotationTools{
+    AnnotationTool::select,     AnnotationTool::rectangle, AnnotationTool::filledRectangle,
+    AnnotationTool::ellipse,    AnnotationTool::line,      AnnotationTool::arrow,
+    AnnotationTool::freehand,   AnnotationTool::numberedCircle, AnnotationTool::text,
+    AnnotationTool::highlight,  AnnotationTool::pixelate,  AnnotationTool::blur,
+    AnnotationTool::marker,     AnnotationTool::callout,   AnnotationTool::magnifier,
+};
+
+// The stored name (the case name); `toolFromRawValue` matches it exactly, case and all.
+std::string_view rawValue(AnnotationTool tool);
+std::optional<AnnotationTool> toolFromRawValue(std::string_view raw);
+// The name shown to the user ("Pen" for freehand).
+std::string_view title(AnnotationTool tool);
+// The tooltip sentence: the title, except for the tools that need explaining.
+std::string_view help(AnnotationTool tool);
+// The symbol name of the tool's tile.
+std::string_view systemImage(AnnotationTool tool);
+// The label of the key that picks the tool ("⇧R" for the filled rectangle).
+std::string_view shortcut(AnnotationTool tool);
+// The tools that make pixelate and blur covers; their strength is the redaction density.
+bool isRedaction(AnnotationTool tool);
 
 }  // namespace annotation
 

@@ -1,0 +1,248 @@
+// Loading a screenshot into the editor model, unloading it, and saving it.
+
+#include <system_error>
+
+#include "annotation/editor/AnnotationDocument.h"
+#include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/StoredLookConversion.h"
+#include "annotation/editor/look/AnnotatedImageFlattening.h"
+#include "library/HistoryFiles.h"
+#include "library/ScreenshotHistoryStore.h"
+
+namespace annotation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool fileExists(const fs::path& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
+}
+
+}  // namespace
+
+void AnnotationEditorModel::setImageSize(QSizeF size) {
+    assign(m_imageSize, size, EditorProperty::imageSize);
+}
+
+void AnnotationEditorModel::setPreviewFrom(const std::optional<fs::path>& url) {
+    const double longest = std::max(m_imageSize.width(), m_imageSize.height());
+    assign(m_isPreviewDownscaled, longest > kPreviewImageMaxPixelSize,
+           EditorProperty::isPreviewDownscaled);
+    QImage preview = url ? library::downsampledImage(*url, kPreviewImageMaxPixelSize) : QImage();
+    // Pictures compare as objects: a new preview always notifies, a null one stays silent.
+    if (preview.isNull() && m_previewImage.isNull()) return;
+    m_previewImage = std::move(preview);
+    emit propertyChanged(EditorProperty::previewImage);
+}
+
+void AnnotationEditorModel::addOwnedFile(const fs::path& url) {
+    m_ownedCropURLs.insert(url);
+    emit propertyChanged(EditorProperty::ownedCropURLs);
+}
+
+void AnnotationEditorModel::removeOwnedCropFiles() {
+    for (const fs::path& url : m_ownedCropURLs) {
+        std::error_code ignored;
+        fs::remove(url, ignored);
+    }
+    m_ownedCropURLs.clear();
+    emit propertyChanged(EditorProperty::ownedCropURLs);
+}
+
+void AnnotationEditorModel::setCropStacks(std::vector<CropSnapshot> undo, std::vector<CropSnapshot> redo) {
+    m_cropUndoStack = std::move(undo);
+    emit propertyChanged(EditorProperty::cropUndoStack);
+    m_cropRedoStack = std::move(redo);
+    emit propertyChanged(EditorProperty::cropRedoStack);
+}
+
+void AnnotationEditorModel::load(const fs::path& url) {
+    cancelSmartRedaction();
+    removeOwnedCropFiles();
+    applyStoredStylePreset();
+    resetCanvasViewport();
+    assign(m_sourceURL, std::optional(url), EditorProperty::sourceURL);
+
+    const std::optional<AnnotationDocument> document = readAnnotationDocument(url);
+    const fs::path base = library::baseImageURL(url);
+    fs::path picture = url;
+    if (document && document->version > 1 && fileExists(base)) {
+        picture = base;
+        setBackgroundSettings(annotation::backgroundSettings(document->background, m_services.resolveWallpaper));
+        setAppliedBackgroundPresetID(std::nullopt);
+    } else if (document) {
+        setBackgroundSettings(annotation::backgroundSettings(document->background, m_services.resolveWallpaper));
+        setAppliedBackgroundPresetID(std::nullopt);
+    } else {
+        AnnotationBackgroundSettings look;
+        std::optional<SavedLook> saved =
+            m_services.activeSavedLook ? m_services.activeSavedLook() : std::nullopt;
+        if (auto remembered = m_services.rememberedLook ? m_services.rememberedLook() : std::nullopt) {
+            look = annotation::backgroundSettings(*remembered, m_services.resolveWallpaper);
+        } else if (saved) {
+            look = annotation::backgroundSettings(saved->background, m_services.resolveWallpaper);
+        }
+        look.watermark.isEnabled = false;
+        setBackgroundSettings(std::move(look));
+        setAppliedBackgroundPresetID(saved ? std::optional(saved->id) : std::nullopt);
+    }
+
+    assign(m_baseImageURL, std::optional(picture), EditorProperty::baseImageURL);
+    const auto size = library::uprightImagePixelSize(picture);
+    setImageSize(size ? QSizeF(size->width, size->height) : QSizeF());
+    setPreviewFrom(picture);
+    m_engine.setViewport({Box{}, m_imageSize.width(), m_imageSize.height()});
+    if (document) {
+        m_engine.replaceDocument(document->shapes, document->bindings);
+    } else {
+        m_engine.replaceDocument({}, {});
+    }
+    m_engine.setTool(m_selectedTool);
+
+    assign(m_isCropping, false, EditorProperty::isCropping);
+    assign(m_cropRect, QRectF(0, 0, 1, 1), EditorProperty::cropRect);
+    assign(m_cropAspect, CropAspectRatio::freeform, EditorProperty::cropAspect);
+    setCropStacks({}, {});
+    setErrorMessage(std::nullopt);
+    assign(m_smartRedactionRegions, {}, EditorProperty::smartRedactionRegions);
+    assign(m_smartRedactionScanURL, std::optional<fs::path>(), EditorProperty::smartRedactionScanURL);
+    assign(m_smartRedactionShapeIDs, AnnoShapeIDSet{}, EditorProperty::smartRedactionShapeIDs);
+    if (m_previewImage.isNull() || m_imageSize.isEmpty()) {
+        setErrorMessage(std::string("Unable to load screenshot."));
+    }
+    markSaved(currentEditSnapshot());
+}
+
+void AnnotationEditorModel::reset() {
+    cancelSmartRedaction();
+    markSaved(std::nullopt);
+    assign(m_sourceURL, std::optional<fs::path>(), EditorProperty::sourceURL);
+    assign(m_baseImageURL, std::optional<fs::path>(), EditorProperty::baseImageURL);
+    if (!m_previewImage.isNull()) {
+        m_previewImage = QImage();
+        emit propertyChanged(EditorProperty::previewImage);
+    }
+    setImageSize(QSizeF());
+    assign(m_isPreviewDownscaled, false, EditorProperty::isPreviewDownscaled);
+    assign(m_isCropping, false, EditorProperty::isCropping);
+    setCropStacks({}, {});
+    m_engine.replaceDocument({}, {});
+    removeOwnedCropFiles();
+}
+
+EditSnapshot AnnotationEditorModel::currentEditSnapshot() const {
+    return {m_baseImageURL, m_engine.document().shapes(), m_engine.document().bindings(),
+            storedBackground(m_backgroundSettings)};
+}
+
+bool AnnotationEditorModel::hasUnsavedChanges() const {
+    if (!m_sourceURL || !m_savedSnapshot) return false;
+    return currentEditSnapshot() != *m_savedSnapshot;
+}
+
+void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
+    if (m_isCommitting) {
+        done(std::unexpected(EditorSaveError{EditorSaveError::Kind::alreadySaving,
+                                             "A save is already running."}));
+        return;
+    }
+    if (!m_sourceURL) {
+        done(std::optional<fs::path>());
+        return;
+    }
+    assign(m_isCommitting, true, EditorProperty::isCommitting);
+    EditSnapshot snapshot = currentEditSnapshot();
+    const fs::path base = m_baseImageURL.value_or(*m_sourceURL);
+    std::vector<AnnoShape> shapes = snapshot.shapes;
+    std::vector<ArrowBinding> bindings = snapshot.bindings;
+    AnnotationBackgroundSettings look = m_backgroundSettings;
+    const bool hasContent = !shapes.empty() || look.hasEffects() || !m_cropUndoStack.empty();
+
+    const auto finish = [this, &done](SaveResult result) {
+        assign(m_isCommitting, false, EditorProperty::isCommitting);
+        done(std::move(result));
+    };
+
+    if (hasContent) {
+        FlattenRenderer render = m_services.render;
+        const platform::ImageCodec& codec = m_services.codec;
+        foundation::runOffMain(
+            foundation::BackgroundTask{m_renderQueue, m_services.poster, m_lifetime.handle()},
+            [render, &codec, base, shapes, look]() -> std::expected<fs::path, std::string> {
+                if (render) return render(base, shapes, look);
+                auto flattened = flattenAnnotatedImageToTemporaryPNG(base, shapes, look, codec);
+                if (!flattened) return std::unexpected(describe(flattened.error()));
+                return *flattened;
+            },
+            [this, snapshot = std::move(snapshot), shapes = std::move(shapes),
+             bindings = std::move(bindings), look = std::move(look),
+             done = std::move(done)](std::expected<fs::path, std::string> rendered) mutable {
+                finishSave(std::move(snapshot), std::move(rendered), std::move(shapes),
+                           std::move(bindings), std::move(look), done);
+            });
+        return;
+    }
+
+    if (fileExists(annotationDocumentURL(*m_sourceURL))) {
+        if (!m_services.history) {
+            finish(std::unexpected(EditorSaveError{EditorSaveError::Kind::noHistory,
+                                                   "The history is not available."}));
+            return;
+        }
+        auto out = m_services.history->revertToBaseImage(*m_sourceURL);
+        if (!out) {
+            finish(std::unexpected(EditorSaveError{EditorSaveError::Kind::historyFailed,
+                                                   out.error().description}));
+            return;
+        }
+        assign(m_baseImageURL, std::optional(*out), EditorProperty::baseImageURL);
+        snapshot.baseImageURL = *out;
+        markSaved(std::move(snapshot));
+        finish(std::optional(*out));
+        return;
+    }
+    markSaved(currentEditSnapshot());
+    finish(std::optional<fs::path>());
+}
+
+void AnnotationEditorModel::finishSave(EditSnapshot snapshot,
+                                       std::expected<fs::path, std::string> rendered,
+                                       std::vector<AnnoShape> shapes, std::vector<ArrowBinding> bindings,
+                                       AnnotationBackgroundSettings look,
+                                       const std::function<void(SaveResult)>& done) {
+    const auto fail = [&](EditorSaveError::Kind kind, std::string description) {
+        if (rendered) {
+            std::error_code ignored;
+            fs::remove(*rendered, ignored);
+        }
+        assign(m_isCommitting, false, EditorProperty::isCommitting);
+        done(std::unexpected(EditorSaveError{kind, std::move(description)}));
+    };
+    if (!rendered) return fail(EditorSaveError::Kind::renderFailed, rendered.error());
+    if (!m_services.history) {
+        return fail(EditorSaveError::Kind::noHistory, "The history is not available.");
+    }
+    AnnotationDocument document{AnnotationDocument::kCurrentVersion, "", std::move(shapes),
+                                std::move(bindings), storedBackground(look)};
+    auto bytes = encodeAnnotationDocument(document);
+    if (!bytes) return fail(EditorSaveError::Kind::encodeFailed, bytes.error().description);
+    const fs::path base = snapshot.baseImageURL.value_or(*m_sourceURL);
+    auto out = m_services.history->saveAnnotatedScreenshot(*m_sourceURL, base, *rendered, *bytes);
+    if (!out) return fail(EditorSaveError::Kind::historyFailed, out.error().description);
+    std::error_code ignored;
+    fs::remove(*rendered, ignored);
+
+    // A save that imported the picture goes on with the copy, so a later save doesn't
+    // import the outside file once more.
+    assign(m_sourceURL, std::optional(*out), EditorProperty::sourceURL);
+    const fs::path savedBase = library::baseImageURL(*out);
+    assign(m_baseImageURL, std::optional(savedBase), EditorProperty::baseImageURL);
+    snapshot.baseImageURL = savedBase;
+    markSaved(std::move(snapshot));
+    assign(m_isCommitting, false, EditorProperty::isCommitting);
+    done(std::optional(*out));
+}
+
+}  // namespace annotation

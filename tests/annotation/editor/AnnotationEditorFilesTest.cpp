@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QImageWriter>
+
+#include "annotation/editor/AnnotationDocument.h"
+#include "annotation/editor/EditorModelFixture.h"
+#include "annotation/engine/ShapeFixtures.h"
+#include "library/HistoryFiles.h"
+
+namespace annotation {
+namespace {
+
+namespace fs = std::filesystem;
+
+void addMarks(AnnotationEditorModel& model) {
+    model.engine().replaceDocument(
+        {rectangleAt("r", 20, 20, 100, 60), arrowAt("a", {10, 10}, {200, 150}),
+         shapeAt("s", 300, 200, NumberedProps{.value = 1, .diameter = 30})},
+        {bindingOf("a", "r", ArrowTerminal::end)});
+}
+
+TEST_F(EditorModelTest, SaveWritesThreeFilesAndReloadMakesThemEditable) {
+    const fs::path shot = capture();
+    m_model->load(shot);
+    EXPECT_FALSE(m_model->errorMessage());
+    EXPECT_EQ(m_model->imageSize(), QSizeF(400, 300));
+    EXPECT_FALSE(m_model->hasUnsavedChanges());
+
+    addMarks(*m_model);
+    AnnotationBackgroundSettings look;
+    look.style = AnnotationBackgroundStyle::solid({"c", "Custom", 0.2, 0.4, 0.6, 1});
+    m_model->setBackgroundSettings(look);
+    EXPECT_TRUE(m_model->hasUnsavedChanges());
+
+    const auto saved = saveAndWait();
+    ASSERT_TRUE(saved) << saved.error().description;
+    ASSERT_TRUE(*saved);
+    EXPECT_EQ(**saved, shot);
+    EXPECT_TRUE(fs::exists(library::baseImageURL(shot)));
+    EXPECT_TRUE(fs::exists(annotationDocumentURL(shot)));
+    EXPECT_EQ(m_model->baseImageURL(), library::baseImageURL(shot));
+    EXPECT_FALSE(m_model->hasUnsavedChanges());
+    EXPECT_FALSE(m_model->isCommitting());
+    EXPECT_TRUE(m_history->items().front().hasEdits);
+
+    auto reopened = makeModel();
+    reopened->load(shot);
+    EXPECT_EQ(reopened->engine().document().shapes(), m_model->engine().document().shapes());
+    EXPECT_EQ(reopened->engine().document().bindings(), m_model->engine().document().bindings());
+    EXPECT_EQ(reopened->backgroundSettings(), look);
+    EXPECT_EQ(reopened->baseImageURL(), library::baseImageURL(shot));
+    EXPECT_EQ(reopened->sourceURL(), shot);
+    EXPECT_FALSE(reopened->hasUnsavedChanges());
+    EXPECT_TRUE(reopened->engine().undoStack().empty());
+
+    // Everything taken away again: the save puts the unedited picture back.
+    reopened->engine().replaceDocument({}, {});
+    reopened->setBackgroundSettings({});
+    std::optional<AnnotationEditorModel::SaveResult> result;
+    reopened->save([&](AnnotationEditorModel::SaveResult r) { result = std::move(r); });
+    ASSERT_TRUE(result && *result && **result);
+    EXPECT_FALSE(fs::exists(library::baseImageURL(shot)));
+    EXPECT_FALSE(fs::exists(annotationDocumentURL(shot)));
+    EXPECT_EQ(reopened->baseImageURL(), shot);
+    EXPECT_FALSE(reopened->hasUnsavedChanges());
+    EXPECT_FALSE(m_history->items().front().hasEdits);
+}
+
+TEST_F(EditorModelTest, RevertWithoutTheBaseFileChangesNothing) {
+    const fs::path shot = capture();
+    m_model->load(shot);
+    addMarks(*m_model);
+    ASSERT_TRUE(saveAndWait());
+    fs::remove(library::baseImageURL(shot));
+
+    auto reopened = makeModel();
+    reopened->load(shot);  // marks over the flattened screenshot itself
+    EXPECT_EQ(reopened->baseImageURL(), shot);
+    EXPECT_EQ(reopened->engine().document().shapes().size(), 3u);
+    reopened->engine().replaceDocument({}, {});
+    reopened->setBackgroundSettings({});
+    std::optional<AnnotationEditorModel::SaveResult> result;
+    reopened->save([&](AnnotationEditorModel::SaveResult r) { result = std::move(r); });
+    ASSERT_TRUE(result);
+    ASSERT_FALSE(*result);
+    EXPECT_EQ(result->error().kind, EditorSaveError::Kind::historyFailed);
+    EXPECT_TRUE(fs::exists(annotationDocumentURL(shot)));
+    EXPECT_TRUE(reopened->hasUnsavedChanges());
+    EXPECT_FALSE(reopened->isCommitting());
+}
+
+TEST_F(EditorModelTest, NothingToSaveWritesNothing) {
+    const fs::path shot = capture();
+    m_model->load(shot);
+    const auto saved = saveAndWait();
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(*saved);
+    EXPECT_FALSE(fs::exists(annotationDocumentURL(shot)));
+
+    auto empty = makeModel();
+    std::optional<AnnotationEditorModel::SaveResult> result;
+    empty->save([&](AnnotationEditorModel::SaveResult r) { result = std::move(r); });
+    ASSERT_TRUE(result && *result);
+    EXPECT_FALSE(**result);
+    EXPECT_FALSE(empty->hasUnsavedChanges());
+}
+
+TEST_F(EditorModelTest, ASecondSaveWhileRenderingIsRefused) {
+    m_model->load(capture());
+    addMarks(*m_model);
+    std::optional<AnnotationEditorModel::SaveResult> first;
+    std::optional<AnnotationEditorModel::SaveResult> second;
+    m_model->save([&](AnnotationEditorModel::SaveResult r) { first = std::move(r); });
+    EXPECT_TRUE(m_model->isCommitting());
+    // Moved while the first save renders: still unsaved afterwards.
+    m_model->engine().replaceDocument({rectangleAt("late", 1, 1, 5, 5)}, {});
+    m_model->save([&](AnnotationEditorModel::SaveResult r) { second = std::move(r); });
+    ASSERT_TRUE(second && !*second);
+    EXPECT_EQ(second->error().kind, EditorSaveError::Kind::alreadySaving);
+    ASSERT_TRUE(m_poster.waitForPending(1, std::chrono::seconds(20)));
+    m_poster.drain();
+    ASSERT_TRUE(first && *first);
+    EXPECT_TRUE(m_model->hasUnsavedChanges());
+    EXPECT_EQ(readAnnotationDocument(***first)->shapes.size(), 3u);
+}
+
+TEST_F(EditorModelTest, UnreadablePicturesAndDocuments) {
+    writeFile(root() / "notes.png", "just text");
+    m_model->load(root() / "notes.png");
+    EXPECT_EQ(m_model->errorMessage(), "Unable to load screenshot.");
+    EXPECT_FALSE(m_model->hasUnsavedChanges());
+
+    const fs::path shot = capture();
+    writeFile(annotationDocumentURL(shot), "{not json");
+    m_model->load(shot);
+    EXPECT_FALSE(m_model->errorMessage());
+    EXPECT_TRUE(m_model->engine().document().shapes().empty());
+    EXPECT_EQ(m_model->baseImageURL(), shot);
+}
+
+TEST_F(EditorModelTest, LooksOfAScreenshotNeverEdited) {
+    StoredBackground remembered;
+    remembered.padding = 0.2;
+    remembered.watermark = StoredWatermark{true, "draft", 1, 10, 0, 0.5, {}};
+    const foundation::Uuid presetId = foundation::Uuid::make();
+    AnnotationEditorServices services{m_defaults, m_codec, m_poster};
+    services.history = m_history.get();
+    services.rememberedLook = [&] { return std::optional(remembered); };
+    services.activeSavedLook = [&] { return std::optional(SavedLook{presetId, StoredBackground{}}); };
+    AnnotationEditorModel model(std::move(services));
+    model.load(capture());
+    EXPECT_EQ(model.backgroundSettings().padding, 0.2);
+    EXPECT_FALSE(model.backgroundSettings().watermark.isEnabled);
+    EXPECT_EQ(model.appliedBackgroundPresetID(), presetId);
+}
+
+TEST_F(EditorModelTest, PreviewsOfLargePicturesAreDownscaled) {
+    m_model->load(m_history->addScreenshot(makePicture("big.png", 4000, 3000)).value());
+    EXPECT_EQ(m_model->imageSize(), QSizeF(4000, 3000));
+    EXPECT_TRUE(m_model->isPreviewDownscaled());
+    EXPECT_EQ(m_model->previewImage().size(), QSize(2880, 2160));
+}
+
+TEST_F(EditorModelTest, ARotatedJpegLinesUp) {
+    // 60 × 40 pixels stored, shown turned a quarter: 40 × 60 upright.
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const fs::path path = root() / "in" / "turned.jpg";
+    fs::create_directories(path.parent_path());
+    QImageWriter writer(QString::fromStdString(path.string()), "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(image));
+    m_model->load(path);
+    EXPECT_EQ(m_model->imageSize(), QSizeF(40, 60));
+    EXPECT_EQ(m_model->previewImage().size(), QSize(40, 60));
+    m_model->beginCrop();
+    m_model->setCropRect({0, 0, 1, 0.5});
+    m_model->applyCrop();
+    EXPECT_EQ(m_model->imageSize(), QSizeF(40, 30));
+}
+
+TEST_F(EditorModelTest, CropMovesMarksAndUndoesExactly) {
+    const fs::path shot = capture(400, 300);
+    m_model->load(shot);
+    addMarks(*m_model);
+    const auto marks = m_model->engine().document().shapes();
+    m_model->beginCrop();
+    m_model->setCropRect({0.25, 0.5, 0.5, 0.5});
+    EXPECT_EQ(m_model->cropPixelSize(), QSize(200, 150));
+    m_model->applyCrop();
+    EXPECT_FALSE(m_model->isCropping());
+    EXPECT_EQ(m_model->cropRect(), QRectF(0, 0, 1, 1));
+    EXPECT_EQ(m_model->imageSize(), QSizeF(200, 150));
+    EXPECT_EQ(m_model->engine().document().shape({"r"})->x, 20 - 100);
+    EXPECT_EQ(m_model->engine().document().shape({"s"})->y, 200 - 150);
+    EXPECT_EQ(m_model->cropUndoStack().size(), 1u);
+    EXPECT_EQ(m_model->ownedCropURLs().size(), 2u);  // the cut and the copy of the picture
+    EXPECT_TRUE(m_model->hasUnsavedChanges());
+    EXPECT_TRUE(m_model->engine().undoStack().empty());
+
+    m_model->undo();
+    EXPECT_EQ(m_model->imageSize(), QSizeF(400, 300));
+    EXPECT_EQ(m_model->engine().document().shapes(), marks);
+    EXPECT_EQ(m_model->cropRedoStack().size(), 1u);
+    m_model->redo();
+    EXPECT_EQ(m_model->imageSize(), QSizeF(200, 150));
+    EXPECT_EQ(m_model->engine().document().shape({"r"})->x, -80);
+
+    // A crop of the whole picture changes nothing and pushes no history.
+    m_model->beginCrop();
+    m_model->applyCrop();
+    EXPECT_EQ(m_model->cropUndoStack().size(), 1u);
+
+    // Saving keeps the cropped picture as the base file.
+    const auto saved = saveAndWait();
+    ASSERT_TRUE(saved && *saved);
+    EXPECT_EQ(library::uprightImagePixelSize(library::baseImageURL(shot))->width, 200);
+
+    const auto owned = m_model->ownedCropURLs();
+    m_model->reset();
+    for (const auto& file : owned) EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(m_model->hasUnsavedChanges());
+}
+
+TEST_F(EditorModelTest, CropHandlesFollowTheKeysHeld) {
+    m_model->load(capture(1600, 900));
+    m_model->dragCropHandle(CropHandle::left, {0.5, 0.5});
+    EXPECT_EQ(m_model->cropRect(), QRectF(0, 0, 1, 1));  // not cropping
+    m_model->beginCrop();
+    m_model->setCropRect({0.2, 0.2, 0.6, 0.6});
+    m_keys = Qt::ControlModifier | Qt::ShiftModifier;
+    m_model->dragCropHandle(CropHandle::right, {0.9, 0.5});
+    EXPECT_NEAR(m_model->cropRect().left(), 0.1, 1e-9);
+    m_keys = Qt::ShiftModifier;
+    m_model->dragCropHandle(CropHandle::right, {0.85, 0.5});
+    EXPECT_NEAR(m_model->cropRect().left(), 0.1, 1e-9);
+    EXPECT_NEAR(m_model->cropRect().right(), 0.85, 1e-9);
+    m_model->setCropAspect(CropAspectRatio::square);
+    EXPECT_NEAR(m_model->cropRect().width() / m_model->cropRect().height(), 900.0 / 1600, 1e-9);
+}
+
+}  // namespace
+}  // namespace annotation

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "annotation/editor/EditorModelFixture.h"
+#include "settings/Settings.h"
+
+namespace annotation {
+namespace {
+
+class SmartRedactionTest : public EditorModelTest {
+protected:
+    std::unique_ptr<AnnotationEditorModel> modelWithDetector() {
+        AnnotationEditorServices services{m_defaults, m_codec, m_poster};
+        services.history = m_history.get();
+        services.detectSensitiveRegions = [this](const std::filesystem::path&,
+                                                 const foundation::CancellationToken&) {
+            const int call = ++m_scans;
+            return std::vector<SmartRedactionRegion>{
+                {std::to_string(call), QRectF(0.1, 0.2, 0.3, 0.05), SmartRedactionKind::email},
+                {"42", QRectF(0.5, 0.5, 0.1, 0.1 * call), SmartRedactionKind::amount},
+                {"tiny", QRectF(0.5, 0.5, 0.2, 1.5 / 800), SmartRedactionKind::phone},
+            };
+        };
+        return std::make_unique<AnnotationEditorModel>(std::move(services));
+    }
+
+    // Runs the scans queued so far and hands their answers over.
+    void finishScans(int expected = 1) {
+        ASSERT_TRUE(m_poster.waitForPending(expected, std::chrono::seconds(20)));
+        m_poster.drain();
+    }
+
+    std::atomic<int> m_scans = 0;
+};
+
+TEST_F(SmartRedactionTest, CoversAreMadeInPicturePixels) {
+    auto model = modelWithDetector();
+    model->load(m_history->addScreenshot(makePicture("shot.png", 1000, 800)).value());
+    model->setSmartRedactionCover(SmartRedactionCover::bar);
+    const auto bar = model->makeSmartRedactionShape({"", QRectF(0.1, 0.2, 0.3, 0.05), {}});
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->x, 100);
+    EXPECT_EQ(bar->y, 160);
+    const auto& geo = std::get<GeoProps>(bar->kind);
+    EXPECT_EQ(geo.w, 300);
+    EXPECT_EQ(geo.h, 40);
+    EXPECT_EQ(geo.cornerRadius, 8);
+    EXPECT_EQ(geo.fill, AnnoFillStyle::solid);
+    EXPECT_EQ(geo.swatch.id, "black");
+    EXPECT_FALSE(model->makeSmartRedactionShape({"", QRectF(0.1, 0.2, 0.3, 1.5 / 800), {}}));
+    model->setSmartRedactionCover(SmartRedactionCover::pixelate);
+    EXPECT_EQ(std::get<RedactionProps>(model->makeSmartRedactionShape({"", QRectF(0, 0, 0.5, 0.5), {}})->kind).kind,
+              RedactionKind::pixelate);
+    EXPECT_EQ(settings::read(m_defaults, settings::smartRedactionCover), "pixelate");
+}
+
+TEST_F(SmartRedactionTest, ApplyingTwiceReplacesTheCoversInOneUndoStep) {
+    auto model = modelWithDetector();
+    model->load(m_history->addScreenshot(makePicture("shot.png", 1000, 800)).value());
+    model->startSmartRedactionScan();
+    EXPECT_TRUE(model->isSmartRedacting());
+    finishScans();
+    EXPECT_FALSE(model->isSmartRedacting());
+    ASSERT_TRUE(model->hasCurrentSmartRedactionScan());
+    EXPECT_EQ(model->selectedSmartRedactionCount(), 2);  // amounts are not chosen by default
+    EXPECT_EQ(model->smartRedactionCount(SmartRedactionKind::amount), 1);
+
+    EXPECT_EQ(model->applySmartRedaction(), 1);  // the phone number is under 2 pixels high
+    const auto first = model->engine().document().shapes();
+    model->setSmartRedactionKind(SmartRedactionKind::amount, true);
+    EXPECT_EQ(model->applySmartRedaction(), 2);
+    EXPECT_EQ(model->engine().document().shapes().size(), 2u);
+    EXPECT_EQ(model->smartRedactionShapeIDs().size(), 2u);
+    model->engine().undo();
+    EXPECT_EQ(model->engine().document().shapes(), first);
+
+    EXPECT_EQ(model->clearSmartRedactionShapes(), 0);  // the second set is gone with the undo
+    model->setSmartRedactionKind(SmartRedactionKind::email, false);
+    model->setSmartRedactionKind(SmartRedactionKind::amount, false);
+    const auto depth = model->engine().undoStack().size();
+    EXPECT_EQ(model->applySmartRedaction(), 0);
+    EXPECT_EQ(model->engine().undoStack().size(), depth);
+}
+
+TEST_F(SmartRedactionTest, StaleScansAreDropped) {
+    auto model = modelWithDetector();
+    model->load(m_history->addScreenshot(makePicture("shot.png", 1000, 800)).value());
+    model->startSmartRedactionScan();
+    model->startSmartRedactionScan();  // one at a time: ignored
+    model->cancelSmartRedaction();
+    EXPECT_FALSE(model->isSmartRedacting());
+    model->startSmartRedactionScan();
+    // Hand answers over until the newest scan's has come; the cancelled one's never counts.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (model->isSmartRedacting() && std::chrono::steady_clock::now() < deadline) {
+        if (m_poster.waitForPending(1, std::chrono::milliseconds(50))) m_poster.drain();
+    }
+    ASSERT_FALSE(model->isSmartRedacting());
+    ASSERT_TRUE(model->hasCurrentSmartRedactionScan());
+    EXPECT_EQ(model->smartRedactionRegions()[0].text, std::to_string(m_scans.load()));
+
+    // A crop makes the scan stale: nothing counts and nothing is placed.
+    model->beginCrop();
+    model->setCropRect({0, 0, 0.5, 0.5});
+    model->applyCrop();
+    EXPECT_FALSE(model->hasCurrentSmartRedactionScan());
+    EXPECT_EQ(model->selectedSmartRedactionCount(), 0);
+    EXPECT_EQ(model->applySmartRedaction(), 0);
+}
+
+TEST_F(SmartRedactionTest, KindsPreference) {
+    EXPECT_EQ(readSmartRedactionKinds(m_defaults).size(), 7u);
+    writeSmartRedactionKinds(m_defaults, {SmartRedactionKind::phone, SmartRedactionKind::card});
+    EXPECT_EQ(settings::read(m_defaults, settings::smartRedactionKinds)->dump(), R"(["card","phone"])");
+    m_defaults.set("smartRedaction.hiddenKinds.v1", foundation::json::Value::parse(R"(["face","ufo"])"));
+    EXPECT_EQ(readSmartRedactionKinds(m_defaults), std::set{SmartRedactionKind::face});
+}
+
+}  // namespace
+}  // namespace annotation
