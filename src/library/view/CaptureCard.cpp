@@ -18,12 +18,30 @@ namespace {
 
 constexpr double kCornerRadius = 10;
 
-QFont systemFont(double pointSize, QFont::Weight weight = QFont::Normal) {
-    QFont font;
-    font.setPointSizeF(pointSize);
-    font.setWeight(weight);
-    return font;
+QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal) {
+    return ui::interfaceFont(qRound(pixelSize), weight);
 }
+
+}  // namespace
+
+// Everything the card draws over its picture, above the thumbnail child.
+class CaptureCardOverlay : public QWidget {
+public:
+    explicit CaptureCardOverlay(CaptureCard* card) : QWidget(card), m_card(card) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        m_card->paintOverlay(painter);
+    }
+
+private:
+    CaptureCard* m_card;
+};
+
+namespace {
 
 // Captions are plain text: a name such as "<b>x</b>" must never read as markup.
 QString plain(const std::string& text) { return QString::fromStdString(text); }
@@ -37,6 +55,7 @@ CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
     // Clicks on the picture reach the card.
     m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_thumbnail->lower();
+    m_overlay = new CaptureCardOverlay(this);
     m_renameField = new QLineEdit(this);
     m_renameField->hide();
     m_renameField->installEventFilter(this);
@@ -103,11 +122,19 @@ QRectF CaptureCard::copyButtonRect() const {
 void CaptureCard::layoutChildren() {
     const QRectF thumb = thumbnailRect();
     m_thumbnail->setGeometry(thumb.toAlignedRect());
+    m_overlay->setGeometry(rect());
     m_renameField->setGeometry(0, qRound(thumb.bottom() + 6), qRound(m_width), 22);
+    m_renameField->raise();
 }
 
-void CaptureCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void CaptureCard::paintEvent(QPaintEvent*) {}
+
+void CaptureCard::update() {
+    QWidget::update();
+    m_overlay->update();
+}
+
+void CaptureCard::paintOverlay(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     const ui::Appearance look = ui::appearanceFor(this);
     const QColor ink = ui::tokens::ink.resolve(look);

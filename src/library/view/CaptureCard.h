@@ -6,9 +6,11 @@
 #include "library/CaptureLibraryItem.h"
 
 class QLineEdit;
+class QPainter;
 
 namespace library {
 
+class CaptureCardOverlay;
 class CaptureLibraryThumbnail;
 class CaptureLibraryThumbnails;
 
@@ -34,6 +36,8 @@ public:
     bool isHovered() const { return m_hovering; }
     // Whether the hover bar's Copy button shows its title at this card's width.
     bool copyShowsTitle() const;
+    // Repaints the card and what lies over its picture.
+    void update();
 
 signals:
     void selectRequested(Qt::KeyboardModifiers modifiers);
@@ -52,6 +56,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class CaptureCardOverlay;
+    void paintOverlay(QPainter& painter);
     bool showsHoverControls() const { return m_hovering && !m_renaming && !m_selecting; }
     QRectF thumbnailRect() const;
     QRectF primaryButtonRect() const;
@@ -61,6 +67,7 @@ private:
     CaptureLibraryItem m_item;
     CaptureLibraryThumbnail* m_thumbnail = nullptr;
     QLineEdit* m_renameField = nullptr;
+    CaptureCardOverlay* m_overlay = nullptr;
     double m_width = 196;
     bool m_selected = false;
     bool m_selecting = false;

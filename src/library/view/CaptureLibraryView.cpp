@@ -84,10 +84,7 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
     settings->setContentsMargins(24, static_cast<int>(topInset), 24, 16);
     auto* settingsTitle = new QLabel(QStringLiteral("Settings"), m_settingsPage);
     settingsTitle->setTextFormat(Qt::PlainText);
-    QFont titleFont = settingsTitle->font();
-    titleFont.setPointSizeF(17);
-    titleFont.setBold(true);
-    settingsTitle->setFont(titleFont);
+    settingsTitle->setFont(ui::interfaceFont(17, QFont::Bold));
     settings->addWidget(settingsTitle);
     settings->addStretch(1);
     m_pages->addWidget(m_settingsPage);
@@ -156,10 +153,7 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
 
     m_title = new QLabel(bar);
     m_title->setTextFormat(Qt::PlainText);
-    QFont titleFont = m_title->font();
-    titleFont.setPointSizeF(17);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    m_title->setFont(ui::interfaceFont(17, QFont::Bold));
     m_notice = new LibraryNoticePill(m_model, bar);
     m_capsule = new LibrarySelectionCapsule(
         [this](int button) {
@@ -190,6 +184,7 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
 
     m_selectButton = new QPushButton(bar);
     m_selectButton->setFixedHeight(30);
+    m_selectButton->setFont(ui::interfaceFont(13, QFont::Normal));
     m_selectButton->setCursor(Qt::PointingHandCursor);
     connect(m_selectButton, &QPushButton::clicked, this, [this] { setSelecting(!m_selecting); });
     row->addWidget(m_selectButton);
@@ -197,6 +192,7 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     m_search = new QLineEdit(bar);
     m_search->setPlaceholderText(QStringLiteral("Search"));
     m_search->setFixedSize(184, 28);
+    m_search->setFont(ui::interfaceFont(13, QFont::Normal));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, 0.42))),
                         QLineEdit::LeadingPosition);
@@ -218,6 +214,7 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
         auto* newCapture = new QPushButton(QStringLiteral("New Capture"), bar);
         newCapture->setIcon(QIcon(ui::symbolPixmap("plus", QSize(12, 12), Qt::white)));
         newCapture->setFixedHeight(30);
+        newCapture->setFont(ui::interfaceFont(13, QFont::DemiBold));
         newCapture->setCursor(Qt::PointingHandCursor);
         newCapture->setStyleSheet(QStringLiteral("QPushButton { border-radius: 15px; padding: 0 14px; color: white;"
                                                  " background: %1; font-weight: 600; }")

@@ -48,16 +48,13 @@ void LibrarySidebar::paintEvent(QPaintEvent*) {
     // The hairline on the right edge.
     painter.fillRect(QRectF(width() - 0.5, 0, 0.5, height()), ui::tokens::ink.resolve(look, 0.08));
 
-    QFont heading;
-    heading.setPointSizeF(10.5);
-    heading.setWeight(QFont::DemiBold);
+    QFont heading = ui::interfaceFont(11, QFont::DemiBold);
     painter.setFont(heading);
     painter.setPen(ui::tokens::ink.resolve(look, 0.45));
     painter.drawText(QRectF(20, m_topInset, 160, kHeadingHeight - 4), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Captures"));
 
-    QFont rowFont;
-    rowFont.setPointSizeF(12.5);
+    QFont rowFont = ui::interfaceFont(13, QFont::Normal);
     for (int row = 0; row <= kSettingsRow; ++row) {
         const QRectF r = rowRect(row);
         const bool selected = isRowSelected(row);
@@ -89,7 +86,7 @@ void LibrarySidebar::paintEvent(QPaintEvent*) {
         painter.drawText(r.adjusted(30, 0, -36, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(title));
         if (count >= 1) {
             QFont countFont = rowFont;
-            countFont.setPointSizeF(11);
+            countFont.setPixelSize(11);
             countFont.setWeight(QFont::Medium);
             painter.setFont(countFont);
             painter.setPen(ui::tokens::ink.resolve(look, 0.5));

@@ -12,12 +12,7 @@ namespace library {
 
 namespace {
 
-QFont textFont(double size, QFont::Weight weight = QFont::Normal) {
-    QFont f;
-    f.setPointSizeF(size);
-    f.setWeight(weight);
-    return f;
-}
+QFont textFont(double size, QFont::Weight weight = QFont::Normal) { return ui::interfaceFont(qRound(size), weight); }
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
