@@ -364,16 +364,19 @@ bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
 
 bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !isVisible()) return QWidget::eventFilter(watched, event);
-    auto* target = qobject_cast<QWidget*>(watched);
-    // Only keys meant for this view's own window, and never while a text field types.
-    if (!target || target->window() != window() || isTextInput(QApplication::focusWidget())) {
-        return QWidget::eventFilter(watched, event);
-    }
-    // A key reaches the filter once per widget on its way up; act on the first delivery only.
-    if (target != QApplication::focusWidget() && QApplication::focusWidget() && target != window()) {
-        return QWidget::eventFilter(watched, event);
-    }
     const auto* key = static_cast<QKeyEvent*>(event);
+    // A key a widget ignores travels on to its parents: the first delivery decides, so a Return
+    // that a text field passes on after finishing its edit never starts anything here.
+    // (The window object sees the key before its widgets do; only widgets count.)
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target) return QWidget::eventFilter(watched, event);
+    if (key == m_lastKey && key->timestamp() == m_lastKeyTime) return QWidget::eventFilter(watched, event);
+    m_lastKey = key;
+    m_lastKeyTime = key->timestamp();
+    // Only keys meant for this view's own window, and never while a text field types.
+    if (target->window() != window() || isTextInput(QApplication::focusWidget())) {
+        return QWidget::eventFilter(watched, event);
+    }
     return handleKey(key->key(), key->modifiers()) || QWidget::eventFilter(watched, event);
 }
 

@@ -9,6 +9,7 @@
 #include "library/LibraryWindowState.h"
 #include "library/view/LibraryLayout.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -92,6 +93,9 @@ private:
     bool m_selecting = false;
     bool m_dropTargeted = false;
     bool m_keysInstalled = false;
+    // The key press last seen, to act on its first delivery only (compared, never read).
+    const QKeyEvent* m_lastKey = nullptr;
+    quint64 m_lastKeyTime = 0;
 
     LibrarySidebar* m_sidebar = nullptr;
     QStackedWidget* m_pages = nullptr;
