@@ -8,6 +8,7 @@
 #include "app/NotchScrollFeedback.h"
 #include "app/PlatformServices.h"
 #include "foundation/Clock.h"
+#include "platform/CaptureDeviceCatalog.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
@@ -20,8 +21,26 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kHotkeyNoticeDelay = 1.5;
+// The record setup asks for the devices twice a second; the system is asked at most once a
+// second per kind.
+constexpr auto kDeviceListLifetime = std::chrono::seconds(1);
 
 }  // namespace
+
+std::vector<capture::CaptureDevice> CaptureModule::devices(capture::MediaKind kind) {
+    if (!m_platform.captureDevices) return {};
+    auto& cached = kind == capture::MediaKind::camera ? m_cameras : m_microphones;
+    const auto now = std::chrono::steady_clock::now();
+    if (!cached.readAt || now - *cached.readAt >= kDeviceListLifetime) {
+        const auto found = kind == capture::MediaKind::camera
+                               ? m_platform.captureDevices->availableCameras()
+                               : m_platform.captureDevices->availableMicrophones();
+        cached.devices.clear();
+        for (const auto& device : found) cached.devices.push_back({device.uniqueID, device.localizedName});
+        cached.readAt = now;
+    }
+    return cached.devices;
+}
 
 CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& context,
                              NotchScrollFeedback& scrollFeedback, LibraryModule& library)
@@ -37,6 +56,8 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
           .screenSource = *platform.screenSource,
           .defaults = context.defaults,
           .scheduler = context.scheduler,
+          .previews = {.availableDevices =
+                           [this](capture::MediaKind kind) { return devices(kind); }},
       }),
       m_countdown(context.scheduler, platform.screenProvider.get(), platform.inputMonitor.get()),
       m_scroll({

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <vector>
 #include <filesystem>
 #include <optional>
 
@@ -67,6 +69,16 @@ public:
     bool isOverlayActive() const { return m_overlay.isActive(); }
 
 private:
+    // The cameras or microphones present, read again when the last list is a second old.
+    std::vector<capture::CaptureDevice> devices(capture::MediaKind kind);
+
+    struct DeviceList {
+        std::vector<capture::CaptureDevice> devices;
+        std::optional<std::chrono::steady_clock::time_point> readAt;
+    };
+    DeviceList m_cameras;
+    DeviceList m_microphones;
+
     PlatformServices& m_platform;
     AppContext m_context;
     capture::QtOwnWindowHider m_ownWindows;

@@ -1,5 +1,7 @@
 #include "app/PlatformServices.h"
 
+#include "platform/CaptureDeviceCatalog.h"
+
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/PackageManagedUpdater.h"
 #include "platform/linux/PortalDesktopSettings.h"
@@ -37,6 +39,7 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     services->pasteboard = std::make_unique<platform::QtPasteboard>();
     services->textRecognizer = std::make_unique<platform::TesseractTextRecognizer>();
     services->movieReader = std::make_unique<platform::FfmpegMovieReader>();
+    services->captureDevices = platform::makeSystemCaptureDeviceCatalog();
     services->desktopSettings = std::make_unique<platform::PortalDesktopSettings>();
     services->statusItem =
         std::make_unique<platform::TrayStatusItem>(services->desktopSettings.get());

@@ -3,6 +3,7 @@
 #include <memory>
 
 namespace platform {
+class CaptureDeviceCatalog;
 class HotkeyRegistrar;
 class ImageCodec;
 class InputMonitor;
@@ -44,6 +45,7 @@ struct PlatformServices {
     std::unique_ptr<platform::Pasteboard> pasteboard;
     std::unique_ptr<platform::TextRecognizer> textRecognizer;
     std::unique_ptr<platform::MovieReader> movieReader;
+    std::unique_ptr<platform::CaptureDeviceCatalog> captureDevices;
     // The tray item, the desktop's colour scheme and the update service.
     std::unique_ptr<platform::DesktopSettings> desktopSettings;
     std::unique_ptr<platform::StatusItem> statusItem;  // reads desktopSettings

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace capture {
 
@@ -27,6 +28,18 @@ struct CameraPlacement {
 
 enum class MediaKind { camera, microphone };
 
+// A camera or microphone that can be recorded: its stable identifier (what the settings
+// store) and its name as the system gives it (plain text, never markup).
+struct CaptureDevice {
+    std::string uniqueID;
+    std::string localizedName;
+
+    bool operator==(const CaptureDevice&) const = default;
+};
+
+// What the microphone meter makes of the sound so far.
+enum class MeterHealth { waiting, silent, hearing, crackling };
+
 struct RecordingPreviews {
     // Shows the live camera of `deviceID` on the display (at the last placement, if any).
     std::function<void(const std::string& deviceID, std::optional<std::uint32_t> displayID)>
@@ -41,6 +54,14 @@ struct RecordingPreviews {
     std::function<bool(MediaKind)> isAccessAuthorized;
     // Asks the user for access and reports the answer; called only when not authorised.
     std::function<void(MediaKind, std::function<void(bool granted)>)> requestAccess;
+    // The devices of a kind, in the order the system finds them. Unset: none.
+    std::function<std::vector<CaptureDevice>(MediaKind)> availableDevices;
+    // The verdict of the microphone preview's meter. Unset: waiting.
+    std::function<MeterHealth()> microphoneHealth;
+    // Whether keystrokes can be recorded. Unset: yes (X11 asks nobody).
+    std::function<bool()> mayRecordKeys;
+    // Asks for keystroke access and leads the user to grant it. Unset: nothing to ask.
+    std::function<void()> requestKeysAccess;
 };
 
 // Camera bubble constants, in display-local points.

@@ -282,4 +282,10 @@ void ScreenshotCapturer::writePNGInBackground(QImage image, fs::path url, double
         std::move(done));
 }
 
+std::expected<void, foundation::ReplacementError> ScreenshotCapturer::replaceFilesSafely(
+    std::span<const foundation::FileReplacement> replacements,
+    std::span<const std::filesystem::path> removals) {
+    return foundation::replaceFilesSafely(replacements, removals);
+}
+
 }  // namespace capture

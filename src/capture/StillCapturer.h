@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QRectF>
 
 #include "foundation/Date.h"
+#include "foundation/SafeReplacement.h"
 
 class QObject;
 
@@ -86,6 +88,12 @@ public:
                                               double scale);
     // The PNG bytes writePNG writes; empty when the encoder fails. Thread-safe.
     [[nodiscard]] static QByteArray encodePNG(const QImage& image, double scale);
+
+    // Replaces and removes the files of one screenshot as one change, rolled back when any
+    // part fails (see foundation::replaceFilesSafely). Blocks on disk I/O; any thread.
+    [[nodiscard]] static std::expected<void, foundation::ReplacementError> replaceFilesSafely(
+        std::span<const foundation::FileReplacement> replacements,
+        std::span<const std::filesystem::path> removals);
 
     // writePNG on the capturer's encoding queue. `done` runs on the main thread with the
     // result, unless `context` was destroyed first. Call from the main thread.

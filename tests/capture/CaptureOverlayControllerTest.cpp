@@ -219,18 +219,19 @@ TEST_F(OverlayFixture, EscapeStepsBackFromRecordSetupThenCancels) {
     defaults.setString(settings::recordingCameraDevice.key, "cam-1");
     defaults.setString(settings::recordingMicrophoneDevice.key, "mic-1");
     start();
-    drag({810, 10}, {1210, 410});
+    // Started below the pick bar, which hangs from the top edge and takes the presses on it.
+    drag({810, 100}, {1210, 480});
     key(Qt::Key_R);
     EXPECT_EQ(overlay->barStep(), BarStep::recordSetup);
     EXPECT_EQ(calls, (std::vector<std::string>{"camera start cam-1", "mic start mic-1"}));
-    ASSERT_TRUE(placement);  // 400 × 400: the bubble fits
+    ASSERT_TRUE(placement);  // 400 × 380: the bubble fits
     EXPECT_EQ(placement->displayID, kRight);
 
     calls.clear();
     key(Qt::Key_Escape);
     EXPECT_TRUE(overlay->isActive());
     EXPECT_EQ(overlay->barStep(), BarStep::actions);
-    EXPECT_EQ(overlay->selection(), QRectF(10, 10, 400, 400));
+    EXPECT_EQ(overlay->selection(), QRectF(10, 100, 400, 380));
     EXPECT_EQ(calls, (std::vector<std::string>{"camera stop", "mic stop"}));
     EXPECT_FALSE(placement);
 
@@ -244,7 +245,8 @@ TEST_F(OverlayFixture, EscapeStepsBackFromRecordSetupThenCancels) {
 TEST_F(OverlayFixture, ARecordingRequestKeepsTheCameraRunningForTheRecorder) {
     defaults.setString(settings::recordingCameraDevice.key, "cam-1");
     start();
-    drag({810, 10}, {1210, 410});
+    // Started below the pick bar, which hangs from the top edge and takes the presses on it.
+    drag({810, 100}, {1210, 480});
     overlay->perform(CaptureAction::record);
     calls.clear();
     key(Qt::Key_Return);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/DesignTokens.h"
+#include "capture/view/CaptureOverlayChrome.h"
 #include "capture/view/CaptureOverlayController.h"
 #include "capture/Loupe.h"
 #include "capture/SelectionGeometry.h"
@@ -392,7 +393,19 @@ void CaptureOverlayCanvas::paintLoupe(QPainter& painter) const {
     painter.strokePath(clip, QPen(white(0.9), 2));
 }
 
+bool CaptureOverlayCanvas::routedToChrome(QMouseEvent* event) {
+    if (!m_chromeHost) return false;
+    const bool routed = m_chromeHost->routeGrabbedMouse(event);
+    if (m_chromeHost->isPointerOverChrome()) {
+        setCursor(Qt::ArrowCursor);
+    } else if (routed || event->type() == QEvent::MouseMove) {
+        updateCursor();
+    }
+    return routed;
+}
+
 void CaptureOverlayCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (routedToChrome(event)) return;
     if (event->buttons().testFlag(Qt::LeftButton)) {
         m_controller.pointerDragged(event->globalPosition());
     } else {
@@ -401,6 +414,7 @@ void CaptureOverlayCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CaptureOverlayCanvas::mousePressEvent(QMouseEvent* event) {
+    if (routedToChrome(event)) return;
     if (event->button() == Qt::RightButton) {
         // A right click anywhere cancels the overlay.
         m_controller.finish(std::nullopt);
@@ -410,6 +424,7 @@ void CaptureOverlayCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void CaptureOverlayCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (routedToChrome(event)) return;
     if (event->button() == Qt::RightButton) {
         m_controller.finish(std::nullopt);
         return;
@@ -418,6 +433,7 @@ void CaptureOverlayCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CaptureOverlayCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (routedToChrome(event)) return;
     if (event->button() == Qt::LeftButton) m_controller.pointerReleased(event->globalPosition());
 }
 

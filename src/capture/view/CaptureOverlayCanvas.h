@@ -14,6 +14,7 @@
 
 namespace capture {
 
+class CaptureChromeHostingView;
 class CaptureOverlayController;
 
 // Drawing geometry of the canvas, in display-local points (origin top left, y down).
@@ -62,6 +63,8 @@ public:
     void refresh();
     // Drops the frozen picture (the run has ended).
     void clearBackground();
+    // The capture bar above this canvas, which gets first say on every mouse event.
+    void setChromeHost(CaptureChromeHostingView* host) { m_chromeHost = host; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,7 +82,10 @@ private:
     void paintReadout(QPainter& painter) const;
     void paintLoupe(QPainter& painter) const;
 
+    bool routedToChrome(QMouseEvent* event);
+
     CaptureOverlayController& m_controller;
+    CaptureChromeHostingView* m_chromeHost = nullptr;  // sibling above, may be null
     std::uint32_t m_displayID = 0;
     // The frozen picture at the display's scale: the controller's snapshot, shared, not
     // copied. Drawn as an image: a pixmap would copy it once more on the raster backend.

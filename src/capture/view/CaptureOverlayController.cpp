@@ -535,6 +535,12 @@ void CaptureOverlayController::cameraDeviceChanged() {
     if (m_barStep == BarStep::recordSetup) warmCamera();
 }
 
+void CaptureOverlayController::microphoneDeviceChanged() {
+    if (m_barStep != BarStep::recordSetup || !m_services.previews.startMicrophonePreview) return;
+    m_services.previews.startMicrophonePreview(
+        settings::read(m_services.defaults, settings::recordingMicrophoneDevice).value_or(""));
+}
+
 void CaptureOverlayController::ensureMediaAccess(MediaKind kind,
                                                  std::function<void(bool granted)> done) {
     const auto& previews = m_services.previews;

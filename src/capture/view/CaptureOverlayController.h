@@ -146,6 +146,10 @@ public:
     // Record setup step.
     void leaveRecordSetup() override;
     void cameraDeviceChanged();
+    // Restarts the microphone preview with the stored microphone in the record setup step.
+    void microphoneDeviceChanged();
+    platform::Defaults& defaults() const { return m_services.defaults; }
+    const RecordingPreviews& previews() const { return m_services.previews; }
     // Asks for a medium when it is not authorised yet, with the panels lowered (and the grabs
     // released) while the question is open; `done` gets the answer.
     void ensureMediaAccess(MediaKind kind, std::function<void(bool granted)> done);

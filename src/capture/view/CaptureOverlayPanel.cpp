@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 
+#include "capture/CaptureBarPlacement.h"
 #include "capture/view/CaptureOverlayCanvas.h"
+#include "capture/view/CaptureOverlayChrome.h"
 #include "capture/view/CaptureOverlayController.h"
 
 namespace capture {
@@ -21,6 +23,12 @@ CaptureOverlayPanel::CaptureOverlayPanel(CaptureOverlayController& controller,
     setGeometry(display.frame.toAlignedRect());
     m_canvas = new CaptureOverlayCanvas(controller, m_displayID, this);
     m_canvas->setGeometry(rect());
+    m_chromeHost = new CaptureChromeHostingView(controller, m_displayID,
+                                                notch::NotchGeometry::fromScreen(display),
+                                                bottomInset(display.frame, display.visibleFrame),
+                                                this);
+    m_chromeHost->setGeometry(rect());
+    m_canvas->setChromeHost(m_chromeHost);
 }
 
 void CaptureOverlayPanel::keyPressEvent(QKeyEvent* event) {
@@ -48,6 +56,7 @@ void CaptureOverlayPanel::keyReleaseEvent(QKeyEvent* event) {
 void CaptureOverlayPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_canvas->setGeometry(rect());
+    m_chromeHost->setGeometry(rect());
 }
 
 }  // namespace capture

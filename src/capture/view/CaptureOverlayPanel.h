@@ -7,6 +7,7 @@
 
 namespace capture {
 
+class CaptureChromeHostingView;
 class CaptureOverlayCanvas;
 class CaptureOverlayController;
 
@@ -23,6 +24,7 @@ public:
 
     std::uint32_t displayID() const { return m_displayID; }
     CaptureOverlayCanvas& canvas() const { return *m_canvas; }
+    CaptureChromeHostingView& chromeHost() const { return *m_chromeHost; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -33,6 +35,7 @@ private:
     CaptureOverlayController& m_controller;
     std::uint32_t m_displayID = 0;
     CaptureOverlayCanvas* m_canvas = nullptr;  // child
+    CaptureChromeHostingView* m_chromeHost = nullptr;  // child, above the canvas
 };
 
 }  // namespace capture

@@ -1,0 +1,401 @@
+#include "capture/view/CaptureBarControls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+
+namespace capture {
+
+namespace {
+
+constexpr double kControlHeight = 40;
+constexpr double kPadding = 13;
+constexpr double kSpacing = 7;
+constexpr double kIconBox = 20;
+constexpr double kTitleMaxWidth = 110;
+constexpr double kValueMaxWidth = 130;
+constexpr double kPressedScale = 0.95;
+
+double textWidth(const QFont& font, const QString& text, double limit) {
+    return std::min(limit, std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+void paintIcon(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,
+               double size, double stroke = ui::kSymbolRegular) {
+    const QRectF glyph(box.center().x() - size / 2, box.center().y() - size / 2, size, size);
+    ui::paintSymbol(painter, name, glyph, color, stroke);
+}
+
+void paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+               const QColor& color, Qt::TextElideMode elide = Qt::ElideRight) {
+    painter.setFont(font);
+    painter.setPen(color);
+    const QString shown = QFontMetricsF(font).elidedText(text, elide, rect.width() + 0.5);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+// A few level bars standing for the live microphone meter.
+void paintMeter(QPainter& painter, const QRectF& box, const QColor& color) {
+    constexpr double kHeights[] = {0.35, 0.6, 0.9, 0.6, 0.35};
+    const double barWidth = box.width() / 9;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    for (int i = 0; i < 5; ++i) {
+        const double h = box.height() * kHeights[i];
+        painter.drawRoundedRect(QRectF(box.left() + i * 2 * barWidth, box.center().y() - h / 2,
+                                       barWidth, h),
+                                barWidth / 2, barWidth / 2);
+    }
+}
+
+}  // namespace
+
+QFont barFont(double size, QFont::Weight weight) {
+    QFont font = ui::interfaceFont(static_cast<int>(std::lround(size)), weight);
+    return font;
+}
+
+QColor barWhite(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
+
+QPainterPath capsulePath(const QRectF& rect) {
+    QPainterPath path;
+    const double radius = std::min(rect.width(), rect.height()) / 2;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+double keycapWidth(const QString& key, KeycapSize size) {
+    const bool small = size == KeycapSize::small;
+    const QFont font = barFont(small ? 9.5 : 10.5, QFont::DemiBold);
+    const double minimum = small ? 15 : 18;
+    const double padding = small ? 4 : 5;
+    return std::max(minimum, std::ceil(QFontMetricsF(font).horizontalAdvance(key)) + 2 * padding);
+}
+
+void paintKeycap(QPainter& painter, const QRectF& rect, const QString& key, KeycapSize size) {
+    const QFont font = barFont(size == KeycapSize::small ? 9.5 : 10.5, QFont::DemiBold);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(barWhite(0.14));
+    painter.drawRoundedRect(rect, 4, 4);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(barWhite(0.1), 0.5));
+    painter.drawRoundedRect(rect.adjusted(0.25, 0.25, -0.25, -0.25), 4, 4);
+    painter.setFont(font);
+    painter.setPen(barWhite(0.9));
+    painter.drawText(rect, Qt::AlignCenter, key);
+}
+
+// BarButton ------------------------------------------------------------------------------------
+
+BarButton::BarButton(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    setCursor(Qt::ArrowCursor);
+}
+
+void BarButton::click() {
+    if (m_action) {
+        // The action may rebuild or hide this control: keep a copy.
+        auto action = m_action;
+        action();
+    }
+}
+
+void BarButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (m_pressed) {
+        const QPointF center = QRectF(rect()).center();
+        painter.translate(center);
+        painter.scale(kPressedScale, kPressedScale);
+        painter.translate(-center);
+    }
+    paintContent(painter);
+}
+
+void BarButton::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void BarButton::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void BarButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    update();
+    event->accept();
+}
+
+void BarButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressed) return QWidget::mouseReleaseEvent(event);
+    m_pressed = false;
+    update();
+    event->accept();
+    if (rect().contains(event->position().toPoint())) click();
+}
+
+// BarTile --------------------------------------------------------------------------------------
+
+BarTile::BarTile(QWidget* parent) : BarButton(parent) {
+    setFixedHeight(static_cast<int>(kControlHeight));
+}
+
+void BarTile::setLook(const Look& look) {
+    if (look == m_look) return;
+    const bool resized = look.title != m_look.title || look.showsChevron != m_look.showsChevron ||
+                         look.showsMeter != m_look.showsMeter;
+    m_look = look;
+    setToolTip(look.help);
+    setAccessibleName(look.title);
+    if (resized) updateGeometry();
+    update();
+}
+
+double BarTile::fillOpacity() const {
+    if (m_look.isDefault) return isHovered() ? 1.0 : 0.94;
+    if (m_look.isOn) return isHovered() ? 0.2 : 0.15;
+    return isHovered() ? 0.1 : 0;
+}
+
+QColor BarTile::contentColor() const {
+    if (m_look.isDefault) return QColor::fromRgbF(0, 0, 0, 0.9f);
+    return barWhite(m_look.isOn || isHovered() ? 0.96 : 0.68);
+}
+
+QSize BarTile::sizeHint() const {
+    double width = kPadding + kIconBox + kSpacing +
+                   textWidth(barFont(13, QFont::Medium), m_look.title, kTitleMaxWidth);
+    if (m_look.showsMeter) width += kSpacing + 16;
+    if (m_look.showsChevron) width += kSpacing + 8;
+    width += kPadding;
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(kControlHeight)};
+}
+
+void BarTile::paintContent(QPainter& painter) {
+    const QRectF bounds = rect();
+    if (const double fill = fillOpacity(); fill > 0) {
+        painter.fillPath(capsulePath(bounds), barWhite(fill));
+    }
+    const QColor content = contentColor();
+    double x = kPadding;
+    const double midY = bounds.center().y();
+    paintIcon(painter, m_look.systemImage, QRectF(x, midY - 10, kIconBox, kIconBox), content, 15);
+    x += kIconBox + kSpacing;
+    const QFont font = barFont(13, QFont::Medium);
+    const double titleWidth = textWidth(font, m_look.title, kTitleMaxWidth);
+    paintText(painter, QRectF(x, 0, titleWidth, bounds.height()), m_look.title, font, content);
+    x += titleWidth;
+    if (m_look.showsMeter) {
+        x += kSpacing;
+        paintMeter(painter, QRectF(x + 16 * 0.15, midY - 11 * 0.35, 16 * 0.7, 11 * 0.7), content);
+        x += 16;
+    }
+    if (m_look.showsChevron) {
+        x += kSpacing;
+        QColor chevron = content;
+        chevron.setAlphaF(chevron.alphaF() * 0.55f);
+        paintIcon(painter, "chevron.down", QRectF(x, midY - 4, 8, 8), chevron, 8.5, ui::kSymbolBold);
+    }
+    if (m_look.keyLabel && isHovered()) {
+        const double w = keycapWidth(*m_look.keyLabel, KeycapSize::small);
+        paintKeycap(painter, QRectF(bounds.right() - w, 0, w, 15), *m_look.keyLabel,
+                    KeycapSize::small);
+    }
+}
+
+// BarIconButton --------------------------------------------------------------------------------
+
+BarIconButton::BarIconButton(std::string systemImage, const QString& help, QWidget* parent)
+    : BarButton(parent), m_systemImage(std::move(systemImage)) {
+    setFixedSize(36, 36);
+    setToolTip(help);
+    setAccessibleName(help);
+}
+
+void BarIconButton::paintContent(QPainter& painter) {
+    const QRectF bounds = rect();
+    if (isHovered()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(barWhite(0.12));
+        painter.drawEllipse(bounds);
+    }
+    paintIcon(painter, m_systemImage, bounds, barWhite(isHovered() ? 0.95 : 0.6), 13,
+              ui::kSymbolSemibold);
+}
+
+// ConfirmButton --------------------------------------------------------------------------------
+
+ConfirmButton::ConfirmButton(const QString& title, QColor tint, bool showsDot, double height,
+                             QWidget* parent)
+    : BarButton(parent), m_title(title), m_tint(tint), m_showsDot(showsDot), m_height(height) {
+    setFixedHeight(static_cast<int>(height));
+    setToolTip(title + " (Return)");
+    setAccessibleName(title);
+}
+
+QSize ConfirmButton::sizeHint() const {
+    const double titleWidth = std::ceil(QFontMetricsF(barFont(14, QFont::DemiBold)).horizontalAdvance(m_title));
+    const double width = 16 + (m_showsDot ? 9 + 8 : 0) + titleWidth + 8 + 20 + 12;
+    return {static_cast<int>(width), static_cast<int>(m_height)};
+}
+
+void ConfirmButton::paintContent(QPainter& painter) {
+    const QRectF bounds = rect();
+    QColor fill = m_tint;
+    fill.setAlphaF(isHovered() ? 1.0f : 0.92f);
+    painter.fillPath(capsulePath(bounds), fill);
+    double x = 16;
+    const double midY = bounds.center().y();
+    painter.setPen(Qt::NoPen);
+    if (m_showsDot) {
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(x, midY - 4.5, 9, 9));
+        x += 9 + 8;
+    }
+    const QFont font = barFont(14, QFont::DemiBold);
+    const double titleWidth = std::ceil(QFontMetricsF(font).horizontalAdvance(m_title));
+    paintText(painter, QRectF(x, 0, titleWidth, bounds.height()), m_title, font, Qt::white);
+    x += titleWidth + 8;
+    const QRectF glyph(x, midY - 9, 20, 18);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(barWhite(0.16));
+    painter.drawRoundedRect(glyph, 4.5, 4.5);
+    paintIcon(painter, "return", glyph, barWhite(0.7), 11, ui::kSymbolSemibold);
+}
+
+// SourceChip -----------------------------------------------------------------------------------
+
+SourceChip::SourceChip(QWidget* parent) : BarButton(parent) {
+    setFixedHeight(static_cast<int>(kControlHeight));
+}
+
+void SourceChip::setLook(const Look& look) {
+    if (look == m_look) return;
+    m_look = look;
+    setToolTip(look.help);
+    setAccessibleName(look.label);
+    setAccessibleDescription(accessibleValue());
+    updateGeometry();
+    update();
+}
+
+double SourceChip::fillOpacity() const {
+    if (m_look.isOpen) return 0.16;
+    if (m_look.isActive) return isHovered() ? 0.15 : 0.1;
+    return isHovered() ? 0.08 : 0;
+}
+
+QString SourceChip::accessibleValue() const {
+    return m_look.isActive ? m_look.value : QStringLiteral("Off");
+}
+
+QSize SourceChip::sizeHint() const {
+    const QFont font = barFont(13, m_look.isActive ? QFont::Medium : QFont::Normal);
+    double width = kPadding + kIconBox + kSpacing + textWidth(font, m_look.value, kValueMaxWidth);
+    if (m_look.showsMeter) width += kSpacing + 18;
+    if (m_look.status) {
+        width += kSpacing + 6 + 4 +
+                 std::ceil(QFontMetricsF(barFont(11.5, QFont::Medium)).horizontalAdvance(m_look.status->text));
+    }
+    if (m_look.showsChevron) width += kSpacing + 8;
+    width += kPadding;
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(kControlHeight)};
+}
+
+void SourceChip::paintContent(QPainter& painter) {
+    const QRectF bounds = rect();
+    if (const double fill = fillOpacity(); fill > 0) painter.fillPath(capsulePath(bounds), barWhite(fill));
+    const QColor content = barWhite(m_look.isActive ? 0.96 : (isHovered() || m_look.isOpen ? 0.85 : 0.56));
+    const double midY = bounds.center().y();
+    double x = kPadding;
+    const std::string& icon =
+        m_look.isActive || !m_look.offImage ? m_look.systemImage : *m_look.offImage;
+    paintIcon(painter, icon, QRectF(x, midY - 10, kIconBox, kIconBox), content, 15);
+    x += kIconBox + kSpacing;
+    const QFont font = barFont(13, m_look.isActive ? QFont::Medium : QFont::Normal);
+    const double valueWidth = textWidth(font, m_look.value, kValueMaxWidth);
+    paintText(painter, QRectF(x, 0, valueWidth, bounds.height()), m_look.value, font, content);
+    x += valueWidth;
+    if (m_look.showsMeter) {
+        x += kSpacing;
+        paintMeter(painter, QRectF(x + 1.6, midY - 5.3, 18 * 0.82, 13 * 0.82), content);
+        x += 18;
+    }
+    if (m_look.status) {
+        x += kSpacing;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_look.status->color);
+        painter.drawEllipse(QRectF(x, midY - 3, 6, 6));
+        x += 6 + 4;
+        const QFont statusFont = barFont(11.5, QFont::Medium);
+        const double w = std::ceil(QFontMetricsF(statusFont).horizontalAdvance(m_look.status->text));
+        paintText(painter, QRectF(x, 0, w, bounds.height()), m_look.status->text, statusFont,
+                  m_look.status->color);
+        x += w;
+    }
+    if (m_look.showsChevron) {
+        x += kSpacing;
+        const QRectF box(x, midY - 4, 8, 8);
+        painter.save();
+        if (m_look.isOpen) {
+            painter.translate(box.center());
+            painter.rotate(180);
+            painter.translate(-box.center());
+        }
+        QColor chevron = content;
+        chevron.setAlphaF(m_look.isOpen || isHovered() ? 0.8f : 0.35f);
+        paintIcon(painter, "chevron.down", box, chevron, 8.5, ui::kSymbolBold);
+        painter.restore();
+    }
+}
+
+// Passive pieces -------------------------------------------------------------------------------
+
+BarDivider::BarDivider(QWidget* parent) : QWidget(parent) {
+    setFixedSize(13, 20);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void BarDivider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(capsulePath(QRectF(6, 0, 1, 20)), barWhite(0.1));
+}
+
+KeyHint::KeyHint(const QString& key, const QString& text, QWidget* parent)
+    : QWidget(parent), m_key(key), m_text(text) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(sizeHint());
+}
+
+QSize KeyHint::sizeHint() const {
+    const double width = keycapWidth(m_key, KeycapSize::regular) + 4 +
+                         std::ceil(QFontMetricsF(barFont(11.5, QFont::Medium)).horizontalAdvance(m_text));
+    return {static_cast<int>(width), 18};
+}
+
+void KeyHint::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double cap = keycapWidth(m_key, KeycapSize::regular);
+    paintKeycap(painter, QRectF(0, 0, cap, 18), m_key, KeycapSize::regular);
+    paintText(painter, QRectF(cap + 4, 0, width() - cap - 4, 18), m_text,
+              barFont(11.5, QFont::Medium), barWhite(0.55));
+}
+
+}  // namespace capture

@@ -1,0 +1,191 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+namespace capture {
+
+// The small controls of the capture bar and its menus. They draw light content on the bar's
+// dark surface; the bar decides which exist and what they do, and sets their state anew on
+// every change of the overlay.
+
+// A clickable control: hover follows the pointer, a press draws the content at 95 % about its
+// centre, and a release inside runs the action. Subclasses draw their look in paintContent.
+class BarButton : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BarButton(QWidget* parent);
+
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+    bool isHovered() const { return m_hovered; }
+    bool isPressed() const { return m_pressed; }
+    // Runs the action as a click would.
+    void click();
+
+protected:
+    virtual void paintContent(QPainter& painter) = 0;
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> m_action;
+    bool m_hovered = false;
+    bool m_pressed = false;
+};
+
+// A mode tile: an icon, a title, optionally a meter and a chevron, in a capsule that is
+// white when the tile is the default choice and lightly tinted when its option is on.
+class BarTile final : public BarButton {
+    Q_OBJECT
+
+public:
+    struct Look {
+        QString title;
+        std::string systemImage;
+        bool isDefault = false;
+        bool isOn = false;
+        std::optional<QString> keyLabel;
+        bool showsChevron = false;
+        bool showsMeter = false;
+        QString help;
+        bool operator==(const Look&) const = default;
+    };
+
+    explicit BarTile(QWidget* parent);
+    void setLook(const Look& look);
+    const Look& look() const { return m_look; }
+    // The fill's white opacity and the content colour in the current state.
+    double fillOpacity() const;
+    QColor contentColor() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    Look m_look;
+};
+
+// A circular icon button (cancel, back).
+class BarIconButton final : public BarButton {
+    Q_OBJECT
+
+public:
+    BarIconButton(std::string systemImage, const QString& help, QWidget* parent);
+    QSize sizeHint() const override { return {36, 36}; }
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    std::string m_systemImage;
+};
+
+// The capsule that confirms a step ("Record"), in a tint, with a dot and the Return glyph.
+class ConfirmButton final : public BarButton {
+    Q_OBJECT
+
+public:
+    ConfirmButton(const QString& title, QColor tint, bool showsDot, double height, QWidget* parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    QString m_title;
+    QColor m_tint;
+    bool m_showsDot = false;
+    double m_height = 40;
+};
+
+// A recording input: its icon and value, an optional meter, status badge and chevron.
+class SourceChip final : public BarButton {
+    Q_OBJECT
+
+public:
+    struct Status {
+        QString text;
+        QColor color;
+        bool operator==(const Status&) const = default;
+    };
+    struct Look {
+        QString label;
+        QString value;
+        std::string systemImage;
+        std::optional<std::string> offImage;
+        bool isActive = false;
+        bool isOpen = false;
+        bool showsChevron = false;
+        bool showsMeter = false;
+        std::optional<Status> status;
+        QString help;
+        bool operator==(const Look&) const = default;
+    };
+
+    explicit SourceChip(QWidget* parent);
+    void setLook(const Look& look);
+    const Look& look() const { return m_look; }
+    double fillOpacity() const;
+    // "Off" while inactive, else the value.
+    QString accessibleValue() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintContent(QPainter& painter) override;
+
+private:
+    Look m_look;
+};
+
+// A thin upright line between groups.
+class BarDivider final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BarDivider(QWidget* parent);
+    QSize sizeHint() const override { return {13, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A key cap and a short text: "esc cancel".
+class KeyHint final : public QWidget {
+    Q_OBJECT
+
+public:
+    KeyHint(const QString& key, const QString& text, QWidget* parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_key;
+    QString m_text;
+};
+
+// Drawing helpers shared by the bar's surfaces.
+enum class KeycapSize { small, regular };
+// The width of a cap holding `key`, at least its minimum.
+double keycapWidth(const QString& key, KeycapSize size);
+void paintKeycap(QPainter& painter, const QRectF& rect, const QString& key, KeycapSize size);
+// A system font of a fractional size in points of the interface.
+QFont barFont(double size, QFont::Weight weight);
+QColor barWhite(double opacity);
+// A round-ended rectangle.
+QPainterPath capsulePath(const QRectF& rect);
+
+}  // namespace capture

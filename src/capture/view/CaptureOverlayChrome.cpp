@@ -1,0 +1,640 @@
+#include "capture/view/CaptureOverlayChrome.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "capture/CaptureBarContent.h"
+#include "capture/CaptureBarPlacement.h"
+#include "capture/view/CaptureBarControls.h"
+#include "capture/view/CaptureOverlayController.h"
+#include "capture/view/CaptureOverlayMenus.h"
+#include "notch/NotchShape.h"
+#include "ui/DesignTokens.h"
+
+namespace capture {
+
+namespace {
+
+constexpr double kHintRowHeight = 34;
+
+QHBoxLayout* row(QWidget* owner, int spacing) {
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+double topInset(const notch::NotchGeometry& geometry) {
+    return std::max(geometry.menuBarHeight, geometry.notch.height());
+}
+
+}  // namespace
+
+// The black panel the pick bar and the hint strips sit in: the notch grown downwards.
+class NotchSurfaceWidget final : public QWidget {
+public:
+    NotchSurfaceWidget(const notch::NotchGeometry& geometry, QWidget* parent) : QWidget(parent) {
+        auto* layout = new QHBoxLayout(this);
+        const int top = static_cast<int>(std::ceil(topInset(geometry) + 6));
+        layout->setContentsMargins(22, top, 22, 8);
+        layout->setSpacing(0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        setMinimumWidth(static_cast<int>(geometry.notch.width() + 28));
+    }
+    void setContent(QWidget* content) { static_cast<QHBoxLayout*>(layout())->addWidget(content); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const notch::NotchShape shape{14, 24};
+        QPainterPath path = shape.path(QRectF(rect()));
+        path.closeSubpath();
+        painter.fillPath(path, Qt::black);
+    }
+};
+
+// A row of key hints separated by dots; takes no clicks.
+class HintStripContent final : public QWidget {
+public:
+    explicit HintStripContent(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setEntries(std::span<const KeyHintEntry> entries) {
+        std::vector<KeyHintEntry> next(entries.begin(), entries.end());
+        const bool same = next.size() == m_entries.size() &&
+                          std::equal(next.begin(), next.end(), m_entries.begin(), [](const auto& a, const auto& b) {
+                              return a.key == b.key && a.text == b.text;
+                          });
+        if (same) return;
+        m_entries = std::move(next);
+        setFixedSize(static_cast<int>(std::ceil(contentWidth())), static_cast<int>(kHintRowHeight));
+        update();
+    }
+    const std::vector<KeyHintEntry>& entries() const { return m_entries; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        double x = 6;
+        const double midY = height() / 2.0;
+        const QFont textFont = barFont(11, QFont::Medium);
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            const auto& entry = m_entries[i];
+            if (i > 0) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(barWhite(0.3));
+                painter.drawEllipse(QRectF(x, midY - 1.5, 3, 3));
+                x += 3 + 5;
+            }
+            if (entry.key) {
+                const double w = chipWidth(*entry.key);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(barWhite(0.14));
+                painter.drawRoundedRect(QRectF(x, midY - 8.5, w, 17), 4, 4);
+                painter.setFont(barFont(10, QFont::Medium));
+                painter.setPen(Qt::white);
+                painter.drawText(QRectF(x, midY - 8.5, w, 17), Qt::AlignCenter, *entry.key);
+                x += w + 5;
+            }
+            painter.setFont(textFont);
+            painter.setPen(barWhite(0.85));
+            const double w = std::ceil(QFontMetricsF(textFont).horizontalAdvance(entry.text));
+            painter.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, entry.text);
+            x += w + 12;
+        }
+    }
+
+private:
+    static double chipWidth(const QString& key) {
+        return std::max(18.0, std::ceil(QFontMetricsF(barFont(10, QFont::Medium)).horizontalAdvance(key)) + 10);
+    }
+    double contentWidth() const {
+        double width = 12;
+        const QFont textFont = barFont(11, QFont::Medium);
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (i > 0) width += 12 + 3 + 5;
+            if (m_entries[i].key) width += chipWidth(*m_entries[i].key) + 5;
+            width += std::ceil(QFontMetricsF(textFont).horizontalAdvance(m_entries[i].text));
+        }
+        return width;
+    }
+
+    std::vector<KeyHintEntry> m_entries;
+};
+
+// The dark capsule of the capture bar.
+class CaptureBarSurface final : public QWidget {
+public:
+    explicit CaptureBarSurface(QWidget* parent) : QWidget(parent) {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(6, 6, 6, 6);
+        layout->setSpacing(6);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds = rect();
+        painter.fillPath(capsulePath(bounds), QColor::fromRgbF(0.1f, 0.1f, 0.1f));
+        painter.strokePath(capsulePath(bounds.adjusted(0.5, 0.5, -0.5, -0.5)), QPen(barWhite(0.09), 1));
+    }
+};
+
+// The chrome -----------------------------------------------------------------------------------
+
+CaptureOverlayChrome::CaptureOverlayChrome(CaptureOverlayController& controller,
+                                           std::uint32_t displayID, notch::NotchGeometry geometry,
+                                           double bottomInset, QWidget* parent)
+    : QWidget(parent),
+      m_controller(controller),
+      m_displayID(displayID),
+      m_geometry(geometry),
+      m_bottomInset(bottomInset) {
+    setObjectName(QStringLiteral("captureOverlayChrome"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_hintSurface = new NotchSurfaceWidget(m_geometry, this);
+    m_hintSurface->setObjectName(QStringLiteral("hintStrip"));
+    m_hintContent = new HintStripContent(m_hintSurface);
+    m_hintSurface->setContent(m_hintContent);
+    buildPickBar();
+    buildCaptureBar();
+    m_ratioMenu = new RatioMenuList(controller, [this] {
+        m_isRatioMenuOpen = false;
+        refresh();
+    }, this);
+    m_ratioMenu->hide();
+    for (QWidget* piece : {static_cast<QWidget*>(m_hintSurface), static_cast<QWidget*>(m_pickSurface),
+                           static_cast<QWidget*>(m_bar), static_cast<QWidget*>(m_ratioMenu)}) {
+        piece->installEventFilter(this);
+    }
+    connect(&controller, &CaptureOverlayController::overlayStateChanged, this,
+            &CaptureOverlayChrome::refresh);
+    refresh();
+}
+
+bool CaptureOverlayChrome::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && !m_refreshing) {
+        m_refreshing = true;
+        placePieces();
+        updateMenus();
+        reportRects();
+        m_refreshing = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CaptureOverlayChrome::buildPickBar() {
+    m_pickSurface = new NotchSurfaceWidget(m_geometry, this);
+    m_pickSurface->setObjectName(QStringLiteral("pickBar"));
+    auto* content = new QWidget(m_pickSurface);
+    auto* layout = row(content, 6);
+    layout->setContentsMargins(2, 0, 0, 0);
+    m_pickCancel = new BarIconButton("xmark", QStringLiteral("Cancel (Esc)"), content);
+    m_pickCancel->setAction([this] { m_controller.finish(std::nullopt); });
+    layout->addWidget(m_pickCancel);
+    layout->addWidget(new BarDivider(content));
+    m_areaTile = new BarTile(content);
+    m_areaTile->setAction([this] { m_controller.setPickMode(PickMode::area); });
+    m_windowTile = new BarTile(content);
+    m_windowTile->setAction([this] { m_controller.setPickMode(PickMode::window); });
+    m_screenTile = new BarTile(content);
+    m_screenTile->setAction([this] { m_controller.pickWholeDisplay(); });
+    m_ratioDivider = new BarDivider(content);
+    m_ratioTile = new BarTile(content);
+    m_ratioTile->setAction([this] {
+        m_isRatioMenuOpen = !m_isRatioMenuOpen;
+        refresh();
+    });
+    m_sameAreaDivider = new BarDivider(content);
+    m_sameAreaTile = new BarTile(content);
+    m_sameAreaTile->setAction([this] { m_controller.restoreRememberedArea(); });
+    for (QWidget* each : std::initializer_list<QWidget*>{m_areaTile, m_windowTile, m_screenTile,
+                                                         m_ratioDivider, m_ratioTile,
+                                                         m_sameAreaDivider, m_sameAreaTile}) {
+        layout->addWidget(each);
+    }
+    layout->addWidget(new BarDivider(content));
+
+    auto* instruction = new QWidget(content);
+    instruction->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* column = new QVBoxLayout(instruction);
+    column->setContentsMargins(12, 0, 12, 0);
+    column->setSpacing(8);
+    m_instruction = new QLabel(instruction);
+    m_instruction->setFont(barFont(13.5, QFont::DemiBold));
+    m_instruction->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 92%); background: transparent;"));
+    column->addWidget(m_instruction);
+    auto* hints = new QWidget(instruction);
+    auto* hintRow = row(hints, 10);
+    m_sameAreaHint = new KeyHint(QStringLiteral("↩"), QStringLiteral("same area"), hints);
+    hintRow->addWidget(m_sameAreaHint);
+    hintRow->addWidget(new KeyHint(QStringLiteral("esc"), QStringLiteral("cancel"), hints));
+    hintRow->addStretch();
+    column->addWidget(hints);
+    layout->addWidget(instruction);
+    m_pickSurface->setContent(content);
+}
+
+void CaptureOverlayChrome::buildCaptureBar() {
+    m_bar = new CaptureBarSurface(this);
+    m_bar->setObjectName(QStringLiteral("captureBar"));
+
+    m_actionsGroup = new QWidget(m_bar);
+    auto* actions = row(m_actionsGroup, 6);
+    actions->setContentsMargins(2, 0, 0, 0);
+    m_barCancel = new BarIconButton("xmark", QStringLiteral("Cancel (Esc)"), m_actionsGroup);
+    m_barCancel->setAction([this] { m_controller.finish(std::nullopt); });
+    actions->addWidget(m_barCancel);
+    actions->addWidget(new BarDivider(m_actionsGroup));
+    for (const ActionTile& entry : actionTiles()) {
+        auto* tile = new BarTile(m_actionsGroup);
+        tile->setLook({.title = entry.title,
+                       .systemImage = std::string(entry.systemImage),
+                       .isDefault = entry.action == CaptureAction::screenshot,
+                       .keyLabel = entry.keyLabel,
+                       .help = entry.help()});
+        tile->setAction([this, action = entry.action] { m_controller.perform(action); });
+        actions->addWidget(tile);
+        m_actionTiles[entry.action] = tile;
+    }
+    actions->addWidget(new BarDivider(m_actionsGroup));
+    m_timerTile = new BarTile(m_actionsGroup);
+    m_timerTile->setAction([this] { toggleMenu(DeviceMenu::timer); });
+    actions->addWidget(m_timerTile);
+
+    m_setupGroup = new QWidget(m_bar);
+    auto* setup = row(m_setupGroup, 6);
+    auto* buttons = new QWidget(m_setupGroup);
+    auto* buttonRow = row(buttons, 2);
+    buttonRow->setContentsMargins(4, 0, 0, 0);
+    m_setupCancel = new BarIconButton("xmark", QStringLiteral("Cancel (Esc)"), buttons);
+    m_setupCancel->setAction([this] { m_controller.finish(std::nullopt); });
+    m_backButton = new BarIconButton("chevron.left", QStringLiteral("Back to the capture choices"), buttons);
+    m_backButton->setAction([this] {
+        if (m_controller.barStep() != BarStep::recordSetup) return;
+        m_controller.leaveRecordSetup();
+        m_controller.refreshCanvases();
+    });
+    buttonRow->addWidget(m_setupCancel);
+    buttonRow->addWidget(m_backButton);
+    setup->addWidget(buttons);
+    setup->addWidget(new BarDivider(m_setupGroup));
+    m_inputs = new RecordInputTiles(
+        m_controller,
+        {.openMenu = [this] { return m_openMenu; },
+         .toggleMenu = [this](DeviceMenu menu) { toggleMenu(menu); }},
+        m_setupGroup);
+    connect(m_inputs, &RecordInputTiles::lookChanged, this, &CaptureOverlayChrome::refresh);
+    setup->addWidget(m_inputs);
+    setup->addWidget(new BarDivider(m_setupGroup));
+    m_timerChip = new SourceChip(m_setupGroup);
+    m_timerChip->setAction([this] { toggleMenu(DeviceMenu::timer); });
+    setup->addWidget(m_timerChip);
+    setup->addSpacing(8 - 6);
+    m_recordButton = new ConfirmButton(QStringLiteral("Record"),
+                                       ui::tokens::recordingRed.resolve(ui::Appearance::dark), true,
+                                       40, m_setupGroup);
+    m_recordButton->setAction([this] { m_controller.confirm(); });
+    setup->addWidget(m_recordButton);
+    setup->addSpacing(2);
+
+    static_cast<QHBoxLayout*>(m_bar->layout())->addWidget(m_actionsGroup);
+    static_cast<QHBoxLayout*>(m_bar->layout())->addWidget(m_setupGroup);
+}
+
+void CaptureOverlayChrome::toggleMenu(DeviceMenu menu) {
+    m_openMenu = m_openMenu == menu ? std::nullopt : std::optional(menu);
+    refresh();
+}
+
+void CaptureOverlayChrome::applyResets() {
+    const bool showsBar = m_controller.phase() == Phase::adjusting &&
+                          m_controller.selectionDisplayID() == m_displayID;
+    if (!showsBar) m_openMenu.reset();
+    if (m_controller.barStep() != m_lastBarStep) m_openMenu.reset();
+    if (m_controller.phase() != Phase::idle && m_lastPhase == Phase::idle) m_isRatioMenuOpen = false;
+    if (m_controller.pickMode() != m_lastPickMode) m_isRatioMenuOpen = false;
+    m_showedBar = showsBar;
+    m_lastBarStep = m_controller.barStep();
+    m_lastPhase = m_controller.phase();
+    m_lastPickMode = m_controller.pickMode();
+}
+
+void CaptureOverlayChrome::refresh() {
+    if (m_refreshing) return;
+    m_refreshing = true;
+    applyResets();
+    const Phase phase = m_controller.phase();
+    const bool textPreset = m_controller.preset() == CaptureAction::text;
+    const bool idle = phase == Phase::idle;
+    const bool showsPickBar = idle && !textPreset && m_controller.pointerDisplayID() == m_displayID;
+    const bool isDraggingHere = m_controller.selectionDisplayID() == m_displayID && !textPreset &&
+                                phase == Phase::dragging;
+    const bool showsHints = (idle && textPreset) || isDraggingHere;
+    if (showsHints) m_hintContent->setEntries(isDraggingHere ? dragHints() : textHints());
+    m_hintSurface->setVisible(showsHints);
+    m_pickSurface->setVisible(showsPickBar);
+    if (showsPickBar) updatePickBar();
+    m_bar->setVisible(m_showedBar);
+    if (m_showedBar) updateCaptureBar();
+    m_ratioMenu->setVisible(showsPickBar && m_isRatioMenuOpen && m_controller.pickMode() == PickMode::area);
+    if (m_ratioMenu->isVisible()) m_ratioMenu->refresh();
+    placePieces();
+    updateMenus();
+    reportRects();
+    m_refreshing = false;
+}
+
+void CaptureOverlayChrome::updatePickBar() {
+    const PickMode mode = m_controller.pickMode();
+    m_areaTile->setLook({.title = "Area", .systemImage = "rectangle.dashed",
+                         .isDefault = mode == PickMode::area,
+                         .help = "Drag out an area - or click a window"});
+    m_windowTile->setLook({.title = "Window", .systemImage = "macwindow",
+                           .isDefault = mode == PickMode::window,
+                           .help = "Click a window to pick it"});
+    m_screenTile->setLook({.title = "Screen", .systemImage = "display", .keyLabel = "F",
+                           .help = "The whole screen (F)"});
+    const AspectLock lock = m_controller.aspectLock();
+    const bool area = mode == PickMode::area;
+    m_ratioDivider->setVisible(area);
+    m_ratioTile->setVisible(area);
+    m_ratioTile->setLook({.title = ratioTileTitle(lock), .systemImage = "aspectratio",
+                          .isOn = lock != AspectLock::free || m_isRatioMenuOpen,
+                          .keyLabel = "Shift", .showsChevron = true,
+                          .help = ratioTileHelp(lock)});
+    const auto& remembered = m_controller.rememberedAreas();
+    const auto same = remembered.find(m_displayID);
+    const bool hasSame = same != remembered.end();
+    m_sameAreaDivider->setVisible(hasSame);
+    m_sameAreaTile->setVisible(hasSame);
+    m_sameAreaHint->setVisible(hasSame);
+    if (hasSame) {
+        m_sameAreaTile->setLook({.title = sameAreaTitle(same->second),
+                                 .systemImage = "arrow.counterclockwise.square", .keyLabel = "↩",
+                                 .help = "The same area as last time (Return)"});
+    }
+    m_instruction->setText(area ? QStringLiteral("Drag an area, or click a window")
+                                : QStringLiteral("Click the window to capture"));
+}
+
+void CaptureOverlayChrome::updateCaptureBar() {
+    const bool setup = m_controller.barStep() == BarStep::recordSetup;
+    m_actionsGroup->setVisible(!setup);
+    m_setupGroup->setVisible(setup);
+    const int delay = m_controller.delaySeconds();
+    const bool timerOpen = m_openMenu == DeviceMenu::timer;
+    if (setup) {
+        m_inputs->refresh();
+        m_timerChip->setLook({.label = "Timer", .value = timerTitle(delay), .systemImage = "timer",
+                              .offImage = "timer", .isActive = delay > 0, .isOpen = timerOpen,
+                              .showsChevron = true, .help = timerChipHelp(delay)});
+    } else {
+        m_timerTile->setLook({.title = timerTitle(delay), .systemImage = "timer",
+                              .isOn = delay > 0 || timerOpen, .showsChevron = true,
+                              .help = timerTileHelp(delay)});
+    }
+}
+
+QRectF CaptureOverlayChrome::chipFrame(DeviceMenu menu) const {
+    QWidget* chip = nullptr;
+    const bool setup = m_controller.barStep() == BarStep::recordSetup;
+    switch (menu) {
+        case DeviceMenu::camera: chip = m_inputs->cameraChip(); break;
+        case DeviceMenu::microphone: chip = m_inputs->microphoneChip(); break;
+        case DeviceMenu::timer: chip = setup ? static_cast<QWidget*>(m_timerChip) : m_timerTile; break;
+    }
+    if (!chip) return {};
+    return QRectF(chip->mapTo(this, QPoint(0, 0)), QSizeF(chip->size()));
+}
+
+void CaptureOverlayChrome::placePieces() {
+    const double W = m_geometry.screenFrame.width();
+    for (QWidget* surface : {static_cast<QWidget*>(m_hintSurface), static_cast<QWidget*>(m_pickSurface)}) {
+        if (!surface->isVisible()) continue;
+        surface->layout()->activate();
+        surface->adjustSize();
+        surface->move(static_cast<int>(std::round((W - surface->width()) / 2)), 0);
+    }
+    if (m_ratioMenu->isVisible()) {
+        CaptureBarLayoutInput in;
+        in.display = m_geometry.screenFrame.size();
+        in.ratioMenuSize = m_ratioMenu->size();
+        in.ratioTileFrame = QRectF(m_ratioTile->mapTo(this, QPoint(0, 0)), QSizeF(m_ratioTile->size()));
+        m_ratioMenu->move(centeredRect(ratioMenuCenter(in), in.ratioMenuSize).topLeft().toPoint());
+        m_ratioMenu->raise();
+    }
+    if (m_bar->isVisible()) {
+        // Nested layouts settle one event later on their own: settle them now, inside out.
+        for (QWidget* group : {static_cast<QWidget*>(m_inputs), m_setupGroup, m_actionsGroup,
+                               static_cast<QWidget*>(m_bar)}) {
+            group->layout()->activate();
+        }
+        m_bar->adjustSize();
+        CaptureBarLayoutInput in;
+        in.display = m_geometry.screenFrame.size();
+        in.topInset = topInset(m_geometry);
+        in.bottomInset = m_bottomInset;
+        in.selection = m_controller.selection();
+        in.barSize = m_bar->size();
+        m_bar->move(centeredRect(barCenter(in), in.barSize).topLeft().toPoint());
+    }
+}
+
+void CaptureOverlayChrome::closeMenuWidget() {
+    if (!m_menuWidget) return;
+    // A row of the menu may be running its action right now.
+    m_menuWidget->hide();
+    m_menuWidget->deleteLater();
+    m_menuWidget = nullptr;
+    m_menuWidgetKind.reset();
+}
+
+void CaptureOverlayChrome::updateMenus() {
+    if (!m_openMenu || !m_bar->isVisible()) {
+        closeMenuWidget();
+        return;
+    }
+    CaptureBarLayoutInput in;
+    in.display = m_geometry.screenFrame.size();
+    in.topInset = topInset(m_geometry);
+    in.bottomInset = m_bottomInset;
+    in.selection = m_controller.selection();
+    in.barSize = m_bar->size();
+    in.chipFrame = chipFrame(*m_openMenu);
+    if (m_menuWidgetKind != m_openMenu) {
+        closeMenuWidget();
+        auto onClose = [this] {
+            m_openMenu.reset();
+            refresh();
+        };
+        if (*m_openMenu == DeviceMenu::timer) {
+            m_menuWidget = new TimerMenuList(m_controller, onClose, this);
+        } else {
+            const MediaKind kind = *m_openMenu == DeviceMenu::camera ? MediaKind::camera : MediaKind::microphone;
+            const auto& previews = m_controller.previews();
+            auto devices = previews.availableDevices ? previews.availableDevices(kind) : std::vector<CaptureDevice>{};
+            m_menuWidget = new DeviceMenuList(kind, m_controller, m_controller.defaults(),
+                                              std::move(devices), menuMaxHeight(in), onClose, this);
+        }
+        m_menuWidgetKind = m_openMenu;
+        m_menuWidget->installEventFilter(this);
+        m_menuWidget->show();
+    } else if (auto* timer = qobject_cast<TimerMenuList*>(m_menuWidget.data())) {
+        timer->refresh();
+    }
+    in.menuSize = m_menuWidget->size();
+    m_menuWidget->move(centeredRect(menuCenter(in), in.menuSize).topLeft().toPoint());
+    m_menuWidget->raise();
+}
+
+void CaptureOverlayChrome::reportRects() {
+    std::vector<QRectF> rects;
+    for (QWidget* piece : {static_cast<QWidget*>(m_hintSurface), static_cast<QWidget*>(m_pickSurface),
+                           static_cast<QWidget*>(m_ratioMenu), static_cast<QWidget*>(m_bar),
+                           m_menuWidget.data()}) {
+        if (piece && piece->isVisible()) rects.push_back(QRectF(piece->geometry()));
+    }
+    auto& stored = m_controller.chromeRects[m_displayID];
+    if (stored == rects) return;
+    stored = std::move(rects);
+    emit rectsReported();
+}
+
+QWidget* CaptureOverlayChrome::pickBar() const { return m_pickSurface->isVisible() ? m_pickSurface : nullptr; }
+QWidget* CaptureOverlayChrome::hintStrip() const { return m_hintSurface->isVisible() ? m_hintSurface : nullptr; }
+QWidget* CaptureOverlayChrome::captureBar() const { return m_bar->isVisible() ? m_bar : nullptr; }
+QWidget* CaptureOverlayChrome::openMenuWidget() const { return m_menuWidget.data(); }
+
+BarTile* CaptureOverlayChrome::actionTile(CaptureAction action) const {
+    const auto found = m_actionTiles.find(action);
+    return found == m_actionTiles.end() ? nullptr : found->second;
+}
+
+BarIconButton* CaptureOverlayChrome::cancelButton() const {
+    if (m_pickSurface->isVisible()) return m_pickCancel;
+    return m_controller.barStep() == BarStep::recordSetup ? m_setupCancel : m_barCancel;
+}
+
+QString CaptureOverlayChrome::instruction() const { return m_instruction->text(); }
+
+std::vector<QString> CaptureOverlayChrome::hintTexts() const {
+    std::vector<QString> texts;
+    if (!m_hintSurface->isVisible()) return texts;
+    for (const auto& entry : m_hintContent->entries()) texts.push_back(entry.text);
+    return texts;
+}
+
+// Hosting --------------------------------------------------------------------------------------
+
+CaptureChromeHostingView::CaptureChromeHostingView(CaptureOverlayController& controller,
+                                                   std::uint32_t displayID,
+                                                   notch::NotchGeometry geometry,
+                                                   double bottomInset, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_displayID(displayID) {
+    setObjectName(QStringLiteral("captureChromeHost"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // Nothing is reported yet: every click goes to the canvas.
+    setMask(QRegion(-1, -1, 1, 1));
+    m_chrome = new CaptureOverlayChrome(controller, displayID, geometry, bottomInset, this);
+    connect(m_chrome, &CaptureOverlayChrome::rectsReported, this,
+            &CaptureChromeHostingView::updateHitRegions);
+    updateHitRegions();
+}
+
+void CaptureChromeHostingView::updateHitRegions() {
+    const auto found = m_controller.chromeRects.find(m_displayID);
+    QRegion region = found == m_controller.chromeRects.end() ? QRegion() : chromeRegion(found->second);
+    // An empty mask would mean no mask at all: keep one pixel off the widget instead.
+    if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
+    setMask(region);
+}
+
+namespace {
+
+// `event` again, for `target`, at the same place in the target's coordinates.
+void forward(QWidget* target, const QWidget* from, const QMouseEvent& event, QEvent::Type type) {
+    const QPointF local = target->mapFrom(from, event.position());
+    QMouseEvent copy(type, local, event.globalPosition(), event.button(), event.buttons(),
+                     event.modifiers());
+    QCoreApplication::sendEvent(target, &copy);
+}
+
+}  // namespace
+
+void CaptureChromeHostingView::setHovered(QWidget* widget, const QMouseEvent& event) {
+    if (widget == m_hovered) return;
+    if (QWidget* old = m_hovered.data()) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(old, &leave);
+    }
+    m_hovered = widget;
+    if (widget) {
+        const QPointF local = widget->mapFrom(this, event.position());
+        QEnterEvent enter(local, widget->mapTo(window(), local), event.globalPosition());
+        QCoreApplication::sendEvent(widget, &enter);
+    }
+}
+
+bool CaptureChromeHostingView::routeGrabbedMouse(QMouseEvent* event) {
+    const QPointF point = mapFrom(parentWidget(), event->position());
+    QMouseEvent local(event->type(), point, event->globalPosition(), event->button(),
+                      event->buttons(), event->modifiers());
+    if (m_pressed) {
+        // A routed press keeps its control until the button comes up.
+        forward(m_pressed, this, local, event->type() == QEvent::MouseButtonDblClick
+                                            ? QEvent::MouseButtonPress : event->type());
+        if (event->type() == QEvent::MouseButtonRelease) m_pressed = nullptr;
+        return true;
+    }
+    // A drag that started on the canvas stays the canvas's, wherever it goes.
+    if (event->type() == QEvent::MouseButtonRelease ||
+        (event->type() == QEvent::MouseMove && event->buttons() != Qt::NoButton)) {
+        setHovered(nullptr, local);
+        return false;
+    }
+    const auto found = m_controller.chromeRects.find(m_displayID);
+    const bool inside = found != m_controller.chromeRects.end() &&
+                        chromeContains(found->second, point);
+    QWidget* under = inside ? childAt(point.toPoint()) : nullptr;
+    if (under == m_chrome) under = nullptr;
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            setHovered(under, local);
+            if (under) forward(under, this, local, QEvent::MouseMove);
+            return inside;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (!inside) return false;
+            if (event->button() == Qt::LeftButton && under) {
+                m_pressed = under;
+                forward(under, this, local, QEvent::MouseButtonPress);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CaptureChromeHostingView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_chrome->setGeometry(rect());
+}
+
+}  // namespace capture

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include "capture/CaptureRequest.h"
+#include "capture/OverlayState.h"
+#include "capture/view/RecordInputTiles.h"
+#include "notch/NotchGeometry.h"
+
+class QLabel;
+class QMouseEvent;
+
+namespace capture {
+
+class BarIconButton;
+class BarTile;
+class ConfirmButton;
+class CaptureOverlayController;
+class DeviceMenuList;
+class KeyHint;
+class NotchSurfaceWidget;
+class RatioMenuList;
+class SourceChip;
+class TimerMenuList;
+class HintStripContent;
+class CaptureBarSurface;
+
+// The controls over one display during an overlay run: the pick bar hanging from the top
+// while nothing is selected (or the text hints on every display when copying text), the key
+// hints while an area is dragged out, and the capture bar beside the selection with its
+// menus. It draws the controller's state and calls its operations; it writes only the
+// controller's chromeRects, the frames of what it shows. Main thread only.
+class CaptureOverlayChrome final : public QWidget {
+    Q_OBJECT
+
+public:
+    CaptureOverlayChrome(CaptureOverlayController& controller, std::uint32_t displayID,
+                         notch::NotchGeometry geometry, double bottomInset, QWidget* parent);
+
+    // Follows the controller: shows, hides, fills and places every piece, then reports the
+    // frames of the visible ones.
+    void refresh();
+
+    std::uint32_t displayID() const { return m_displayID; }
+    std::optional<DeviceMenu> openMenu() const { return m_openMenu; }
+    bool isRatioMenuOpen() const { return m_isRatioMenuOpen; }
+    void toggleMenu(DeviceMenu menu);
+
+    // The pieces, for the overlay's tests; null or hidden when not shown.
+    QWidget* pickBar() const;
+    QWidget* hintStrip() const;
+    QWidget* captureBar() const;
+    QWidget* openMenuWidget() const;
+    RatioMenuList* ratioMenu() const { return m_ratioMenu; }
+    BarTile* areaTile() const { return m_areaTile; }
+    BarTile* windowTile() const { return m_windowTile; }
+    BarTile* screenTile() const { return m_screenTile; }
+    BarTile* ratioTile() const { return m_ratioTile; }
+    BarTile* sameAreaTile() const { return m_sameAreaTile; }
+    BarTile* actionTile(CaptureAction action) const;
+    BarTile* timerTile() const { return m_timerTile; }
+    SourceChip* timerChip() const { return m_timerChip; }
+    BarIconButton* cancelButton() const;
+    BarIconButton* backButton() const { return m_backButton; }
+    ConfirmButton* recordButton() const { return m_recordButton; }
+    RecordInputTiles* inputTiles() const { return m_inputs; }
+    QString instruction() const;
+    std::vector<QString> hintTexts() const;
+
+signals:
+    // The frames in the controller's chromeRects changed.
+    void rectsReported();
+
+protected:
+    // A piece that changed its size after a refresh is placed and reported again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPickBar();
+    void buildCaptureBar();
+    void applyResets();
+    void updatePickBar();
+    void updateCaptureBar();
+    void updateMenus();
+    void placePieces();
+    void reportRects();
+    void closeMenuWidget();
+    QRectF chipFrame(DeviceMenu menu) const;
+
+    CaptureOverlayController& m_controller;
+    std::uint32_t m_displayID = 0;
+    notch::NotchGeometry m_geometry;
+    double m_bottomInset = 0;
+
+    std::optional<DeviceMenu> m_openMenu;
+    bool m_isRatioMenuOpen = false;
+    // What the resets compare with.
+    bool m_showedBar = false;
+    BarStep m_lastBarStep = BarStep::actions;
+    Phase m_lastPhase = Phase::idle;
+    PickMode m_lastPickMode = PickMode::area;
+    bool m_refreshing = false;
+
+    NotchSurfaceWidget* m_pickSurface = nullptr;
+    NotchSurfaceWidget* m_hintSurface = nullptr;
+    HintStripContent* m_hintContent = nullptr;
+    BarIconButton* m_pickCancel = nullptr;
+    BarTile* m_areaTile = nullptr;
+    BarTile* m_windowTile = nullptr;
+    BarTile* m_screenTile = nullptr;
+    QWidget* m_ratioDivider = nullptr;
+    BarTile* m_ratioTile = nullptr;
+    QWidget* m_sameAreaDivider = nullptr;
+    BarTile* m_sameAreaTile = nullptr;
+    QLabel* m_instruction = nullptr;
+    KeyHint* m_sameAreaHint = nullptr;
+
+    CaptureBarSurface* m_bar = nullptr;
+    QWidget* m_actionsGroup = nullptr;
+    BarIconButton* m_barCancel = nullptr;
+    std::map<CaptureAction, BarTile*> m_actionTiles;
+    BarTile* m_timerTile = nullptr;
+    QWidget* m_setupGroup = nullptr;
+    BarIconButton* m_setupCancel = nullptr;
+    BarIconButton* m_backButton = nullptr;
+    RecordInputTiles* m_inputs = nullptr;
+    SourceChip* m_timerChip = nullptr;
+    ConfirmButton* m_recordButton = nullptr;
+
+    RatioMenuList* m_ratioMenu = nullptr;
+    QPointer<QWidget> m_menuWidget;  // the open timer or device menu
+    std::optional<DeviceMenu> m_menuWidgetKind;
+};
+
+// Covers the overlay panel above the canvas and holds the chrome. Its mask is the chrome's
+// reported frames grown by 2 pt, so a click anywhere else reaches the canvas beneath.
+class CaptureChromeHostingView final : public QWidget {
+    Q_OBJECT
+
+public:
+    CaptureChromeHostingView(CaptureOverlayController& controller, std::uint32_t displayID,
+                             notch::NotchGeometry geometry, double bottomInset, QWidget* parent);
+
+    std::uint32_t displayID() const { return m_displayID; }
+    CaptureOverlayChrome& chrome() const { return *m_chrome; }
+    // Takes the display's rectangles from the controller into the mask.
+    void updateHitRegions();
+
+    // While the canvas holds the pointer grab every mouse event reaches the canvas; it hands
+    // each one here first. A press inside the chrome's rectangles (grown by 2 pt) goes to the
+    // control under it, with its moves and release; a move over a control gives it the
+    // pointer's hover. True when the chrome took the event. `event` is in panel coordinates.
+    bool routeGrabbedMouse(QMouseEvent* event);
+    bool isPointerOverChrome() const { return m_hovered != nullptr; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setHovered(QWidget* widget, const QMouseEvent& event);
+
+    CaptureOverlayController& m_controller;
+    std::uint32_t m_displayID = 0;
+    CaptureOverlayChrome* m_chrome = nullptr;
+    QPointer<QWidget> m_pressed;  // the control a routed press went to, until its release
+    QPointer<QWidget> m_hovered;  // the control under the pointer
+};
+
+}  // namespace capture

@@ -1,0 +1,281 @@
+#include "capture/view/CaptureOverlayChrome.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture/view/CaptureBarControls.h"
+#include "capture/view/CaptureOverlayCanvas.h"
+#include "capture/view/CaptureOverlayController.h"
+#include "capture/view/CaptureOverlayMenus.h"
+#include "capture/view/CaptureOverlayPanel.h"
+#include "platform/Defaults.h"
+#include "platform/fake/FakeScreenSource.h"
+#include "settings/Settings.h"
+#include "support/QtTestApplication.h"
+
+namespace capture {
+namespace {
+
+constexpr std::uint32_t kLeft = 11;
+constexpr std::uint32_t kRight = 22;
+
+// Two displays side by side; the left one has a 30 pt taskbar at the bottom.
+class ChromeFixture : public testing::Test {
+public:
+    ChromeFixture() {
+        testing_support::ensureApplication();
+        source.setDisplays({
+            platform::Screen{kLeft, "DP-1", {0, 0, 1440, 900}, {0, 0, 1440, 870}, 1, 0},
+            platform::Screen{kRight, "DP-2", {1440, 0, 800, 600}, {1440, 0, 800, 600}, 1, 0},
+        });
+        OverlayServices services{source, defaults, clock};
+        services.pointerLocation = [this] { return pointer; };
+        services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+        services.previews.startMicrophonePreview = [this](const std::optional<std::string>& id) {
+            calls.push_back("mic start " + id.value_or(""));
+        };
+        services.previews.availableDevices = [this](MediaKind kind) {
+            return kind == MediaKind::camera ? cameras : microphones;
+        };
+        services.previews.isAccessAuthorized = [this](MediaKind) { return authorized; };
+        services.previews.requestAccess = [this](MediaKind, std::function<void(bool)> done) {
+            calls.push_back("ask");
+            done(grant);
+        };
+        services.previews.microphoneHealth = [this] { return health; };
+        overlay = std::make_unique<CaptureOverlayController>(std::move(services));
+    }
+
+    void start(std::optional<CaptureAction> preset = std::nullopt) {
+        overlay->run(preset, [this](std::optional<CaptureRequest> r) { results.push_back(r); });
+    }
+
+    CaptureOverlayChrome& chrome(std::uint32_t display) {
+        return overlay->panel(display)->chromeHost().chrome();
+    }
+
+    // Drags an area on the left display in global coordinates, through the controller.
+    void dragArea(QRectF area) {
+        overlay->pointerPressed(area.topLeft(), 1);
+        overlay->pointerDragged(area.center());
+        overlay->pointerDragged(area.bottomRight());
+        overlay->pointerReleased(area.bottomRight());
+    }
+
+    platform::FakeScreenSource source;
+    platform::Defaults defaults;
+    foundation::FakeClock clock;
+    QPointF pointer{300, 300};
+    std::vector<std::string> calls;
+    std::vector<CaptureDevice> cameras;
+    std::vector<CaptureDevice> microphones;
+    bool authorized = true;
+    bool grant = true;
+    MeterHealth health = MeterHealth::waiting;
+    std::vector<std::optional<CaptureRequest>> results;
+    std::unique_ptr<CaptureOverlayController> overlay;
+};
+
+TEST_F(ChromeFixture, PickBarShowsOnThePointersDisplayOnly) {
+    start();
+    ASSERT_NE(chrome(kLeft).pickBar(), nullptr);
+    EXPECT_EQ(chrome(kRight).pickBar(), nullptr);
+    EXPECT_EQ(chrome(kLeft).pickBar()->y(), 0);
+    EXPECT_EQ(chrome(kLeft).instruction(), "Drag an area, or click a window");
+    EXPECT_FALSE(chrome(kLeft).sameAreaTile()->isVisible()) << "nothing remembered";
+    EXPECT_EQ(overlay->chromeRects[kLeft].size(), 1u);
+    EXPECT_TRUE(overlay->chromeRects[kRight].empty());
+
+    overlay->pointerMoved({1600, 200});
+    EXPECT_EQ(chrome(kLeft).pickBar(), nullptr);
+    EXPECT_NE(chrome(kRight).pickBar(), nullptr);
+}
+
+TEST_F(ChromeFixture, TextPresetShowsHintStripsEverywhereAndNoPickBar) {
+    start(CaptureAction::text);
+    for (auto display : {kLeft, kRight}) {
+        EXPECT_EQ(chrome(display).pickBar(), nullptr);
+        EXPECT_EQ(chrome(display).hintTexts(),
+                  (std::vector<QString>{"Drag over the text to copy", "cancel"}));
+    }
+    overlay->pointerPressed({100, 100}, 1);
+    overlay->pointerDragged({200, 200});
+    EXPECT_TRUE(chrome(kLeft).hintTexts().empty()) << "no drag hints for text";
+}
+
+TEST_F(ChromeFixture, DragHintsThenTheBarBesideTheSelection) {
+    start();
+    overlay->pointerPressed({100, 100}, 1);
+    overlay->pointerDragged({300, 250});
+    EXPECT_EQ(chrome(kLeft).hintTexts(), (std::vector<QString>{"hold to move", "square", "cancel"}));
+    overlay->pointerDragged({900, 500});
+    overlay->pointerReleased({900, 500});
+    ASSERT_NE(chrome(kLeft).captureBar(), nullptr);
+    EXPECT_EQ(chrome(kRight).captureBar(), nullptr);
+    const QRect bar = chrome(kLeft).captureBar()->geometry();
+    EXPECT_NEAR(bar.center().x(), overlay->selection().center().x(), 1);
+    EXPECT_NEAR(bar.top(), overlay->selection().bottom() + 14, 1);
+    EXPECT_EQ(overlay->chromeRects[kLeft], std::vector<QRectF>{QRectF(bar)});
+}
+
+TEST_F(ChromeFixture, ARememberedAreaGivesTheSameAreaTile) {
+    start();
+    dragArea({100, 100, 799.5, 600.4});
+    overlay->perform(CaptureAction::screenshot);
+    ASSERT_EQ(results.size(), 1u);
+    start();
+    auto& c = chrome(kLeft);
+    ASSERT_TRUE(c.sameAreaTile()->isVisible());
+    EXPECT_EQ(c.sameAreaTile()->look().title, "800 × 600");
+    c.sameAreaTile()->click();
+    EXPECT_EQ(overlay->phase(), Phase::adjusting);
+}
+
+TEST_F(ChromeFixture, RatioTileAndMenu) {
+    start();
+    auto& c = chrome(kLeft);
+    EXPECT_EQ(c.ratioTile()->look().title, "Ratio");
+    c.ratioTile()->click();
+    ASSERT_TRUE(c.ratioMenu()->isVisible());
+    EXPECT_TRUE(c.ratioTile()->look().isOn);
+    EXPECT_EQ(overlay->chromeRects[kLeft].size(), 2u);
+    c.ratioMenu()->row(AspectLock::square)->click();
+    EXPECT_FALSE(c.ratioMenu()->isVisible());
+    EXPECT_EQ(overlay->aspectLock(), AspectLock::square);
+    EXPECT_EQ(c.ratioTile()->look().title, "1:1");
+    EXPECT_EQ(c.ratioTile()->look().help, "Areas keep 1:1 - click to change (Shift)");
+
+    // Choosing the current lock stores it again.
+    defaults.remove(settings::captureAspectLock.key);
+    c.ratioTile()->click();
+    c.ratioMenu()->row(AspectLock::square)->click();
+    EXPECT_EQ(settings::read(defaults, settings::captureAspectLock), AspectLock::square);
+    EXPECT_TRUE(defaults.hasStoredValue(settings::captureAspectLock.key));
+
+    // Window mode and a drag close the menu; window mode hides the tile.
+    c.ratioTile()->click();
+    c.windowTile()->click();
+    EXPECT_FALSE(c.ratioMenu()->isVisible());
+    EXPECT_FALSE(c.ratioTile()->isVisible());
+    EXPECT_EQ(c.instruction(), "Click the window to capture");
+    c.areaTile()->click();
+    c.ratioTile()->click();
+    overlay->pointerPressed({100, 100}, 1);
+    overlay->pointerDragged({300, 300});
+    EXPECT_FALSE(c.isRatioMenuOpen());
+}
+
+TEST_F(ChromeFixture, TimerTileMenuAndRecordSetup) {
+    start();
+    dragArea({100, 100, 400, 300});
+    auto& c = chrome(kLeft);
+    EXPECT_EQ(c.timerTile()->look().title, "Timer");
+    EXPECT_EQ(c.timerTile()->look().help, "Add a timer");
+    c.timerTile()->click();
+    auto* menu = qobject_cast<TimerMenuList*>(c.openMenuWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->row(0)->isSelected());
+    menu->row(10)->click();
+    EXPECT_EQ(overlay->delaySeconds(), 10);
+    EXPECT_FALSE(c.openMenu());
+    EXPECT_EQ(c.timerTile()->look().title, "10s");
+    EXPECT_EQ(c.timerTile()->look().help, "Starts 10 seconds after you choose");
+
+    // A step change closes an open menu.
+    c.timerTile()->click();
+    ASSERT_TRUE(c.openMenu());
+    c.actionTile(CaptureAction::record)->click();
+    EXPECT_EQ(overlay->barStep(), BarStep::recordSetup);
+    EXPECT_FALSE(c.openMenu());
+    EXPECT_EQ(c.timerChip()->look().help, "Starts 10 seconds after you click Record");
+    EXPECT_TRUE(c.inputTiles()->soundChip()->look().isActive) << "system sound on when unset";
+
+    c.backButton()->click();
+    EXPECT_EQ(overlay->barStep(), BarStep::actions);
+    EXPECT_TRUE(c.cancelButton()->isVisible());
+}
+
+TEST_F(ChromeFixture, DeviceMenusListChooseAndStore) {
+    microphones = {{"alsa_input.usb", "USB Microphone"}, {"remap", "Test Mic"}};
+    cameras = {{"usb-cam", "Desk <b>Camera</b>"}};
+    start();
+    dragArea({100, 100, 400, 300});
+    auto& c = chrome(kLeft);
+    c.actionTile(CaptureAction::record)->click();
+    auto* mic = c.inputTiles()->microphoneChip();
+    EXPECT_EQ(mic->look().value, "Mic");
+    EXPECT_FALSE(mic->look().isActive);
+
+    mic->click();
+    auto* menu = qobject_cast<DeviceMenuList*>(c.openMenuWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->options().size(), 3u);
+    EXPECT_EQ(menu->selectedID(), std::optional<std::string>("")) << "Off with nothing stored";
+    EXPECT_EQ(menu->listHeight(), 105);
+    menu->choose("remap");
+    EXPECT_FALSE(c.openMenu());
+    EXPECT_EQ(settings::read(defaults, settings::recordingMicrophoneDevice), "remap");
+    EXPECT_EQ(calls.back(), "mic start remap");
+    c.inputTiles()->refresh();
+    EXPECT_EQ(mic->look().value, "Test");
+    // The bar grew with the chip: placed and reported at its new size.
+    const QRect bar = c.captureBar()->geometry();
+    EXPECT_EQ(bar.size(), c.captureBar()->sizeHint());
+    EXPECT_NEAR(bar.center().x(), std::max(overlay->selection().center().x(), 14 + bar.width() / 2.0), 1);
+    EXPECT_EQ(overlay->chromeRects[kLeft], std::vector<QRectF>{QRectF(bar)});
+    EXPECT_TRUE(mic->look().showsMeter);
+    EXPECT_EQ(mic->look().help, "Microphone: Test - the bars move when it hears you");
+
+    // Unplugged: "Not connected" at the next rebuild, the choice kept.
+    microphones.clear();
+    c.inputTiles()->refresh();
+    EXPECT_EQ(mic->look().value, "Not connected");
+    EXPECT_FALSE(mic->look().showsMeter);
+
+    // A refusal stores "".
+    authorized = false;
+    grant = false;
+    c.inputTiles()->cameraChip()->click();
+    auto* cameraMenu = qobject_cast<DeviceMenuList*>(c.openMenuWidget());
+    ASSERT_NE(cameraMenu, nullptr);
+    cameraMenu->choose("usb-cam");
+    EXPECT_EQ(calls.back(), "ask");
+    EXPECT_EQ(settings::read(defaults, settings::recordingCameraDevice), "");
+}
+
+TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {
+    start();
+    dragArea({100, 100, 400, 300});
+    auto* panel = overlay->panel(kLeft);
+    const QRect bar = chrome(kLeft).captureBar()->geometry();
+    EXPECT_NE(panel->childAt(bar.center()), &panel->canvas());
+    EXPECT_EQ(panel->childAt(QPoint(bar.left() - 3, bar.center().y())), &panel->canvas());
+    EXPECT_NE(panel->childAt(QPoint(bar.left() - 2, bar.center().y())), &panel->canvas());
+
+    // Under the canvas's pointer grab every event reaches the canvas, which hands presses on
+    // the bar to the control under them.
+    auto& canvas = panel->canvas();
+    auto* record = chrome(kLeft).actionTile(CaptureAction::record);
+    const QPointF at = record->mapTo(panel, QPointF(record->rect().center()));
+    for (auto type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, canvas.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &event);
+        if (type == QEvent::MouseMove) EXPECT_TRUE(record->isHovered());
+    }
+    EXPECT_EQ(overlay->barStep(), BarStep::recordSetup);
+    EXPECT_EQ(overlay->phase(), Phase::adjusting) << "the canvas saw no press";
+
+    // The other display's panel takes nothing.
+    auto* other = overlay->panel(kRight);
+    EXPECT_EQ(other->childAt(bar.center()), &other->canvas());
+}
+
+}  // namespace
+}  // namespace capture
