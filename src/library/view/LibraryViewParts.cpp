@@ -92,7 +92,7 @@ void LibraryNoticePill::refit() {
     if (current == Kind::none) return;
     QFont f = textFont(11, current == Kind::status ? QFont::DemiBold : QFont::Medium);
     const int textWidth = QFontMetrics(f).horizontalAdvance(qs(text()));
-    int width = 9 + 14 + 4 + textWidth + 9;
+    int width = 9 + 14 + 4 + textWidth + 4 + 9;
     if (current == Kind::error) width = std::min(width + 16, 220 + 18);
     setFixedSize(width, 24);
     // The whole message, as plain text, when the pill cuts it.
