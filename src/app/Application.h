@@ -10,6 +10,7 @@
 #include "app/DesktopModule.h"
 #include "app/commands/LaunchArguments.h"
 #include "app/LibraryModule.h"
+#include "app/LibraryWindow.h"
 #include "app/NotchModule.h"
 #include "app/PlatformServices.h"
 #include "app/PreviewModule.h"
@@ -71,6 +72,7 @@ private:
     LibraryModule m_library;
     CaptureModule m_capture;
     PreviewModule m_preview;
+    LibraryWindow m_libraryWindow;
     CommandsModule m_commands;
     AppDelegate m_delegate;
     DesktopModule m_desktop;

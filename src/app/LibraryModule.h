@@ -35,6 +35,7 @@ public:
     library::ScreenshotHistoryStore& history() { return m_history; }
     library::CaptureLibraryModel& model() { return m_model; }
     recorder::StudioProjectRegistry& studioProjects() { return m_studioProjects; }
+    recorder::RecordingProjectStore& projects() { return m_projects; }
 
     // Enters a finished recording into the history; a failure is printed by the store and the
     // session folder stays on disk.

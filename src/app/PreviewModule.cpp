@@ -4,6 +4,7 @@
 
 #include "app/AppContext.h"
 #include "app/LibraryModule.h"
+#include "library/CaptureLibraryEditorRegistration.h"
 #include "app/NoticeBoard.h"
 #include "app/PlatformServices.h"
 #include "foundation/Log.h"
@@ -33,6 +34,9 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
                       [&notices = context.notices](std::optional<foundation::Uuid> id) {
                           notices.dismiss(id);
                       },
+                  .isOpenInEditor =
+                      [](const fs::path& file) { return library::openEditorFiles().isOpenInEditor(file); },
+                  .reloadRecordingProjects = [&library] { library.projects().reload(); },
                   .loadPosterFrame =
                       [&posterFrames = m_posterFrames](const fs::path& movie, int maxPixelSize,
                                                       std::function<void(QImage)> done) {

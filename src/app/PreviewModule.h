@@ -50,6 +50,12 @@ public:
     void openAnnotationEditor(const std::filesystem::path& file);
     void openRecordingStudio(const std::filesystem::path& file);
 
+    preview::CloudUploadLink& uploader() { return m_uploader; }
+    const library::ScreenshotExport& exporter() const { return m_export; }
+    preview::QuickLookPreviewPresenter& quickLook() { return m_quickLook; }
+    // Removes the cards of a capture: its file, or every file in a recording's folder.
+    void dismissCards(const std::filesystem::path& file) { m_cards.stack().dismissItemsMatching(file); }
+
 private:
     LibraryModule& m_library;
     library::ScreenshotExport m_export;

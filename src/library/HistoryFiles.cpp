@@ -72,7 +72,10 @@ bool isPictureFile(const fs::path& file) {
 }
 
 bool isInHistoryFolder(const fs::path& url) {
-    return foundation::standardized(url).string().starts_with(foundation::standardized(historyFolderURL()).string());
+    // Whole components: a sibling folder "History 2" is not "History".
+    std::string folder = foundation::standardized(historyFolderURL()).string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return foundation::standardized(url).string().starts_with(folder + "/");
 }
 
 void removeItemIfPresent(const fs::path& url) {

@@ -44,7 +44,8 @@ bool isHistorySideFile(const fs::path& file);
 // A file whose extension names a picture format the history shows (png, jpeg, gif, heic…).
 bool isPictureFile(const fs::path& file);
 
-// The standardized path begins, as text, with the standardized path of "History".
+// The standardized path lies inside "History": it begins with the standardized path of the
+// folder followed by "/", so a sibling "History 2" is outside.
 bool isInHistoryFolder(const fs::path& url);
 
 // Removes the file or folder at `url`; every error, a missing item included, is ignored.

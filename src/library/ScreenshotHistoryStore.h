@@ -34,6 +34,19 @@ struct HistoryError {
     int code = 0;  // errno of the failing call (ENOSPC, EROFS…), 0 when there was none
 };
 
+// Why an edited screenshot couldn't be saved or reverted; nothing changed unless the sentence
+// names a folder of recovery files.
+struct EditedScreenshotError {
+    enum class Kind {
+        fileWriteUnknown,    // the screenshot couldn't be entered into "History"
+        fileReadNoSuchFile,  // a revert without a kept base image
+        encoding,            // the document couldn't be encoded
+        fileSystem,          // writing the document or replacing the files failed
+    };
+    Kind kind;
+    std::string description;
+};
+
 // The screenshot history: every screenshot, GIF, Motion video, imported movie and entered
 // recording, newest first, kept in "history.json" in the storage root with the files in its
 // "History" folder. Loaded once, when it is made; from then on `items` is the truth and every
@@ -82,6 +95,24 @@ public:
     [[nodiscard]] std::expected<void, HistoryError> remove(const std::set<foundation::Uuid>& ids);
     [[nodiscard]] std::expected<void, HistoryError> removeItems(const fs::path& recordingSessionURL);
 
+    // Edited screenshots keep the clean capture beside them ("shot.base.png") and the annotation
+    // document ("shot.png.zephyrsnap") while "shot.png" holds the flattened result.
+    //
+    // Saves an edit as one change: the base image (written unless it is kept already), the
+    // flattened picture over the screenshot and the document, then marks the row edited. A
+    // screenshot outside "History" is entered from `baseSource` first and the edit lands on that
+    // copy, whose URL is returned; the outside file is never changed. `encodeDocument` gets the
+    // base image's file name to store in the document and gives back its JSON. The flattened
+    // picture stays the caller's.
+    using DocumentEncoder = std::function<std::expected<std::string, std::string>(const std::string& baseImageFileName)>;
+    [[nodiscard]] std::expected<fs::path, EditedScreenshotError> saveEditedScreenshot(
+        const fs::path& screenshot, const fs::path& baseSource, const fs::path& flattened,
+        const DocumentEncoder& encodeDocument);
+    // Puts the base image back over the screenshot and removes it and the document as one
+    // change, and marks the row unedited. Outside "History" nothing happens; a missing base
+    // image fails and changes nothing.
+    [[nodiscard]] std::expected<fs::path, EditedScreenshotError> revertEditedScreenshot(const fs::path& screenshot);
+
     // Why the latest addScreenshot or addVideo failed; cleared by one that succeeds.
     const std::optional<HistoryError>& lastAddFailure() const { return m_lastAddFailure; }
 
@@ -117,6 +148,7 @@ signals:
     void itemsChanged();
 
 private:
+    void markEdited(const fs::path& screenshot, bool hasEdits);
     void load();
     // Copies an index that didn't read as expected aside; false (logged) when that failed.
     bool preserveUnreadableHistory(const std::string& bytes) const;

@@ -167,6 +167,11 @@ public:
     void setOnExpandedChange(std::function<void(bool isExpanded)> callback);
     // With reduce motion the views use short eases, and the delayed steps follow them.
     void setReduceMotion(bool reduceMotion) { m_reduceMotion = reduceMotion; }
+    // The Library's own window and its model link, made after the presenter.
+    void setLibraryWindow(std::function<void()> showLibraryWindow, NotchLibraryLink* library) {
+        m_services.showLibraryWindow = std::move(showLibraryWindow);
+        m_services.library = library;
+    }
 
 private:
     void cancelNoticeTask();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QImage>
 
@@ -29,6 +30,8 @@ public:
     // Replaces everything on the clipboard with one file (a movie, say), as file managers
     // paste it: its URL only, not its content.
     virtual void writeFile(const std::filesystem::path& file) = 0;
+    // The same for several files, in order.
+    virtual void writeFiles(const std::vector<std::filesystem::path>& files) = 0;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -11,7 +12,9 @@ struct TrashError {
     std::string description;  // a sentence for the user
 };
 
-// The desktop's file places: the Trash and the file manager. Main thread only.
+// The desktop's file places: the Trash and the file manager. The Trash calls are plain file
+// operations and may run on any thread (a large recording is moved off the main thread);
+// showInFiles() on the main thread only.
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -28,6 +31,8 @@ public:
     // Opens a file manager window with exactly this file selected (its folder when the file
     // manager can't select).
     virtual void showInFiles(const std::filesystem::path& file) = 0;
+    // One file manager window with all these files and folders selected together.
+    virtual void showInFiles(const std::vector<std::filesystem::path>& files) = 0;
 };
 
 }  // namespace platform

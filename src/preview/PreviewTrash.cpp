@@ -1,11 +1,11 @@
 #include "preview/PreviewTrash.h"
 
 #include <chrono>
-#include <system_error>
 #include <utility>
 
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "library/CaptureTrash.h"
 #include "library/HistoryFiles.h"
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/Workspace.h"
@@ -17,18 +17,6 @@ namespace preview {
 namespace {
 
 using Seconds = std::chrono::duration<double>;
-
-// The annotation document kept beside an edited screenshot: "shot.png" → "shot.png.zephyrsnap".
-fs::path annotationDocumentURL(const fs::path& picture) {
-    fs::path document = picture;
-    document += ".zephyrsnap";
-    return document;
-}
-
-bool existsOnDisk(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
 
 }  // namespace
 
@@ -43,7 +31,7 @@ PreviewTrash::TrashPlan PreviewTrash::planFor(const fs::path& cardURL) const {
             return {.files = {*session}, .historyItemID = item.id, .isRecordingSession = true};
         }
         const fs::path file = item.fileURL();
-        return {.files = {file, library::baseImageURL(file), annotationDocumentURL(file)},
+        return {.files = {file, library::baseImageURL(file), library::annotationDocumentURL(file)},
                 .historyItemID = item.id};
     }
     return {.files = {cardURL}};
@@ -70,25 +58,12 @@ void PreviewTrash::moveToTrash(const foundation::Uuid& id) {
 
     // All or nothing: a refused file puts back what already went, so the history row never
     // points at a capture that lost some of its files.
-    std::vector<std::pair<fs::path, fs::path>> moved;  // (original, in the Trash)
-    for (const auto& file : plan.files) {
-        if (!existsOnDisk(file)) continue;
-        auto inTrash = m_services.workspace.moveToTrash(file);
-        if (inTrash) {
-            moved.emplace_back(file, *inTrash);
-            continue;
-        }
-        for (auto undo = moved.rbegin(); undo != moved.rend(); ++undo) {
-            auto restored = m_services.workspace.restoreFromTrash(undo->second, undo->first);
-            if (!restored) {
-                foundation::log::notice("Couldn't put back " + undo->first.string() + " from the Trash: " +
-                                        restored.error().description);
-            }
-        }
+    const auto moved = library::trashFilesAsUnit(m_services.workspace, plan.files);
+    if (!moved) {
         if (m_services.showNotice) {
             m_services.showNotice({.symbol = "exclamationmark.triangle",
                                    .title = "Couldn't move to Trash",
-                                   .detail = inTrash.error().description,
+                                   .detail = moved.error().description,
                                    .duration = Seconds(4)});
         }
         return;
@@ -100,7 +75,7 @@ void PreviewTrash::moveToTrash(const foundation::Uuid& id) {
         if (plan.isRecordingSession && m_services.reloadRecordingProjects) m_services.reloadRecordingProjects();
     }
     m_stack.dismiss(id);
-    if (!moved.empty() && m_services.showNotice) {
+    if (*moved > 0 && m_services.showNotice) {
         m_services.showNotice({.symbol = "trash", .title = "Moved to Trash", .duration = Seconds(2.2)});
     }
 }

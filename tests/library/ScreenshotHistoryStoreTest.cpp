@@ -327,6 +327,8 @@ TEST_F(HistoryTest, FreeFileNames) {
 
     EXPECT_TRUE(isInHistoryFolder(history() / "a" / ".." / "b.png"));
     EXPECT_FALSE(isInHistoryFolder(root() / "b.png"));
+    EXPECT_FALSE(isInHistoryFolder(root() / "History 2" / "b.png"));
+    EXPECT_FALSE(isInHistoryFolder(root() / "History"));
 
     struct Case {
         const char* image;

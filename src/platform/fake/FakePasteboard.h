@@ -15,6 +15,7 @@ public:
     void writeImage(const PasteboardImage& image) override { m_writes.push_back(image); }
     void writeText(const std::string& text) override { m_textWrites.push_back(text); }
     void writeFile(const std::filesystem::path& file) override { m_fileWrites.push_back(file); }
+    void writeFiles(const std::vector<std::filesystem::path>& files) override { m_fileListWrites.push_back(files); }
 
     [[nodiscard]] const std::vector<PasteboardImage>& writes() const { return m_writes; }
     // The last picture put there (a later text write is in textWrites()).
@@ -29,7 +30,13 @@ public:
     // Every file put there on its own, oldest first.
     [[nodiscard]] const std::vector<std::filesystem::path>& fileWrites() const { return m_fileWrites; }
 
+    // Every list of files put there together, oldest first.
+    [[nodiscard]] const std::vector<std::vector<std::filesystem::path>>& fileListWrites() const {
+        return m_fileListWrites;
+    }
+
 private:
+    std::vector<std::vector<std::filesystem::path>> m_fileListWrites;
     std::vector<PasteboardImage> m_writes;
     std::vector<std::filesystem::path> m_fileWrites;
     std::vector<std::string> m_textWrites;

@@ -25,10 +25,17 @@ public:
     [[nodiscard]] std::expected<void, TrashError> restoreFromTrash(
         const std::filesystem::path& inTrash, const std::filesystem::path& original) override;
     void showInFiles(const std::filesystem::path& file) override { m_shown.push_back(file); }
+    void showInFiles(const std::vector<std::filesystem::path>& files) override {
+        m_shownTogether.push_back(files);
+    }
 
     [[nodiscard]] const std::vector<std::filesystem::path>& trashed() const { return m_trashed; }
     [[nodiscard]] const std::vector<std::filesystem::path>& restored() const { return m_restored; }
     [[nodiscard]] const std::vector<std::filesystem::path>& shownInFiles() const { return m_shown; }
+    // Every list of files shown together in one window, oldest first.
+    [[nodiscard]] const std::vector<std::vector<std::filesystem::path>>& shownTogether() const {
+        return m_shownTogether;
+    }
     [[nodiscard]] const std::filesystem::path& trashFolder() const { return m_trashFolder; }
 
 private:
@@ -37,6 +44,7 @@ private:
     std::vector<std::filesystem::path> m_trashed;
     std::vector<std::filesystem::path> m_restored;
     std::vector<std::filesystem::path> m_shown;
+    std::vector<std::vector<std::filesystem::path>> m_shownTogether;
 };
 
 }  // namespace platform

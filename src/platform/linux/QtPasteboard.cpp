@@ -23,11 +23,19 @@ void QtPasteboard::writeImage(const PasteboardImage& image) {
     QGuiApplication::clipboard()->setMimeData(mime.release());  // the clipboard owns it
 }
 
-void QtPasteboard::writeFile(const std::filesystem::path& file) {
+void QtPasteboard::writeFile(const std::filesystem::path& file) { writeFiles({file}); }
+
+void QtPasteboard::writeFiles(const std::vector<std::filesystem::path>& files) {
     auto mime = std::make_unique<QMimeData>();
-    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
-    mime->setUrls({url});
-    mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
+    QList<QUrl> urls;
+    QByteArray copied = "copy";
+    for (const auto& file : files) {
+        const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+        urls.append(url);
+        copied += "\n" + url.toEncoded();
+    }
+    mime->setUrls(urls);
+    mime->setData(QStringLiteral("x-special/gnome-copied-files"), copied);
     QGuiApplication::clipboard()->setMimeData(mime.release());  // the clipboard owns it
 }
 

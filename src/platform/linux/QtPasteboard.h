@@ -11,6 +11,7 @@ public:
     void writeImage(const PasteboardImage& image) override;
     void writeText(const std::string& text) override;
     void writeFile(const std::filesystem::path& file) override;
+    void writeFiles(const std::vector<std::filesystem::path>& files) override;
 };
 
 }  // namespace platform

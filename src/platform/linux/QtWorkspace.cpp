@@ -52,14 +52,18 @@ std::expected<void, TrashError> QtWorkspace::restoreFromTrash(const fs::path& in
     return {};
 }
 
-void QtWorkspace::showInFiles(const fs::path& file) {
-    const QString url = QUrl::fromLocalFile(qtPath(file)).toString();
+void QtWorkspace::showInFiles(const fs::path& file) { showInFiles(std::vector<fs::path>{file}); }
+
+void QtWorkspace::showInFiles(const std::vector<fs::path>& files) {
+    if (files.empty()) return;
+    QStringList urls;
+    for (const auto& file : files) urls << QUrl::fromLocalFile(qtPath(file)).toString();
     auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
                                                QStringLiteral("/org/freedesktop/FileManager1"),
                                                QStringLiteral("org.freedesktop.FileManager1"),
                                                QStringLiteral("ShowItems"));
-    call << QStringList{url} << QString();
-    const QUrl folder = QUrl::fromLocalFile(qtPath(file.parent_path()));
+    call << urls << QString();
+    const QUrl folder = QUrl::fromLocalFile(qtPath(files.front().parent_path()));
     // Asynchronous, so a slow file manager never holds up the program.
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* done) {

@@ -15,6 +15,7 @@ public:
     [[nodiscard]] std::expected<void, TrashError> restoreFromTrash(
         const std::filesystem::path& inTrash, const std::filesystem::path& original) override;
     void showInFiles(const std::filesystem::path& file) override;
+    void showInFiles(const std::vector<std::filesystem::path>& files) override;
 };
 
 }  // namespace platform

@@ -1,0 +1,165 @@
+// The Library view over 5,000 captures, offscreen: from the model's new items to the first
+// painted frame (the grid lays out and makes cards for the rows in view only), and one frame
+// scrolled by a row. Thumbnails answer at once with a small picture, as from the cache.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+#include "foundation/Clock.h"
+#include "library/CaptureLibraryActions.h"
+#include "library/CaptureLibraryEditorRegistration.h"
+#include "library/CaptureLibraryHost.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/CaptureLibraryThumbnails.h"
+#include "library/ScreenshotExport.h"
+#include "library/ScreenshotHistoryStore.h"
+#include "library/view/CaptureLibraryGrid.h"
+#include "library/view/CaptureLibraryView.h"
+#include "platform/Defaults.h"
+#include "platform/QtMainThreadPoster.h"
+#include "platform/fake/FakeImageCodec.h"
+#include "platform/fake/FakeMovieReader.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "support/TemporaryStorageRoot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace library;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "kc_library_view_bench";
+    static char* argv[] = {name, nullptr};
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class NoHost final : public CaptureLibraryHost {
+public:
+    void flushPendingDrafts() override {}
+    void reloadRecordingProjects() override {}
+    void exportableMovieURL(const fs::path& movie, std::function<void(std::expected<fs::path, std::string>)> done) override {
+        done(movie);
+    }
+    void openImageEditor(const fs::path&) override {}
+    void openRecordingEditor(const fs::path&) override {}
+    void collapseNotch(std::function<void()> then) override { then(); }
+    void runWithNotchRestored(std::function<void()> then) override { then(); }
+    void showQuickLook(const fs::path&, std::function<void()>) override {}
+    void closeQuickLook() override {}
+    void revealInFiles(const std::vector<fs::path>&) override {}
+    std::optional<fs::path> chooseExportFolder(const std::string&) override { return std::nullopt; }
+    void dismissPreviewCards(const fs::path&) override {}
+};
+
+class NoUploader final : public CaptureLibraryUploader {
+public:
+    bool isConfigured() const override { return false; }
+    bool defaultSocialEnabled() const override { return true; }
+    void upload(const foundation::Uuid&, const fs::path&, const std::optional<std::string>&, bool,
+                std::function<void(std::expected<std::string, std::string>)>) override {}
+};
+
+std::vector<CaptureLibraryItem> manyItems(int count) {
+    std::vector<CaptureLibraryItem> items;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        CaptureLibraryItem item;
+        item.id = "item-" + std::to_string(100000 + i);
+        item.name = "Capture " + std::to_string(i);
+        item.fileURL = "/bench/History/capture-" + std::to_string(i) + (i % 7 == 0 ? ".gif" : ".png");
+        item.createdAt = foundation::Date::fromSecondsSinceReferenceDate(700'000'000 - i * 60);
+        item.pixelWidth = 1920;
+        item.pixelHeight = 1080;
+        item.thumbnailKey = item.fileURL.string() + ":1.0";
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+struct Library {
+    bench_support::TemporaryStorageRoot root;
+    foundation::FakeClock clock;
+    platform::FakeMovieReader movies;
+    platform::FakeImageCodec codec;
+    platform::FakePasteboard pasteboard;
+    platform::FakeWorkspace workspace{root.path() / "Trash"};
+    platform::Defaults defaults{root.path() / "defaults.json"};
+    ScreenshotHistoryStore history{movies};
+    ScreenshotExport exporter{defaults, codec, pasteboard, &history};
+    std::vector<CaptureLibraryItem> scanned = manyItems(5'000);
+    CaptureLibraryModel model{history, clock, {},
+                              [this](const auto&, const auto&, const auto&, std::stop_token) { return scanned; }};
+    NoHost host;
+    NoUploader uploader;
+    EditorOpenFiles openFiles;
+    CaptureLibraryActions actions{model, {history, host, uploader, pasteboard, workspace, exporter, openFiles,
+                                          platform::mainThreadPoster()}};
+    CaptureLibraryThumbnails thumbnails{[](const CaptureLibraryItem&, const CaptureLibraryThumbnails::CancelCheck&) {
+        QImage image(320, 180, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkCyan);
+        return image;
+    }};
+    LibraryWindowState windowState;
+};
+
+void loadItems(Library& library) {
+    library.model.refresh();
+    library.clock.advance(CaptureLibraryModel::kRefreshDelay);
+    while (library.model.isLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+void BM_LibraryModelToFirstPaint(benchmark::State& state) {
+    application();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto library = std::make_unique<Library>();
+        auto view = std::make_unique<CaptureLibraryView>(library->model, library->actions, library->thumbnails,
+                                                         library->windowState, LibraryLayout::window, 40,
+                                                         CaptureLibraryView::Options{});
+        view->resize(1280, 800);
+        view->show();
+        QImage frame(view->size(), QImage::Format_ARGB32_Premultiplied);
+        state.ResumeTiming();
+        loadItems(*library);
+        view->render(&frame);
+        benchmark::DoNotOptimize(frame.bits());
+        state.PauseTiming();
+        state.counters["cards"] = view->grid().cardCount();
+        view.reset();
+        library.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LibraryModelToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LibraryScrolledFrame(benchmark::State& state) {
+    application();
+    Library library;
+    CaptureLibraryView view(library.model, library.actions, library.thumbnails, library.windowState,
+                            LibraryLayout::window, 40, CaptureLibraryView::Options{});
+    view.resize(1280, 800);
+    view.show();
+    loadItems(library);
+    QImage frame(view.size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar& bar = *view.grid().verticalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        bar.setValue((step++ * 170) % bar.maximum());
+        view.render(&frame);
+        benchmark::DoNotOptimize(frame.bits());
+    }
+}
+BENCHMARK(BM_LibraryScrolledFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

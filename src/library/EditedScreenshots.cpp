@@ -1,0 +1,101 @@
+// Saving and reverting an edited screenshot: the members of ScreenshotHistoryStore that keep
+// the base image and the annotation document beside a screenshot in "History".
+#include <system_error>
+
+#include "foundation/AtomicFile.h"
+#include "foundation/Date.h"
+#include "foundation/Paths.h"
+#include "foundation/SafeReplacement.h"
+#include "foundation/TempFolder.h"
+#include "foundation/Uuid.h"
+#include "library/CaptureTrash.h"
+#include "library/HistoryFiles.h"
+#include "library/ScreenshotHistoryStore.h"
+
+namespace library {
+
+namespace {
+
+bool existsAt(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+EditedScreenshotError replacementFailure(const foundation::ReplacementError& error) {
+    return {EditedScreenshotError::Kind::fileSystem, error.description()};
+}
+
+}  // namespace
+
+std::expected<fs::path, EditedScreenshotError> ScreenshotHistoryStore::saveEditedScreenshot(
+    const fs::path& screenshot, const fs::path& baseSource, const fs::path& flattened,
+    const DocumentEncoder& encodeDocument) {
+    if (!isInHistoryFolder(screenshot)) {
+        auto entered = addScreenshot(baseSource);
+        // A copy must land in "History" and be another file than the source, or the edit
+        // would be written over whatever the source is.
+        if (!entered || !isInHistoryFolder(*entered) ||
+            foundation::standardized(*entered) == foundation::standardized(baseSource)) {
+            return std::unexpected(EditedScreenshotError{EditedScreenshotError::Kind::fileWriteUnknown,
+                                                         "The file couldn’t be saved."});
+        }
+        return saveEditedScreenshot(*entered, baseSource, flattened, encodeDocument);
+    }
+
+    const fs::path base = baseImageURL(screenshot);
+    std::vector<foundation::FileReplacement> replacements;
+    const fs::path source = foundation::standardized(baseSource);
+    const bool keepsBase = source == foundation::standardized(base) ||
+                           (source == foundation::standardized(screenshot) && existsAt(base));
+    if (!keepsBase) replacements.push_back({baseSource, base});
+
+    auto json = encodeDocument(base.filename().string());
+    if (!json) return std::unexpected(EditedScreenshotError{EditedScreenshotError::Kind::encoding, json.error()});
+    auto folder = foundation::privateTempFolder();
+    if (!folder) {
+        return std::unexpected(EditedScreenshotError{EditedScreenshotError::Kind::fileSystem, folder.error().description});
+    }
+    const fs::path document = *folder / foundation::Uuid::make().toString();
+    if (auto written = foundation::writeFileAtomically(document, *json); !written) {
+        return std::unexpected(EditedScreenshotError{EditedScreenshotError::Kind::fileSystem, written.error().description});
+    }
+    replacements.push_back({flattened, screenshot});
+    replacements.push_back({document, annotationDocumentURL(screenshot)});
+    auto replaced = foundation::replaceFilesSafely(replacements, {});
+    removeItemIfPresent(document);
+    if (!replaced) return std::unexpected(replacementFailure(replaced.error()));
+    markEdited(screenshot, true);
+    return screenshot;
+}
+
+std::expected<fs::path, EditedScreenshotError> ScreenshotHistoryStore::revertEditedScreenshot(const fs::path& screenshot) {
+    if (!isInHistoryFolder(screenshot)) return screenshot;
+    const fs::path base = baseImageURL(screenshot);
+    if (!existsAt(base)) {
+        return std::unexpected(EditedScreenshotError{EditedScreenshotError::Kind::fileReadNoSuchFile,
+                                                     "The file “" + base.filename().string() +
+                                                         "” couldn’t be opened because there is no such file."});
+    }
+    const foundation::FileReplacement replacement{base, screenshot};
+    const fs::path removals[] = {base, annotationDocumentURL(screenshot)};
+    if (auto replaced = foundation::replaceFilesSafely({&replacement, 1}, removals); !replaced) {
+        return std::unexpected(replacementFailure(replaced.error()));
+    }
+    markEdited(screenshot, false);
+    return screenshot;
+}
+
+void ScreenshotHistoryStore::markEdited(const fs::path& screenshot, bool hasEdits) {
+    const auto index = indexOf(screenshot);
+    if (!index) return;
+    const PixelSize size = imagePixelSize(screenshot).value_or(PixelSize{});
+    // A failed save is printed by the store; the list holds the change either way.
+    (void)updateItem(index, [&](ScreenshotHistoryItem& item) {
+        item.updatedAt = foundation::Date::now();
+        item.pixelWidth = static_cast<std::int64_t>(size.width);
+        item.pixelHeight = static_cast<std::int64_t>(size.height);
+        item.hasEdits = hasEdits;
+    });
+}
+
+}  // namespace library

@@ -1,0 +1,307 @@
+#include "library/view/CaptureCard.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "library/view/CaptureLibraryThumbnail.h"
+#include "library/view/LibraryLayout.h"
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+
+namespace library {
+
+namespace {
+
+constexpr double kCornerRadius = 10;
+
+QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal) {
+    return ui::interfaceFont(qRound(pixelSize), weight);
+}
+
+}  // namespace
+
+// Everything the card draws over its picture, above the thumbnail child.
+class CaptureCardOverlay : public QWidget {
+public:
+    explicit CaptureCardOverlay(CaptureCard* card) : QWidget(card), m_card(card) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        m_card->paintOverlay(painter);
+    }
+
+private:
+    CaptureCard* m_card;
+};
+
+namespace {
+
+// Captions are plain text: a name such as "<b>x</b>" must never read as markup.
+QString plain(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
+    : QWidget(parent), m_thumbnail(new CaptureLibraryThumbnail(thumbnails, this)) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    // Clicks on the picture reach the card.
+    m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_thumbnail->lower();
+    m_overlay = new CaptureCardOverlay(this);
+    m_renameField = new QLineEdit(this);
+    m_renameField->hide();
+    m_renameField->installEventFilter(this);
+    connect(m_renameField, &QLineEdit::textEdited, this, &CaptureCard::renameTextEdited);
+    connect(m_renameField, &QLineEdit::returnPressed, this, &CaptureCard::commitRenameRequested);
+    setCardWidth(m_width);
+}
+
+void CaptureCard::setItem(const CaptureLibraryItem& item) {
+    if (item == m_item) return;
+    m_item = item;
+    m_thumbnail->setItem(item);
+    // A plain-text tooltip: Qt would read "<…>" in a name as markup.
+    setToolTip(QStringLiteral("<p style='white-space:pre'>") + plain(item.displayTitle()).toHtmlEscaped() +
+               QStringLiteral("</p>"));
+    update();
+}
+
+void CaptureCard::setSelected(bool selected) {
+    if (selected == m_selected) return;
+    m_selected = selected;
+    update();
+}
+
+void CaptureCard::setSelecting(bool selecting) {
+    if (selecting == m_selecting) return;
+    m_selecting = selecting;
+    update();
+}
+
+void CaptureCard::setRenaming(bool renaming, const QString& text) {
+    const bool started = renaming && !m_renaming;
+    m_renaming = renaming;
+    m_renameField->setVisible(renaming);
+    if (renaming && m_renameField->text() != text) m_renameField->setText(text);
+    if (started) {
+        m_renameField->setFocus();
+        m_renameField->selectAll();
+    }
+    update();
+}
+
+void CaptureCard::setCardWidth(double width) {
+    m_width = width;
+    setFixedSize(qRound(width), qRound(cardHeight(width)));
+    layoutChildren();
+}
+
+bool CaptureCard::copyShowsTitle() const { return m_width >= kCopyTitleMinWidth; }
+
+QRectF CaptureCard::thumbnailRect() const { return {0, 0, m_width, cardThumbnailHeight(m_width)}; }
+
+QRectF CaptureCard::primaryButtonRect() const {
+    const QRectF thumb = thumbnailRect();
+    return {thumb.left() + 8, thumb.bottom() - 34, 64, 26};
+}
+
+QRectF CaptureCard::copyButtonRect() const {
+    const QRectF thumb = thumbnailRect();
+    const double width = copyShowsTitle() ? 64 : 26;
+    return {thumb.right() - 8 - width, thumb.bottom() - 34, width, 26};
+}
+
+void CaptureCard::layoutChildren() {
+    const QRectF thumb = thumbnailRect();
+    m_thumbnail->setGeometry(thumb.toAlignedRect());
+    m_overlay->setGeometry(rect());
+    m_renameField->setGeometry(0, qRound(thumb.bottom() + 6), qRound(m_width), 22);
+    m_renameField->raise();
+}
+
+void CaptureCard::paintEvent(QPaintEvent*) {}
+
+void CaptureCard::update() {
+    QWidget::update();
+    m_overlay->update();
+}
+
+void CaptureCard::paintOverlay(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::Appearance look = ui::appearanceFor(this);
+    const QColor ink = ui::tokens::ink.resolve(look);
+    const QColor accent = ui::tokens::accent.resolve(look);
+    const QRectF thumb = thumbnailRect();
+    QPainterPath rounded;
+    rounded.addRoundedRect(thumb, kCornerRadius, kCornerRadius);
+
+    // The picture itself is the child widget; everything here lies over or around it.
+    painter.save();
+    painter.setClipPath(rounded);
+    if (showsHoverControls()) {
+        painter.fillRect(thumb, QColor(0, 0, 0, 90));
+    } else if (m_selecting && !m_selected) {
+        painter.fillRect(thumb, QColor(0, 0, 0, 31));
+    }
+    painter.restore();
+
+    // Kind tag, top left.
+    const CaptureKindTag tag = kindTag(m_item);
+    painter.setFont(systemFont(8.5, QFont::DemiBold));
+    const double tagWidth = painter.fontMetrics().horizontalAdvance(plain(tag.title)) + 26;
+    const QRectF tagRect(thumb.left() + 6 + (m_selecting ? 26 : 0), thumb.top() + 6, tagWidth, 17);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 140));
+    painter.drawRoundedRect(tagRect, 8.5, 8.5);
+    ui::paintSymbol(painter, tag.symbol, QRectF(tagRect.left() + 5, tagRect.top() + 3, 11, 11), tag.tint);
+    painter.setPen(Qt::white);
+    painter.drawText(tagRect.adjusted(19, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, plain(tag.title));
+
+    // Resting row: link badge and a video's duration.
+    const bool isGif = m_item.pathExtension() == "gif";
+    if (!showsHoverControls() && m_item.isVideo && !isGif) {
+        painter.setFont(systemFont(9, QFont::DemiBold));
+        const QString duration = plain(m_item.durationText());
+        const double width = painter.fontMetrics().horizontalAdvance(duration) + 12;
+        const QRectF pill(thumb.right() - 6 - width, thumb.bottom() - 23, width, 17);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 150));
+        painter.drawRoundedRect(pill, 8.5, 8.5);
+        painter.setPen(Qt::white);
+        painter.drawText(pill, Qt::AlignCenter, duration);
+    }
+    if (!showsHoverControls() && m_item.cloudURL) {
+        const QRectF badge(thumb.left() + 6, thumb.bottom() - 23, 17, 17);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 150));
+        painter.drawEllipse(badge);
+        ui::paintSymbol(painter, "link", badge.adjusted(3, 3, -3, -3), Qt::white);
+    }
+
+    // Hover bar: Edit or Play, and Copy.
+    if (showsHoverControls()) {
+        painter.setFont(systemFont(10.5, QFont::DemiBold));
+        const auto button = [&](const QRectF& rect, const char* symbol, const QString& title) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 255, 255, 235));
+            painter.drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+            const double symbolLeft = title.isEmpty() ? rect.center().x() - 6 : rect.left() + 8;
+            ui::paintSymbol(painter, symbol, QRectF(symbolLeft, rect.center().y() - 6, 12, 12), QColor(22, 22, 26));
+            if (!title.isEmpty()) {
+                painter.setPen(QColor(22, 22, 26));
+                painter.drawText(rect.adjusted(24, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+            }
+        };
+        const bool plays = m_item.isPlayable();
+        button(primaryButtonRect(), plays ? "play.fill" : "pencil", plays ? "Play" : "Edit");
+        button(copyButtonRect(), "doc.on.doc", copyShowsTitle() ? QStringLiteral("Copy") : QString());
+    }
+
+    // Selection check in selection mode.
+    if (m_selecting) {
+        const QRectF check(thumb.left() + 6, thumb.top() + 5, 20, 20);
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(m_selected ? accent : QColor(0, 0, 0, 60));
+        painter.drawEllipse(check);
+        if (m_selected) ui::paintSymbol(painter, "checkmark", check.adjusted(4, 4, -4, -4), Qt::white);
+    }
+
+    // Border and selection ring.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ui::tokens::ink.resolve(look, 0.08), 0.5));
+    painter.drawRoundedRect(thumb.adjusted(0.25, 0.25, -0.25, -0.25), kCornerRadius, kCornerRadius);
+    if (m_selected) {
+        painter.setPen(QPen(accent, 2.5));
+        painter.drawRoundedRect(thumb.adjusted(1.25, 1.25, -1.25, -1.25), kCornerRadius - 1, kCornerRadius - 1);
+    }
+
+    // Title and date line.
+    if (!m_renaming) {
+        painter.setPen(ink);
+        painter.setFont(systemFont(11.5, QFont::DemiBold));
+        const QRectF titleRect(2, thumb.bottom() + 8, m_width - 4, 15);
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(plain(m_item.displayTitle()), Qt::ElideRight,
+                                                          static_cast<int>(titleRect.width())));
+    }
+    painter.setPen(ui::tokens::ink.resolve(look, 0.5));
+    painter.setFont(systemFont(10));
+    const QRectF detailRect(2, thumb.bottom() + 25, m_width - 4, 13);
+    painter.drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(plain(m_item.detailText()), Qt::ElideRight,
+                                                      static_cast<int>(detailRect.width())));
+}
+
+void CaptureCard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (showsHoverControls()) {
+        if (primaryButtonRect().contains(event->position())) {
+            emit actionRequested(CaptureLibraryAction::edit);
+            return;
+        }
+        if (copyButtonRect().contains(event->position())) {
+            emit actionRequested(CaptureLibraryAction::copy);
+            return;
+        }
+    }
+    emit selectRequested(event->modifiers());
+}
+
+void CaptureCard::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (m_selecting) {
+        emit selectRequested(event->modifiers());
+        return;
+    }
+    emit actionRequested(CaptureLibraryAction::edit);
+}
+
+void CaptureCard::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    const bool plays = m_item.isPlayable();
+    const auto add = [&](CaptureLibraryAction action, const QString& text) {
+        connect(menu.addAction(text), &QAction::triggered, this, [this, action] { emit actionRequested(action); });
+    };
+    add(CaptureLibraryAction::preview, QStringLiteral("Quick Look"));
+    add(CaptureLibraryAction::edit, plays ? QStringLiteral("Play") : QStringLiteral("Edit"));
+    add(CaptureLibraryAction::rename, QStringLiteral("Rename"));
+    menu.addSeparator();
+    add(CaptureLibraryAction::copy, QStringLiteral("Copy"));
+    add(CaptureLibraryAction::copyLink, QStringLiteral("Copy Link"));
+    add(CaptureLibraryAction::exportItems, QStringLiteral("Export\u2026"));
+    add(CaptureLibraryAction::reveal, QStringLiteral("Show in Files"));
+    menu.addSeparator();
+    add(CaptureLibraryAction::trash, QStringLiteral("Move to Trash"));
+    menu.exec(event->globalPos());
+}
+
+void CaptureCard::enterEvent(QEnterEvent*) {
+    m_hovering = true;
+    update();
+}
+
+void CaptureCard::leaveEvent(QEvent*) {
+    m_hovering = false;
+    update();
+}
+
+bool CaptureCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_renameField) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            emit cancelRenameRequested();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && m_renaming) emit commitRenameRequested();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace library

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+
+#include "library/CaptureLibraryActions.h"
+#include "library/CaptureLibraryItem.h"
+
+class QLineEdit;
+class QPainter;
+
+namespace library {
+
+class CaptureCardOverlay;
+class CaptureLibraryThumbnail;
+class CaptureLibraryThumbnails;
+
+// One capture in the Library grid: the thumbnail with its kind tag and duration, the title and
+// the date line below. Under the pointer it shows a bar with Edit (or Play) and Copy; a double
+// click edits; the context menu holds every action. It changes nothing itself: every request
+// leaves through a signal that the Library view turns into model calls.
+class CaptureCard : public QWidget {
+    Q_OBJECT
+
+public:
+    CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent = nullptr);
+
+    void setItem(const CaptureLibraryItem& item);
+    const CaptureLibraryItem& item() const { return m_item; }
+    void setSelected(bool selected);
+    void setSelecting(bool selecting);
+    // Shows the in-place name field with `text` while renaming.
+    void setRenaming(bool renaming, const QString& text);
+    // The card's width; its height follows.
+    void setCardWidth(double width);
+
+    bool isHovered() const { return m_hovering; }
+    // Whether the hover bar's Copy button shows its title at this card's width.
+    bool copyShowsTitle() const;
+    // Repaints the card and what lies over its picture.
+    void update();
+
+signals:
+    void selectRequested(Qt::KeyboardModifiers modifiers);
+    void actionRequested(library::CaptureLibraryAction action);
+    void renameTextEdited(const QString& text);
+    void commitRenameRequested();
+    void cancelRenameRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class CaptureCardOverlay;
+    void paintOverlay(QPainter& painter);
+    bool showsHoverControls() const { return m_hovering && !m_renaming && !m_selecting; }
+    QRectF thumbnailRect() const;
+    QRectF primaryButtonRect() const;
+    QRectF copyButtonRect() const;
+    void layoutChildren();
+
+    CaptureLibraryItem m_item;
+    CaptureLibraryThumbnail* m_thumbnail = nullptr;
+    QLineEdit* m_renameField = nullptr;
+    CaptureCardOverlay* m_overlay = nullptr;
+    double m_width = 196;
+    bool m_selected = false;
+    bool m_selecting = false;
+    bool m_renaming = false;
+    bool m_hovering = false;
+};
+
+}  // namespace library

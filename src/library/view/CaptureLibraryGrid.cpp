@@ -1,0 +1,134 @@
+#include "library/view/CaptureLibraryGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include "library/CaptureLibraryModel.h"
+#include "library/view/CaptureCard.h"
+
+namespace library {
+
+CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibraryThumbnails& thumbnails,
+                                       LibraryLayout layout, QWidget* parent)
+    : QScrollArea(parent), m_model(model), m_thumbnails(thumbnails), m_layout(layout) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    m_content = new QWidget;
+    m_content->setAutoFillBackground(false);
+    setWidget(m_content);
+    viewport()->setAutoFillBackground(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CaptureLibraryGrid::placeVisibleCards);
+    connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, &CaptureLibraryGrid::relayout);
+    connect(&m_model, &CaptureLibraryModel::selectionChanged, this, &CaptureLibraryGrid::placeVisibleCards);
+    connect(&m_model, &CaptureLibraryModel::renamingItemChanged, this, &CaptureLibraryGrid::placeVisibleCards);
+    relayout();
+}
+
+void CaptureLibraryGrid::setSelecting(bool selecting) {
+    if (selecting == m_selecting) return;
+    m_selecting = selecting;
+    relayout();
+}
+
+CaptureCard* CaptureLibraryGrid::cardFor(const std::string& id) const {
+    const auto found = m_cards.find(id);
+    return found == m_cards.end() ? nullptr : found->second;
+}
+
+void CaptureLibraryGrid::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void CaptureLibraryGrid::relayout() {
+    // The grid is inset 8 on every side; what is offered to the columns is the rest.
+    m_columns = gridColumns(viewport()->width() - 2 * kGridInset, m_layout);
+    const int count = static_cast<int>(m_model.visibleItems().size());
+    const int rows = (count + m_columns.count - 1) / m_columns.count;
+    const double rowHeight = cardHeight(m_columns.width) + kGridSpacing;
+    const double bottom = m_selecting ? 80 : 24;
+    const double contentWidth = m_columns.count * m_columns.width + (m_columns.count - 1) * kGridSpacing + 2 * kGridInset;
+    m_content->resize(static_cast<int>(std::ceil(std::max<double>(contentWidth, viewport()->width()))),
+                      static_cast<int>(std::ceil(kGridInset + rows * rowHeight - (rows > 0 ? kGridSpacing : 0) +
+                                                 kGridInset + bottom)));
+    placeVisibleCards();
+}
+
+CaptureCard* CaptureLibraryGrid::makeCard() {
+    auto* card = new CaptureCard(m_thumbnails, m_content);
+    connect(card, &CaptureCard::selectRequested, this, [this, card](Qt::KeyboardModifiers modifiers) {
+        emit cardSelectRequested(card->item().id, modifiers);
+    });
+    connect(card, &CaptureCard::actionRequested, this, [this, card](CaptureLibraryAction action) {
+        emit cardActionRequested(card->item().id, action);
+    });
+    connect(card, &CaptureCard::renameTextEdited, &m_model, &CaptureLibraryModel::setRenameText);
+    connect(card, &CaptureCard::commitRenameRequested, this, &CaptureLibraryGrid::commitRenameRequested);
+    connect(card, &CaptureCard::cancelRenameRequested, this, [this] { m_model.setRenamingItem(std::nullopt); });
+    return card;
+}
+
+void CaptureLibraryGrid::placeVisibleCards() {
+    const auto& items = m_model.visibleItems();
+    const double rowHeight = cardHeight(m_columns.width) + kGridSpacing;
+    const double top = verticalScrollBar()->value() - kGridInset;
+    const int firstRow = std::max(0, static_cast<int>(std::floor(top / rowHeight)) - 1);
+    const int lastRow = static_cast<int>(std::floor((top + viewport()->height()) / rowHeight)) + 1;
+    const std::size_t first = static_cast<std::size_t>(firstRow) * m_columns.count;
+    const std::size_t end = std::min(items.size(), static_cast<std::size_t>(lastRow + 1) * m_columns.count);
+
+    std::set<std::string> wanted;
+    for (std::size_t index = first; index < end; ++index) wanted.insert(items[index].id);
+    std::vector<CaptureCard*> spare;
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (wanted.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        spare.push_back(it->second);
+        it = m_cards.erase(it);
+    }
+    const auto& renaming = m_model.renamingItem();
+    for (std::size_t index = first; index < end; ++index) {
+        const CaptureLibraryItem& item = items[index];
+        CaptureCard*& card = m_cards[item.id];
+        if (!card) {
+            if (!spare.empty()) {
+                card = spare.back();
+                spare.pop_back();
+            } else {
+                card = makeCard();
+            }
+        }
+        const int row = static_cast<int>(index) / m_columns.count;
+        const int column = static_cast<int>(index) % m_columns.count;
+        card->setCardWidth(m_columns.width);
+        card->move(static_cast<int>(std::round(kGridInset + column * (m_columns.width + kGridSpacing))),
+                   static_cast<int>(std::round(kGridInset + row * rowHeight)));
+        card->setItem(item);
+        card->setSelected(m_model.selection().contains(item.id));
+        card->setSelecting(m_selecting);
+        const bool isRenaming = renaming && renaming->id == item.id;
+        card->setRenaming(isRenaming, m_model.renameText());
+        card->show();
+    }
+    for (CaptureCard* card : spare) card->deleteLater();
+}
+
+void CaptureLibraryGrid::scrollToItem(const std::string& id) {
+    const auto& items = m_model.visibleItems();
+    const auto found = std::ranges::find_if(items, [&id](const CaptureLibraryItem& item) { return item.id == id; });
+    if (found == items.end()) return;
+    const int row = static_cast<int>(found - items.begin()) / m_columns.count;
+    const double rowHeight = cardHeight(m_columns.width) + kGridSpacing;
+    const int y = static_cast<int>(kGridInset + row * rowHeight);
+    ensureVisible(0, y + static_cast<int>(cardHeight(m_columns.width) / 2), 0,
+                  static_cast<int>(cardHeight(m_columns.width) / 2 + kGridInset));
+}
+
+}  // namespace library

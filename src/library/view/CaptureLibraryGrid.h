@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <QScrollArea>
+
+#include "library/CaptureLibraryActions.h"
+#include "library/view/LibraryLayout.h"
+
+namespace library {
+
+class CaptureCard;
+class CaptureLibraryModel;
+class CaptureLibraryThumbnails;
+
+// The grid of capture cards over the model's visible items. Only the rows in view (and one row
+// either side) have card widgets; scrolling hands cards over to the items coming into view,
+// so a Library of thousands of captures costs a few dozen widgets.
+class CaptureLibraryGrid : public QScrollArea {
+    Q_OBJECT
+
+public:
+    CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibraryThumbnails& thumbnails, LibraryLayout layout,
+                       QWidget* parent = nullptr);
+
+    void setSelecting(bool selecting);
+    GridColumns columns() const { return m_columns; }
+    // The card shown for an item, when its row is in view.
+    CaptureCard* cardFor(const std::string& id) const;
+    int cardCount() const { return static_cast<int>(m_cards.size()); }
+    // Scrolls the card of `id` into view at the nearest edge.
+    void scrollToItem(const std::string& id);
+
+signals:
+    void cardSelectRequested(const std::string& id, Qt::KeyboardModifiers modifiers);
+    void cardActionRequested(const std::string& id, library::CaptureLibraryAction action);
+    void commitRenameRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void relayout();
+    void placeVisibleCards();
+    CaptureCard* makeCard();
+
+    CaptureLibraryModel& m_model;
+    CaptureLibraryThumbnails& m_thumbnails;
+    LibraryLayout m_layout;
+    QWidget* m_content = nullptr;
+    GridColumns m_columns;
+    bool m_selecting = false;
+    std::map<std::string, CaptureCard*> m_cards;
+};
+
+}  // namespace library

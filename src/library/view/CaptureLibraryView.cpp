@@ -1,0 +1,444 @@
+#include "library/view/CaptureLibraryView.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "library/CaptureLibraryActions.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/view/CaptureCard.h"
+#include "library/view/CaptureLibraryGrid.h"
+#include "library/view/LibrarySidebar.h"
+#include "library/view/LibraryViewParts.h"
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+
+namespace library {
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QString css(const QColor& color) { return color.name(QColor::HexArgb); }
+
+bool isTextInput(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+std::vector<fs::path> localFiles(const QMimeData* mime) {
+    std::vector<fs::path> files;
+    if (!mime || !mime->hasUrls()) return files;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdString());
+    }
+    return files;
+}
+
+}  // namespace
+
+CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibraryActions& actions,
+                                       CaptureLibraryThumbnails& thumbnails, LibraryWindowState& windowState,
+                                       LibraryLayout layout, double topInset, Options options, QWidget* parent)
+    : QWidget(parent),
+      m_model(model),
+      m_actions(actions),
+      m_windowState(windowState),
+      m_layout(layout),
+      m_topInset(topInset),
+      m_options(std::move(options)) {
+    setAcceptDrops(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_sidebar = new LibrarySidebar(model, windowState, layout, topInset, this);
+    row->addWidget(m_sidebar);
+
+    m_pages = new QStackedWidget(this);
+    row->addWidget(m_pages, 1);
+
+    m_capturesPage = new QWidget(m_pages);
+    auto* captures = new QVBoxLayout(m_capturesPage);
+    captures->setContentsMargins(24, static_cast<int>(topInset), 24, 0);
+    captures->setSpacing(16);
+    buildToolbar(m_capturesPage);
+    m_gridArea = new QStackedWidget(m_capturesPage);
+    m_grid = new CaptureLibraryGrid(model, thumbnails, layout, m_gridArea);
+    m_empty = new LibraryEmptyState(m_gridArea);
+    m_gridArea->addWidget(m_grid);
+    m_gridArea->addWidget(m_empty);
+    captures->addWidget(m_gridArea, 1);
+    m_pages->addWidget(m_capturesPage);
+
+    m_settingsPage = new QWidget(m_pages);
+    auto* settings = new QVBoxLayout(m_settingsPage);
+    settings->setContentsMargins(24, static_cast<int>(topInset), 24, 16);
+    auto* settingsTitle = new QLabel(QStringLiteral("Settings"), m_settingsPage);
+    settingsTitle->setTextFormat(Qt::PlainText);
+    settingsTitle->setFont(ui::interfaceFont(17, QFont::Bold));
+    settings->addWidget(settingsTitle);
+    settings->addStretch(1);
+    m_pages->addWidget(m_settingsPage);
+
+    m_selectionBar = new LibrarySelectionBar(
+        [this](int button) {
+            switch (button) {
+                case LibrarySelectionBar::selectAll:
+                    m_model.selectAll();
+                    break;
+                case LibrarySelectionBar::copy:
+                    m_actions.perform(CaptureLibraryAction::copy);
+                    break;
+                case LibrarySelectionBar::exportItems:
+                    m_actions.perform(CaptureLibraryAction::exportItems);
+                    break;
+                case LibrarySelectionBar::trash:
+                    m_actions.perform(CaptureLibraryAction::trash);
+                    break;
+                case LibrarySelectionBar::done:
+                    setSelecting(false);
+                    break;
+            }
+        },
+        m_gridArea);
+    m_selectionBar->hide();
+    m_dropOverlay = new LibraryDropOverlay(this);
+    m_dropOverlay->hide();
+
+    connect(m_grid, &CaptureLibraryGrid::cardSelectRequested, this, &CaptureLibraryView::selectCard);
+    connect(m_grid, &CaptureLibraryGrid::cardActionRequested, this, &CaptureLibraryView::actOnCard);
+    connect(m_grid, &CaptureLibraryGrid::commitRenameRequested, &m_actions, &CaptureLibraryActions::commitRename);
+    for (auto signal : {&CaptureLibraryModel::visibleItemsChanged, &CaptureLibraryModel::isLoadingChanged,
+                        &CaptureLibraryModel::itemsChanged, &CaptureLibraryModel::searchTextChanged,
+                        &CaptureLibraryModel::filterChanged}) {
+        connect(&m_model, signal, this, &CaptureLibraryView::updateGridArea);
+    }
+    for (auto signal : {&CaptureLibraryModel::selectionChanged, &CaptureLibraryModel::filterChanged,
+                        &CaptureLibraryModel::isLoadingChanged, &CaptureLibraryModel::operationTitleChanged,
+                        &CaptureLibraryModel::errorMessageChanged, &CaptureLibraryModel::statusMessageChanged}) {
+        connect(&m_model, signal, this, &CaptureLibraryView::updateToolbar);
+    }
+    connect(&m_model, &CaptureLibraryModel::selectionChanged, this, [this] {
+        if (!m_selecting && m_model.selection().size() == 1) m_grid->scrollToItem(*m_model.selection().begin());
+    });
+    connect(&m_model, &CaptureLibraryModel::searchTextChanged, this, [this] {
+        if (m_search->text() != m_model.searchText()) m_search->setText(m_model.searchText());
+    });
+    connect(&m_windowState, &LibraryWindowState::pageChanged, this, &CaptureLibraryView::updatePage);
+    updatePage();
+    updateToolbar();
+    updateGridArea();
+}
+
+CaptureLibraryView::~CaptureLibraryView() {
+    if (m_keysInstalled) qApp->removeEventFilter(this);
+}
+
+void CaptureLibraryView::buildToolbar(QWidget* content) {
+    auto* bar = new QWidget(content);
+    bar->setFixedHeight(32);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const ui::Appearance look = ui::appearanceFor(this);
+
+    m_title = new QLabel(bar);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(ui::interfaceFont(17, QFont::Bold));
+    m_notice = new LibraryNoticePill(m_model, bar);
+    m_capsule = new LibrarySelectionCapsule(
+        [this](int button) {
+            switch (button) {
+                case LibrarySelectionCapsule::copy:
+                    m_actions.perform(CaptureLibraryAction::copy);
+                    break;
+                case LibrarySelectionCapsule::exportItems:
+                    m_actions.perform(CaptureLibraryAction::exportItems);
+                    break;
+                case LibrarySelectionCapsule::trash:
+                    m_actions.perform(CaptureLibraryAction::trash);
+                    break;
+                case LibrarySelectionCapsule::collapse:
+                    m_model.collapseSelection();
+                    break;
+            }
+        },
+        bar);
+    m_capsule->setToolTip(QString());
+    row->addWidget(m_title);
+    row->addWidget(m_notice);
+    row->addWidget(m_capsule);
+    row->addStretch(1);
+
+    m_busy = new QLabel(QStringLiteral("\u2026"), bar);
+    row->addWidget(m_busy);
+
+    m_selectButton = new QPushButton(bar);
+    m_selectButton->setFixedHeight(30);
+    m_selectButton->setFont(ui::interfaceFont(13, QFont::Normal));
+    m_selectButton->setCursor(Qt::PointingHandCursor);
+    connect(m_selectButton, &QPushButton::clicked, this, [this] { setSelecting(!m_selecting); });
+    row->addWidget(m_selectButton);
+
+    m_search = new QLineEdit(bar);
+    m_search->setPlaceholderText(QStringLiteral("Search"));
+    m_search->setFixedSize(184, 28);
+    m_search->setFont(ui::interfaceFont(13, QFont::Normal));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, 0.42))),
+                        QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 14px; padding: 0 7px 0 4px;"
+                                           " background: %1; border: 0.5px solid %2; color: %3; }"
+                                           "QLineEdit:focus { border: 1px solid %4; background: %5; }")
+                                .arg(css(ui::tokens::ink.resolve(look, 0.07)), css(ui::tokens::ink.resolve(look, 0.06)),
+                                     css(ui::tokens::ink.resolve(look)), css(ui::tokens::accent.resolve(look, 0.6)),
+                                     css(ui::tokens::ink.resolve(look, 0.12))));
+    m_search->setText(m_model.searchText());
+    connect(m_search, &QLineEdit::textEdited, &m_model, &CaptureLibraryModel::setSearchText);
+    // The clear button sets the text without an edit signal.
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() && !m_model.searchText().isEmpty()) m_model.setSearchText(QString());
+    });
+    row->addWidget(m_search);
+
+    if (m_layout == LibraryLayout::window && m_options.newCapture) {
+        auto* newCapture = new QPushButton(QStringLiteral("New Capture"), bar);
+        newCapture->setIcon(QIcon(ui::symbolPixmap("plus", QSize(12, 12), Qt::white)));
+        newCapture->setFixedHeight(30);
+        newCapture->setFont(ui::interfaceFont(13, QFont::DemiBold));
+        newCapture->setCursor(Qt::PointingHandCursor);
+        newCapture->setStyleSheet(QStringLiteral("QPushButton { border-radius: 15px; padding: 0 14px; color: white;"
+                                                 " background: %1; font-weight: 600; }")
+                                      .arg(css(ui::tokens::accent.resolve(look))));
+        connect(newCapture, &QPushButton::clicked, this, [this] { m_options.newCapture(); });
+        row->addWidget(newCapture);
+    }
+    qobject_cast<QVBoxLayout*>(content->layout())->addWidget(bar);
+}
+
+void CaptureLibraryView::updateToolbar() {
+    const ui::Appearance look = ui::appearanceFor(this);
+    const bool capsule = showsSelectionCapsule();
+    m_title->setText(qs(toolbarTitle()));
+    m_title->setVisible(!capsule);
+    m_notice->setVisible(!capsule && !m_notice->text().empty());
+    m_capsule->setVisible(capsule);
+    m_capsule->setCount(static_cast<int>(m_model.selection().size()));
+    m_busy->setVisible(m_model.isLoading());
+    m_selectButton->setText(m_selecting ? QStringLiteral("Done") : QStringLiteral("Select"));
+    m_selectButton->setToolTip(m_selecting ? QStringLiteral("Stop selecting")
+                                           : QStringLiteral("Pick several captures to copy, export or delete"));
+    m_selectButton->setStyleSheet(
+        QStringLiteral("QPushButton { border-radius: 15px; padding: 0 12px; border: none; color: %1;"
+                       " background: %2; font-weight: %3; }")
+            .arg(css(m_selecting ? ui::tokens::accent.resolve(look) : ui::tokens::ink.resolve(look, 0.8)),
+                 m_selecting ? QStringLiteral("transparent") : css(ui::tokens::ink.resolve(look, 0.07)),
+                 m_selecting ? QStringLiteral("600") : QStringLiteral("400")));
+    m_selectionBar->setVisible(m_selecting);
+    m_selectionBar->setCount(static_cast<int>(m_model.selection().size()));
+    placeOverlays();
+}
+
+void CaptureLibraryView::updatePage() {
+    const bool settings = m_layout == LibraryLayout::window && !m_windowState.page().showsCaptures();
+    if (settings && m_options.settingsView) {
+        delete m_settingsContent;
+        m_settingsContent = m_options.settingsView(*m_windowState.page().settings);
+        if (m_settingsContent) {
+            auto* layout = qobject_cast<QVBoxLayout*>(m_settingsPage->layout());
+            layout->insertWidget(1, m_settingsContent, 1);
+        }
+    }
+    m_pages->setCurrentWidget(settings ? m_settingsPage : m_capturesPage);
+}
+
+void CaptureLibraryView::updateGridArea() {
+    const bool showGrid = !m_model.visibleItems().empty();
+    if (!showGrid) {
+        const std::string shortcut = m_options.shortcutText ? m_options.shortcutText() : std::string("Alt+1");
+        const EmptyState state = library::emptyState(m_model.filter(), m_model.searchText().toStdString(), m_model.isLoading(),
+                                            !m_model.items().empty(), shortcut);
+        m_empty->setContent(state.title, state.symbol, state.detail);
+    }
+    m_gridArea->setCurrentWidget(showGrid ? static_cast<QWidget*>(m_grid) : m_empty);
+}
+
+QWidget& CaptureLibraryView::emptyState() const { return *m_empty; }
+
+std::string CaptureLibraryView::toolbarTitle() const { return filterTitle(m_model.filter()); }
+
+std::string CaptureLibraryView::noticeText() const { return m_notice->text(); }
+
+std::string CaptureLibraryView::selectionBarText() const {
+    return m_selecting ? m_selectionBar->countText().toStdString() : std::string();
+}
+
+bool CaptureLibraryView::showsSelectionCapsule() const { return !m_selecting && m_model.selection().size() >= 2; }
+
+void CaptureLibraryView::setSelecting(bool selecting) {
+    m_selecting = selecting;
+    if (selecting) {
+        m_model.setSelection({});
+    } else {
+        m_model.collapseSelection();
+    }
+    m_grid->setSelecting(selecting);
+    updateToolbar();
+}
+
+void CaptureLibraryView::selectCard(const std::string& id, Qt::KeyboardModifiers modifiers) {
+    m_search->clearFocus();
+    if (m_selecting) {
+        std::set<std::string> selection = m_model.selection();
+        if (!selection.erase(id)) selection.insert(id);
+        m_model.setSelection(std::move(selection));
+        return;
+    }
+    if (const auto& renaming = m_model.renamingItem(); renaming && renaming->id != id) {
+        m_model.setRenamingItem(std::nullopt);
+    }
+    m_model.select(id, modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier));
+}
+
+void CaptureLibraryView::actOnCard(const std::string& id, CaptureLibraryAction action) {
+    m_search->clearFocus();
+    m_model.setSelection({id});
+    m_actions.perform(action);
+}
+
+bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::MetaModifier | Qt::AltModifier)) return false;
+    if (modifiers & Qt::ControlModifier) {
+        switch (key) {
+            case Qt::Key_A:
+                m_model.selectAll();
+                return true;
+            case Qt::Key_F:
+                m_search->setFocus(Qt::ShortcutFocusReason);
+                return true;
+            case Qt::Key_C:
+                m_actions.perform(CaptureLibraryAction::copy);
+                return true;
+            case Qt::Key_Backspace:
+            case Qt::Key_Delete:
+                m_actions.perform(CaptureLibraryAction::trash);
+                return true;
+            default:
+                return false;
+        }
+    }
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_actions.perform(CaptureLibraryAction::rename);
+            return true;
+        case Qt::Key_Space:
+            m_actions.perform(CaptureLibraryAction::preview);
+            return true;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            if (!m_selecting) return false;
+            m_actions.perform(CaptureLibraryAction::trash);
+            return true;
+        case Qt::Key_Escape:
+            if (!m_selecting) return false;
+            setSelecting(false);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            m_model.moveSelection(key == Qt::Key_Left ? -1 : 1, modifiers.testFlag(Qt::ShiftModifier));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !isVisible()) return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // A key a widget ignores travels on to its parents: the first delivery decides, so a Return
+    // that a text field passes on after finishing its edit never starts anything here.
+    // (The window object sees the key before its widgets do; only widgets count.)
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target) return QWidget::eventFilter(watched, event);
+    if (key == m_lastKey && key->timestamp() == m_lastKeyTime) return QWidget::eventFilter(watched, event);
+    m_lastKey = key;
+    m_lastKeyTime = key->timestamp();
+    // Only keys meant for this view's own window, and never while a text field types.
+    if (target->window() != window() || isTextInput(QApplication::focusWidget())) {
+        return QWidget::eventFilter(watched, event);
+    }
+    return handleKey(key->key(), key->modifiers()) || QWidget::eventFilter(watched, event);
+}
+
+void CaptureLibraryView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_model.refresh();
+    if (!m_keysInstalled) {
+        qApp->installEventFilter(this);
+        m_keysInstalled = true;
+    }
+}
+
+void CaptureLibraryView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_keysInstalled) {
+        qApp->removeEventFilter(this);
+        m_keysInstalled = false;
+    }
+    m_model.setRenamingItem(std::nullopt);
+}
+
+void CaptureLibraryView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void CaptureLibraryView::placeOverlays() {
+    const int barWidth = std::min(620, m_gridArea->width() - 32);
+    m_selectionBar->setGeometry((m_gridArea->width() - barWidth) / 2, m_gridArea->height() - 16 - 48, barWidth, 48);
+    m_selectionBar->raise();
+    const QRect content = m_pages->geometry();
+    m_dropOverlay->setGeometry(content.left() + 20, static_cast<int>(m_topInset - 8), content.width() - 40,
+                               height() - static_cast<int>(m_topInset - 8) - 8);
+    m_dropOverlay->raise();
+}
+
+void CaptureLibraryView::setDropTargeted(bool targeted) {
+    m_dropTargeted = targeted;
+    placeOverlays();
+    m_dropOverlay->setVisible(targeted);
+}
+
+void CaptureLibraryView::dragEnterEvent(QDragEnterEvent* event) {
+    if (localFiles(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setDropTargeted(true);
+}
+
+void CaptureLibraryView::dragLeaveEvent(QDragLeaveEvent*) { setDropTargeted(false); }
+
+void CaptureLibraryView::dropEvent(QDropEvent* event) {
+    setDropTargeted(false);
+    std::vector<fs::path> files = localFiles(event->mimeData());
+    if (files.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    m_actions.importDroppedFiles(files);
+}
+
+}  // namespace library

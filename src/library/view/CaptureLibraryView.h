@@ -1,0 +1,118 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QWidget>
+
+#include "library/CaptureLibraryActions.h"
+#include "library/LibraryWindowState.h"
+#include "library/view/LibraryLayout.h"
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace library {
+
+class CaptureLibraryActions;
+class CaptureLibraryGrid;
+class CaptureLibraryModel;
+class CaptureLibraryThumbnails;
+class LibraryEmptyState;
+class LibraryNoticePill;
+class LibrarySelectionBar;
+class LibrarySelectionCapsule;
+class LibrarySidebar;
+
+// The Library: the sidebar of filters, and the captures page (toolbar, grid or empty state) or
+// the Settings page. Built for the Library window (top inset 40) and for the notch's Library
+// sheet (16). Owns what its parts share: selection mode, the search field's focus and the drop
+// highlight; everything else lives in the model. Takes the Library's keys while its window is
+// active and no text field has the focus.
+class CaptureLibraryView : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // The capture shortcut as shown ("Alt+1"); read each time an empty state is drawn.
+        std::function<std::string()> shortcutText;
+        // Starts a capture (the window's new-capture button); unset: no button.
+        std::function<void()> newCapture;
+        // Builds the embedded settings view of a section; unset: the page stays empty.
+        std::function<QWidget*(LibraryWindowState::SettingsSection)> settingsView;
+    };
+
+    CaptureLibraryView(CaptureLibraryModel& model, CaptureLibraryActions& actions,
+                       CaptureLibraryThumbnails& thumbnails, LibraryWindowState& windowState, LibraryLayout layout,
+                       double topInset, Options options, QWidget* parent = nullptr);
+    ~CaptureLibraryView() override;
+
+    bool isSelecting() const { return m_selecting; }
+    void setSelecting(bool selecting);
+    // The Library's key commands; false when the key isn't the Library's.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    bool isDropTargeted() const { return m_dropTargeted; }
+
+    // For tests and the window: the parts.
+    CaptureLibraryGrid& grid() const { return *m_grid; }
+    QLineEdit& searchField() const { return *m_search; }
+    QWidget& emptyState() const;
+    std::string toolbarTitle() const;
+    std::string noticeText() const;
+    std::string selectionBarText() const;
+    bool showsSelectionCapsule() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildToolbar(QWidget* content);
+    void updateToolbar();
+    void updatePage();
+    void updateGridArea();
+    void placeOverlays();
+    void selectCard(const std::string& id, Qt::KeyboardModifiers modifiers);
+    void actOnCard(const std::string& id, CaptureLibraryAction action);
+    void setDropTargeted(bool targeted);
+
+    CaptureLibraryModel& m_model;
+    CaptureLibraryActions& m_actions;
+    LibraryWindowState& m_windowState;
+    LibraryLayout m_layout;
+    double m_topInset;
+    Options m_options;
+    bool m_selecting = false;
+    bool m_dropTargeted = false;
+    bool m_keysInstalled = false;
+    // The key press last seen, to act on its first delivery only (compared, never read).
+    const QKeyEvent* m_lastKey = nullptr;
+    quint64 m_lastKeyTime = 0;
+
+    LibrarySidebar* m_sidebar = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_capturesPage = nullptr;
+    QWidget* m_settingsPage = nullptr;
+    QWidget* m_settingsContent = nullptr;
+    QStackedWidget* m_gridArea = nullptr;
+    CaptureLibraryGrid* m_grid = nullptr;
+    LibraryEmptyState* m_empty = nullptr;
+    QLabel* m_title = nullptr;
+    LibraryNoticePill* m_notice = nullptr;
+    LibrarySelectionCapsule* m_capsule = nullptr;
+    QLabel* m_busy = nullptr;
+    QPushButton* m_selectButton = nullptr;
+    QLineEdit* m_search = nullptr;
+    LibrarySelectionBar* m_selectionBar = nullptr;
+    QWidget* m_dropOverlay = nullptr;
+};
+
+}  // namespace library

@@ -1,0 +1,109 @@
+#include "library/view/LibraryLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace library {
+
+GridColumns gridColumns(double offeredWidth, LibraryLayout layout) {
+    const double usable = std::max(196.0, offeredWidth - 16);
+    const double column = layout == LibraryLayout::sheet ? 184 : 236;
+    const int count = std::max(1, static_cast<int>(std::floor((usable + kGridSpacing) / column)));
+    return {count, (usable - (count - 1) * kGridSpacing) / count};
+}
+
+double cardThumbnailHeight(double width) { return width * 110 / 196; }
+
+double cardHeight(double width) { return cardThumbnailHeight(width) + 38; }
+
+namespace {
+
+const QColor kScreenshotTint = QColor::fromRgbF(0.45F, 0.68F, 1.0F);
+const QColor kVideoTint = QColor::fromRgbF(1.0F, 0.48F, 0.45F);
+const QColor kMotionTint = QColor::fromRgbF(1.0F, 0.72F, 0.3F);
+const QColor kGifTint = QColor::fromRgbF(0.72F, 0.6F, 1.0F);
+
+}  // namespace
+
+CaptureKindTag kindTag(const CaptureLibraryItem& item) {
+    if (item.pathExtension() == "gif") return {"GIF", "sparkles", kGifTint};
+    if (item.isMotion) return {"Motion", "film.fill", kMotionTint};
+    if (item.isVideo) return {item.session ? "Recording" : "Video", "video.fill", kVideoTint};
+    return {"Screenshot", "camera.viewfinder", kScreenshotTint};
+}
+
+std::string filterTitle(std::optional<CaptureLibraryFilter> filter) {
+    switch (filter.value_or(CaptureLibraryFilter::all)) {
+        case CaptureLibraryFilter::all:
+            return "All Captures";
+        case CaptureLibraryFilter::screenshots:
+            return "Screenshots";
+        case CaptureLibraryFilter::recordings:
+            return "Recordings";
+        case CaptureLibraryFilter::motion:
+            return "Motion";
+        case CaptureLibraryFilter::gifs:
+            return "GIFs";
+    }
+    return "All Captures";
+}
+
+std::string filterSymbol(CaptureLibraryFilter filter) {
+    switch (filter) {
+        case CaptureLibraryFilter::all:
+            return "square.stack.3d.up";
+        case CaptureLibraryFilter::screenshots:
+            return "photo.on.rectangle";
+        case CaptureLibraryFilter::recordings:
+            return "video";
+        case CaptureLibraryFilter::motion:
+            return "film";
+        case CaptureLibraryFilter::gifs:
+            return "sparkles.rectangle.stack";
+    }
+    return {};
+}
+
+QColor kindTint(CaptureLibraryFilter filter) {
+    switch (filter) {
+        case CaptureLibraryFilter::screenshots:
+            return kScreenshotTint;
+        case CaptureLibraryFilter::recordings:
+            return kVideoTint;
+        case CaptureLibraryFilter::motion:
+            return kMotionTint;
+        case CaptureLibraryFilter::gifs:
+            return kGifTint;
+        case CaptureLibraryFilter::all:
+            break;
+    }
+    return {};
+}
+
+EmptyState emptyState(std::optional<CaptureLibraryFilter> filter, const std::string& searchText,
+                      bool isLoading, bool hasItems, const std::string& shortcutText) {
+    if (isLoading && !hasItems) return {"Loading\u2026", "hourglass", "Gathering your captures."};
+    if (!searchText.empty()) {
+        return {"No results for \u201C" + searchText + "\u201D", "magnifyingglass",
+                "Try another name, or clear the search."};
+    }
+    switch (filter.value_or(CaptureLibraryFilter::all)) {
+        case CaptureLibraryFilter::screenshots:
+            return {"No screenshots yet", "photo.on.rectangle", "Every screenshot you take is kept here."};
+        case CaptureLibraryFilter::recordings:
+            return {"No recordings yet", "video", "Recordings are kept here, ready to edit."};
+        case CaptureLibraryFilter::motion:
+            return {"No Motion videos yet", "film",
+                    "Open a screenshot, switch to Motion and export: the video lands here."};
+        case CaptureLibraryFilter::gifs:
+            return {"No GIFs yet", "sparkles.rectangle.stack",
+                    "Press " + shortcutText + ", pick an area and choose GIF."};
+        case CaptureLibraryFilter::all:
+            break;
+    }
+    return {"No captures yet", "sparkles",
+            "Screenshots, recordings and GIFs land here the moment you take them. Press " + shortcutText +
+                " from anywhere."};
+}
+
+}  // namespace library

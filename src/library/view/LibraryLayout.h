@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include <QColor>
+
+#include "library/CaptureLibraryItem.h"
+#include "library/CaptureLibraryModel.h"
+
+namespace library {
+
+// Where a Library view lives: the Library window, or the notch's Library sheet (narrower
+// columns, no Settings page, no new-capture button).
+enum class LibraryLayout { window, sheet };
+
+// The grid's columns for an offered width: usable width max(196, W − 16), as many columns of at
+// least 184 (sheet) or 236 (window) with 16 between them as fit, at least one.
+struct GridColumns {
+    int count = 1;
+    double width = 196;
+};
+GridColumns gridColumns(double offeredWidth, LibraryLayout layout);
+inline constexpr double kGridSpacing = 16;
+inline constexpr double kGridInset = 8;
+
+// A card `width` wide: its thumbnail keeps 196 : 110 and 38 points of text sit below.
+double cardThumbnailHeight(double width);
+double cardHeight(double width);
+// The hover bar's Copy button shows its title from this card width on.
+inline constexpr double kCopyTitleMinWidth = 170;
+
+// The small capsule that says what a card shows.
+struct CaptureKindTag {
+    std::string title;
+    std::string symbol;
+    QColor tint;
+};
+CaptureKindTag kindTag(const CaptureLibraryItem& item);
+
+// Titles, symbols and tints of the sidebar's filter rows.
+std::string filterTitle(std::optional<CaptureLibraryFilter> filter);
+std::string filterSymbol(CaptureLibraryFilter filter);
+QColor kindTint(CaptureLibraryFilter filter);
+
+// What the grid area says when it shows no card: loading, a search without results, or no
+// captures of the chosen kind (with the capture shortcut, "Alt+1", where it helps).
+struct EmptyState {
+    std::string title;
+    std::string symbol;
+    std::string detail;
+};
+EmptyState emptyState(std::optional<CaptureLibraryFilter> filter, const std::string& searchText,
+                      bool isLoading, bool hasItems, const std::string& shortcutText);
+
+}  // namespace library

@@ -1,0 +1,288 @@
+#include "library/view/LibraryViewParts.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "library/CaptureLibraryModel.h"
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+
+namespace library {
+
+namespace {
+
+QFont textFont(double size, QFont::Weight weight = QFont::Normal) { return ui::interfaceFont(qRound(size), weight); }
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+void capsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border, double line) {
+    painter.setBrush(fill);
+    painter.setPen(border.alpha() > 0 ? QPen(border, line) : QPen(Qt::NoPen));
+    const double r = rect.height() / 2;
+    painter.drawRoundedRect(rect.adjusted(line / 2, line / 2, -line / 2, -line / 2), r, r);
+}
+
+}  // namespace
+
+void LibraryEmptyState::setContent(std::string title, std::string symbol, std::string detail) {
+    m_title = std::move(title);
+    m_symbol = std::move(symbol);
+    m_detail = std::move(detail);
+    update();
+}
+
+void LibraryEmptyState::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::Appearance look = ui::appearanceFor(this);
+    painter.setFont(textFont(12.5));
+    const QRectF detailBounds = painter.fontMetrics().boundingRect(
+        QRect(0, 0, 320, 1000), Qt::AlignHCenter | Qt::TextWordWrap, qs(m_detail));
+    const double total = 56 + 12 + 20 + 12 + detailBounds.height();
+    double y = (height() - 60 - total) / 2;
+    const double cx = width() / 2.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ui::tokens::ink.resolve(look, 0.06));
+    painter.drawEllipse(QRectF(cx - 28, y, 56, 56));
+    ui::paintSymbol(painter, m_symbol, QRectF(cx - 12, y + 16, 24, 24), ui::tokens::ink.resolve(look, 0.6));
+    y += 56 + 12;
+    painter.setFont(textFont(15, QFont::DemiBold));
+    painter.setPen(ui::tokens::ink.resolve(look, 0.92));
+    painter.drawText(QRectF(0, y, width(), 20), Qt::AlignCenter, qs(m_title));
+    y += 20 + 12;
+    painter.setFont(textFont(12.5));
+    painter.setPen(ui::tokens::ink.resolve(look, 0.5));
+    painter.drawText(QRectF(cx - 160, y, 320, detailBounds.height() + 4), Qt::AlignHCenter | Qt::TextWordWrap,
+                     qs(m_detail));
+}
+
+LibraryNoticePill::LibraryNoticePill(CaptureLibraryModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+    for (auto signal : {&CaptureLibraryModel::operationTitleChanged, &CaptureLibraryModel::errorMessageChanged,
+                        &CaptureLibraryModel::statusMessageChanged}) {
+        connect(&m_model, signal, this, &LibraryNoticePill::refit);
+    }
+    refit();
+}
+
+LibraryNoticePill::Kind LibraryNoticePill::kind() const {
+    if (m_model.operationTitle()) return Kind::operation;
+    if (m_model.errorMessage()) return Kind::error;
+    if (m_model.statusMessage()) return Kind::status;
+    return Kind::none;
+}
+
+std::string LibraryNoticePill::text() const {
+    switch (kind()) {
+        case Kind::operation:
+            return *m_model.operationTitle();
+        case Kind::error:
+            return *m_model.errorMessage();
+        case Kind::status:
+            return *m_model.statusMessage();
+        case Kind::none:
+            break;
+    }
+    return {};
+}
+
+void LibraryNoticePill::refit() {
+    const Kind current = kind();
+    setVisible(current != Kind::none);
+    if (current == Kind::none) return;
+    QFont f = textFont(11, current == Kind::status ? QFont::DemiBold : QFont::Medium);
+    const int textWidth = QFontMetrics(f).horizontalAdvance(qs(text()));
+    int width = 9 + 14 + 4 + textWidth + 4 + 9;
+    if (current == Kind::error) width = std::min(width + 16, 220 + 18);
+    setFixedSize(width, 24);
+    // The whole message, as plain text, when the pill cuts it.
+    setToolTip(current == Kind::error ? QStringLiteral("<p style='white-space:pre'>") + qs(text()).toHtmlEscaped() +
+                                            QStringLiteral("</p>")
+                                      : QString());
+    update();
+}
+
+void LibraryNoticePill::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::Appearance look = ui::appearanceFor(this);
+    const Kind current = kind();
+    const QColor tint = current == Kind::error    ? ui::tokens::danger.resolve(look)
+                        : current == Kind::status ? ui::tokens::accent.resolve(look)
+                                                  : ui::tokens::ink.resolve(look);
+    QColor fill = tint;
+    fill.setAlphaF(0.14F);
+    QColor border = tint;
+    border.setAlphaF(0.22F);
+    capsule(painter, QRectF(rect()), fill, border, 0.5);
+    const QColor textColor = current == Kind::error    ? ui::tokens::danger.resolve(look)
+                             : current == Kind::status ? ui::tokens::ink.resolve(look, 0.92)
+                                                       : ui::tokens::ink.resolve(look, 0.7);
+    const char* symbol = current == Kind::error    ? "exclamationmark.triangle.fill"
+                         : current == Kind::status ? "checkmark.circle.fill"
+                                                   : "hourglass";
+    ui::paintSymbol(painter, symbol, QRectF(9, 5, 14, 14), textColor);
+    painter.setFont(textFont(11, current == Kind::status ? QFont::DemiBold : QFont::Medium));
+    painter.setPen(textColor);
+    QRectF textRect(27, 0, width() - 27 - 9 - (current == Kind::error ? 16 : 0), height());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(qs(text()), Qt::ElideRight, static_cast<int>(textRect.width())));
+    if (current == Kind::error) {
+        ui::paintSymbol(painter, "xmark", QRectF(width() - 9 - 10, 7, 10, 10), textColor);
+    }
+}
+
+void LibraryNoticePill::mousePressEvent(QMouseEvent* event) {
+    if (kind() == Kind::error && event->position().x() > width() - 24) m_model.setErrorMessage(std::nullopt);
+}
+
+LibrarySelectionCapsule::LibrarySelectionCapsule(std::function<void(int)> pressed, QWidget* parent)
+    : QWidget(parent), m_pressed(std::move(pressed)) {
+    setFixedSize(86 + 3 * 70 + 28, 28);
+}
+
+void LibrarySelectionCapsule::setCount(int count) {
+    m_countText = QString::number(count) + QStringLiteral(" selected");
+    update();
+}
+
+QRectF LibrarySelectionCapsule::buttonRect(int button) const {
+    if (button == collapse) return {width() - 2.0 - 24, 2, 24, 24};
+    return {88.0 + button * 70, 2, 68, 24};
+}
+
+void LibrarySelectionCapsule::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::Appearance look = ui::appearanceFor(this);
+    capsule(painter, QRectF(rect()), ui::tokens::accent.resolve(look, 0.2), ui::tokens::accent.resolve(look, 0.45), 0.5);
+    painter.setFont(textFont(11, QFont::DemiBold));
+    painter.setPen(ui::tokens::ink.resolve(look, 0.92));
+    painter.drawText(QRectF(6, 0, 80, height()), Qt::AlignVCenter | Qt::AlignLeft, m_countText);
+    struct Entry {
+        const char* title;
+        const char* symbol;
+        QColor tint;
+    };
+    const Entry entries[] = {{"Copy", "doc.on.doc", ui::tokens::ink.resolve(look)},
+                             {"Export", "square.and.arrow.up", ui::tokens::ink.resolve(look)},
+                             {"Trash", "trash", ui::tokens::danger.resolve(look)}};
+    for (int i = 0; i < 3; ++i) {
+        const QRectF r = buttonRect(i);
+        ui::paintSymbol(painter, entries[i].symbol, QRectF(r.left() + 6, r.center().y() - 6, 12, 12), entries[i].tint);
+        painter.setPen(entries[i].tint);
+        painter.drawText(r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(entries[i].title));
+    }
+    const QRectF x = buttonRect(collapse);
+    ui::paintSymbol(painter, "xmark", x.adjusted(7, 7, -7, -7), ui::tokens::ink.resolve(look, 0.8));
+}
+
+void LibrarySelectionCapsule::mousePressEvent(QMouseEvent* event) {
+    for (int button : {copy, exportItems, trash, collapse}) {
+        if (buttonRect(button).contains(event->position())) m_pressed(button);
+    }
+}
+
+LibrarySelectionBar::LibrarySelectionBar(std::function<void(int)> pressed, QWidget* parent)
+    : QWidget(parent), m_pressed(std::move(pressed)) {
+    setFixedHeight(48);
+    setCount(0);
+}
+
+void LibrarySelectionBar::setCount(int count) {
+    m_count = count;
+    m_countText = count >= 1 ? QString::number(count) + QStringLiteral(" selected") : QStringLiteral("Select captures");
+    update();
+}
+
+QRectF LibrarySelectionBar::buttonRect(int button) const {
+    switch (button) {
+        case selectAll:
+            return {130, 10, 74, 28};
+        case done:
+            return {width() - 10.0 - 64, 9, 64, 30};
+        default:
+            return {width() - 10.0 - 64 - 8 - (3 - (button - copy)) * 92.0, 8, 86, 32};
+    }
+}
+
+void LibrarySelectionBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::Appearance look = ui::appearanceFor(this);
+    const QColor base = look == ui::Appearance::dark ? QColor(44, 44, 48, 245) : QColor(250, 250, 252, 245);
+    capsule(painter, QRectF(rect()).adjusted(1, 1, -1, -1), base, ui::tokens::ink.resolve(look, 0.1), 0.5);
+    painter.setFont(textFont(13, QFont::DemiBold));
+    painter.setPen(ui::tokens::ink.resolve(look));
+    painter.drawText(QRectF(18, 0, 112, height()), Qt::AlignVCenter | Qt::AlignLeft, m_countText);
+    painter.setFont(textFont(12.5));
+    painter.setPen(ui::tokens::accent.resolve(look));
+    painter.drawText(buttonRect(selectAll), Qt::AlignCenter, QStringLiteral("Select All"));
+    struct Entry {
+        int button;
+        const char* title;
+        const char* symbol;
+        QColor color;
+    };
+    const Entry entries[] = {{copy, "Copy", "doc.on.doc", ui::tokens::ink.resolve(look)},
+                             {exportItems, "Export", "square.and.arrow.up", ui::tokens::ink.resolve(look)},
+                             {trash, "Delete", "trash", ui::tokens::danger.resolve(look)}};
+    painter.setFont(textFont(12.5, QFont::Medium));
+    for (const auto& entry : entries) {
+        const QRectF r = buttonRect(entry.button);
+        painter.setOpacity(m_count == 0 ? 0.4 : 1.0);
+        QColor fill = entry.color;
+        fill.setAlphaF(0.1F);
+        capsule(painter, r, fill, Qt::transparent, 0);
+        ui::paintSymbol(painter, entry.symbol, QRectF(r.left() + 10, r.center().y() - 7, 14, 14), entry.color);
+        painter.setPen(entry.color);
+        painter.drawText(r.adjusted(30, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(entry.title));
+    }
+    painter.setOpacity(1);
+    const QRectF d = buttonRect(done);
+    painter.setBrush(ui::tokens::accent.resolve(look));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(d, 7, 7);
+    painter.setPen(Qt::white);
+    painter.setFont(textFont(12.5, QFont::DemiBold));
+    painter.drawText(d, Qt::AlignCenter, QStringLiteral("Done"));
+}
+
+void LibrarySelectionBar::mousePressEvent(QMouseEvent* event) {
+    for (int button : {selectAll, copy, exportItems, trash, done}) {
+        if (!buttonRect(button).contains(event->position())) continue;
+        const bool needsSelection = button == copy || button == exportItems || button == trash;
+        if (needsSelection && m_count == 0) return;
+        m_pressed(button);
+        return;
+    }
+}
+
+LibraryDropOverlay::LibraryDropOverlay(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LibraryDropOverlay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::Appearance look = ui::appearanceFor(this);
+    const QColor accent = ui::tokens::accent.resolve(look);
+    const QRectF area = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    painter.setBrush(ui::tokens::accent.resolve(look, 0.1));
+    QPen dashed(accent, 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    dashed.setDashPattern({6 / 1.5, 4 / 1.5});
+    painter.setPen(dashed);
+    painter.drawRoundedRect(area, 18, 18);
+    painter.setFont(textFont(13, QFont::DemiBold));
+    const QString label = QStringLiteral("Drop pictures and videos to add them");
+    const double width = painter.fontMetrics().horizontalAdvance(label) + 14 + 22 + 14;
+    const QRectF pill(area.center().x() - width / 2, area.center().y() - 17, width, 34);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accent);
+    painter.drawRoundedRect(pill, 17, 17);
+    ui::paintSymbol(painter, "arrow.down.doc.fill", QRectF(pill.left() + 14, pill.center().y() - 7, 14, 14), Qt::white);
+    painter.setPen(Qt::white);
+    painter.drawText(pill.adjusted(36, 0, -14, 0), Qt::AlignVCenter | Qt::AlignLeft, label);
+}
+
+}  // namespace library

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace library {
+
+class CaptureLibraryModel;
+
+// The grid area's word when no card shows: a symbol in a faint circle, a title and a detail.
+class LibraryEmptyState : public QWidget {
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    void setContent(std::string title, std::string symbol, std::string detail);
+    const std::string& title() const { return m_title; }
+    const std::string& detail() const { return m_detail; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string m_title;
+    std::string m_symbol;
+    std::string m_detail;
+};
+
+// The toolbar's notice: the running operation, else an error with Dismiss, else the status.
+class LibraryNoticePill : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LibraryNoticePill(CaptureLibraryModel& model, QWidget* parent = nullptr);
+    std::string text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    enum class Kind { none, operation, error, status };
+    Kind kind() const;
+    void refit();
+
+    CaptureLibraryModel& m_model;
+};
+
+// Outside selection mode with two or more selected: "N selected", Copy, Export, Trash, ✕.
+class LibrarySelectionCapsule : public QWidget {
+    Q_OBJECT
+
+public:
+    LibrarySelectionCapsule(std::function<void(int button)> pressed, QWidget* parent = nullptr);
+    void setCount(int count);
+    const QString& countText() const { return m_countText; }
+    enum Button { copy, exportItems, trash, collapse };
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QRectF buttonRect(int button) const;
+    std::function<void(int)> m_pressed;
+    QString m_countText;
+};
+
+// The bar over the bottom of the grid in selection mode: the count or "Select captures",
+// Select All, Copy, Export, Delete (dimmed while nothing is picked) and Done.
+class LibrarySelectionBar : public QWidget {
+    Q_OBJECT
+
+public:
+    enum Button { selectAll, copy, exportItems, trash, done };
+    LibrarySelectionBar(std::function<void(int button)> pressed, QWidget* parent = nullptr);
+    void setCount(int count);
+    const QString& countText() const { return m_countText; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QRectF buttonRect(int button) const;
+    std::function<void(int)> m_pressed;
+    QString m_countText;
+    int m_count = 0;
+};
+
+// The dashed highlight laid over the Library while files are dragged over it.
+class LibraryDropOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LibraryDropOverlay(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace library

@@ -1,0 +1,304 @@
+#include "library/view/CaptureLibraryView.h"
+
+#include <chrono>
+#include <memory>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "foundation/Clock.h"
+#include "library/CaptureLibraryActions.h"
+#include "library/CaptureLibraryEditorRegistration.h"
+#include "library/CaptureLibraryHost.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/CaptureLibraryThumbnails.h"
+#include "library/ScreenshotExport.h"
+#include "library/ScreenshotHistoryStore.h"
+#include "library/view/CaptureCard.h"
+#include "library/view/CaptureLibraryGrid.h"
+#include "platform/Defaults.h"
+#include "platform/QtMainThreadPoster.h"
+#include "platform/fake/FakeImageCodec.h"
+#include "platform/fake/FakeMovieReader.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "support/QtTestApplication.h"
+#include "support/TempStorage.h"
+
+namespace library {
+namespace {
+
+namespace fs = std::filesystem;
+using Filter = CaptureLibraryFilter;
+
+TEST(LibraryLayoutTest, GridColumnsAndCardSize) {
+    struct Case {
+        double offered;
+        LibraryLayout layout;
+        int count;
+        double width;
+    };
+    for (const Case& c : {Case{1000, LibraryLayout::window, 4, 234}, Case{600, LibraryLayout::sheet, 3, 184},
+                          Case{150, LibraryLayout::window, 1, 196}}) {
+        SCOPED_TRACE(c.offered);
+        const GridColumns columns = gridColumns(c.offered, c.layout);
+        EXPECT_EQ(columns.count, c.count);
+        EXPECT_DOUBLE_EQ(columns.width, c.width);
+    }
+    EXPECT_NEAR(cardHeight(170), 133.41, 0.005);
+    EXPECT_NEAR(cardThumbnailHeight(170), 95.41, 0.005);
+}
+
+CaptureLibraryItem makeItem(const std::string& id, const std::string& file, double createdAt, bool isVideo = false,
+                            bool isMotion = false) {
+    CaptureLibraryItem item;
+    item.id = id;
+    item.name = file;
+    item.fileURL = "/data/History/" + file;
+    item.createdAt = foundation::Date::fromSecondsSinceReferenceDate(createdAt);
+    item.isVideo = isVideo;
+    item.isMotion = isMotion;
+    return item;
+}
+
+TEST(LibraryLayoutTest, KindTagsAndEmptyStates) {
+    struct Case {
+        CaptureLibraryItem item;
+        const char* title;
+    };
+    CaptureLibraryItem recording = makeItem("R", "screen.mov", 1, true);
+    recording.session = recorder::RecordingSession("/data/Recordings/R.zephyrsnaprec");
+    for (const Case& c : {Case{makeItem("A", "X.GIF", 1, true, true), "GIF"},
+                          Case{makeItem("B", "m.mp4", 1, true, true), "Motion"}, Case{recording, "Recording"},
+                          Case{makeItem("C", "clip.mov", 1, true), "Video"},
+                          Case{makeItem("D", "odd.mov", 1), "Screenshot"}}) {
+        EXPECT_EQ(kindTag(c.item).title, c.title) << c.item.fileURL;
+    }
+    EXPECT_EQ(emptyState(std::nullopt, "", false, false, "Alt+1").detail,
+              "Screenshots, recordings and GIFs land here the moment you take them. Press Alt+1 from anywhere.");
+    EXPECT_EQ(emptyState(Filter::gifs, "", false, false, "Alt+1").detail, "Press Alt+1, pick an area and choose GIF.");
+    EXPECT_EQ(emptyState(Filter::gifs, "cat", false, true, "Alt+1").title, "No results for \u201Ccat\u201D");
+    EXPECT_EQ(emptyState(Filter::gifs, "cat", true, false, "Alt+1").title, "Loading\u2026");
+}
+
+class NullHost final : public CaptureLibraryHost {
+public:
+    void flushPendingDrafts() override {}
+    void reloadRecordingProjects() override {}
+    void exportableMovieURL(const fs::path& movie, std::function<void(std::expected<fs::path, std::string>)> done) override {
+        done(movie);
+    }
+    void openImageEditor(const fs::path&) override {}
+    void openRecordingEditor(const fs::path&) override {}
+    void collapseNotch(std::function<void()> then) override { then(); }
+    void runWithNotchRestored(std::function<void()> then) override { then(); }
+    void showQuickLook(const fs::path& file, std::function<void()>) override { quickLooks.push_back(file); }
+    void closeQuickLook() override {}
+    void revealInFiles(const std::vector<fs::path>&) override {}
+    std::optional<fs::path> chooseExportFolder(const std::string&) override { return std::nullopt; }
+    void dismissPreviewCards(const fs::path&) override {}
+    std::vector<fs::path> quickLooks;
+};
+
+class NullUploader final : public CaptureLibraryUploader {
+public:
+    bool isConfigured() const override { return false; }
+    bool defaultSocialEnabled() const override { return true; }
+    void upload(const foundation::Uuid&, const fs::path&, const std::optional<std::string>&, bool,
+                std::function<void(std::expected<std::string, std::string>)>) override {}
+};
+
+// The Library view offscreen over a model fed by a scripted scan.
+class CaptureLibraryViewTest : public testing_support::TempStorage {
+protected:
+    void SetUp() override {
+        TempStorage::SetUp();
+        testing_support::ensureApplication();
+        m_workspace = std::make_unique<platform::FakeWorkspace>(root() / "Trash");
+        m_defaults = std::make_unique<platform::Defaults>(root() / "defaults.json");
+        m_history = std::make_unique<ScreenshotHistoryStore>(m_movies);
+        m_exporter = std::make_unique<ScreenshotExport>(*m_defaults, m_codec, m_pasteboard, m_history.get());
+        m_model = std::make_unique<CaptureLibraryModel>(
+            *m_history, m_clock, CaptureLibraryModel::ActiveSessionSource{},
+            [this](const auto&, const auto&, const auto&, std::stop_token) { return m_scanned; });
+        m_actions = std::make_unique<CaptureLibraryActions>(
+            *m_model, CaptureLibraryActions::Services{.history = *m_history,
+                                                      .host = m_host,
+                                                      .uploader = m_uploader,
+                                                      .pasteboard = m_pasteboard,
+                                                      .workspace = *m_workspace,
+                                                      .exporter = *m_exporter,
+                                                      .openFiles = m_openFiles,
+                                                      .poster = platform::mainThreadPoster()});
+        m_thumbnails = std::make_unique<CaptureLibraryThumbnails>(
+            [](const CaptureLibraryItem&, const CaptureLibraryThumbnails::CancelCheck&) { return QImage(); });
+        m_view = std::make_unique<CaptureLibraryView>(*m_model, *m_actions, *m_thumbnails, m_windowState,
+                                                      LibraryLayout::window, 40, CaptureLibraryView::Options{});
+        m_view->resize(1200, 800);
+        m_view->show();
+    }
+    void TearDown() override {
+        m_view.reset();
+        m_actions.reset();
+        m_model.reset();
+        m_exporter.reset();
+        m_history.reset();
+        TempStorage::TearDown();
+    }
+
+    void show(std::vector<CaptureLibraryItem> items) {
+        m_scanned = std::move(items);
+        m_model->refresh();
+        m_clock.advance(CaptureLibraryModel::kRefreshDelay);
+        waitUntil([this] { return !m_model->isLoading(); });
+    }
+    static void waitUntil(const std::function<bool()>& done) {
+        // A guard against a hang, not a timing check.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ASSERT_TRUE(done());
+    }
+    std::vector<CaptureLibraryItem> fourKinds() const {
+        CaptureLibraryItem recording = makeItem("R", "screen.mov", 3, true);
+        recording.session = recorder::RecordingSession("/data/Recordings/R.zephyrsnaprec");
+        return {makeItem("A", "shot.png", 5), makeItem("B", "X.GIF", 4, true), recording,
+                makeItem("M", "motion.mp4", 2, true, true)};
+    }
+
+    foundation::FakeClock m_clock;
+    platform::FakeMovieReader m_movies;
+    platform::FakeImageCodec m_codec;
+    platform::FakePasteboard m_pasteboard;
+    std::unique_ptr<platform::FakeWorkspace> m_workspace;
+    std::unique_ptr<platform::Defaults> m_defaults;
+    std::unique_ptr<ScreenshotHistoryStore> m_history;
+    std::unique_ptr<ScreenshotExport> m_exporter;
+    std::unique_ptr<CaptureLibraryModel> m_model;
+    NullHost m_host;
+    NullUploader m_uploader;
+    EditorOpenFiles m_openFiles;
+    std::unique_ptr<CaptureLibraryActions> m_actions;
+    std::unique_ptr<CaptureLibraryThumbnails> m_thumbnails;
+    LibraryWindowState m_windowState;
+    std::unique_ptr<CaptureLibraryView> m_view;
+    std::vector<CaptureLibraryItem> m_scanned;
+};
+
+TEST_F(CaptureLibraryViewTest, CountsCardsAndTheEmptyState) {
+    show({});
+    EXPECT_EQ(m_view->grid().isVisible(), false);
+    EXPECT_TRUE(m_view->emptyState().isVisible());
+
+    show(fourKinds());
+    const std::map<Filter, int> counts{
+        {Filter::all, 4}, {Filter::screenshots, 1}, {Filter::recordings, 1}, {Filter::motion, 1}, {Filter::gifs, 1}};
+    EXPECT_EQ(m_model->counts(), counts);
+    EXPECT_TRUE(m_view->grid().isVisible());
+    EXPECT_EQ(m_view->grid().cardCount(), 4);
+    ASSERT_NE(m_view->grid().cardFor("A"), nullptr);
+    EXPECT_EQ(m_view->toolbarTitle(), "All Captures");
+
+    // A card 170 wide titles its Copy button; 169 doesn't.
+    CaptureCard& card = *m_view->grid().cardFor("A");
+    card.setCardWidth(170);
+    EXPECT_TRUE(card.copyShowsTitle());
+    EXPECT_EQ(card.height(), 133);
+    card.setCardWidth(169);
+    EXPECT_FALSE(card.copyShowsTitle());
+}
+
+TEST_F(CaptureLibraryViewTest, OnlyRowsInViewGetCards) {
+    std::vector<CaptureLibraryItem> many;
+    for (int i = 0; i < 400; ++i) many.push_back(makeItem("I" + std::to_string(1000 + i), "s.png", 1000 - i));
+    show(many);
+    EXPECT_GT(m_view->grid().cardCount(), 0);
+    EXPECT_LT(m_view->grid().cardCount(), 60);
+}
+
+TEST_F(CaptureLibraryViewTest, Keys) {
+    show(fourKinds());
+    struct Case {
+        const char* why;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool handled;
+    };
+    // Nothing selected, selection mode off.
+    for (const Case& c : {Case{"Backspace alone is not the Library's", Qt::Key_Backspace, Qt::NoModifier, false},
+                          Case{"Escape goes on to the window", Qt::Key_Escape, Qt::NoModifier, false},
+                          Case{"Alt never", Qt::Key_A, Qt::AltModifier | Qt::ControlModifier, false},
+                          Case{"Up isn't handled", Qt::Key_Up, Qt::NoModifier, false},
+                          Case{"Ctrl+F focuses the search", Qt::Key_F, Qt::ControlModifier, true}}) {
+        EXPECT_EQ(m_view->handleKey(c.key, c.modifiers), c.handled) << c.why;
+    }
+    m_model->setSelection({});
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Left, Qt::NoModifier));
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"M"});  // the last visible card
+
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_A, Qt::ControlModifier));
+    EXPECT_EQ(m_model->selection().size(), 4u);
+    EXPECT_TRUE(m_view->showsSelectionCapsule());
+
+    m_view->setSelecting(true);
+    EXPECT_TRUE(m_model->selection().empty());
+    EXPECT_EQ(m_view->selectionBarText(), "Select captures");
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(m_view->isSelecting());
+
+    // Return renames the one selected capture; Space previews it.
+    m_model->setSelection({"A"});
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Return, Qt::NoModifier));
+    ASSERT_TRUE(m_model->renamingItem().has_value());
+    EXPECT_EQ(m_model->renamingItem()->id, "A");
+    m_model->setRenamingItem(std::nullopt);
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Space, Qt::NoModifier));
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_EQ(m_host.quickLooks, std::vector<fs::path>{"/data/History/shot.png"});
+}
+
+TEST_F(CaptureLibraryViewTest, NoticeShowsTheStatusForItsTime) {
+    show(fourKinds());
+    m_model->showStatus("Copied");
+    EXPECT_EQ(m_view->noticeText(), "Copied");
+    m_clock.advance(1.79);
+    EXPECT_EQ(m_view->noticeText(), "Copied");
+    m_clock.advance(0.01);
+    EXPECT_EQ(m_view->noticeText(), "");
+}
+
+TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {
+    show({});
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const fs::path png = root() / "drop.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(png.string()), "PNG"));
+
+    QMimeData textOnly;
+    textOnly.setText("hello");
+    QDragEnterEvent refusedEnter(QPoint(300, 300), Qt::CopyAction, &textOnly, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view.get(), &refusedEnter);
+    EXPECT_FALSE(refusedEnter.isAccepted());
+    EXPECT_FALSE(m_view->isDropTargeted());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(png.string()))});
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(m_view->isDropTargeted());
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view.get(), &drop);
+    EXPECT_FALSE(m_view->isDropTargeted());
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_EQ(m_history->items().size(), 1u);
+    EXPECT_EQ(m_model->statusMessage(), "Added to the Library");
+}
+
+}  // namespace
+}  // namespace library
