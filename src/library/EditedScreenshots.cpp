@@ -88,7 +88,7 @@ std::expected<fs::path, EditedScreenshotError> ScreenshotHistoryStore::revertEdi
 void ScreenshotHistoryStore::markEdited(const fs::path& screenshot, bool hasEdits) {
     const auto index = indexOf(screenshot);
     if (!index) return;
-    const PixelSize size = imagePixelSize(screenshot).value_or(PixelSize{});
+    const PixelSize size = uprightImagePixelSize(screenshot).value_or(PixelSize{});
     // A failed save is printed by the store; the list holds the change either way.
     (void)updateItem(index, [&](ScreenshotHistoryItem& item) {
         item.updatedAt = foundation::Date::now();

@@ -121,21 +121,6 @@ public:
     // links are left alone. Saves once when anything was added; returns how many were.
     [[nodiscard]] std::expected<std::size_t, HistoryError> indexUnlistedFiles();
 
-    // Saves an edited screenshot: `renderedImageURL` (the flattened picture, a file of the
-    // caller's that this takes over) replaces the screenshot, `documentBytes` becomes its
-    // annotation document beside it, and the unedited picture `baseImageURL` is kept as the base
-    // file ("shot.base.png") unless it already is that file, or is the screenshot itself while
-    // a base file exists. All files are put in place in one step that completes or puts back
-    // what it replaced. A screenshot outside "History" is imported first and the copy is
-    // saved. The row is marked edited with the new picture's size. Returns the screenshot that
-    // now holds the save. Main thread.
-    [[nodiscard]] std::expected<fs::path, HistoryError> saveAnnotatedScreenshot(
-        const fs::path& sourceURL, const fs::path& baseImageURL, const fs::path& renderedImageURL,
-        std::string_view documentBytes);
-    // Puts the base file back over an edited screenshot in "History" and removes the base file
-    // and the document, in one step; clears the row's edited mark. A missing base file fails
-    // with NoSuchFile and changes nothing; a screenshot outside "History" is returned as it is.
-    [[nodiscard]] std::expected<fs::path, HistoryError> revertToBaseImage(const fs::path& imageURL);
 
     std::optional<std::string> displayName(const fs::path& fileURL) const;
     // The five newest rows, or all when there are fewer.

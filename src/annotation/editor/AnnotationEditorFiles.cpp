@@ -191,7 +191,7 @@ void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
                                                    "The history is not available."}));
             return;
         }
-        auto out = m_services.history->revertToBaseImage(*m_sourceURL);
+        auto out = m_services.history->revertEditedScreenshot(*m_sourceURL);
         if (!out) {
             finish(std::unexpected(EditorSaveError{EditorSaveError::Kind::historyFailed,
                                                    out.error().description}));
@@ -226,11 +226,20 @@ void AnnotationEditorModel::finishSave(EditSnapshot snapshot,
     }
     AnnotationDocument document{AnnotationDocument::kCurrentVersion, "", std::move(shapes),
                                 std::move(bindings), storedBackground(look)};
-    auto bytes = encodeAnnotationDocument(document);
-    if (!bytes) return fail(EditorSaveError::Kind::encodeFailed, bytes.error().description);
     const fs::path base = snapshot.baseImageURL.value_or(*m_sourceURL);
-    auto out = m_services.history->saveAnnotatedScreenshot(*m_sourceURL, base, *rendered, *bytes);
-    if (!out) return fail(EditorSaveError::Kind::historyFailed, out.error().description);
+    auto out = m_services.history->saveEditedScreenshot(
+        *m_sourceURL, base, *rendered,
+        [&document](const std::string& baseImageFileName) -> std::expected<std::string, std::string> {
+            document.baseImageFileName = baseImageFileName;
+            auto bytes = encodeAnnotationDocument(document);
+            if (!bytes) return std::unexpected(bytes.error().description);
+            return std::move(*bytes);
+        });
+    if (!out) {
+        const bool encoding = out.error().kind == library::EditedScreenshotError::Kind::encoding;
+        return fail(encoding ? EditorSaveError::Kind::encodeFailed : EditorSaveError::Kind::historyFailed,
+                    out.error().description);
+    }
     std::error_code ignored;
     fs::remove(*rendered, ignored);
 
