@@ -45,6 +45,7 @@ bench: build
 	$(BUILD_DIR)/bench/kc_capture_bench
 	$(BUILD_DIR)/bench/kc_platform_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_annotation_bench
+	$(BUILD_DIR)/bench/kc_studio_bench
 
 clean:
 	rm -rf $(BUILD_DIR)
