@@ -262,7 +262,7 @@ void RecordingStudioStylePresetStore::selectPreset(const std::optional<foundatio
 }
 
 std::optional<RecordingStudioStylePreset> RecordingStudioStylePresetStore::saveCurrentLook(const RecordingStudioStyle& style) {
-    if (const auto* wallpaper = std::get_if<AnnotationCustomWallpaper>(&style.background.value)) {
+    if (const auto* wallpaper = std::get_if<AnnotationCustomWallpaper>(&style.background.value())) {
         std::error_code error;
         if (!std::filesystem::exists(wallpaper->url, error)) return std::nullopt;
     }
