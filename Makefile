@@ -81,10 +81,13 @@ bench: build
 	$(BUILD_DIR)/bench/kc_bench
 	$(BUILD_DIR)/bench/kc_capture_bench
 	$(BUILD_DIR)/bench/kc_platform_bench
-	taskset -c 0,1 $(BUILD_DIR)/bench/kc_studio_bench
+	taskset -c 0,1 $(BUILD_DIR)/bench/kc_gif_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_annotation_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_look_bench
 	$(BUILD_DIR)/bench/kc_recorder_bench
+	$(BUILD_DIR)/bench/kc_studio_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_annotation_editor_bench
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_library_view_bench
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -70,6 +72,23 @@ struct MovieCompositionTrack {
     std::vector<MovieCompositionEdit> edits;
 
     bool operator==(const MovieCompositionTrack&) const = default;
+
+    // The source time (seconds of the track's file) that plays at an output time, or none where
+    // the track is silent or empty. An edit holds its start and not its end, except the last
+    // edit, which holds its end too; a non-finite time counts as 0.
+    std::optional<double> sourceSeconds(double outputSeconds) const {
+        const double t = std::isfinite(outputSeconds) ? outputSeconds : 0.0;
+        for (std::size_t i = 0; i < edits.size(); ++i) {
+            const MovieCompositionEdit& edit = edits[i];
+            const double start = compositionSeconds(edit.outputStart);
+            const double end = compositionSeconds(edit.outputStart + edit.outputDuration);
+            const bool last = i + 1 == edits.size();
+            if (t < start || t > end || (t == end && !last) || edit.outputDuration <= 0) continue;
+            const double progress = (t - start) / (end - start);
+            return compositionSeconds(edit.sourceStart) + progress * compositionSeconds(edit.sourceDuration);
+        }
+        return std::nullopt;
+    }
 };
 
 // A playable edit of one or more movie files, as plain data: what a composition reader plays

@@ -197,7 +197,9 @@ TEST_F(CaptureLibraryScanTest, RecordingDatesFollowItsFiles) {
     EXPECT_EQ(items[0].thumbnailKey, session.fileURL("screen.mov").string() + ":1700000000.0");
 
     // A saved draft moves the date and so the thumbnail key.
-    writeFile(session.fileURL("edit.draft.json"), "{}");
+    writeFile(session.fileURL("edit.draft.json"),
+              R"({"style":{"background":{"none":{}},"padding":0,"cornerRadius":0,"shadow":0,"cameraIsVisible":false,)"
+              R"("cameraCenterX":0,"cameraCenterY":0,"cameraSize":0,"cameraRoundness":0}})");
     setModified(session.fileURL("edit.draft.json"), 1'700'000'100.5);
     items = scan({});
     EXPECT_EQ(items[0].modifiedAt, Date::fromUnixSeconds(1'700'000'100.5));

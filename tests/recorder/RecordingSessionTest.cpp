@@ -35,8 +35,7 @@ protected:
         settings.container = container;
         settings.quality = studio::VideoCompressionQuality::high;
         doc.exportSettings = settings;
-        doc.otherFields["zooms"] = foundation::json::Value::array();
-        for (int i = 0; i < zoomCount; ++i) doc.otherFields["zooms"].push_back(i);
+        for (int i = 0; i < zoomCount; ++i) doc.zoomCues.push_back(studio::ZoomCue{{{"start", i}}});
         return doc;
     }
 
@@ -117,7 +116,9 @@ TEST_F(RecordingSessionTest, RenderStampSortsDocumentBeforeLayoutVersion) {
     EXPECT_EQ(readFile(session.fileURL("render.json")),
               R"({"document":{"exportAspect":"square","exportSettings":{"codec":"H.264","container":"MP4",)"
               R"("quality":"High","removeAudio":false,"resolution":"Original","speed":"Fast"},)"
-              R"("zooms":[]},"layoutVersion":1})");
+              R"("formatVersion":1,"style":{"background":{"none":{}},"cameraCenterX":0,"cameraCenterY":0,)"
+              R"("cameraIsVisible":false,"cameraRoundness":0,"cameraSize":0,"cornerRadius":0,"padding":0,)"
+              R"("shadow":0},"zoomCues":[],"zoomEnabled":true},"layoutVersion":1})");
 }
 
 TEST_F(RecordingSessionTest, UpToDateExport) {

@@ -22,6 +22,11 @@ std::optional<std::filesystem::path> wallpaperImage(const BundledWallpapers& bun
 
 }  // namespace
 
+const AnnotationBackgroundStyle::Value& AnnotationBackgroundStyle::value() const {
+    static const Value none{None{}};
+    return m_value ? *m_value : none;
+}
+
 std::filesystem::path BundledWallpapers::resolvedURL(const std::filesystem::path& url) const {
     if (isFile(url)) return url;
     const std::string stem = url.stem().string();
@@ -75,7 +80,7 @@ StoredBackgroundStyle storedBackground(const AnnotationBackgroundStyle& style) {
                 return {};
             }
         },
-        style.value);
+        style.value());
 }
 
 }  // namespace studio

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -31,15 +32,31 @@ struct AnnotationCustomWallpaper {
     bool operator==(const AnnotationCustomWallpaper&) const = default;
 };
 
-// The live backdrop behind a screenshot card or a Studio card.
-struct AnnotationBackgroundStyle {
+// The live backdrop behind a screenshot card or a Studio card. The content is shared and never
+// changed, so copying a look (the renderer does for every frame) allocates nothing.
+class AnnotationBackgroundStyle {
+public:
     struct None {
         bool operator==(const None&) const = default;
     };
-    std::variant<None, StoredColor, BackdropGradient, AnnotationCustomWallpaper> value;
+    using Value = std::variant<None, StoredColor, BackdropGradient, AnnotationCustomWallpaper>;
 
-    bool operator==(const AnnotationBackgroundStyle&) const = default;
-    bool isNone() const { return std::holds_alternative<None>(value); }
+    AnnotationBackgroundStyle() = default;
+    AnnotationBackgroundStyle(None) {}
+    AnnotationBackgroundStyle(StoredColor color) : m_value(std::make_shared<const Value>(std::move(color))) {}
+    AnnotationBackgroundStyle(BackdropGradient gradient)
+        : m_value(std::make_shared<const Value>(std::move(gradient))) {}
+    AnnotationBackgroundStyle(AnnotationCustomWallpaper wallpaper)
+        : m_value(std::make_shared<const Value>(std::move(wallpaper))) {}
+
+    const Value& value() const;
+    bool isNone() const { return std::holds_alternative<None>(value()); }
+    bool operator==(const AnnotationBackgroundStyle& other) const {
+        return m_value == other.m_value || value() == other.value();
+    }
+
+private:
+    std::shared_ptr<const Value> m_value;  // null for none
 };
 
 // The wallpapers and gradients the program ships. Wallpaper images are files named
