@@ -1,6 +1,6 @@
 // Recording frames from the real X server under xvfb-run, with icewm framing the windows of a
 // second client.
-#include "platform/x11/X11ScreenTestDesktop.h"
+#include "support/X11TestDesktop.h"
 
 #include <condition_variable>
 #include <mutex>
