@@ -10,19 +10,6 @@ namespace json = foundation::json;
 
 namespace {
 
-constexpr std::tuple kColorFields{
-    json::Field{"id", &StoredColor::id},       json::Field{"title", &StoredColor::title},
-    json::Field{"red", &StoredColor::red},     json::Field{"green", &StoredColor::green},
-    json::Field{"blue", &StoredColor::blue},   json::Field{"alpha", &StoredColor::alpha},
-};
-
-constexpr std::tuple kGradientFields{
-    json::Field{"id", &StoredGradient::id},         json::Field{"title", &StoredGradient::title},
-    json::Field{"colors", &StoredGradient::colors}, json::Field{"startX", &StoredGradient::startX},
-    json::Field{"startY", &StoredGradient::startY}, json::Field{"endX", &StoredGradient::endX},
-    json::Field{"endY", &StoredGradient::endY},
-};
-
 using Camera = StoredCameraSettings;
 constexpr std::tuple kCameraFields{
     json::Field{"projectionVersion", &Camera::projectionVersion},
@@ -100,22 +87,7 @@ constexpr std::tuple kBackgroundFields{
     json::Field{"browserAddress", &Back::browserAddress},
 };
 
-constexpr std::array<std::string_view, 4> kStyleCases{"none", "solid", "gradient",
-                                                      "customWallpaper"};
-
 }  // namespace
-
-void StoredColor::encode(json::ObjectWriter& out) const { json::encodeFields(out, *this, kColorFields); }
-std::expected<StoredColor, json::DecodeError> StoredColor::decode(const json::ObjectReader& in) {
-    return json::decodeFields<StoredColor>(in, kColorFields);
-}
-
-void StoredGradient::encode(json::ObjectWriter& out) const {
-    json::encodeFields(out, *this, kGradientFields);
-}
-std::expected<StoredGradient, json::DecodeError> StoredGradient::decode(const json::ObjectReader& in) {
-    return json::decodeFields<StoredGradient>(in, kGradientFields);
-}
 
 void Camera::encode(json::ObjectWriter& out) const { json::encodeFields(out, *this, kCameraFields); }
 std::expected<Camera, json::DecodeError> Camera::decode(const json::ObjectReader& in) {
@@ -152,64 +124,3 @@ std::expected<Back, json::DecodeError> Back::decode(const json::ObjectReader& in
 }
 
 }  // namespace annotation
-
-namespace foundation::json {
-
-using annotation::StoredBackgroundStyle;
-using annotation::kStyleCases;
-
-Value Coder<StoredBackgroundStyle>::encode(const StoredBackgroundStyle& style, Coding coding) {
-    Value payload = Value::object();
-    std::string_view name = kStyleCases[style.value.index()];
-    if (const auto* color = std::get_if<annotation::StoredColor>(&style.value)) {
-        payload["_0"] = Coder<annotation::StoredColor>::encode(*color, coding);
-    } else if (const auto* gradient = std::get_if<annotation::StoredGradient>(&style.value)) {
-        payload["_0"] = Coder<annotation::StoredGradient>::encode(*gradient, coding);
-    } else if (const auto* wallpaper =
-                   std::get_if<StoredBackgroundStyle::CustomWallpaper>(&style.value)) {
-        payload["path"] = wallpaper->path;
-    }
-    Value object = Value::object();
-    object[std::string(name)] = std::move(payload);
-    return object;
-}
-
-std::expected<StoredBackgroundStyle, DecodeError> Coder<StoredBackgroundStyle>::decode(
-    const Value& value, Coding coding, const Path& path) {
-    if (!value.is_object()) {
-        return std::unexpected(DecodeError{typeMismatch(path, "an object")});
-    }
-    std::optional<std::size_t> found;
-    int count = 0;
-    for (std::size_t i = 0; i < kStyleCases.size(); ++i) {
-        if (value.contains(std::string(kStyleCases[i]))) {
-            found = i;
-            ++count;
-        }
-    }
-    if (count != 1) {
-        return std::unexpected(DecodeError{"Expected to decode StoredBackgroundStyle at “" +
-                                           path.text() +
-                                           "”: Invalid number of keys found, expected one."});
-    }
-    const Path casePath(path, kStyleCases[*found]);
-    auto reader = ObjectReader::open(value.at(std::string(kStyleCases[*found])), coding, casePath);
-    if (!reader) return std::unexpected(reader.error());
-    StoredBackgroundStyle style;
-    switch (*found) {
-    case 0:
-        return style;
-    case 1:
-        style.value = reader->required<annotation::StoredColor>("_0");
-        break;
-    case 2:
-        style.value = reader->required<annotation::StoredGradient>("_0");
-        break;
-    default:
-        style.value = StoredBackgroundStyle::CustomWallpaper{reader->required<std::string>("path")};
-        break;
-    }
-    return reader->finish(std::move(style));
-}
-
-}  // namespace foundation::json

@@ -9,6 +9,7 @@
 
 #include "annotation/editor/CodableSwatch.h"
 #include "foundation/JsonCoding.h"
+#include "studio/document/StoredBackgroundStyle.h"
 
 // The stored form of a screenshot's look, written inside annotation documents, the saved looks
 // and the remembered look. Every record lists its keys in member order; absent optionals are
@@ -16,50 +17,11 @@
 
 namespace annotation {
 
-struct StoredColor {
-    std::string id;
-    std::string title;
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-    double alpha = 1;
-
-    bool operator==(const StoredColor&) const = default;
-    void encode(foundation::json::ObjectWriter& out) const;
-    static std::expected<StoredColor, foundation::json::DecodeError> decode(
-        const foundation::json::ObjectReader& in);
-};
-
-struct StoredGradient {
-    std::string id;
-    std::string title;
-    std::vector<StoredColor> colors;
-    double startX = 0;
-    double startY = 0;
-    double endX = 0;
-    double endY = 0;
-
-    bool operator==(const StoredGradient&) const = default;
-    void encode(foundation::json::ObjectWriter& out) const;
-    static std::expected<StoredGradient, foundation::json::DecodeError> decode(
-        const foundation::json::ObjectReader& in);
-};
-
-// The backdrop, stored as an object with exactly one key, the case name:
-// {"none":{}}, {"solid":{"_0":colour}}, {"gradient":{"_0":gradient}},
-// {"customWallpaper":{"path":"…"}}.
-struct StoredBackgroundStyle {
-    struct None {
-        bool operator==(const None&) const = default;
-    };
-    struct CustomWallpaper {
-        std::string path;
-        bool operator==(const CustomWallpaper&) const = default;
-    };
-    std::variant<None, StoredColor, StoredGradient, CustomWallpaper> value;
-
-    bool operator==(const StoredBackgroundStyle&) const = default;
-};
+// The backdrop and its colours are stored alike by screenshots and recordings: one record serves
+// both documents.
+using StoredColor = studio::StoredColor;
+using StoredGradient = studio::StoredGradient;
+using StoredBackgroundStyle = studio::StoredBackgroundStyle;
 
 struct StoredCameraSettings {
     std::optional<std::int64_t> projectionVersion;
@@ -163,12 +125,3 @@ struct StoredBackground {
 };
 
 }  // namespace annotation
-
-template <>
-struct foundation::json::Coder<annotation::StoredBackgroundStyle> {
-    static Value encode(const annotation::StoredBackgroundStyle& style, Coding coding);
-    // Only the four case names count among the keys; anything but exactly one of them fails
-    // with "Invalid number of keys found, expected one.".
-    static std::expected<annotation::StoredBackgroundStyle, DecodeError> decode(
-        const Value& value, Coding coding, const Path& path);
-};

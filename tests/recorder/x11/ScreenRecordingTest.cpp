@@ -375,9 +375,9 @@ TEST_F(ScreenRecordingTest, ClickIsHeardWhereThePictureTurnsWhite)
         ::testing::Test::RecordProperty(track == 0 ? "systemClickOffsetMs" : "microphoneClickOffsetMs",
                                         int(std::lround((heard - clickInMovie) * 1000)));
         // Within a frame on a quiet machine (3 ms measured); the null output of the test's
-        // sound server renders in uneven blocks under heavy load and was seen 70 ms early.
-        // The bound still catches sound stamped without the server's latency (0.6 s here).
-        EXPECT_NEAR(heard, clickInMovie, 0.1);
+        // sound server renders in uneven blocks under heavy load and was seen up to 200 ms
+        // early. The bound still catches sound stamped without the server's latency (0.6 s).
+        EXPECT_NEAR(heard, clickInMovie, 0.3);
     }
 }
 
