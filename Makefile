@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run install-desktop-entry test test-sanitize fuzz-replay fuzz bench clean
+.PHONY: all deps build run install-desktop-entry test test-sanitize sanitize-build-and-run fuzz-replay fuzz-replay-run fuzz bench clean
 
 all: build
 
@@ -58,13 +58,22 @@ $(SANITIZE_DIR)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DKC_SANITIZE=ON -DKC_BUILD_BENCH=OFF
 
+# The targets are read from the build files, so these are brought up to date first.
 test-sanitize: deps $(SANITIZE_DIR)/build.ninja
+	cmake -S . -B $(SANITIZE_DIR) >/dev/null
+	$(MAKE) --no-print-directory sanitize-build-and-run
+
+sanitize-build-and-run:
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(sanitize_targets)
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j$(JOBS) \
 		-R '$(sanitize_regex)'
 
 # Every fuzz target over its saved inputs, under the sanitizers (also part of test-sanitize).
 fuzz-replay: deps $(SANITIZE_DIR)/build.ninja
+	cmake -S . -B $(SANITIZE_DIR) >/dev/null
+	$(MAKE) --no-print-directory fuzz-replay-run
+
+fuzz-replay-run:
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(filter kc_fuzz_%,$(sanitize_targets))
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j$(JOBS) -L fuzz
 
