@@ -25,6 +25,22 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
     return operator new(size);
 }
+// Every form that pairs with the deletes below comes from here too (the standard library's
+// temporary buffers use the nothrow one), so memory is never taken from one allocator and given
+// back to another.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (t_counting) ++t_allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
 void operator delete(void* memory) noexcept {
     std::free(memory);
 }
