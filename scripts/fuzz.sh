@@ -3,9 +3,10 @@
 # The target is built with AFL++'s instrumentation and the standard library's own checks, started
 # from its saved inputs in tests/fuzz/corpus/<target>/; what AFL++ finds lands in
 # <build>/findings/<target>/. Every input it kept is then replayed under AddressSanitizer and
-# UndefinedBehaviorSanitizer (the sanitizer build): the campaign itself runs without them, since
-# AFL++'s persistent mode with this instrumentation stalls under AddressSanitizer, and forking a
-# sanitized process for each input manages a few dozen inputs a second.
+# UndefinedBehaviorSanitizer (the sanitizer build). The campaign itself runs without them: each
+# input runs in a process forked from AFL++'s fork server (the file named by @@; the persistent
+# mode does not start with this instrumentation), and a sanitized process forks some 20 times a
+# second, an unsanitized one hundreds of times.
 set -euo pipefail
 
 build=$1
@@ -41,7 +42,8 @@ input=("-i" "$corpus")
 if [[ -d "$findings/default/queue" ]]; then
     input=("-i" "-")
 fi
-afl-fuzz "${input[@]}" -o "$findings" -V "$seconds" -m none -t 2000+ -- "$build/tests/fuzz/kc_fuzz_$target"
+afl-fuzz "${input[@]}" -o "$findings" -V "$seconds" -m none -t 2000+ -- \
+    "$build/tests/fuzz/kc_fuzz_$target" @@
 
 stats="$findings/default/fuzzer_stats"
 grep -E '^(run_time|execs_done|execs_per_sec|corpus_count|edges_found|saved_crashes|saved_hangs)' "$stats"
