@@ -2,9 +2,14 @@
 // the program does (the PNG written to the private temporary folder, then copied into History
 // and entered in the index) and is killed at a random moment; the next start must find every
 // file whole, old or new, no part left behind, and every capture the child had finished listed.
+// The kill is SIGKILL from a timer the child arms, at a random moment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -12,6 +17,8 @@
 
 #include <QImage>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +41,31 @@ namespace json = foundation::json;
 constexpr int kRounds = 300;
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
+
+// Arms a kernel timer that sends this process SIGKILL after `microseconds`: the kill lands at
+// that moment whatever the process is doing, and nothing in the test has to sleep for it.
+void killMeAfter(double microseconds) {
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGKILL;
+    timer_t timer;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) std::_Exit(6);
+    const auto nanoseconds = std::max<long long>(1, std::llround(microseconds * 1000));
+    itimerspec when{};
+    when.it_value.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
+    when.it_value.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+    if (::timer_settime(timer, 0, &when, nullptr) != 0) std::_Exit(6);
+}
+
+// Waits, at most `limit`, for the child to end; false when it didn't.
+bool ended(pid_t child, std::chrono::milliseconds limit) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (pidfd < 0) return false;
+    pollfd watch{pidfd, POLLIN, 0};
+    const bool gone = ::poll(&watch, 1, static_cast<int>(limit.count())) == 1;
+    ::close(pidfd);
+    return gone;
+}
 
 // Takes screenshots until killed, writing each finished capture's name to `report`.
 [[noreturn]] void captureUntilKilled(int report) {
@@ -92,17 +124,21 @@ TEST_F(KilledMidCaptureTest, EveryFileIsWholeAndNoFinishedCaptureIsLost) {
         SCOPED_TRACE("round " + std::to_string(round));
         int pipe[2];
         ASSERT_EQ(::pipe(pipe), 0);
+        // The moment of the kill, chosen at random; nothing is checked until the child is gone.
+        std::uniform_real_distribution<double> killAfter(0, windowMicroseconds);
+        const double killAt = killAfter(random);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(pipe[0]);
+            killMeAfter(killAt);
             captureUntilKilled(pipe[1]);
         }
         ::close(pipe[1]);
-        // The moment of the kill, chosen at random; nothing is checked until the child is gone.
-        std::uniform_real_distribution<double> killAfter(0, windowMicroseconds);
-        ::usleep(static_cast<useconds_t>(killAfter(random)));
-        ::kill(child, SIGKILL);
+        if (!ended(child, std::chrono::seconds(60))) {
+            ::kill(child, SIGKILL);
+            ADD_FAILURE() << "the child outlived its kill timer";
+        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);

@@ -1,16 +1,13 @@
 #include "platform/CaptureDeviceCatalog.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "support/PrivateSoundServer.h"
 #include "support/ScratchLocations.h"
+#include "support/WaitUntil.h"
 
 namespace platform {
 namespace {
@@ -35,51 +32,14 @@ TEST(CaptureDeviceCatalogTest, MicrophonesAreTheSourcesThatMonitorNoOutput) {
     EXPECT_TRUE(microphonesFromPactlJson("{}").empty());
 }
 
-// A PulseAudio server of this test's own, with a null output and a microphone made from its
-// monitor, reached through PULSE_SERVER. Ended by its process id.
-class PrivatePulseAudio {
-public:
-    explicit PrivatePulseAudio(const fs::path& folder) : m_socket(folder / "native") {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::setenv("HOME", folder.c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-            const std::string socket = "module-native-protocol-unix socket=" + m_socket.string();
-            ::execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                     "--use-pid-file=no", "-L", socket.c_str(), "-L",
-                     "module-null-sink sink_name=testsink", "-L",
-                     "module-remap-source source_name=testmic master=testsink.monitor",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::setenv("PULSE_SERVER", ("unix:" + m_socket.string()).c_str(), 1);
-    }
-    ~PrivatePulseAudio() {
-        ::unsetenv("PULSE_SERVER");
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    // Waits, with a limit, until the server answers.
-    bool waitUntilUp(const CaptureDeviceCatalog& catalog) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (fs::exists(m_socket) && !catalog.availableMicrophones().empty()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-private:
-    fs::path m_socket;
-    pid_t m_pid = -1;
-};
-
 TEST(CaptureDeviceCatalogTest, ListsThePrivateServersMicrophoneAndNoMonitor) {
     foundation::testsupport::ScratchLocations scratch;
     const auto catalog = makeSystemCaptureDeviceCatalog();
-    PrivatePulseAudio server(scratch.root());
-    ASSERT_TRUE(server.waitUntilUp(*catalog)) << "pulseaudio did not start";
+    testing_support::PrivateSoundServer server;
+    ASSERT_TRUE(server.running()) << "pulseaudio did not start";
+    // Its modules may still be loading once it takes connections.
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return !catalog->availableMicrophones().empty(); }, std::chrono::seconds(5)));
     const auto microphones = catalog->availableMicrophones();
     ASSERT_EQ(microphones.size(), 1u);
     EXPECT_EQ(microphones[0].uniqueID, "testmic");

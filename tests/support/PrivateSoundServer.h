@@ -18,8 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/WaitUntil.h"
 
 extern char** environ;
 
@@ -45,15 +46,16 @@ public:
         m_pid = spawn(arguments, environment);
         if (m_pid <= 0) return;
         setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-        // Waits (at most 10 s) for the server to take connections.
-        for (int i = 0; i < 500 && !m_running; ++i) {
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_pid = -1;
-                break;
-            }
-            m_running = accepts(socket);
-            if (!m_running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        // Waits (at most 10 s) for the server to take connections, or to end.
+        bool ended = false;
+        waitUntil(
+            [&] {
+                ended = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
+                m_running = !ended && accepts(socket);
+                return ended || m_running;
+            },
+            std::chrono::seconds(10));
+        if (ended) m_pid = -1;
         // A null output with nothing playing renders in blocks of seconds, and its monitor
         // hears them late; endless quiet played at low latency keeps it rendering as a
         // sound card does.

@@ -1,8 +1,10 @@
 // Recording an area of the real X server with system sound and a microphone from a private
 // PulseAudio server, into a real screen movie checked by ffprobe. Run under xvfb-run.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -61,7 +63,11 @@ public:
 
     ~MovingPattern()
     {
-        m_stopping = true;
+        {
+            std::lock_guard lock(m_wakeMutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
         if (m_thread.joinable()) m_thread.join();
         if (m_display) XCloseDisplay(m_display);
     }
@@ -98,12 +104,17 @@ private:
                 XFlush(m_display);
             }
             next += std::chrono::milliseconds(8);
-            // Wakes for the flash itself, not only on the next step.
+            // The next step is painted at its moment, or the flash at its own when that comes
+            // first; a stop wakes the painter at once.
             const double untilFlash = m_flashAt - clock.uptime();
-            if (!white && untilFlash > 0 && untilFlash < 0.008)
-                std::this_thread::sleep_for(std::chrono::duration<double>(untilFlash));
-            else
-                std::this_thread::sleep_until(next);
+            const auto wakeAt =
+                !white && untilFlash > 0 && untilFlash < 0.008
+                    ? std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(untilFlash))
+                    : next;
+            std::unique_lock lock(m_wakeMutex);
+            m_wake.wait_until(lock, wakeAt, [&] { return m_stopping.load(); });
         }
         XFreeGC(m_display, gc);
     }
@@ -111,6 +122,8 @@ private:
     Display* m_display;
     Window m_window = 0;
     std::atomic<bool> m_stopping = false;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
     std::atomic<double> m_flashAt = 1e300;
     std::atomic<double> m_flashedFrom = 0;
     std::atomic<double> m_flashedUntil = 0;
@@ -243,30 +256,45 @@ protected:
         platform::PulseAudioCapture system, microphone;
         ScreenRecordingCapture capture(stream, system, microphone);
         std::mutex mutex;
-        std::condition_variable firstFrameCame;
+        std::condition_variable arrived;  // a frame or a sound buffer came
         std::optional<double> firstFrame;
+        std::map<ScreenRecordingAudioKind, double> heardUntil;  // start of the latest buffer
         capture.onVideoFrame = [&](const platform::ScreenFrame& frame) {
             writer.appendVideo(frame.image, frame.uptime);
             std::lock_guard lock(mutex);
             if (!firstFrame) firstFrame = frame.uptime;
-            firstFrameCame.notify_all();
+            arrived.notify_all();
         };
         capture.onAudioSample = [&](platform::AudioBuffer buffer, ScreenRecordingAudioKind kind) {
+            const double uptime = buffer.uptime;
             writer.appendAudio(std::move(buffer), kind);
+            std::lock_guard lock(mutex);
+            heardUntil[kind] = uptime;
+            arrived.notify_all();
         };
         sound.play(testing_support::PrivateSoundServer::tone(seconds + pauseLength + 4, toneLevel));
         EXPECT_TRUE(capture.start(target));
         double start = 0;
         {
             std::unique_lock lock(mutex);
-            EXPECT_TRUE(firstFrameCame.wait_for(lock, std::chrono::seconds(10),
-                                                [&] { return firstFrame.has_value(); }));
+            EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10),
+                                         [&] { return firstFrame.has_value(); }));
             start = firstFrame.value_or(0);
         }
-        // The recording itself: time passes as a user's recording would.
+        // The recording itself: time passes as a user's recording would, until the clock
+        // reaches each moment; the wait ends at that moment exactly, so no frame taken after
+        // it slips in before the step.
+        const foundation::SystemClock clock;
         const auto at = [&](double uptime) {
-            const double wait = uptime - foundation::SystemClock().uptime();
-            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            std::unique_lock lock(mutex);
+            while (clock.uptime() < uptime) {
+                const auto ahead = std::chrono::duration<double>(uptime - clock.uptime());
+                arrived.wait_until(
+                    lock,
+                    std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(ahead),
+                    [&] { return clock.uptime() >= uptime; });
+            }
         };
         if (pauseFrom) {
             at(start + *pauseFrom);
@@ -277,8 +305,15 @@ protected:
         const double end = start + seconds + pauseLength;
         at(end);
         writer.markEnd(end);
-        // Sound heard before the end still comes in for a while.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Sound heard before the end still comes in for a while: until both sources have
+        // delivered a buffer that starts after it.
+        {
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] {
+                return heardUntil[ScreenRecordingAudioKind::system] >= end &&
+                       heardUntil[ScreenRecordingAudioKind::microphone] >= end;
+            })) << "the sound of the last moments never came";
+        }
         capture.stop();
         recording.result = writer.finish();
         return recording;
