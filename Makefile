@@ -40,7 +40,8 @@ run: build install-desktop-entry
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
-# The sanitizer build: a second build folder with AddressSanitizer and UndefinedBehaviorSanitizer,
+# The sanitizer build: a second build folder with AddressSanitizer and UndefinedBehaviorSanitizer
+# (-O1 and line tables only: quicker to build, stacks still name file and line),
 # where the tests of everything below the views run (records, files, geometry, codecs, the
 # platform layer and its fakes) and every fuzz target replays its saved inputs. The views, the
 # X11 tests and the program's end-to-end tests run in `make test` only.
@@ -56,7 +57,7 @@ sanitize_regex = ^($(subst $(eval) ,|,$(patsubst %,kc_%_tests,$(SANITIZE_TESTS))
 
 $(SANITIZE_DIR)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DKC_SANITIZE=ON -DKC_BUILD_BENCH=OFF
+		"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DKC_SANITIZE=ON -DKC_BUILD_BENCH=OFF
 
 # The targets are read from the build files, so these are brought up to date first.
 test-sanitize: deps $(SANITIZE_DIR)/build.ninja

@@ -12,6 +12,7 @@ PACKAGES=(
     ninja-build
     pkg-config
     ccache
+    mold
     git
     # Qt 6
     qt6-base-dev
