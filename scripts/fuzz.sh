@@ -4,9 +4,10 @@
 # from its saved inputs in tests/fuzz/corpus/<target>/; what AFL++ finds lands in
 # <build>/findings/<target>/. Every input it kept is then replayed under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the sanitizer build). The campaign itself runs without them: each
-# input runs in a process forked from AFL++'s fork server (the file named by @@; the persistent
-# mode does not start with this instrumentation), and a sanitized process forks some 20 times a
-# second, an unsanitized one hundreds of times.
+# input runs in a process forked from AFL++'s fork server before main, the replay main reading the
+# file named by @@ (AFL++'s own driver defers its fork server and then refuses a file argument;
+# its persistent mode does not start with this instrumentation), and a sanitized process forks
+# some 20 times a second, an unsanitized one hundreds of times.
 set -euo pipefail
 
 build=$1
@@ -29,7 +30,7 @@ cp /usr/lib/afl/afl-compiler-rt.o "$runtime"
 if [[ ! -f "$build/build.ninja" ]]; then
     CXX=afl-g++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKC_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-D_GLIBCXX_ASSERTIONS" \
-        -DKC_FUZZ_DRIVER="$(realpath "$runtime");/usr/lib/afl/libAFLDriver.a"
+        -DKC_FUZZ_DRIVER="$(realpath "$runtime")"
 fi
 AFL_QUIET=1 cmake --build "$build" --target "kc_fuzz_$target"
 

@@ -1,6 +1,7 @@
 // Runs a fuzz target over saved inputs: every file named, and every file inside every folder
 // named, in name order. Any fault stops the run under the sanitizers; a clean run prints how many
-// inputs it read. AFL++ campaigns link its own driver instead of this file.
+// inputs it read. AFL++ campaigns run it too, on the one file AFL++ names, in a process forked
+// from AFL++'s fork server before main.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
