@@ -2,20 +2,27 @@
 
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
+#include "foundation/Clock.h"
 #include "foundation/Uuid.h"
 
-namespace foundation {
-class Clock;
+namespace platform {
+class Defaults;
+}
+namespace recorder {
+class RecordingAudioMeter;
 }
 
 namespace notch {
 
+class NotchRecordingLink;
 class NotchScrollingLink;
 class NotchState;
 
@@ -35,6 +42,19 @@ public:
         // The scrolling capture the scrolling pill shows and ends with Done or Cancel; null:
         // the pill shows no progress and its buttons do nothing. Must outlive the view.
         NotchScrollingLink* scrolling = nullptr;
+        // The recording the recording pill shows and controls; null: the pill reads as
+        // starting and its buttons do nothing. Must outlive the view.
+        NotchRecordingLink* recording = nullptr;
+        // The live microphone level the pill's meter shows; null: a flat meter.
+        const recorder::RecordingAudioMeter* microphoneMeter = nullptr;
+        // Where the pill reads the recording's inputs and the capture shortcut.
+        const platform::Defaults* defaults = nullptr;
+        // A microphone's name by its device id; unset or empty: "Microphone".
+        std::function<std::string(std::string_view deviceID)> microphoneName;
+        // Runs the pill's delayed steps; null: Qt's event loop.
+        foundation::Scheduler* scheduler = nullptr;
+        // The desktop asks for less motion (read when a surface's content is made).
+        std::function<bool()> reduceMotion;
     };
 
     // `state` and `clock` must outlive the view.
@@ -67,6 +87,7 @@ private:
     QPointer<QWidget> m_content;
     std::string m_contentSurfaceID;  // identity of the surface m_content was made for
     QPainterPath m_lastOutline;
+    std::unique_ptr<foundation::Scheduler> m_ownScheduler;  // when none is handed in
 };
 
 }  // namespace notch
