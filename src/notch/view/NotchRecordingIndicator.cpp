@@ -90,7 +90,7 @@ public:
         m_label = label;
         m_symbol = std::move(symbol);
         setAccessibleName(QStringLiteral("Recording ") + label);
-        const int natural = 2 * kChipInset + 11 + 6 + fontMetrics().horizontalAdvance(label);
+        const int natural = 2 * kChipInset + 11 + 6 + fontMetrics().horizontalAdvance(label) + 2;
         setFixedWidth(std::min(natural, kChipMaxWidth));
         update();
     }

@@ -6,9 +6,11 @@
 
 #include "ui/DesignTokens.h"
 #include "notch/view/NotchInteractiveRectsKey.h"
+#include "notch/view/NotchHomeView.h"
 #include "notch/view/NotchNoticeView.h"
 #include "notch/view/NotchRecordingIndicator.h"
 #include "notch/view/NotchScrollingIndicator.h"
+#include "notch/view/NotchSheetFrame.h"
 #include "notch/NotchShape.h"
 #include "notch/NotchState.h"
 #include "notch/NotchSurface.h"
@@ -89,6 +91,21 @@ void NotchShellView::syncContent() {
             } else if (surface->kind() == NotchSurface::Case::scrolling) {
                 m_content =
                     new NotchScrollingIndicator(m_state.geometry(), m_actions.scrolling, this);
+            } else if (surface->isSheet()) {
+                QWidget* inner = nullptr;
+                switch (surface->kind()) {
+                    case NotchSurface::Case::home:
+                        inner = new NotchHomeView(m_state, m_actions, m_clock);
+                        break;
+                    case NotchSurface::Case::library:
+                        if (m_actions.makeLibraryView) inner = m_actions.makeLibraryView(nullptr);
+                        break;
+                    default:
+                        if (m_actions.makeSettingsView) inner = m_actions.makeSettingsView(nullptr);
+                        break;
+                }
+                m_content = new NotchSheetFrame(*surface, m_state.geometry(), m_state, m_actions,
+                                                inner, this);
             } else if (surface->kind() == NotchSurface::Case::recording) {
                 m_content = new NotchRecordingIndicator(
                     m_state.geometry(), m_state,

@@ -12,18 +12,11 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Uuid.h"
+#include "notch/view/NotchSurfaceServices.h"
 
-namespace platform {
-class Defaults;
-}
-namespace recorder {
-class RecordingAudioMeter;
-}
 
 namespace notch {
 
-class NotchRecordingLink;
-class NotchScrollingLink;
 class NotchState;
 
 // The root view inside the notch panel: the black, notch-shaped container at the top centre,
@@ -37,25 +30,7 @@ class NotchShellView final : public QWidget {
 
 public:
     // What the content asks of the presenter and of the running captures.
-    struct Actions {
-        std::function<void(const foundation::Uuid& id)> dismissNotice;
-        // The scrolling capture the scrolling pill shows and ends with Done or Cancel; null:
-        // the pill shows no progress and its buttons do nothing. Must outlive the view.
-        NotchScrollingLink* scrolling = nullptr;
-        // The recording the recording pill shows and controls; null: the pill reads as
-        // starting and its buttons do nothing. Must outlive the view.
-        NotchRecordingLink* recording = nullptr;
-        // The live microphone level the pill's meter shows; null: a flat meter.
-        const recorder::RecordingAudioMeter* microphoneMeter = nullptr;
-        // Where the pill reads the recording's inputs and the capture shortcut.
-        const platform::Defaults* defaults = nullptr;
-        // A microphone's name by its device id; unset or empty: "Microphone".
-        std::function<std::string(std::string_view deviceID)> microphoneName;
-        // Runs the pill's delayed steps; null: Qt's event loop.
-        foundation::Scheduler* scheduler = nullptr;
-        // The desktop asks for less motion (read when a surface's content is made).
-        std::function<bool()> reduceMotion;
-    };
+    using Actions = NotchSurfaceServices;
 
     // `state` and `clock` must outlive the view.
     NotchShellView(NotchState& state, Actions actions, const foundation::Clock& clock,
