@@ -6,11 +6,15 @@
 
 #include "ui/DesignTokens.h"
 #include "notch/view/NotchInteractiveRectsKey.h"
+#include "notch/view/NotchHomeView.h"
 #include "notch/view/NotchNoticeView.h"
+#include "notch/view/NotchRecordingIndicator.h"
 #include "notch/view/NotchScrollingIndicator.h"
+#include "notch/view/NotchSheetFrame.h"
 #include "notch/NotchShape.h"
 #include "notch/NotchState.h"
 #include "notch/NotchSurface.h"
+#include "platform/QtScheduler.h"
 
 namespace notch {
 
@@ -35,6 +39,10 @@ void fillBackground(QPainter& painter, const QPainterPath& outline, const QRectF
 NotchShellView::NotchShellView(NotchState& state, Actions actions, const foundation::Clock& clock,
                                QWidget* parent)
     : QWidget(parent), m_state(state), m_actions(std::move(actions)), m_clock(clock) {
+    if (!m_actions.scheduler) {
+        m_ownScheduler = std::make_unique<platform::QtScheduler>();
+        m_actions.scheduler = m_ownScheduler.get();
+    }
     ui::forceAppearance(this, ui::Appearance::dark);
     NotchInteractiveRectsKey::markCollector(this);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -83,6 +91,30 @@ void NotchShellView::syncContent() {
             } else if (surface->kind() == NotchSurface::Case::scrolling) {
                 m_content =
                     new NotchScrollingIndicator(m_state.geometry(), m_actions.scrolling, this);
+            } else if (surface->isSheet()) {
+                QWidget* inner = nullptr;
+                switch (surface->kind()) {
+                    case NotchSurface::Case::home:
+                        inner = new NotchHomeView(m_state, m_actions, m_clock);
+                        break;
+                    case NotchSurface::Case::library:
+                        if (m_actions.makeLibraryView) inner = m_actions.makeLibraryView(nullptr);
+                        break;
+                    default:
+                        if (m_actions.makeSettingsView) inner = m_actions.makeSettingsView(nullptr);
+                        break;
+                }
+                m_content = new NotchSheetFrame(*surface, m_state.geometry(), m_state, m_actions,
+                                                inner, this);
+            } else if (surface->kind() == NotchSurface::Case::recording) {
+                m_content = new NotchRecordingIndicator(
+                    m_state.geometry(), m_state,
+                    {.recording = m_actions.recording,
+                     .meter = m_actions.microphoneMeter,
+                     .defaults = m_actions.defaults,
+                     .microphoneName = m_actions.microphoneName,
+                     .reduceMotion = m_actions.reduceMotion && m_actions.reduceMotion()},
+                    m_clock, *m_actions.scheduler, this);
             }
         }
     }

@@ -2,21 +2,21 @@
 
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
+#include "foundation/Clock.h"
 #include "foundation/Uuid.h"
+#include "notch/view/NotchSurfaceServices.h"
 
-namespace foundation {
-class Clock;
-}
 
 namespace notch {
 
-class NotchScrollingLink;
 class NotchState;
 
 // The root view inside the notch panel: the black, notch-shaped container at the top centre,
@@ -30,12 +30,7 @@ class NotchShellView final : public QWidget {
 
 public:
     // What the content asks of the presenter and of the running captures.
-    struct Actions {
-        std::function<void(const foundation::Uuid& id)> dismissNotice;
-        // The scrolling capture the scrolling pill shows and ends with Done or Cancel; null:
-        // the pill shows no progress and its buttons do nothing. Must outlive the view.
-        NotchScrollingLink* scrolling = nullptr;
-    };
+    using Actions = NotchSurfaceServices;
 
     // `state` and `clock` must outlive the view.
     NotchShellView(NotchState& state, Actions actions, const foundation::Clock& clock,
@@ -67,6 +62,7 @@ private:
     QPointer<QWidget> m_content;
     std::string m_contentSurfaceID;  // identity of the surface m_content was made for
     QPainterPath m_lastOutline;
+    std::unique_ptr<foundation::Scheduler> m_ownScheduler;  // when none is handed in
 };
 
 }  // namespace notch
