@@ -55,7 +55,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                 .windowExclusion = m_windowExclusion,
                 .notices = m_notch},
       m_library(*m_platform, m_context, m_notch),
-      m_capture(*m_platform, m_context, m_notch.scrollFeedback(), m_library),
+      m_capture(*m_platform, m_context, m_notch, m_library),
       m_preview(*m_platform, m_context, m_library, m_capture),
       m_libraryWindow(*m_platform, m_context, m_notch, m_library, m_preview,
                       [this] { m_capture.coordinator().capture(capture::CaptureAction::screenshot); }),
@@ -75,6 +75,13 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                  .delegate = m_delegate}) {
     // The links that point up the construction order, set now that both ends exist.
     m_capture.setPresentation(&m_preview);
+    // A finished recording: into the history and the project list, then its card.
+    m_capture.recorder().setOnFinishRecording(
+        [this](const fs::path& session, std::optional<std::uint32_t> displayID) {
+            auto movie = m_library.history().addRecording(session);
+            m_library.projects().reload();
+            if (movie) m_preview.showRecording(*movie, displayID);
+        });
     m_delegate.setOnOpenFiles([this](const std::vector<QUrl>& files) {
         m_library.importImageFiles(
             files, [this](const fs::path& file) { m_preview.openAnnotationEditor(file); });
@@ -106,6 +113,7 @@ AppDelegate::Services Application::delegateServices() {
 Application::~Application() {
     // The preview module goes before the capture module that points at it.
     m_capture.setPresentation(nullptr);
+    m_capture.recorder().setOnFinishRecording({});
 }
 
 void Application::handleForwardedArguments(const QStringList& arguments) {

@@ -5,6 +5,7 @@
 
 #include "app/LibraryModule.h"
 #include "app/NoticeBoard.h"
+#include "app/NotchModule.h"
 #include "app/NotchScrollFeedback.h"
 #include "app/PlatformServices.h"
 #include "foundation/Clock.h"
@@ -43,7 +44,7 @@ std::vector<capture::CaptureDevice> CaptureModule::devices(capture::MediaKind ki
 }
 
 CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& context,
-                             NotchScrollFeedback& scrollFeedback, LibraryModule& library)
+                             NotchModule& notch, LibraryModule& library)
     : m_platform(platform),
       m_context(context),
       m_ownWindows(
@@ -66,12 +67,12 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
           .input = *platform.input,
           .scheduler = context.scheduler,
           .clock = context.clock,
-          .feedback = scrollFeedback,
+          .feedback = notch.scrollFeedback(),
           .defaults = &context.defaults,
       }),
       m_textRecognition(*platform.textRecognizer),
       m_textFeedback(context.notices.poster()),
-      m_recorder(context.notices.poster()),
+      m_recorder(platform, context, notch.presenter()),
       m_overlayLink(m_overlay),
       m_countdownLink(m_countdown),
       m_scrollLink(m_scroll),
@@ -100,8 +101,10 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
           .history = &library.history(),
       }),
       m_hotkeys(*platform.hotkeys, context.defaults) {
-    scrollFeedback.attach(m_scroll);
+    notch.scrollFeedback().attach(m_scroll);
     m_hotkeys.setCaptureToggle([this] { m_coordinator.toggle(); });
+    m_hotkeys.setRecordingRestart([this] { m_recorder.manager().restart(); });
+    m_recorder.setOnRetakeHotkeyActive([this](bool active) { m_hotkeys.setRetakeHotkeyEnabled(active); });
 }
 
 CaptureModule::~CaptureModule() = default;

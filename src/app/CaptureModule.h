@@ -8,7 +8,7 @@
 
 #include "app/AppContext.h"
 #include "app/HotkeyManager.h"
-#include "app/IdleScreenRecorder.h"
+#include "app/ScreenRecorderModule.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 #include "capture/ScrollCaptureSession.h"
@@ -23,7 +23,7 @@
 namespace app {
 
 class LibraryModule;
-class NotchScrollFeedback;
+class NotchModule;
 struct PlatformServices;
 
 // What the capture module asks of the preview module, which is made after it and sets itself
@@ -40,14 +40,14 @@ public:
 };
 
 // Taking captures: the capture coordinator and everything it drives (the overlay, the
-// countdown, the still and scrolling captures, text recognition, the recorder for now), and
-// the capture shortcut. Made after the notch (its notices and scrolling pill) and the Library
+// countdown, the still and scrolling captures, text recognition, the screen recorder), and
+// the capture and retake shortcuts. Made after the notch (its notices and scrolling pill) and the Library
 // (the history). Main thread only.
 class CaptureModule {
 public:
     // Everything must outlive the module.
-    CaptureModule(PlatformServices& platform, const AppContext& context,
-                  NotchScrollFeedback& scrollFeedback, LibraryModule& library);
+    CaptureModule(PlatformServices& platform, const AppContext& context, NotchModule& notch,
+                  LibraryModule& library);
     ~CaptureModule();
     CaptureModule(const CaptureModule&) = delete;
     CaptureModule& operator=(const CaptureModule&) = delete;
@@ -63,7 +63,7 @@ public:
     void cancelOverlay();
 
     capture::CaptureCoordinator& coordinator() { return m_coordinator; }
-    IdleScreenRecorder& recorder() { return m_recorder; }
+    ScreenRecorderModule& recorder() { return m_recorder; }
     capture::TextRecognition& textRecognition() { return m_textRecognition; }
     const HotkeyManager& hotkeys() const { return m_hotkeys; }
     bool isOverlayActive() const { return m_overlay.isActive(); }
@@ -89,7 +89,7 @@ private:
     capture::TextRecognition m_textRecognition;
     capture::SystemCaptureSound m_sound;
     capture::CaptureTextFeedbackPresenter m_textFeedback;
-    IdleScreenRecorder m_recorder;
+    ScreenRecorderModule m_recorder;
     capture::OverlayControllerLink m_overlayLink;
     capture::CountdownPresenterLink m_countdownLink;
     capture::ScrollSessionLink m_scrollLink;

@@ -2,7 +2,15 @@
 
 #include "platform/CaptureDeviceCatalog.h"
 
+#include "platform/AudioCapture.h"
+#include "platform/CursorSource.h"
+#include "platform/MovieWriter.h"
+#include "platform/ScreenFrameStream.h"
 #include "platform/linux/FfmpegMovieReader.h"
+#include "platform/linux/FfmpegMovieWriter.h"
+#include "platform/linux/PulseAudioCapture.h"
+#include "platform/linux/X11CursorSource.h"
+#include "platform/linux/X11ScreenFrameStream.h"
 #include "platform/linux/PackageManagedUpdater.h"
 #include "platform/linux/PortalDesktopSettings.h"
 #include "platform/linux/QtImageCodec.h"
@@ -40,6 +48,11 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     services->textRecognizer = std::make_unique<platform::TesseractTextRecognizer>();
     services->movieReader = std::make_unique<platform::FfmpegMovieReader>();
     services->captureDevices = platform::makeSystemCaptureDeviceCatalog();
+    services->screenFrames = std::make_unique<platform::X11ScreenFrameStream>(x11);
+    services->systemAudio = std::make_unique<platform::PulseAudioCapture>();
+    services->microphone = std::make_unique<platform::PulseAudioCapture>();
+    services->cursor = std::make_unique<platform::X11CursorSource>();
+    services->movieWriters = std::make_unique<platform::FfmpegMovieWriterFactory>();
     services->desktopSettings = std::make_unique<platform::PortalDesktopSettings>();
     services->statusItem =
         std::make_unique<platform::TrayStatusItem>(services->desktopSettings.get());

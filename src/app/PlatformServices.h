@@ -3,14 +3,18 @@
 #include <memory>
 
 namespace platform {
+class AudioCapture;
 class CaptureDeviceCatalog;
+class CursorSource;
 class HotkeyRegistrar;
 class ImageCodec;
 class InputMonitor;
 class InputSynth;
 class MovieReader;
+class MovieWriterFactory;
 class Pasteboard;
 class ScreenProvider;
+class ScreenFrameStream;
 class ScreenSource;
 class TextRecognizer;
 class WindowShape;
@@ -46,6 +50,13 @@ struct PlatformServices {
     std::unique_ptr<platform::TextRecognizer> textRecognizer;
     std::unique_ptr<platform::MovieReader> movieReader;
     std::unique_ptr<platform::CaptureDeviceCatalog> captureDevices;
+    // What a screen recording reads and writes: the screen's frames, the system sound and a
+    // microphone, the pointer's picture, and the movie files.
+    std::unique_ptr<platform::ScreenFrameStream> screenFrames;
+    std::unique_ptr<platform::AudioCapture> systemAudio;
+    std::unique_ptr<platform::AudioCapture> microphone;
+    std::unique_ptr<platform::CursorSource> cursor;
+    std::unique_ptr<platform::MovieWriterFactory> movieWriters;
     // The tray item, the desktop's colour scheme and the update service.
     std::unique_ptr<platform::DesktopSettings> desktopSettings;
     std::unique_ptr<platform::StatusItem> statusItem;  // reads desktopSettings

@@ -81,6 +81,10 @@ fs::path PreviewModule::showPreview(const fs::path& file, std::optional<std::uin
 
 void PreviewModule::closeQuickLook() { m_quickLook.close(); }
 
+void PreviewModule::showRecording(const fs::path& movie, std::optional<std::uint32_t> displayID) {
+    if (m_cards.afterCapture().handleFinishedRecording(movie)) m_panel.show(displayID);
+}
+
 void PreviewModule::bringBack(const library::ScreenshotHistoryItem& item) {
     if (item.kind == PreviewMediaKind::video)
         m_cards.afterCapture().bringBackVideo(item.fileURL());

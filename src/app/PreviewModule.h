@@ -42,6 +42,9 @@ public:
                                       std::optional<std::uint32_t> displayID) override;
     void closeQuickLook() override;
 
+    // A finished recording, already in the history: its card, then what "afterCapture.recording"
+    // asks; the panel shows on the recorded display.
+    void showRecording(const std::filesystem::path& movie, std::optional<std::uint32_t> displayID);
     // A recent capture comes back as the top card of the stack.
     void bringBack(const library::ScreenshotHistoryItem& item);
 

@@ -16,13 +16,17 @@
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/ScreenLookup.h"
+#include "platform/fake/FakeAudioCapture.h"
+#include "platform/fake/FakeCursorSource.h"
 #include "platform/fake/FakeDesktopSettings.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "platform/fake/FakeImageCodec.h"
 #include "platform/fake/FakeInputMonitor.h"
 #include "platform/fake/FakeInputSynth.h"
 #include "platform/fake/FakeMovieReader.h"
+#include "platform/fake/FakeMovieWriter.h"
 #include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeScreenFrameStream.h"
 #include "platform/fake/FakeScreenProvider.h"
 #include "platform/fake/FakeScreenSource.h"
 #include "platform/fake/FakeStatusItem.h"
@@ -59,6 +63,11 @@ std::unique_ptr<PlatformServices> fakePlatform(const fs::path& trash) {
     services->statusItem = std::make_unique<platform::FakeStatusItem>();
     services->updater = std::make_unique<platform::FakeUpdater>();
     services->workspace = std::make_unique<platform::FakeWorkspace>(trash);
+    services->screenFrames = std::make_unique<platform::FakeScreenFrameStream>();
+    services->systemAudio = std::make_unique<platform::FakeAudioCapture>();
+    services->microphone = std::make_unique<platform::FakeAudioCapture>();
+    services->cursor = std::make_unique<platform::FakeCursorSource>();
+    services->movieWriters = std::make_unique<platform::FakeMovieWriterFactory>();
     return services;
 }
 
@@ -88,7 +97,7 @@ struct Modules {
                        .windowExclusion = exclusion,
                        .notices = notch};
     LibraryModule library{*platform, context, notch};
-    CaptureModule capture{*platform, context, notch.scrollFeedback(), library};
+    CaptureModule capture{*platform, context, notch, library};
     PreviewModule preview{*platform, context, library, capture};
 };
 

@@ -45,8 +45,11 @@ for tool in xdotool convert display compare identify import gdbus dbus-launch py
 done
 eval "$(dbus-launch --sh-syntax)"
 
-mkdir -p "$root/data" "$root/config" "$root/tmp" "$root/runtime"
+mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"
+# No sound server here: the recording takes the picture alone.
+echo '{"recordingSystemAudio":false}' >"$root/config/kestrelcapture/settings.json"
+recordings_folder="$root/data/Zephyrsnap/Recordings"
 history_folder="$root/data/Zephyrsnap/History"
 
 # A picture that differs along both axes, over the whole screen.
@@ -101,10 +104,25 @@ answer=$(action StopScreenRecording 2>&1)
 report "StopScreenRecording while idle fails with its sentence" "$problem" "$root/stderr"
 
 problem=""
-# Nothing records in this build, but choosing the display is all the action itself does.
 answer=$(action StartScreenRecording 2>&1)
-[[ "$answer" == "()" ]] || problem="answer was: $answer"
-report "StartScreenRecording while idle succeeds" "$problem" "$root/stderr"
+movie_written() { compgen -G "$recordings_folder/*.zephyrsnaprec/screen.mov" >/dev/null; }
+if [[ "$answer" != "()" ]]; then
+    problem="answer was: $answer"
+elif ! poll 100 movie_written; then
+    problem="no screen.mov appeared in a session folder within 10 s"
+else
+    sleep 1  # a second of footage
+    answer=$(action StopScreenRecording 2>&1)
+    [[ "$answer" == "()" ]] || problem="StopScreenRecording answered: $answer"
+    manifest_written() { compgen -G "$recordings_folder/*.zephyrsnaprec/capture.json" >/dev/null; }
+    poll 100 manifest_written || problem="no capture.json 10 s after the stop"
+    poll 100 bash -c "grep -q zephyrsnaprec '$root/data/Zephyrsnap/history.json'" ||
+        problem="$problem; the recording is not in the history"
+fi
+report "StartScreenRecording records until StopScreenRecording" "$problem" "$root/stderr"
+# The card of the recording goes; nothing of ours stays on screen for the next steps.
+xdotool key Escape
+poll 100 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1'
 
 problem=""
 action TakeAreaScreenshot >"$root/area-answer" 2>&1 &

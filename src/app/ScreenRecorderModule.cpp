@@ -1,0 +1,296 @@
+#include "app/ScreenRecorderModule.h"
+
+#include <array>
+
+#include <QMessageBox>
+
+#include "app/AppContext.h"
+#include "app/NoticeBoard.h"
+#include "app/PlatformServices.h"
+#include "app/ScreenSaverInhibitor.h"
+#include "foundation/Clock.h"
+#include "notch/NotchPresenter.h"
+#include "platform/QtMainThreadPoster.h"
+#include "platform/ScreenLookup.h"
+#include "platform/ScreenProvider.h"
+#include "platform/ScreenSource.h"
+#include "preview/view/PreviewWindowCaptureExclusion.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+using recorder::ScreenRecordingState;
+
+// The notch's recording pill and the dimming around a recorded area.
+class ScreenRecorderModule::Controls final : public recorder::RecordingControls {
+public:
+    Controls(notch::NotchPresenter& notch, recorder::RecordingAreaHighlightPresenter& highlight)
+        : m_notch(notch), m_highlight(highlight) {}
+
+    void showIndicator(std::optional<std::uint32_t> displayID) override {
+        m_notch.showRecordingIndicator(displayID);
+    }
+    void hideIndicator() override { m_notch.hideRecordingIndicator(); }
+    void showAreaHighlight(const QRectF& screenFrame, const QRectF& area) override {
+        m_highlight.show(screenFrame, area);
+    }
+    void hideAreaHighlight() override { m_highlight.hide(); }
+
+private:
+    notch::NotchPresenter& m_notch;
+    recorder::RecordingAreaHighlightPresenter& m_highlight;
+};
+
+// The modal alerts of a recording that did not start or was not saved completely.
+class ScreenRecorderModule::Alerts final : public recorder::RecordingAlerts {
+public:
+    void showStartFailureAlert(const std::string& description) override {
+        show(QMessageBox::Warning, "Couldn't start the recording", description);
+    }
+    void showSaveFailureAlert(const std::string& message, recorder::FootageState footage) override {
+        if (footage == recorder::FootageState::saved) {
+            show(QMessageBox::Information, "The recording ended early, but your footage was saved",
+                 message);
+        } else {
+            show(QMessageBox::Critical, "The recording could not be saved", message);
+        }
+    }
+
+private:
+    static void show(QMessageBox::Icon icon, const char* text, const std::string& informative) {
+        QMessageBox alert;
+        alert.setIcon(icon);
+        alert.setText(QString::fromUtf8(text));
+        alert.setInformativeText(QString::fromStdString(informative));
+        alert.setStandardButtons(QMessageBox::Ok);
+        alert.activateWindow();
+        alert.raise();
+        alert.exec();
+    }
+};
+
+namespace {
+
+// X11 lets every client read the screen: nobody is asked.
+class GrantedScreenAccess final : public recorder::RecordingScreenAccess {
+public:
+    bool checkForRecording() override { return true; }
+};
+
+notch::NotchRecordingState pillState(ScreenRecordingState state) {
+    switch (state) {
+    case ScreenRecordingState::idle: return notch::NotchRecordingState::idle;
+    case ScreenRecordingState::starting: return notch::NotchRecordingState::starting;
+    case ScreenRecordingState::recording: return notch::NotchRecordingState::recording;
+    case ScreenRecordingState::paused: return notch::NotchRecordingState::paused;
+    case ScreenRecordingState::finishing: return notch::NotchRecordingState::finishing;
+    }
+    return notch::NotchRecordingState::idle;
+}
+
+}  // namespace
+
+// The running recording as the notch's pill reads and drives it.
+class ScreenRecorderModule::PillLink final : public notch::NotchRecordingLink {
+public:
+    explicit PillLink(recorder::ScreenRecordingManager& manager) : m_manager(manager) {
+        const auto changed = [this] { emit recordingChanged(); };
+        connect(&manager, &recorder::ScreenRecordingManager::stateChanged, this, changed);
+        connect(&manager, &recorder::ScreenRecordingManager::elapsedTimeChanged, this, changed);
+        connect(&manager, &recorder::ScreenRecordingManager::purposeChanged, this, changed);
+    }
+
+    notch::NotchRecordingState state() const override { return pillState(m_manager.state()); }
+    double elapsedTime() const override { return m_manager.elapsedTime(); }
+    notch::NotchRecordingPurpose purpose() const override {
+        return m_manager.purpose() == recorder::ScreenRecordingPurpose::gif
+                   ? notch::NotchRecordingPurpose::gif
+                   : notch::NotchRecordingPurpose::video;
+    }
+    std::optional<std::string> sourceLabel() const override { return m_manager.currentSourceLabel(); }
+    std::string sourceSymbol() const override { return m_manager.currentSourceSymbolName(); }
+    void stop() override { m_manager.stop(); }
+    void restart() override { m_manager.restart(); }
+    void pause() override { m_manager.pause(); }
+    void resume() override { m_manager.resume(); }
+    void discard() override { m_manager.discard(); }
+
+private:
+    recorder::ScreenRecordingManager& m_manager;
+};
+
+ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const AppContext& context,
+                                           notch::NotchPresenter& notch)
+    : m_platform(platform),
+      m_context(context),
+      m_notch(notch),
+      m_meter(context.clock),
+      m_capture(*platform.screenFrames, *platform.systemAudio, *platform.microphone),
+      m_writer(*platform.movieWriters),
+      m_pointer(*platform.inputMonitor, *platform.cursor, context.clock, context.scheduler),
+      m_keystrokes(*platform.inputMonitor, context.clock),
+      m_highlight(*platform.windowShape, platform.desktopSettings.get(),
+                  [&exclusion = context.windowExclusion](QWidget* panel) {
+                      exclusion.registerWindow(panel, true);
+                  }),
+      m_controls(std::make_unique<Controls>(notch, m_highlight)),
+      m_alerts(std::make_unique<Alerts>()),
+      m_preflight({
+          .defaults = context.defaults,
+          .devices = platform.captureDevices.get(),
+          .postNotice = context.notices.poster(),
+          .alerts = *m_alerts,
+      }),
+      m_screenAccess(std::make_unique<GrantedScreenAccess>()),
+      m_displaySleep(std::make_unique<ScreenSaverInhibitor>()) {
+    m_manager = std::make_unique<recorder::ScreenRecordingManager>(recorder::ScreenRecordingManager::Services{
+        .capture = m_capture,
+        .writer = m_writer,
+        .pointer = m_pointer,
+        .keystrokes = m_keystrokes,
+        .camera = m_camera,
+        .controls = *m_controls,
+        .preflight = m_preflight,
+        .screenAccess = *m_screenAccess,
+        .displaySleep = *m_displaySleep,
+        .clock = context.clock,
+        .scheduler = context.scheduler,
+        .poster = platform::mainThreadPoster(),
+        .makeTarget =
+            [this](const recorder::ScreenRecordingSource& source, bool systemAudio,
+                   std::optional<std::string> microphone) {
+                // The display or window as it is now: it may have moved or gone since the pick.
+                recorder::ScreenRecordingSource current = source;
+                if (source.kind == recorder::ScreenRecordingSource::Kind::window) {
+                    const std::uint64_t id = source.window ? source.window->windowID : 0;
+                    current.window.reset();
+                    for (const auto& window : m_platform.screenSource->windows()) {
+                        if (window.info.windowID == id) current.window = window.info;
+                    }
+                } else {
+                    current.display = m_context.screens.screen(source.displayID);
+                }
+                auto target = recorder::defaultCaptureTarget(current, systemAudio, std::move(microphone));
+                if (target && source.kind != recorder::ScreenRecordingSource::Kind::window) {
+                    for (std::uint32_t id : m_context.windowExclusion.windowNumbersToExclude(true))
+                        target->excludedWindowIDs.push_back(id);
+                }
+                return target;
+            },
+        .displayUnderPointer =
+            [this]() -> std::optional<std::uint32_t> {
+                const auto screen = m_context.screens.targetScreen(true);
+                if (screen) return screen->displayID;
+                const auto main = m_platform.screenProvider->mainScreen();
+                return main ? std::optional(main->displayID) : std::nullopt;
+            },
+        .setRetakeHotkeyActive =
+            [this](bool active) {
+                if (m_onRetakeHotkeyActive) m_onRetakeHotkeyActive(active);
+            },
+        .resetMeter = [this] { m_meter.reset(); },
+        .feedMeter =
+            [this](const platform::AudioBuffer& buffer) {
+                if (auto peak = recorder::RecordingAudioMeter::peak(buffer.samples)) m_meter.update(*peak);
+            },
+    });
+    m_pillLink = std::make_unique<PillLink>(*m_manager);
+}
+
+ScreenRecorderModule::~ScreenRecorderModule() {
+    m_pillLink.reset();
+    m_manager.reset();
+}
+
+notch::NotchRecordingLink& ScreenRecorderModule::pillLink() { return *m_pillLink; }
+
+void ScreenRecorderModule::setOnFinishRecording(FinishHandler handler) {
+    if (!handler) {
+        m_manager->setOnFinishRecording({});
+        return;
+    }
+    m_manager->setOnFinishRecording(
+        [handler = std::move(handler)](const recorder::RecordingSession& session,
+                                       std::optional<std::uint32_t> displayID) {
+            handler(session.directoryURL(), displayID);
+        });
+}
+
+recorder::ScreenRecordingSource ScreenRecorderModule::recordingSource(
+    const capture::ScreenRecordingSource& source) const {
+    recorder::ScreenRecordingSource result;
+    switch (source.kind) {
+    case capture::ScreenRecordingSource::Kind::fullscreen:
+        result.kind = recorder::ScreenRecordingSource::Kind::fullscreen;
+        break;
+    case capture::ScreenRecordingSource::Kind::window:
+        result.kind = recorder::ScreenRecordingSource::Kind::window;
+        break;
+    case capture::ScreenRecordingSource::Kind::area:
+        result.kind = recorder::ScreenRecordingSource::Kind::area;
+        break;
+    }
+    if (result.kind == recorder::ScreenRecordingSource::Kind::window) {
+        for (const auto& window : m_platform.screenSource->windows()) {
+            if (window.info.windowID != source.windowID) continue;
+            result.window = window.info;
+            result.windowOwnerName = window.ownerName;
+            const std::array<QRectF, 1> frame{window.info.frame};
+            const auto screen = m_context.screens.screenWithLargestIntersection(frame);
+            result.windowScale = screen ? screen->scaleFactor : 1;
+        }
+        if (!result.window) result.window = platform::WindowInfo{.windowID = source.windowID};
+        return result;
+    }
+    result.displayID = source.displayID;
+    result.display = m_context.screens.screen(source.displayID);
+    result.area = source.rect;
+    return result;
+}
+
+capture::ScreenRecordingState ScreenRecorderModule::state() const {
+    switch (m_manager->state()) {
+    case ScreenRecordingState::idle: return capture::ScreenRecordingState::idle;
+    case ScreenRecordingState::starting: return capture::ScreenRecordingState::starting;
+    case ScreenRecordingState::recording: return capture::ScreenRecordingState::recording;
+    case ScreenRecordingState::paused: return capture::ScreenRecordingState::paused;
+    case ScreenRecordingState::finishing: return capture::ScreenRecordingState::finishing;
+    }
+    return capture::ScreenRecordingState::idle;
+}
+
+void ScreenRecorderModule::stop() { m_manager->stop(); }
+
+void ScreenRecorderModule::start(const capture::ScreenRecordingSource& source,
+                                 capture::ScreenRecordingPurpose purpose) {
+    m_manager->start(recordingSource(source), purpose == capture::ScreenRecordingPurpose::gif
+                                                  ? recorder::ScreenRecordingPurpose::gif
+                                                  : recorder::ScreenRecordingPurpose::video);
+}
+
+void ScreenRecorderModule::finishForQuit(
+    std::function<void(std::optional<fs::path> session)> saved) {
+    m_manager->finishForTermination(
+        [saved = std::move(saved)](std::optional<recorder::RecordingSession> session) {
+            if (!saved) return;
+            saved(session ? std::optional(session->directoryURL()) : std::nullopt);
+        });
+}
+
+void ScreenRecorderModule::ensureScreenCaptureAccess(std::function<void(bool granted)> done) {
+    done(m_screenAccess->checkForRecording());
+}
+
+void ScreenRecorderModule::reportCaptureFailure(capture::ScreenshotCapturer::CaptureError error) {
+    m_context.notices.post(capture::captureFailureNotice(error));
+}
+
+void ScreenRecorderModule::showIndicator(std::optional<std::uint32_t> displayID) {
+    m_controls->showIndicator(displayID);
+}
+
+void ScreenRecorderModule::hideIndicator() { m_controls->hideIndicator(); }
+
+void ScreenRecorderModule::stopCameraPreview() { m_camera.stopPreview(); }
+
+}  // namespace app

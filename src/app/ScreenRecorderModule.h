@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "capture/ScreenRecorderLink.h"
+#include "notch/NotchRecordingLink.h"
+#include "recorder/PointerActivityRecorder.h"
+#include "recorder/RecordingAudioMeter.h"
+#include "recorder/RecordingCollaborators.h"
+#include "recorder/RecordingKeystrokeRecorder.h"
+#include "recorder/RecordingPreflight.h"
+#include "recorder/ScreenRecordingCapture.h"
+#include "recorder/ScreenRecordingManager.h"
+#include "recorder/ScreenRecordingWriter.h"
+#include "recorder/view/RecordingAreaHighlightPresenter.h"
+
+namespace notch {
+class NotchPresenter;
+}
+
+namespace app {
+
+struct AppContext;
+struct PlatformServices;
+class ScreenSaverInhibitor;
+
+// The screen recorder of the running program: the recording manager over the desktop's frame
+// stream, sound, movie writer, pointer and keys, with the notch's recording pill, the area
+// highlight, the alerts and the display kept awake. The capture coordinator, the delegate and
+// the commands reach it as their ScreenRecorderLink; the notch's pill through pillLink().
+// Main thread only.
+class ScreenRecorderModule final : public capture::ScreenRecorderLink {
+public:
+    // Where a finished recording goes: into the history, the project list and a card.
+    using FinishHandler = std::function<void(const std::filesystem::path& session,
+                                             std::optional<std::uint32_t> displayID)>;
+
+    // Everything must outlive the module. The recording backends of `platform` must be set.
+    ScreenRecorderModule(PlatformServices& platform, const AppContext& context,
+                         notch::NotchPresenter& notch);
+    ~ScreenRecorderModule() override;
+    ScreenRecorderModule(const ScreenRecorderModule&) = delete;
+    ScreenRecorderModule& operator=(const ScreenRecorderModule&) = delete;
+
+    void setOnFinishRecording(FinishHandler handler);
+    // Told whether the retake shortcut should be registered (a recording runs or is paused).
+    void setOnRetakeHotkeyActive(std::function<void(bool active)> handler) {
+        m_onRetakeHotkeyActive = std::move(handler);
+    }
+
+    recorder::ScreenRecordingManager& manager() { return *m_manager; }
+    notch::NotchRecordingLink& pillLink();
+    // The level the notch's microphone meter shows while a recording runs.
+    recorder::RecordingAudioMeter& meter() { return m_meter; }
+
+    // capture::ScreenRecorderLink
+    [[nodiscard]] capture::ScreenRecordingState state() const override;
+    void stop() override;
+    void start(const capture::ScreenRecordingSource& source,
+               capture::ScreenRecordingPurpose purpose) override;
+    void finishForQuit(
+        std::function<void(std::optional<std::filesystem::path> session)> saved) override;
+    void ensureScreenCaptureAccess(std::function<void(bool granted)> done) override;
+    void reportCaptureFailure(capture::ScreenshotCapturer::CaptureError error) override;
+    void showIndicator(std::optional<std::uint32_t> displayID) override;
+    void hideIndicator() override;
+    void stopCameraPreview() override;
+
+    // The coordinator's source as the manager records it: the display, window or area looked
+    // up on the desktop now.
+    [[nodiscard]] recorder::ScreenRecordingSource recordingSource(
+        const capture::ScreenRecordingSource& source) const;
+
+private:
+    class Controls;
+    class Alerts;
+    class PillLink;
+
+    PlatformServices& m_platform;
+    const AppContext& m_context;
+    notch::NotchPresenter& m_notch;
+    std::function<void(bool)> m_onRetakeHotkeyActive;
+
+    recorder::RecordingAudioMeter m_meter;
+    recorder::ScreenRecordingCapture m_capture;
+    recorder::ScreenRecordingWriter m_writer;
+    recorder::PointerActivityRecorder m_pointer;
+    recorder::RecordingKeystrokeRecorder m_keystrokes;
+    recorder::NoRecordingCamera m_camera;
+    recorder::RecordingAreaHighlightPresenter m_highlight;
+    std::unique_ptr<Controls> m_controls;
+    std::unique_ptr<Alerts> m_alerts;
+    recorder::RecordingPreflightChecks m_preflight;
+    std::unique_ptr<recorder::RecordingScreenAccess> m_screenAccess;
+    std::unique_ptr<ScreenSaverInhibitor> m_displaySleep;
+    std::unique_ptr<recorder::ScreenRecordingManager> m_manager;
+    std::unique_ptr<PillLink> m_pillLink;
+};
+
+}  // namespace app

@@ -1,0 +1,197 @@
+// The start sequence of a recording: inputs, camera, session folder, target, writer, wiring,
+// recorders, stream, manifest.
+
+#include "recorder/PointerActivityRecorder.h"
+#include "recorder/RecordingKeystrokeRecorder.h"
+#include "recorder/ScreenRecordingManager.h"
+
+namespace recorder {
+
+namespace {
+
+constexpr std::string_view kStartFailurePrefix = "Failed to start screen recording: ";
+
+}  // namespace
+
+bool ScreenRecordingManager::isStillCurrent(const std::optional<RecordingSession>& session) const {
+    if (m_state != ScreenRecordingState::starting || m_isStopping) return false;
+    return !session || m_session == session;
+}
+
+void ScreenRecordingManager::startEnded() {
+    m_isStartRunning = false;
+    if (auto next = std::exchange(m_afterStart, {})) next();
+}
+
+void ScreenRecordingManager::runStart(ScreenRecordingSource source, ScreenRecordingPurpose purpose,
+                                      std::optional<std::uint32_t> displayID) {
+    // A GIF is the picture alone: no sound and no camera, whatever the settings say.
+    RecordingInputs inputs = purpose == ScreenRecordingPurpose::video
+                                 ? m_services.preflight.currentRecordingInputs()
+                                 : RecordingInputs{};
+    inputs = m_services.preflight.validateRecordingInputs(std::move(inputs));
+    if (!inputs.cameraDeviceID) m_services.camera.stopPreview();
+    if (!isStillCurrent(std::nullopt)) {
+        m_services.camera.stopPreview();
+        startEnded();
+        return;
+    }
+    m_services.preflight.showInputWarnings(inputs.warnings);
+
+    auto session = m_services.makeSession();
+    if (!session) {
+        handleStartFailure(session.error().description);
+        return;
+    }
+    m_session = *session;
+
+    if (!inputs.cameraDeviceID) {
+        continueStart(std::move(source), displayID, std::move(inputs), *session);
+        return;
+    }
+    const std::string cameraID = *inputs.cameraDeviceID;
+    m_services.camera.startRecording(
+        session->fileURL(RecordingSession::kCameraMovie), cameraID, displayID,
+        [this, alive = m_lifetime.handle(), source = std::move(source), displayID,
+         inputs = std::move(inputs), session = *session](bool started) mutable {
+            if (!alive.isAlive()) return;
+            if (!isStillCurrent(session)) {
+                // The finish that stopped the start closes the camera movie.
+                startEnded();
+                return;
+            }
+            if (!started) {
+                m_services.preflight.showInputWarnings({std::string(kCameraStartWarning)});
+                inputs.cameraDeviceID.reset();
+            }
+            continueStart(std::move(source), displayID, std::move(inputs), std::move(session));
+        });
+}
+
+void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
+                                           std::optional<std::uint32_t>,
+                                           RecordingInputs inputs, RecordingSession session) {
+    if (!isStillCurrent(session)) {
+        startEnded();
+        return;
+    }
+    auto target = m_services.makeTarget(source, inputs.includesSystemAudio, inputs.microphoneDeviceID);
+    if (!target) {
+        handleStartFailure(target.error());
+        return;
+    }
+    const std::filesystem::path movieURL = session.fileURL(RecordingSession::kScreenMovie);
+    const ScreenRecordingAudioTracks tracks{
+        .systemAudio = inputs.includesSystemAudio,
+        .microphone = inputs.microphoneDeviceID.has_value(),
+    };
+    if (auto prepared = m_services.writer.prepare(movieURL, target->width, target->height, tracks);
+        !prepared) {
+        handleStartFailure(std::string(platform::describe(prepared.error())));
+        return;
+    }
+    m_services.preflight.warnIfDiskIsNearlyFull(
+        movieURL, screenVideoBitRate(target->width, target->height));
+
+    wireCapture();
+    m_services.pointer.start(
+        RecordingInputMapping{
+            .captureRect = target->captureRect,
+            .pixelWidth = target->width,
+            .pixelHeight = target->height,
+        },
+        target->tracksDynamicGeometry);
+    m_services.keystrokes.start();
+
+    if (auto started = m_services.capture.start(*target); !started) {
+        handleStartFailure(std::string(describe(started.error())));
+        return;
+    }
+    if (!isStillCurrent(session)) {
+        // The stream runs; the finish under way stops it.
+        startEnded();
+        return;
+    }
+
+    CaptureManifest manifest;
+    manifest.createdAt = m_services.clock.now();
+    manifest.pixelWidth = target->width;
+    manifest.pixelHeight = target->height;
+    manifest.pixelScale = target->pointPixelScale;
+    manifest.sourceDisplayID = target->displayID;
+    manifest.pointerSynthesized = true;
+    manifest.pressEffectsBaked = false;
+    manifest.pressEffectsEnabled = true;
+    manifest.includesSystemAudio = inputs.includesSystemAudio;
+    manifest.includesMicrophone = inputs.microphoneDeviceID.has_value();
+    m_manifest = manifest;
+
+    m_startedAt = m_services.clock.now();
+    m_pausedAt.reset();
+    m_accumulatedPauseDuration = 0;
+    setElapsedTime(0);
+    setState(ScreenRecordingState::recording);
+    m_services.displaySleep.end();
+    m_services.displaySleep.begin("Screen recording in progress");
+    startClock();
+    startEnded();
+}
+
+void ScreenRecordingManager::wireCapture() {
+    auto& writer = m_services.writer;
+    auto& pointer = m_services.pointer;
+    m_services.capture.onVideoFrame = [&writer, &pointer](const platform::ScreenFrame& frame) {
+        pointer.noteVideoFrame({
+            .uptime = frame.uptime,
+            .screenRect = frame.screenRect,
+            .contentRect = frame.contentRect,
+            .scaleFactor = frame.scale,
+        });
+        writer.appendVideo(frame.image, frame.uptime);
+    };
+    if (m_services.resetMeter) m_services.resetMeter();
+    m_services.capture.onAudioSample = [&writer, feed = m_services.feedMeter](
+                                           platform::AudioBuffer buffer, ScreenRecordingAudioKind kind) {
+        if (kind == ScreenRecordingAudioKind::microphone && feed) {
+            feed(buffer);
+        }
+        writer.appendAudio(std::move(buffer), kind);
+    };
+    auto& poster = m_services.poster;
+    m_services.capture.onError = [this, &poster, alive = m_lifetime.handle()](
+                                     ScreenRecordingCaptureError error) {
+        poster.post([this, alive, error] {
+            if (alive.isAlive()) handleStreamError(error);
+        });
+    };
+    writer.setOnFailure([this, &poster, alive = m_lifetime.handle()](platform::MovieWriteError error) {
+        poster.post([this, alive, error] {
+            if (alive.isAlive()) handleWriterFailure(error);
+        });
+    });
+}
+
+void ScreenRecordingManager::handleStartFailure(const std::string& description) {
+    if (m_isStopping) {
+        startEnded();
+        return;
+    }
+    m_isStopping = true;
+    m_services.capture.stop();
+    auto& writer = m_services.writer;
+    foundation::runOffMain(
+        writerTask(), [&writer] { writer.cancel(); },
+        [this, description] {
+            m_services.camera.cancelRecording();
+            m_services.pointer.stop();
+            if (m_session) m_session->deleteFolder();
+            resetAfterRecording();
+            const std::string message = std::string(kStartFailurePrefix) + description;
+            setErrorMessage(message);
+            hideControls();
+            startEnded();
+            m_services.preflight.showStartFailureAlert(description);
+        });
+}
+
+}  // namespace recorder

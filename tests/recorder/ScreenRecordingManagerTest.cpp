@@ -1,0 +1,532 @@
+#include "recorder/ScreenRecordingManager.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/Log.h"
+#include "platform/fake/FakeAudioCapture.h"
+#include "platform/fake/FakeCursorSource.h"
+#include "platform/fake/FakeInputMonitor.h"
+#include "platform/fake/FakeMainThreadPoster.h"
+#include "platform/fake/FakeMovieWriter.h"
+#include "platform/fake/FakeScreenFrameStream.h"
+#include "recorder/PointerActivityRecorder.h"
+#include "recorder/RecordingKeystrokeRecorder.h"
+#include "support/TempStorage.h"
+
+namespace recorder {
+namespace {
+
+namespace fs = std::filesystem;
+using State = ScreenRecordingState;
+
+class FakeCamera final : public RecordingCamera {
+public:
+    void startRecording(const fs::path& outputURL, const std::string& deviceID,
+                        std::optional<std::uint32_t>, std::function<void(bool)> done) override {
+        startedURL = outputURL;
+        startedDevice = deviceID;
+        pendingStart = std::move(done);
+    }
+    void stopRecording(std::function<void(std::optional<CameraRecordingResult>)> done) override {
+        ++stopRecordingCount;
+        writing = false;
+        done(std::exchange(result, std::nullopt));
+    }
+    void cancelRecording() override { ++cancelCount; }
+    void stopPreview() override { ++stopPreviewCount; }
+    bool isWriting() const override { return writing; }
+    void pause() override {}
+    void resume() override {}
+
+    // Answers the start that waits.
+    void finishStart(bool started) {
+        writing = started;
+        std::exchange(pendingStart, {})(started);
+    }
+
+    std::optional<fs::path> startedURL;
+    std::string startedDevice;
+    std::function<void(bool)> pendingStart;
+    std::optional<CameraRecordingResult> result;
+    bool writing = false;
+    int stopRecordingCount = 0;
+    int cancelCount = 0;
+    int stopPreviewCount = 0;
+};
+
+class FakeControls final : public RecordingControls {
+public:
+    void showIndicator(std::optional<std::uint32_t> displayID) override {
+        indicator = displayID.value_or(0);
+    }
+    void hideIndicator() override {
+        indicator.reset();
+        ++hideCount;
+    }
+    void showAreaHighlight(const QRectF&, const QRectF& area) override { highlight = area; }
+    void hideAreaHighlight() override { highlight.reset(); }
+
+    std::optional<std::uint32_t> indicator;
+    std::optional<QRectF> highlight;
+    int hideCount = 0;
+};
+
+class FakePreflight final : public RecordingPreflight {
+public:
+    RecordingInputs currentRecordingInputs() const override { return inputs; }
+    RecordingInputs validateRecordingInputs(RecordingInputs given) override { return given; }
+    void showInputWarnings(const std::vector<std::string>& list) override {
+        if (!list.empty()) warnings.push_back(list);
+    }
+    void warnIfDiskIsNearlyFull(const fs::path&, std::int64_t bitrate) override {
+        diskBitrate = bitrate;
+    }
+    void showStartFailureAlert(const std::string& description) override {
+        startAlerts.push_back(description);
+    }
+    void showSaveFailureAlert(const std::string& message, FootageState footage) override {
+        saveAlerts.push_back({message, footage});
+    }
+    void requestInputMonitoringOnce() override {}
+
+    RecordingInputs inputs;
+    std::vector<std::vector<std::string>> warnings;
+    std::optional<std::int64_t> diskBitrate;
+    std::vector<std::string> startAlerts;
+    std::vector<std::pair<std::string, FootageState>> saveAlerts;
+};
+
+class FakeScreenAccess final : public RecordingScreenAccess {
+public:
+    bool checkForRecording() override { return granted; }
+    bool granted = true;
+};
+
+class FakeDisplaySleep final : public DisplaySleepBlocker {
+public:
+    void begin(const std::string&) override { held = true; }
+    void end() override { held = false; }
+    bool held = false;
+};
+
+ScreenRecordingSource areaSource(QRectF area = QRectF(100, 50, 800.5, 600.4)) {
+    platform::Screen display{.displayID = 7, .name = "DP-1", .frame = QRectF(0, 0, 1920, 1080),
+                             .visibleFrame = QRectF(0, 0, 1920, 1080)};
+    return {.kind = ScreenRecordingSource::Kind::area, .displayID = 7, .display = display,
+            .area = area};
+}
+
+class ScreenRecordingManagerTest : public testing_support::TempStorage {
+protected:
+    void SetUp() override {
+        TempStorage::SetUp();
+        foundation::log::setSinkForTesting(
+            [this](foundation::log::Channel, std::string_view line) { logged.emplace_back(line); });
+        manager.setOnFinishRecording(
+            [this](const RecordingSession& session, std::optional<std::uint32_t> displayID) {
+                finished.push_back(session);
+                finishedDisplay = displayID;
+            });
+    }
+    void TearDown() override {
+        foundation::log::setSinkForTesting({});
+        TempStorage::TearDown();
+    }
+
+    // Runs the main thread's posted work until `done`, waiting (with a limit) for the work the
+    // writer's queue posts back.
+    template <typename Condition>
+    bool settle(Condition done) {
+        for (int round = 0; round < 100; ++round) {
+            poster.drain();
+            if (done()) return true;
+            if (!poster.waitForPending(1, std::chrono::seconds(5))) return done();
+        }
+        return done();
+    }
+    bool settleIdle() {
+        return settle([this] { return manager.state() == State::idle && poster.pendingCount() == 0; });
+    }
+    // Starts and runs the start sequence to its end.
+    void startRecording(ScreenRecordingSource source = areaSource(),
+                        ScreenRecordingPurpose purpose = ScreenRecordingPurpose::video) {
+        manager.start(source, purpose);
+        poster.drain();
+    }
+    // Frames over `seconds`, one each 1/30 s, the clock moving with them.
+    void grab(double seconds) {
+        const int count = static_cast<int>(seconds * 30);
+        for (int i = 0; i < count; ++i) {
+            QImage image(16, 16, QImage::Format_RGB32);
+            image.fill(0xff000000u + static_cast<unsigned>(i));
+            stream.deliver({.image = image, .uptime = clock.uptime()});
+            clock.advance(1.0 / 30);
+        }
+    }
+    std::vector<fs::path> sessionFolders() const {
+        std::vector<fs::path> folders;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(RecordingSession::recordingsRootURL(), ignored))
+            folders.push_back(entry.path());
+        return folders;
+    }
+
+    foundation::FakeClock clock;
+    platform::FakeMainThreadPoster poster;
+    platform::FakeScreenFrameStream stream;
+    platform::FakeAudioCapture systemAudio, microphone;
+    platform::FakeMovieWriterFactory movies;
+    platform::FakeInputMonitor input;
+    platform::FakeCursorSource cursor;
+    ScreenRecordingCapture capture{stream, systemAudio, microphone};
+    ScreenRecordingWriter writer{movies};
+    PointerActivityRecorder pointer{input, cursor, clock, clock};
+    RecordingKeystrokeRecorder keystrokes{input, clock};
+    FakeCamera camera;
+    FakeControls controls;
+    FakePreflight preflight;
+    FakeScreenAccess screenAccess;
+    FakeDisplaySleep displaySleep;
+    std::vector<bool> retakeHotkey;
+    std::function<std::expected<void, foundation::FileError>(const fs::path&, std::string_view,
+                                                             SessionFileWrite)>
+        writeFile = writeSessionFileToDisk;
+    ScreenRecordingManager::TargetMaker makeTarget = defaultCaptureTarget;
+    std::vector<RecordingSession> finished;
+    std::optional<std::uint32_t> finishedDisplay;
+    std::vector<std::string> logged;
+
+    ScreenRecordingManager manager{{
+        .capture = capture,
+        .writer = writer,
+        .pointer = pointer,
+        .keystrokes = keystrokes,
+        .camera = camera,
+        .controls = controls,
+        .preflight = preflight,
+        .screenAccess = screenAccess,
+        .displaySleep = displaySleep,
+        .clock = clock,
+        .scheduler = clock,
+        .poster = poster,
+        .makeTarget =
+            [this](const ScreenRecordingSource& source, bool audio, std::optional<std::string> mic) {
+                return makeTarget(source, audio, std::move(mic));
+            },
+        .displayUnderPointer = [] { return std::optional<std::uint32_t>(3); },
+        .setRetakeHotkeyActive = [this](bool active) { retakeHotkey.push_back(active); },
+        .writeSessionFile =
+            [this](const fs::path& file, std::string_view bytes, SessionFileWrite mode) {
+                return writeFile(file, bytes, mode);
+            },
+    }};
+};
+
+TEST_F(ScreenRecordingManagerTest, RecordsAnAreaIntoASessionFolderAndHandsItOn) {
+    int stateChanges = 0;
+    QObject::connect(&manager, &ScreenRecordingManager::stateChanged, [&] { ++stateChanges; });
+    startRecording();
+    ASSERT_EQ(manager.state(), State::recording);
+    EXPECT_EQ(manager.currentSourceLabel(), "Area · 801 × 600");
+    EXPECT_EQ(manager.currentSourceSymbolName(), "rectangle.dashed");
+    EXPECT_EQ(controls.indicator, 7u);
+    EXPECT_EQ(controls.highlight, QRectF(100, 50, 800.5, 600.4));
+    EXPECT_TRUE(displaySleep.held);
+    EXPECT_EQ(retakeHotkey, std::vector<bool>({false, true}));
+    ASSERT_TRUE(manager.currentRecordingSessionURL());
+    EXPECT_EQ(stream.starts.at(0).pixelSize, QSize(801, 600));
+    EXPECT_EQ(preflight.diskBitrate, 30'000'000);
+
+    grab(1.0);
+    manager.pause();
+    manager.pause();  // a second pause changes nothing
+    clock.advance(2.0);  // the clock's ticks run meanwhile
+    EXPECT_NEAR(manager.elapsedTime(), 1.0, 0.26);
+    manager.resume();
+    grab(1.0);
+    manager.updateElapsedTime();
+    EXPECT_NEAR(manager.elapsedTime(), 2.0, 1e-4);
+
+    const fs::path folder = *manager.currentRecordingSessionURL();
+    manager.stop();
+    manager.stop();  // ignored while finishing
+    EXPECT_EQ(manager.state(), State::finishing);
+    ASSERT_TRUE(settleIdle());
+
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].directoryURL(), folder);
+    EXPECT_EQ(finishedDisplay, 7u);
+    EXPECT_FALSE(controls.indicator);
+    EXPECT_FALSE(controls.highlight);
+    EXPECT_FALSE(displaySleep.held);
+    EXPECT_EQ(retakeHotkey.back(), false);
+    EXPECT_TRUE(preflight.saveAlerts.empty());
+    EXPECT_FALSE(manager.currentSourceLabel());
+    EXPECT_EQ(stateChanges, 6);  // starting, recording, paused, recording, finishing, idle
+
+    const std::string manifestText = readFile(folder / "capture.json");
+    auto manifest = RecordingSession::decode<CaptureManifest>(manifestText);
+    ASSERT_TRUE(manifest) << manifestText;
+    EXPECT_EQ(manifest->version, 1);
+    EXPECT_EQ(manifest->pixelWidth, 801);
+    EXPECT_EQ(manifest->pixelHeight, 600);
+    EXPECT_EQ(manifest->pointerSynthesized, true);
+    EXPECT_EQ(manifest->pressEffectsEnabled, true);
+    EXPECT_NEAR(manifest->duration, 2.0, 0.05);
+    EXPECT_FALSE(manifest->cameraLeadIn);
+    EXPECT_LT(manifestText.find("\"createdAt\""), manifestText.find("\"version\""));  // sorted keys
+    EXPECT_TRUE(fs::exists(folder / "input.json"));
+}
+
+TEST_F(ScreenRecordingManagerTest, StopWhileStartingLeavesNothingBehind) {
+    manager.start(areaSource(), ScreenRecordingPurpose::video);
+    EXPECT_EQ(manager.state(), State::starting);
+    manager.pause();  // nothing while starting
+    manager.restart();  // nothing while starting
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    EXPECT_TRUE(sessionFolders().empty());
+    EXPECT_TRUE(finished.empty());
+    EXPECT_TRUE(preflight.saveAlerts.empty());
+    EXPECT_TRUE(preflight.startAlerts.empty());
+    EXPECT_FALSE(manager.errorMessage());
+    EXPECT_FALSE(controls.indicator);
+    EXPECT_FALSE(stream.isRunning());
+}
+
+TEST_F(ScreenRecordingManagerTest, StopDuringTheCameraStartClosesTheCameraAndKeepsNothing) {
+    preflight.inputs.cameraDeviceID = "cam-1";
+    manager.start(areaSource(), ScreenRecordingPurpose::video);
+    poster.drain();
+    ASSERT_TRUE(camera.pendingStart);
+    ASSERT_EQ(sessionFolders().size(), 1u);
+    EXPECT_EQ(camera.startedURL->filename(), "camera.mov");
+    manager.stop();
+    poster.drain();
+    EXPECT_EQ(manager.state(), State::finishing);  // the finish waits for the camera's answer
+    camera.finishStart(true);
+    ASSERT_TRUE(settleIdle());
+    EXPECT_EQ(camera.stopRecordingCount, 1);
+    EXPECT_TRUE(stream.starts.empty());
+    EXPECT_TRUE(sessionFolders().empty());
+    EXPECT_TRUE(finished.empty());
+    EXPECT_TRUE(preflight.saveAlerts.empty());
+}
+
+TEST_F(ScreenRecordingManagerTest, ACameraThatFailsLeavesAWarningAndTheRecordingGoesOn) {
+    preflight.inputs.cameraDeviceID = "cam-1";
+    startRecording();
+    camera.finishStart(false);
+    EXPECT_EQ(manager.state(), State::recording);
+    ASSERT_EQ(preflight.warnings.size(), 1u);
+    EXPECT_EQ(preflight.warnings[0].at(0), kCameraStartWarning);
+}
+
+TEST_F(ScreenRecordingManagerTest, CameraLeadInIsTheCameraFirstFrameAfterTheScreens) {
+    preflight.inputs.cameraDeviceID = "cam-1";
+    startRecording();
+    const double screenStart = clock.uptime();
+    camera.finishStart(true);
+    camera.result = CameraRecordingResult{.firstFrameUptime = screenStart + 0.4,
+                                          .pixelWidth = 1280, .pixelHeight = 720};
+    grab(1.0);
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    ASSERT_EQ(finished.size(), 1u);
+    auto manifest = finished[0].readRecord<CaptureManifest>("capture.json");
+    ASSERT_TRUE(manifest);
+    EXPECT_NEAR(manifest->cameraLeadIn.value_or(0), 0.4, 1e-9);
+    EXPECT_EQ(manifest->cameraWidth, 1280);
+}
+
+TEST_F(ScreenRecordingManagerTest, ATargetThatCannotBeBuiltFailsTheStartAndLeavesNoFolder) {
+    makeTarget = [](const ScreenRecordingSource&, bool, std::optional<std::string>)
+        -> std::expected<ScreenRecordingCaptureTarget, std::string> {
+        return std::unexpected(std::string("The display being recorded is no longer available."));
+    };
+    startRecording();
+    ASSERT_TRUE(settleIdle());
+    EXPECT_EQ(manager.errorMessage(),
+              "Failed to start screen recording: The display being recorded is no longer available.");
+    EXPECT_EQ(preflight.startAlerts,
+              std::vector<std::string>({"The display being recorded is no longer available."}));
+    EXPECT_TRUE(sessionFolders().empty());
+    EXPECT_FALSE(controls.indicator);
+    EXPECT_FALSE(controls.highlight);
+
+    // The same when the stream refuses to start: nothing runs afterwards.
+    makeTarget = defaultCaptureTarget;
+    stream.failStartWith = platform::CaptureError::displayUnavailable;
+    startRecording();
+    ASSERT_TRUE(settleIdle());
+    EXPECT_EQ(preflight.startAlerts.size(), 2u);
+    EXPECT_TRUE(sessionFolders().empty());
+    EXPECT_TRUE(movies.logs.back()->cancelled);
+}
+
+TEST_F(ScreenRecordingManagerTest, FootageTooShortIsDeletedAndReported) {
+    startRecording();
+    grab(0.05);
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    EXPECT_TRUE(sessionFolders().empty());
+    EXPECT_TRUE(finished.empty());
+    ASSERT_EQ(preflight.saveAlerts.size(), 1u);
+    EXPECT_EQ(preflight.saveAlerts[0].first, "Failed to finish recording.");
+    EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::notSaved);
+}
+
+TEST_F(ScreenRecordingManagerTest, DiscardDeletesTheFolderAndShowsNoCard) {
+    startRecording();
+    grab(1.0);
+    manager.discard();
+    ASSERT_TRUE(settleIdle());
+    EXPECT_TRUE(sessionFolders().empty());
+    EXPECT_TRUE(finished.empty());
+    EXPECT_TRUE(preflight.saveAlerts.empty());
+    controls.indicator = 1;
+    manager.discard();  // idle: clears controls left on screen
+    EXPECT_FALSE(controls.indicator);
+}
+
+TEST_F(ScreenRecordingManagerTest, RetakeDeletesTheRecordingAndRecordsTheSameSourceAgain) {
+    startRecording();
+    grab(1.0);
+    const fs::path first = *manager.currentRecordingSessionURL();
+    manager.restart();
+    ASSERT_TRUE(settle([this] { return manager.state() == State::recording; }));
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(finished.empty());
+    EXPECT_EQ(manager.currentSourceLabel(), "Area · 801 × 600");
+    ASSERT_EQ(stream.starts.size(), 2u);
+    EXPECT_EQ(stream.starts[1].area, stream.starts[0].area);
+    EXPECT_EQ(sessionFolders().size(), 1u);
+    EXPECT_NE(*manager.currentRecordingSessionURL(), first);
+}
+
+TEST_F(ScreenRecordingManagerTest, SideFileWritesFallBackOrWarnButKeepTheFootage) {
+    // input.json refused atomically but written plainly: nothing to tell.
+    writeFile = [](const fs::path& file, std::string_view bytes, SessionFileWrite mode)
+        -> std::expected<void, foundation::FileError> {
+        if (file.filename() == "input.json" && mode == SessionFileWrite::atomic) {
+            return std::unexpected(foundation::FileError{.code = 5, .description = "I/O error"});
+        }
+        return writeSessionFileToDisk(file, bytes, mode);
+    };
+    startRecording();
+    grab(1.0);
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_TRUE(fs::exists(finished[0].fileURL("input.json")));
+    EXPECT_TRUE(preflight.saveAlerts.empty());
+
+    // capture.json unwritable: the card still comes, after the alert that footage was saved.
+    writeFile = [](const fs::path& file, std::string_view bytes, SessionFileWrite mode)
+        -> std::expected<void, foundation::FileError> {
+        if (file.filename() == "capture.json") {
+            return std::unexpected(foundation::FileError{.code = 28, .description = "No space"});
+        }
+        return writeSessionFileToDisk(file, bytes, mode);
+    };
+    startRecording();
+    grab(1.0);
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    EXPECT_EQ(finished.size(), 2u);
+    ASSERT_EQ(preflight.saveAlerts.size(), 1u);
+    EXPECT_EQ(preflight.saveAlerts[0].first,
+              "The screen footage was saved, but some Studio metadata could not be saved.");
+    EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
+    EXPECT_EQ(logged.back(), "[Kestrel Capture] Failed to save recording manifest: No space");
+
+    // Quitting with capture.json unwritable: the session is handed over, no alert.
+    startRecording();
+    grab(1.0);
+    std::optional<std::optional<RecordingSession>> handedOver;
+    manager.finishForTermination([&](std::optional<RecordingSession> session) { handedOver = session; });
+    ASSERT_TRUE(settleIdle());
+    ASSERT_TRUE(handedOver && *handedOver);
+    EXPECT_TRUE(fs::exists((*handedOver)->fileURL("input.json")));
+    EXPECT_EQ(preflight.saveAlerts.size(), 1u);
+    EXPECT_EQ(finished.size(), 2u);
+}
+
+TEST_F(ScreenRecordingManagerTest, GifRecordsThePictureAloneAndFallsBackToTheVideoHandler) {
+    preflight.inputs = {.includesSystemAudio = true, .microphoneDeviceID = "mic",
+                        .cameraDeviceID = "cam"};
+    startRecording(areaSource(), ScreenRecordingPurpose::gif);
+    EXPECT_FALSE(camera.pendingStart);
+    EXPECT_TRUE(movies.logs.back()->settings.audioTracks.empty());
+    EXPECT_TRUE(systemAudio.starts.empty());
+    EXPECT_TRUE(microphone.starts.empty());
+    grab(1.0);
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    EXPECT_EQ(finished.size(), 1u);  // no GIF handler is set
+    EXPECT_EQ(manager.purpose(), ScreenRecordingPurpose::gif);
+}
+
+TEST_F(ScreenRecordingManagerTest, RefusedOrBusyStartsChangeNothing) {
+    screenAccess.granted = false;
+    controls.indicator = 7;  // shown by the coordinator before the start
+    manager.start(areaSource(), ScreenRecordingPurpose::video);
+    EXPECT_EQ(manager.state(), State::idle);
+    EXPECT_FALSE(controls.indicator);
+    EXPECT_EQ(camera.stopPreviewCount, 1);
+    EXPECT_EQ(poster.pendingCount(), 0);
+
+    screenAccess.granted = true;
+    startRecording();
+    const auto folder = manager.currentRecordingSessionURL();
+    manager.start(areaSource(QRectF(0, 0, 10, 10)), ScreenRecordingPurpose::gif);
+    EXPECT_EQ(manager.state(), State::recording);
+    EXPECT_EQ(manager.currentRecordingSessionURL(), folder);
+    EXPECT_EQ(manager.purpose(), ScreenRecordingPurpose::video);
+    EXPECT_EQ(controls.indicator, 7u);
+}
+
+TEST_F(ScreenRecordingManagerTest, FailuresWhileRecordingKeepWhatWasCaptured) {
+    startRecording();
+    grab(1.0);
+    stream.fail(platform::CaptureError::windowUnavailable);
+    ASSERT_TRUE(settleIdle());
+    ASSERT_EQ(finished.size(), 1u);
+    ASSERT_EQ(preflight.saveAlerts.size(), 1u);
+    EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
+    EXPECT_TRUE(preflight.saveAlerts[0].first.starts_with("Recording stopped ("));
+    EXPECT_TRUE(preflight.saveAlerts[0].first.ends_with("). Everything captured so far was saved."));
+}
+
+TEST(ScreenRecordingSourceTest, LabelsNameWhatIsRecorded) {
+    const auto window = [](std::string owner, std::string title) {
+        return ScreenRecordingSource{.kind = ScreenRecordingSource::Kind::window,
+                                     .window = platform::WindowInfo{.title = std::move(title)},
+                                     .windowOwnerName = std::move(owner)};
+    };
+    ScreenRecordingSource display{.display = platform::Screen{.frame = QRectF(0, 0, 1512, 982)}};
+    const struct {
+        const char* name;
+        ScreenRecordingSource source;
+        std::string label;
+    } cases[] = {
+        {"display", display, "Screen · 1512 × 982"},
+        {"area rounds halves away from zero", areaSource(QRectF(0, 0, 800.5, 600.4)),
+         "Area · 801 × 600"},
+        {"owner and title", window("Editor", " notes.txt \n"), "Editor · notes.txt"},
+        {"title of spaces", window("Editor", "   "), "Editor"},
+        {"no owner", window("", "Inbox"), "Inbox"},
+        {"same text", window("Files", "Files"), "Files"},
+        {"nothing known", window("", ""), "Window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sourceLabel(c.source), c.label);
+    }
+    EXPECT_EQ(sourceSymbolName(display), "display");
+    EXPECT_EQ(sourceSymbolName(window("", "")), "macwindow");
+    EXPECT_EQ(sourceSymbolName(std::nullopt), "rectangle.dashed");
+}
+
+}  // namespace
+}  // namespace recorder
