@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -21,13 +22,14 @@ struct LinkPattern {
     enum { web, www, email, phone } form;
 };
 
-// Matched without regard to case. The phone pattern finds any run of 4 or more digits with
-// the usual separators; classifyLink decides whether it is long enough to call.
+// Matched without regard to case. The phone pattern finds runs of digits with the usual
+// separators, not right after a currency sign, a comma or a point (amounts, decimals);
+// isPhoneShaped then keeps those that look like numbers to call.
 constexpr LinkPattern kLinkPatterns[] = {
     {"\\bhttps?://[^\\s<>\"']+", LinkPattern::web},
     {"\\bwww\\.[^\\s<>\"']+", LinkPattern::www},
     {"\\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}\\b", LinkPattern::email},
-    {"(?<![\\w.+])\\+?\\(?\\d[\\d\\s().-]{2,}\\d(?![\\w.])", LinkPattern::phone},
+    {"(?<![\\w.,+$€£¥₹])\\+?\\(?\\d[\\d\\s().-]{2,}\\d(?![\\w.,])", LinkPattern::phone},
 };
 
 std::unique_ptr<icu::RegexPattern> compile(std::string_view pattern) {
@@ -43,6 +45,14 @@ std::unique_ptr<icu::RegexPattern> compile(std::string_view pattern) {
 int withoutTrailingPunctuation(const QString& line, int start, int end) {
     while (end > start && QStringView(u".,;:!?)]'").contains(line[end - 1])) --end;
     return end;
+}
+
+// 7 to 15 digits (a card has more, a year or a room number fewer), and not a dotted quad (an
+// IP address).
+bool isPhoneShaped(const QString& text) {
+    static const QRegularExpression dottedQuad(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+    const auto digits = std::ranges::count_if(text, [](QChar c) { return c.isDigit(); });
+    return digits >= 7 && digits <= 15 && !dottedQuad.match(text).hasMatch();
 }
 
 }  // namespace
@@ -105,7 +115,10 @@ std::vector<LinkMatch> detectLinks(const QString& line) {
             case LinkPattern::web: match.url = matched.toStdString(); break;
             case LinkPattern::www: match.url = "http://" + matched.toStdString(); break;
             case LinkPattern::email: match.url = "mailto:" + matched.toStdString(); break;
-            case LinkPattern::phone: match.type = LinkMatch::Type::phone; break;
+            case LinkPattern::phone:
+                if (!isPhoneShaped(matched)) continue;
+                match.type = LinkMatch::Type::phone;
+                break;
             }
             found.push_back(std::move(match));
         }

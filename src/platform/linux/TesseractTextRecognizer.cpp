@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QLocale>
+#include <QtMath>
 #include <QPainter>
 #include <QString>
 #include <tesseract/baseapi.h>
@@ -149,6 +150,55 @@ std::string systemLanguage() {
 // Tesseract's "give up" hook: asked between words while it recognises.
 bool isCancelled(void* token, int /*words*/) {
     return static_cast<const foundation::CancellationToken*>(token)->isCancelled();
+}
+
+// The engine's symbol boxes come from its line reader, whose character edges are rough: a box
+// may start inside the character before it (a "1" after a "+" often covers both). Each box is
+// started no earlier than its neighbour ends, then its sides are moved in past columns without
+// ink (within the box's rows of `grey`, the region at `origin`).
+void tightenCharacters(std::vector<RecognizedCharacter>& characters, const QImage& grey,
+                       QPoint origin) {
+    constexpr int kInkContrast = 40;
+    const auto inked = [&](int x, int top, int bottom) {
+        int darkest = 255, lightest = 0;
+        for (int y = top; y < bottom; ++y) {
+            const int value = grey.constScanLine(y)[x];
+            darkest = std::min(darkest, value);
+            lightest = std::max(lightest, value);
+        }
+        return lightest - darkest >= kInkContrast;
+    };
+    double previousRight = -1e9;
+    for (RecognizedCharacter& character : characters) {
+        QRectF box = character.box;
+        const bool overlapped = box.left() < previousRight && previousRight < box.right();
+        if (overlapped) box.setLeft(previousRight);
+        const int top = std::clamp(qFloor(box.top()) - origin.y(), 0, grey.height());
+        const int bottom = std::clamp(qCeil(box.bottom()) - origin.y(), 0, grey.height());
+        int left = std::clamp(qFloor(box.left()) - origin.x(), 0, grey.width());
+        int right = std::clamp(qCeil(box.right()) - origin.x(), 0, grey.width());
+        if (top < bottom) {
+            if (overlapped) {
+                // Past the rest of the neighbour's ink and the gap after it, when there is one
+                // (touching letters keep the neighbour's end).
+                int x = left;
+                while (x < right && inked(x, top, bottom)) ++x;
+                if (x < right && x > left) {
+                    while (x < right && !inked(x, top, bottom)) ++x;
+                    if (x < right) left = x;
+                }
+            }
+            while (left < right && !inked(left, top, bottom)) ++left;
+            while (right > left && !inked(right - 1, top, bottom)) --right;
+        }
+        if (left < right) {
+            box.setLeft(std::max(box.left(), double(left + origin.x())));
+            if (overlapped) box.setLeft(left + origin.x());
+            box.setRight(std::min(box.right(), double(right + origin.x())));
+        }
+        character.box = box;
+        previousRight = character.box.right();
+    }
 }
 
 // The characters of the page, line by line, from the engine's symbol boxes: the line's text is
@@ -307,7 +357,11 @@ TextRecognizer::Result TesseractTextRecognizer::run(
         // Each side was rounded to whole pixels on its own.
         const double scaleX = enlarged.isNull() ? 1.0 : double(enlarged.width()) / grey.width();
         const double scaleY = enlarged.isNull() ? 1.0 : double(enlarged.height()) / grey.height();
+        const std::size_t first = text.lines.size();
         appendLines(*it, area, scaleX, scaleY, text.lines);
+        for (std::size_t i = first; i < text.lines.size(); ++i) {
+            tightenCharacters(text.lines[i].characters, grey, area.topLeft());
+        }
     }
     api->Clear();  // frees the page; the model stays loaded
     return text;

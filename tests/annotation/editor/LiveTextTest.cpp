@@ -52,6 +52,8 @@ struct LinkCase {
 const LinkCase kLinkCases[] = {
     {"PhoneKeepsPlusAndDigits", "call +44 (20) 7946-0000 today", {{LiveTextLink::Kind::phone, "tel:+442079460000"}}},
     {"FourDigitsAreNoPhone", "room 1234", {}},
+    {"CardsAmountsAndAddressesAreNoPhones", "4242 4242 4242 4242 costs $1,250.00 at 192.168.10.12", {}},
+    {"DottedPhone", "tel. 555.234.5678", {{LiveTextLink::Kind::phone, "tel:5552345678"}}},
     {"Email", "write to anna@example.org", {{LiveTextLink::Kind::email, "mailto:anna@example.org"}}},
     {"WebAddressWithoutItsFullStop", "see https://example.com/a.", {{LiveTextLink::Kind::link, "https://example.com/a"}}},
     {"WwwAddress", "www.example.com", {{LiveTextLink::Kind::link, "http://www.example.com"}}},
@@ -74,6 +76,12 @@ TEST_P(LinkTest, DetectsAndClassifies) {
 
 INSTANTIATE_TEST_SUITE_P(LiveText, LinkTest, testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LiveTextLinks, APhoneNeedsFiveDigitsAndPlusSigns) {
+    const LinkMatch match{0, 9, LinkMatch::Type::phone, {}};
+    EXPECT_FALSE(classifyLink(match, QStringLiteral("(12) 3-4")));
+    EXPECT_EQ(classifyLink(match, QStringLiteral("+(12) 3-4"))->second, "tel:+1234");
+}
 
 TEST(LiveTextLinks, OnlyWebMailAndPhoneLinksOpen) {
     for (const char* url : {"http://a.example", "https://a.example/x", "mailto:a@b.cd", "tel:+4412345"}) {
