@@ -9,7 +9,9 @@
 #include "app/PlatformServices.h"
 #include "foundation/Log.h"
 #include "library/ScreenshotHistoryStore.h"
+#include "platform/QtMainThreadPoster.h"
 #include "platform/ScreenProvider.h"
+#include "ui/widgets/EditorWindowCount.h"
 
 namespace app {
 
@@ -65,9 +67,32 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
     m_cards.setQuickLook(&m_quickLook);
     m_panel.onAnnotate = [this](const fs::path& file) { openAnnotationEditor(file); };
     m_panel.onEditVideo = [this](const fs::path& file) { openRecordingStudio(file); };
+
+    annotation::AnnotationEditorServices editorServices{context.defaults, *platform.imageCodec,
+                                                        platform::mainThreadPoster()};
+    editorServices.history = &library.history();
+    m_editors = std::make_unique<AnnotationEditorOpener>(annotation::AnnotationEditorEnvironment{
+        .modelServices = std::move(editorServices),
+        .exporter = m_export,
+        .uploader = m_uploader,
+        .workspace = *platform.workspace,
+        .pasteboard = *platform.pasteboard,
+        .showNotice = context.notices.poster(),
+        .refreshPreviewItem =
+            [this](const fs::path& file, bool addingIfMissing) {
+                m_cards.afterCapture().updateCard(file, file, addingIfMissing);
+            },
+        .openLibrary = [&library] { library.model().openLibrary(); },
+        .chooseBackdropImage = {},
+    });
+    ui::openEditorWindowCount().setPreviewStack([this] { m_cards.stack().collapse(); },
+                                                [this] { m_cards.stack().expand(); });
 }
 
-PreviewModule::~PreviewModule() = default;
+PreviewModule::~PreviewModule() {
+    m_editors.reset();
+    ui::openEditorWindowCount().setPreviewStack({}, {});
+}
 
 fs::path PreviewModule::showPreview(const fs::path& file, std::optional<std::uint32_t> displayID) {
     // A failed import is printed by the store; the coordinator then keeps the file safe.
@@ -89,10 +114,7 @@ void PreviewModule::bringBack(const library::ScreenshotHistoryItem& item) {
     m_panel.show(std::nullopt);
 }
 
-void PreviewModule::openAnnotationEditor(const fs::path& file) {
-    foundation::log::notice("The screenshot editor is not available yet; not opening " +
-                            file.string());
-}
+void PreviewModule::openAnnotationEditor(const fs::path& file) { m_editors->open(file); }
 
 void PreviewModule::openRecordingStudio(const fs::path& file) {
     const fs::path session = m_library.history().studioURL(file);

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
+#include "app/AnnotationEditorOpener.h"
 #include "app/CaptureModule.h"
 #include "library/ScreenshotExport.h"
 #include "preview/CloudUploadLink.h"
@@ -45,9 +47,10 @@ public:
     // A recent capture comes back as the top card of the stack.
     void bringBack(const library::ScreenshotHistoryItem& item);
 
-    // The openers of the editor windows, for the cards and opened files. The editor and the
-    // Studio are not built yet: these only log what they were asked to open.
+    // The openers of the editor windows, for the cards and opened files. The Studio is not
+    // built yet: its opener only logs what it was asked to open.
     void openAnnotationEditor(const std::filesystem::path& file);
+    AnnotationEditorOpener& editors() { return *m_editors; }
     void openRecordingStudio(const std::filesystem::path& file);
 
     preview::CloudUploadLink& uploader() { return m_uploader; }
@@ -67,6 +70,8 @@ private:
     preview::PreviewWindowPlacement m_placement;
     preview::QuickLookPreviewPresenter m_quickLook;
     preview::PreviewPanelPresenter m_panel;
+    // Last: its windows use everything above.
+    std::unique_ptr<AnnotationEditorOpener> m_editors;
 };
 
 }  // namespace app

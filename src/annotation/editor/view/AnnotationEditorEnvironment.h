@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "annotation/editor/AnnotationEditorServices.h"
+#include "notch/NotchNotice.h"
+
+class QWidget;
+
+namespace library {
+class ScreenshotExport;
+}
+namespace platform {
+class Pasteboard;
+class Workspace;
+}  // namespace platform
+namespace preview {
+class CloudUploadLink;
+}
+
+namespace annotation {
+
+// What the screenshot editor windows use from the rest of the program, made once by the app.
+// Everything given by reference outlives every window.
+struct AnnotationEditorEnvironment {
+    // Each window's model is made with a copy of these.
+    AnnotationEditorServices modelServices;
+    const library::ScreenshotExport& exporter;
+    preview::CloudUploadLink& uploader;
+    platform::Workspace& workspace;
+    platform::Pasteboard& pasteboard;
+    std::function<void(notch::NotchNotice)> showNotice;
+    // A preview card showing `file` takes its new picture again (and is added when missing
+    // and asked).
+    std::function<void(const std::filesystem::path& file, bool addingIfMissing)> refreshPreviewItem;
+    // Brings up the Library.
+    std::function<void()> openLibrary;
+    // Asks for a picture file for the backdrop; none when the user cancels. Nothing given: a
+    // file dialog.
+    std::function<std::optional<std::filesystem::path>(QWidget* parent)> chooseBackdropImage;
+};
+
+}  // namespace annotation

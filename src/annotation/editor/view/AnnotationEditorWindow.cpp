@@ -1,0 +1,445 @@
+#include "annotation/editor/view/AnnotationEditorWindow.h"
+
+#include <cmath>
+#include <utility>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/view/AnnotationEditorCanvas.h"
+#include "annotation/editor/view/AnnotationEditorEnvironment.h"
+#include "annotation/editor/view/AnnotationKeyCommands.h"
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorCloseGuard.h"
+#include "ui/widgets/EditorKeyMonitor.h"
+#include "ui/widgets/EditorShortcutsSheet.h"
+#include "ui/widgets/EditorWindowCount.h"
+
+namespace annotation {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> imageSizeDetail(double width, double height) {
+    if (width == 0 && height == 0) return std::nullopt;
+    const auto whole = [](double v) -> long long {
+        if (!std::isfinite(v) || std::fabs(v) > 1e15) return 0;
+        return static_cast<long long>(std::trunc(v));
+    };
+    return std::to_string(whole(width)) + " \u00D7 " + std::to_string(whole(height));
+}
+
+std::string editorWindowTitle(const std::optional<fs::path>& sourceURL) {
+    if (!sourceURL) return "Screenshot";
+    return sourceURL->stem().string();
+}
+
+// The key-command layer of an editor window: Still-mode keys through the pure key table.
+class AnnotationKeyCommandLayer : public ui::EditorKeyLayer {
+public:
+    AnnotationKeyCommandLayer(QWidget& view, AnnotationKeyCommandCallbacks callbacks)
+        : EditorKeyLayer(view, Order::commands), m_callbacks(std::move(callbacks)) {}
+
+    bool offer(const QKeyEvent& event, QWidget* receiver) override {
+        AnnotationKeyCommandCallbacks callbacks = m_callbacks;
+        QWidget* host = view();
+        callbacks.isKeyWindow = [host, receiver] { return ui::EditorKeyMonitor::isMeantFor(host, receiver); };
+        callbacks.isEditingText = [] { return ui::isTextInput(QApplication::focusWidget()); };
+        return handleEditorKeyDown(ui::EditorKeyPress::from(event), callbacks);
+    }
+
+private:
+    AnnotationKeyCommandCallbacks m_callbacks;
+};
+
+namespace {
+
+QIcon symbolIcon(const char* name, const QWidget* context, double size = 15) {
+    const QColor color = ui::tokens::textPrimary.resolve(context);
+    const double dpr = context ? context->devicePixelRatioF() : 1.0;
+    const int side = static_cast<int>(std::ceil(size));
+    return QIcon(ui::symbolPixmap(name, QSize(side, side), color, dpr));
+}
+
+}  // namespace
+
+AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& environment,
+                                               std::optional<fs::path> url, QWidget* parent)
+    : QMainWindow(parent),
+      m_environment(environment),
+      m_model(std::make_unique<AnnotationEditorModel>(environment.modelServices)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName("annotationEditorWindow");
+    resize(1180, 780);
+    m_commands = new AnnotationEditorCommands(*m_model, m_environment, this);
+    m_closeGuard = new ui::EditorCloseGuard(this);
+
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_canvas = new AnnotationEditorCanvas(*m_model, content);
+    m_canvas->onEditorAction = [this] { clearFocusedField(); };
+    layout->addWidget(m_canvas, 1);
+    m_error = new QLabel(content);
+    m_error->setObjectName("editorError");
+    m_error->setContentsMargins(16, 8, 16, 8);
+    m_error->hide();
+    layout->addWidget(m_error);
+    setCentralWidget(content);
+
+    buildToolbar();
+    applyPalette();
+
+    m_windowKeys = new ui::EditorKeyMonitor(*content, [this](const ui::EditorKeyPress& key) {
+        return handleWindowKey(key, {
+                                        .showShortcuts = [this] { showShortcuts(); },
+                                        .canSwitchMode = [this] { return canSwitchMode(); },
+                                        .switchMode =
+                                            [this] {
+                                                setMode(m_mode == ScreenshotEditorMode::still
+                                                            ? ScreenshotEditorMode::motion
+                                                            : ScreenshotEditorMode::still);
+                                            },
+                                        .isMotion = [this] { return m_mode == ScreenshotEditorMode::motion; },
+                                    });
+    });
+    AnnotationEditorModel& model = *m_model;
+    AnnotationEditorCommands& commands = *m_commands;
+    m_commandKeys = new AnnotationKeyCommandLayer(
+        *content,
+        {
+            .isEnabled = [&model] { return !model.isCommitting(); },
+            .isSuspended = [this] { return m_mode == ScreenshotEditorMode::motion; },
+            .isCropping = [&model] { return model.isCropping(); },
+            .isReadingText = [] { return false; },
+            .onDelete = [&model] { model.deleteSelection(); },
+            .onSave = [this] { clearFocusedField(); m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::save); },
+            .onCopy = [this] { clearFocusedField(); m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::copy); },
+            .onLink = [this] { clearFocusedField(); m_commands->requestLink(); },
+            .onUndo = [&commands] { commands.undoEdit(); },
+            .onRedo = [&commands] { commands.redoEdit(); },
+            .onSelectAll =
+                [&model] {
+                    if (model.selectedTool() != AnnotationTool::select) model.selectTool(AnnotationTool::select);
+                    model.engine().selectAll();
+                },
+            .onSelectTool = [&model](AnnotationTool tool) { model.selectTool(tool); },
+            .onZoomIn = [&model] { model.zoomIn(); },
+            .onZoomOut = [&model] { model.zoomOut(); },
+            .onFitCanvas = [&model] { model.zoomToFit(); },
+            .onActualSize = [&model] { model.setZoomPercent(100); },
+            .onToggleCrop =
+                [&model] {
+                    if (model.isCropping())
+                        model.cancelCrop();
+                    else
+                        model.beginCrop();
+                },
+            .onApplyCrop = [&model] { model.applyCrop(); },
+            .onCancelCrop = [&model] { model.cancelCrop(); },
+        });
+
+    connect(m_model.get(), &AnnotationEditorModel::propertyChanged, this,
+            [this](EditorProperty property) { onModelChanged(static_cast<int>(property)); });
+    connect(m_commands, &AnnotationEditorCommands::stateChanged, this, &AnnotationEditorWindow::refreshChrome);
+
+    m_commands->configureCloseGuard(*m_closeGuard);
+    m_closeGuard->attach(this);
+    setUrl(std::move(url));
+    refreshChrome();
+    m_closeGuard->refreshDocumentEdited();
+}
+
+AnnotationEditorWindow::~AnnotationEditorWindow() {
+    disappear();
+    m_closeGuard->detach();
+    // The canvas and the key layers use the model: they go before it does.
+    delete takeCentralWidget();
+    delete m_commands;
+}
+
+void AnnotationEditorWindow::buildToolbar() {
+    auto* bar = new QToolBar(this);
+    bar->setObjectName("editorToolbar");
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(15, 15));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, bar);
+
+    const auto addButton = [&](const QString& name, const QString& text, const char* symbol,
+                               const QString& help, auto action) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(name);
+        button->setText(text);
+        if (symbol) button->setIcon(symbolIcon(symbol, this));
+        button->setToolTip(help);
+        button->setAccessibleName(text);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        connect(button, &QToolButton::clicked, this, action);
+        bar->addWidget(button);
+        return button;
+    };
+
+    QToolButton* library = addButton("library", QString(), "square.grid.2x2", tr("Library"), [this] {
+        if (m_environment.openLibrary) m_environment.openLibrary();
+    });
+    library->setFixedSize(26, 26);
+    library->setAccessibleName(tr("Library"));
+
+    auto* leading = new QWidget(bar);
+    leading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(leading);
+
+    auto* principal = new QWidget(bar);
+    auto* row = new QHBoxLayout(principal);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    m_title = new ui::EditorWindowTitle(principal);
+    row->addWidget(m_title);
+    auto* rule = new QWidget(principal);
+    rule->setObjectName("titleRule");
+    rule->setFixedSize(1, 18);
+    row->addWidget(rule);
+    m_modeSwitch = new ui::EditorModeSwitch(
+        {{.id = "still", .title = "Still", .symbol = "photo"},
+         {.id = "motion", .title = "Motion", .symbol = "film", .badge = "Beta", .isEnabled = false}},
+        principal);
+    m_modeSwitch->setToolTip(tr("Still: the screenshot. Motion: the screenshot as a video.  Ctrl+Shift+M"));
+    m_modeSwitch->setSelection("still");
+    m_modeSwitch->onSelect = [this](const std::string& id) {
+        setMode(id == "motion" ? ScreenshotEditorMode::motion : ScreenshotEditorMode::still);
+    };
+    row->addWidget(m_modeSwitch);
+    bar->addWidget(principal);
+
+    auto* trailing = new QWidget(bar);
+    trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(trailing);
+
+    addButton("undo", tr("Undo"), "arrow.uturn.backward", tr("Undo  Ctrl+Z"), [this] { m_commands->undoEdit(); })
+        ->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    addButton("redo", tr("Redo"), "arrow.uturn.forward", tr("Redo  Ctrl+Shift+Z"), [this] { m_commands->redoEdit(); })
+        ->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    addButton("save", tr("Save"), "square.and.arrow.down", tr("Save to your folder  Ctrl+S"), [this] {
+        clearFocusedField();
+        m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::save);
+    });
+    if (m_commands->canUpload()) {
+        addButton("link", tr("Link"), "link", tr("Upload and copy a link  Ctrl+Shift+L"), [this] {
+            clearFocusedField();
+            m_commands->requestLink();
+        });
+    }
+    QToolButton* copy = addButton("copy", tr("Copy"), "doc.on.doc", tr("Copy the finished image  Ctrl+C"), [this] {
+        clearFocusedField();
+        m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::copy);
+    });
+    copy->setProperty("prominent", true);
+}
+
+void AnnotationEditorWindow::applyPalette() {
+    const QColor fill = ui::tokens::canvasBackground.resolve(this);
+    const QColor text = ui::tokens::textPrimary.resolve(this);
+    const QColor secondary = ui::tokens::textSecondary.resolve(this);
+    const QColor accent = ui::tokens::accent.resolve(this);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, fill);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, fill);
+    setPalette(palette);
+    QColor hover = text;
+    hover.setAlphaF(0.08);
+    QColor rule = text;
+    rule.setAlphaF(0.12);
+    setStyleSheet(QStringLiteral(
+                      "QToolBar#editorToolbar { background: %1; border: none; padding: 6px 10px; spacing: 6px; }"
+                      "QToolBar#editorToolbar QToolButton { color: %2; border: none; border-radius: 6px; padding: 4px 8px; font-size: 13px; }"
+                      "QToolBar#editorToolbar QToolButton:hover { background: %3; }"
+                      "QToolBar#editorToolbar QToolButton:disabled { color: %4; }"
+                      "QToolBar#editorToolbar QToolButton[prominent=\"true\"] { background: %5; color: white; font-weight: 600; padding: 4px 12px; }"
+                      "QToolBar#editorToolbar QToolButton[prominent=\"true\"]:disabled { background: %6; }"
+                      "QWidget#titleRule { background: %7; }"
+                      "QLabel#editorError { color: %8; background: %1; }")
+                      .arg(fill.name(), text.name(), hover.name(QColor::HexArgb), secondary.name(),
+                           accent.name(), QColor(accent.red(), accent.green(), accent.blue(), 110).name(QColor::HexArgb),
+                           rule.name(QColor::HexArgb), ui::tokens::danger.resolve(this).name()));
+    if (auto* libraryButton = button("library"))
+        libraryButton->setIcon(ui::symbolPixmap("square.grid.2x2", QSize(13, 13), secondary, devicePixelRatioF()));
+    for (const char* name : {"undo", "redo", "save", "link"}) {
+        static const std::map<std::string, const char*> kSymbols{{"undo", "arrow.uturn.backward"},
+                                                                {"redo", "arrow.uturn.forward"},
+                                                                {"save", "square.and.arrow.down"},
+                                                                {"link", "link"}};
+        if (auto* b = button(name)) b->setIcon(symbolIcon(kSymbols.at(name), this));
+    }
+    if (auto* copy = button("copy"))
+        copy->setIcon(QIcon(ui::symbolPixmap("doc.on.doc", QSize(15, 15), Qt::white, devicePixelRatioF())));
+}
+
+QToolButton* AnnotationEditorWindow::button(const QString& name) const {
+    return findChild<QToolButton*>(name);
+}
+
+QString AnnotationEditorWindow::windowTitleText() const {
+    return QString::fromStdString(editorWindowTitle(m_model->sourceURL()));
+}
+
+std::optional<std::string> AnnotationEditorWindow::detailText() const {
+    return imageSizeDetail(m_model->imageSize().width(), m_model->imageSize().height());
+}
+
+void AnnotationEditorWindow::setUrl(std::optional<fs::path> url) {
+    m_url = std::move(url);
+    m_registration.update(m_url);
+    clearFocusedField();
+    if (!m_url) {
+        m_model->cancelSmartRedaction();
+        close();
+        return;
+    }
+    m_model->load(*m_url);
+    refreshChrome();
+}
+
+bool AnnotationEditorWindow::canSwitchMode() const {
+    return !m_model->previewImage().isNull() && !m_model->isCropping() && !m_model->isCommitting();
+}
+
+void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
+    clearFocusedField();
+    // Motion arrives later: the window stays in Still until it does.
+    if (mode == m_mode || mode == ScreenshotEditorMode::motion) return;
+    m_mode = mode;
+    m_modeSwitch->setSelection("still");
+}
+
+void AnnotationEditorWindow::showShortcuts() {
+    if (m_sheet) return;
+    m_sheet = new ui::EditorShortcutsSheet("Editor Shortcuts", editorShortcutGroups(), this);
+    m_sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet->open();
+}
+
+void AnnotationEditorWindow::chooseBackdropImage() {
+    clearFocusedField();
+    std::optional<fs::path> chosen;
+    if (m_environment.chooseBackdropImage) {
+        chosen = m_environment.chooseBackdropImage(this);
+    } else {
+        const QString file = QFileDialog::getOpenFileName(
+            this, tr("Choose a Backdrop Image"), QString(),
+            tr("Images (*.png *.jpg *.jpeg *.heic *.gif *.bmp *.tif *.tiff *.webp)"));
+        if (!file.isEmpty()) chosen = fs::path(file.toStdString());
+    }
+    if (!chosen) return;
+    AnnotationBackgroundSettings settings = m_model->backgroundSettings();
+    settings.customWallpaper = AnnotationCustomWallpaper{*chosen};
+    m_model->setBackgroundSettings(settings);
+    settings.style = AnnotationBackgroundStyle::customWallpaper(AnnotationCustomWallpaper{*chosen});
+    m_model->setBackgroundSettings(settings);
+}
+
+void AnnotationEditorWindow::clearFocusedField() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->window() == this && ui::isTextInput(focused)) focused->clearFocus();
+}
+
+void AnnotationEditorWindow::onModelChanged(int raw) {
+    switch (static_cast<EditorProperty>(raw)) {
+    case EditorProperty::revision:
+        refreshEdited();
+        m_commands->clearLinkCopied();
+        break;
+    case EditorProperty::backgroundSettings:
+        refreshEdited();
+        m_commands->clearLinkCopied();
+        break;
+    case EditorProperty::baseImageURL:
+    case EditorProperty::savedSnapshot:
+        refreshEdited();
+        refreshChrome();
+        break;
+    case EditorProperty::sourceURL:
+    case EditorProperty::imageSize:
+    case EditorProperty::previewImage:
+    case EditorProperty::isCropping:
+    case EditorProperty::isCommitting:
+    case EditorProperty::errorMessage:
+    case EditorProperty::cropUndoStack:
+        refreshChrome();
+        break;
+    default: break;
+    }
+}
+
+void AnnotationEditorWindow::refreshEdited() { m_closeGuard->refreshDocumentEdited(); }
+
+void AnnotationEditorWindow::refreshChrome() {
+    const QString title = windowTitleText();
+    setWindowTitle(title + QStringLiteral("[*]"));
+    m_title->setTitle(title.toStdString(), detailText());
+    const bool busy = m_commands->isBusy();
+    const bool cropping = m_model->isCropping();
+    for (const char* name : {"undo", "redo", "save", "link", "copy"}) {
+        if (auto* b = button(name)) b->setEnabled(!busy && !cropping);
+    }
+    if (auto* link = button("link"))
+        link->setText(m_commands->isUploading() ? tr("Uploading\u2026")
+                      : m_commands->didCopyLink() ? tr("Link copied")
+                                                  : tr("Link"));
+    if (auto* copy = button("copy")) copy->setText(m_commands->isSaving() ? QStringLiteral("\u2026") : tr("Copy"));
+    m_modeSwitch->setEnabled(canSwitchMode());
+    m_canvas->setEnabled(!m_model->isCommitting());
+    const auto& error = m_model->errorMessage();
+    m_error->setVisible(error.has_value());
+    if (error) m_error->setText(QStringLiteral("\u26A0  ") + QString::fromStdString(*error));
+}
+
+void AnnotationEditorWindow::appear() {
+    if (m_onScreen) return;
+    m_onScreen = true;
+    ui::openEditorWindowCount().windowAppeared();
+    raise();
+    activateWindow();
+}
+
+void AnnotationEditorWindow::disappear() {
+    if (!m_onScreen) return;
+    m_onScreen = false;
+    m_closeGuard->detach();
+    m_model->reset();
+    m_registration.update(std::nullopt);
+    ui::openEditorWindowCount().windowDisappeared();
+}
+
+void AnnotationEditorWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    appear();
+}
+
+void AnnotationEditorWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) disappear();
+}
+
+void AnnotationEditorWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::DynamicPropertyChange) applyPalette();
+}
+
+}  // namespace annotation

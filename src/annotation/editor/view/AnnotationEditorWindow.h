@@ -1,0 +1,105 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "annotation/editor/view/AnnotationEditorCommands.h"
+#include "library/CaptureLibraryEditorRegistration.h"
+#include "ui/widgets/EditorShortcutsSheet.h"
+
+class QLabel;
+class QToolButton;
+
+namespace ui {
+class EditorCloseGuard;
+class EditorKeyMonitor;
+class EditorModeSwitch;
+class EditorWindowTitle;
+}  // namespace ui
+
+namespace annotation {
+
+class AnnotationEditorCanvas;
+class AnnotationEditorModel;
+class AnnotationKeyCommandLayer;
+struct AnnotationEditorEnvironment;
+
+enum class ScreenshotEditorMode { still, motion };
+
+// "800 × 600" for a picture size (fractions dropped); nothing for 0 × 0.
+std::optional<std::string> imageSizeDetail(double width, double height);
+// The stem of the edited file; "Screenshot" without one.
+std::string editorWindowTitle(const std::optional<std::filesystem::path>& sourceURL);
+
+// One screenshot in its own window: the toolbar (Library, title with size and mode switch,
+// Undo, Redo, Save, Link when an endpoint is set, Copy), the canvas, the edited mark, the close
+// guard, the two keyboard layers and the shortcuts sheet. While on screen it counts among the
+// open editor windows (the preview cards fold away) and tells the Library its file is open.
+// Closing it resets the model. Main thread only.
+class AnnotationEditorWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    AnnotationEditorWindow(AnnotationEditorEnvironment& environment,
+                           std::optional<std::filesystem::path> url, QWidget* parent = nullptr);
+    ~AnnotationEditorWindow() override;
+
+    // Loads another file; none closes the window.
+    void setUrl(std::optional<std::filesystem::path> url);
+    const std::optional<std::filesystem::path>& url() const { return m_url; }
+
+    AnnotationEditorModel& model() { return *m_model; }
+    AnnotationEditorCommands& commands() { return *m_commands; }
+    ui::EditorCloseGuard& closeGuard() { return *m_closeGuard; }
+    AnnotationEditorCanvas& canvas() { return *m_canvas; }
+    ScreenshotEditorMode mode() const { return m_mode; }
+    bool canSwitchMode() const;
+    void setMode(ScreenshotEditorMode mode);
+    // Shows the shortcuts sheet (window-modal); the one up, if any.
+    void showShortcuts();
+    ui::EditorShortcutsSheet* shortcutsSheet() const { return m_sheet; }
+    // Asks for a picture and makes it the backdrop.
+    void chooseBackdropImage();
+
+    QString windowTitleText() const;
+    std::optional<std::string> detailText() const;
+    QToolButton* button(const QString& name) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildToolbar();
+    void applyPalette();
+    void onModelChanged(int property);
+    void refreshChrome();
+    void refreshEdited();
+    void appear();
+    void disappear();
+    void clearFocusedField();
+
+    AnnotationEditorEnvironment& m_environment;
+    std::optional<std::filesystem::path> m_url;
+    std::unique_ptr<AnnotationEditorModel> m_model;
+    AnnotationEditorCommands* m_commands = nullptr;
+    ui::EditorCloseGuard* m_closeGuard = nullptr;
+    AnnotationEditorCanvas* m_canvas = nullptr;
+    QLabel* m_error = nullptr;
+    ui::EditorWindowTitle* m_title = nullptr;
+    ui::EditorModeSwitch* m_modeSwitch = nullptr;
+    ui::EditorKeyMonitor* m_windowKeys = nullptr;
+    AnnotationKeyCommandLayer* m_commandKeys = nullptr;
+    QPointer<ui::EditorShortcutsSheet> m_sheet;
+    library::CaptureLibraryEditorRegistration m_registration;
+    ScreenshotEditorMode m_mode = ScreenshotEditorMode::still;
+    bool m_onScreen = false;
+};
+
+}  // namespace annotation

@@ -1,0 +1,40 @@
+#include "app/AnnotationEditorOpener.h"
+
+#include <utility>
+
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string keyFor(const fs::path& file) { return file.lexically_normal().string(); }
+}  // namespace
+
+AnnotationEditorOpener::AnnotationEditorOpener(annotation::AnnotationEditorEnvironment environment)
+    : m_environment(std::move(environment)) {}
+
+AnnotationEditorOpener::~AnnotationEditorOpener() {
+    // Windows still open at exit go with the program; they must not outlive the environment.
+    for (auto& [file, window] : m_windows) delete window.data();
+}
+
+annotation::AnnotationEditorWindow* AnnotationEditorOpener::window(const fs::path& file) const {
+    const auto found = m_windows.find(keyFor(file));
+    return found == m_windows.end() ? nullptr : found->second.data();
+}
+
+annotation::AnnotationEditorWindow* AnnotationEditorOpener::open(const fs::path& file) {
+    if (auto* shown = window(file)) {
+        shown->raise();
+        shown->activateWindow();
+        return shown;
+    }
+    std::erase_if(m_windows, [](const auto& entry) { return entry.second.isNull(); });
+    auto* editor = new annotation::AnnotationEditorWindow(m_environment, file);
+    m_windows[keyFor(file)] = editor;
+    editor->show();
+    return editor;
+}
+
+}  // namespace app

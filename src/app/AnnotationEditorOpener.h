@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <QPointer>
+
+#include "annotation/editor/view/AnnotationEditorEnvironment.h"
+#include "annotation/editor/view/AnnotationEditorWindow.h"
+
+namespace app {
+
+// Opens screenshots in editor windows: one window per file (a file already open comes to the
+// front). Main thread only.
+class AnnotationEditorOpener {
+public:
+    explicit AnnotationEditorOpener(annotation::AnnotationEditorEnvironment environment);
+    ~AnnotationEditorOpener();
+
+    annotation::AnnotationEditorWindow* open(const std::filesystem::path& file);
+    // The window showing `file`, if any.
+    annotation::AnnotationEditorWindow* window(const std::filesystem::path& file) const;
+
+private:
+    annotation::AnnotationEditorEnvironment m_environment;
+    std::map<std::string, QPointer<annotation::AnnotationEditorWindow>> m_windows;
+};
+
+}  // namespace app

@@ -1,0 +1,332 @@
+#include "ui/widgets/EditorChrome.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorKitLogic.h"
+
+namespace ui {
+
+namespace {
+
+bool g_reduceMotion = false;
+
+bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance::dark; }
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
+
+// A blurred-looking shadow under `shape`: layered translucent strokes, cheap and good enough
+// for chrome this small.
+void paintSoftShadow(QPainter& p, const QPainterPath& shape, double radius, QPointF offset, QColor color) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(radius / 2)));
+    p.save();
+    p.translate(offset);
+    for (int i = steps; i >= 1; --i) {
+        const double width = radius * i / steps;
+        QColor c = color;
+        c.setAlphaF(color.alphaF() / (steps * 1.5));
+        p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(shape);
+    }
+    p.fillPath(shape, color);
+    p.restore();
+}
+
+}  // namespace
+
+bool editorReduceMotion() { return g_reduceMotion; }
+void setEditorReduceMotion(bool reduce) { g_reduceMotion = reduce; }
+
+// --- press feedback ------------------------------------------------------------------------
+
+EditorPressFeedback::EditorPressFeedback(double pressedScale, QWidget* owner)
+    : QObject(owner), m_pressedScale(pressedScale) {
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_scale = value.toDouble();
+        emit changed();
+    });
+}
+
+void EditorPressFeedback::setPressed(bool pressed) {
+    if (pressed == m_pressed) return;
+    m_pressed = pressed;
+    const double target = editorPressScale(m_pressedScale, pressed, editorReduceMotion());
+    m_animation.stop();
+    if (editorReduceMotion()) {
+        m_scale = target;
+        emit changed();
+        return;
+    }
+    m_animation.setStartValue(m_scale);
+    m_animation.setEndValue(target);
+    m_animation.setDuration(pressed ? 60 : 320);
+    m_animation.setEasingCurve(pressed ? QEasingCurve::OutQuad : QEasingCurve::OutBack);
+    m_animation.start();
+    emit changed();
+}
+
+double EditorPressFeedback::opacity() const { return m_pressed ? kEditorPressedOpacity : 1.0; }
+
+// --- surface -------------------------------------------------------------------------------
+
+void paintEditorSurface(QPainter& p, const QPainterPath& shape, double shadowRadius, const QWidget* context) {
+    const bool dark = isDark(context);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    paintSoftShadow(p, shape, editorSurfaceShadowRadius(shadowRadius), {0, 4},
+                    QColor(0, 0, 0, static_cast<int>((dark ? 0.32 : 0.07) * 255)));
+    paintSoftShadow(p, shape, 1, {0, 0.5}, QColor(0, 0, 0, static_cast<int>((dark ? 0.3 : 0.08) * 255)));
+    p.fillPath(shape, dark ? tokens::controlFill.resolve(Appearance::dark)
+                           : tokens::surfaceMuted.resolve(Appearance::light));
+    p.setPen(QPen(tokens::hairline.resolve(context), 0.5));
+    p.drawPath(shape);
+    if (dark) {
+        const QRectF bounds = shape.boundingRect();
+        QLinearGradient highlight(bounds.topLeft(), QPointF(bounds.left(), bounds.center().y()));
+        highlight.setColorAt(0, QColor(255, 255, 255, static_cast<int>(0.07 * 255)));
+        highlight.setColorAt(1, QColor(255, 255, 255, 0));
+        p.setPen(QPen(QBrush(highlight), 0.5));
+        p.drawPath(shape);
+    }
+    p.restore();
+}
+
+// --- window title --------------------------------------------------------------------------
+
+EditorWindowTitle::EditorWindowTitle(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void EditorWindowTitle::setTitle(std::string title, std::optional<std::string> detail) {
+    if (title == m_title && detail == m_detail) return;
+    m_title = std::move(title);
+    m_detail = std::move(detail);
+    setAccessibleName(QString::fromStdString(m_title + (m_detail ? ", " + *m_detail : "")));
+    updateGeometry();
+    update();
+}
+
+QSize EditorWindowTitle::sizeHint() const {
+    const QFontMetrics title(interfaceFont(13, QFont::Medium));
+    const QFontMetrics detail(interfaceFont(12, QFont::Normal));
+    int width = title.horizontalAdvance(QString::fromStdString(m_title));
+    if (m_detail) width += 7 + detail.horizontalAdvance(QString::fromStdString(*m_detail));
+    return {width + 2, std::max(title.height(), detail.height())};
+}
+
+void EditorWindowTitle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QFont titleFont = interfaceFont(13, QFont::Medium);
+    const QFont detailFont = interfaceFont(12, QFont::Normal);
+    const QString detail = m_detail ? QString::fromStdString(*m_detail) : QString();
+    const int detailWidth = m_detail ? QFontMetrics(detailFont).horizontalAdvance(detail) : 0;
+    const int titleRoom = std::max(0, width() - (m_detail ? detailWidth + 7 : 0));
+    const QString title = QFontMetrics(titleFont).elidedText(QString::fromStdString(m_title), Qt::ElideMiddle, titleRoom);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+    p.setFont(titleFont);
+    p.setPen(tokens::textPrimary.resolve(this));
+    p.drawText(QRect(0, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+    if (m_detail) {
+        p.setFont(detailFont);
+        p.setPen(tokens::textTertiary.resolve(this));
+        p.drawText(QRect(titleWidth + 7, 0, detailWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, detail);
+    }
+}
+
+// --- mode switch ---------------------------------------------------------------------------
+
+namespace {
+constexpr double kSegmentHeight = 24;
+constexpr double kSwitchPadding = 2;
+constexpr double kSegmentSpacing = 2;
+}  // namespace
+
+EditorModeSwitch::EditorModeSwitch(std::vector<Option> options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_press(0.96, this) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_thumb, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_thumbX = v.toDouble();
+        update();
+    });
+}
+
+double EditorModeSwitch::segmentWidth(std::size_t index) const {
+    const Option& option = m_options[index];
+    double width = 12 + 14 + 5 + QFontMetrics(interfaceFont(12, QFont::DemiBold)).horizontalAdvance(QString::fromStdString(option.title)) + 12;
+    if (option.badge) {
+        width += 5 + 8 + QFontMetrics(interfaceFont(9, QFont::Bold)).horizontalAdvance(QString::fromStdString(*option.badge).toUpper());
+    }
+    return std::ceil(width);
+}
+
+QRectF EditorModeSwitch::segmentRect(std::size_t index) const {
+    double x = kSwitchPadding;
+    for (std::size_t i = 0; i < index && i < m_options.size(); ++i) x += segmentWidth(i) + kSegmentSpacing;
+    return {x, kSwitchPadding, index < m_options.size() ? segmentWidth(index) : 0, kSegmentHeight};
+}
+
+QSize EditorModeSwitch::sizeHint() const {
+    if (m_options.empty()) return {static_cast<int>(2 * kSwitchPadding), static_cast<int>(kSegmentHeight + 2 * kSwitchPadding)};
+    const QRectF last = segmentRect(m_options.size() - 1);
+    return {static_cast<int>(std::ceil(last.right() + kSwitchPadding)), static_cast<int>(kSegmentHeight + 2 * kSwitchPadding)};
+}
+
+void EditorModeSwitch::setSelection(const std::string& id) {
+    if (id == m_selection) return;
+    const auto index = std::find_if(m_options.begin(), m_options.end(), [&](const Option& o) { return o.id == id; });
+    const double target = index == m_options.end() ? -1 : segmentRect(static_cast<std::size_t>(index - m_options.begin())).x();
+    const bool slide = !m_selection.empty() && m_thumbX >= 0 && target >= 0 && !editorReduceMotion();
+    m_selection = id;
+    m_thumb.stop();
+    if (slide) {
+        m_thumb.setStartValue(m_thumbX);
+        m_thumb.setEndValue(target);
+        m_thumb.setDuration(300);
+        m_thumb.setEasingCurve(QEasingCurve::OutBack);
+        m_thumb.start();
+    } else {
+        m_thumbX = target;
+    }
+    update();
+}
+
+std::optional<std::size_t> EditorModeSwitch::segmentAt(QPointF point) const {
+    for (std::size_t i = 0; i < m_options.size(); ++i)
+        if (m_options[i].isEnabled && segmentRect(i).contains(point)) return i;
+    return std::nullopt;
+}
+
+void EditorModeSwitch::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    m_pressedSegment = segmentAt(event->position());
+    if (m_pressedSegment) m_press.setPressed(true);
+}
+
+void EditorModeSwitch::mouseReleaseEvent(QMouseEvent* event) {
+    const auto pressed = m_pressedSegment;
+    m_pressedSegment.reset();
+    m_press.setPressed(false);
+    if (pressed && segmentAt(event->position()) == pressed && onSelect) onSelect(m_options[*pressed].id);
+}
+
+void EditorModeSwitch::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) update();
+    QWidget::changeEvent(event);
+}
+
+void EditorModeSwitch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = isDark(this);
+    if (!isEnabled()) p.setOpacity(0.5);
+    const QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+    QPainterPath capsule;
+    capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+    p.fillPath(capsule, dark ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 15));
+    const QColor primary = tokens::textPrimary.resolve(this);
+    p.setPen(QPen(withAlpha(primary, dark ? 0.06 : 0.04), 0.5));
+    p.drawPath(capsule);
+
+    const QColor secondary = tokens::textSecondary.resolve(this);
+    const QColor accent = tokens::accent.resolve(this);
+    for (std::size_t i = 0; i < m_options.size(); ++i) {
+        const Option& option = m_options[i];
+        const bool selected = option.id == m_selection;
+        QRectF segment = segmentRect(i);
+        p.save();
+        if (!option.isEnabled) p.setOpacity(p.opacity() * 0.5);
+        if (m_pressedSegment == i) {
+            p.translate(segment.center());
+            p.scale(m_press.scale(), m_press.scale());
+            p.translate(-segment.center());
+            p.setOpacity(p.opacity() * m_press.opacity());
+        }
+        if (selected && m_thumbX >= 0) {
+            QRectF thumb(m_thumbX, segment.y(), segment.width(), segment.height());
+            QPainterPath thumbPath;
+            thumbPath.addRoundedRect(thumb, thumb.height() / 2, thumb.height() / 2);
+            paintSoftShadow(p, thumbPath, 1.5, {0, 0.5}, QColor(0, 0, 0, static_cast<int>((dark ? 0.3 : 0.12) * 255)));
+            p.fillPath(thumbPath, dark ? QColor(255, 255, 255, 41) : QColor(Qt::white));
+        }
+        const QColor ink = selected ? primary : secondary;
+        double x = segment.x() + 12;
+        paintSymbol(p, option.symbol, QRectF(x, segment.center().y() - 7, 14, 14), ink,
+                    kSymbolSemibold);
+        x += 14 + 5;
+        const QFont titleFont = interfaceFont(12, selected ? QFont::DemiBold : QFont::Medium);
+        p.setFont(titleFont);
+        p.setPen(ink);
+        const QString title = QString::fromStdString(option.title);
+        const double titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+        p.drawText(QRectF(x, segment.y(), titleWidth + 2, segment.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+        x += titleWidth + 5;
+        if (option.badge) {
+            const QFont badgeFont = interfaceFont(9, QFont::Bold);
+            const QString badge = QString::fromStdString(*option.badge).toUpper();
+            const double badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(badge) + 8;
+            QRectF plate(x, segment.center().y() - 7, badgeWidth, 14);
+            QPainterPath platePath;
+            platePath.addRoundedRect(plate, 7, 7);
+            p.fillPath(platePath, withAlpha(accent, 0.14));
+            p.setFont(badgeFont);
+            p.setPen(accent);
+            p.drawText(plate, Qt::AlignCenter, badge);
+        }
+        p.restore();
+    }
+}
+
+// --- progress ring -------------------------------------------------------------------------
+
+EditorProgressRing::EditorProgressRing(double size, double lineWidth, QWidget* parent)
+    : QWidget(parent), m_lineWidth(lineWidth) {
+    // The stroke is centred on the circle inscribed in `size`, so half of it lies outside.
+    const int side = static_cast<int>(std::ceil(size + lineWidth));
+    setFixedSize(side, side);
+    m_size = size;
+    m_shown = progressRingFraction(0);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_shown = v.toDouble();
+        update();
+    });
+}
+
+void EditorProgressRing::setProgress(double progress) {
+    if (progress == m_progress) return;
+    m_progress = progress;
+    m_animation.stop();
+    m_animation.setStartValue(m_shown);
+    m_animation.setEndValue(progressRingFraction(progress));
+    m_animation.setDuration(150);
+    m_animation.setEasingCurve(QEasingCurve::OutQuad);
+    m_animation.start();
+}
+
+double EditorProgressRing::shownFraction() const { return m_shown; }
+
+void EditorProgressRing::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(QPointF(width() - m_size, height() - m_size) / 2, QSizeF(m_size, m_size));
+    const QColor primary = tokens::textPrimary.resolve(this);
+    p.setPen(QPen(withAlpha(primary, 0.15), m_lineWidth, Qt::SolidLine, Qt::FlatCap));
+    p.drawEllipse(circle);
+    p.setPen(QPen(tokens::accent.resolve(this), m_lineWidth, Qt::SolidLine, Qt::RoundCap));
+    // Qt angles run counter-clockwise in sixteenths of a degree; start at the top, go clockwise.
+    p.drawArc(circle, 90 * 16, -static_cast<int>(std::lround(m_shown * 360 * 16)));
+}
+
+}  // namespace ui

@@ -1,0 +1,120 @@
+#include "ui/widgets/EditorCloseGuard.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace ui {
+
+EditorCloseGuard::EditorCloseGuard(QObject* parent) : QObject(parent) { resetHooks(); }
+
+EditorCloseGuard::~EditorCloseGuard() { release(); }
+
+void EditorCloseGuard::resetHooks() {
+    hasUnsavedChanges = [] { return false; };
+    canClose = [] { return true; };
+    offersDelete = [] { return false; };
+    projectName = [] { return std::string(); };
+    onDecision = [](Decision, std::function<void()> proceed) { proceed(); };
+}
+
+void EditorCloseGuard::release() {
+    if (m_window) m_window->removeEventFilter(this);
+    m_window = nullptr;
+    if (m_alert) m_alert->deleteLater();
+    m_alert = nullptr;
+}
+
+void EditorCloseGuard::attach(QWidget* window) {
+    if (!window) {
+        detach();
+        return;
+    }
+    if (window == m_window) return;
+    release();
+    m_isPrompting = false;
+    m_isCloseApproved = false;
+    m_window = window;
+    window->installEventFilter(this);
+}
+
+void EditorCloseGuard::detach() {
+    release();
+    resetHooks();
+    m_isPrompting = false;
+    m_isCloseApproved = false;
+}
+
+void EditorCloseGuard::refreshDocumentEdited() {
+    if (!m_window) return;
+    m_window->setWindowModified(hasUnsavedChanges && hasUnsavedChanges());
+}
+
+std::string EditorCloseGuard::alertTitle(const std::string& projectName) {
+    return "Keep your edits to \u201C" + projectName + "\u201D?";
+}
+
+std::string EditorCloseGuard::alertDetail(bool offersDelete) {
+    return offersDelete
+               ? "The recording stays in your Library either way - only the edits you made here would go."
+               : "Your edits since the last save would go. The recording stays in your Library either way.";
+}
+
+bool EditorCloseGuard::shouldClose() {
+    if (canClose && !canClose()) return false;
+    if (m_isCloseApproved) return true;
+    if (!hasUnsavedChanges || !hasUnsavedChanges()) return true;
+    if (!m_isPrompting) {
+        m_isPrompting = true;
+        presentAlert();
+    }
+    return false;
+}
+
+void EditorCloseGuard::presentAlert() {
+    auto* alert = new QMessageBox(m_window);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setText(QString::fromStdString(alertTitle(projectName ? projectName() : std::string())));
+    alert->setInformativeText(QString::fromStdString(alertDetail(offersDelete && offersDelete())));
+    QPushButton* save = alert->addButton(tr("Save"), QMessageBox::AcceptRole);
+    QPushButton* discard = alert->addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    alert->setDefaultButton(save);
+    alert->setEscapeButton(cancel);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert = alert;
+    QPointer<QWidget> window = m_window;
+    connect(alert, &QMessageBox::finished, this, [this, alert, save, discard, window] {
+        m_isPrompting = false;
+        QAbstractButton* clicked = alert->clickedButton();
+        std::optional<Decision> decision;
+        if (clicked == save) decision = Decision::save;
+        if (clicked == discard) decision = Decision::discard;
+        if (!decision || !onDecision) return;
+        QPointer<EditorCloseGuard> self = this;
+        onDecision(*decision, [self, window] {
+            if (!self || !window) return;
+            self->m_isCloseApproved = true;
+            window->close();
+        });
+    });
+    alert->open();
+}
+
+bool EditorCloseGuard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close) {
+        if (!shouldClose()) {
+            event->ignore();
+            return true;
+        }
+        // The window goes: give it back and forget the owner's hooks.
+        detach();
+        return false;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace ui

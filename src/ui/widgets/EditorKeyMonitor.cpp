@@ -1,0 +1,134 @@
+#include "ui/widgets/EditorKeyMonitor.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "platform/KeyCodes.h"
+
+namespace ui {
+
+EditorKeyPress EditorKeyPress::from(const QKeyEvent& event) {
+    EditorKeyPress press;
+    press.modifiers = platform::modifierBitsFromQt(event.modifiers());
+    const int key = event.key();
+    const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+    if (key >= 0x20 && key <= 0x7e) {
+        char c = static_cast<char>(key);
+        if (c >= 'A' && c <= 'Z' && !(press.modifiers & platform::kModifierShift)) c = static_cast<char>(c - 'A' + 'a');
+        press.characters = std::string(1, c);
+    } else if (!event.text().isEmpty() && event.text().at(0).isPrint()) {
+        press.characters = event.text().toStdString();
+    }
+    press.keyCode = platform::macKeyCodeForQtKey(key, keypad).value_or(-1);
+    return press;
+}
+
+bool isTextInput(const QWidget* widget) {
+    if (!widget) return false;
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+        qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget))
+        return true;
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
+    if (const auto* view = qobject_cast<const QGraphicsView*>(widget)) {
+        const QGraphicsItem* item = view->scene() ? view->scene()->focusItem() : nullptr;
+        const auto* text = item ? dynamic_cast<const QGraphicsTextItem*>(item) : nullptr;
+        return text && (text->textInteractionFlags() & Qt::TextEditable);
+    }
+    return false;
+}
+
+namespace {
+
+// The one application filter that hands key presses to the layers.
+class EditorKeyHub : public QObject {
+public:
+    static EditorKeyHub& shared() {
+        static auto* hub = new EditorKeyHub(qApp);
+        return *hub;
+    }
+
+    void add(EditorKeyLayer* layer) {
+        m_layers.push_back(layer);
+        std::stable_sort(m_layers.begin(), m_layers.end(), [](EditorKeyLayer* a, EditorKeyLayer* b) {
+            return a->order() < b->order();
+        });
+    }
+    void remove(EditorKeyLayer* layer) { std::erase(m_layers, layer); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        auto* receiver = static_cast<QWidget*>(watched);
+        // An unaccepted key climbs to the parents and passes this filter again: decide once.
+        if (event == m_lastEvent && m_lastReceiver && receiver != m_lastReceiver &&
+            receiver->isAncestorOf(m_lastReceiver))
+            return false;
+        m_lastEvent = event;
+        m_lastReceiver = receiver;
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        const std::vector<EditorKeyLayer*> layers = m_layers;
+        for (EditorKeyLayer* layer : layers) {
+            if (std::find(m_layers.begin(), m_layers.end(), layer) == m_layers.end()) continue;
+            if (layer->offer(key, receiver)) {
+                event->accept();
+                m_lastEvent = nullptr;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    explicit EditorKeyHub(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+    std::vector<EditorKeyLayer*> m_layers;
+    const QEvent* m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastReceiver;
+};
+
+}  // namespace
+
+EditorKeyLayer::EditorKeyLayer(QWidget& view, Order order)
+    : QObject(&view), m_view(&view), m_order(order) {
+    EditorKeyHub::shared().add(this);
+}
+
+EditorKeyLayer::~EditorKeyLayer() { EditorKeyHub::shared().remove(this); }
+
+EditorKeyMonitor::EditorKeyMonitor(QWidget& view, std::function<bool(const EditorKeyPress&)> handle)
+    : EditorKeyLayer(view, Order::window), m_handle(std::move(handle)) {}
+
+bool EditorKeyMonitor::isMeantFor(const QWidget* view, const QWidget* receiver) {
+    if (!view || !receiver) return false;
+    const QWidget* window = view->window();
+    if (!window || !window->isActiveWindow()) return false;
+    if (receiver->window() != window) return false;
+    if (QApplication::activeModalWidget()) return false;
+    for (const QDialog* dialog : window->findChildren<QDialog*>()) {
+        if (dialog->isVisible() && dialog->isModal()) return false;
+    }
+    return true;
+}
+
+bool EditorKeyMonitor::offer(const QKeyEvent& event, QWidget* receiver) {
+    if (!m_isActive) return false;
+    if (!isMeantFor(view(), receiver)) return false;
+    if (isTextInput(QApplication::focusWidget())) return false;
+    if (!m_handle) return false;
+    return m_handle(EditorKeyPress::from(event));
+}
+
+}  // namespace ui

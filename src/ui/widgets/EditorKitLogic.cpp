@@ -1,0 +1,180 @@
+#include "ui/widgets/EditorKitLogic.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace ui {
+
+double editorPressScale(double requestedScale, bool pressed, bool reduceMotion) {
+    if (!pressed || reduceMotion) return 1;
+    if (!std::isfinite(requestedScale)) return 1;
+    return std::max(requestedScale, 0.965);
+}
+
+double editorSurfaceShadowRadius(double requested) {
+    if (!std::isfinite(requested)) return 6;
+    return std::min(14.0, std::max(6.0, requested));
+}
+
+double progressRingFraction(double progress) {
+    if (std::isnan(progress)) return 0.03;
+    return std::max(std::min(progress, 1.0), 0.03);
+}
+
+bool headingRepeatsSection(bool asCard, const std::optional<std::string>& sectionTitle,
+                           std::string_view title) {
+    if (!asCard || !sectionTitle) return false;
+    return title == *sectionTitle || title == *sectionTitle + "s";
+}
+
+std::optional<double> parseTypedNumber(std::string_view text) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        std::size_t i = start;
+        std::string number;
+        if (text[i] == '-') {
+            number += '-';
+            ++i;
+        }
+        const std::size_t digitsStart = i;
+        while (i < text.size() && isDigit(text[i])) number += text[i++];
+        if (i == digitsStart) continue;
+        if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && isDigit(text[i + 1])) {
+            number += '.';
+            ++i;
+            while (i < text.size() && isDigit(text[i])) number += text[i++];
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+std::string typableDraft(std::string_view shownText) {
+    const auto number = parseTypedNumber(shownText);
+    if (!number) return std::string(shownText);
+    if (std::isfinite(*number) && *number == std::trunc(*number) && std::fabs(*number) < 1e15) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.0f", *number);
+        return buffer;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", *number);
+    return buffer;
+}
+
+std::optional<std::string> sliderSymbolName(std::string_view title) {
+    static const std::pair<std::string_view, std::string_view> kSymbols[] = {
+        {"Padding", "square.dashed"},
+        {"Corners", "app"},
+        {"Rounded corners", "app"},
+        {"Shadow", "shadow"},
+        {"Blur", "drop.halffull"},
+        {"Background blur", "drop.halffull"},
+        {"Size", "arrow.up.left.and.arrow.down.right"},
+        {"Spacing", "arrow.left.and.right"},
+        {"Width", "arrow.left.and.right"},
+        {"Roundness", "circle.dashed"},
+        {"Depth", "plus.magnifyingglass"},
+        {"Recording volume", "speaker.wave.2"},
+        {"Voice", "speaker.wave.2"},
+        {"Volume", "speaker.wave.2"},
+        {"System sound", "macbook"},
+        {"Grain", "circle.grid.3x3.fill"},
+        {"Distance", "arrow.down.right"},
+        {"Angle", "angle"},
+        {"Softness", "aqi.medium"},
+    };
+    for (const auto& [name, symbol] : kSymbols)
+        if (name == title) return std::string(symbol);
+    return std::nullopt;
+}
+
+namespace {
+
+double clampedFraction(double value, SliderRange range) {
+    const double span = range.hi - range.lo;
+    if (!(span > 0)) return 0;
+    const double f = (value - range.lo) / span;
+    if (!(f > 0)) return 0;
+    return std::min(f, 1.0);
+}
+
+}  // namespace
+
+std::string sliderDisplayText(double value, SliderRange range, const SliderFormatter& format) {
+    if (format) return format(value);
+    const double percent = std::round(clampedFraction(value, range) * 100);
+    return std::to_string(static_cast<int>(percent)) + "%";
+}
+
+bool sliderIsAtDefault(double value, double defaultValue) {
+    return std::fabs(value - defaultValue) < kSliderDefaultTolerance;
+}
+
+std::optional<double> sliderTypedValue(std::string_view typed, SliderRange range,
+                                       const SliderFormatter& format) {
+    const auto t = parseTypedNumber(typed);
+    if (!t) return std::nullopt;
+    double v = *t;
+    const auto d0 = parseTypedNumber(sliderDisplayText(range.lo, range, format));
+    const auto d1 = parseTypedNumber(sliderDisplayText(range.hi, range, format));
+    if (d0 && d1 && std::fabs(*d1 - *d0) > 2.220446049250313e-16) {
+        v = range.lo + (range.hi - range.lo) * (*t - *d0) / (*d1 - *d0);
+    }
+    if (!std::isfinite(v)) return std::nullopt;
+    return std::clamp(v, std::min(range.lo, range.hi), std::max(range.lo, range.hi));
+}
+
+double sliderKnobCenter(double value, SliderRange range, double width, double knob) {
+    if (!(range.hi - range.lo > 0)) return knob / 2;
+    return clampedFraction(value, range) * (width - knob) + knob / 2;
+}
+
+double sliderValueAt(double x, SliderRange range, double width, double knob) {
+    double f = x - knob / 2;
+    if (width - knob > 1) f /= (width - knob);
+    if (!(f > 0)) f = 0;
+    f = std::min(f, 1.0);
+    return range.lo + (range.hi - range.lo) * f;
+}
+
+bool pillPickerIsCompact(std::size_t optionCount) { return optionCount > 4; }
+
+std::vector<std::vector<EditorShortcutGroup>> shortcutColumns(
+    const std::vector<EditorShortcutGroup>& groups) {
+    std::vector<EditorShortcutGroup> first;
+    std::vector<EditorShortcutGroup> second;
+    std::size_t firstHeight = 0;
+    std::size_t secondHeight = 0;
+    for (const EditorShortcutGroup& group : groups) {
+        const std::size_t weight = group.shortcuts.size() + 1;
+        if (secondHeight < firstHeight) {
+            second.push_back(group);
+            secondHeight += weight;
+        } else {
+            first.push_back(group);
+            firstHeight += weight;
+        }
+    }
+    if (second.empty()) return {std::move(first)};
+    return {std::move(first), std::move(second)};
+}
+
+std::vector<std::string> keyCaps(std::string_view keys) {
+    std::vector<std::string> caps;
+    std::size_t start = 0;
+    while (start <= keys.size()) {
+        const std::size_t end = std::min(keys.find(' ', start), keys.size());
+        if (end > start) caps.emplace_back(keys.substr(start, end - start));
+        start = end + 1;
+    }
+    return caps;
+}
+
+}  // namespace ui

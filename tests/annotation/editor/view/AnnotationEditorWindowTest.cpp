@@ -1,0 +1,345 @@
+#include "annotation/editor/view/AnnotationEditorWindow.h"
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/view/AnnotationEditorCanvas.h"
+#include "annotation/editor/view/AnnotationEditorEnvironment.h"
+#include "library/ScreenshotExport.h"
+#include "library/ScreenshotHistoryStore.h"
+#include "platform/Defaults.h"
+#include "platform/fake/FakeMainThreadPoster.h"
+#include "platform/fake/FakeMovieReader.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "platform/linux/QtImageCodec.h"
+#include "preview/CloudUploadLink.h"
+#include "settings/Settings.h"
+#include "support/QtTestApplication.h"
+#include "support/TempStorage.h"
+#include "ui/widgets/EditorCloseGuard.h"
+#include "ui/widgets/EditorWindowCount.h"
+
+namespace annotation {
+namespace {
+
+namespace fs = std::filesystem;
+using SavingCommand = AnnotationEditorCommands::SavingCommand;
+
+TEST(AnnotationEditorWindowTexts, TitleAndSizeDetail) {
+    EXPECT_EQ(editorWindowTitle(std::nullopt), "Screenshot");
+    EXPECT_EQ(editorWindowTitle(fs::path("/h/Shot 2026.png")), "Shot 2026");
+    EXPECT_EQ(imageSizeDetail(800.7, 600), "800 \u00D7 600");
+    EXPECT_EQ(imageSizeDetail(0, 0), std::nullopt);
+    EXPECT_EQ(imageSizeDetail(0, 5), "0 \u00D7 5");
+}
+
+TEST(EditorWindowCountTest, CardsFoldWhileAnyEditorIsOpen) {
+    ui::EditorWindowCount count;
+    int collapses = 0;
+    int expands = 0;
+    count.setPreviewStack([&] { ++collapses; }, [&] { ++expands; });
+    count.windowAppeared();
+    count.windowAppeared();
+    count.windowDisappeared();
+    EXPECT_EQ(expands, 0);  // one closed of two: the cards stay folded
+    EXPECT_EQ(collapses, 2);
+    count.windowDisappeared();
+    EXPECT_EQ(expands, 1);
+    count.windowDisappeared();  // never below zero
+    EXPECT_EQ(count.count(), 0);
+}
+
+// An editor window over a real history store, the real export into a temporary folder, and
+// fakes for the clipboard, the file manager, the uploader and the notices.
+class AnnotationEditorWindowTest : public testing_support::TempStorage {
+protected:
+    void SetUp() override {
+        TempStorage::SetUp();
+        testing_support::ensureApplication();
+        m_history = std::make_unique<library::ScreenshotHistoryStore>(m_movies);
+        m_exportFolder = root() / "Pictures" / "Kestrel Capture";
+        m_defaults.setString(settings::exportDirectoryPath.key, m_exportFolder.string());
+        m_exporter = std::make_unique<library::ScreenshotExport>(m_defaults, m_codec, m_pasteboard, m_history.get());
+        AnnotationEditorServices services{m_defaults, m_codec, m_poster};
+        services.history = m_history.get();
+        services.modifiers = [] { return Qt::KeyboardModifiers(); };
+        m_environment = std::make_unique<AnnotationEditorEnvironment>(AnnotationEditorEnvironment{
+            .modelServices = std::move(services),
+            .exporter = *m_exporter,
+            .uploader = m_uploader,
+            .workspace = m_workspace,
+            .pasteboard = m_pasteboard,
+            .showNotice = [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); },
+            .refreshPreviewItem = [this](const fs::path& file, bool adding) { m_refreshed.push_back({file, adding}); },
+        });
+        ui::openEditorWindowCount().setPreviewStack([this] { ++m_collapses; }, [this] { ++m_expands; });
+    }
+    void TearDown() override {
+        delete m_window.data();
+        ui::openEditorWindowCount().setPreviewStack({}, {});
+        m_environment.reset();
+        m_history.reset();
+        TempStorage::TearDown();
+    }
+
+    fs::path capture(const std::string& name = "shot.png", int width = 400, int height = 300) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const fs::path path = root() / "in" / name;
+        fs::create_directories(path.parent_path());
+        image.save(QString::fromStdString(path.string()), "PNG");
+        return m_history->addScreenshot(path).value();
+    }
+
+    AnnotationEditorWindow& open(const fs::path& file) {
+        m_window = new AnnotationEditorWindow(*m_environment, file);
+        m_window->show();
+        return *m_window;
+    }
+
+    // Draws a rectangle on the canvas through the model, as a drag does.
+    void drawMark() {
+        AnnotationEditorModel& model = m_window->model();
+        model.selectTool(AnnotationTool::rectangle);
+        const QRectF frame = m_window->canvas().imageFrame();
+        model.beginPress(frame.topLeft() + QPointF(20, 20), frame.topLeft() + QPointF(20, 20), frame);
+        model.dragPress(frame.topLeft() + QPointF(90, 70), frame.topLeft() + QPointF(90, 70));
+        model.endPress(frame.topLeft() + QPointF(90, 70), frame.topLeft() + QPointF(90, 70));
+        ASSERT_TRUE(model.hasUnsavedChanges());
+    }
+
+    // Lets the off-main work of a command come back until `done` holds.
+    bool drainUntil(const std::function<bool()>& done) {
+        return testing_support::processEventsUntil([&] {
+            m_poster.drain();
+            return done();
+        });
+    }
+
+    std::vector<fs::path> exported() const {
+        std::vector<fs::path> files;
+        if (fs::exists(m_exportFolder))
+            for (const auto& entry : fs::directory_iterator(m_exportFolder)) files.push_back(entry.path());
+        return files;
+    }
+
+    platform::Defaults m_defaults;
+    platform::QtImageCodec m_codec;
+    platform::FakeMainThreadPoster m_poster;
+    platform::FakeMovieReader m_movies;
+    platform::FakePasteboard m_pasteboard;
+    platform::FakeWorkspace m_workspace{std::filesystem::temp_directory_path() / "kc-editor-trash-unused"};
+    preview::NoCloudUpload m_uploader;
+    std::unique_ptr<library::ScreenshotHistoryStore> m_history;
+    std::unique_ptr<library::ScreenshotExport> m_exporter;
+    std::unique_ptr<AnnotationEditorEnvironment> m_environment;
+    fs::path m_exportFolder;
+    QPointer<AnnotationEditorWindow> m_window;
+    std::vector<notch::NotchNotice> m_notices;
+    std::vector<std::pair<fs::path, bool>> m_refreshed;
+    int m_collapses = 0;
+    int m_expands = 0;
+};
+
+TEST_F(AnnotationEditorWindowTest, ShowsTheFileStemAndSizeAndFoldsTheCards) {
+    AnnotationEditorWindow& window = open(capture("shot.png", 800, 600));
+    EXPECT_EQ(window.windowTitleText().toStdString(), window.model().sourceURL()->stem().string());
+    EXPECT_EQ(window.detailText(), "800 \u00D7 600");
+    EXPECT_EQ(m_collapses, 1);
+    EXPECT_FALSE(window.isWindowModified());
+    drawMark();
+    EXPECT_TRUE(window.isWindowModified());
+}
+
+TEST_F(AnnotationEditorWindowTest, SavingTwiceFastSavesOnceAndASecondSaveRewritesTheSameCopy) {
+    AnnotationEditorWindow& window = open(capture());
+    drawMark();
+    EXPECT_TRUE(window.commands().runSavingCommand(SavingCommand::save));
+    EXPECT_FALSE(window.commands().runSavingCommand(SavingCommand::save));
+    EXPECT_FALSE(window.commands().runSavingCommand(SavingCommand::copy));
+    EXPECT_FALSE(window.button("copy")->isEnabled());
+    ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving(); }));
+    ASSERT_EQ(exported().size(), 1u);
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0].title, "Saved");
+    EXPECT_EQ(m_notices[0].detail, exported()[0].filename().string());
+    ASSERT_EQ(m_notices[0].actions.size(), 1u);
+    m_notices[0].actions[0].perform();
+    EXPECT_EQ(m_workspace.shownInFiles(), exported());
+    EXPECT_FALSE(window.model().hasUnsavedChanges());
+    EXPECT_FALSE(m_refreshed.empty());
+    EXPECT_FALSE(m_refreshed[0].second);
+
+    drawMark();
+    EXPECT_TRUE(window.commands().runSavingCommand(SavingCommand::save));
+    ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving(); }));
+    EXPECT_EQ(exported().size(), 1u);
+    EXPECT_EQ(m_notices.back().detail, m_notices.front().detail);
+}
+
+TEST_F(AnnotationEditorWindowTest, CopiesNamesSafelyAndNumbersTakenNames) {
+    struct Case {
+        const char* displayName;
+        const char* expected;
+    } const kCases[] = {{"a/b: c", "a-b- c.png"}, {"...", "Untitled.png"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.displayName);
+        const fs::path file = capture(std::string("n") + std::to_string(m_notices.size()) + ".png");
+        const auto& items = m_history->items();
+        const auto item = std::ranges::find_if(items, [&](const auto& i) { return i.fileURL() == file; });
+        ASSERT_NE(item, items.end());
+        ASSERT_TRUE(m_history->rename(item->id, c.displayName));
+        AnnotationEditorWindow& window = open(file);
+        ASSERT_TRUE(window.commands().runSavingCommand(SavingCommand::save));
+        ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving(); }));
+        EXPECT_TRUE(fs::exists(m_exportFolder / c.expected));
+        window.close();
+    }
+    fs::create_directories(m_exportFolder);
+    for (const char* taken : {"shot.png", "shot 1.png"}) {
+        QImage(4, 4, QImage::Format_RGB32).save(QString::fromStdString((m_exportFolder / taken).string()));
+    }
+    const fs::path file = capture("x.png");
+    const auto& items = m_history->items();
+    const auto item = std::ranges::find_if(items, [&](const auto& i) { return i.fileURL() == file; });
+    ASSERT_TRUE(m_history->rename(item->id, "shot"));
+    AnnotationEditorWindow& window = open(file);
+    ASSERT_TRUE(window.commands().runSavingCommand(SavingCommand::save));
+    ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving(); }));
+    EXPECT_TRUE(fs::exists(m_exportFolder / "shot 2.png"));
+}
+
+TEST_F(AnnotationEditorWindowTest, CopyPutsTheSavedFileOnTheClipboard) {
+    AnnotationEditorWindow& window = open(capture());
+    drawMark();
+    ASSERT_TRUE(window.commands().runSavingCommand(SavingCommand::copy));
+    ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving(); }));
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0].title, "Copied");
+    EXPECT_FALSE(m_pasteboard.writes().empty());
+    EXPECT_FALSE(window.model().hasUnsavedChanges());
+}
+
+TEST_F(AnnotationEditorWindowTest, AFailedExportIsShownAsTheCommandsError) {
+    // The export folder's place is taken by a file.
+    fs::create_directories(m_exportFolder.parent_path());
+    QImage(4, 4, QImage::Format_RGB32).save(QString::fromStdString(m_exportFolder.string()), "PNG");
+    AnnotationEditorWindow& window = open(capture());
+    ASSERT_TRUE(window.commands().runSavingCommand(SavingCommand::save));
+    ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving(); }));
+    ASSERT_TRUE(window.model().errorMessage().has_value());
+    EXPECT_TRUE(window.model().errorMessage()->starts_with("Couldn't save: ")) << *window.model().errorMessage();
+    EXPECT_TRUE(m_notices.empty());
+}
+
+TEST_F(AnnotationEditorWindowTest, LinkWithoutAnEndpointOnlySaysLinksAreComing) {
+    AnnotationEditorWindow& window = open(capture());
+    EXPECT_EQ(window.button("link"), nullptr);
+    window.commands().requestLink();
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0].title, "Links are coming soon");
+    EXPECT_EQ(m_notices[0].detail, "For now, Copy or Save to share this screenshot.");
+    EXPECT_TRUE(m_pasteboard.textWrites().empty());
+    EXPECT_FALSE(window.commands().isUploading());
+}
+
+TEST_F(AnnotationEditorWindowTest, CroppingDisablesTheCommands) {
+    AnnotationEditorWindow& window = open(capture());
+    window.model().beginCrop();
+    for (const char* name : {"undo", "redo", "save", "copy"}) EXPECT_FALSE(window.button(name)->isEnabled()) << name;
+    window.model().cancelCrop();
+    EXPECT_TRUE(window.button("save")->isEnabled());
+}
+
+TEST_F(AnnotationEditorWindowTest, UndoTakesMarksBeforeCrops) {
+    AnnotationEditorWindow& window = open(capture());
+    AnnotationEditorModel& model = window.model();
+    model.beginCrop();
+    model.setCropRect(QRectF(0, 0, 0.5, 0.5));
+    model.applyCrop();
+    ASSERT_EQ(model.cropUndoStack().size(), 1u);
+    drawMark();
+    ASSERT_FALSE(model.engine().undoStack().empty());
+    window.commands().undoEdit();
+    EXPECT_EQ(model.cropUndoStack().size(), 1u);  // the mark went first
+    while (!model.engine().undoStack().empty()) window.commands().undoEdit();
+    window.commands().undoEdit();
+    EXPECT_TRUE(model.cropUndoStack().empty());
+}
+
+TEST_F(AnnotationEditorWindowTest, ClosingUneditedClosesAndUnfoldsTheCards) {
+    AnnotationEditorWindow& window = open(capture());
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(m_expands, 1);
+}
+
+TEST_F(AnnotationEditorWindowTest, DontSaveClosesWithoutWritingAnything) {
+    const fs::path file = capture();
+    const auto before = fs::last_write_time(file);
+    AnnotationEditorWindow& window = open(file);
+    drawMark();
+    EXPECT_FALSE(window.close());
+    QMessageBox* alert = window.closeGuard().alert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text().toStdString(), "Keep your edits to \u201C" + file.filename().string() + "\u201D?");
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Don't Save") button->click();
+    EXPECT_TRUE(m_window.isNull() || !m_window->isVisible());
+    EXPECT_EQ(fs::last_write_time(file), before);
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".zephyrsnap")));
+    EXPECT_EQ(m_expands, 1);
+}
+
+TEST_F(AnnotationEditorWindowTest, AFailedSaveOnCloseKeepsTheWindowOpen) {
+    // Without a history the model can't save.
+    m_environment->modelServices.history = nullptr;
+    AnnotationEditorWindow& window = open(capture());
+    drawMark();
+    window.close();
+    QMessageBox* alert = window.closeGuard().alert();
+    ASSERT_NE(alert, nullptr);
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == "Save") button->click();
+    drainUntil([&] { return window.model().errorMessage().has_value(); });
+    ASSERT_TRUE(window.model().errorMessage().has_value());
+    EXPECT_TRUE(window.model().errorMessage()->starts_with("Failed to save annotation: "));
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(AnnotationEditorWindowTest, TheShortcutsSheetComesUpOnce) {
+    AnnotationEditorWindow& window = open(capture());
+    window.showShortcuts();
+    auto* sheet = window.shortcutsSheet();
+    ASSERT_NE(sheet, nullptr);
+    window.showShortcuts();
+    EXPECT_EQ(window.shortcutsSheet(), sheet);
+    EXPECT_EQ(sheet->title(), "Editor Shortcuts");
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+}
+
+TEST_F(AnnotationEditorWindowTest, AChosenBackdropImageBecomesTheBackdrop) {
+    const fs::path picture = capture("backdrop.png");
+    m_environment->chooseBackdropImage = [&](QWidget*) { return std::optional<fs::path>(picture); };
+    AnnotationEditorWindow& window = open(capture());
+    window.chooseBackdropImage();
+    const auto& look = window.model().backgroundSettings();
+    ASSERT_TRUE(look.customWallpaper.has_value());
+    EXPECT_EQ(look.customWallpaper->url, picture);
+    EXPECT_EQ(look.style.kind(), AnnotationBackgroundStyle::Kind::customWallpaper);
+    m_environment->chooseBackdropImage = [](QWidget*) { return std::optional<fs::path>(); };
+    window.chooseBackdropImage();
+    EXPECT_EQ(window.model().backgroundSettings().customWallpaper->url, picture);
+}
+
+}  // namespace
+}  // namespace annotation

@@ -1,0 +1,151 @@
+#include "ui/widgets/EditorCloseGuard.h"
+
+#include <memory>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "support/QtTestApplication.h"
+
+namespace ui {
+namespace {
+
+using Decision = EditorCloseGuard::Decision;
+
+class EditorCloseGuardTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_window = std::make_unique<QWidget>();
+        m_window->setWindowTitle("Editor[*]");
+        m_window->show();
+        m_guard.hasUnsavedChanges = [this] { return m_unsaved; };
+        m_guard.canClose = [this] { return m_canClose; };
+        m_guard.projectName = [] { return std::string("shot.png"); };
+        m_guard.onDecision = [this](Decision decision, std::function<void()> proceed) {
+            m_decisions.push_back(decision);
+            if (m_proceeds) proceed();
+        };
+        m_guard.attach(m_window.get());
+    }
+
+    // Answers the alert that is up with the button titled `title`.
+    void answer(const QString& title) {
+        QMessageBox* alert = m_guard.alert();
+        ASSERT_NE(alert, nullptr);
+        for (QAbstractButton* button : alert->buttons()) {
+            if (button->text() == title) {
+                button->click();
+                return;
+            }
+        }
+        FAIL() << "no button " << title.toStdString();
+    }
+
+    QApplication& m_app = testing_support::ensureApplication();
+    std::unique_ptr<QWidget> m_window;
+    EditorCloseGuard m_guard;
+    bool m_unsaved = false;
+    bool m_canClose = true;
+    bool m_proceeds = true;
+    std::vector<Decision> m_decisions;
+};
+
+TEST_F(EditorCloseGuardTest, ClosesAtOnceWithoutUnsavedEdits) {
+    EXPECT_TRUE(m_window->close());
+    EXPECT_EQ(m_guard.alert(), nullptr);
+    // The closed window gave the hooks back.
+    EXPECT_FALSE(m_guard.hasUnsavedChanges());
+    EXPECT_EQ(m_guard.attachedWindow(), nullptr);
+}
+
+TEST_F(EditorCloseGuardTest, NeitherClosesNorAsksWhileTheOwnerSaysItCannotClose) {
+    m_unsaved = true;
+    m_canClose = false;
+    EXPECT_FALSE(m_window->close());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_guard.alert(), nullptr);
+}
+
+TEST_F(EditorCloseGuardTest, AsksOnceAndCancelLeavesTheWindowToAskAgain) {
+    m_unsaved = true;
+    EXPECT_FALSE(m_window->close());
+    QMessageBox* first = m_guard.alert();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), QString::fromUtf8("Keep your edits to \u201Cshot.png\u201D?"));
+    EXPECT_EQ(first->windowModality(), Qt::WindowModal);
+    // A second close while the alert is up shows no second one.
+    EXPECT_FALSE(m_window->close());
+    EXPECT_EQ(m_guard.alert(), first);
+    answer("Cancel");
+    EXPECT_TRUE(m_decisions.empty());
+    EXPECT_FALSE(m_guard.isPrompting());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_FALSE(m_window->close());
+    EXPECT_TRUE(m_guard.isPrompting());
+}
+
+TEST_F(EditorCloseGuardTest, EscapeIsCancel) {
+    m_unsaved = true;
+    m_window->close();
+    ASSERT_NE(m_guard.alert(), nullptr);
+    EXPECT_EQ(m_guard.alert()->escapeButton()->text(), "Cancel");
+    EXPECT_EQ(m_guard.alert()->defaultButton()->text(), "Save");
+}
+
+TEST_F(EditorCloseGuardTest, DecisionsReachTheOwnerAndItsCompletionCloses) {
+    struct Case {
+        const char* button;
+        Decision decision;
+    } const kCases[] = {{"Save", Decision::save}, {"Don't Save", Decision::discard}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.button);
+        SetUp();
+        m_decisions.clear();
+        m_unsaved = true;
+        m_window->close();
+        answer(c.button);
+        EXPECT_EQ(m_decisions, std::vector<Decision>{c.decision});
+        EXPECT_FALSE(m_window->isVisible());
+    }
+}
+
+TEST_F(EditorCloseGuardTest, AnOwnerThatNeverCompletesKeepsTheWindowAndAsksAgain) {
+    m_unsaved = true;
+    m_proceeds = false;
+    m_window->close();
+    answer("Save");
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_FALSE(m_guard.isCloseApproved());
+    m_window->close();
+    EXPECT_TRUE(m_guard.isPrompting());
+}
+
+TEST_F(EditorCloseGuardTest, TheEditedMarkFollowsTheOwner) {
+    m_unsaved = true;
+    m_guard.refreshDocumentEdited();
+    EXPECT_TRUE(m_window->isWindowModified());
+    m_unsaved = false;
+    m_guard.refreshDocumentEdited();
+    EXPECT_FALSE(m_window->isWindowModified());
+}
+
+TEST_F(EditorCloseGuardTest, AttachingAnotherWindowReleasesTheFirst) {
+    QWidget other;
+    other.show();
+    m_guard.attach(&other);
+    m_unsaved = true;
+    EXPECT_TRUE(m_window->close());  // no longer guarded
+    EXPECT_FALSE(other.close());
+}
+
+TEST(EditorCloseGuardTexts, AnEmptyNameLeavesTheQuotesTogether) {
+    EXPECT_EQ(EditorCloseGuard::alertTitle(""), "Keep your edits to \u201C\u201D?");
+}
+
+}  // namespace
+}  // namespace ui

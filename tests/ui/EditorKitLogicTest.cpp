@@ -1,0 +1,130 @@
+#include "ui/widgets/EditorKitLogic.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+TEST(EditorKitLogicTest, PressScaleNeverShrinksBelowTheFloorAndStopsWithReduceMotion) {
+    struct Case {
+        const char* name;
+        double requested;
+        bool pressed;
+        bool reduceMotion;
+        double scale;
+    } const kCases[] = {
+        {"deep press held to 0.965", 0.85, true, false, 0.965},
+        {"rail tab 0.92 held to 0.965", 0.92, true, false, 0.965},
+        {"shallow press kept", 0.98, true, false, 0.98},
+        {"1.0 only dims", 1.0, true, false, 1.0},
+        {"released", 0.85, false, false, 1.0},
+        {"reduce motion keeps the size", 0.85, true, true, 1.0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(editorPressScale(c.requested, c.pressed, c.reduceMotion), c.scale);
+    }
+}
+
+TEST(EditorKitLogicTest, SurfaceShadowAndRingAreHeldToTheirRanges) {
+    EXPECT_DOUBLE_EQ(editorSurfaceShadowRadius(2), 6);
+    EXPECT_DOUBLE_EQ(editorSurfaceShadowRadius(10), 10);
+    EXPECT_DOUBLE_EQ(editorSurfaceShadowRadius(24), 14);
+    EXPECT_DOUBLE_EQ(progressRingFraction(-1), 0.03);
+    EXPECT_DOUBLE_EQ(progressRingFraction(0), 0.03);
+    EXPECT_DOUBLE_EQ(progressRingFraction(0.4), 0.4);
+    EXPECT_DOUBLE_EQ(progressRingFraction(1.7), 1);
+    EXPECT_DOUBLE_EQ(progressRingFraction(std::numeric_limits<double>::quiet_NaN()), 0.03);
+}
+
+TEST(EditorKitLogicTest, AGroupHeadingIsDroppedOnlyWhereItRepeatsTheCardSection) {
+    EXPECT_TRUE(headingRepeatsSection(true, "Shot", "Shot"));
+    EXPECT_TRUE(headingRepeatsSection(true, "Shot", "Shots"));
+    EXPECT_FALSE(headingRepeatsSection(true, "Shot", "shot"));  // exact case only
+    EXPECT_FALSE(headingRepeatsSection(true, "Shot", "Shotss"));
+    EXPECT_FALSE(headingRepeatsSection(false, "Shot", "Shot"));  // plain form keeps headings
+    EXPECT_FALSE(headingRepeatsSection(true, std::nullopt, "Shot"));
+}
+
+TEST(EditorKitLogicTest, TypedNumbersAreReadLikeTheFieldShowsThem) {
+    struct Case {
+        const char* text;
+        std::optional<double> number;
+    } const kCases[] = {
+        {"-3,5", -3.5}, {"1,25", 1.25}, {"50 %", 50}, {"x 12.5 px", 12.5}, {".5", 5},
+        {"abc", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {"7.", 7},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseTypedNumber(c.text), c.number);
+    }
+    EXPECT_EQ(typableDraft("48%"), "48");
+    EXPECT_EQ(typableDraft("0.00001 pt"), "1e-05");
+    EXPECT_EQ(typableDraft("Auto"), "Auto");
+}
+
+TEST(EditorKitLogicTest, SliderReadsOutAndTakesTypedValuesOnItsDisplayScale) {
+    const SliderRange unit{0, 1};
+    EXPECT_EQ(sliderDisplayText(0.5, unit, {}), "50%");
+    EXPECT_EQ(sliderDisplayText(0.005, unit, {}), "1%");  // half a percent rounds up
+    EXPECT_EQ(sliderDisplayText(-2, unit, {}), "0%");
+    EXPECT_EQ(sliderDisplayText(3, {2, 2}, {}), "0%");  // an empty range
+    EXPECT_EQ(sliderTypedValue("150", unit, {}), 1.0);   // 150 % clamps to the top
+    EXPECT_EQ(sliderTypedValue("50", unit, {}), 0.5);
+    EXPECT_EQ(sliderTypedValue("no digits", unit, {}), std::nullopt);
+    const SliderFormatter points = [](double v) { return std::to_string(static_cast<int>(std::lround(v))) + " pt"; };
+    EXPECT_EQ(sliderTypedValue("-3,5", {-10, 10}, points), -3.5);
+    // The same number for both bounds: the typed number is a raw value, only clamped.
+    const SliderFormatter fixed = [](double) { return std::string("4 pt"); };
+    EXPECT_EQ(sliderTypedValue("7", {0, 5}, fixed), 5.0);
+    EXPECT_TRUE(sliderIsAtDefault(0.5004, 0.5));
+    EXPECT_FALSE(sliderIsAtDefault(0.5006, 0.5));
+}
+
+TEST(EditorKitLogicTest, SliderTrackMapsPointsAndKnobPositions) {
+    const SliderRange range{0, 10};
+    EXPECT_DOUBLE_EQ(sliderKnobCenter(5, range, 113, 13), 56.5);
+    EXPECT_DOUBLE_EQ(sliderKnobCenter(5, {3, 3}, 113, 13), 6.5);
+    EXPECT_DOUBLE_EQ(sliderValueAt(56.5, range, 113, 13), 5);
+    EXPECT_DOUBLE_EQ(sliderValueAt(-40, range, 113, 13), 0);
+    EXPECT_DOUBLE_EQ(sliderValueAt(400, range, 113, 13), 10);
+    // A track at most one point wider than the knob takes the raw offset.
+    EXPECT_DOUBLE_EQ(sliderValueAt(7, range, 14, 13), 5);
+}
+
+TEST(EditorKitLogicTest, PillsTurnCompactFromFiveOptions) {
+    EXPECT_FALSE(pillPickerIsCompact(4));
+    EXPECT_TRUE(pillPickerIsCompact(5));
+}
+
+TEST(EditorKitLogicTest, ShortcutGroupsFillTheShorterColumn) {
+    const auto group = [](const char* title, int rows) {
+        EditorShortcutGroup g{title, {}};
+        for (int i = 0; i < rows; ++i) g.shortcuts.push_back({"K", "Action"});
+        return g;
+    };
+    auto columns = shortcutColumns({group("a", 4), group("b", 2), group("c", 2)});  // weights 5, 3, 3
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].size(), 1u);
+    EXPECT_EQ(columns[1].size(), 2u);
+    columns = shortcutColumns({group("a", 1), group("b", 5)});  // weights 2, 6
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0][0].title, "a");
+    EXPECT_EQ(columns[1][0].title, "b");
+    EXPECT_EQ(shortcutColumns({group("a", 3)}).size(), 1u);
+    EXPECT_EQ(keyCaps("  Ctrl   Shift Z "), (std::vector<std::string>{"Ctrl", "Shift", "Z"}));
+    EXPECT_TRUE(keyCaps("").empty());
+}
+
+TEST(EditorKitLogicTest, SliderSymbolsMatchWholeTitlesOnly) {
+    EXPECT_EQ(sliderSymbolName("Padding"), "square.dashed");
+    EXPECT_EQ(sliderSymbolName("Rounded corners"), "app");
+    EXPECT_EQ(sliderSymbolName("padding"), std::nullopt);
+    EXPECT_EQ(sliderSymbolName("Padding "), std::nullopt);
+}
+
+}  // namespace
+}  // namespace ui
