@@ -54,6 +54,10 @@ PACKAGES=(
     libtesseract-dev
     libleptonica-dev
     tesseract-ocr-eng
+    # faces, for smart redaction: OpenCV's object detector and its Haar cascades
+    libopencv-objdetect-dev
+    libopencv-imgproc-dev
+    opencv-data
     # relative dates in the user's language
     libicu-dev
     # interface fonts

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@
 
 class QObject;
 
+namespace foundation {
+class CancellationToken;
+}
+
 namespace platform {
 
 enum class TextRecognitionError {
@@ -21,10 +26,20 @@ enum class TextRecognitionError {
     InvalidImage,
     // The engine ran and gave up on this picture.
     RecognitionFailed,
+    // The caller cancelled the read before it ended.
+    Cancelled,
 };
 
 // A sentence for the user, e.g. "The text recognition engine couldn’t be loaded."
 std::string_view describe(TextRecognitionError error);
+
+// One character of a recognised line and where its ink lies.
+struct RecognizedCharacter {
+    // Where it sits in the line's text, in UTF-16 code units (what text rules count).
+    int offset = 0;
+    int length = 1;
+    QRectF box;  // like the line's box
+};
 
 // One line of text as the engine read it.
 struct RecognizedLine {
@@ -32,7 +47,15 @@ struct RecognizedLine {
     // In pixels of the picture passed in (not of the region), origin at its top-left corner.
     QRectF box;
     double confidence = 0;  // 0 (a guess) to 1 (certain)
+    // The characters the engine boxed, in order; the spaces between words have none. May be
+    // empty (an engine or a fake that boxes whole lines only).
+    std::vector<RecognizedCharacter> characters;
 };
+
+// The box of the characters in [offset, offset + length) of the line's text (UTF-16 code
+// units): the union of the boxes of the characters that overlap the range; nothing when none
+// of them has a box.
+std::optional<QRectF> boxOfRange(const RecognizedLine& line, int offset, int length);
 
 struct RecognizedText {
     // In the engine's own order (roughly top to bottom within each block it found).
@@ -55,7 +78,11 @@ public:
     // Recognises the text inside `region` of `image` (a null region: the whole picture) and
     // waits for it, which can take seconds for a large area. For worker threads and tests;
     // never call it from the main thread. Thread-safe.
-    [[nodiscard]] virtual Result recognize(const QImage& image, const QRect& region = {}) = 0;
+    [[nodiscard]] Result recognize(const QImage& image, const QRect& region = {});
+    // The same, giving up with `Cancelled` soon after `cancellation` is cancelled (also while
+    // the engine is at work).
+    [[nodiscard]] virtual Result recognize(const QImage& image, const QRect& region,
+                                           const foundation::CancellationToken& cancellation) = 0;
 
     // The same off the calling thread: returns at once, and `done` runs later on the main
     // thread unless `context` was destroyed first. Call from the main thread.

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawnText.h"
+#include "foundation/BackgroundTask.h"
 
 namespace platform {
 namespace {
@@ -139,6 +140,38 @@ TEST_F(TesseractTextRecognizerTest, ReadsLightTextOnADarkGround) {
     expectWords(smallLine, {"Open", "the", "settings", "and", "choose", "folder"});
     if (smallLine) expectBoxAround(smallLine->box, small.ink());
     expectWords(lineWith(*result, "Monthly"), {"Monthly", "Report"});
+}
+
+// Each character is boxed where its ink is, by its UTF-16 place in the line's text, so a part
+// of a line has its own box.
+TEST_F(TesseractTextRecognizerTest, BoxesCharactersByTheirPlaceInTheLine) {
+    const Drawn drawn{"Contact anna@example.org today", font("Inter", 16), {16, 40}};
+    const auto result = m_recognizer.recognize(render({drawn}, {420, 70}));
+    ASSERT_TRUE(result.has_value()) << describe(result.error());
+    const RecognizedLine* line = lineWith(*result, "anna@example.org");
+    ASSERT_NE(line, nullptr);
+    const QString text = QString::fromStdString(line->text);
+    ASSERT_FALSE(line->characters.empty());
+    for (const RecognizedCharacter& character : line->characters) {
+        EXPECT_FALSE(text.mid(character.offset, character.length).trimmed().isEmpty());
+        EXPECT_TRUE(line->box.adjusted(-1, -1, 1, 1).contains(character.box));
+    }
+    const qsizetype at = text.indexOf(QStringLiteral("anna@example.org"));
+    const auto box = boxOfRange(*line, static_cast<int>(at), 16);
+    ASSERT_TRUE(box);
+    const QFontMetrics metrics(drawn.font);
+    const QRect ink = metrics.tightBoundingRect(QStringLiteral("anna@example.org"))
+                          .translated(drawn.baseline.x() + metrics.horizontalAdvance(QStringLiteral("Contact ")),
+                                      drawn.baseline.y());
+    EXPECT_NEAR(box->left(), ink.left(), 4);
+    EXPECT_NEAR(box->right(), ink.x() + ink.width(), 4);
+}
+
+TEST_F(TesseractTextRecognizerTest, ACancelledReadGivesUp) {
+    foundation::CancellationToken cancelled;
+    cancelled.cancel();
+    EXPECT_EQ(m_recognizer.recognize(render({heading()}), {}, cancelled),
+              std::unexpected(TextRecognitionError::Cancelled));
 }
 
 TEST_F(TesseractTextRecognizerTest, EmptyPicturesAndBadRegions) {

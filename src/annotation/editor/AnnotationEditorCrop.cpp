@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 void AnnotationEditorModel::beginCrop() {
     if (m_imageSize.isEmpty() || m_isCropping) return;
+    m_liveText->reset();
     m_engine.endTextEditing();
     m_engine.clearSelection();
     assign(m_cropAspect, CropAspectRatio::freeform, EditorProperty::cropAspect);

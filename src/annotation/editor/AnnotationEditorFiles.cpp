@@ -59,6 +59,7 @@ void AnnotationEditorModel::setCropStacks(std::vector<CropSnapshot> undo, std::v
 }
 
 void AnnotationEditorModel::load(const fs::path& url) {
+    m_liveText->reset();
     cancelSmartRedaction();
     removeOwnedCropFiles();
     applyStoredStylePreset();
@@ -116,6 +117,7 @@ void AnnotationEditorModel::load(const fs::path& url) {
 }
 
 void AnnotationEditorModel::reset() {
+    m_liveText->reset();
     cancelSmartRedaction();
     markSaved(std::nullopt);
     assign(m_sourceURL, std::optional<fs::path>(), EditorProperty::sourceURL);

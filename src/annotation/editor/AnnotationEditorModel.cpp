@@ -31,7 +31,9 @@ QRectF normalizedRect(const QRectF& rect, const QRectF& container) {
 }
 
 AnnotationEditorModel::AnnotationEditorModel(AnnotationEditorServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)) {
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_liveText(new ScreenshotLiveText(m_services.liveText, m_services.poster, this)) {
     // Both callbacks end with the model: the engine is its member and goes first.
     m_engine.setOnChange([this] { bumpRevision(); });
     m_engine.setLensBounds([this]() -> std::optional<Box> {
@@ -205,11 +207,25 @@ std::optional<QRectF> AnnotationEditorModel::magnifierLensBounds() const {
 // --- tools and selection -------------------------------------------------------------------
 
 void AnnotationEditorModel::selectTool(AnnotationTool tool) {
+    m_liveText->reset();
     assign(m_selectedTool, tool, EditorProperty::selectedTool);
     ++m_toolPickCount;
     emit propertyChanged(EditorProperty::toolPickCount);
     m_engine.setTool(tool);
     saveStylePreset();
+}
+
+// --- live text -----------------------------------------------------------------------------
+
+void AnnotationEditorModel::startLiveText() {
+    if (m_liveText->isActive() || m_imageSize.isEmpty()) return;
+    const std::optional<std::filesystem::path> url = liveTextImageURL();
+    if (!url) return;
+    cancelCrop();
+    m_engine.endTextEditing();
+    m_engine.clearSelection();
+    m_liveText->activate();
+    m_liveText->read(url);
 }
 
 void AnnotationEditorModel::deleteSelection() {

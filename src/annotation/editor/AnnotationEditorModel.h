@@ -288,6 +288,16 @@ public:
     std::int64_t clearSmartRedactionShapes();
     std::optional<AnnoShape> makeSmartRedactionShape(const SmartRedactionRegion& region) const;
 
+    // --- live text -------------------------------------------------------------------------
+    ScreenshotLiveText& liveText() { return *m_liveText; }
+    const ScreenshotLiveText& liveText() const { return *m_liveText; }
+    // The picture Live Text reads: the base picture, else the opened file.
+    const std::optional<std::filesystem::path>& liveTextImageURL() const {
+        return m_baseImageURL ? m_baseImageURL : m_sourceURL;
+    }
+    // Turns Live Text on for the picture shown, leaving crop mode and the marks' selection.
+    void startLiveText();
+
     // --- crop ----------------------------------------------------------------------------
     void beginCrop();
     void cancelCrop();
@@ -387,6 +397,7 @@ private:
     SmartRedactionCover m_smartRedactionCover = SmartRedactionCover::blur;
     AnnoShapeIDSet m_smartRedactionShapeIDs;
     foundation::CancellationSeries m_smartRedactionScans;
+    ScreenshotLiveText* m_liveText;  // a child of the model
 
     foundation::Lifetime m_lifetime;
     // Last: their destructors finish a running job before anything above goes.

@@ -11,6 +11,7 @@
 #include <Qt>
 
 #include "annotation/editor/StoredBackground.h"
+#include "annotation/editor/ScreenshotLiveText.h"
 #include "annotation/editor/SmartRedaction.h"
 #include "annotation/editor/StoredLookConversion.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
@@ -59,6 +60,8 @@ struct AnnotationEditorServices {
     WallpaperResolver resolveWallpaper;
     // Finds private details for smart redaction; without it a scan finds nothing.
     SensitiveRegionDetector detectSensitiveRegions;
+    // Reading, copying and opening for Live Text.
+    LiveTextServices liveText;
     // The keys held now; nothing given: the application's keyboard state.
     std::function<Qt::KeyboardModifiers()> modifiers;
     // A monotonic time in seconds and the double-click interval; nothing given: the steady

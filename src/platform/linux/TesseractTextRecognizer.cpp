@@ -7,8 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include <QLocale>
+#include <QtMath>
 #include <QPainter>
+#include <QString>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include "foundation/BackgroundTask.h"
@@ -138,18 +142,118 @@ bool canEnlarge(const QImage& grey, double scale) {
            width * height <= static_cast<double>(kMaxEnlargedPixels);
 }
 
-std::string trimmed(std::string text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
-    while (!text.empty() && isSpace(text.back())) text.pop_back();
-    const auto first = std::ranges::find_if_not(text, isSpace);
-    text.erase(text.begin(), first);
-    return text;
+std::string systemLanguage() {
+    return QLocale::languageToCode(QLocale::system().language(), QLocale::ISO639Part2T)
+        .toStdString();
+}
+
+// Tesseract's "give up" hook: asked between words while it recognises.
+bool isCancelled(void* token, int /*words*/) {
+    return static_cast<const foundation::CancellationToken*>(token)->isCancelled();
+}
+
+// The engine's symbol boxes come from its line reader, whose character edges are rough: a box
+// may start inside the character before it (a "1" after a "+" often covers both). Each box is
+// started no earlier than its neighbour ends, then its sides are moved in past columns without
+// ink (within the box's rows of `grey`, the region at `origin`).
+void tightenCharacters(std::vector<RecognizedCharacter>& characters, const QImage& grey,
+                       QPoint origin) {
+    constexpr int kInkContrast = 40;
+    const auto inked = [&](int x, int top, int bottom) {
+        int darkest = 255, lightest = 0;
+        for (int y = top; y < bottom; ++y) {
+            const int value = grey.constScanLine(y)[x];
+            darkest = std::min(darkest, value);
+            lightest = std::max(lightest, value);
+        }
+        return lightest - darkest >= kInkContrast;
+    };
+    double previousRight = -1e9;
+    for (RecognizedCharacter& character : characters) {
+        QRectF box = character.box;
+        const bool overlapped = box.left() < previousRight && previousRight < box.right();
+        if (overlapped) box.setLeft(previousRight);
+        const int top = std::clamp(qFloor(box.top()) - origin.y(), 0, grey.height());
+        const int bottom = std::clamp(qCeil(box.bottom()) - origin.y(), 0, grey.height());
+        int left = std::clamp(qFloor(box.left()) - origin.x(), 0, grey.width());
+        int right = std::clamp(qCeil(box.right()) - origin.x(), 0, grey.width());
+        if (top < bottom) {
+            if (overlapped) {
+                // Past the rest of the neighbour's ink and the gap after it, when there is one
+                // (touching letters keep the neighbour's end).
+                int x = left;
+                while (x < right && inked(x, top, bottom)) ++x;
+                if (x < right && x > left) {
+                    while (x < right && !inked(x, top, bottom)) ++x;
+                    if (x < right) left = x;
+                }
+            }
+            while (left < right && !inked(left, top, bottom)) ++left;
+            while (right > left && !inked(right - 1, top, bottom)) --right;
+        }
+        if (left < right) {
+            box.setLeft(std::max(box.left(), double(left + origin.x())));
+            if (overlapped) box.setLeft(left + origin.x());
+            box.setRight(std::min(box.right(), double(right + origin.x())));
+        }
+        character.box = box;
+        previousRight = character.box.right();
+    }
+}
+
+// The characters of the page, line by line, from the engine's symbol boxes: the line's text is
+// its words joined by single spaces, so the character offsets match the text it gives.
+void appendLines(tesseract::ResultIterator& it, const QRect& area, double scaleX, double scaleY,
+                 std::vector<RecognizedLine>& out) {
+    const auto toPicture = [&](int left, int top, int right, int bottom) {
+        return QRectF(area.x() + left / scaleX, area.y() + top / scaleY, (right - left) / scaleX,
+                      (bottom - top) / scaleY);
+    };
+    std::optional<RecognizedLine> line;
+    QString text;
+    const auto finishLine = [&] {
+        if (line && !text.trimmed().isEmpty()) {
+            line->text = text.toStdString();
+            out.push_back(std::move(*line));
+        }
+        line.reset();
+        text.clear();
+    };
+    it.Begin();
+    if (it.Empty(tesseract::RIL_SYMBOL)) return;
+    do {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (it.IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            finishLine();
+            if (!it.BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
+            line = RecognizedLine{
+                .box = toPicture(left, top, right, bottom),
+                .confidence = std::clamp(it.Confidence(tesseract::RIL_TEXTLINE) / 100.0, 0.0, 1.0),
+            };
+        } else if (it.IsAtBeginningOf(tesseract::RIL_WORD) && line) {
+            text += QLatin1Char(' ');
+        }
+        if (!line) continue;
+        const std::unique_ptr<char[]> utf8(it.GetUTF8Text(tesseract::RIL_SYMBOL));
+        if (!utf8) continue;
+        const QString symbol = QString::fromUtf8(utf8.get());
+        if (symbol.isEmpty()) continue;
+        const int offset = static_cast<int>(text.size());
+        text += symbol;
+        if (it.BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) {
+            line->characters.push_back({.offset = offset,
+                                        .length = static_cast<int>(symbol.size()),
+                                        .box = toPicture(left, top, right, bottom)});
+        }
+    } while (it.Next(tesseract::RIL_SYMBOL));
+    finishLine();
 }
 
 }  // namespace
 
 struct TesseractTextRecognizer::Engine {
     std::filesystem::path dataPath;
+    std::string userLanguage;
     std::unique_ptr<tesseract::TessBaseAPI> api;  // loaded on first use, then kept
     bool loadFailed = false;                      // a missing model stays missing
 
@@ -158,12 +262,23 @@ struct TesseractTextRecognizer::Engine {
         if (loadFailed) return nullptr;
         auto made = std::make_unique<tesseract::TessBaseAPI>();
         const std::string path = dataPath.string();
-        if (made->Init(path.empty() ? nullptr : path.c_str(), "eng",
-                       tesseract::OEM_LSTM_ONLY) != 0) {
+        const char* data = path.empty() ? nullptr : path.c_str();
+        if (made->Init(data, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
             foundation::log::notice("Text recognition: the English Tesseract model couldn't be "
                                     "loaded");
             loadFailed = true;
             return nullptr;
+        }
+        std::vector<std::string> installed;
+        made->GetAvailableLanguagesAsVector(&installed);
+        if (!userLanguage.empty() && userLanguage != "eng" &&
+            std::ranges::count(installed, userLanguage) > 0) {
+            const std::string both = "eng+" + userLanguage;
+            if (made->Init(data, both.c_str(), tesseract::OEM_LSTM_ONLY) != 0 &&
+                made->Init(data, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+                loadFailed = true;
+                return nullptr;
+            }
         }
         // Interface captures hold scattered labels as well as paragraphs; automatic page
         // segmentation finds both, and the reading order is rebuilt from the boxes later.
@@ -173,18 +288,21 @@ struct TesseractTextRecognizer::Engine {
     }
 };
 
-TesseractTextRecognizer::TesseractTextRecognizer(std::filesystem::path dataPath)
-    : m_engine(std::make_unique<Engine>(Engine{.dataPath = std::move(dataPath)})),
+TesseractTextRecognizer::TesseractTextRecognizer(std::filesystem::path dataPath,
+                                                 std::string userLanguage)
+    : m_engine(std::make_unique<Engine>(Engine{
+          .dataPath = std::move(dataPath),
+          .userLanguage = userLanguage.empty() ? systemLanguage() : std::move(userLanguage)})),
       m_queue(std::make_unique<foundation::SerialQueue>("kestrelcapture.text-recognition")) {}
 
 TesseractTextRecognizer::~TesseractTextRecognizer() {
     m_queue.reset();  // runs what is queued, then joins, while the engine still exists
 }
 
-TextRecognizer::Result TesseractTextRecognizer::recognize(const QImage& image,
-                                                          const QRect& region) {
+TextRecognizer::Result TesseractTextRecognizer::recognize(
+    const QImage& image, const QRect& region, const foundation::CancellationToken& cancellation) {
     Result result;
-    m_queue->sync([&] { result = run(image, region); });
+    m_queue->sync([&] { result = run(image, region, cancellation); });
     return result;
 }
 
@@ -192,11 +310,15 @@ void TesseractTextRecognizer::recognizeAsync(QImage image, QRect region, QObject
                                              Completion done) {
     foundation::runOffMain(
         {.queue = *m_queue, .poster = mainThreadPoster(), .receiver = lifetimeOf(context)},
-        [this, image = std::move(image), region] { return run(image, region); },
+        [this, image = std::move(image), region] {
+            return run(image, region, foundation::CancellationToken());
+        },
         std::move(done));
 }
 
-TextRecognizer::Result TesseractTextRecognizer::run(const QImage& image, const QRect& region) {
+TextRecognizer::Result TesseractTextRecognizer::run(
+    const QImage& image, const QRect& region, const foundation::CancellationToken& cancellation) {
+    if (cancellation.isCancelled()) return std::unexpected(TextRecognitionError::Cancelled);
     if (image.isNull()) return std::unexpected(TextRecognitionError::InvalidImage);
     const QRect area = region.isNull() ? image.rect() : region.intersected(image.rect());
     if (area.isEmpty()) return std::unexpected(TextRecognitionError::InvalidImage);
@@ -219,34 +341,28 @@ TextRecognizer::Result TesseractTextRecognizer::run(const QImage& image, const Q
         setImage(*api, grey, kScreenDpi);
     }
 
-    if (api->Recognize(nullptr) != 0) {
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &isCancelled;
+    monitor.cancel_this = const_cast<foundation::CancellationToken*>(&cancellation);
+    const bool failed = api->Recognize(&monitor) != 0;
+    if (cancellation.isCancelled()) {
+        api->Clear();
+        return std::unexpected(TextRecognitionError::Cancelled);
+    }
+    if (failed) {
         api->Clear();
         return std::unexpected(TextRecognitionError::RecognitionFailed);
     }
-    std::unique_ptr<tesseract::ResultIterator> lines(api->GetIterator());
-    if (lines) {
+    if (std::unique_ptr<tesseract::ResultIterator> it{api->GetIterator()}) {
         // Each side was rounded to whole pixels on its own.
         const double scaleX = enlarged.isNull() ? 1.0 : double(enlarged.width()) / grey.width();
         const double scaleY = enlarged.isNull() ? 1.0 : double(enlarged.height()) / grey.height();
-        do {
-            const std::unique_ptr<char[]> utf8(lines->GetUTF8Text(tesseract::RIL_TEXTLINE));
-            if (!utf8) continue;
-            std::string lineText = trimmed(utf8.get());
-            int left = 0, top = 0, right = 0, bottom = 0;
-            if (lineText.empty() ||
-                !lines->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) {
-                continue;
-            }
-            text.lines.push_back(RecognizedLine{
-                .text = std::move(lineText),
-                .box = QRectF(area.x() + left / scaleX, area.y() + top / scaleY,
-                              (right - left) / scaleX, (bottom - top) / scaleY),
-                .confidence = std::clamp(lines->Confidence(tesseract::RIL_TEXTLINE) / 100.0,
-                                         0.0, 1.0),
-            });
-        } while (lines->Next(tesseract::RIL_TEXTLINE));
+        const std::size_t first = text.lines.size();
+        appendLines(*it, area, scaleX, scaleY, text.lines);
+        for (std::size_t i = first; i < text.lines.size(); ++i) {
+            tightenCharacters(text.lines[i].characters, grey, area.topLeft());
+        }
     }
-    lines.reset();
     api->Clear();  // frees the page; the model stays loaded
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/TextRecognizer.h"
 
@@ -11,7 +12,9 @@ class SerialQueue;
 
 namespace platform {
 
-// Text recognition with Tesseract 5: the English model on the LSTM engine, loaded on first use
+// Text recognition with Tesseract 5: the English model on the LSTM engine, together with the
+// model of the user's language when one is installed (the engine detects no language itself),
+// loaded on first use
 // and kept for the life of the recognizer. All recognition runs on the recognizer's own serial
 // queue, so the engine is only ever touched by that one thread and calls wait their turn.
 //
@@ -26,20 +29,25 @@ public:
     static constexpr double kSmallLineHeight = 20;
 
     // `dataPath`: the folder holding "eng.traineddata"; empty for Tesseract's own choice
-    // (TESSDATA_PREFIX, else the system folder). Loads nothing yet.
-    explicit TesseractTextRecognizer(std::filesystem::path dataPath = {});
+    // (TESSDATA_PREFIX, else the system folder). `userLanguage`: the ISO 639-2 code of the
+    // user's language ("deu"); empty: the system locale's. Loads nothing yet.
+    explicit TesseractTextRecognizer(std::filesystem::path dataPath = {},
+                                     std::string userLanguage = {});
     ~TesseractTextRecognizer() override;
     TesseractTextRecognizer(const TesseractTextRecognizer&) = delete;
     TesseractTextRecognizer& operator=(const TesseractTextRecognizer&) = delete;
 
-    [[nodiscard]] Result recognize(const QImage& image, const QRect& region = {}) override;
+    using TextRecognizer::recognize;
+    [[nodiscard]] Result recognize(const QImage& image, const QRect& region,
+                                   const foundation::CancellationToken& cancellation) override;
     void recognizeAsync(QImage image, QRect region, QObject* context, Completion done) override;
 
 private:
     struct Engine;
 
     // On m_queue only.
-    Result run(const QImage& image, const QRect& region);
+    Result run(const QImage& image, const QRect& region,
+               const foundation::CancellationToken& cancellation);
 
     std::unique_ptr<Engine> m_engine;  // used on m_queue only
     // Declared last so it is destroyed first: its thread finishes the queued jobs, which use

@@ -117,5 +117,40 @@ TEST_F(SmartRedactionTest, KindsPreference) {
     EXPECT_EQ(readSmartRedactionKinds(m_defaults), std::set{SmartRedactionKind::face});
 }
 
+TEST_F(SmartRedactionTest, StoredSettingsReadLeniently) {
+    using K = SmartRedactionKind;
+    // First start: all but amounts, covered by blur; nothing is written.
+    EXPECT_EQ(readSmartRedactionKinds(m_defaults).size(), 7u);
+    EXPECT_FALSE(readSmartRedactionKinds(m_defaults).contains(K::amount));
+    EXPECT_EQ(readSmartRedactionCover(m_defaults), SmartRedactionCover::blur);
+    EXPECT_FALSE(settings::read(m_defaults, settings::smartRedactionKinds));
+
+    auto model = makeModel();
+    model->setSmartRedactionKind(K::phone, false);
+    EXPECT_EQ(settings::read(m_defaults, settings::smartRedactionKinds)->dump(),
+              R"(["address","card","email","face","link","secret"])");
+    model->setSmartRedactionKind(K::amount, true);
+    model->setSmartRedactionKind(K::phone, true);
+    EXPECT_EQ(readSmartRedactionKinds(m_defaults).size(), 8u);
+
+    const std::set<K> firstStart{K::email, K::phone, K::card, K::link, K::secret, K::address, K::face};
+    struct Case {
+        const char* stored;
+        std::set<K> kinds;
+    };
+    for (const Case& c : {Case{"[]", {}}, Case{R"(["EMAIL"])", {}},
+                          Case{R"("email")", firstStart}}) {  // another type: the first start's
+        SCOPED_TRACE(c.stored);
+        m_defaults.set("smartRedaction.hiddenKinds.v1", foundation::json::Value::parse(c.stored));
+        EXPECT_EQ(readSmartRedactionKinds(m_defaults), c.kinds);
+    }
+    for (const char* cover : {"Bar", "", "ufo"}) {
+        settings::write(m_defaults, settings::smartRedactionCover, std::string(cover));
+        EXPECT_EQ(readSmartRedactionCover(m_defaults), SmartRedactionCover::blur) << cover;
+    }
+    settings::write(m_defaults, settings::smartRedactionCover, std::string("bar"));
+    EXPECT_EQ(readSmartRedactionCover(m_defaults), SmartRedactionCover::bar);
+}
+
 }  // namespace
 }  // namespace annotation

@@ -1,0 +1,310 @@
+#include "annotation/editor/ScreenshotLiveText.h"
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "annotation/editor/EditorModelFixture.h"
+#include "annotation/editor/GuiApplication.h"
+#include "annotation/editor/LiveTextRecognition.h"
+#include "platform/fake/FakeMainThreadPoster.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeTextRecognizer.h"
+
+namespace annotation {
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- reading order and links ---------------------------------------------------------------
+
+TEST(LiveTextReadingOrder, RowsByCentresThenLeftToRight) {
+    // Height 20: one row while the centres lie under 10 px apart.
+    const std::vector<QRectF> nearly{QRectF(300, 109.9, 50, 20), QRectF(10, 100, 50, 20)};
+    EXPECT_EQ(readingOrder(nearly), (std::vector<std::size_t>{1, 0}));
+    const std::vector<QRectF> apart{QRectF(10, 110, 50, 20), QRectF(300, 100, 50, 20)};
+    EXPECT_EQ(readingOrder(apart), (std::vector<std::size_t>{1, 0}));
+}
+
+TEST(LiveTextReadingOrder, StaysWellDefinedWhereTheTestIsNotTransitive) {
+    // The tall middle box shares a row with both small ones, which share none with each other.
+    const std::vector<QRectF> boxes{QRectF(200, 0, 50, 10), QRectF(100, 0, 50, 40),
+                                    QRectF(0, 30, 50, 10), QRectF(0, 100, 50, 10)};
+    std::vector<std::size_t> order = readingOrder(boxes);
+    std::ranges::sort(order);
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(readingOrder(boxes).back(), 3u);
+}
+
+struct LinkCase {
+    const char* name;
+    std::string line;
+    std::vector<std::pair<LiveTextLink::Kind, std::string>> expected;  // kind, URL
+};
+
+const LinkCase kLinkCases[] = {
+    {"PhoneKeepsPlusAndDigits", "call +44 (20) 7946-0000 today", {{LiveTextLink::Kind::phone, "tel:+442079460000"}}},
+    {"FourDigitsAreNoPhone", "room 1234", {}},
+    {"CardsAmountsAndAddressesAreNoPhones", "4242 4242 4242 4242 costs $1,250.00 at 192.168.10.12", {}},
+    {"DottedPhone", "tel. 555.234.5678", {{LiveTextLink::Kind::phone, "tel:5552345678"}}},
+    {"Email", "write to anna@example.org", {{LiveTextLink::Kind::email, "mailto:anna@example.org"}}},
+    {"WebAddressWithoutItsFullStop", "see https://example.com/a.", {{LiveTextLink::Kind::link, "https://example.com/a"}}},
+    {"WwwAddress", "www.example.com", {{LiveTextLink::Kind::link, "http://www.example.com"}}},
+    // Digits in an address are part of it.
+    {"DigitsInsideALink", "https://example.com/12345678", {{LiveTextLink::Kind::link, "https://example.com/12345678"}}},
+};
+
+class LinkTest : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkTest, DetectsAndClassifies) {
+    const QString line = QString::fromStdString(GetParam().line);
+    std::vector<std::pair<LiveTextLink::Kind, std::string>> found;
+    for (const LinkMatch& match : detectLinks(line)) {
+        if (auto link = classifyLink(match, line.mid(match.location, match.length))) {
+            found.push_back(*link);
+        }
+    }
+    EXPECT_EQ(found, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveText, LinkTest, testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LiveTextLinks, APhoneNeedsFiveDigitsAndPlusSigns) {
+    const LinkMatch match{0, 9, LinkMatch::Type::phone, {}};
+    EXPECT_FALSE(classifyLink(match, QStringLiteral("(12) 3-4")));
+    EXPECT_EQ(classifyLink(match, QStringLiteral("+(12) 3-4"))->second, "tel:+1234");
+}
+
+TEST(LiveTextLinks, OnlyWebMailAndPhoneLinksOpen) {
+    for (const char* url : {"http://a.example", "https://a.example/x", "mailto:a@b.cd", "tel:+4412345"}) {
+        EXPECT_TRUE(isOpenableLink(url)) << url;
+    }
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "x-app:run", ""}) {
+        EXPECT_FALSE(isOpenableLink(url)) << url;
+    }
+}
+
+TEST(LiveTextRecognition, LinesInReadingOrderWithNumberedLinks) {
+    ensureGuiApplication();
+    platform::FakeTextRecognizer recognizer;
+    recognizer.setLines({
+        {.text = "second a@b.org www.example.com", .box = QRectF(10, 60, 300, 20)},
+        {.text = "  ", .box = QRectF(10, 90, 30, 20)},
+        {.text = "first +1 555 123 4567", .box = QRectF(10, 20, 210, 20)},
+    });
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const std::vector<LiveTextLine> lines = recognizeLines(picture, recognizer);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].id, 0);
+    EXPECT_EQ(lines[0].text, "first +1 555 123 4567");
+    ASSERT_EQ(lines[0].links.size(), 1u);
+    EXPECT_EQ(lines[0].links[0].text, "+1 555 123 4567");
+    // The fake boxes every character 10 px wide: the number starts at the 7th.
+    EXPECT_EQ(lines[0].links[0].rect, QRectF(70, 20, 150, 20));
+    ASSERT_EQ(lines[1].links.size(), 2u);
+    EXPECT_EQ(lines[1].links[0].id, 1);
+    EXPECT_EQ(lines[1].links[1].id, 2);
+    EXPECT_EQ(lines[1].links[1].kind, LiveTextLink::Kind::link);
+}
+
+// --- the model ------------------------------------------------------------------------------
+
+LiveTextLine line(int id, QRectF rect, std::string text = {}) {
+    return {id, text.empty() ? "line " + std::to_string(id) : std::move(text), rect, {}};
+}
+
+class LiveTextModelTest : public testing::Test {
+protected:
+    void SetUp() override { ensureGuiApplication(); }
+
+    std::unique_ptr<ScreenshotLiveText> makeModel() {
+        LiveTextServices services;
+        services.readLines = [this](const fs::path& url) {
+            std::scoped_lock lock(m_mutex);
+            ++m_reads[url];
+            return m_pictures[url];
+        };
+        services.pasteboard = &m_pasteboard;
+        services.showCopied = [this](const std::string& text) { m_notices.push_back(text); };
+        services.openURL = [this](const std::string& url) { m_opened.push_back(url); };
+        return std::make_unique<ScreenshotLiveText>(services, m_poster);
+    }
+
+    void finishReads(int count = 1) {
+        ASSERT_TRUE(m_poster.waitForPending(count, std::chrono::seconds(20)));
+        m_poster.drain();
+    }
+
+    int reads(const fs::path& url) {
+        std::scoped_lock lock(m_mutex);
+        return m_reads[url];
+    }
+
+    // A unique name per test, as the cache is shared by the whole process.
+    fs::path picture(const std::string& name) {
+        return fs::path("/pictures") /
+               (testing::UnitTest::GetInstance()->current_test_info()->name() + name + ".png");
+    }
+
+    // Turns Live Text on with three lines read from a picture.
+    std::unique_ptr<ScreenshotLiveText> showing(std::vector<LiveTextLine> lines) {
+        const fs::path url = picture("shown");
+        {
+            std::scoped_lock lock(m_mutex);
+            m_pictures[url] = std::move(lines);
+        }
+        auto model = makeModel();
+        model->activate();
+        model->read(url);
+        finishReads();
+        return model;
+    }
+
+    std::mutex m_mutex;
+    std::map<fs::path, std::vector<LiveTextLine>> m_pictures;  // guarded by m_mutex
+    std::map<fs::path, int> m_reads;                            // guarded by m_mutex
+    platform::FakeMainThreadPoster m_poster;
+    platform::FakePasteboard m_pasteboard;
+    std::vector<std::string> m_notices;
+    std::vector<std::string> m_opened;
+};
+
+TEST_F(LiveTextModelTest, TheSmallestLineUnderThePointWinsWithSlop) {
+    auto model = showing({line(0, QRectF(0, 0, 400, 100)), line(1, QRectF(50, 40, 100, 20)),
+                          line(2, QRectF(500, 40, 100, 20))});
+    EXPECT_EQ(model->lineAt({60, 50}, 4)->id, 1);
+    EXPECT_EQ(model->lineAt({10, 10}, 4)->id, 0);
+    EXPECT_EQ(model->lineAt({497, 50}, 4)->id, 2);  // 3 px outside
+    EXPECT_EQ(model->lineAt({495, 50}, 4), nullptr);
+    EXPECT_EQ(model->lineAt({604, 50}, 4), nullptr);  // the right edge is outside
+}
+
+TEST_F(LiveTextModelTest, PickingByClickShiftCtrlAndBand) {
+    auto model = showing({line(0, QRectF(0, 0, 100, 20)), line(1, QRectF(0, 40, 100, 20)),
+                          line(2, QRectF(0, 80, 100, 20))});
+    using Set = std::set<int>;
+    model->beginPress({10, 10}, {}, 4);
+    EXPECT_EQ(model->selection(), Set{0});
+    model->beginPress({10, 50}, Qt::ShiftModifier, 4);
+    EXPECT_EQ(model->selection(), (Set{0, 1}));
+    model->beginPress({10, 10}, Qt::ControlModifier, 4);  // Ctrl on a picked line removes it
+    EXPECT_EQ(model->selection(), Set{1});
+    model->beginPress({300, 300}, Qt::ShiftModifier, 4);  // off every line: kept
+    EXPECT_EQ(model->selection(), Set{1});
+    model->beginPress({300, 300}, {}, 4);  // a plain click there empties it
+    EXPECT_TRUE(model->selection().empty());
+
+    // A band from empty space over all three, then back over one.
+    model->dragPress({50, 90});
+    EXPECT_EQ(model->selection(), (Set{2}));
+    EXPECT_EQ(model->band(), QRectF(50, 90, 250, 210));
+    model->dragPress({50, -5});
+    EXPECT_EQ(model->selection(), (Set{0, 1, 2}));
+    model->endPress();
+    EXPECT_FALSE(model->band());
+
+    // A Ctrl-drag never removes: it adds to what was picked.
+    model->beginPress({10, 90}, {}, 4);
+    model->beginPress({300, 50}, Qt::ControlModifier, 4);
+    model->dragPress({50, 45});
+    EXPECT_EQ(model->selection(), (Set{1, 2}));
+}
+
+TEST_F(LiveTextModelTest, CopiesThePickedLinesInReadingOrder) {
+    auto model = showing({line(0, QRectF(0, 0, 100, 20), "alpha"), line(1, QRectF(0, 40, 100, 20), "beta"),
+                          line(2, QRectF(0, 80, 100, 20), "gamma")});
+    EXPECT_FALSE(model->copySelection());
+    EXPECT_TRUE(m_notices.empty());
+    model->beginPress({10, 90}, {}, 4);
+    model->beginPress({10, 10}, Qt::ShiftModifier, 4);
+    EXPECT_EQ(model->selectedText(), "alpha\ngamma");
+    EXPECT_TRUE(model->copySelection());
+    EXPECT_EQ(m_pasteboard.textWrites().back(), "alpha\ngamma");
+    model->copyAll();
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"alpha\ngamma", "alpha\nbeta\ngamma"}));
+}
+
+TEST_F(LiveTextModelTest, LinksOpenOnlyWithSafeSchemesAndCopyAsWritten) {
+    auto model = makeModel();
+    model->openLink({0, LiveTextLink::Kind::phone, "+44 (20) 7946-0000", "tel:+442079460000", {}});
+    model->openLink({1, LiveTextLink::Kind::link, "file:///etc/passwd", "file:///etc/passwd", {}});
+    EXPECT_EQ(m_opened, std::vector<std::string>{"tel:+442079460000"});
+    model->copyLink({0, LiveTextLink::Kind::phone, "+44 (20) 7946-0000", "tel:+442079460000", {}});
+    EXPECT_EQ(m_pasteboard.textWrites().back(), "+44 (20) 7946-0000");
+    EXPECT_TRUE(m_notices.empty());
+}
+
+TEST_F(LiveTextModelTest, NinthPictureEvictsTheFirst) {
+    auto model = makeModel();
+    model->activate();
+    for (int i = 0; i <= 8; ++i) {
+        model->read(picture(std::to_string(i)));
+        finishReads();
+    }
+    model->read(picture("1"));  // cached: shown at once
+    EXPECT_FALSE(model->isReading());
+    EXPECT_EQ(reads(picture("1")), 1);
+    model->read(picture("0"));  // dropped: read again
+    EXPECT_TRUE(model->isReading());
+    finishReads();
+    EXPECT_EQ(reads(picture("0")), 2);
+}
+
+TEST_F(LiveTextModelTest, ResetDuringAReadOnlyFillsTheCache) {
+    const fs::path url = picture("a");
+    {
+        std::scoped_lock lock(m_mutex);
+        m_pictures[url] = {line(0, QRectF(0, 0, 10, 10))};
+    }
+    auto model = makeModel();
+    model->read(url);  // off: nothing
+    EXPECT_FALSE(model->isReading());
+    model->activate();
+    model->read(url);
+    EXPECT_TRUE(model->isReading());
+    model->reset();
+    EXPECT_FALSE(model->isReading());
+    EXPECT_FALSE(model->isActive());
+    finishReads();
+    EXPECT_TRUE(model->lines().empty());
+    EXPECT_EQ(ScreenshotLiveText::cachedLines(url)->size(), 1u);
+
+    model->activate();
+    model->read(url);
+    EXPECT_EQ(model->lines().size(), 1u);
+    model->read(url);  // the same picture: nothing changes
+    EXPECT_EQ(reads(url), 1);
+}
+
+// --- in the editor model ----------------------------------------------------------------------
+
+using LiveTextEditorTest = EditorModelTest;
+
+TEST_F(LiveTextEditorTest, StartsOnlyWithAPictureAndEndsWithATool) {
+    m_model->startLiveText();
+    EXPECT_FALSE(m_model->liveText().isActive());
+
+    m_model->load(capture());
+    m_model->beginCrop();
+    m_model->startLiveText();
+    EXPECT_FALSE(m_model->isCropping());
+    EXPECT_TRUE(m_model->liveText().isActive());
+    EXPECT_EQ(m_model->liveText().imageURL(), m_model->liveTextImageURL());
+    EXPECT_TRUE(m_model->liveText().isReading());
+
+    m_model->selectTool(AnnotationTool::arrow);
+    EXPECT_FALSE(m_model->liveText().isActive());
+    EXPECT_FALSE(m_model->liveText().isReading());
+}
+
+}  // namespace
+}  // namespace annotation

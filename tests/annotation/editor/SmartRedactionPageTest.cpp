@@ -1,0 +1,83 @@
+// Detection on real backends: Tesseract reads a generated interface page and every planted
+// detail is found where it was drawn.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "annotation/editor/GuiApplication.h"
+#include "annotation/editor/LiveTextRecognition.h"
+#include "annotation/editor/SensitivePage.h"
+#include "annotation/editor/SmartRedactionDetector.h"
+#include "foundation/BackgroundTask.h"
+#include "foundation/Json.h"
+#include "platform/linux/OpenCvFaceDetector.h"
+#include "platform/linux/QtImageCodec.h"
+#include "platform/linux/TesseractTextRecognizer.h"
+#include "support/TempStorage.h"
+
+namespace annotation {
+namespace {
+
+class SmartRedactionPageTest : public testing_support::TempStorage {
+protected:
+    void SetUp() override {
+        TempStorage::SetUp();
+        ensureGuiApplication();
+    }
+
+    platform::TesseractTextRecognizer m_text;
+    platform::OpenCvFaceDetector m_faces;
+    platform::QtImageCodec m_codec;
+    SmartRedactionDetector m_detector{m_text, m_faces, m_codec};
+};
+
+TEST_F(SmartRedactionPageTest, FindsEveryDetailWhereItWasDrawn) {
+    const sensitive_page::Page page = sensitive_page::referencePage();
+    const auto file = root() / "page.png";
+    ASSERT_TRUE(page.image.save(QString::fromStdString(file.string())));
+
+    const std::vector<SmartRedactionRegion> regions = m_detector.sensitiveRegions(file, {});
+    const QSizeF margin = textPadding(page.image.width(), page.image.height());
+    for (const sensitive_page::Planted& planted : page.planted) {
+        SCOPED_TRACE(foundation::json::enumName(planted.kind));
+        const auto found = std::ranges::find_if(regions, [&](const SmartRedactionRegion& region) {
+            return region.kind == planted.kind &&
+                   sensitive_page::coversWithin(region.bounds, planted.ink, page.image.size(), margin, 4);
+        });
+        EXPECT_NE(found, regions.end());
+    }
+    // Nothing else: the filler holds no detail and the page no face.
+    EXPECT_EQ(regions.size(), page.planted.size());
+}
+
+TEST_F(SmartRedactionPageTest, LiveTextReadsThePageInReadingOrderWithItsLinks) {
+    // The part of the page with the details.
+    const QImage part = sensitive_page::referencePage().image.copy(0, 0, 1920, 500);
+    const std::vector<LiveTextLine> lines = recognizeLines(part, m_text);
+    ASSERT_GE(lines.size(), 10u);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_FALSE(readsBefore(lines[i].rect, lines[i - 1].rect)) << lines[i].text;
+    }
+    const auto links = [&](LiveTextLink::Kind kind) {
+        std::vector<std::string> urls;
+        for (const LiveTextLine& line : lines) {
+            for (const LiveTextLink& link : line.links) {
+                if (link.kind == kind) urls.push_back(link.url);
+            }
+        }
+        return urls;
+    };
+    EXPECT_EQ(links(LiveTextLink::Kind::link), std::vector<std::string>{"https://docs.example.com/start"});
+    EXPECT_EQ(links(LiveTextLink::Kind::email), std::vector<std::string>{"mailto:anna.bell@example.org"});
+    EXPECT_EQ(links(LiveTextLink::Kind::phone), std::vector<std::string>{"tel:+15552345678"});
+}
+
+TEST_F(SmartRedactionPageTest, TheFaceDetectorFindsNoFaceInText) {
+    const sensitive_page::Page page = sensitive_page::referencePage();
+    EXPECT_TRUE(m_faces.detectFaces(page.image, {}).empty());
+    platform::OpenCvFaceDetector missing(root() / "no-cascade.xml");
+    EXPECT_TRUE(missing.detectFaces(page.image, {}).empty());
+}
+
+}  // namespace
+}  // namespace annotation
