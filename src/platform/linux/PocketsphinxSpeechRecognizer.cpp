@@ -14,7 +14,8 @@ namespace {
 constexpr int kFramesPerSecond = 100;  // the model's frame rate
 constexpr std::size_t kWindow = SpeechRecognizer::sampleRate / kFramesPerSecond;
 constexpr std::size_t kLongestUtterance = 20 * kFramesPerSecond;
-constexpr std::size_t kShortestPause = 30;  // frames of quiet that end an utterance
+constexpr std::size_t kShortestPause = 30;  // windows of quiet that end an utterance
+constexpr std::size_t kPadding = 15;
 
 struct DecoderFreer {
     void operator()(ps_decoder_t* decoder) const { ps_free(decoder); }
@@ -23,8 +24,9 @@ struct ConfigFreer {
     void operator()(cmd_ln_t* config) const { cmd_ln_free_r(config); }
 };
 
-// Utterances as [first, last) windows of 10 ms: cut in the middle of pauses, and at the
-// quietest window when one would run past 20 s.
+// Utterances as [first, last) windows of 10 ms: the voiced stretches, joined across pauses
+// shorter than 0.3 s, padded by 0.15 s, and split at the quietest window when one would run
+// past 20 s. Silence is never decoded (the model hears words in it).
 std::vector<std::pair<std::size_t, std::size_t>> utterances(std::span<const float> samples) {
     const std::size_t windows = (samples.size() + kWindow - 1) / kWindow;
     std::vector<double> energy(windows, 0);
@@ -36,28 +38,28 @@ std::vector<std::pair<std::size_t, std::size_t>> utterances(std::span<const floa
         energy[w] = std::sqrt(sum / double(end - w * kWindow));
         loudest = std::max(loudest, energy[w]);
     }
-    const double quiet = std::max(0.002, loudest * 0.05);
-    std::vector<std::pair<std::size_t, std::size_t>> cuts;
-    std::size_t begin = 0;
-    std::size_t quietRun = 0;
+    const double quiet = std::max(0.002, loudest * 0.03);
+    std::vector<std::pair<std::size_t, std::size_t>> voiced;
     for (std::size_t w = 0; w < windows; ++w) {
-        quietRun = energy[w] < quiet ? quietRun + 1 : 0;
-        std::optional<std::size_t> cut;
-        if (quietRun == kShortestPause) cut = w + 1 - kShortestPause / 2;
-        else if (w + 1 - begin >= kLongestUtterance) {
-            cut = begin + kLongestUtterance / 2;
-            for (std::size_t k = begin + kLongestUtterance / 2; k <= w; ++k) {
-                if (energy[k] < energy[*cut]) cut = k;
-            }
-            cut = *cut + 1;
-        }
-        if (cut && *cut > begin) {
-            cuts.emplace_back(begin, *cut);
-            begin = *cut;
-            quietRun = 0;
-        }
+        if (energy[w] < quiet) continue;
+        if (!voiced.empty() && w - voiced.back().second < kShortestPause) voiced.back().second = w + 1;
+        else voiced.emplace_back(w, w + 1);
     }
-    if (begin < windows) cuts.emplace_back(begin, windows);
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;
+    for (std::size_t i = 0; i < voiced.size(); ++i) {
+        std::size_t begin = voiced[i].first > kPadding ? voiced[i].first - kPadding : 0;
+        if (!cuts.empty()) begin = std::max(begin, cuts.back().second);
+        const std::size_t end = std::min(windows, voiced[i].second + kPadding);
+        while (end - begin > kLongestUtterance) {
+            std::size_t cut = begin + kLongestUtterance / 2;
+            for (std::size_t k = cut; k < begin + kLongestUtterance; ++k) {
+                if (energy[k] < energy[cut]) cut = k;
+            }
+            cuts.emplace_back(begin, cut + 1);
+            begin = cut + 1;
+        }
+        if (end > begin) cuts.emplace_back(begin, end);
+    }
     return cuts;
 }
 
