@@ -130,4 +130,18 @@ std::expected<Transcription, TranscriptionError> RecordingTranscriptionService::
     return Transcription{std::move(*words), std::move(cues)};
 }
 
+void RecordingTranscriptionService::transcribeInBackground(const foundation::BackgroundTask& task,
+                                                           std::filesystem::path recording,
+                                                           std::optional<std::string> language,
+                                                           std::vector<platform::SpeechRecognizer*> engines,
+                                                           std::function<void(Outcome)> done) {
+    foundation::runOffMain(
+        task,
+        [recording = std::move(recording), language = std::move(language),
+         engines = std::move(engines)](const foundation::CancellationToken& token) {
+            return transcribe(recording, language, engines, [token] { return token.isCancelled(); });
+        },
+        std::move(done));
+}
+
 }  // namespace studio

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/BackgroundTask.h"
 #include "platform/SpeechRecognizer.h"
 #include "studio/document/RecordingSubtitleCue.h"
 
@@ -38,6 +39,15 @@ struct RecordingTranscriptionService {
     static std::expected<Transcription, TranscriptionError> transcribe(
         const std::filesystem::path& recording, const std::optional<std::string>& language,
         std::span<platform::SpeechRecognizer* const> engines, const platform::SpeechRecognizer::CancelCheck& isCancelled);
+
+    using Outcome = std::expected<Transcription, TranscriptionError>;
+    // transcribe() on the task's queue; `done` gets the outcome on the main thread unless the
+    // task's token was cancelled first (the work stops at its next check). The engines must
+    // outlive the job.
+    static void transcribeInBackground(const foundation::BackgroundTask& task, std::filesystem::path recording,
+                                       std::optional<std::string> language,
+                                       std::vector<platform::SpeechRecognizer*> engines,
+                                       std::function<void(Outcome)> done);
 
     static std::expected<std::vector<RecordingTranscriptWord>, TranscriptionError> recognizeWords(
         std::span<const float> samples, const std::optional<std::string>& language,

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/TempFolder.h"
+#include "foundation/SerialQueue.h"
+#include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakeSpeechRecognizer.h"
 
 namespace {
@@ -160,6 +162,35 @@ TEST_F(TranscriptionServiceTest, AsksEnginesInOrderAndKeepsTheFirstFailure) {
     EXPECT_EQ(RecordingTranscriptionService::recognizeWords(samples, "de-DE", onlyFrench, {}).error(),
               TranscriptionError::unsupportedLocale);
     EXPECT_TRUE(french.calls().empty());
+}
+
+TEST_F(TranscriptionServiceTest, RunsOnAWorkerAndDropsCancelledResults) {
+    const auto spoken = movie("spoken.mov", {mono(2)});
+    FakeSpeechRecognizer engine;
+    engine.setTranscript(segments({{"hello", 0.2, 0.6}}));
+    foundation::SerialQueue queue("com.quorvian.kestrelcapture.captions.test");
+    platform::FakeMainThreadPoster poster;
+    foundation::Lifetime lifetime;
+
+    std::optional<RecordingTranscriptionService::Outcome> outcome;
+    RecordingTranscriptionService::transcribeInBackground({queue, poster, lifetime.handle()}, spoken, "en-US", {&engine},
+                                                          [&](RecordingTranscriptionService::Outcome result) {
+                                                              outcome = std::move(result);
+                                                          });
+    ASSERT_TRUE(poster.waitForPending(1, std::chrono::seconds(30)));
+    poster.drain();
+    ASSERT_TRUE(outcome && outcome->has_value());
+    EXPECT_EQ((*outcome)->cues.front().text, "hello");
+
+    outcome.reset();
+    foundation::CancellationToken token;
+    RecordingTranscriptionService::transcribeInBackground({queue, poster, lifetime.handle(), token}, spoken, "en-US",
+                                                          {&engine}, [&](auto result) { outcome = std::move(result); });
+    token.cancel();
+    queue.drain();
+    poster.drain();
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_FALSE(narrationFilesLeft());
 }
 
 TEST(RecordingTranscriptionWords, SegmentsAndTimedRunsBecomeWords) {
