@@ -1,0 +1,414 @@
+#include "studio/zoom/ZoomTargets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace studio::zoom {
+
+namespace {
+
+constexpr double kTrackRate = 30;
+constexpr std::size_t kMedianReach = 12;  // 25-point window
+
+double smoothstep(double x) { return x * x * (3 - 2 * x); }
+
+bool insideUnit(double x, double y) { return x >= 0 && x <= 1 && y >= 0 && y <= 1; }
+
+int score(const ZoomCue& cue) {
+    if (cue.isImplicit) return 0;
+    switch (cue.anchorMode) {
+        case ZoomAnchorMode::pointerAnchor: return 1;
+        case ZoomAnchorMode::smartAnchor: return 2;
+        case ZoomAnchorMode::pinnedAnchor: return 3;
+    }
+    return 0;
+}
+
+bool sameTarget(const ZoomCue* a, const ZoomCue* b) {
+    if (!a || !b) return a == b;
+    return a->id == b->id;
+}
+
+double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+}  // namespace
+
+double halfExtent(double magnification) { return 1 / (2 * std::max(1.0, magnification)); }
+
+double centerFromUnit(double unit, double h) {
+    const double clampedH = std::clamp(h, 0.0, 0.5);
+    return unitClamp(unit) * (1 - 2 * clampedH) + clampedH;
+}
+
+std::optional<double> unitFromCenter(double center, double h) {
+    const double span = 1 - 2 * h;
+    if (!(span > 0.0005)) return std::nullopt;
+    return unitClamp((center - h) / span);
+}
+
+double keepingPointVisible(double p, double c, double h, double margin) {
+    double lo = std::max(h, p - margin);
+    double hi = std::min(p + margin, 1 - h);
+    if (hi >= lo) return std::clamp(c, lo, hi);
+    lo = std::max(h, p - h);
+    hi = std::min(p + h, 1 - h);
+    if (hi >= lo) return std::clamp(c, lo, hi);
+    return std::clamp(c, h, std::max(h, 1 - h));
+}
+
+Point biasedViewCenter(Point aim, ZoomAnchorMode mode, double magnification, double boundsBias) {
+    const double h = halfExtent(magnification);
+    const double bias = unitClamp(boundsBias);
+    const auto axis = [&](double value) {
+        double p = unitClamp(value);
+        if (mode != ZoomAnchorMode::pinnedAnchor) {
+            const double q = h + p * (1 - 2 * h);
+            p += bias * (q - p);
+        }
+        return std::clamp(p, h, 1 - h);
+    };
+    return Point{axis(aim.x), axis(aim.y)};
+}
+
+double magnification(const ZoomCue& cue, double sourceTime) {
+    double m = std::max(1.0, cue.zoom);
+    if (cue.style == ZoomStyle::drift && cue.end > cue.start) {
+        const double p = std::clamp((sourceTime - cue.start) / (cue.end - cue.start), 0.0, 1.0);
+        m *= std::pow(1.1, p * p * p * (p * (6 * p - 15) + 10));
+    }
+    return m;
+}
+
+ZoomTargetPlanner::ZoomTargetPlanner(const std::vector<ZoomCue>& cues, const recorder::PointerCaptureFile& pointer,
+                                     const studio::RecordingClipTimeline& clipTimeline)
+    : m_clip(clipTimeline), m_duration(clipTimeline.duration()) {
+    const double sourceEnd = m_clip.segments.empty() ? m_duration : m_clip.segments.back().sourceEnd;
+    m_cues = cues;
+    for (auto& cue : m_cues) {
+        if (!cue.jumps() && sourceEnd - 1.1 < cue.end && cue.end < sourceEnd - 0.05) {
+            cue.end = std::max(cue.start + 0.5, sourceEnd - 1.1);
+        }
+    }
+
+    std::vector<Sample> samples;
+    samples.reserve(pointer.travel.size() + pointer.presses.size());
+    for (const auto& travel : pointer.travel) {
+        if (std::isfinite(travel.time) && insideUnit(travel.x, travel.y)) {
+            samples.push_back(Sample{travel.time, Point{travel.x, travel.y}, Sample::Kind::travel});
+        }
+    }
+    for (const auto& press : pointer.presses) {
+        if (std::isfinite(press.time) && insideUnit(press.x, press.y)) {
+            const auto kind = press.phase == recorder::PointerPressEvent::PressPhase::down ? Sample::Kind::press
+                                                                                          : Sample::Kind::release;
+            samples.push_back(Sample{press.time, Point{press.x, press.y}, kind});
+        }
+    }
+    std::stable_sort(samples.begin(), samples.end(),
+                     [](const Sample& a, const Sample& b) { return a.time < b.time; });
+
+    std::vector<Sample> inside;
+    for (const auto& sample : samples) {
+        if (!isInsideClip(sample.time)) continue;
+        inside.push_back(sample);
+        if (sample.kind == Sample::Kind::press) m_presses.push_back(sample);
+    }
+    buildTrack(samples);
+    buildSmartTracks(inside);
+
+    for (const auto& key : pointer.keystrokes) {
+        if (std::isfinite(key.time) && isInsideClip(key.time)) m_keystrokes.push_back(key.time);
+    }
+    std::sort(m_keystrokes.begin(), m_keystrokes.end());
+}
+
+bool ZoomTargetPlanner::isInsideClip(double time) const {
+    return std::any_of(m_clip.segments.begin(), m_clip.segments.end(), [&](const auto& segment) {
+        return segment.sourceStart <= time && time < segment.sourceEnd;
+    });
+}
+
+void ZoomTargetPlanner::buildTrack(const std::vector<Sample>& samples) {
+    if (samples.empty()) return;
+    m_trackStart = samples.front().time;
+    const double span = samples.back().time - m_trackStart;
+    const auto n = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(span * kTrackRate)) + 1);
+    std::vector<Point> raw(n);
+    std::size_t cursor = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double tau = m_trackStart + static_cast<double>(k) / kTrackRate;
+        while (cursor + 1 < samples.size() && samples[cursor + 1].time <= tau) ++cursor;
+        const Sample& here = samples[cursor];
+        Point point = here.point;
+        if (cursor + 1 < samples.size() && here.time <= tau) {
+            const Sample& after = samples[cursor + 1];
+            const double gap = after.time - here.time;
+            if (gap > 0.0001 && gap < 0.25) {
+                const double f = (tau - here.time) / gap;
+                point = Point{here.point.x + (after.point.x - here.point.x) * f,
+                              here.point.y + (after.point.y - here.point.y) * f};
+            }
+        }
+        raw[k] = point;
+    }
+    m_track.resize(n);
+    std::vector<double> window;
+    window.reserve(2 * kMedianReach + 1);
+    const auto median = [&](std::size_t k, double Point::*axis) {
+        const std::size_t lo = k > kMedianReach ? k - kMedianReach : 0;
+        const std::size_t hi = std::min(n - 1, k + kMedianReach);
+        window.clear();
+        for (std::size_t j = lo; j <= hi; ++j) window.push_back(raw[j].*axis);
+        const auto middle = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
+        std::nth_element(window.begin(), middle, window.end());
+        return *middle;
+    };
+    for (std::size_t k = 0; k < n; ++k) m_track[k] = Point{median(k, &Point::x), median(k, &Point::y)};
+}
+
+std::optional<Point> ZoomTargetPlanner::track(double tau) const {
+    if (m_track.empty()) return std::nullopt;
+    const double pos = (tau - m_trackStart) * kTrackRate;
+    if (!(pos > 0)) return m_track.front();
+    const double floorPos = std::floor(pos);
+    if (floorPos >= static_cast<double>(m_track.size() - 1)) return m_track.back();
+    const auto i = static_cast<std::size_t>(floorPos);
+    const double f = pos - floorPos;
+    return Point{m_track[i].x + (m_track[i + 1].x - m_track[i].x) * f,
+                 m_track[i].y + (m_track[i + 1].y - m_track[i].y) * f};
+}
+
+void ZoomTargetPlanner::buildSmartTracks(const std::vector<Sample>& inside) {
+    for (const auto& cue : m_cues) {
+        if (cue.anchorMode != ZoomAnchorMode::smartAnchor) continue;
+        const std::string key = cue.id.toString();
+        if (m_smartTracks.contains(key)) continue;
+        auto& entries = m_smartTracks[key];
+        const double z = std::max(1.0, cue.zoom);
+
+        std::vector<Sample> candidates;
+        for (const auto& sample : inside) {
+            if (cue.start <= sample.time && sample.time <= cue.end) candidates.push_back(sample);
+        }
+        if (candidates.empty()) {
+            const Sample* before = nullptr;
+            const Sample* after = nullptr;
+            for (const auto& sample : inside) {
+                if (sample.time < cue.start) before = &sample;
+                if (!after && sample.time > cue.start) after = &sample;
+            }
+            if (before) candidates.push_back(*before);
+            else if (after) candidates.push_back(*after);
+            else continue;
+        }
+
+        struct Cluster {
+            double minX, minY, maxX, maxY, firstTime;
+            std::optional<double> pressTime;
+        };
+        std::vector<Cluster> clusters;
+        for (const auto& sample : candidates) {
+            const Point p = sample.point;
+            bool joined = false;
+            if (!clusters.empty()) {
+                Cluster& open = clusters.back();
+                const double minX = std::min(open.minX, p.x), maxX = std::max(open.maxX, p.x);
+                const double minY = std::min(open.minY, p.y), maxY = std::max(open.maxY, p.y);
+                if (maxX - minX <= 0.5 / z && maxY - minY <= 0.7 / z) {
+                    open = Cluster{minX, minY, maxX, maxY, open.firstTime, open.pressTime};
+                    joined = true;
+                }
+            }
+            if (!joined) clusters.push_back(Cluster{p.x, p.y, p.x, p.y, sample.time, std::nullopt});
+            if (sample.kind == Sample::Kind::press && !clusters.back().pressTime) {
+                clusters.back().pressTime = sample.time;
+            }
+        }
+        const bool anyPress = std::any_of(clusters.begin(), clusters.end(),
+                                          [](const Cluster& c) { return c.pressTime.has_value(); });
+        for (const auto& cluster : clusters) {
+            if (anyPress && !cluster.pressTime) continue;
+            const double time = cluster.pressTime ? std::max(cue.start, *cluster.pressTime - 0.3) : cluster.firstTime;
+            entries.push_back(SmartEntry{time, Point{(cluster.minX + cluster.maxX) / 2, (cluster.minY + cluster.maxY) / 2}});
+        }
+    }
+}
+
+std::optional<Point> ZoomTargetPlanner::smartAnchor(const ZoomCue& cue, double tau) const {
+    const auto found = m_smartTracks.find(cue.id.toString());
+    if (found == m_smartTracks.end() || found->second.empty()) return std::nullopt;
+    const auto& entries = found->second;
+    const auto after = std::upper_bound(entries.begin(), entries.end(), tau,
+                                        [](double t, const SmartEntry& e) { return t < e.time; });
+    if (after == entries.begin()) return std::nullopt;
+    return std::prev(after)->point;
+}
+
+const ZoomCue* ZoomTargetPlanner::cueInEffect(double tau) const {
+    const ZoomCue* chosen = nullptr;
+    int chosenScore = -1;
+    for (const auto& cue : m_cues) {
+        if (!cue.isEnabled || !(cue.start <= tau && tau <= cue.end)) continue;
+        const int s = score(cue);
+        if (s > chosenScore || (s == chosenScore && cue.start >= chosen->start)) {
+            chosen = &cue;
+            chosenScore = s;
+        }
+    }
+    if (chosen) return chosen;
+    const ZoomCue* previous = nullptr;
+    const ZoomCue* next = nullptr;
+    for (const auto& cue : m_cues) {
+        if (!cue.isEnabled) continue;
+        if (cue.end < tau && (!previous || cue.end > previous->end)) previous = &cue;
+        if (cue.start > tau && (!next || cue.start < next->start)) next = &cue;
+    }
+    if (previous && next && next->start - previous->end <= 0.9 && !previous->jumps() && !next->jumps()) {
+        return previous;
+    }
+    return nullptr;
+}
+
+ZoomTargetPlanner::Location ZoomTargetPlanner::locate(double editorTime) const {
+    const auto location = m_clip.location(editorTime);
+    if (!location) return Location{0, std::nullopt, m_duration};
+    double segmentEnd = m_duration;
+    if (location->segmentIndex + 1 < m_clip.segments.size()) {
+        const auto& segment = m_clip.segments[location->segmentIndex];
+        const double length = std::max(0.0, segment.sourceEnd - segment.sourceStart) /
+                              std::max(segment.speed, studio::RecordingClipTimeline::minimumSpeed);
+        segmentEnd = std::max(editorTime, location->editorStart + length - 0.0001);
+    }
+    return Location{location->sourceTime, location->segmentIndex, segmentEnd};
+}
+
+double ZoomTargetPlanner::sourceTimeAt(double editorTime) const {
+    const auto location = m_clip.location(editorTime);
+    return location ? location->sourceTime : 0;
+}
+
+ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor) {
+    Frame frame;
+    const Location here = locate(t);
+    const double s = here.sourceTime;
+    const double s30 = sourceTimeAt(std::min(here.segmentEnd, t + 0.3));
+    const double s50 = sourceTimeAt(std::min(here.segmentEnd, t + 0.5));
+    const double s80 = sourceTimeAt(std::min(here.segmentEnd, t + 0.8));
+    frame.sourceTime = s;
+    frame.segmentChanged = m_hasPrevious && (!m_previousSegment || !here.segment || *m_previousSegment != *here.segment);
+
+    // Target and evaluation time.
+    const ZoomCue* cue0 = cueInEffect(s);
+    const ZoomCue* cue30 = cueInEffect(s30);
+    const ZoomCue* target = cue30;
+    if (cue0 && cue0->jumps()) target = cue0;
+    else if (cue30 && cue30->jumps()) target = cue0;
+    const double evaluation = target && target->jumps() ? s : s30;
+    double m = target ? magnification(*target, evaluation) : 1;
+    const ZoomAnchorMode mode = target ? target->anchorMode : ZoomAnchorMode::pinnedAnchor;
+
+    double speedFactor = 0;
+    if (target && mode == ZoomAnchorMode::pointerAnchor) {
+        const auto a = track(evaluation - 0.25);
+        const auto b = track(evaluation + 0.25);
+        const double v = a && b ? 2 * distance(*a, *b) : 0;
+        speedFactor = smoothstep(std::clamp((v * m - 0.5) / 1.5, 0.0, 1.0));
+    }
+
+    Point aim{0.5, 0.5};
+    if (target) {
+        const Point pinned{unitClamp(target->pinnedPoint.x), unitClamp(target->pinnedPoint.y)};
+        switch (mode) {
+            case ZoomAnchorMode::pointerAnchor: aim = track(evaluation + 0.15 * speedFactor).value_or(pinned); break;
+            case ZoomAnchorMode::smartAnchor: aim = smartAnchor(*target, evaluation).value_or(pinned); break;
+            case ZoomAnchorMode::pinnedAnchor: aim = pinned; break;
+        }
+    }
+    const double bias = target ? target->boundsBias : 0;
+    Point center = biasedViewCenter(aim, mode, m, bias);
+
+    // Press cursors: the latest press at or before s, and at or before s50.
+    const auto pressCount = static_cast<std::ptrdiff_t>(m_presses.size());
+    while (m_pressAtSource + 1 < pressCount && m_presses[m_pressAtSource + 1].time <= s) ++m_pressAtSource;
+    const std::ptrdiff_t lookaheadBefore = m_pressAtLookahead;
+    while (m_pressAtLookahead + 1 < pressCount && m_presses[m_pressAtLookahead + 1].time <= s50) ++m_pressAtLookahead;
+    const bool consumedPress = m_pressAtLookahead != lookaheadBefore;
+    while (m_keystrokeCursor < m_keystrokes.size() && m_keystrokes[m_keystrokeCursor] < s30 - 1.0) ++m_keystrokeCursor;
+    const bool typing = m_keystrokeCursor < m_keystrokes.size() && m_keystrokes[m_keystrokeCursor] <= s30 + 0.3;
+
+    const bool targetChanged = m_hasPrevious ? !sameTarget(target, m_previousTarget) : target != nullptr;
+    if (target && mode == ZoomAnchorMode::pointerAnchor) {
+        if (targetChanged || frame.segmentChanged) {
+            m_heldValid = false;
+            m_held = Point{0, 0};
+        }
+        if (consumedPress) {
+            m_held = biasedViewCenter(m_presses[m_pressAtLookahead].point, mode, m, bias);
+            m_heldValid = true;
+        }
+        const bool clickHolds = m_pressAtLookahead >= 0 && s50 - m_presses[m_pressAtLookahead].time < 0.55;
+        if (!m_heldValid) {
+            m_held = center;
+        } else if (!clickHolds) {
+            const double k = typing ? 2 - speedFactor : 1;
+            const double zone = k * (1 - 0.65 * speedFactor) * 0.35 / (2 * m);
+            const auto follow = [zone](double held, double wanted) {
+                if (wanted > held + zone) return wanted - zone;
+                if (wanted < held - zone) return wanted + zone;
+                return held;
+            };
+            m_held = Point{follow(m_held.x, center.x), follow(m_held.y, center.y)};
+        }
+        const double h = halfExtent(m);
+        m_held = Point{std::clamp(m_held.x, h, 1 - h), std::clamp(m_held.y, h, 1 - h)};
+        m_heldValid = true;
+        center = m_held;
+    } else if (targetChanged || frame.segmentChanged) {
+        m_heldValid = false;
+        m_held = Point{0, 0};
+    }
+
+    // A click about to happen far from the view lowers the magnification so it stays in view.
+    if (target && mode != ZoomAnchorMode::pinnedAnchor && !target->jumps()) {
+        double cap = m;
+        for (std::ptrdiff_t k = m_pressAtLookahead + 1; k < pressCount && m_presses[k].time <= s80; ++k) {
+            const Sample& press = m_presses[k];
+            double d = 0;
+            const bool quickSecond = k > 0 && press.time - m_presses[k - 1].time < 0.6;
+            if (quickSecond) {
+                d = std::max(std::abs(press.point.x - center.x), std::abs(press.point.y - center.y));
+            } else {
+                if (press.time - s > 0.35) continue;
+                d = std::max(std::abs(press.point.x - previousAnchor.x), std::abs(press.point.y - previousAnchor.y));
+            }
+            if (d <= 0.0001) continue;
+            cap = std::min(cap, std::max(1.0, 0.9 / (2 * d)));
+        }
+        if (!(0.88 * m < cap)) m = cap;
+    }
+
+    const double h = halfExtent(m);
+    center = Point{std::clamp(center.x, h, 1 - h), std::clamp(center.y, h, 1 - h)};
+    const double unitHalf = 1 / (2 * m);
+    Point unit = m_previousUnit;
+    if (1 - 2 * unitHalf > 0.0005) {
+        unit = Point{unitFromCenter(center.x, unitHalf).value_or(0.5), unitFromCenter(center.y, unitHalf).value_or(0.5)};
+    }
+
+    frame.target = target;
+    frame.magnification = m;
+    frame.unit = unit;
+    frame.center = center;
+    if (m_pressAtSource >= 0) {
+        frame.latestPressPoint = m_presses[m_pressAtSource].point;
+        frame.latestPressTime = m_presses[m_pressAtSource].time;
+    }
+
+    m_previousTarget = target;
+    m_previousSegment = here.segment;
+    m_hasPrevious = true;
+    m_previousUnit = unit;
+    return frame;
+}
+
+}  // namespace studio::zoom
