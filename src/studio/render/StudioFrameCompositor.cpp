@@ -117,9 +117,9 @@ void StudioFrameCompositor::updateLook(double editorTime) {
 }
 
 QRectF StudioFrameCompositor::screenRect(double editorTime) const {
-    StudioViewportFrame frame;
+    zoom::ViewportFrame frame;
     if (m_config.viewport) frame = m_config.viewport->frame(editorTime);
-    const CropZoom zoom = videoCropZoom(frame.magnification, frame.anchor, m_config.videoCropRect);
+    const CropZoom zoom = videoCropZoom(frame.magnification, {frame.anchor.x, frame.anchor.y}, m_config.videoCropRect);
     const QSizeF size = m_layout.contentFillSize * zoom.magnification;
     const QPointF center = m_layout.cardRect.center();
     return {center.x() - zoom.anchor.x * size.width(), center.y() - zoom.anchor.y * size.height(), size.width(),

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
@@ -12,6 +13,16 @@
 #include "studio/render/StudioFrameViewport.h"
 
 namespace render_fixtures {
+
+// Text layout needs a QGuiApplication: made on first use, offscreen, kept for the process.
+inline void ensureGuiApplication() {
+    if (QGuiApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kc_studio_render_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
 
 // A screen that looks like an application: window chrome, a sidebar, text lines and buttons.
 inline QImage uiScreen(QSize size) {
@@ -52,19 +63,21 @@ inline QImage cameraFrame(QSize size) {
 // A viewport that pans linearly from one frame to another over [0, duration].
 class PanViewport final : public studio::render::StudioFrameViewport {
 public:
-    PanViewport(studio::render::StudioViewportFrame from, studio::render::StudioViewportFrame to, double duration,
+    PanViewport(studio::zoom::ViewportFrame from, studio::zoom::ViewportFrame to, double duration,
                 double zoomAmount = 0)
         : m_from(from), m_to(to), m_duration(duration), m_zoomAmount(zoomAmount) {}
-    studio::render::StudioViewportFrame frame(double t) const override {
+    studio::zoom::ViewportFrame frame(double t) const override {
         const double k = m_duration > 0 ? std::clamp(t / m_duration, 0.0, 1.0) : 0.0;
         return {m_from.magnification + (m_to.magnification - m_from.magnification) * k,
                 {m_from.anchor.x + (m_to.anchor.x - m_from.anchor.x) * k,
                  m_from.anchor.y + (m_to.anchor.y - m_from.anchor.y) * k}};
     }
     double zoomAmount(double) const override { return m_zoomAmount; }
+    studio::zoom::CardAngle angle(double) const override { return studio::zoom::CardAngle::flat(); }
+    bool hasAngles() const override { return false; }
 
 private:
-    studio::render::StudioViewportFrame m_from, m_to;
+    studio::zoom::ViewportFrame m_from, m_to;
     double m_duration;
     double m_zoomAmount;
 };

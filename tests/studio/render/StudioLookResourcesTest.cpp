@@ -82,6 +82,15 @@ TEST(StudioLookResourcesTest, BackdropReferences) {
     render_fixtures::expectMatchesReference(renderBackdrop(layout, style, CardShadowInBackdrop::included, canvas),
                                             "backdrop-gradient-shadow");
 
+    // The shadow falls below the card.
+    style.background = StoredColor{"", "", 1, 1, 1, 1};
+    style.shadow = 1;
+    const QImage white = renderBackdrop(layout, style, CardShadowInBackdrop::included, canvas);
+    const QPoint below(240, static_cast<int>(layout.cardRect.bottom()) + 4);
+    EXPECT_LT(qRed(white.pixel(below)), 225);
+    EXPECT_EQ(qRed(white.pixel(2, 2)), 255);
+    style.shadow = 0.45;
+
     QTemporaryDir folder;
     const std::filesystem::path wallpaper = folder.path().toStdString() + "/wall.png";
     render_fixtures::uiScreen({960, 540}).save(QString::fromStdString(wallpaper.string()));
