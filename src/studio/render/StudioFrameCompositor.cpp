@@ -168,6 +168,29 @@ void StudioFrameCompositor::drawScreen(QPainter& painter, const QImage& source, 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipPath(roundedRectPath(m_layout.cardRect, m_layout.cardCornerRadius), Qt::IntersectClip);
+    const QRect card = m_layout.cardRect.toAlignedRect().intersected(QRect(QPoint(0, 0), m_config.canvasSize));
+    if (samples.size() >= kHalfSizeSamples && !card.isEmpty()) {
+        // Many samples blur the picture anyway: average them at half the card's size, then
+        // draw the average once at full size.
+        const QSize half((card.width() + 1) / 2, (card.height() + 1) / 2);
+        if (m_blurAccumulator.size() != half) m_blurAccumulator = QImage(half, QImage::Format_ARGB32_Premultiplied);
+        if (!m_blurAccumulator.isNull()) {
+            m_blurAccumulator.fill(Qt::transparent);
+            {
+                QPainter accumulate(&m_blurAccumulator);
+                accumulate.setRenderHint(QPainter::SmoothPixmapTransform);
+                accumulate.scale(0.5, 0.5);
+                accumulate.translate(-card.topLeft());
+                for (std::size_t i = 0; i < samples.size(); ++i) {
+                    accumulate.setOpacity(1.0 / static_cast<double>(i + 1));
+                    accumulate.drawImage(samples[i], source);
+                }
+            }
+            painter.drawImage(QRectF(card), m_blurAccumulator);
+            painter.restore();
+            return;
+        }
+    }
     // Sample i at alpha 1/i over the ones before leaves the equal-weight average.
     for (std::size_t i = 0; i < samples.size(); ++i) {
         painter.setOpacity(1.0 / static_cast<double>(i + 1));

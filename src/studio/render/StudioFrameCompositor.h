@@ -76,6 +76,9 @@ public:
     std::size_t cachedLookCount() const { return m_lookCache.size(); }
 
 private:
+    // From this many motion-blur samples on they are averaged at half the card's size.
+    static constexpr std::size_t kHalfSizeSamples = 4;
+
     void updateLook(double editorTime);
     LookResources makeLookResources(const StudioLookMoment& look) const;
     // The screen samples of this frame: one rect, or the motion-blur spread.
@@ -103,6 +106,7 @@ private:
         qint64 sourceKey = 0;
         QImage image;
     } m_reduced;
+    QImage m_blurAccumulator;  // half the card's size, for four samples and more
     int m_reusedScreenFrameCount = 0;
 };
 
