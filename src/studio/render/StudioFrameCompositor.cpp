@@ -44,7 +44,7 @@ int motionBlurSampleCount(double travel) {
 }
 
 StudioFrameCompositor::StudioFrameCompositor(StudioFrameCompositorConfiguration configuration)
-    : m_config(std::move(configuration)), m_style(m_config.style) {
+    : m_config(std::move(configuration)), m_style(m_config.style), m_subtitleLayer(m_config.subtitles) {
     m_config.videoCropRect = normalizedVideoCrop(m_config.videoCropRect);
     const LookResources first = makeLookResources(StudioLookMoment::still(m_config.style));
     m_layout = first.layout;
@@ -331,6 +331,11 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     if (!cameraFirst) drawKeystrokes();
     if (camera && m_style.camera.isVisible) drawCamera(painter, *camera, editorTime, sourceTime);
     if (cameraFirst) drawKeystrokes();
+    const double fullCamera =
+        fillsFrame(m_style.camera)
+            ? 1.0
+            : RecordingCameraScene::fullCameraAmount(m_config.cameraScenes, sourceTime, m_config.cameraSceneSpan);
+    m_subtitleLayer.draw(painter, m_layout, fullCamera, sourceTime);
     return {};
 }
 

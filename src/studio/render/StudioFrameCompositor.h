@@ -22,6 +22,7 @@
 #include "studio/render/StudioLookResources.h"
 #include "studio/render/StudioPointerLayer.h"
 #include "studio/render/StudioScreenLayerCache.h"
+#include "studio/render/StudioSubtitleLayer.h"
 
 namespace studio::render {
 
@@ -39,6 +40,7 @@ struct StudioFrameCompositorConfiguration {
     std::shared_ptr<const recorder::PointerTimeline> pointer;  // none: the pointer is hidden
     std::shared_ptr<const recorder::KeystrokeCaptionTimeline> keystrokes;
     RecordingKeystrokePlacement keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
+    SubtitleLayerInputs subtitles;
     std::vector<RecordingCameraScene> cameraScenes;
     std::optional<RecordingCameraScene::Span> cameraSceneSpan;
     double framesPerSecond = 60;
@@ -102,6 +104,7 @@ private:
     StudioCameraScaler m_cameraScaler;
     StudioScreenLayerCache m_screenLayerCache;
     StudioPointerLayer m_pointerLayer;
+    StudioSubtitleLayer m_subtitleLayer;
     struct Reduced {
         qint64 sourceKey = 0;
         QImage image;
