@@ -6,6 +6,7 @@
 
 #include "annotation/editor/look/AnnotationShadowStyle.h"
 #include "annotation/editor/look/CardDrawing.h"
+#include "studio/render/StudioAnnotationDrawing.h"
 #include "studio/render/StudioMotionBackgroundDrawing.h"
 
 namespace studio::render {
@@ -323,6 +324,12 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
             drawKeystrokeCaption(painter, *caption, m_config.keystrokePlacement, m_layout.cardRect);
         }
     };
+    const auto drawMarks = [&] {
+        if (m_config.annotations.empty()) return;
+        drawAnnotationLayer(painter, destination, m_config.annotations, sourceTime, screenRect(editorTime),
+                            m_layout.cardRect, m_layout.cardCornerRadius);
+    };
+    if (!cameraFirst) drawMarks();
     if (m_config.pointer && !m_style.hidesCursor) {
         const PointerLook look{m_style.cursorStyle, m_style.cursorScale, m_style.clickRippleSize, true,
                                m_style.cursorTilts, m_style.cursorSquishes};
@@ -330,7 +337,10 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     }
     if (!cameraFirst) drawKeystrokes();
     if (camera && m_style.camera.isVisible) drawCamera(painter, *camera, editorTime, sourceTime);
-    if (cameraFirst) drawKeystrokes();
+    if (cameraFirst) {
+        drawMarks();
+        drawKeystrokes();
+    }
     const double fullCamera =
         fillsFrame(m_style.camera)
             ? 1.0

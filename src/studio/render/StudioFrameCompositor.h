@@ -40,6 +40,7 @@ struct StudioFrameCompositorConfiguration {
     std::shared_ptr<const recorder::PointerTimeline> pointer;  // none: the pointer is hidden
     std::shared_ptr<const recorder::KeystrokeCaptionTimeline> keystrokes;
     RecordingKeystrokePlacement keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
+    std::vector<StudioAnnotation> annotations;
     SubtitleLayerInputs subtitles;
     std::vector<RecordingCameraScene> cameraScenes;
     std::optional<RecordingCameraScene::Span> cameraSceneSpan;
