@@ -47,6 +47,13 @@ int motionBlurSampleCount(double travel) {
 StudioFrameCompositor::StudioFrameCompositor(StudioFrameCompositorConfiguration configuration)
     : m_config(std::move(configuration)), m_style(m_config.style), m_subtitleLayer(m_config.subtitles) {
     m_config.videoCropRect = normalizedVideoCrop(m_config.videoCropRect);
+    m_hasAngles = (m_config.viewport && m_config.viewport->hasAngles()) ||
+                  zoom::CardAngle::besideTilt(m_config.style.camera).has_value();
+    if (m_config.lookTrack) {
+        for (const auto& entry : m_config.lookTrack->entries) {
+            m_hasAngles = m_hasAngles || zoom::CardAngle::besideTilt(entry.style.camera).has_value();
+        }
+    }
     const LookResources first = makeLookResources(StudioLookMoment::still(m_config.style));
     m_layout = first.layout;
     m_backdrop = first.backdrop;
@@ -68,7 +75,9 @@ LookResources StudioFrameCompositor::makeLookResources(const StudioLookMoment& l
         if (fillsFrame(look.style.camera)) to = blendedTowardFullCamera(to, false, 1.0);
         resources.layout = interpolated(from, to, look.cameraMix);
     }
-    QImage incoming = renderBackdrop(resources.layout, look.style, CardShadowInBackdrop::included, m_config.canvasSize);
+    // A card that can tilt draws its shadow per frame, for the frame's angle.
+    const CardShadowInBackdrop baked = m_hasAngles ? CardShadowInBackdrop::left_out : CardShadowInBackdrop::included;
+    QImage incoming = renderBackdrop(resources.layout, look.style, baked, m_config.canvasSize);
     if (!look.fadingBackground) {
         resources.backdrop = std::move(incoming);
         return resources;
@@ -76,7 +85,7 @@ LookResources StudioFrameCompositor::makeLookResources(const StudioLookMoment& l
     RecordingStudioStyle outgoingStyle = look.style;
     outgoingStyle.background = *look.fadingBackground;
     outgoingStyle.backgroundBlur = look.fadingBackgroundBlur;
-    QImage blended = renderBackdrop(resources.layout, outgoingStyle, CardShadowInBackdrop::included, m_config.canvasSize);
+    QImage blended = renderBackdrop(resources.layout, outgoingStyle, baked, m_config.canvasSize);
     if (blended.isNull()) {
         resources.backdrop = std::move(incoming);
         return resources;
@@ -254,6 +263,83 @@ void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, 
     painter.restore();
 }
 
+zoom::CardAngle StudioFrameCompositor::cardAngle(double editorTime) const {
+    if (!m_hasAngles) return zoom::CardAngle::flat();
+    zoom::CardAngle angle = m_config.viewport ? m_config.viewport->angle(editorTime) : zoom::CardAngle::flat();
+    if (isFlat(angle)) {
+        if (const auto beside = zoom::CardAngle::besideTilt(m_style.camera)) angle = *beside;
+    }
+    return angle;
+}
+
+void StudioFrameCompositor::drawCardShadow(QPainter& painter, const zoom::CardAngle& angle) {
+    const double strength = cardShadowStrength(m_style);
+    if (strength <= 0) return;
+    const QSizeF canvas(m_config.canvasSize);
+    const CardShadow parameters = m_style.cardShadow(std::min(canvas.width(), canvas.height()));
+    const auto& cached = m_cardShadowImage;
+    if (cached && cached->angle == angle && cached->shadow == strength && cached->card == m_layout.cardRect &&
+        cached->radius == m_layout.cardCornerRadius && cached->parameters.radius == parameters.radius &&
+        cached->parameters.offsetX == parameters.offsetX && cached->parameters.offsetY == parameters.offsetY &&
+        cached->parameters.opacity == parameters.opacity) {
+        painter.drawImage(cached->rect.topLeft(), cached->image);
+        return;
+    }
+    QPainterPath outline;
+    if (isFlat(angle) || m_layout.turnArea) {
+        outline = roundedRectPath(m_layout.cardRect, m_layout.cardCornerRadius);
+    } else {
+        const auto projection = angle.projection(m_layout.cardRect, QRectF(QPointF(0, 0), m_layout.canvasSize));
+        const auto corners = projection.quad.points();
+        outline.addPolygon(QPolygonF({corners[0], corners[1], corners[2], corners[3], corners[0]}));
+    }
+    const double margin = 2.5 * parameters.radius + 8 + std::max(std::abs(parameters.offsetX), std::abs(parameters.offsetY));
+    const QRect rect = outline.boundingRect()
+                           .adjusted(-margin, -margin, margin, margin)
+                           .toAlignedRect()
+                           .intersected(QRect(QPoint(0, 0), m_config.canvasSize));
+    if (rect.isEmpty()) return;
+    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return;
+    image.fill(Qt::transparent);
+    {
+        QPainter shadow(&image);
+        shadow.translate(-rect.topLeft() + QPointF(parameters.offsetX, 0));
+        annotation::drawShapeShadow(shadow, outline, {parameters.offsetY, parameters.radius / 2, parameters.opacity},
+                                    nullptr);
+    }
+    painter.drawImage(rect.topLeft(), image);
+    m_cardShadowImage = CardShadowImage{angle, strength, m_layout.cardRect, m_layout.cardCornerRadius, parameters,
+                                        QRectF(rect), std::move(image)};
+}
+
+void StudioFrameCompositor::drawProjectedCard(QPainter& painter, const QImage& layer, const zoom::CardAngle& angle) const {
+    const QRect card = m_layout.cardRect.toAlignedRect().intersected(QRect(QPoint(0, 0), m_config.canvasSize));
+    if (card.isEmpty()) return;
+    const QRectF area = m_layout.turnArea ? *m_layout.turnArea : QRectF(QPointF(0, 0), m_layout.canvasSize);
+    const auto projection = angle.projection(m_layout.cardRect, area);
+    // A corner whose w is about 0 keeps its flat position (the homography's guard).
+    QPolygonF from;
+    QPolygonF to;
+    for (const QPointF& corner : {QPointF(card.left(), card.top()), QPointF(card.left() + card.width(), card.top()),
+                                  QPointF(card.left() + card.width(), card.top() + card.height()),
+                                  QPointF(card.left(), card.top() + card.height())}) {
+        from << corner;
+        to << projection.forward.map(corner);
+    }
+    QTransform transform;
+    if (!QTransform::quadToQuad(from, to, transform)) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_layout.turnArea) {
+        painter.setClipPath(roundedRectPath(*m_layout.turnArea, m_layout.cardCornerRadius), Qt::IntersectClip);
+    }
+    painter.setTransform(transform, true);
+    painter.drawImage(QRectF(card), layer, QRectF(card));
+    painter.restore();
+}
+
 std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImage& screen, const QImage* camera,
                                                                      bool sourceRepeats, QImage& destination,
                                                                      double editorTime, double sourceTime) {
@@ -275,7 +361,9 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     const std::vector<QRectF> samples = screenSamples(editorTime);
     const std::optional<StudioMotionBackground>& motion = m_style.motionBackground;
 
-    const bool eligible = !zoomFilled && !m_config.bypassScreenCache && !motion && samples.size() == 1;
+    const zoom::CardAngle angle = cardAngle(editorTime);
+    const bool tilted = !isFlat(angle);
+    const bool eligible = !m_hasAngles && !zoomFilled && !m_config.bypassScreenCache && !motion && samples.size() == 1;
     bool hit = false;
     if (eligible) {
         hit = m_screenLayerCache.lookup(graded, destination, samples.front());
@@ -299,7 +387,6 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
             painter.fillRect(canvas, Qt::black);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             drawMotionBackground(painter, *motion, editorTime, canvas);
-            drawFlatCardShadow(painter, m_layout, m_style, canvas.size());
         } else if (!m_backdrop.isNull()) {
             // Zoom-filled frames too: the grown card covers the baked card and most of its shadow.
             painter.drawImage(0, 0, m_backdrop);
@@ -307,7 +394,24 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
             painter.fillRect(canvas, Qt::black);
         }
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (!graded.isNull()) drawScreen(painter, screenSource(graded, samples), samples);
+        if (m_hasAngles || motion) drawCardShadow(painter, angle);
+    }
+
+    // The screen layer: the frame itself, or for a tilted card a flat layer projected afterwards.
+    QPainter tiltPainter;
+    QPainter* layer = &painter;
+    if (tilted) {
+        if (m_tiltLayer.size() != m_config.canvasSize) {
+            m_tiltLayer = QImage(m_config.canvasSize, QImage::Format_ARGB32_Premultiplied);
+        }
+        if (m_tiltLayer.isNull()) return std::unexpected(StudioRenderError::writerFailed);
+        m_tiltLayer.fill(Qt::transparent);
+        if (!tiltPainter.begin(&m_tiltLayer)) return std::unexpected(StudioRenderError::writerFailed);
+        layer = &tiltPainter;
+    }
+    const QImage& layerImage = tilted ? m_tiltLayer : destination;
+    if (!hit) {
+        if (!graded.isNull()) drawScreen(*layer, screenSource(graded, samples), samples);
         if (keepForNext) {
             m_screenLayerCache.store(graded, destination, samples.front());
         } else {
@@ -318,28 +422,32 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     }
 
     const bool cameraFirst = camera && fillsFrame(m_style.camera);
-    const auto drawKeystrokes = [&] {
+    const auto drawKeystrokes = [&](QPainter& into) {
         if (!m_config.keystrokes) return;
         if (const auto caption = m_config.keystrokes->frame(sourceTime)) {
-            drawKeystrokeCaption(painter, *caption, m_config.keystrokePlacement, m_layout.cardRect);
+            drawKeystrokeCaption(into, *caption, m_config.keystrokePlacement, m_layout.cardRect);
         }
     };
-    const auto drawMarks = [&] {
+    const auto drawMarks = [&](QPainter& into, const QImage& soFar) {
         if (m_config.annotations.empty()) return;
-        drawAnnotationLayer(painter, destination, m_config.annotations, sourceTime, screenRect(editorTime),
-                            m_layout.cardRect, m_layout.cardCornerRadius);
+        drawAnnotationLayer(into, soFar, m_config.annotations, sourceTime, screenRect(editorTime), m_layout.cardRect,
+                            m_layout.cardCornerRadius);
     };
-    if (!cameraFirst) drawMarks();
+    if (!cameraFirst) drawMarks(*layer, layerImage);
     if (m_config.pointer && !m_style.hidesCursor) {
         const PointerLook look{m_style.cursorStyle, m_style.cursorScale, m_style.clickRippleSize, true,
                                m_style.cursorTilts, m_style.cursorSquishes};
-        m_pointerLayer.draw(painter, *m_config.pointer, look, m_layout, screenRect(editorTime), editorTime);
+        m_pointerLayer.draw(*layer, *m_config.pointer, look, m_layout, screenRect(editorTime), editorTime);
     }
-    if (!cameraFirst) drawKeystrokes();
+    if (!cameraFirst) drawKeystrokes(*layer);
+    if (tilted) {
+        tiltPainter.end();
+        drawProjectedCard(painter, m_tiltLayer, angle);
+    }
     if (camera && m_style.camera.isVisible) drawCamera(painter, *camera, editorTime, sourceTime);
     if (cameraFirst) {
-        drawMarks();
-        drawKeystrokes();
+        drawMarks(painter, destination);
+        drawKeystrokes(painter);
     }
     const double fullCamera =
         fillsFrame(m_style.camera)

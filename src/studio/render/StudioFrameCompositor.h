@@ -75,6 +75,10 @@ public:
     QRectF screenRect(double editorTime) const;
     const RecordingStudioLayout& layout() const { return m_layout; }
     int reusedScreenFrameCount() const { return m_reusedScreenFrameCount; }
+    // The card can tilt at some moment of this export: its shadow is drawn per frame.
+    bool hasAngles() const { return m_hasAngles; }
+    // The card's angle at `editorTime`: the zoom's, or the fixed tilt of a camera beside it.
+    zoom::CardAngle cardAngle(double editorTime) const;
     bool isInLookTransition() const { return m_isInLookTransition; }
     std::size_t cachedLookCount() const { return m_lookCache.size(); }
 
@@ -90,6 +94,10 @@ private:
     const QImage& screenSource(const QImage& graded, const std::vector<QRectF>& samples);
     void drawScreen(QPainter& painter, const QImage& source, const std::vector<QRectF>& samples);
     void drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime);
+    // The card's shadow for a tilt, drawn at reduced resolution and kept while nothing about it changes.
+    void drawCardShadow(QPainter& painter, const zoom::CardAngle& angle);
+    // The flat screen layer mapped onto the tilted card.
+    void drawProjectedCard(QPainter& painter, const QImage& layer, const zoom::CardAngle& angle) const;
 
     StudioFrameCompositorConfiguration m_config;
     RecordingStudioLayout m_layout;
@@ -98,6 +106,7 @@ private:
     std::optional<StudioLookMoment> m_currentLook;
     LookResourceCache m_lookCache;
     bool m_isInLookTransition = false;
+    bool m_hasAngles = false;
     double m_cameraFillMix = 1.0;
 
     StudioColorGrader m_screenGrader;
@@ -110,6 +119,17 @@ private:
         qint64 sourceKey = 0;
         QImage image;
     } m_reduced;
+    struct CardShadowImage {
+        zoom::CardAngle angle;
+        double shadow = 0;
+        QRectF card;
+        double radius = 0;
+        CardShadow parameters;
+        QRectF rect;
+        QImage image;
+    };
+    std::optional<CardShadowImage> m_cardShadowImage;
+    QImage m_tiltLayer;  // the flat screen layer of a tilted card, cleared every frame
     QImage m_blurAccumulator;  // half the card's size, for four samples and more
     int m_reusedScreenFrameCount = 0;
 };

@@ -64,8 +64,8 @@ inline QImage cameraFrame(QSize size) {
 class PanViewport final : public studio::render::StudioFrameViewport {
 public:
     PanViewport(studio::zoom::ViewportFrame from, studio::zoom::ViewportFrame to, double duration,
-                double zoomAmount = 0)
-        : m_from(from), m_to(to), m_duration(duration), m_zoomAmount(zoomAmount) {}
+                double zoomAmount = 0, studio::zoom::CardAngle angle = studio::zoom::CardAngle::flat())
+        : m_from(from), m_to(to), m_duration(duration), m_zoomAmount(zoomAmount), m_angle(angle) {}
     studio::zoom::ViewportFrame frame(double t) const override {
         const double k = m_duration > 0 ? std::clamp(t / m_duration, 0.0, 1.0) : 0.0;
         return {m_from.magnification + (m_to.magnification - m_from.magnification) * k,
@@ -73,13 +73,14 @@ public:
                  m_from.anchor.y + (m_to.anchor.y - m_from.anchor.y) * k}};
     }
     double zoomAmount(double) const override { return m_zoomAmount; }
-    studio::zoom::CardAngle angle(double) const override { return studio::zoom::CardAngle::flat(); }
-    bool hasAngles() const override { return false; }
+    studio::zoom::CardAngle angle(double) const override { return m_angle; }
+    bool hasAngles() const override { return !(m_angle == studio::zoom::CardAngle::flat()); }
 
 private:
     studio::zoom::ViewportFrame m_from, m_to;
     double m_duration;
     double m_zoomAmount;
+    studio::zoom::CardAngle m_angle;
 };
 
 // Compares with tests/studio/render/data/<name>.png within `tolerance` per channel. Set

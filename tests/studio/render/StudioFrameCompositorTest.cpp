@@ -162,6 +162,23 @@ TEST_F(StudioFrameReferenceTest, CameraBubbleOverAnAnimatedBackdrop) {
     render_fixtures::expectMatchesReference(frame, "frame-camera-bubble-waves", 6);
 }
 
+TEST_F(StudioFrameReferenceTest, TiltedCardWithItsOwnShadow) {
+    auto config = configuration();
+    config.style.background = StoredColor{"", "", 0.93, 0.93, 0.95, 1};
+    zoom::CardAngle angle = zoom::CardAngle::zoomAngle(zoom::TiltPreset::isoLeft);
+    angle.fillsCanvas = false;  // the whole card, with its shadow, in view
+    config.viewport = std::make_shared<PanViewport>(zoom::ViewportFrame{}, zoom::ViewportFrame{}, 1, 0, angle);
+    StudioFrameCompositor compositor(config);
+    ASSERT_TRUE(compositor.hasAngles());
+    QImage frame = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, nullptr, true, frame, 0.5, 0.5));
+    QImage again = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, nullptr, true, again, 0.5, 0.5));
+    EXPECT_EQ(compositor.reusedScreenFrameCount(), 0);  // a card that tilts never uses the copy
+    EXPECT_EQ(frame, again);
+    render_fixtures::expectMatchesReference(frame, "frame-tilted-card", 6);
+}
+
 TEST_F(StudioFrameReferenceTest, FullHdFrame) {
     auto config = configuration({1920, 1080});
     config.style.screenGrade = {0.2, 0.1, 0.2, 0.3};
