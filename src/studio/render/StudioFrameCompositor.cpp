@@ -231,15 +231,35 @@ void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, 
     const QSizeF drawSize(camera.width() * fill, camera.height() * fill);
     const QRectF drawRect(bubble.center().x() - drawSize.width() / 2, bubble.center().y() - drawSize.height() / 2,
                           drawSize.width(), drawSize.height());
-    const std::optional<QImage> scaled = m_cameraScaler.scale(camera, drawSize);
-    const QImage picture =
+    const QSizeF canvas(m_config.canvasSize);
+    const bool popsOut = settings.isVisible && settings.layout == RecordingCameraLayout::cutout && fullAmount < 0.01 &&
+                         scene.amount < 0.01;
+    std::optional<QRectF> popOutRect;
+    if (popsOut) {
+        popOutRect = RecordingStudioLayout::popOutCameraRect(
+            bubble, camera.width() / std::max(1.0, static_cast<double>(camera.height())),
+            gradientColors(settings.popOutBackdrop) ? std::nullopt : std::optional<QSizeF>(canvas));
+    }
+    const std::optional<QImage> scaled = m_cameraScaler.scale(camera, popOutRect ? popOutRect->size() : drawSize);
+    const QImage graded =
         m_cameraGrader.grade(scaled ? *scaled : camera, StudioColorGrader::Caching::uncached, settings.grade);
-    if (picture.isNull()) return;
+    if (graded.isNull()) return;
+    if (popOutRect && m_config.cameraCutout) {
+        if (const auto person = m_config.cameraCutout->personCutout(graded)) {
+            StudioCameraBubble::drawPopOutCamera(painter, *person, settings.mirrored, settings.popOutBackdrop, bubble,
+                                                 *popOutRect, canvas);
+            return;
+        }
+    }
+    const QImage picture =
+        m_cameraBubble.blurredBubbleImage(m_config.cameraCutout.get(), settings, camera, graded, drawSize)
+            .value_or(graded);
 
     const QPainterPath clip = roundedRectPath(bubble, radius);
-    const double shorter = std::min(m_config.canvasSize.width(), m_config.canvasSize.height());
-    // A soft shadow under the bubble, a little below it.
-    annotation::drawShapeShadow(painter, clip, {0.012 * shorter, 0.02 * shorter, 0.35}, nullptr);
+    const double shorter = std::min(canvas.width(), canvas.height());
+    if (const auto shadow = m_cameraBubble.bubbleShadow(bubble, radius, canvas)) {
+        painter.drawImage(shadow->rect.topLeft(), shadow->image);
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

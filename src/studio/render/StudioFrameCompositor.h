@@ -16,6 +16,7 @@
 #include "studio/document/RecordingStudioLayout.h"
 #include "studio/document/RecordingStudioStyle.h"
 #include "studio/render/StudioAnnotation.h"
+#include "studio/render/StudioCameraBubble.h"
 #include "studio/render/StudioCameraScaler.h"
 #include "studio/render/StudioColorGrading.h"
 #include "studio/render/StudioFrameViewport.h"
@@ -42,6 +43,7 @@ struct StudioFrameCompositorConfiguration {
     RecordingKeystrokePlacement keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
     std::vector<StudioAnnotation> annotations;
     SubtitleLayerInputs subtitles;
+    std::shared_ptr<StudioCameraCutout> cameraCutout;  // none: plain bubbles only
     std::vector<RecordingCameraScene> cameraScenes;
     std::optional<RecordingCameraScene::Span> cameraSceneSpan;
     double framesPerSecond = 60;
@@ -115,6 +117,7 @@ private:
     StudioScreenLayerCache m_screenLayerCache;
     StudioPointerLayer m_pointerLayer;
     StudioSubtitleLayer m_subtitleLayer;
+    StudioCameraBubble m_cameraBubble;
     struct Reduced {
         qint64 sourceKey = 0;
         QImage image;
