@@ -23,6 +23,7 @@ PACKAGES=(
     libavcodec-dev
     libavutil-dev
     libswscale-dev
+    libswresample-dev
     ffmpeg
     # stored records
     nlohmann-json3-dev
@@ -55,9 +56,18 @@ PACKAGES=(
     tesseract-ocr-eng
     # relative dates in the user's language
     libicu-dev
+    # speech recognition for captions, and the synthetic voice its tests speak with
+    libpocketsphinx-dev
+    libsphinxbase-dev
+    pocketsphinx-en-us
+    flite
     # interface fonts
     fonts-inter
     fonts-dejavu-core
+    # caption typefaces: rounded, modern and serif
+    fonts-quicksand
+    fonts-league-spartan
+    fonts-noto-core
     # test desktop
     xvfb
     xauth

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Speech to timed text on this computer, for captions.
+namespace platform {
+
+enum class SpeechError { unsupportedLocale, unreadable, recognitionFailed, cancelled };
+std::string_view describe(SpeechError error);
+
+// What an engine heard, in order. A run without times belongs to the run before it.
+struct SpeechRun {
+    std::string text;
+    std::optional<double> start;  // seconds from the first sample
+    std::optional<double> end;
+    bool operator==(const SpeechRun&) const = default;
+};
+
+struct SpeechTranscript {
+    // `segments`: one word per run, texts without spacing (the caller joins them with spaces).
+    // `timedRuns`: texts carry their own spacing and punctuation.
+    enum class Form { segments, timedRuns };
+    Form form = Form::segments;
+    std::vector<SpeechRun> runs;
+    bool operator==(const SpeechTranscript&) const = default;
+};
+
+// One recognition engine. Blocks while it works: call it from a worker thread. The engine
+// checks `isCancelled` between pieces of audio.
+class SpeechRecognizer {
+public:
+    using CancelCheck = std::function<bool()>;
+    static constexpr int sampleRate = 16000;
+
+    virtual ~SpeechRecognizer() = default;
+    // BCP-47 identifiers ("en-US") the engine has a model for, sorted.
+    [[nodiscard]] virtual std::vector<std::string> supportedLocales() const = 0;
+    // 16 kHz mono samples in -1 … 1.
+    [[nodiscard]] virtual std::expected<SpeechTranscript, SpeechError> recognize(std::span<const float> samples,
+                                                                                 const std::string& locale,
+                                                                                 const CancelCheck& isCancelled) = 0;
+};
+
+// The narration of a movie copied into its own audio file.
+enum class NarrationError { noNarrationTrack, unreadable, cancelled };
+std::string_view describe(NarrationError error);
+
+struct NarrationFile {
+    std::filesystem::path file;
+    // Where the narration begins on the movie's time line, seconds.
+    double offset = 0;
+};
+
+// Copies the narration of `movie` into an M4A file at `destination`: the first mono audio
+// track, else the last audio track; AAC is copied as it is, anything else re-encoded. Blocks.
+[[nodiscard]] std::expected<NarrationFile, NarrationError> extractNarration(const std::filesystem::path& movie,
+                                                                          const std::filesystem::path& destination);
+// The first audio track of `file` mixed to mono at 16 kHz, from the file's first sample. Blocks.
+[[nodiscard]] std::expected<std::vector<float>, NarrationError> readSpeechSamples(
+    const std::filesystem::path& file, const SpeechRecognizer::CancelCheck& isCancelled);
+
+}  // namespace platform

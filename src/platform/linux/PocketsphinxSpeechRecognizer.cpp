@@ -1,0 +1,144 @@
+#include "platform/linux/PocketsphinxSpeechRecognizer.h"
+
+#include <pocketsphinx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+constexpr int kFramesPerSecond = 100;  // the model's frame rate
+constexpr std::size_t kWindow = SpeechRecognizer::sampleRate / kFramesPerSecond;
+constexpr std::size_t kLongestUtterance = 20 * kFramesPerSecond;
+constexpr std::size_t kShortestPause = 30;  // windows of quiet that end an utterance
+constexpr std::size_t kPadding = 15;
+
+struct DecoderFreer {
+    void operator()(ps_decoder_t* decoder) const { ps_free(decoder); }
+};
+struct ConfigFreer {
+    void operator()(cmd_ln_t* config) const { cmd_ln_free_r(config); }
+};
+
+// Utterances as [first, last) windows of 10 ms: the voiced stretches, joined across pauses
+// shorter than 0.3 s, padded by 0.15 s, and split at the quietest window when one would run
+// past 20 s. Silence is never decoded (the model hears words in it).
+std::vector<std::pair<std::size_t, std::size_t>> utterances(std::span<const float> samples) {
+    const std::size_t windows = (samples.size() + kWindow - 1) / kWindow;
+    std::vector<double> energy(windows, 0);
+    double loudest = 0;
+    for (std::size_t w = 0; w < windows; ++w) {
+        double sum = 0;
+        const std::size_t end = std::min(samples.size(), (w + 1) * kWindow);
+        for (std::size_t i = w * kWindow; i < end; ++i) sum += double(samples[i]) * samples[i];
+        energy[w] = std::sqrt(sum / double(end - w * kWindow));
+        loudest = std::max(loudest, energy[w]);
+    }
+    const double quiet = std::max(0.002, loudest * 0.03);
+    std::vector<std::pair<std::size_t, std::size_t>> voiced;
+    for (std::size_t w = 0; w < windows; ++w) {
+        if (energy[w] < quiet) continue;
+        if (!voiced.empty() && w - voiced.back().second < kShortestPause) voiced.back().second = w + 1;
+        else voiced.emplace_back(w, w + 1);
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;
+    for (std::size_t i = 0; i < voiced.size(); ++i) {
+        std::size_t begin = voiced[i].first > kPadding ? voiced[i].first - kPadding : 0;
+        if (!cuts.empty()) begin = std::max(begin, cuts.back().second);
+        const std::size_t end = std::min(windows, voiced[i].second + kPadding);
+        while (end - begin > kLongestUtterance) {
+            std::size_t cut = begin + kLongestUtterance / 2;
+            for (std::size_t k = cut; k < begin + kLongestUtterance; ++k) {
+                if (energy[k] < energy[cut]) cut = k;
+            }
+            cuts.emplace_back(begin, cut + 1);
+            begin = cut + 1;
+        }
+        if (end > begin) cuts.emplace_back(begin, end);
+    }
+    return cuts;
+}
+
+// "<s>", "<sil>", "[NOISE]", "++UH++" are not words; "read(2)" is "read".
+std::optional<std::string> spokenWord(const char* raw) {
+    if (!raw) return std::nullopt;
+    std::string word(raw);
+    if (word.empty() || word.front() == '<' || word.front() == '[' || word.front() == '+') return std::nullopt;
+    if (const auto paren = word.find('('); paren != std::string::npos && paren > 0) word.erase(paren);
+    return word;
+}
+
+}  // namespace
+
+PocketsphinxSpeechRecognizer::PocketsphinxSpeechRecognizer(std::filesystem::path modelFolder)
+    : m_models(std::move(modelFolder)) {}
+
+std::filesystem::path PocketsphinxSpeechRecognizer::standardModelFolder() {
+    return "/usr/share/pocketsphinx/model/en-us";
+}
+
+std::vector<std::string> PocketsphinxSpeechRecognizer::supportedLocales() const {
+    std::error_code error;
+    if (!std::filesystem::exists(m_models / "en-us.lm.bin", error)) return {};
+    return {"en-US"};
+}
+
+std::expected<SpeechTranscript, SpeechError> PocketsphinxSpeechRecognizer::recognize(
+    std::span<const float> samples, const std::string& locale, const CancelCheck& isCancelled) {
+    if (locale.rfind("en", 0) != 0 || supportedLocales().empty()) return std::unexpected(SpeechError::unsupportedLocale);
+    const std::string hmm = (m_models / "en-us").string();
+    const std::string lm = (m_models / "en-us.lm.bin").string();
+    const std::string dict = (m_models / "cmudict-en-us.dict").string();
+    std::unique_ptr<cmd_ln_t, ConfigFreer> config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm",
+                                                              lm.c_str(), "-dict", dict.c_str(), "-logfn", "/dev/null",
+                                                              "-remove_silence", "no", nullptr));
+    if (!config) return std::unexpected(SpeechError::recognitionFailed);
+    std::unique_ptr<ps_decoder_t, DecoderFreer> decoder(ps_init(config.get()));
+    if (!decoder) return std::unexpected(SpeechError::recognitionFailed);
+
+    SpeechTranscript transcript;
+    transcript.form = SpeechTranscript::Form::segments;
+    std::vector<int16_t> pcm;
+    for (const auto& [first, last] : utterances(samples)) {
+        if (isCancelled && isCancelled()) return std::unexpected(SpeechError::cancelled);
+        const std::size_t from = first * kWindow;
+        const std::size_t to = std::min(samples.size(), last * kWindow);
+        pcm.resize(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            pcm[i - from] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+        }
+        if (ps_start_utt(decoder.get()) < 0) return std::unexpected(SpeechError::recognitionFailed);
+        if (ps_process_raw(decoder.get(), pcm.data(), pcm.size(), FALSE, TRUE) < 0) {
+            return std::unexpected(SpeechError::recognitionFailed);
+        }
+        ps_end_utt(decoder.get());
+        const double offset = double(from) / sampleRate;
+        for (ps_seg_t* segment = ps_seg_iter(decoder.get()); segment; segment = ps_seg_next(segment)) {
+            const auto word = spokenWord(ps_seg_word(segment));
+            if (!word) continue;
+            int startFrame = 0, endFrame = 0;
+            ps_seg_frames(segment, &startFrame, &endFrame);
+            transcript.runs.push_back(SpeechRun{*word, offset + double(startFrame) / kFramesPerSecond,
+                                                offset + double(endFrame + 1) / kFramesPerSecond});
+        }
+    }
+    return transcript;
+}
+
+std::string_view describe(SpeechError error) {
+    switch (error) {
+        case SpeechError::unsupportedLocale:
+            return "This computer has no speech model for your language. Pick another language under Language, or "
+                   "add a speech model to the Speech Models folder.";
+        case SpeechError::unreadable: return "The narration audio could not be read.";
+        case SpeechError::recognitionFailed: return "Speech recognition failed.";
+        case SpeechError::cancelled: return "The transcription was cancelled.";
+    }
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "studio/captions/TranscriptCuts.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "studio/captions/SubtitleCueBuilder.h"
+
+namespace studio {
+
+namespace {
+
+constexpr std::array<std::string_view, 15> kFillerWords{"um",  "umm", "ummm", "uh", "uhh", "uhhh", "uhm", "uhmm",
+                                                        "er",  "erm", "hmm",  "hm", "hmmm", "mhm", "mmm"};
+constexpr double kLongestPause = 1.1;
+constexpr double kKeptSilence = 0.35;
+constexpr double kWordMargin = 0.12;
+
+}  // namespace
+
+bool isFillerWord(std::string_view text) {
+    const std::string trimmedText = trimmed(text, true);
+    auto unicode = icu::UnicodeString::fromUTF8(trimmedText);
+    unicode.toLower(icu::Locale::getRoot());
+    icu::UnicodeString letters;
+    for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
+        const UChar32 c = unicode.char32At(i);
+        if (u_isalpha(c)) letters.append(c);
+    }
+    std::string key;
+    letters.toUTF8String(key);
+    return std::find(kFillerWords.begin(), kFillerWords.end(), key) != kFillerWords.end();
+}
+
+std::vector<std::size_t> fillerWordIndices(std::span<const RecordingTranscriptWord> words) {
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (isFillerWord(words[i].text)) indices.push_back(i);
+    }
+    return indices;
+}
+
+std::vector<TimeRange> silenceCutRanges(std::span<const RecordingTranscriptWord> words, double duration) {
+    if (words.empty() || !(duration > 0)) return {};
+    std::vector<RecordingTranscriptWord> sorted(words.begin(), words.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    std::vector<TimeRange> gaps;
+    double cursor = 0;
+    for (const auto& word : sorted) {
+        if (word.start > cursor) gaps.push_back(TimeRange{cursor, word.start});
+        cursor = std::max(cursor, word.end);
+    }
+    if (duration > cursor) gaps.push_back(TimeRange{cursor, duration});
+    std::vector<TimeRange> ranges;
+    for (const auto& gap : gaps) {
+        if (gap.upper - gap.lower > kLongestPause) {
+            ranges.push_back(TimeRange{gap.lower + kKeptSilence, gap.upper - kKeptSilence});
+        }
+    }
+    return ranges;
+}
+
+std::optional<TimeRange> cutRange(std::size_t first, std::size_t last, std::span<const RecordingTranscriptWord> words,
+                                  double duration) {
+    const std::size_t n = words.size();
+    if (last >= n || first > last) return std::nullopt;
+    const double start = words[first].start;
+    const double end = words[last].end;
+    const double previousEnd = first > 0 ? words[first - 1].end : 0;
+    const double nextStart = last + 1 < n ? words[last + 1].start : duration;
+    const double gapBefore = start - previousEnd;
+    const double gapAfter = nextStart - end;
+    double lower = gapBefore >= 0 ? start - std::min(gapBefore / 2, kWordMargin) : start;
+    if (lower < 0) lower = 0;
+    double upper = gapAfter >= 0 ? end + std::min(gapAfter / 2, kWordMargin) : end;
+    if (upper > duration) upper = duration;
+    if (upper > lower) return TimeRange{lower, upper};
+    return std::nullopt;
+}
+
+std::vector<TimeRange> fillerCutRanges(std::span<const RecordingTranscriptWord> words, double duration) {
+    std::vector<TimeRange> ranges;
+    for (const std::size_t i : fillerWordIndices(words)) {
+        if (auto range = cutRange(i, i, words, duration)) ranges.push_back(*range);
+    }
+    return ranges;
+}
+
+}  // namespace studio

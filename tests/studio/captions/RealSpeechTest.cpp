@@ -1,0 +1,174 @@
+// The real recogniser on speech made at test time: flite (voice slt) speaks known phrases,
+// ffmpeg places them in the mono track of a movie beside a stereo tone track.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "foundation/TempFolder.h"
+#include "platform/linux/PocketsphinxSpeechRecognizer.h"
+#include "studio/captions/RecordingCaptionFile.h"
+#include "studio/captions/RecordingTranscriptionService.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using studio::RecordingTranscriptionService;
+
+struct Phrase {
+    std::string text;
+    double at;           // where it is placed in the narration, seconds
+    double onset = 0;    // speech begins, seconds into its sound file
+    double end = 0;      // speech ends
+};
+
+std::string output(const std::string& command) {
+    std::string text;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return text;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    ::pclose(pipe);
+    return text;
+}
+
+// flite -psdur prints "phone:end" pairs; speech runs from the end of the first pause to the
+// end of the last phone that is not a pause.
+void speechSpan(const std::string& durations, Phrase& phrase) {
+    std::istringstream in(durations);
+    std::string item;
+    std::vector<std::pair<std::string, double>> phones;
+    while (in >> item) {
+        const auto colon = item.find(':');
+        if (colon == std::string::npos) continue;
+        phones.emplace_back(item.substr(0, colon), std::stod(item.substr(colon + 1)));
+    }
+    ASSERT_GE(phones.size(), 3u);
+    phrase.onset = phones.front().first == "pau" ? phones.front().second : 0;
+    for (std::size_t i = phones.size(); i-- > 0;) {
+        if (phones[i].first != "pau") {
+            phrase.end = phones[i].second;
+            break;
+        }
+    }
+}
+
+std::vector<std::string> tokens(const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (const char c : text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'') word += char(std::tolower(static_cast<unsigned char>(c)));
+        else if (!word.empty()) {
+            out.push_back(word);
+            word.clear();
+        }
+    }
+    return out;
+}
+
+double wordErrorRate(const std::vector<std::string>& reference, const std::vector<std::string>& heard) {
+    std::vector<std::vector<std::size_t>> d(reference.size() + 1, std::vector<std::size_t>(heard.size() + 1));
+    for (std::size_t i = 0; i <= reference.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= heard.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= reference.size(); ++i) {
+        for (std::size_t j = 1; j <= heard.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (reference[i - 1] == heard[j - 1] ? 0 : 1)});
+        }
+    }
+    return double(d[reference.size()][heard.size()]) / double(reference.size());
+}
+
+class RealSpeech : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "kc-speech-XXXXXX").native();
+        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        m_dir = name;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+    fs::path m_dir;
+};
+
+TEST_F(RealSpeech, PocketsphinxTranscribesNarrationBesideSystemSound) {
+    std::vector<Phrase> phrases{{"the quick brown fox jumps over the lazy dog", 1.0},
+                                {"please open the settings window", 6.0},
+                                {"today we record a short video for the team", 10.0},
+                                {"thank you for watching", 15.5}};
+    const double length = 19.0;
+    std::string inputs, filters, mix;
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        const fs::path wav = m_dir / ("phrase" + std::to_string(i) + ".wav");
+        const std::string durations =
+            output("flite -voice slt -t \"" + phrases[i].text + "\" -o \"" + wav.string() + "\" -psdur");
+        ASSERT_TRUE(fs::exists(wav)) << "flite is part of the build machine's set-up";
+        speechSpan(durations, phrases[i]);
+        inputs += " -i \"" + wav.string() + "\"";
+        const auto delay = std::to_string(std::lround(phrases[i].at * 1000));
+        filters += "[" + std::to_string(i + 2) + "]aresample=48000,adelay=" + delay + "[s" + std::to_string(i) + "];";
+        mix += "[s" + std::to_string(i) + "]";
+    }
+    const fs::path movie = m_dir / "screen.mov";
+    const std::string lengthText = std::to_string(length);
+    const std::string command =
+        "ffmpeg -nostdin -y -v error -f lavfi -i testsrc=size=64x48:rate=10:duration=" + lengthText +
+        " -f lavfi -i \"sine=frequency=440:duration=" + lengthText + ",volume=0.2,aformat=channel_layouts=stereo\"" + inputs +
+        " -filter_complex \"" + filters + mix + "amix=inputs=" + std::to_string(phrases.size()) +
+        ":normalize=0,apad=whole_dur=" + lengthText + ",aformat=channel_layouts=mono[voice]\"" +
+        " -map 0 -map 1 -map \"[voice]\" -c:v libx264 -c:a aac -t " + lengthText + " \"" + movie.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    platform::PocketsphinxSpeechRecognizer sphinx;
+    std::vector<platform::SpeechRecognizer*> engines{&sphinx};
+    const auto result = RecordingTranscriptionService::transcribe(movie, "en-US", engines, {});
+    ASSERT_TRUE(result.has_value()) << studio::describe(result.error());
+
+    std::vector<std::string> reference, heard;
+    for (const auto& phrase : phrases) {
+        const auto words = tokens(phrase.text);
+        reference.insert(reference.end(), words.begin(), words.end());
+    }
+    std::string heardText;
+    for (const auto& word : result->words) heardText += word.text;
+    heard = tokens(heardText);
+    const double wer = wordErrorRate(reference, heard);
+    RecordProperty("wordErrorRate", std::to_string(wer));
+    EXPECT_LE(wer, 0.4) << "heard: " << heardText;
+
+    for (const auto& phrase : phrases) {
+        SCOPED_TRACE(phrase.text);
+        const double begins = phrase.at + phrase.onset;
+        const double ends = phrase.at + phrase.end;
+        std::vector<studio::RecordingTranscriptWord> inside;
+        for (const auto& word : result->words) {
+            if (word.end > begins - 0.5 && word.start < ends + 0.5) inside.push_back(word);
+        }
+        ASSERT_FALSE(inside.empty());
+        EXPECT_NEAR(inside.front().start, begins, 0.15);
+        EXPECT_NEAR(inside.back().end, ends, 0.15);
+    }
+
+    for (const auto format : {studio::RecordingCaptionFile::srt, studio::RecordingCaptionFile::vtt}) {
+        const fs::path file = m_dir / (std::string("captions.") + std::string(foundation::json::enumName(format)));
+        std::ofstream(file) << studio::captionFileText(result->cues, studio::RecordingClipTimeline::wholeSource(length), format);
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(" --> "), std::string::npos);
+    }
+    const auto folder = foundation::privateTempFolder();
+    ASSERT_TRUE(folder.has_value());
+    for (const auto& entry : fs::directory_iterator(*folder)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("kestrelcapture-narration-"));
+    }
+}
+
+}  // namespace
