@@ -1,0 +1,203 @@
+#include "studio/render/StudioCameraBubble.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+
+#include "annotation/editor/look/AnnotationShadowStyle.h"
+#include "annotation/editor/look/CardDrawing.h"
+#include "annotation/engine/GaussianBlur.h"
+#include "studio/render/StudioLookResources.h"
+
+namespace studio::render {
+
+namespace {
+
+double smoothstep(double v) { return v * v * (3 - 2 * v); }
+
+QImage makeEdgeMask(double bottomFade) {
+    QImage mask(128, 256, QImage::Format_Alpha8);
+    if (mask.isNull()) return mask;
+    for (int i = 0; i < 256; ++i) {
+        uchar* row = mask.scanLine(i);
+        const double bottom =
+            bottomFade == 0 ? 1.0 : smoothstep(std::clamp(((255.0 - i) / 255.0) / bottomFade, 0.0, 1.0));
+        for (int j = 0; j < 128; ++j) {
+            const double side = smoothstep(std::clamp(std::min(j / 127.0, 1 - j / 127.0) / 0.07, 0.0, 1.0));
+            row[j] = static_cast<uchar>(std::lround(side * bottom * 255));
+        }
+    }
+    return mask;
+}
+
+QColor srgb(const SrgbColor& c, double alpha = 1) {
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
+                            static_cast<float>(alpha));
+}
+
+// A blurred black copy of `layer`'s ink, `offsetY` lower, under it.
+void drawShadowed(QPainter& painter, const QImage& layer, QPointF at, double offsetY, double blur, double alpha) {
+    QImage shadow = annotation::gaussianBlur(layer, blur / 2);
+    {
+        QPainter tint(&shadow);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(shadow.rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)));
+    }
+    painter.drawImage(at + QPointF(0, offsetY), shadow);
+    painter.drawImage(at, layer);
+}
+
+}  // namespace
+
+double backgroundBlurFraction(RecordingCameraBackgroundBlur blur) {
+    switch (blur) {
+        case RecordingCameraBackgroundBlur::off: return 0;
+        case RecordingCameraBackgroundBlur::light: return 0.018;
+        case RecordingCameraBackgroundBlur::strong: return 0.045;
+    }
+    return 0;
+}
+
+const QImage& popOutEdgeMask(double bottomFade) {
+    // Function-local statics: made once even when several compositors ask at the same time.
+    static const QImage sidesAndBottom = makeEdgeMask(0.2);
+    static const QImage sidesOnly = makeEdgeMask(0);
+    return bottomFade > 0 ? sidesAndBottom : sidesOnly;
+}
+
+std::optional<QImage> StudioCameraBubble::blurredBubbleImage(StudioCameraCutout* cutout,
+                                                             const RecordingCameraBubbleSettings& camera,
+                                                             const QImage& source, const QImage& scaled, QSizeF size) {
+    if (!camera.isVisible || camera.layout == RecordingCameraLayout::cutout ||
+        camera.backgroundBlur == RecordingCameraBackgroundBlur::off || !cutout) {
+        return std::nullopt;
+    }
+    if (m_blurred && m_blurred->source.cacheKey() == source.cacheKey() && m_blurred->size == size &&
+        m_blurred->blur == camera.backgroundBlur && m_blurred->grade == camera.grade) {
+        return m_blurred->image;
+    }
+    auto image = cutout->backgroundBlurImage(scaled, backgroundBlurFraction(camera.backgroundBlur));
+    if (!image || image->isNull()) return std::nullopt;
+    m_blurred = Blurred{source, size, camera.backgroundBlur, camera.grade, *image};
+    ++m_blurredImageCount;
+    return image;
+}
+
+std::optional<StudioCameraBubble::Shadow> StudioCameraBubble::bubbleShadow(const QRectF& bubble, double radius,
+                                                                           QSizeF canvas) {
+    if (m_shadow && m_shadow->bubble.x() == bubble.x() && m_shadow->bubble.y() == bubble.y() &&
+        m_shadow->bubble.width() == bubble.width() && m_shadow->bubble.height() == bubble.height() &&
+        m_shadow->radius == radius) {
+        return m_shadow->shadow;
+    }
+    const double m = std::min(canvas.width(), canvas.height());
+    const double b1 = 0.028 * m;
+    const double o1 = 0.012 * m;
+    const double pad = std::ceil(2 * b1 + o1) + 2;
+    const QPointF origin(std::floor(bubble.left() - pad), std::floor(bubble.top() - pad));
+    const QSize size(static_cast<int>(std::ceil(bubble.right() + pad - origin.x())),
+                     static_cast<int>(std::ceil(bubble.bottom() + pad - origin.y())));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return std::nullopt;
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(-origin);
+        const QPainterPath shape = roundedRectPath(bubble, radius);
+        annotation::drawShapeShadow(painter, shape, {o1, b1 / 2, 0.22}, nullptr);
+        annotation::drawShapeShadow(painter, shape, {0.002 * m, 0.002 * m, 0.28}, nullptr);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(shape, Qt::black);  // covered by the camera
+    }
+    Shadow shadow{std::move(image), QRectF(origin, QSizeF(size))};
+    m_shadow = KeptShadow{bubble, radius, shadow};
+    return shadow;
+}
+
+void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const QImage& person, bool mirrored,
+                                          RecordingPopOutBackdrop backdrop, const QRectF& bubble,
+                                          const QRectF& popOutRect, QSizeF canvas) {
+    const double m = std::min(canvas.width(), canvas.height());
+    const double r = 0.16 * std::min(bubble.width(), bubble.height());
+    const auto colors = gradientColors(backdrop);
+    const QRectF area = colors ? QRectF(bubble.left(), popOutRect.top(), bubble.width(), bubble.bottom() - popOutRect.top())
+                               : popOutRect;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (colors) {
+        const QPainterPath q = roundedRectPath(bubble, r);
+        annotation::drawShapeShadow(painter, q, {0.012 * m, 0.0225 * m, 0.4}, nullptr);
+        painter.fillPath(q, srgb(colors->second));
+        painter.save();
+        painter.setClipPath(q, Qt::IntersectClip);
+        QLinearGradient wash(bubble.topLeft(), bubble.bottomRight());
+        wash.setColorAt(0, srgb(colors->first));
+        wash.setColorAt(1, srgb(colors->second));
+        painter.fillRect(bubble, wash);
+        const QPointF top(bubble.center().x(), bubble.top());
+        QRadialGradient gloss(top, 0.7 * bubble.width());
+        gloss.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.22f));
+        gloss.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
+        painter.fillRect(bubble, gloss);
+        painter.restore();
+        QPen ring(QColor::fromRgbF(1, 1, 1, 0.18f));
+        ring.setWidthF(std::max(1.0, 0.0012 * m));
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(roundedRectPath(bubble.adjusted(0.5, 0.5, -0.5, -0.5), r));
+    }
+
+    // The person in a layer over the pop-out rect's area, clipped to a path rounded at the
+    // bottom and open at the top, so the head can rise above the bubble.
+    const double shadowBlur = 0.014 * m;
+    const double margin = 2 * shadowBlur + 4;
+    const QRect layerRect = popOutRect.united(area).adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
+    if (!layer.isNull()) {
+        layer.fill(Qt::transparent);
+        {
+            QPainter p(&layer);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(-layerRect.topLeft());
+            QPainterPath clip(QPointF(area.left(), area.top()));
+            clip.lineTo(area.left(), area.bottom() - r);
+            clip.quadTo(area.left(), area.bottom(), area.left() + r, area.bottom());
+            clip.lineTo(area.right() - r, area.bottom());
+            clip.quadTo(area.right(), area.bottom(), area.right(), area.bottom() - r);
+            clip.lineTo(area.right(), area.top());
+            clip.closeSubpath();
+            p.setClipPath(clip);
+            if (mirrored) {
+                p.translate(popOutRect.center().x(), 0);
+                p.scale(-1, 1);
+                p.translate(-popOutRect.center().x(), 0);
+            }
+            p.drawImage(popOutRect, person);
+            if (!colors) {
+                // Softened edges: the sides, and the bottom unless it stands on the canvas's bottom.
+                const QImage& mask = popOutEdgeMask(popOutRect.bottom() >= canvas.height() - 1 ? 0 : 0.2);
+                p.resetTransform();
+                p.translate(-layerRect.topLeft());
+                p.setClipping(false);
+                p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                p.drawImage(area, mask);
+                // Outside the mask's rectangle nothing of the person stays.
+                p.setCompositionMode(QPainter::CompositionMode_Clear);
+                QPainterPath outside;
+                outside.addRect(QRectF(layerRect));
+                outside.addRect(area);
+                outside.setFillRule(Qt::OddEvenFill);
+                p.fillPath(outside, Qt::transparent);
+            }
+        }
+        drawShadowed(painter, layer, layerRect.topLeft(), 0.004 * m, shadowBlur, 0.38);
+    }
+    painter.restore();
+}
+
+}  // namespace studio::render

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <optional>
+
+#include "studio/document/RecordingStudioStyle.h"
+
+class QPainter;
+
+namespace studio::render {
+
+// The person cut-out of camera pictures, from the camera's segmentation service. Without a
+// segmentation model there is none, and the renderer draws the plain bubble.
+class StudioCameraCutout {
+public:
+    virtual ~StudioCameraCutout() = default;
+    // The picture with the background behind the person blurred (sigma = shorter side × fraction).
+    virtual std::optional<QImage> backgroundBlurImage(const QImage& camera, double blurFraction) = 0;
+    // The person alone on a clear background.
+    virtual std::optional<QImage> personCutout(const QImage& camera) = 0;
+};
+
+// The blur of the bubble's background as a share of the camera picture's shorter side.
+double backgroundBlurFraction(RecordingCameraBackgroundBlur blur);
+// The shared fade masks of a free-standing cut-out, 128 × 256 coverage values (Alpha8, 255
+// fully shown): sides fade over 7 % of the width, and with `bottomFade` 0.2 the lowest fifth
+// fades too. Made once per process.
+const QImage& popOutEdgeMask(double bottomFade);
+
+// The camera bubble's pieces for one compositor: the background-blurred picture and the bubble's
+// shadow, each kept in a one-entry cache while its inputs repeat, and the pop-out camera.
+// One compositor, one thread at a time.
+class StudioCameraBubble {
+public:
+    // The bubble picture with the background blurred; none when the look asks for no blur,
+    // the camera is cut out, or the cut-out service has no answer. `source` is the camera's
+    // own frame (compared by cacheKey()), `scaled` the graded picture at `size`.
+    std::optional<QImage> blurredBubbleImage(StudioCameraCutout* cutout, const RecordingCameraBubbleSettings& camera,
+                                             const QImage& source, const QImage& scaled, QSizeF size);
+    int blurredImageCount() const { return m_blurredImageCount; }
+
+    // The shadow under a bubble: a wide soft shadow and a tight contact shadow, `canvas`'s
+    // shorter side setting their sizes. Kept while the bubble rect and radius repeat exactly.
+    struct Shadow {
+        QImage image;
+        QRectF rect;
+    };
+    std::optional<Shadow> bubbleShadow(const QRectF& bubble, double radius, QSizeF canvas);
+
+    // The person standing in a small gradient bubble with the head above its top edge, or with
+    // no backdrop a free-standing cut-out with softened edges.
+    static void drawPopOutCamera(QPainter& painter, const QImage& person, bool mirrored,
+                                 RecordingPopOutBackdrop backdrop, const QRectF& bubble, const QRectF& popOutRect,
+                                 QSizeF canvas);
+
+private:
+    struct Blurred {
+        QImage source;
+        QSizeF size;
+        RecordingCameraBackgroundBlur blur = RecordingCameraBackgroundBlur::off;
+        StudioColorGrade grade;
+        QImage image;
+    };
+    std::optional<Blurred> m_blurred;
+    int m_blurredImageCount = 0;
+    struct KeptShadow {
+        QRectF bubble;
+        double radius = 0;
+        Shadow shadow;
+    };
+    std::optional<KeptShadow> m_shadow;
+};
+
+}  // namespace studio::render

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "recorder/KeystrokeCaptionTimeline.h"
+#include "recorder/PointerTimeline.h"
+#include "studio/document/RecordingCameraScene.h"
+#include "studio/document/RecordingPieceLook.h"
+#include "studio/document/RecordingStudioLayout.h"
+#include "studio/document/RecordingStudioStyle.h"
+#include "studio/render/StudioAnnotation.h"
+#include "studio/render/StudioCameraBubble.h"
+#include "studio/render/StudioCameraScaler.h"
+#include "studio/render/StudioColorGrading.h"
+#include "studio/render/StudioFrameViewport.h"
+#include "studio/render/StudioLookResources.h"
+#include "studio/render/StudioPointerLayer.h"
+#include "studio/render/StudioScreenLayerCache.h"
+#include "studio/render/StudioSubtitleLayer.h"
+
+namespace studio::render {
+
+enum class StudioRenderError { writerFailed };
+std::string_view describe(StudioRenderError error);
+
+// Everything about an export that stays the same from frame to frame.
+struct StudioFrameCompositorConfiguration {
+    QSize canvasSize;                        // even sides
+    QRectF videoCropRect{0, 0, 1, 1};        // unit coordinates of the recording
+    RecordingStudioStyle style;              // the base look
+    std::optional<StudioLookTrack> lookTrack;  // per-clip looks over editor time
+    RecordingStudioLayout::Inputs layoutInputs;
+    std::shared_ptr<const StudioFrameViewport> viewport;  // none: the recording at rest
+    std::shared_ptr<const recorder::PointerTimeline> pointer;  // none: the pointer is hidden
+    std::shared_ptr<const recorder::KeystrokeCaptionTimeline> keystrokes;
+    RecordingKeystrokePlacement keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
+    std::vector<StudioAnnotation> annotations;
+    SubtitleLayerInputs subtitles;
+    std::shared_ptr<StudioCameraCutout> cameraCutout;  // none: plain bubbles only
+    std::vector<RecordingCameraScene> cameraScenes;
+    std::optional<RecordingCameraScene::Span> cameraSceneSpan;
+    double framesPerSecond = 60;
+    bool motionBlurEnabled = true;
+    bool bypassScreenCache = false;
+    // Output frames between two frames of one compositor: the number of compositors.
+    int frameStep = 1;
+};
+
+// The number of motion-blur samples for a screen that moves `travel` pixels within one frame:
+// 1 up to 1.5 pixels, else one every 2 pixels, 2 … 24.
+int motionBlurSampleCount(double travel);
+
+// Draws finished output frames of one Studio export on the CPU: backdrop, card shadow, the
+// graded, zoomed, motion-blurred screen on its rounded card, pointer and ripples, keystroke
+// caption and the camera bubble. Keeps its caches (look resources, the last graded screen, the
+// screen-layer copy, the scaled camera) from frame to frame, so an export runs several
+// compositors side by side, each rendering one frame at a time on its own thread.
+class StudioFrameCompositor {
+public:
+    explicit StudioFrameCompositor(StudioFrameCompositorConfiguration configuration);
+
+    // Draws one frame into `destination` (canvas-sized, ARGB32 premultiplied). `screen` is
+    // the recording's picture for the frame, `camera` the camera's or null. `sourceRepeats`:
+    // the same screen picture comes to this compositor again with its next frame.
+    [[nodiscard]] std::expected<void, StudioRenderError> render(const QImage& screen, const QImage* camera,
+                                                                bool sourceRepeats, QImage& destination,
+                                                                double editorTime, double sourceTime);
+
+    // Where the whole recording lies on the canvas at `editorTime` under the current layout.
+    QRectF screenRect(double editorTime) const;
+    const RecordingStudioLayout& layout() const { return m_layout; }
+    int reusedScreenFrameCount() const { return m_reusedScreenFrameCount; }
+    // The card can tilt at some moment of this export: its shadow is drawn per frame.
+    bool hasAngles() const { return m_hasAngles; }
+    // The card's angle at `editorTime`: the zoom's, or the fixed tilt of a camera beside it.
+    zoom::CardAngle cardAngle(double editorTime) const;
+    bool isInLookTransition() const { return m_isInLookTransition; }
+    std::size_t cachedLookCount() const { return m_lookCache.size(); }
+
+private:
+    // From this many motion-blur samples on they are averaged at half the card's size.
+    static constexpr std::size_t kHalfSizeSamples = 4;
+
+    void updateLook(double editorTime);
+    LookResources makeLookResources(const StudioLookMoment& look) const;
+    // The screen samples of this frame: one rect, or the motion-blur spread.
+    std::vector<QRectF> screenSamples(double editorTime) const;
+    // The graded picture, area-reduced once when it is more than twice the largest sample.
+    const QImage& screenSource(const QImage& graded, const std::vector<QRectF>& samples);
+    void drawScreen(QPainter& painter, const QImage& source, const std::vector<QRectF>& samples);
+    void drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime);
+    // The card's shadow for a tilt, drawn at reduced resolution and kept while nothing about it changes.
+    void drawCardShadow(QPainter& painter, const zoom::CardAngle& angle);
+    // The flat screen layer mapped onto the tilted card.
+    void drawProjectedCard(QPainter& painter, const QImage& layer, const zoom::CardAngle& angle) const;
+
+    StudioFrameCompositorConfiguration m_config;
+    RecordingStudioLayout m_layout;
+    RecordingStudioStyle m_style;  // the current look's style
+    QImage m_backdrop;
+    std::optional<StudioLookMoment> m_currentLook;
+    LookResourceCache m_lookCache;
+    bool m_isInLookTransition = false;
+    bool m_hasAngles = false;
+    double m_cameraFillMix = 1.0;
+
+    StudioColorGrader m_screenGrader;
+    StudioColorGrader m_cameraGrader;
+    StudioCameraScaler m_cameraScaler;
+    StudioScreenLayerCache m_screenLayerCache;
+    StudioPointerLayer m_pointerLayer;
+    StudioSubtitleLayer m_subtitleLayer;
+    StudioCameraBubble m_cameraBubble;
+    struct Reduced {
+        qint64 sourceKey = 0;
+        QImage image;
+    } m_reduced;
+    struct CardShadowImage {
+        zoom::CardAngle angle;
+        double shadow = 0;
+        QRectF card;
+        double radius = 0;
+        CardShadow parameters;
+        QRectF rect;
+        QImage image;
+    };
+    std::optional<CardShadowImage> m_cardShadowImage;
+    QImage m_tiltLayer;  // the flat screen layer of a tilted card, cleared every frame
+    QImage m_blurAccumulator;  // half the card's size, for four samples and more
+    int m_reusedScreenFrameCount = 0;
+};
+
+}  // namespace studio::render

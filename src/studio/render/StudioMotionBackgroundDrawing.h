@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QRectF>
+
+#include "studio/document/StudioColorGrade.h"
+
+class QPainter;
+
+namespace studio::render {
+
+// Paints one frame of an animated backdrop over `rect` (y down) and nothing outside it. Keeps
+// no state: the same value, time and rectangle give the same pixels, so the export and the live
+// preview agree. Any thread, each with its own painter; the painter's state is restored.
+void drawMotionBackground(QPainter& painter, const StudioMotionBackground& background, double time,
+                          const QRectF& rect);
+
+}  // namespace studio::render

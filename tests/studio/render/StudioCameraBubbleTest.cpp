@@ -1,0 +1,121 @@
+#include "studio/render/StudioCameraBubble.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include "RenderFixtures.h"
+#include "annotation/engine/GaussianBlur.h"
+#include "studio/render/StudioFrameCompositor.h"
+
+namespace {
+
+using namespace studio;
+using namespace studio::render;
+
+// Stands in for the segmentation service: the "person" is the middle ellipse of the picture.
+class FakeCutout final : public StudioCameraCutout {
+public:
+    std::optional<QImage> backgroundBlurImage(const QImage& camera, double fraction) override {
+        ++blurCalls;
+        QImage blurred = annotation::gaussianBlur(camera, std::min(camera.width(), camera.height()) * fraction);
+        QPainter p(&blurred);
+        p.setClipRegion(QRegion(personArea(camera.size()), QRegion::Ellipse));
+        p.drawImage(0, 0, camera);
+        return blurred;
+    }
+    std::optional<QImage> personCutout(const QImage& camera) override {
+        QImage person(camera.size(), QImage::Format_ARGB32_Premultiplied);
+        person.fill(Qt::transparent);
+        QPainter p(&person);
+        p.setClipRegion(QRegion(personArea(camera.size()), QRegion::Ellipse));
+        p.drawImage(0, 0, camera);
+        return person;
+    }
+    static QRect personArea(QSize size) {
+        return QRect(size.width() / 4, size.height() / 6, size.width() / 2, size.height());
+    }
+    int blurCalls = 0;
+};
+
+TEST(StudioCameraBubbleTest, ShadowLayerSizeAndKey) {
+    StudioCameraBubble bubble;
+    const auto shadow = bubble.bubbleShadow({800, 400, 300, 300}, 150, {1920, 1080});
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->image.size(), QSize(452, 452));  // pad = ceil(2 × 30.24 + 12.96) + 2 = 76
+    EXPECT_EQ(bubble.bubbleShadow({800, 400, 300, 300}, 150, {1920, 1080})->image.cacheKey(), shadow->image.cacheKey());
+    EXPECT_NE(bubble.bubbleShadow({800, 400, 300, 300}, 150.001, {1920, 1080})->image.cacheKey(),
+              shadow->image.cacheKey());
+}
+
+TEST(StudioCameraBubbleTest, EdgeMasks) {
+    const QImage& sides = popOutEdgeMask(0);
+    const QImage& bottom = popOutEdgeMask(0.2);
+    ASSERT_EQ(sides.size(), QSize(128, 256));
+    for (int row : {0, 100, 255}) {
+        const uchar* line = sides.constScanLine(row);
+        EXPECT_EQ(line[0], 0);
+        EXPECT_EQ(line[127], 0);
+        for (int j = 9; j <= 118; ++j) ASSERT_EQ(line[j], 255) << j;
+    }
+    EXPECT_EQ(bottom.constScanLine(255)[64], 0);
+    EXPECT_EQ(bottom.constScanLine(100)[64], 255);
+    EXPECT_EQ(&popOutEdgeMask(0.2), &bottom);  // made once
+}
+
+TEST(StudioCameraBubbleTest, BlurredBackgroundIsMadeOncePerFrameSizeBlurAndGrade) {
+    FakeCutout cutout;
+    StudioCameraBubble bubble;
+    RecordingCameraBubbleSettings camera;
+    camera.layout = RecordingCameraLayout::bubble;
+    camera.backgroundBlur = RecordingCameraBackgroundBlur::light;
+    const QImage frame = render_fixtures::cameraFrame({160, 90});
+    EXPECT_TRUE(bubble.blurredBubbleImage(&cutout, camera, frame, frame, {160, 90}));
+    EXPECT_TRUE(bubble.blurredBubbleImage(&cutout, camera, frame, frame, {160, 90}));
+    EXPECT_EQ(cutout.blurCalls, 1);
+    camera.grade.warmth = 0.3;
+    EXPECT_TRUE(bubble.blurredBubbleImage(&cutout, camera, frame, frame, {160, 90}));
+    EXPECT_EQ(cutout.blurCalls, 2);
+    camera.layout = RecordingCameraLayout::cutout;
+    EXPECT_FALSE(bubble.blurredBubbleImage(&cutout, camera, frame, frame, {160, 90}));
+    camera.layout = RecordingCameraLayout::bubble;
+    EXPECT_FALSE(bubble.blurredBubbleImage(nullptr, camera, frame, frame, {160, 90}));  // no service: plain
+}
+
+TEST(StudioCameraBubbleTest, ThreeCameraFormsReferences) {
+    render_fixtures::ensureGuiApplication();
+    const QImage screen = render_fixtures::uiScreen({960, 540});
+    const QImage camera = render_fixtures::cameraFrame({640, 480});
+    struct Case {
+        const char* name;
+        RecordingCameraLayout layout;
+        RecordingCameraBackgroundBlur blur;
+        RecordingPopOutBackdrop backdrop;
+    } cases[] = {
+        {"camera-blurred-background", RecordingCameraLayout::bubble, RecordingCameraBackgroundBlur::strong,
+         RecordingPopOutBackdrop::none},
+        {"camera-pop-out-sunset", RecordingCameraLayout::cutout, RecordingCameraBackgroundBlur::off,
+         RecordingPopOutBackdrop::sunset},
+        {"camera-pop-out-free", RecordingCameraLayout::cutout, RecordingCameraBackgroundBlur::off,
+         RecordingPopOutBackdrop::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StudioFrameCompositorConfiguration config;
+        config.canvasSize = {480, 270};
+        config.style.background = StoredColor{"", "", 0.2, 0.25, 0.35, 1};
+        config.style.padding = 0.08;
+        config.style.camera.layout = c.layout;
+        config.style.camera.backgroundBlur = c.blur;
+        config.style.camera.popOutBackdrop = c.backdrop;
+        config.style.camera.size = 0.4;
+        config.layoutInputs.includeBubble = true;
+        config.cameraCutout = std::make_shared<FakeCutout>();
+        StudioFrameCompositor compositor(config);
+        QImage frame(480, 270, QImage::Format_ARGB32_Premultiplied);
+        ASSERT_TRUE(compositor.render(screen, &camera, false, frame, 0, 0));
+        render_fixtures::expectMatchesReference(frame, c.name, 6);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "studio/render/StudioFrameCompositor.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include "RenderFixtures.h"
+#include "recorder/PointerCaptureFile.h"
+#include "studio/render/StudioTransitionBlender.h"
+
+namespace {
+
+using namespace studio;
+using namespace studio::render;
+using render_fixtures::PanViewport;
+
+RecordingStudioStyle cardStyle() {
+    RecordingStudioStyle style;
+    style.background = StoredColor{"", "", 0.18, 0.32, 0.62, 1};
+    style.padding = 0.1;
+    style.cornerRadius = 0.04;
+    style.shadow = 0.8;
+    style.camera.isVisible = false;
+    return style;
+}
+
+StudioFrameCompositorConfiguration configuration(QSize canvas = {480, 270}) {
+    render_fixtures::ensureGuiApplication();
+    StudioFrameCompositorConfiguration config;
+    config.canvasSize = canvas;
+    config.style = cardStyle();
+    config.framesPerSecond = 30;
+    return config;
+}
+
+QImage canvasImage(QSize size = {480, 270}) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+TEST(StudioFrameCompositorTest, MotionBlurSampleCounts) {
+    struct Case {
+        double travel;
+        int samples;
+    } cases[] = {{0, 1}, {1.5, 1}, {1.6, 2}, {3, 2}, {30, 15}, {100, 24}, {std::nan(""), 1}};
+    for (const auto& c : cases) EXPECT_EQ(motionBlurSampleCount(c.travel), c.samples) << c.travel;
+}
+
+TEST(StudioFrameCompositorTest, RepeatedFrameComesFromTheScreenLayerCache) {
+    StudioFrameCompositor compositor(configuration());
+    const QImage screen = render_fixtures::uiScreen({640, 360});
+    QImage first = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, nullptr, true, first, 1.0, 1.0));
+    QImage second = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, nullptr, true, second, 1.0 + 1.0 / 30, 1.1));
+    EXPECT_EQ(compositor.reusedScreenFrameCount(), 1);
+    EXPECT_EQ(first, second);
+    // Equal pixels in another frame object are composed again.
+    QImage third = canvasImage();
+    ASSERT_TRUE(compositor.render(render_fixtures::uiScreen({640, 360}), nullptr, true, third, 1.2, 1.2));
+    EXPECT_EQ(compositor.reusedScreenFrameCount(), 1);
+    EXPECT_EQ(first, third);
+
+    QImage wrongSize = canvasImage({100, 100});
+    EXPECT_EQ(compositor.render(screen, nullptr, false, wrongSize, 1, 1).error(), StudioRenderError::writerFailed);
+}
+
+TEST(StudioFrameCompositorTest, ZoomFillLastsOneRender) {
+    for (double amount : {0.0001, 0.0002}) {
+        SCOPED_TRACE(amount);
+        auto config = configuration();
+        config.viewport = std::make_shared<PanViewport>(zoom::ViewportFrame{}, zoom::ViewportFrame{}, 1, amount);
+        StudioFrameCompositor compositor(config);
+        const QRectF card = compositor.layout().cardRect;
+        const QImage screen = render_fixtures::uiScreen({640, 360});
+        for (int i = 0; i < 2; ++i) {
+            QImage frame = canvasImage();
+            ASSERT_TRUE(compositor.render(screen, nullptr, true, frame, 0.5, 0.5));
+        }
+        EXPECT_EQ(compositor.layout().cardRect, card);  // put back after each render
+        // A zoom-filled frame never uses the screen-layer cache.
+        EXPECT_EQ(compositor.reusedScreenFrameCount(), amount > 0.0001 ? 0 : 1);
+    }
+}
+
+TEST(StudioFrameCompositorTest, KeystrokesGoAboveACameraThatFillsTheFrameOnlyWithACameraPicture) {
+    auto config = configuration();
+    config.style.camera.isVisible = true;
+    config.style.camera.layout = RecordingCameraLayout::camera;
+    config.layoutInputs.includeBubble = true;
+    config.keystrokes = std::make_shared<recorder::KeystrokeCaptionTimeline>(
+        std::vector<recorder::RecordingKeystrokeEvent>{{0.5, {"Ctrl"}, "K"}});
+    config.keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
+    const QImage screen = render_fixtures::uiScreen({640, 360});
+    QImage camera(320, 180, QImage::Format_ARGB32_Premultiplied);
+    camera.fill(QColor(250, 250, 250));
+
+    StudioFrameCompositor compositor(config);
+    const QRectF card = compositor.layout().cardRect;
+    const QPointF pill(card.center().x(), card.bottom() - 0.045 * card.height() - 4);
+    QImage withCamera = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, &camera, false, withCamera, 1, 1));
+    // The pill darkens the white camera picture: it was drawn above it.
+    EXPECT_LT(qRed(withCamera.pixel(pill.toPoint())), 140);
+    EXPECT_GT(qRed(withCamera.pixel(card.center().toPoint() - QPoint(0, 20))), 240);
+}
+
+// Reference pictures: composed frames from generated inputs, compared within 3 per channel.
+class StudioFrameReferenceTest : public ::testing::Test {
+protected:
+    QImage screen = render_fixtures::uiScreen({960, 540});
+};
+
+TEST_F(StudioFrameReferenceTest, FlatCardWithPointerRippleAndKeystrokes) {
+    auto config = configuration();
+    recorder::PointerCaptureFile capture;
+    capture.travel = {{0, 0.3, 0.35}, {2, 0.55, 0.55}};
+    capture.presses = {{0.95, 0.44, 0.46, 0, recorder::PointerPressEvent::PressPhase::down},
+                       {1.05, 0.44, 0.46, 0, recorder::PointerPressEvent::PressPhase::up}};
+    config.pointer = std::make_shared<recorder::PointerTimeline>(recorder::PointerTimeline::make(
+        capture, 2, QSizeF(960, 540), CursorSmoothing::off, std::nullopt, std::nullopt));
+    config.style.cursorStyle = CursorStyle::ring;
+    config.keystrokes = std::make_shared<recorder::KeystrokeCaptionTimeline>(
+        std::vector<recorder::RecordingKeystrokeEvent>{{0.6, {"Ctrl", "Shift"}, "P"}});
+    StudioFrameCompositor compositor(config);
+    QImage frame = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, nullptr, false, frame, 1.0, 1.0));
+    render_fixtures::expectMatchesReference(frame, "frame-flat-card-pointer", 8);
+}
+
+TEST_F(StudioFrameReferenceTest, MotionBlurredPanAndCrossfade) {
+    auto config = configuration();
+    config.viewport = std::make_shared<PanViewport>(zoom::ViewportFrame{1.5, {0.3, 0.3}},
+                                                    zoom::ViewportFrame{1.5, {0.7, 0.7}}, 0.5);
+    StudioFrameCompositor compositor(config);
+    QImage frame = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, nullptr, false, frame, 0.25, 0.25));
+    render_fixtures::expectMatchesReference(frame, "frame-motion-blur-pan");
+
+    QImage held(960, 540, QImage::Format_ARGB32_Premultiplied);
+    held.fill(QColor(230, 120, 40));
+    const auto mixed = StudioTransitionBlender().blend(held, screen, 0.5);
+    ASSERT_TRUE(mixed);
+    StudioFrameCompositor flat(configuration());
+    QImage crossfade = canvasImage();
+    ASSERT_TRUE(flat.render(*mixed, nullptr, false, crossfade, 0, 0));
+    render_fixtures::expectMatchesReference(crossfade, "frame-crossfade");
+}
+
+TEST_F(StudioFrameReferenceTest, CameraBubbleOverAnAnimatedBackdrop) {
+    auto config = configuration();
+    config.style.camera = RecordingCameraBubbleSettings{};
+    config.style.camera.layout = RecordingCameraLayout::bubble;
+    config.style.camera.mirrored = true;
+    config.style.motionBackground = StudioMotionBackground{StudioMotionStyle::waves, StudioMotionPalette::ocean, 1};
+    config.layoutInputs.includeBubble = true;
+    StudioFrameCompositor compositor(config);
+    const QImage camera = render_fixtures::cameraFrame({640, 360});
+    QImage frame = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, &camera, false, frame, 2, 2));
+    render_fixtures::expectMatchesReference(frame, "frame-camera-bubble-waves", 6);
+}
+
+TEST_F(StudioFrameReferenceTest, TiltedCardWithItsOwnShadow) {
+    auto config = configuration();
+    config.style.background = StoredColor{"", "", 0.93, 0.93, 0.95, 1};
+    zoom::CardAngle angle = zoom::CardAngle::zoomAngle(zoom::TiltPreset::isoLeft);
+    angle.fillsCanvas = false;  // the whole card, with its shadow, in view
+    config.viewport = std::make_shared<PanViewport>(zoom::ViewportFrame{}, zoom::ViewportFrame{}, 1, 0, angle);
+    StudioFrameCompositor compositor(config);
+    ASSERT_TRUE(compositor.hasAngles());
+    QImage frame = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, nullptr, true, frame, 0.5, 0.5));
+    QImage again = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, nullptr, true, again, 0.5, 0.5));
+    EXPECT_EQ(compositor.reusedScreenFrameCount(), 0);  // a card that tilts never uses the copy
+    EXPECT_EQ(frame, again);
+    render_fixtures::expectMatchesReference(frame, "frame-tilted-card", 6);
+}
+
+TEST_F(StudioFrameReferenceTest, FullHdFrame) {
+    auto config = configuration({1920, 1080});
+    config.style.screenGrade = {0.2, 0.1, 0.2, 0.3};
+    StudioFrameCompositor compositor(config);
+    const QImage big = render_fixtures::uiScreen({1920, 1080});
+    QImage frame = canvasImage({1920, 1080});
+    ASSERT_TRUE(compositor.render(big, nullptr, false, frame, 0, 0));
+    render_fixtures::expectMatchesReference(frame, "frame-1080p-graded");
+}
+
+}  // namespace
