@@ -282,6 +282,29 @@ TEST_F(FfmpegMoviePlayerSound, AGainChangeReachesTheOutputWithinOneBuffer)
     for (std::size_t i = before + 1; i < buffers.size(); ++i) EXPECT_EQ(peak(buffers[i]), 0.0f) << i;
 }
 
+TEST_F(FfmpegMoviePlayerSound, AVolumeRampDipsTheSoundAtACut)
+{
+    driver.load(twoSpeeds(movie), 0);
+    PlayerAudioMix mix;
+    mix.tracks.push_back({.trackID = 2, .ramps = {{0.8, 0.2, 1.0f, 0.0f}, {1.0, 0.2, 0.0f, 1.0f}}});
+    driver.player().setAudioMix(mix);
+    int ends = 0;
+    driver.player().setEndHandler([&] { ++ends; });
+    driver.player().play();
+    ASSERT_TRUE(driver.waitFor([&] { return ends == 1; }));
+    std::vector<float> heard;
+    for (const auto& buffer : driver.output()->buffers()) heard.insert(heard.end(), buffer.begin(), buffer.end());
+    const auto part = [&](double from, double to) {
+        return std::vector<float>(heard.begin() + std::ptrdiff_t(from * AudioOutput::sampleRate) * 2,
+                                  heard.begin() + std::ptrdiff_t(to * AudioOutput::sampleRate) * 2);
+    };
+    ASSERT_GE(heard.size(), std::size_t(1.4 * AudioOutput::sampleRate) * 2);
+    const float steady = peak(part(0.4, 0.6));
+    EXPECT_GT(steady, 0.05f);
+    EXPECT_LT(peak(part(0.98, 1.02)), 0.2f * steady);
+    EXPECT_NEAR(peak(part(0.88, 0.92)), 0.5f * steady, 0.15f * steady);
+}
+
 // The real sound path: the player's PulseAudio output heard on a private server's null sink.
 TEST(FfmpegMoviePlayerPulseAudio, TheToneReachesTheSinkAtPitch)
 {

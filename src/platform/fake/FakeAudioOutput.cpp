@@ -18,6 +18,11 @@ std::expected<void, AudioOutputError> FakeAudioOutput::start(Renderer renderer)
         for (long index = 0; !stop.stop_requested(); ++index) {
             std::vector<float> buffer(std::size_t(bufferFrames) * channelCount);
             renderer(buffer.data(), bufferFrames);
+            // One buffer is queued ahead, as a sound server holds one: this one is due when
+            // the one before it has been heard.
+            const auto due = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           period * double(index + 1));
+            if (std::chrono::steady_clock::now() > due) ++m_late;
             {
                 std::lock_guard lock(m_mutex);
                 m_buffers.push_back(std::move(buffer));

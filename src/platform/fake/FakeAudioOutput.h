@@ -29,10 +29,13 @@ public:
     // Every buffer rendered since the output was made, in order; any thread.
     [[nodiscard]] std::vector<std::vector<float>> buffers() const;
     [[nodiscard]] std::size_t bufferCount() const;
+    // Buffers whose rendering ended after they were due to be heard (an underrun).
+    [[nodiscard]] int lateBuffers() const { return m_late.load(); }
 
 private:
     std::optional<AudioOutputError> m_failure;
     std::atomic<double> m_heard{0};
+    std::atomic<int> m_late{0};
     mutable std::mutex m_mutex;
     std::vector<std::vector<float>> m_buffers;  // guarded by m_mutex
     std::jthread m_thread;

@@ -166,6 +166,12 @@ void FfmpegMoviePlayer::tick()
     if (m_onTick) m_onTick(now);
 }
 
+FfmpegMoviePlayer::PictureStats FfmpegMoviePlayer::pictureStats() const
+{
+    const auto stats = m_engine->pictureStats();
+    return {stats.shown, stats.worstLateness};
+}
+
 std::shared_ptr<const QImage> FfmpegMoviePlayer::currentFrame() const { return m_engine->frame(); }
 
 void FfmpegMoviePlayer::setFrameGrade(FrameGrade grade) { m_engine->setGrade(std::move(grade)); }

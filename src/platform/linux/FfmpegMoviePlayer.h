@@ -48,6 +48,14 @@ public:
     void setFrameHandler(std::function<void()> onFrame) override { m_onFrame = std::move(onFrame); }
     void setFrameGrade(FrameGrade grade) override;
 
+    // Pictures shown while playing since the item was put on, and the most any of them came
+    // after its time, in seconds; for measuring.
+    struct PictureStats {
+        int shown = 0;
+        double worstLateness = 0;
+    };
+    [[nodiscard]] PictureStats pictureStats() const;
+
 private:
     void restart(double at);
     void scheduleTick();

@@ -69,6 +69,7 @@ double PlaybackEngine::open(const std::optional<PlayerItem>& item)
     {
         std::lock_guard lock(m_frameMutex);
         m_frame.reset();
+        m_stats = {};
     }
     if (!item) return 0;
     m_audio = std::make_unique<CompositionAudioReader>(*item);
@@ -138,6 +139,12 @@ void PlaybackEngine::runPictures(std::stop_token stop)
             std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.004)));
         }
         if (stop.stop_requested()) return;
+        const double lateness = m_clock.now() - frame->presentationTime;
+        {
+            std::lock_guard lock(m_frameMutex);
+            ++m_stats.shown;
+            m_stats.worstLateness = std::max(m_stats.worstLateness, lateness);
+        }
         publish(std::move(frame->image));
     }
 }
@@ -167,6 +174,12 @@ std::shared_ptr<const QImage> PlaybackEngine::frame() const
 {
     std::lock_guard lock(m_frameMutex);
     return m_frame;
+}
+
+PlaybackEngine::PictureStats PlaybackEngine::pictureStats() const
+{
+    std::lock_guard lock(m_frameMutex);
+    return m_stats;
 }
 
 void PlaybackEngine::setGrade(MoviePlayer::FrameGrade grade)

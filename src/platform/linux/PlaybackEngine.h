@@ -58,6 +58,12 @@ public:
     [[nodiscard]] const PlaybackClock& clock() const { return m_clock; }
     PlaybackClock& clock() { return m_clock; }
     [[nodiscard]] std::shared_ptr<const QImage> frame() const;
+    // Pictures shown since the item was put on, and the most any came after its time (s).
+    struct PictureStats {
+        int shown = 0;
+        double worstLateness = 0;
+    };
+    [[nodiscard]] PictureStats pictureStats() const;
     void setGrade(MoviePlayer::FrameGrade grade);
 
 private:
@@ -75,6 +81,7 @@ private:
     mutable std::mutex m_frameMutex;
     std::shared_ptr<const QImage> m_frame;         // guarded by m_frameMutex
     MoviePlayer::FrameGrade m_grade;               // guarded by m_frameMutex
+    PictureStats m_stats;                          // guarded by m_frameMutex
     std::jthread m_pictures;
 };
 

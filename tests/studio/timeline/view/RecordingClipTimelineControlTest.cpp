@@ -180,6 +180,26 @@ TEST_F(ClipStripWidgetTest, PaintsClipsFramesAndWaveformInBothAppearances)
             picture.save(QString::fromUtf8(folder) + (appearance == ui::Appearance::dark ? "/strip-dark.png" : "/strip-light.png"));
     }
     ui::clearForcedAppearance(&control);
+
+    // Split mode with the pointer over the last clip: the dashed line and the "Cut here" pill.
+    state.isSplitMode = true;
+    control.updateFromHost(state, host, host->callbacks(), &thumbnails, &waveform);
+    mouse(QEvent::MouseMove, QPointF(760, 30), Qt::NoButton);
+    ASSERT_TRUE(control.model().splitHint());
+    const QImage cutHere = control.grab().toImage();
+    EXPECT_EQ(cutHere.pixelColor(int(control.model().splitHint()->pill.center().x()), 10).lightness() < 120, true);
+    if (folder) cutHere.save(QString::fromUtf8(folder) + "/strip-cut-here.png");
+
+    // Trimming the selected clip's trailing end inward: the given-up part stays as a ghost.
+    state.isSplitMode = false;
+    control.updateFromHost(state, host, host->callbacks(), &thumbnails, &waveform);
+    const double end = control.model().clipRect(state.timeline.segments[1].id)->right();
+    mouse(QEvent::MouseButtonPress, QPointF(end, 12));
+    mouse(QEvent::MouseMove, QPointF(end - 120, 12));
+    ASSERT_TRUE(control.model().activeTrim());
+    const QImage ghost = control.grab().toImage();
+    if (folder) ghost.save(QString::fromUtf8(folder) + "/strip-trim-ghost.png");
+    mouse(QEvent::MouseButtonRelease, QPointF(end - 120, 12));
     control.updateFromHost(state, host, host->callbacks(), nullptr, nullptr);
 }
 
