@@ -26,6 +26,7 @@ struct CompositionAudioReader::Track {
     std::unique_ptr<FfmpegAudioDecoder> decoder;
     std::unique_ptr<TimeStretcher> stretcher;
     std::int64_t sourceFramesLeft = 0;
+    std::int64_t decoderPosition = 0;  // the source frame the decoder reads next
     float lastGain = -1;  // the gain of the buffer before; -1 before the first
 };
 
@@ -106,8 +107,22 @@ void CompositionAudioReader::renderTrack(Track& track, float* samples, int frame
                                      : 1.0;
             const double into = double(cursor - framesAt(edit.outputStart)) / kRate * speed;
             const double sourceStart = compositionSeconds(edit.sourceStart) + into;
-            auto decoder = FfmpegAudioDecoder::open(track.file, track.stream, sourceStart, kRate, kChannels);
-            track.decoder = decoder ? std::move(*decoder) : nullptr;
+            // A cut that skips little of the source reads on through the gap: opening the file
+            // again costs more than decoding a few seconds of sound.
+            const std::int64_t target = std::llround(sourceStart * kRate);
+            const std::int64_t gap = target - track.decoderPosition;
+            if (track.decoder && gap >= 0 && gap < 3 * kRate) {
+                std::vector<float> skipped(4096 * kChannels);
+                for (std::int64_t left = gap; left > 0;) {
+                    const int got = track.decoder->read(skipped.data(), int(std::min<std::int64_t>(left, 4096)));
+                    if (got <= 0) break;
+                    left -= got;
+                }
+            } else {
+                auto decoder = FfmpegAudioDecoder::open(track.file, track.stream, sourceStart, kRate, kChannels);
+                track.decoder = decoder ? std::move(*decoder) : nullptr;
+            }
+            track.decoderPosition = target;
             track.stretcher = std::make_unique<TimeStretcher>(speed, kChannels);
             track.sourceFramesLeft =
                 std::max<std::int64_t>(0, framesAt(edit.sourceStart + edit.sourceDuration) -
@@ -120,13 +135,13 @@ void CompositionAudioReader::renderTrack(Track& track, float* samples, int frame
                 const int allowed = int(std::min<std::int64_t>(wanted, track.sourceFramesLeft));
                 const int got = allowed > 0 ? track.decoder->read(input, allowed) : 0;
                 track.sourceFramesLeft -= got;
+                track.decoderPosition += got;
                 return got;
             });
         }
         cursor += count;
         if (cursor >= editStop) {
             track.openEdit.reset();
-            track.decoder.reset();
             track.stretcher.reset();
         }
     }

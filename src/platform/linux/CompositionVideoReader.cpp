@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -31,6 +32,8 @@ bool CompositionVideoReader::openEditAt(std::size_t index, double outputSeconds)
 {
     m_edit = index;
     m_decoder.reset();
+    m_carried.reset();
+    m_readingOn = false;
     if (index >= m_edits.size()) return false;
     const auto& edit = m_edits[index];
     const double scale = edit.outputDuration > 0 ? double(edit.sourceDuration) / double(edit.outputDuration) : 1.0;
@@ -55,22 +58,33 @@ std::optional<MovieFrame> CompositionVideoReader::next()
 {
     while (m_edit < m_edits.size()) {
         const auto& edit = m_edits[m_edit];
-        if (m_decoder) {
-            auto frame = m_decoder->nextFrame();
-            const double sourceEnd = compositionSeconds(edit.sourceStart + edit.sourceDuration);
-            if (frame && *frame && (*frame)->presentationTime < sourceEnd - 1e-6) {
-                MovieFrame shown = std::move(**frame);
-                const double scale = edit.sourceDuration > 0
-                                         ? double(edit.outputDuration) / double(edit.sourceDuration)
-                                         : 1.0;
-                const double into = std::max(0.0, shown.presentationTime - compositionSeconds(edit.sourceStart));
-                shown.presentationTime = compositionSeconds(edit.outputStart) + into * scale;
-                return shown;
-            }
+        const double sourceStart = compositionSeconds(edit.sourceStart);
+        const double sourceEnd = compositionSeconds(edit.sourceStart + edit.sourceDuration);
+        std::optional<MovieFrame> frame = std::exchange(m_carried, std::nullopt);
+        if (!frame && m_decoder) {
+            auto decoded = m_decoder->nextFrame();
+            if (decoded && *decoded) frame = std::move(**decoded);
+        }
+        // Reading on from the edit before: pictures of the gap are passed over.
+        if (m_readingOn && frame && frame->presentationTime < sourceStart - 0.001) continue;
+        if (frame && frame->presentationTime < sourceEnd - 1e-6) {
+            m_readingOn = false;
+            const double scale = edit.sourceDuration > 0 ? double(edit.outputDuration) / double(edit.sourceDuration) : 1.0;
+            const double into = std::max(0.0, frame->presentationTime - sourceStart);
+            frame->presentationTime = compositionSeconds(edit.outputStart) + into * scale;
+            return frame;
         }
         if (m_edit + 1 >= m_edits.size()) break;
-        const double nextStart = compositionSeconds(m_edits[m_edit + 1].outputStart);
-        openEditAt(m_edit + 1, nextStart);
+        // A cut that skips under 3 s of source reads on; a longer jump, or one back, seeks.
+        const double nextStart = compositionSeconds(m_edits[m_edit + 1].sourceStart);
+        if (m_decoder && frame && frame->presentationTime <= nextStart + 0.001 &&
+            nextStart - frame->presentationTime < 3.0) {
+            ++m_edit;
+            m_carried = std::move(frame);
+            m_readingOn = true;
+            continue;
+        }
+        openEditAt(m_edit + 1, compositionSeconds(m_edits[m_edit + 1].outputStart));
     }
     m_decoder.reset();
     return std::nullopt;

@@ -29,6 +29,9 @@ private:
     int m_threads;
     std::size_t m_edit = 0;
     std::unique_ptr<FfmpegFrameDecoder> m_decoder;
+    // The picture that ended the edit before, when the decoder reads on into this one.
+    std::optional<MovieFrame> m_carried;
+    bool m_readingOn = false;
 };
 
 }  // namespace platform

@@ -39,7 +39,7 @@ std::expected<void, AudioOutputError> PulseAudioOutput::start(Renderer renderer)
     const std::uint32_t frameBytes = sizeof(float) * channelCount;
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.tlength = 4 * kBufferFrames * frameBytes;  // 40 ms queued at most
+    attributes.tlength = 8 * kBufferFrames * frameBytes;  // 80 ms queued at most
     attributes.prebuf = static_cast<std::uint32_t>(-1);
     attributes.minreq = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(-1);
