@@ -88,11 +88,9 @@ RecordingClipTimelineControl::RecordingClipTimelineControl(QWidget* parent) : QW
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-RecordingClipTimelineControl::~RecordingClipTimelineControl()
-{
-    if (m_thumbnails) m_thumbnails->onChange = nullptr;
-    if (m_waveform) m_waveform->onChange = nullptr;
-}
+// The stores' redraw hooks hold the strip by a QPointer, so they go quiet on their own and the
+// stores may be gone first.
+RecordingClipTimelineControl::~RecordingClipTimelineControl() = default;
 
 void RecordingClipTimelineControl::updateFromHost(const RecordingClipTimelineHostState& state, QObject* host,
                                                   RecordingClipTimelineCallbacks callbacks,

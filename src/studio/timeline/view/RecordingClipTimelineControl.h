@@ -24,7 +24,8 @@ public:
     ~RecordingClipTimelineControl() override;
 
     // The host's update: its values, its callbacks (which do nothing once `host` is gone) and
-    // the caches to draw from (the same store again keeps its redraw hook).
+    // the caches to draw from (the same store again keeps its redraw hook; a store must live
+    // until the next update replaces it or the strip goes).
     void updateFromHost(const RecordingClipTimelineHostState& state, QObject* host,
                         RecordingClipTimelineCallbacks callbacks,
                         RecordingTimelineThumbnailStore* thumbnails,
