@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/MoviePlayer.h"
+#include "platform/TimeStretcher.h"
+#include "platform/linux/FfmpegAudioDecoder.h"
+
+namespace platform {
+
+// The sound of a player item in output time: every audio track of the composition (or of the
+// file) decoded, sped up or slowed down to its edits at its own pitch, and mixed at
+// AudioOutput's rate and channel count through the installed mix. Reads and decodes on the
+// thread that renders (the audio thread); only setMix() is for another thread.
+class CompositionAudioReader {
+public:
+    explicit CompositionAudioReader(const PlayerItem& item);
+    ~CompositionAudioReader();
+
+    [[nodiscard]] bool hasAudio() const { return !m_tracks.empty(); }
+    // Renders from `seconds` of the output on.
+    void seek(double seconds);
+    // The next `frames` frames of the mix; silence where no edit plays and past the end.
+    void render(float* samples, int frames);
+    // Any thread: takes effect at the next buffer.
+    void setMix(PlayerAudioMix mix);
+
+private:
+    struct Track;
+    void renderTrack(Track& track, float* samples, int frames);
+
+    std::vector<std::unique_ptr<Track>> m_tracks;
+    std::int64_t m_position = 0;  // output frames from the start
+    std::atomic<std::shared_ptr<const PlayerAudioMix>> m_mix;
+    std::vector<float> m_scratch;
+};
+
+}  // namespace platform

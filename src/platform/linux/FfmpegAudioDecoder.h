@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/MovieReader.h"
+#include "platform/linux/FfmpegContainer.h"
+#include "platform/linux/FfmpegHandles.h"
+
+struct SwrContext;
+
+namespace platform {
+
+struct ResamplerFreer {
+    void operator()(SwrContext* resampler) const;
+};
+
+// Decodes one audio stream of a movie from a given second on, as interleaved float frames at
+// the rate and channel count asked for (resampled and remixed as needed). The first frame
+// handed out is the one at the start time. Use from one thread at a time.
+class FfmpegAudioDecoder {
+public:
+    // `stream` is the stream's index in the file; -1 picks the first audio stream.
+    [[nodiscard]] static std::expected<std::unique_ptr<FfmpegAudioDecoder>, MovieError> open(
+        const std::filesystem::path& file, int stream, double startSeconds, int sampleRate,
+        int channels);
+
+    FfmpegAudioDecoder(FfmpegContainer movie, int sampleRate, int channels);
+    ~FfmpegAudioDecoder();
+
+    // Reads up to `frames` frames; fewer only at the end of the stream (or where it can't be
+    // decoded any further).
+    int read(float* samples, int frames);
+
+    // Indices of the audio streams of a movie, in the file's order.
+    [[nodiscard]] static std::vector<int> audioStreams(const std::filesystem::path& file);
+
+private:
+    bool start(int stream, double startSeconds);
+    // Decodes the next packet's sound into m_pending; false at the end.
+    bool decodeMore();
+
+    FfmpegContainer m_movie;
+    int m_sampleRate;
+    int m_channels;
+    int m_stream = -1;
+    CodecContext m_decoder;
+    Packet m_packet;
+    Frame m_frame;
+    std::unique_ptr<SwrContext, ResamplerFreer> m_resampler;
+    std::vector<float> m_pending;  // decoded frames not handed out yet
+    std::size_t m_pendingOffset = 0;
+    std::int64_t m_skip = 0;       // output frames before the start time still to drop
+    std::int64_t m_startSample = 0;
+    bool m_haveOrigin = false;
+    bool m_ended = false;
+    bool m_draining = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,191 @@
+#include "platform/linux/PlaybackEngine.h"
+
+#include <algorithm>
+
+#include "platform/linux/CompositionAudioReader.h"
+#include "platform/linux/CompositionVideoReader.h"
+#include "platform/linux/FfmpegContainer.h"
+
+namespace platform {
+
+double PlaybackClock::now() const
+{
+    std::lock_guard lock(m_mutex);
+    double time = m_base;
+    if (m_mode == Mode::sound && m_output) {
+        time = m_base + m_output->heardFrames() / AudioOutput::sampleRate;
+    } else if (m_mode == Mode::steady) {
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - m_started;
+        time = m_base + since.count() * double(m_rate);
+    }
+    if (m_mode != Mode::held) time = std::max(time, m_latest);
+    m_latest = time;
+    return time;
+}
+
+void PlaybackClock::hold(double seconds)
+{
+    std::lock_guard lock(m_mutex);
+    m_mode = Mode::held;
+    m_base = m_latest = seconds;
+    m_output = nullptr;
+}
+
+void PlaybackClock::runOnSound(double base, const AudioOutput* output)
+{
+    std::lock_guard lock(m_mutex);
+    m_mode = Mode::sound;
+    m_base = m_latest = base;
+    m_output = output;
+}
+
+void PlaybackClock::runSteady(double base, float rate)
+{
+    std::lock_guard lock(m_mutex);
+    m_mode = Mode::steady;
+    m_base = m_latest = base;
+    m_rate = rate;
+    m_started = std::chrono::steady_clock::now();
+    m_output = nullptr;
+}
+
+PlaybackEngine::PlaybackEngine(OutputFactory makeOutput, int decoderThreads,
+                               std::function<void()> frameShown)
+    : m_makeOutput(std::move(makeOutput)),
+      m_decoderThreads(decoderThreads),
+      m_frameShown(std::move(frameShown))
+{
+}
+
+PlaybackEngine::~PlaybackEngine() { stop(); }
+
+double PlaybackEngine::open(const std::optional<PlayerItem>& item)
+{
+    stop();
+    m_audio.reset();
+    m_video.reset();
+    m_mix = {};
+    m_clock.hold(0);
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_frame.reset();
+        m_stats = {};
+    }
+    if (!item) return 0;
+    m_audio = std::make_unique<CompositionAudioReader>(*item);
+    m_video = std::make_unique<CompositionVideoReader>(*item, m_decoderThreads);
+    if (const auto* file = std::get_if<std::filesystem::path>(&*item)) {
+        const QuietFfmpegLog quiet;
+        auto movie = FfmpegContainer::open(*file);
+        if (!movie) return 0;
+        auto info = movie->info();
+        return info && info->duration ? *info->duration : 0;
+    }
+    return compositionSeconds(std::get<MovieComposition>(*item).duration());
+}
+
+void PlaybackEngine::stop()
+{
+    if (m_pictures.joinable()) {
+        m_pictures.request_stop();
+        m_pictures.join();
+    }
+    if (m_output) m_output->stop();
+    m_clock.hold(m_clock.now());
+}
+
+void PlaybackEngine::showFrameAt(double seconds)
+{
+    stop();
+    m_clock.hold(seconds);
+    if (!m_video || !m_video->hasVideo()) return;
+    m_video->seek(seconds);
+    if (auto frame = m_video->next()) publish(std::move(frame->image));
+}
+
+void PlaybackEngine::start(double seconds, float rate, bool muted)
+{
+    stop();
+    if (!m_audio) return;
+    const bool withSound = m_audio->hasAudio() && !muted && rate == 1.0f;
+    if (withSound) {
+        if (!m_output) m_output = m_makeOutput();
+        m_audio->seek(seconds);
+        m_audio->setMix(m_mix);
+        CompositionAudioReader* audio = m_audio.get();
+        if (m_output && m_output->start([audio](float* samples, int frames) { audio->render(samples, frames); })) {
+            m_clock.runOnSound(seconds, m_output.get());
+        } else {
+            m_clock.runSteady(seconds, rate);
+        }
+    } else {
+        m_clock.runSteady(seconds, rate);
+    }
+    if (m_video && m_video->hasVideo()) {
+        m_video->seek(seconds);
+        m_pictures = std::jthread([this](std::stop_token stop) { runPictures(std::move(stop)); });
+    }
+}
+
+void PlaybackEngine::runPictures(std::stop_token stop)
+{
+    while (!stop.stop_requested()) {
+        auto frame = m_video->next();
+        if (!frame) return;
+        // Waits for the clock to reach the picture, in steps short enough to stop at once.
+        while (!stop.stop_requested()) {
+            const double ahead = frame->presentationTime - m_clock.now();
+            if (ahead <= 0.0005) break;
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.004)));
+        }
+        if (stop.stop_requested()) return;
+        const double lateness = m_clock.now() - frame->presentationTime;
+        {
+            std::lock_guard lock(m_frameMutex);
+            ++m_stats.shown;
+            m_stats.worstLateness = std::max(m_stats.worstLateness, lateness);
+        }
+        publish(std::move(frame->image));
+    }
+}
+
+void PlaybackEngine::setMix(PlayerAudioMix mix)
+{
+    m_mix = mix;
+    if (m_audio) m_audio->setMix(std::move(mix));
+}
+
+void PlaybackEngine::publish(QImage image)
+{
+    MoviePlayer::FrameGrade grade;
+    {
+        std::lock_guard lock(m_frameMutex);
+        grade = m_grade;
+    }
+    if (grade) grade(image);
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_frame = std::make_shared<const QImage>(std::move(image));
+    }
+    if (m_frameShown) m_frameShown();
+}
+
+std::shared_ptr<const QImage> PlaybackEngine::frame() const
+{
+    std::lock_guard lock(m_frameMutex);
+    return m_frame;
+}
+
+PlaybackEngine::PictureStats PlaybackEngine::pictureStats() const
+{
+    std::lock_guard lock(m_frameMutex);
+    return m_stats;
+}
+
+void PlaybackEngine::setGrade(MoviePlayer::FrameGrade grade)
+{
+    std::lock_guard lock(m_frameMutex);
+    m_grade = std::move(grade);
+}
+
+}  // namespace platform
