@@ -1,9 +1,12 @@
 // A session's input.json in the session coding; a record that reads back is written again and
-// must read back the same.
+// must read back the same, and its pointer replays as the Studio draws it: every frame of the
+// first ten seconds sampled, with each smoothing.
+#include <cmath>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
 #include "recorder/PointerCaptureFile.h"
+#include "recorder/PointerTimeline.h"
 #include "recorder/RecordingSession.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,5 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bytes) std::abort();
     const auto again = RecordingSession::decode<recorder::PointerCaptureFile>(*bytes);
     if (!again || !(*again == *record)) std::abort();
+
+    constexpr double kDuration = 10;
+    for (const auto smoothing : {studio::CursorSmoothing::off, studio::CursorSmoothing::silky}) {
+        const auto timeline = recorder::PointerTimeline::make(*record, kDuration, QSizeF(1920, 1080), smoothing,
+                                                              std::nullopt, 1.5);
+        for (double time = -1; time <= kDuration + 1; time += 1 / 30.0) {
+            const auto frame = timeline.frame(time);
+            if (frame && !(std::isfinite(frame->location.x()) && std::isfinite(frame->location.y()))) std::abort();
+        }
+    }
     return 0;
 }

@@ -30,6 +30,11 @@ TEST(CaptureDeviceCatalogTest, MicrophonesAreTheSourcesThatMonitorNoOutput) {
                                               {"nameless", "nameless"}}));
     EXPECT_TRUE(microphonesFromPactlJson("not json").empty());
     EXPECT_TRUE(microphonesFromPactlJson("{}").empty());
+    // Values of unexpected types are passed over, never thrown on; an empty name lists nothing.
+    EXPECT_EQ(microphonesFromPactlJson(R"([{"name":"mic","description":"","properties":{"device.class":5}},
+                                            {"name":"","description":"Empty"},
+                                            {"name":"array","description":["x"],"properties":[]}])"),
+              (std::vector<CaptureDeviceInfo>{{"mic", "mic"}, {"array", "array"}}));
 }
 
 TEST(CaptureDeviceCatalogTest, ListsThePrivateServersMicrophoneAndNoMonitor) {

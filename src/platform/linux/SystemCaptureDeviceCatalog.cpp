@@ -94,10 +94,16 @@ std::vector<CaptureDeviceInfo> microphonesFromPactlJson(std::string_view json) {
         const auto monitorOf = source.value("monitor_source", foundation::json::Value());
         if (monitorOf.is_string() && !monitorOf.get<std::string>().empty()) continue;
         const auto properties = source.value("properties", foundation::json::Value::object());
-        if (properties.is_object() && properties.value("device.class", "") == "monitor") continue;
+        // Compared as a JSON value: a class of another type is simply not "monitor".
+        if (properties.is_object() && properties.contains("device.class") &&
+            properties["device.class"] == "monitor") {
+            continue;
+        }
         const std::string name = source["name"].get<std::string>();
+        if (name.empty()) continue;
         const auto description = source.value("description", foundation::json::Value());
-        microphones.push_back({name, description.is_string() ? description.get<std::string>() : name});
+        const bool described = description.is_string() && !description.get<std::string>().empty();
+        microphones.push_back({name, described ? description.get<std::string>() : name});
     }
     return microphones;
 }
