@@ -8,11 +8,13 @@
 
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "foundation/Clock.h"
 #include "foundation/Uuid.h"
 #include "notch/view/NotchSurfaceServices.h"
+#include "ui/Motion.h"
 
 
 namespace notch {
@@ -43,6 +45,19 @@ public:
     // The content of the shown surface; null when there is none.
     QWidget* content() const { return m_content; }
 
+    // How far the container has come out of the housing: 0 collapsed, 1 presented. It moves on
+    // the clock, ticking only while it moves.
+    double presence() const;
+    bool isAnimating() const { return m_motion.isActive(); }
+    // One motion step at the clock's time (the timer's tick; tests call it directly).
+    void tick();
+    // The container's scale about its top centre and its opacity, as drawn now.
+    QPointF containerScale() const;
+    double containerOpacity() const;
+    // Shadows need a compositor; without one the panel is an opaque shaped window, fades are
+    // instant and there are no shadows.
+    void setTranslucent(bool translucent);
+
 signals:
     void outlineChanged();
 
@@ -55,6 +70,8 @@ private:
     void syncContent();
     void relayout();
     void gatherInteractiveRects();
+    void presentationChanged();
+    bool reduceMotion() const;
 
     NotchState& m_state;
     Actions m_actions;
@@ -63,6 +80,12 @@ private:
     std::string m_contentSurfaceID;  // identity of the surface m_content was made for
     QPainterPath m_lastOutline;
     std::unique_ptr<foundation::Scheduler> m_ownScheduler;  // when none is handed in
+    ui::SpringValue m_presence{0};
+    ui::EasedValue m_presenceEased{0};
+    bool m_presenceReduced = false;  // which of the two moves
+    QTimer m_motion;
+    double m_lastStep = 0;
+    bool m_translucent = true;
 };
 
 }  // namespace notch
