@@ -127,3 +127,27 @@ TEST(NotchShellViewTest, WithReduceMotionAHiddenPillIsTransparentEvenOverAHousin
 
 }  // namespace
 }  // namespace notch
+
+namespace notch {
+namespace {
+
+TEST(NotchShellViewTest, WithoutACompositorTheOutlineComesAndGoesAtOnce) {
+    testing_support::ensureApplication();
+    foundation::FakeClock clock;
+    NotchState state;
+    NotchHostingView hosting(state);
+    hosting.resize(900, 300);
+    auto* shell = new NotchShellView(state, {.scheduler = &clock}, clock);
+    shell->setTranslucent(false);
+    hosting.setRootView(shell);
+    state.setGeometry(kPlain);
+    state.setSurface(NotchSurface::home());
+    state.setPresented(true);
+    EXPECT_FALSE(shell->isAnimating());
+    EXPECT_EQ(shell->outlinePath().boundingRect().size(), QSizeF(760, 218));
+    state.setPresented(false);
+    EXPECT_TRUE(shell->outlinePath().isEmpty());
+}
+
+}  // namespace
+}  // namespace notch

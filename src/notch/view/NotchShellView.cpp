@@ -141,6 +141,14 @@ void NotchShellView::presentationChanged() {
     m_presence.setTarget(target);
     m_presenceEased.setTarget(target);
     m_lastStep = m_clock.uptime();
+    if (!m_translucent) {
+        // An opaque shaped window: its outline comes and goes at once (each step would reshape
+        // the window on the server).
+        m_presence.jumpTo(target);
+        m_presenceEased.jumpTo(target);
+        m_motion.stop();
+        return;
+    }
     if (!m_motion.isActive()) m_motion.start();
 }
 

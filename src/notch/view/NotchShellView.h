@@ -54,8 +54,8 @@ public:
     // The container's scale about its top centre and its opacity, as drawn now.
     QPointF containerScale() const;
     double containerOpacity() const;
-    // Shadows need a compositor; without one the panel is an opaque shaped window, fades are
-    // instant and there are no shadows.
+    // Shadows and motion need a compositor; without one the panel is an opaque shaped window
+    // whose outline appears and goes at once, without shadows.
     void setTranslucent(bool translucent);
 
 signals:
