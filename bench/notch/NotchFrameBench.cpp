@@ -1,6 +1,6 @@
-// Notch frames, offscreen at pixel ratio 2: the home sheet halfway through its drop-in (the
-// container scaled out of the housing with its shadows, the tiles fading in), and one frame of
-// a live recording pill (meter, pulse ring, time).
+// Notch frames, offscreen at pixel ratio 2, of the area the surface covers: the home sheet
+// halfway through its drop-in (the container scaled out of the housing, the tiles fading in),
+// and one frame of a live recording pill (meter, pulse ring, time).
 #include <memory>
 
 #include <QApplication>
@@ -13,6 +13,8 @@
 #include "notch/NotchState.h"
 #include "notch/view/NotchHomeView.h"
 #include "notch/view/NotchHostingView.h"
+#include "notch/view/NotchRecordingControls.h"
+#include "notch/view/NotchRecordingIndicator.h"
 #include "notch/view/NotchShellView.h"
 #include "platform/Defaults.h"
 #include "recorder/RecordingAudioMeter.h"
@@ -61,10 +63,16 @@ struct Scene {
         QApplication::processEvents();
     }
 
-    void render(QImage& target) {
-        target.fill(Qt::transparent);
+    // Repaints `area` of the hosting view (all the surface covers when none is given).
+    void render(QImage& target, QRegion area = {}) {
+        if (area.isEmpty()) area = shell->containerRect().toAlignedRect();
         QPainter painter(&target);
-        hosting.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (const QRect& rect : area) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(rect, Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            hosting.render(&painter, rect.topLeft(), QRegion(rect), QWidget::DrawChildren);
+        }
     }
 
     QApplication& app = application();  // before any widget
@@ -99,15 +107,23 @@ void BM_HomeDropInFrame(benchmark::State& bench) {
 }
 BENCHMARK(BM_HomeDropInFrame)->Unit(benchmark::kMillisecond);
 
+// A live pill's frame: what its ticks repaint, the meter and the pulse ring around the dot.
 void BM_LivePillFrame(benchmark::State& bench) {
     Scene scene(NotchSurface::recording());
     scene.clock.advance(1);
     scene.shell->tick();
+    auto* pill = qobject_cast<NotchRecordingIndicator*>(scene.shell->content());
+    const auto inHosting = [&](const QWidget* widget, int grow) {
+        return QRect(widget->mapTo(&scene.hosting, QPoint(0, 0)), widget->size())
+            .adjusted(-grow, -grow, grow, grow);
+    };
+    const QRegion ticking = QRegion(inHosting(pill->meter(), 0)) + inHosting(pill->dot(), 8);
     QImage image = frameBuffer();
+    scene.render(image);
     for (auto _ : bench) {
         scene.meter.update(0.5f);
         scene.clock.advance(1.0 / 30);
-        scene.render(image);
+        scene.render(image, ticking);
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -271,6 +271,32 @@ void NotchShellView::paintEvent(QPaintEvent*) {
     const double opacity = containerOpacity();
     if (opacity <= 0) return;
     QPainter painter(this);
+    if (isAnimating()) {
+        paintContainer(painter, outline, opacity);
+        return;
+    }
+    // At rest the container is drawn once and reused: a live pill repaints its meter and ring
+    // 30 times a second, and the shadows cost far more than those.
+    const qreal ratio = devicePixelRatioF();
+    const QRectF bounds = outline.boundingRect();
+    const QString key = QStringLiteral("%1|%2,%3,%4,%5|%6|%7|%8|%9")
+                            .arg(QString::fromStdString(m_state.surface()->id()))
+                            .arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())
+                            .arg(opacity).arg(ratio).arg(m_state.isPresented())
+                            .arg(m_translucent);
+    if (key != m_cacheKey || m_cache.size() != size() * ratio) {
+        m_cache = QPixmap(size() * ratio);
+        m_cache.setDevicePixelRatio(ratio);
+        m_cache.fill(Qt::transparent);
+        QPainter cache(&m_cache);
+        paintContainer(cache, outline, opacity);
+        m_cacheKey = key;
+    }
+    painter.drawPixmap(0, 0, m_cache);
+}
+
+void NotchShellView::paintContainer(QPainter& painter, const QPainterPath& outline,
+                                    double opacity) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const NotchSurface& surface = *m_state.surface();
     const bool isSheet = surface.isSheet();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -71,6 +72,7 @@ private:
     void relayout();
     void gatherInteractiveRects();
     void presentationChanged();
+    void paintContainer(QPainter& painter, const QPainterPath& outline, double opacity) const;
     bool reduceMotion() const;
 
     NotchState& m_state;
@@ -86,6 +88,8 @@ private:
     QTimer m_motion;
     double m_lastStep = 0;
     bool m_translucent = true;
+    QPixmap m_cache;  // the container at rest
+    QString m_cacheKey;
 };
 
 }  // namespace notch
