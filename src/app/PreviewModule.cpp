@@ -111,11 +111,16 @@ void PreviewModule::showRecording(const fs::path& movie, std::optional<std::uint
 }
 
 void PreviewModule::bringBack(const library::ScreenshotHistoryItem& item) {
-    if (item.kind == PreviewMediaKind::video)
-        m_cards.afterCapture().bringBackVideo(item.fileURL());
+    bringBack(item.fileURL(), item.kind == PreviewMediaKind::video, std::nullopt);
+}
+
+void PreviewModule::bringBack(const fs::path& file, bool isVideo,
+                              std::optional<std::uint32_t> displayID) {
+    if (isVideo)
+        m_cards.afterCapture().bringBackVideo(file);
     else
-        m_cards.afterCapture().bringBackImage(item.fileURL());
-    m_panel.show(std::nullopt);
+        m_cards.afterCapture().bringBackImage(file);
+    m_panel.show(displayID);
 }
 
 void PreviewModule::openAnnotationEditor(const fs::path& file) { m_editors->open(file); }

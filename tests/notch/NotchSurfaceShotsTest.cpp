@@ -58,6 +58,7 @@ protected:
         for (int i = 0; i < 120; ++i) {
             clock.advance(1.0 / 60);
             for (auto* home : hosting.findChildren<NotchHomeView*>()) home->tick();
+            static_cast<NotchShellView*>(hosting.rootView())->tick();
         }
         QApplication::processEvents();
         QImage image(hosting.size(), QImage::Format_ARGB32_Premultiplied);

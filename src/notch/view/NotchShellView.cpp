@@ -1,5 +1,7 @@
 #include "notch/view/NotchShellView.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -8,10 +10,12 @@
 #include "notch/view/NotchInteractiveRectsKey.h"
 #include "notch/view/NotchHomeView.h"
 #include "notch/view/NotchNoticeView.h"
+#include "notch/view/NotchPeekView.h"
 #include "notch/view/NotchRecordingIndicator.h"
 #include "notch/view/NotchScrollingIndicator.h"
 #include "notch/view/NotchSheetFrame.h"
 #include "notch/NotchShape.h"
+#include "notch/NotchShellStyle.h"
 #include "notch/NotchState.h"
 #include "notch/NotchSurface.h"
 #include "platform/QtScheduler.h"
@@ -20,18 +24,27 @@ namespace notch {
 
 namespace {
 
-// Sheets: one colour. Other surfaces: black, black, then a faint blue-grey at the bottom.
-void fillBackground(QPainter& painter, const QPainterPath& outline, const QRectF& rect,
-                    bool isSheet) {
-    if (isSheet) {
-        painter.fillPath(outline, ui::tokens::notchBackground.resolve(ui::Appearance::dark));
-        return;
+constexpr int kFrameMilliseconds = 16;
+
+double lerp(double from, double to, double t) { return from + (to - from) * t; }
+
+// A soft shadow: the outline filled a few times, offset and spread, at falling opacity.
+void paintShadow(QPainter& painter, const QPainterPath& outline, const shell_style::Shadow& shadow,
+                 double opacity) {
+    if (shadow.alpha <= 0 || opacity <= 0) return;
+    constexpr int kLayers = 6;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    for (int i = kLayers; i >= 1; --i) {
+        const double spread = shadow.radius * i / kLayers;
+        QPen pen(QColor::fromRgbF(0, 0, 0, float(shadow.alpha * opacity / kLayers)), 2 * spread);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.drawPath(outline.translated(0, shadow.dy));
     }
-    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0.0, Qt::black);
-    gradient.setColorAt(0.5, Qt::black);
-    gradient.setColorAt(1.0, QColor::fromRgbF(0.05f, 0.055f, 0.075f, 1.0f));
-    painter.fillPath(outline, gradient);
+    painter.fillPath(outline.translated(0, shadow.dy),
+                     QColor::fromRgbF(0, 0, 0, float(shadow.alpha * opacity / kLayers)));
+    painter.restore();
 }
 
 }  // namespace
@@ -46,6 +59,12 @@ NotchShellView::NotchShellView(NotchState& state, Actions actions, const foundat
     ui::forceAppearance(this, ui::Appearance::dark);
     NotchInteractiveRectsKey::markCollector(this);
     setAttribute(Qt::WA_TranslucentBackground);
+    m_motion.setInterval(kFrameMilliseconds);
+    connect(&m_motion, &QTimer::timeout, this, &NotchShellView::tick);
+    if (m_state.surface() && m_state.isPresented()) {
+        m_presence.jumpTo(1);
+        m_presenceEased.jumpTo(1);
+    }
     connect(&m_state, &NotchState::surfaceChanged, this, &NotchShellView::syncContent);
     connect(&m_state, &NotchState::geometryChanged, this, [this] {
         m_contentSurfaceID.clear();  // content laid out for the old screen
@@ -67,10 +86,89 @@ QRectF NotchShellView::containerRect() const {
 
 QPainterPath NotchShellView::outlinePath() const {
     const auto& surface = m_state.surface();
-    if (!surface || !m_state.isPresented())
-        return {};
+    if (!surface) return {};
+    const double p = presence();
+    if (!m_state.isPresented() && p <= 0) return {};
     const auto radii = surface->cornerRadii(m_state.geometry(), m_state);
-    return NotchShape{radii.top, radii.bottom}.path(containerRect());
+    const QRectF rect = containerRect();
+    const QPointF scale = containerScale();
+    QTransform transform;
+    transform.translate(rect.center().x(), rect.top());
+    transform.scale(scale.x(), scale.y());
+    transform.translate(-rect.center().x(), -rect.top());
+    return transform.map(NotchShape{radii.top, radii.bottom}.path(rect));
+}
+
+bool NotchShellView::reduceMotion() const {
+    return m_actions.reduceMotion && m_actions.reduceMotion();
+}
+
+double NotchShellView::presence() const {
+    return m_presenceReduced ? m_presenceEased.value() : m_presence.value();
+}
+
+QPointF NotchShellView::containerScale() const {
+    const auto& surface = m_state.surface();
+    if (!surface) return {1, 1};
+    const QPointF hidden = shell_style::collapseScale(
+        surface->contentSize(m_state.geometry(), m_state), m_state.geometry(), false,
+        reduceMotion());
+    const double p = std::clamp(presence(), 0.0, 1.0);
+    return {lerp(hidden.x(), 1, p), lerp(hidden.y(), 1, p)};
+}
+
+double NotchShellView::containerOpacity() const {
+    const auto& surface = m_state.surface();
+    if (!surface) return 0;
+    const double hidden =
+        shell_style::containerOpacity(*surface, m_state.geometry(), false, reduceMotion());
+    if (!m_translucent) return m_state.isPresented() || presence() > 0 ? 1.0 : hidden;
+    return lerp(hidden, 1, std::clamp(presence(), 0.0, 1.0));
+}
+
+void NotchShellView::setTranslucent(bool translucent) {
+    m_translucent = translucent;
+    update();
+}
+
+void NotchShellView::presentationChanged() {
+    const double target = m_state.surface() && m_state.isPresented() ? 1.0 : 0.0;
+    if (target == m_presence.target() && target == m_presenceEased.target()) return;
+    const double from = presence();
+    m_presenceReduced = reduceMotion();
+    m_presence.jumpTo(from);
+    m_presenceEased.jumpTo(from);
+    m_presence.setTarget(target);
+    m_presenceEased.setTarget(target);
+    m_lastStep = m_clock.uptime();
+    if (!m_translucent) {
+        // An opaque shaped window: its outline comes and goes at once (each step would reshape
+        // the window on the server).
+        m_presence.jumpTo(target);
+        m_presenceEased.jumpTo(target);
+        m_motion.stop();
+        return;
+    }
+    if (!m_motion.isActive()) m_motion.start();
+}
+
+void NotchShellView::tick() {
+    const double now = m_clock.uptime();
+    const double elapsed = std::max(now - m_lastStep, 0.0);
+    m_lastStep = now;
+    const bool showing = m_presence.target() > 0;
+    bool moving;
+    if (m_presenceReduced) {
+        moving = m_presenceEased.step(
+            elapsed, ui::EaseCurve{ui::EaseCurve::Kind::easeInOut,
+                                   showing ? shell_style::kReducedDropIn : shell_style::kReducedLiftOut});
+    } else {
+        moving = m_presence.step(
+            elapsed, showing ? ui::SpringCurve{shell_style::kDropInResponse, shell_style::kDropInDamping, 0}
+                             : ui::SpringCurve{shell_style::kLiftOutResponse, shell_style::kLiftOutDamping, 0});
+    }
+    if (!moving) m_motion.stop();
+    relayout();
 }
 
 void NotchShellView::syncContent() {
@@ -90,7 +188,8 @@ void NotchShellView::syncContent() {
                                                 m_clock, this);
             } else if (surface->kind() == NotchSurface::Case::scrolling) {
                 m_content =
-                    new NotchScrollingIndicator(m_state.geometry(), m_actions.scrolling, this);
+                    new NotchScrollingIndicator(m_state.geometry(), m_actions.scrolling, this,
+                                                &m_clock);
             } else if (surface->isSheet()) {
                 QWidget* inner = nullptr;
                 switch (surface->kind()) {
@@ -106,6 +205,9 @@ void NotchShellView::syncContent() {
                 }
                 m_content = new NotchSheetFrame(*surface, m_state.geometry(), m_state, m_actions,
                                                 inner, this);
+            } else if (surface->kind() == NotchSurface::Case::peek) {
+                m_content = new NotchPeekView(m_state.geometry(), m_actions, *m_actions.scheduler,
+                                              this);
             } else if (surface->kind() == NotchSurface::Case::recording) {
                 m_content = new NotchRecordingIndicator(
                     m_state.geometry(), m_state,
@@ -118,6 +220,7 @@ void NotchShellView::syncContent() {
             }
         }
     }
+    presentationChanged();
     relayout();
 }
 
@@ -164,15 +267,52 @@ void NotchShellView::resizeEvent(QResizeEvent* event) {
 
 void NotchShellView::paintEvent(QPaintEvent*) {
     const QPainterPath outline = outlinePath();
-    if (outline.isEmpty())
-        return;
+    if (outline.isEmpty()) return;
+    const double opacity = containerOpacity();
+    if (opacity <= 0) return;
     QPainter painter(this);
+    if (isAnimating()) {
+        paintContainer(painter, outline, opacity);
+        return;
+    }
+    // At rest the container is drawn once and reused: a live pill repaints its meter and ring
+    // 30 times a second, and the shadows cost far more than those.
+    const qreal ratio = devicePixelRatioF();
+    const QRectF bounds = outline.boundingRect();
+    const QString key = QStringLiteral("%1|%2,%3,%4,%5|%6|%7|%8|%9")
+                            .arg(QString::fromStdString(m_state.surface()->id()))
+                            .arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())
+                            .arg(opacity).arg(ratio).arg(m_state.isPresented())
+                            .arg(m_translucent);
+    if (key != m_cacheKey || m_cache.size() != size() * ratio) {
+        m_cache = QPixmap(size() * ratio);
+        m_cache.setDevicePixelRatio(ratio);
+        m_cache.fill(Qt::transparent);
+        QPainter cache(&m_cache);
+        paintContainer(cache, outline, opacity);
+        m_cacheKey = key;
+    }
+    painter.drawPixmap(0, 0, m_cache);
+}
+
+void NotchShellView::paintContainer(QPainter& painter, const QPainterPath& outline,
+                                    double opacity) const {
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool isSheet = m_state.surface()->isSheet();
-    fillBackground(painter, outline, containerRect(), isSheet);
+    const NotchSurface& surface = *m_state.surface();
+    const bool isSheet = surface.isSheet();
+    if (m_translucent) {
+        for (const auto& shadow : shell_style::shadows(isSheet, m_state.isPresented()))
+            paintShadow(painter, outline, shadow, opacity * std::clamp(presence(), 0.0, 1.0));
+    }
+    painter.setOpacity(opacity);
+    const QRectF rect = outline.boundingRect();
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    for (const auto& stop : shell_style::background(surface, m_state.geometry(),
+                                                    m_state.expansion(), containerRect().height()))
+        gradient.setColorAt(stop.position, stop.color);
+    painter.fillPath(outline, gradient);
     if (isSheet) {
         // A faint rim along the lower edge.
-        const QRectF rect = containerRect();
         QLinearGradient rim(rect.topLeft(), rect.bottomLeft());
         rim.setColorAt(0.0, Qt::transparent);
         rim.setColorAt(0.25, Qt::transparent);

@@ -7,12 +7,15 @@
 #include <string_view>
 
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "foundation/Clock.h"
 #include "foundation/Uuid.h"
 #include "notch/view/NotchSurfaceServices.h"
+#include "ui/Motion.h"
 
 
 namespace notch {
@@ -43,6 +46,19 @@ public:
     // The content of the shown surface; null when there is none.
     QWidget* content() const { return m_content; }
 
+    // How far the container has come out of the housing: 0 collapsed, 1 presented. It moves on
+    // the clock, ticking only while it moves.
+    double presence() const;
+    bool isAnimating() const { return m_motion.isActive(); }
+    // One motion step at the clock's time (the timer's tick; tests call it directly).
+    void tick();
+    // The container's scale about its top centre and its opacity, as drawn now.
+    QPointF containerScale() const;
+    double containerOpacity() const;
+    // Shadows and motion need a compositor; without one the panel is an opaque shaped window
+    // whose outline appears and goes at once, without shadows.
+    void setTranslucent(bool translucent);
+
 signals:
     void outlineChanged();
 
@@ -55,6 +71,9 @@ private:
     void syncContent();
     void relayout();
     void gatherInteractiveRects();
+    void presentationChanged();
+    void paintContainer(QPainter& painter, const QPainterPath& outline, double opacity) const;
+    bool reduceMotion() const;
 
     NotchState& m_state;
     Actions m_actions;
@@ -63,6 +82,14 @@ private:
     std::string m_contentSurfaceID;  // identity of the surface m_content was made for
     QPainterPath m_lastOutline;
     std::unique_ptr<foundation::Scheduler> m_ownScheduler;  // when none is handed in
+    ui::SpringValue m_presence{0};
+    ui::EasedValue m_presenceEased{0};
+    bool m_presenceReduced = false;  // which of the two moves
+    QTimer m_motion;
+    double m_lastStep = 0;
+    bool m_translucent = true;
+    QPixmap m_cache;  // the container at rest
+    QString m_cacheKey;
 };
 
 }  // namespace notch

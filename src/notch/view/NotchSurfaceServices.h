@@ -3,9 +3,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <QImage>
 
 #include "foundation/Clock.h"
 #include "foundation/Uuid.h"
+#include "notch/NotchPeek.h"
 #include "notch/NotchSheetLayout.h"
 
 class QWidget;
@@ -58,6 +62,12 @@ struct NotchSurfaceServices {
     // sheet shows its frame alone.
     std::function<QWidget*(QWidget* parent)> makeLibraryView;
     std::function<QWidget*(QWidget* parent)> makeSettingsView;
+
+    // Peek: the Library's items (read when the peek is made), a capture's card brought back
+    // (and the preview panel shown on the pointer's screen), and a capture's thumbnail.
+    std::function<std::vector<NotchPeekItem>()> libraryItems;
+    std::function<void(const NotchPeekItem& item)> bringBack;
+    std::function<QImage(const NotchPeekItem& item)> thumbnail;
 };
 
 }  // namespace notch
