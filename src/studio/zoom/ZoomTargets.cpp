@@ -90,6 +90,10 @@ ZoomTargetPlanner::ZoomTargetPlanner(const std::vector<ZoomCue>& cues, const rec
         }
     }
 
+    for (const auto& cue : m_cues) {
+        if (cue.isEnabled) m_enabled.push_back(Candidate{cue.start, cue.end, score(cue), cue.jumps(), &cue});
+    }
+
     std::vector<Sample> samples;
     samples.reserve(pointer.travel.size() + pointer.presses.size());
     for (const auto& travel : pointer.travel) {
@@ -181,9 +185,8 @@ std::optional<Point> ZoomTargetPlanner::track(double tau) const {
 void ZoomTargetPlanner::buildSmartTracks(const std::vector<Sample>& inside) {
     for (const auto& cue : m_cues) {
         if (cue.anchorMode != ZoomAnchorMode::smartAnchor) continue;
-        const std::string key = cue.id.toString();
-        if (m_smartTracks.contains(key)) continue;
-        auto& entries = m_smartTracks[key];
+        if (m_smartTracks.contains(cue.id)) continue;
+        auto& entries = m_smartTracks[cue.id];
         const double z = std::max(1.0, cue.zoom);
 
         std::vector<Sample> candidates;
@@ -235,7 +238,7 @@ void ZoomTargetPlanner::buildSmartTracks(const std::vector<Sample>& inside) {
 }
 
 std::optional<Point> ZoomTargetPlanner::smartAnchor(const ZoomCue& cue, double tau) const {
-    const auto found = m_smartTracks.find(cue.id.toString());
+    const auto found = m_smartTracks.find(cue.id);
     if (found == m_smartTracks.end() || found->second.empty()) return std::nullopt;
     const auto& entries = found->second;
     const auto after = std::upper_bound(entries.begin(), entries.end(), tau,
@@ -245,26 +248,24 @@ std::optional<Point> ZoomTargetPlanner::smartAnchor(const ZoomCue& cue, double t
 }
 
 const ZoomCue* ZoomTargetPlanner::cueInEffect(double tau) const {
-    const ZoomCue* chosen = nullptr;
-    int chosenScore = -1;
-    for (const auto& cue : m_cues) {
-        if (!cue.isEnabled || !(cue.start <= tau && tau <= cue.end)) continue;
-        const int s = score(cue);
-        if (s > chosenScore || (s == chosenScore && cue.start >= chosen->start)) {
-            chosen = &cue;
-            chosenScore = s;
+    // One pass: the best covering cue, and the neighbours a gap may bridge.
+    const Candidate* chosen = nullptr;
+    const Candidate* previous = nullptr;
+    const Candidate* next = nullptr;
+    for (const auto& candidate : m_enabled) {
+        if (candidate.start <= tau && tau <= candidate.end) {
+            if (!chosen || candidate.score > chosen->score ||
+                (candidate.score == chosen->score && candidate.start >= chosen->start)) {
+                chosen = &candidate;
+            }
+        } else if (!chosen) {
+            if (candidate.end < tau && (!previous || candidate.end > previous->end)) previous = &candidate;
+            if (candidate.start > tau && (!next || candidate.start < next->start)) next = &candidate;
         }
     }
-    if (chosen) return chosen;
-    const ZoomCue* previous = nullptr;
-    const ZoomCue* next = nullptr;
-    for (const auto& cue : m_cues) {
-        if (!cue.isEnabled) continue;
-        if (cue.end < tau && (!previous || cue.end > previous->end)) previous = &cue;
-        if (cue.start > tau && (!next || cue.start < next->start)) next = &cue;
-    }
-    if (previous && next && next->start - previous->end <= 0.9 && !previous->jumps() && !next->jumps()) {
-        return previous;
+    if (chosen) return chosen->cue;
+    if (previous && next && next->start - previous->end <= 0.9 && !previous->jumps && !next->jumps) {
+        return previous->cue;
     }
     return nullptr;
 }

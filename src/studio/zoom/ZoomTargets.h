@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <optional>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "recorder/PointerCaptureFile.h"
@@ -66,6 +66,14 @@ private:
         double time = 0;
         Point point;
     };
+    // An enabled cue, laid out for the per-frame search.
+    struct Candidate {
+        double start = 0;
+        double end = 0;
+        int score = 0;
+        bool jumps = false;
+        const ZoomCue* cue = nullptr;
+    };
     struct Location {
         double sourceTime = 0;
         std::optional<std::size_t> segment;
@@ -81,11 +89,12 @@ private:
     const studio::RecordingClipTimeline& m_clip;
     double m_duration = 0;
     std::vector<ZoomCue> m_cues;
+    std::vector<Candidate> m_enabled;
     std::vector<Sample> m_presses;
     std::vector<double> m_keystrokes;
     std::vector<Point> m_track;
     double m_trackStart = 0;
-    std::unordered_map<std::string, std::vector<SmartEntry>> m_smartTracks;
+    std::map<foundation::Uuid, std::vector<SmartEntry>> m_smartTracks;
 
     const ZoomCue* m_previousTarget = nullptr;
     bool m_hasPrevious = false;
