@@ -86,7 +86,7 @@ private:
     void buildSmartTracks(const std::vector<Sample>& inside);
     bool isInsideClip(double sourceTime) const;
 
-    const studio::RecordingClipTimeline& m_clip;
+    studio::RecordingClipTimeline m_clip;  // a copy: the planner may outlive the caller's value
     double m_duration = 0;
     std::vector<ZoomCue> m_cues;
     std::vector<Candidate> m_enabled;
