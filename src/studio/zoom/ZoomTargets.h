@@ -78,10 +78,20 @@ private:
         double sourceTime = 0;
         std::optional<std::size_t> segment;
         double segmentEnd = 0;
+        double editorStart = 0;
     };
 
+    // The answer of cueInEffect() holds between two neighbouring cue boundaries, so each
+    // caller keeps the last open interval it asked about.
+    struct EffectCache {
+        double lower = 1;
+        double upper = 0;  // empty
+        const ZoomCue* cue = nullptr;
+    };
+    const ZoomCue* cueInEffect(double sourceTime, EffectCache& cache) const;
     Location locate(double editorTime) const;
-    double sourceTimeAt(double editorTime) const;
+    // Source time at an editor time inside the segment of `here` (look-ahead never leaves it).
+    double sourceTimeAt(double editorTime, const Location& here) const;
     void buildTrack(const std::vector<Sample>& samples);
     void buildSmartTracks(const std::vector<Sample>& inside);
     bool isInsideClip(double sourceTime) const;
@@ -90,6 +100,9 @@ private:
     double m_duration = 0;
     std::vector<ZoomCue> m_cues;
     std::vector<Candidate> m_enabled;
+    std::vector<double> m_boundaries;  // every enabled cue's start and end, sorted, distinct
+    EffectCache m_effectNow;
+    EffectCache m_effectAhead;
     std::vector<Sample> m_presses;
     std::vector<double> m_keystrokes;
     std::vector<Point> m_track;
