@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace studio::zoom {
 
@@ -89,6 +90,16 @@ ZoomTargetPlanner::ZoomTargetPlanner(const std::vector<ZoomCue>& cues, const rec
             cue.end = std::max(cue.start + 0.5, sourceEnd - 1.1);
         }
     }
+
+    for (const auto& cue : m_cues) {
+        if (!cue.isEnabled) continue;
+        m_enabled.push_back(Candidate{cue.start, cue.end, score(cue), cue.jumps(), &cue});
+        m_boundaries.push_back(cue.start);
+        m_boundaries.push_back(cue.end);
+    }
+    std::erase_if(m_boundaries, [](double b) { return std::isnan(b); });
+    std::sort(m_boundaries.begin(), m_boundaries.end());
+    m_boundaries.erase(std::unique(m_boundaries.begin(), m_boundaries.end()), m_boundaries.end());
 
     std::vector<Sample> samples;
     samples.reserve(pointer.travel.size() + pointer.presses.size());
@@ -181,9 +192,8 @@ std::optional<Point> ZoomTargetPlanner::track(double tau) const {
 void ZoomTargetPlanner::buildSmartTracks(const std::vector<Sample>& inside) {
     for (const auto& cue : m_cues) {
         if (cue.anchorMode != ZoomAnchorMode::smartAnchor) continue;
-        const std::string key = cue.id.toString();
-        if (m_smartTracks.contains(key)) continue;
-        auto& entries = m_smartTracks[key];
+        if (m_smartTracks.contains(cue.id)) continue;
+        auto& entries = m_smartTracks[cue.id];
         const double z = std::max(1.0, cue.zoom);
 
         std::vector<Sample> candidates;
@@ -235,7 +245,7 @@ void ZoomTargetPlanner::buildSmartTracks(const std::vector<Sample>& inside) {
 }
 
 std::optional<Point> ZoomTargetPlanner::smartAnchor(const ZoomCue& cue, double tau) const {
-    const auto found = m_smartTracks.find(cue.id.toString());
+    const auto found = m_smartTracks.find(cue.id);
     if (found == m_smartTracks.end() || found->second.empty()) return std::nullopt;
     const auto& entries = found->second;
     const auto after = std::upper_bound(entries.begin(), entries.end(), tau,
@@ -245,33 +255,44 @@ std::optional<Point> ZoomTargetPlanner::smartAnchor(const ZoomCue& cue, double t
 }
 
 const ZoomCue* ZoomTargetPlanner::cueInEffect(double tau) const {
-    const ZoomCue* chosen = nullptr;
-    int chosenScore = -1;
-    for (const auto& cue : m_cues) {
-        if (!cue.isEnabled || !(cue.start <= tau && tau <= cue.end)) continue;
-        const int s = score(cue);
-        if (s > chosenScore || (s == chosenScore && cue.start >= chosen->start)) {
-            chosen = &cue;
-            chosenScore = s;
+    // One pass: the best covering cue, and the neighbours a gap may bridge.
+    const Candidate* chosen = nullptr;
+    const Candidate* previous = nullptr;
+    const Candidate* next = nullptr;
+    for (const auto& candidate : m_enabled) {
+        if (candidate.start <= tau && tau <= candidate.end) {
+            if (!chosen || candidate.score > chosen->score ||
+                (candidate.score == chosen->score && candidate.start >= chosen->start)) {
+                chosen = &candidate;
+            }
+        } else if (!chosen) {
+            if (candidate.end < tau && (!previous || candidate.end > previous->end)) previous = &candidate;
+            if (candidate.start > tau && (!next || candidate.start < next->start)) next = &candidate;
         }
     }
-    if (chosen) return chosen;
-    const ZoomCue* previous = nullptr;
-    const ZoomCue* next = nullptr;
-    for (const auto& cue : m_cues) {
-        if (!cue.isEnabled) continue;
-        if (cue.end < tau && (!previous || cue.end > previous->end)) previous = &cue;
-        if (cue.start > tau && (!next || cue.start < next->start)) next = &cue;
-    }
-    if (previous && next && next->start - previous->end <= 0.9 && !previous->jumps() && !next->jumps()) {
-        return previous;
+    if (chosen) return chosen->cue;
+    if (previous && next && next->start - previous->end <= 0.9 && !previous->jumps && !next->jumps) {
+        return previous->cue;
     }
     return nullptr;
 }
 
+const ZoomCue* ZoomTargetPlanner::cueInEffect(double tau, EffectCache& cache) const {
+    if (cache.lower < tau && tau < cache.upper) return cache.cue;
+    const ZoomCue* cue = cueInEffect(tau);
+    const auto above = std::upper_bound(m_boundaries.begin(), m_boundaries.end(), tau);
+    const bool onBoundary = above != m_boundaries.begin() && *std::prev(above) == tau;
+    if (!onBoundary && !std::isnan(tau)) {
+        cache.lower = above == m_boundaries.begin() ? -std::numeric_limits<double>::infinity() : *std::prev(above);
+        cache.upper = above == m_boundaries.end() ? std::numeric_limits<double>::infinity() : *above;
+        cache.cue = cue;
+    }
+    return cue;
+}
+
 ZoomTargetPlanner::Location ZoomTargetPlanner::locate(double editorTime) const {
     const auto location = m_clip.location(editorTime);
-    if (!location) return Location{0, std::nullopt, m_duration};
+    if (!location) return Location{0, std::nullopt, m_duration, 0};
     double segmentEnd = m_duration;
     if (location->segmentIndex + 1 < m_clip.segments.size()) {
         const auto& segment = m_clip.segments[location->segmentIndex];
@@ -279,27 +300,32 @@ ZoomTargetPlanner::Location ZoomTargetPlanner::locate(double editorTime) const {
                               std::max(segment.speed, studio::RecordingClipTimeline::minimumSpeed);
         segmentEnd = std::max(editorTime, location->editorStart + length - 0.0001);
     }
-    return Location{location->sourceTime, location->segmentIndex, segmentEnd};
+    return Location{location->sourceTime, location->segmentIndex, segmentEnd, location->editorStart};
 }
 
-double ZoomTargetPlanner::sourceTimeAt(double editorTime) const {
-    const auto location = m_clip.location(editorTime);
-    return location ? location->sourceTime : 0;
+double ZoomTargetPlanner::sourceTimeAt(double editorTime, const Location& here) const {
+    if (!here.segment) return 0;
+    // As RecordingClipTimeline::location() maps a time inside this segment.
+    const auto& segment = m_clip.segments[*here.segment];
+    const double length = segment.editorLength();
+    const double sourceLength = segment.sourceEnd - segment.sourceStart;
+    const double offset = std::min(length, std::max(0.0, std::min(editorTime, m_duration) - here.editorStart));
+    return sourceLength >= 0 ? segment.sourceStart + std::min(sourceLength, segment.speed * offset) : segment.sourceStart;
 }
 
 ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor) {
     Frame frame;
     const Location here = locate(t);
     const double s = here.sourceTime;
-    const double s30 = sourceTimeAt(std::min(here.segmentEnd, t + 0.3));
-    const double s50 = sourceTimeAt(std::min(here.segmentEnd, t + 0.5));
-    const double s80 = sourceTimeAt(std::min(here.segmentEnd, t + 0.8));
+    const double s30 = sourceTimeAt(std::min(here.segmentEnd, t + 0.3), here);
+    const double s50 = sourceTimeAt(std::min(here.segmentEnd, t + 0.5), here);
+    const double s80 = sourceTimeAt(std::min(here.segmentEnd, t + 0.8), here);
     frame.sourceTime = s;
     frame.segmentChanged = m_hasPrevious && (!m_previousSegment || !here.segment || *m_previousSegment != *here.segment);
 
     // Target and evaluation time.
-    const ZoomCue* cue0 = cueInEffect(s);
-    const ZoomCue* cue30 = cueInEffect(s30);
+    const ZoomCue* cue0 = cueInEffect(s, m_effectNow);
+    const ZoomCue* cue30 = cueInEffect(s30, m_effectAhead);
     const ZoomCue* target = cue30;
     if (cue0 && cue0->jumps()) target = cue0;
     else if (cue30 && cue30->jumps()) target = cue0;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <optional>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "recorder/PointerCaptureFile.h"
@@ -66,26 +66,48 @@ private:
         double time = 0;
         Point point;
     };
+    // An enabled cue, laid out for the per-frame search.
+    struct Candidate {
+        double start = 0;
+        double end = 0;
+        int score = 0;
+        bool jumps = false;
+        const ZoomCue* cue = nullptr;
+    };
     struct Location {
         double sourceTime = 0;
         std::optional<std::size_t> segment;
         double segmentEnd = 0;
+        double editorStart = 0;
     };
 
+    // The answer of cueInEffect() holds between two neighbouring cue boundaries, so each
+    // caller keeps the last open interval it asked about.
+    struct EffectCache {
+        double lower = 1;
+        double upper = 0;  // empty
+        const ZoomCue* cue = nullptr;
+    };
+    const ZoomCue* cueInEffect(double sourceTime, EffectCache& cache) const;
     Location locate(double editorTime) const;
-    double sourceTimeAt(double editorTime) const;
+    // Source time at an editor time inside the segment of `here` (look-ahead never leaves it).
+    double sourceTimeAt(double editorTime, const Location& here) const;
     void buildTrack(const std::vector<Sample>& samples);
     void buildSmartTracks(const std::vector<Sample>& inside);
     bool isInsideClip(double sourceTime) const;
 
-    const studio::RecordingClipTimeline& m_clip;
+    studio::RecordingClipTimeline m_clip;  // a copy: the planner may outlive the caller's value
     double m_duration = 0;
     std::vector<ZoomCue> m_cues;
+    std::vector<Candidate> m_enabled;
+    std::vector<double> m_boundaries;  // every enabled cue's start and end, sorted, distinct
+    EffectCache m_effectNow;
+    EffectCache m_effectAhead;
     std::vector<Sample> m_presses;
     std::vector<double> m_keystrokes;
     std::vector<Point> m_track;
     double m_trackStart = 0;
-    std::unordered_map<std::string, std::vector<SmartEntry>> m_smartTracks;
+    std::map<foundation::Uuid, std::vector<SmartEntry>> m_smartTracks;
 
     const ZoomCue* m_previousTarget = nullptr;
     bool m_hasPrevious = false;

@@ -72,7 +72,13 @@ TEST(CaptionBarStyle, FontsHaveTheRequestedSizeAndFallBack) {
         EXPECT_EQ(made.weight(), QFont::ExtraBold);
     }
     EXPECT_EQ(makeFont(SubtitleFont::mono, 20, false).weight(), QFont::DemiBold);
-    EXPECT_EQ(QFontInfo(makeFont(SubtitleFont::mono, 20, false)).family(), "DejaVu Sans Mono");
+    // The typefaces the build machine's set-up installs.
+    for (const auto& [font, family] : {std::pair{SubtitleFont::mono, "DejaVu Sans Mono"}, std::pair{SubtitleFont::clean, "Inter"},
+                                       std::pair{SubtitleFont::rounded, "Quicksand"},
+                                       std::pair{SubtitleFont::serif, "Noto Serif"},
+                                       std::pair{SubtitleFont::modern, "League Spartan"}}) {
+        EXPECT_EQ(QFontInfo(makeFont(font, 20, false)).family(), family);
+    }
     EXPECT_EQ(subtitleFontFamilies(SubtitleFont::modern).back(), "Inter");  // the default design last
 }
 
