@@ -84,6 +84,38 @@ TEST(StudioFrameCompositorTest, ZoomFillLastsOneRender) {
     }
 }
 
+TEST(StudioFrameCompositorTest, LookChangesBlendThenSettleIntoTheCache) {
+    auto config = configuration();
+    StudioLookTrack track;
+    track.base = cardStyle();
+    RecordingStudioStyle wide = cardStyle();
+    wide.padding = 0.02;
+    track.entries = {{0, 2, cardStyle()}, {2, 4, wide}};
+    config.lookTrack = track;
+    StudioFrameCompositor compositor(config);
+    const QImage screen = render_fixtures::uiScreen({640, 360});
+    const auto renderAt = [&](double t) {
+        QImage frame = canvasImage();
+        EXPECT_TRUE(compositor.render(screen, nullptr, false, frame, t, t));
+        return frame;
+    };
+    const QImage first = renderAt(1);
+    EXPECT_FALSE(compositor.isInLookTransition());
+    EXPECT_EQ(compositor.cachedLookCount(), 1u);
+    const double narrowCard = compositor.layout().cardRect.width();
+    renderAt(2.1);  // the first half second of the second clip eases between the looks
+    EXPECT_TRUE(compositor.isInLookTransition());
+    EXPECT_EQ(compositor.cachedLookCount(), 1u);
+    const double easing = compositor.layout().cardRect.width();
+    renderAt(3);
+    EXPECT_FALSE(compositor.isInLookTransition());
+    EXPECT_EQ(compositor.cachedLookCount(), 2u);
+    EXPECT_GT(easing, narrowCard);
+    EXPECT_LT(easing, compositor.layout().cardRect.width());
+    EXPECT_EQ(renderAt(1), first);  // back to a look already met
+    EXPECT_EQ(compositor.cachedLookCount(), 2u);
+}
+
 TEST(StudioFrameCompositorTest, KeystrokesGoAboveACameraThatFillsTheFrameOnlyWithACameraPicture) {
     auto config = configuration();
     config.style.camera.isVisible = true;
