@@ -6,6 +6,7 @@
 
 #include "RenderFixtures.h"
 #include "recorder/PointerCaptureFile.h"
+#include "studio/document/RecordingClipTimeline.h"
 #include "studio/render/StudioTransitionBlender.h"
 
 namespace {
@@ -45,6 +46,31 @@ TEST(StudioFrameCompositorTest, MotionBlurSampleCounts) {
         int samples;
     } cases[] = {{0, 1}, {1.5, 1}, {1.6, 2}, {3, 2}, {30, 15}, {100, 24}, {std::nan(""), 1}};
     for (const auto& c : cases) EXPECT_EQ(motionBlurSampleCount(c.travel), c.samples) << c.travel;
+}
+
+TEST(StudioFrameCompositorTest, TheZoomTimelineDrivesTheViewportAndTilt) {
+    const ViewportTimelineSource still(nullptr);
+    EXPECT_FALSE(still.hasAngles());
+    EXPECT_EQ(still.frame(3).magnification, 1);
+
+    zoom::ZoomCue cue;
+    cue.start = 1;
+    cue.end = 3;
+    cue.zoom = 2;
+    cue.anchorMode = zoom::ZoomAnchorMode::pinnedAnchor;
+    cue.pinnedPoint = {0.3, 0.3};
+    cue.angle = zoom::TiltPreset::isoLeft;
+    const RecordingClipTimeline clips{{RecordingClipSegment::make(0, 4)}};
+    const auto timeline = std::make_shared<zoom::ViewportTimeline>(std::vector<zoom::ZoomCue>{cue},
+                                                                   recorder::PointerCaptureFile{}, clips);
+    auto config = configuration();
+    config.viewport = std::make_shared<ViewportTimelineSource>(timeline);
+    EXPECT_TRUE(config.viewport->hasAngles());
+    StudioFrameCompositor compositor(config);
+    EXPECT_TRUE(compositor.hasAngles());
+    EXPECT_GT(compositor.screenRect(2).width(), compositor.screenRect(0).width() * 1.5);
+    EXPECT_FALSE(isFlat(compositor.cardAngle(2)));
+    EXPECT_TRUE(isFlat(compositor.cardAngle(0)));
 }
 
 TEST(StudioFrameCompositorTest, RepeatedFrameComesFromTheScreenLayerCache) {
