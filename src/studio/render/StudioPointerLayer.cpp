@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "recorder/CursorShapeGeometry.h"
+#include "studio/captions/CaptionBarStyle.h"
 #include "studio/render/StudioLookResources.h"
 
 namespace studio::render {
@@ -161,9 +162,9 @@ void drawKeystrokeCaption(QPainter& painter, const recorder::KeystrokeCaptionFra
                           RecordingKeystrokePlacement placement, const QRectF& card) {
     const double h = card.height();
     const double d = keystrokeFontSize(h);
-    QFont font(QStringLiteral("Inter"));
+    // The captions' rounded family, semibold, one unit a pixel whatever the device's resolution.
+    QFont font = makeFont(SubtitleFont::rounded, d, false);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(d))));
-    font.setWeight(QFont::DemiBold);
     QString modifiers;
     for (const auto& modifier : caption.modifiers) {
         if (!modifiers.isEmpty()) modifiers += QLatin1Char(' ');

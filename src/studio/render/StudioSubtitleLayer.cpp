@@ -87,6 +87,7 @@ LaidOutText layOut(const SubtitleBarStyle& style, const std::string& cueText,
     const bool cinema = style.look == SubtitleLook::cinema;
     const ResolvedSubtitleFont choice = resolvedFont(style, size);
     QFont font = makeFont(choice.font, size, choice.heavy);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));  // one unit a pixel
     font.setLetterSpacing(QFont::AbsoluteSpacing, size * (cinema ? 0.07 : 0.008));
     LaidOutText out;
     out.size = size;

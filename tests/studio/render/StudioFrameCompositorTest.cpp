@@ -6,6 +6,7 @@
 
 #include "RenderFixtures.h"
 #include "recorder/PointerCaptureFile.h"
+#include "studio/document/RecordingClipTimeline.h"
 #include "studio/render/StudioTransitionBlender.h"
 
 namespace {
@@ -47,6 +48,31 @@ TEST(StudioFrameCompositorTest, MotionBlurSampleCounts) {
     for (const auto& c : cases) EXPECT_EQ(motionBlurSampleCount(c.travel), c.samples) << c.travel;
 }
 
+TEST(StudioFrameCompositorTest, TheZoomTimelineDrivesTheViewportAndTilt) {
+    const ViewportTimelineSource still(nullptr);
+    EXPECT_FALSE(still.hasAngles());
+    EXPECT_EQ(still.frame(3).magnification, 1);
+
+    zoom::ZoomCue cue;
+    cue.start = 1;
+    cue.end = 3;
+    cue.zoom = 2;
+    cue.anchorMode = zoom::ZoomAnchorMode::pinnedAnchor;
+    cue.pinnedPoint = {0.3, 0.3};
+    cue.angle = zoom::TiltPreset::isoLeft;
+    const RecordingClipTimeline clips{{RecordingClipSegment::make(0, 4)}};
+    const auto timeline = std::make_shared<zoom::ViewportTimeline>(std::vector<zoom::ZoomCue>{cue},
+                                                                   recorder::PointerCaptureFile{}, clips);
+    auto config = configuration();
+    config.viewport = std::make_shared<ViewportTimelineSource>(timeline);
+    EXPECT_TRUE(config.viewport->hasAngles());
+    StudioFrameCompositor compositor(config);
+    EXPECT_TRUE(compositor.hasAngles());
+    EXPECT_GT(compositor.screenRect(2).width(), compositor.screenRect(0).width() * 1.5);
+    EXPECT_FALSE(isFlat(compositor.cardAngle(2)));
+    EXPECT_TRUE(isFlat(compositor.cardAngle(0)));
+}
+
 TEST(StudioFrameCompositorTest, RepeatedFrameComesFromTheScreenLayerCache) {
     StudioFrameCompositor compositor(configuration());
     const QImage screen = render_fixtures::uiScreen({640, 360});
@@ -82,6 +108,38 @@ TEST(StudioFrameCompositorTest, ZoomFillLastsOneRender) {
         // A zoom-filled frame never uses the screen-layer cache.
         EXPECT_EQ(compositor.reusedScreenFrameCount(), amount > 0.0001 ? 0 : 1);
     }
+}
+
+TEST(StudioFrameCompositorTest, LookChangesBlendThenSettleIntoTheCache) {
+    auto config = configuration();
+    StudioLookTrack track;
+    track.base = cardStyle();
+    RecordingStudioStyle wide = cardStyle();
+    wide.padding = 0.02;
+    track.entries = {{0, 2, cardStyle()}, {2, 4, wide}};
+    config.lookTrack = track;
+    StudioFrameCompositor compositor(config);
+    const QImage screen = render_fixtures::uiScreen({640, 360});
+    const auto renderAt = [&](double t) {
+        QImage frame = canvasImage();
+        EXPECT_TRUE(compositor.render(screen, nullptr, false, frame, t, t));
+        return frame;
+    };
+    const QImage first = renderAt(1);
+    EXPECT_FALSE(compositor.isInLookTransition());
+    EXPECT_EQ(compositor.cachedLookCount(), 1u);
+    const double narrowCard = compositor.layout().cardRect.width();
+    renderAt(2.1);  // the first half second of the second clip eases between the looks
+    EXPECT_TRUE(compositor.isInLookTransition());
+    EXPECT_EQ(compositor.cachedLookCount(), 1u);
+    const double easing = compositor.layout().cardRect.width();
+    renderAt(3);
+    EXPECT_FALSE(compositor.isInLookTransition());
+    EXPECT_EQ(compositor.cachedLookCount(), 2u);
+    EXPECT_GT(easing, narrowCard);
+    EXPECT_LT(easing, compositor.layout().cardRect.width());
+    EXPECT_EQ(renderAt(1), first);  // back to a look already met
+    EXPECT_EQ(compositor.cachedLookCount(), 2u);
 }
 
 TEST(StudioFrameCompositorTest, KeystrokesGoAboveACameraThatFillsTheFrameOnlyWithACameraPicture) {
