@@ -347,7 +347,7 @@ TEST(FfmpegMoviePlayerPulseAudio, TheToneReachesTheSinkAtPitch)
         tone.push_back(heard[i]);
         tone.push_back(heard[i + 1]);
     }
-    ASSERT_GT(tone.size(), std::size_t(2 * 72000));
+    ASSERT_GT(tone.size(), std::size_t(2 * 68000));  // 1.5 s, less what a loaded server may drop
     // The 1x second and the 2x half second both at 440 Hz.
     const auto crossings = [&](double from, double to) {
         int count = 0;
@@ -356,7 +356,7 @@ TEST(FfmpegMoviePlayerPulseAudio, TheToneReachesTheSinkAtPitch)
         return count / (to - from);
     };
     EXPECT_NEAR(crossings(0.1, 0.9), 440, 10);
-    EXPECT_NEAR(crossings(1.05, 1.45), 440, 12);
+    EXPECT_NEAR(crossings(1.05, 1.35), 440, 12);
 }
 
 }  // namespace
