@@ -327,7 +327,7 @@ TEST(FfmpegMoviePlayerPulseAudio, TheToneReachesTheSinkAtPitch)
     QtScheduler scheduler;
     FfmpegMoviePlayer player(mainThreadPoster(), scheduler,
                              [] { return std::make_unique<PulseAudioOutput>(); }, {});
-    player.replaceItem(fs::path(movie));
+    player.replaceItem(twoSpeeds(movie));  // 1 s at 1x, then 1 s at 2x
     int ends = 0;
     player.setEndHandler([&] { ++ends; });
     player.play();
@@ -339,7 +339,7 @@ TEST(FfmpegMoviePlayerPulseAudio, TheToneReachesTheSinkAtPitch)
         for (std::size_t i = 0; i < heard.size(); i += 2) count += std::fabs(heard[i]) > 0.05f;
         return count;
     };
-    ASSERT_TRUE(testing_support::processEventsUntil([&] { return loudFrames() > 20000; }));
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return loudFrames() > 40000; }));
     capture.stop();
     std::vector<float> tone;
     for (std::size_t i = 0; i + 1 < heard.size(); i += 2) {
@@ -347,12 +347,16 @@ TEST(FfmpegMoviePlayerPulseAudio, TheToneReachesTheSinkAtPitch)
         tone.push_back(heard[i]);
         tone.push_back(heard[i + 1]);
     }
-    ASSERT_GT(tone.size(), std::size_t(2 * 48000));
-    tone.resize(std::size_t(2 * 48000));
-    int crossings = 0;
-    for (std::size_t i = 2; i < tone.size(); i += 2)
-        if (tone[i - 2] < 0 && tone[i] >= 0) ++crossings;
-    EXPECT_NEAR(crossings, 440, 10);
+    ASSERT_GT(tone.size(), std::size_t(2 * 68000));  // 1.5 s, less what a loaded server may drop
+    // The 1x second and the 2x half second both at 440 Hz.
+    const auto crossings = [&](double from, double to) {
+        int count = 0;
+        for (auto i = std::size_t(from * 48000) * 2 + 2; i < std::size_t(to * 48000) * 2; i += 2)
+            if (tone[i - 2] < 0 && tone[i] >= 0) ++count;
+        return count / (to - from);
+    };
+    EXPECT_NEAR(crossings(0.1, 0.9), 440, 10);
+    EXPECT_NEAR(crossings(1.05, 1.35), 440, 12);
 }
 
 }  // namespace

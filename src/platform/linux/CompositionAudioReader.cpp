@@ -75,6 +75,50 @@ void CompositionAudioReader::seek(double seconds)
     }
 }
 
+void CompositionAudioReader::openEdit(Track& track, std::size_t index, std::int64_t cursor)
+{
+    track.openEdit = index;
+    const auto& edit = track.edits[index];
+    const double speed = edit.outputDuration > 0
+                             ? double(edit.sourceDuration) / double(edit.outputDuration)
+                             : 1.0;
+    const double into = double(cursor - framesAt(edit.outputStart)) / kRate * speed;
+    const double sourceStart = compositionSeconds(edit.sourceStart) + into;
+    // A cut that skips little of the source reads on through the gap: opening the file
+    // again costs more than decoding a few seconds of sound.
+    const std::int64_t target = std::llround(sourceStart * kRate);
+    const std::int64_t gap = target - track.decoderPosition;
+    if (track.decoder && gap >= 0 && gap < 3 * kRate) {
+        std::vector<float> skipped(4096 * kChannels);
+        for (std::int64_t left = gap; left > 0;) {
+            const int got = track.decoder->read(skipped.data(), int(std::min<std::int64_t>(left, 4096)));
+            if (got <= 0) break;
+            left -= got;
+        }
+    } else {
+        auto decoder = FfmpegAudioDecoder::open(track.file, track.stream, sourceStart, kRate, kChannels);
+        track.decoder = decoder ? std::move(*decoder) : nullptr;
+    }
+    track.decoderPosition = target;
+    track.stretcher = std::make_unique<TimeStretcher>(speed, kChannels);
+    track.sourceFramesLeft =
+        std::max<std::int64_t>(0, framesAt(edit.sourceStart + edit.sourceDuration) -
+                                      std::llround(sourceStart * kRate));
+}
+
+void CompositionAudioReader::prepare()
+{
+    for (auto& track : m_tracks) {
+        for (std::size_t i = 0; i < track->edits.size(); ++i) {
+            const auto& edit = track->edits[i];
+            if (m_position >= framesAt(edit.outputStart) && m_position < framesAt(edit.outputStart + edit.outputDuration)) {
+                openEdit(*track, i, m_position);
+                break;
+            }
+        }
+    }
+}
+
 void CompositionAudioReader::renderTrack(Track& track, float* samples, int frames)
 {
     std::fill_n(samples, std::size_t(frames) * kChannels, 0.0f);
@@ -100,34 +144,7 @@ void CompositionAudioReader::renderTrack(Track& track, float* samples, int frame
         }
         const auto& edit = track.edits[*at];
         const std::int64_t editStop = framesAt(edit.outputStart + edit.outputDuration);
-        if (track.openEdit != at) {
-            track.openEdit = at;
-            const double speed = edit.outputDuration > 0
-                                     ? double(edit.sourceDuration) / double(edit.outputDuration)
-                                     : 1.0;
-            const double into = double(cursor - framesAt(edit.outputStart)) / kRate * speed;
-            const double sourceStart = compositionSeconds(edit.sourceStart) + into;
-            // A cut that skips little of the source reads on through the gap: opening the file
-            // again costs more than decoding a few seconds of sound.
-            const std::int64_t target = std::llround(sourceStart * kRate);
-            const std::int64_t gap = target - track.decoderPosition;
-            if (track.decoder && gap >= 0 && gap < 3 * kRate) {
-                std::vector<float> skipped(4096 * kChannels);
-                for (std::int64_t left = gap; left > 0;) {
-                    const int got = track.decoder->read(skipped.data(), int(std::min<std::int64_t>(left, 4096)));
-                    if (got <= 0) break;
-                    left -= got;
-                }
-            } else {
-                auto decoder = FfmpegAudioDecoder::open(track.file, track.stream, sourceStart, kRate, kChannels);
-                track.decoder = decoder ? std::move(*decoder) : nullptr;
-            }
-            track.decoderPosition = target;
-            track.stretcher = std::make_unique<TimeStretcher>(speed, kChannels);
-            track.sourceFramesLeft =
-                std::max<std::int64_t>(0, framesAt(edit.sourceStart + edit.sourceDuration) -
-                                              std::llround(sourceStart * kRate));
-        }
+        if (track.openEdit != at) openEdit(track, *at, cursor);
         const int count = int(std::min(end, editStop) - cursor);
         float* out = samples + std::size_t(cursor - m_position) * kChannels;
         if (track.decoder) {

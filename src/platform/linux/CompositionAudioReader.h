@@ -23,6 +23,8 @@ public:
     [[nodiscard]] bool hasAudio() const { return !m_tracks.empty(); }
     // Renders from `seconds` of the output on.
     void seek(double seconds);
+    // Opens what the first buffer after a seek reads, so the audio thread needn't.
+    void prepare();
     // The next `frames` frames of the mix; silence where no edit plays and past the end.
     void render(float* samples, int frames);
     // Any thread: takes effect at the next buffer.
@@ -31,6 +33,7 @@ public:
 private:
     struct Track;
     void renderTrack(Track& track, float* samples, int frames);
+    void openEdit(Track& track, std::size_t index, std::int64_t cursor);
 
     std::vector<std::unique_ptr<Track>> m_tracks;
     std::int64_t m_position = 0;  // output frames from the start

@@ -107,11 +107,16 @@ void PlaybackEngine::start(double seconds, float rate, bool muted)
 {
     stop();
     if (!m_audio) return;
+    // Everything is opened and positioned before the clock starts, so the first picture and
+    // the first sound are not late.
+    const bool hasPictures = m_video && m_video->hasVideo();
+    if (hasPictures) m_video->seek(seconds);
     const bool withSound = m_audio->hasAudio() && !muted && rate == 1.0f;
     if (withSound) {
         if (!m_output) m_output = m_makeOutput();
         m_audio->seek(seconds);
         m_audio->setMix(m_mix);
+        m_audio->prepare();
         CompositionAudioReader* audio = m_audio.get();
         if (m_output && m_output->start([audio](float* samples, int frames) { audio->render(samples, frames); })) {
             m_clock.runOnSound(seconds, m_output.get());
@@ -121,10 +126,7 @@ void PlaybackEngine::start(double seconds, float rate, bool muted)
     } else {
         m_clock.runSteady(seconds, rate);
     }
-    if (m_video && m_video->hasVideo()) {
-        m_video->seek(seconds);
-        m_pictures = std::jthread([this](std::stop_token stop) { runPictures(std::move(stop)); });
-    }
+    if (hasPictures) m_pictures = std::jthread([this](std::stop_token stop) { runPictures(std::move(stop)); });
 }
 
 void PlaybackEngine::runPictures(std::stop_token stop)
