@@ -4,6 +4,7 @@
 
 namespace platform {
 class CaptureDeviceCatalog;
+class FaceDetector;
 class HotkeyRegistrar;
 class ImageCodec;
 class InputMonitor;
@@ -44,6 +45,7 @@ struct PlatformServices {
     std::unique_ptr<platform::ImageCodec> imageCodec;
     std::unique_ptr<platform::Pasteboard> pasteboard;
     std::unique_ptr<platform::TextRecognizer> textRecognizer;
+    std::unique_ptr<platform::FaceDetector> faceDetector;
     std::unique_ptr<platform::MovieReader> movieReader;
     std::unique_ptr<platform::CaptureDeviceCatalog> captureDevices;
     // The tray item, the desktop's colour scheme and the update service.
