@@ -169,6 +169,10 @@ TEST_F(LiveTextWindowTest, ABandOverThreeLinesAndCtrlCCopyThem) {
     mouse(overlay, QEvent::MouseButtonRelease, view(100, 110));
     EXPECT_EQ(window.model().liveText().selection(), (std::set<int>{0, 1, 2}));
     EXPECT_FALSE(window.model().liveText().band());
+    // KC_LIVETEXT_SHOT: a file path to keep a picture of the window with the picked lines.
+    if (const QByteArray shot = qgetenv("KC_LIVETEXT_SHOT"); !shot.isEmpty()) {
+        window.grab().save(QString::fromLocal8Bit(shot));
+    }
 
     LiveTextBar bar(window.model().liveText());
     EXPECT_EQ(bar.state(), LiveTextBar::State::showing);
