@@ -137,7 +137,7 @@ protected:
     platform::FakeMainThreadPoster m_poster;
     platform::FakeMovieReader m_movies;
     platform::FakePasteboard m_pasteboard;
-    platform::FakeWorkspace m_workspace{root() / "Trash"};
+    platform::FakeWorkspace m_workspace{std::filesystem::temp_directory_path() / "kc-livetext-trash-unused"};
     preview::NoCloudUpload m_uploader;
     std::unique_ptr<library::ScreenshotHistoryStore> m_history;
     std::unique_ptr<library::ScreenshotExport> m_exporter;
