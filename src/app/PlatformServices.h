@@ -6,6 +6,7 @@ namespace platform {
 class AudioCapture;
 class CaptureDeviceCatalog;
 class CursorSource;
+class FaceDetector;
 class HotkeyRegistrar;
 class ImageCodec;
 class InputMonitor;
@@ -48,6 +49,7 @@ struct PlatformServices {
     std::unique_ptr<platform::ImageCodec> imageCodec;
     std::unique_ptr<platform::Pasteboard> pasteboard;
     std::unique_ptr<platform::TextRecognizer> textRecognizer;
+    std::unique_ptr<platform::FaceDetector> faceDetector;
     std::unique_ptr<platform::MovieReader> movieReader;
     std::unique_ptr<platform::CaptureDeviceCatalog> captureDevices;
     // What a screen recording reads and writes: the screen's frames, the system sound and a

@@ -61,7 +61,8 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
           .scheduler = context.scheduler,
           .quickLook = &m_quickLook,
           .keyMonitor = platform.inputMonitor.get(),
-      }) {
+      }),
+      m_recognition(platform, context.notices.poster()) {
     m_cards.setPanel(&m_panel);
     m_cards.setDialogs(&m_dialogs);
     m_cards.setQuickLook(&m_quickLook);
@@ -71,6 +72,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
     annotation::AnnotationEditorServices editorServices{context.defaults, *platform.imageCodec,
                                                         platform::mainThreadPoster()};
     editorServices.history = &library.history();
+    m_recognition.addTo(editorServices);
     m_editors = std::make_unique<AnnotationEditorOpener>(annotation::AnnotationEditorEnvironment{
         .modelServices = std::move(editorServices),
         .exporter = m_export,

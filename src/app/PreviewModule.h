@@ -7,6 +7,7 @@
 
 #include "app/AnnotationEditorOpener.h"
 #include "app/CaptureModule.h"
+#include "app/EditorRecognition.h"
 #include "library/ScreenshotExport.h"
 #include "preview/CloudUploadLink.h"
 #include "preview/PosterFrameLoader.h"
@@ -77,6 +78,7 @@ private:
     preview::PreviewWindowPlacement m_placement;
     preview::QuickLookPreviewPresenter m_quickLook;
     preview::PreviewPanelPresenter m_panel;
+    EditorRecognition m_recognition;
     // Last: its windows use everything above.
     std::unique_ptr<AnnotationEditorOpener> m_editors;
 };

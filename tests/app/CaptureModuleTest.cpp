@@ -30,6 +30,7 @@
 #include "platform/fake/FakeScreenProvider.h"
 #include "platform/fake/FakeScreenSource.h"
 #include "platform/fake/FakeStatusItem.h"
+#include "platform/fake/FakeFaceDetector.h"
 #include "platform/fake/FakeTextRecognizer.h"
 #include "platform/fake/FakeUpdater.h"
 #include "platform/fake/FakeWindowShape.h"
@@ -58,6 +59,7 @@ std::unique_ptr<PlatformServices> fakePlatform(const fs::path& trash) {
     services->imageCodec = std::make_unique<platform::FakeImageCodec>();
     services->pasteboard = std::make_unique<platform::FakePasteboard>();
     services->textRecognizer = std::make_unique<platform::FakeTextRecognizer>();
+    services->faceDetector = std::make_unique<platform::FakeFaceDetector>();
     services->movieReader = std::make_unique<platform::FakeMovieReader>();
     services->desktopSettings = std::make_unique<platform::FakeDesktopSettings>();
     services->statusItem = std::make_unique<platform::FakeStatusItem>();

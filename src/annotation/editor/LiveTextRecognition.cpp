@@ -6,9 +6,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
+#include "annotation/editor/IcuPattern.h"
 #include "foundation/AtomicFile.h"
 #include "platform/ImageCodec.h"
 #include "platform/TextRecognizer.h"
@@ -31,15 +29,6 @@ constexpr LinkPattern kLinkPatterns[] = {
     {"\\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,}\\b", LinkPattern::email},
     {"(?<![\\w.,+$€£¥₹])\\+?\\(?\\d[\\d\\s().-]{2,}\\d(?![\\w.,])", LinkPattern::phone},
 };
-
-std::unique_ptr<icu::RegexPattern> compile(std::string_view pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size()))),
-        UREGEX_CASE_INSENSITIVE, status));
-    if (U_FAILURE(status)) return nullptr;
-    return compiled;
-}
 
 // Punctuation that ends a sentence rather than an address.
 int withoutTrailingPunctuation(const QString& line, int start, int end) {
@@ -88,27 +77,18 @@ std::vector<std::size_t> readingOrder(std::span<const QRectF> boxes) {
 
 std::vector<LinkMatch> detectLinks(const QString& line) {
     static const auto patterns = [] {
-        std::vector<std::unique_ptr<icu::RegexPattern>> all;
-        for (const LinkPattern& pattern : kLinkPatterns) all.push_back(compile(pattern.pattern));
+        std::vector<IcuPattern> all;
+        for (const LinkPattern& pattern : kLinkPatterns) all.emplace_back(pattern.pattern);
         return all;
     }();
-    const icu::UnicodeString text(reinterpret_cast<const UChar*>(line.utf16()),
-                                  static_cast<int32_t>(line.size()));
     std::vector<LinkMatch> found;
     for (std::size_t p = 0; p < patterns.size(); ++p) {
-        if (!patterns[p]) continue;
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::RegexMatcher> matcher(patterns[p]->matcher(text, status));
-        if (U_FAILURE(status)) continue;
-        while (matcher->find(status) && U_SUCCESS(status)) {
-            const int start = matcher->start(status);
-            int end = matcher->end(status);
-            if (U_FAILURE(status)) break;
+        patterns[p].forEachMatch(line, [&](int start, int end) {
             const auto form = kLinkPatterns[p].form;
             if (form == LinkPattern::web || form == LinkPattern::www) {
                 end = withoutTrailingPunctuation(line, start, end);
             }
-            if (end <= start) continue;
+            if (end <= start) return true;
             const QString matched = line.mid(start, end - start);
             LinkMatch match{start, end - start, LinkMatch::Type::link, {}};
             switch (form) {
@@ -116,12 +96,13 @@ std::vector<LinkMatch> detectLinks(const QString& line) {
             case LinkPattern::www: match.url = "http://" + matched.toStdString(); break;
             case LinkPattern::email: match.url = "mailto:" + matched.toStdString(); break;
             case LinkPattern::phone:
-                if (!isPhoneShaped(matched)) continue;
+                if (!isPhoneShaped(matched)) return true;
                 match.type = LinkMatch::Type::phone;
                 break;
             }
             found.push_back(std::move(match));
-        }
+            return true;
+        });
     }
     // Earlier first, the longer of two at one place; a match inside or across an earlier one
     // goes (an address's digits are no phone number).

@@ -5,9 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
+#include "annotation/editor/IcuPattern.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/AtomicFile.h"
 #include "platform/FaceDetector.h"
@@ -39,44 +37,13 @@ constexpr std::string_view kLabelRule =
     "\\b(password|passcode|secret|api\\s*key|access\\s*key|client\\s*secret|private\\s*key|"
     "authorization|bearer|token)\\b\\s*[:=]\\s*\\S+";
 
-icu::UnicodeString unicode(const QString& text) {
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()),
-                              static_cast<int32_t>(text.size()));
-}
-
-// Patterns compile once; a compiled pattern is immutable, so threads share it and make their
-// own matchers. A pattern that does not compile stays null and finds nothing.
-std::unique_ptr<icu::RegexPattern> compile(std::string_view pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size()))),
-        UREGEX_CASE_INSENSITIVE, status));
-    if (U_FAILURE(status)) return nullptr;
-    return compiled;
-}
-
-const std::vector<std::unique_ptr<icu::RegexPattern>>& compiledRules() {
+const std::vector<IcuPattern>& compiledRules() {
     static const auto patterns = [] {
-        std::vector<std::unique_ptr<icu::RegexPattern>> all;
-        for (const RegexRule& rule : smartRedactionRules()) all.push_back(compile(rule.pattern));
+        std::vector<IcuPattern> all;
+        for (const RegexRule& rule : smartRedactionRules()) all.emplace_back(rule.pattern);
         return all;
     }();
     return patterns;
-}
-
-// Calls `found(start, end)` for every match of `pattern` in `line` (UTF-16 offsets).
-template <typename Found>
-void forEachMatch(const icu::RegexPattern* pattern, const icu::UnicodeString& line, Found found) {
-    if (!pattern) return;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(line, status));
-    if (U_FAILURE(status)) return;
-    while (matcher->find(status) && U_SUCCESS(status)) {
-        const int32_t start = matcher->start(status);
-        const int32_t end = matcher->end(status);
-        if (U_FAILURE(status)) return;
-        if (!found(start, end)) return;
-    }
 }
 
 int kindOrder(SmartRedactionKind kind) { return static_cast<int>(kind); }
@@ -185,9 +152,9 @@ bool isPlausibleLongToken(const QString& text) {
 }
 
 std::optional<SmartRedactionMatch> labelledSecretRange(const QString& line) {
-    static const std::unique_ptr<icu::RegexPattern> label = compile(kLabelRule);
+    static const IcuPattern label(kLabelRule);
     std::optional<SmartRedactionMatch> result;
-    forEachMatch(label.get(), unicode(line), [&](int start, int end) {
+    label.forEachMatch(line, [&](int start, int end) {
         int separator = start;
         while (separator < end && line[separator] != QLatin1Char(':') &&
                line[separator] != QLatin1Char('=')) {
@@ -222,12 +189,11 @@ std::vector<SmartRedactionMatch> mergedMatches(std::vector<SmartRedactionMatch> 
 }
 
 std::vector<SmartRedactionMatch> sensitiveMatches(const QString& line) {
-    const icu::UnicodeString text = unicode(line);
     const std::vector<RegexRule>& rules = smartRedactionRules();
     const auto& patterns = compiledRules();
     std::vector<SmartRedactionMatch> matches;
     for (std::size_t i = 0; i < rules.size(); ++i) {
-        forEachMatch(patterns[i].get(), text, [&](int start, int end) {
+        patterns[i].forEachMatch(line, [&](int start, int end) {
             const QString matched = line.mid(start, end - start);
             if (!rules[i].accepts || rules[i].accepts(matched)) {
                 matches.push_back({start, end - start, rules[i].kind});

@@ -145,8 +145,9 @@ inline Page randomPage(unsigned seed, bool details = true) {
             break;
         case 1:
             line.kind = K::phone;
-            line.prefix = "Call ";
-            line.detail = "(" + std::to_string(number(200, 989)) + ") " + std::to_string(number(200, 989)) +
+            // The phone rule starts at the first digit: the bracket before it stays uncovered.
+            line.prefix = "Call (";
+            line.detail = std::to_string(number(200, 989)) + ") " + std::to_string(number(200, 989)) +
                           "-" + std::to_string(number(1000, 9999));
             break;
         case 2:

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QImage>
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 
 #include "annotation/editor/GuiApplication.h"
 #include "foundation/BackgroundTask.h"
@@ -189,6 +194,33 @@ TEST_F(DetectorTest, ACancelledCallOrAnUnreadableFileFindsNothing) {
     cancelled.cancel();
     EXPECT_TRUE(m_detector.sensitiveRegions(m_picture, cancelled).empty());
     EXPECT_TRUE(m_detector.sensitiveRegions("/nonexistent/shot.png", {}).empty());
+}
+
+// A JPEG stored sideways with an orientation tag is read upright, so the boxes fit the picture
+// the editor shows.
+TEST_F(DetectorTest, ReadsThePictureUpright) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("kc-upright-" + std::to_string(::getpid()) + ".jpg");
+    // Qt writes no orientation tag, so one is put in by hand: an Exif segment right after the
+    // start marker whose one entry says "turn 90° clockwise to show" (orientation 6).
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(m_picture.copy(0, 0, 300, 200).save(&buffer, "JPEG"));
+    const char exif[] = "\xFF\xE1\x00\x22" "Exif\0\0" "II\x2A\x00\x08\x00\x00\x00"
+                        "\x01\x00" "\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00"
+                        "\x00\x00\x00\x00";
+    bytes.insert(2, QByteArray(exif, sizeof(exif) - 1));
+    QFile out(QString::fromStdString(file.string()));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    QImageReader stored(QString::fromStdString(file.string()));
+    stored.setAutoTransform(false);
+    ASSERT_EQ(stored.size(), QSize(300, 200));  // stored sideways, with the tag
+    (void)m_detector.sensitiveRegions(file, {});
+    std::filesystem::remove(file);
+    ASSERT_EQ(m_text.calls().size(), 1u);
+    EXPECT_EQ(m_text.calls()[0].imageSize, QSize(200, 300));
 }
 
 }  // namespace

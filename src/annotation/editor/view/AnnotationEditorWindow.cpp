@@ -15,6 +15,7 @@
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/view/AnnotationEditorCanvas.h"
+#include "annotation/editor/view/LiveTextOverlay.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationKeyCommands.h"
 #include "ui/DesignTokens.h"
@@ -90,6 +91,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     m_canvas = new AnnotationEditorCanvas(*m_model, content);
     m_canvas->onEditorAction = [this] { clearFocusedField(); };
     layout->addWidget(m_canvas, 1);
+    LiveTextOverlay::attach(*m_model, *m_canvas);
     m_error = new QLabel(content);
     m_error->setObjectName("editorError");
     m_error->setContentsMargins(16, 8, 16, 8);
@@ -121,7 +123,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
             .isEnabled = [&model] { return !model.isCommitting(); },
             .isSuspended = [this] { return m_mode == ScreenshotEditorMode::motion; },
             .isCropping = [&model] { return model.isCropping(); },
-            .isReadingText = [] { return false; },
+            .isReadingText = [&model] { return model.liveText().isActive(); },
             .onDelete = [&model] { model.deleteSelection(); },
             .onSave = [this] { clearFocusedField(); m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::save); },
             .onCopy = [this] { clearFocusedField(); m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::copy); },
@@ -147,6 +149,9 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
                 },
             .onApplyCrop = [&model] { model.applyCrop(); },
             .onCancelCrop = [&model] { model.cancelCrop(); },
+            .onLeaveText = [&model] { model.liveText().reset(); },
+            .onSelectAllText = [&model] { model.liveText().selectAll(); },
+            .onCopyText = [&model] { return model.liveText().copySelection(); },
         });
 
     connect(m_model.get(), &AnnotationEditorModel::propertyChanged, this,
