@@ -75,6 +75,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                  .delegate = m_delegate}) {
     // The links that point up the construction order, set now that both ends exist.
     m_capture.setPresentation(&m_preview);
+    m_capture.recorder().setRequestQuit([this] { m_delegate.confirmQuit(); });
     m_library.setActiveRecordingSession(
         [this] { return m_capture.recorder().manager().currentRecordingSessionURL(); });
     // A finished recording: into the history and the project list, then its card.
@@ -116,6 +117,7 @@ Application::~Application() {
     // The preview module goes before the capture module that points at it.
     m_capture.setPresentation(nullptr);
     m_capture.recorder().setOnFinishRecording({});
+    m_capture.recorder().setRequestQuit([this] { m_delegate.confirmQuit(); });
     m_library.setActiveRecordingSession({});
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "app/AppContext.h"
@@ -71,12 +72,6 @@ private:
 
 namespace {
 
-// X11 lets every client read the screen: nobody is asked.
-class GrantedScreenAccess final : public recorder::RecordingScreenAccess {
-public:
-    bool checkForRecording() override { return true; }
-};
-
 notch::NotchRecordingState pillState(ScreenRecordingState state) {
     switch (state) {
     case ScreenRecordingState::idle: return notch::NotchRecordingState::idle;
@@ -141,7 +136,19 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
           .postNotice = context.notices.poster(),
           .alerts = *m_alerts,
       }),
-      m_screenAccess(std::make_unique<GrantedScreenAccess>()),
+      m_screenAccess({
+          .access = m_captureAccess,
+          .postNotice = context.notices.poster(),
+          .relaunch =
+              [this] {
+                  // A failed start is ignored: the quit goes ahead.
+                  (void)recorder::launchRelaunchScript(
+                      QCoreApplication::applicationFilePath().toStdString());
+                  if (m_requestQuit) m_requestQuit();
+              },
+          // X11 has no settings pane for this permission.
+          .openSettings = [] {},
+      }),
       m_displaySleep(std::make_unique<ScreenSaverInhibitor>()) {
     m_manager = std::make_unique<recorder::ScreenRecordingManager>(recorder::ScreenRecordingManager::Services{
         .capture = m_capture,
@@ -151,7 +158,7 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
         .camera = m_camera,
         .controls = *m_controls,
         .preflight = m_preflight,
-        .screenAccess = *m_screenAccess,
+        .screenAccess = m_screenAccess,
         .displaySleep = *m_displaySleep,
         .clock = context.clock,
         .scheduler = context.scheduler,
@@ -278,11 +285,11 @@ void ScreenRecorderModule::finishForQuit(
 }
 
 void ScreenRecorderModule::ensureScreenCaptureAccess(std::function<void(bool granted)> done) {
-    done(m_screenAccess->checkForRecording());
+    done(m_screenAccess.ensureScreenCaptureAccess());
 }
 
 void ScreenRecorderModule::reportCaptureFailure(capture::ScreenshotCapturer::CaptureError error) {
-    m_context.notices.post(capture::captureFailureNotice(error));
+    m_screenAccess.reportCaptureFailure(capture::describe(error), false);
 }
 
 void ScreenRecorderModule::showIndicator(std::optional<std::uint32_t> displayID) {

@@ -8,6 +8,8 @@
 
 #include "capture/ScreenRecorderLink.h"
 #include "notch/NotchRecordingLink.h"
+#include "platform/CaptureAccess.h"
+#include "recorder/CapturePermissions.h"
 #include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingAudioMeter.h"
 #include "recorder/RecordingCollaborators.h"
@@ -48,6 +50,8 @@ public:
 
     void setOnFinishRecording(FinishHandler handler);
     // Told whether the retake shortcut should be registered (a recording runs or is paused).
+    // The permission notice's "Relaunch" quits through this after starting the new instance.
+    void setRequestQuit(std::function<void()> requestQuit) { m_requestQuit = std::move(requestQuit); }
     void setOnRetakeHotkeyActive(std::function<void(bool active)> handler) {
         m_onRetakeHotkeyActive = std::move(handler);
     }
@@ -84,6 +88,7 @@ private:
     const AppContext& m_context;
     notch::NotchPresenter& m_notch;
     std::function<void(bool)> m_onRetakeHotkeyActive;
+    std::function<void()> m_requestQuit;
 
     recorder::RecordingAudioMeter m_meter;
     recorder::ScreenRecordingCapture m_capture;
@@ -95,7 +100,8 @@ private:
     std::unique_ptr<Controls> m_controls;
     std::unique_ptr<Alerts> m_alerts;
     recorder::RecordingPreflightChecks m_preflight;
-    std::unique_ptr<recorder::RecordingScreenAccess> m_screenAccess;
+    platform::GrantedCaptureAccess m_captureAccess;
+    recorder::ScreenCaptureAccess m_screenAccess;
     std::unique_ptr<ScreenSaverInhibitor> m_displaySleep;
     std::unique_ptr<recorder::ScreenRecordingManager> m_manager;
     std::unique_ptr<PillLink> m_pillLink;
