@@ -120,6 +120,7 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
       m_context(context),
       m_notch(notch),
       m_meter(context.clock),
+      m_previewMeter(context.clock),
       m_capture(*platform.screenFrames, *platform.systemAudio, *platform.microphone),
       m_writer(*platform.movieWriters),
       m_pointer(*platform.inputMonitor, *platform.cursor, context.clock, context.scheduler),
@@ -202,9 +203,14 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
             },
     });
     m_pillLink = std::make_unique<PillLink>(*m_manager);
+    if (platform.previewMicrophone) {
+        m_microphonePreview = std::make_unique<recorder::MicrophonePreview>(
+            *platform.previewMicrophone, m_previewMeter, platform.captureDevices.get());
+    }
 }
 
 ScreenRecorderModule::~ScreenRecorderModule() {
+    m_microphonePreview.reset();
     m_pillLink.reset();
     m_manager.reset();
 }

@@ -10,6 +10,7 @@
 #include "notch/NotchRecordingLink.h"
 #include "platform/CaptureAccess.h"
 #include "recorder/CapturePermissions.h"
+#include "recorder/MicrophonePreview.h"
 #include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingAudioMeter.h"
 #include "recorder/RecordingCollaborators.h"
@@ -60,6 +61,10 @@ public:
     notch::NotchRecordingLink& pillLink();
     // The level the notch's microphone meter shows while a recording runs.
     recorder::RecordingAudioMeter& meter() { return m_meter; }
+    // The microphone heard while the user sets a recording up, and its meter. Null when the
+    // desktop has no second microphone capture.
+    recorder::MicrophonePreview* microphonePreview() { return m_microphonePreview.get(); }
+    recorder::RecordingAudioMeter& previewMeter() { return m_previewMeter; }
 
     // capture::ScreenRecorderLink
     [[nodiscard]] capture::ScreenRecordingState state() const override;
@@ -91,6 +96,7 @@ private:
     std::function<void()> m_requestQuit;
 
     recorder::RecordingAudioMeter m_meter;
+    recorder::RecordingAudioMeter m_previewMeter;
     recorder::ScreenRecordingCapture m_capture;
     recorder::ScreenRecordingWriter m_writer;
     recorder::PointerActivityRecorder m_pointer;
@@ -105,6 +111,7 @@ private:
     std::unique_ptr<ScreenSaverInhibitor> m_displaySleep;
     std::unique_ptr<recorder::ScreenRecordingManager> m_manager;
     std::unique_ptr<PillLink> m_pillLink;
+    std::unique_ptr<recorder::MicrophonePreview> m_microphonePreview;
 };
 
 }  // namespace app
