@@ -7,7 +7,11 @@
 
 #include "app/FirstRunNotice.h"
 #include "app/LaunchTiming.h"
+#include "capture/CaptureRequest.h"
+#include "library/CaptureLibraryItem.h"
 #include "library/HistoryRecovery.h"
+#include "notch/NotchPeek.h"
+#include "notch/NotchSheetLayout.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 #include "settings/AfterCaptureSettings.h"
@@ -34,6 +38,18 @@ QuitWhileRecordingChoice askToFinishRecording() {
     alert.exec();
     return alert.clickedButton() == finish ? QuitWhileRecordingChoice::finishAndQuit
                                            : QuitWhileRecordingChoice::cancel;
+}
+
+// The capture modes the notch's tiles name, as the coordinator takes them.
+capture::CaptureAction captureAction(notch::NotchCaptureAction action) {
+    switch (action) {
+        case notch::NotchCaptureAction::screenshot: return capture::CaptureAction::screenshot;
+        case notch::NotchCaptureAction::record: return capture::CaptureAction::record;
+        case notch::NotchCaptureAction::gif: return capture::CaptureAction::gif;
+        case notch::NotchCaptureAction::scroll: return capture::CaptureAction::scroll;
+        case notch::NotchCaptureAction::text: return capture::CaptureAction::text;
+    }
+    return capture::CaptureAction::screenshot;
 }
 
 }  // namespace
@@ -85,6 +101,33 @@ Application::Application(std::unique_ptr<PlatformServices> services)
             m_library.projects().reload();
             if (movie) m_preview.showRecording(*movie, displayID);
         });
+    // The notch's recording pill follows and drives the recorder.
+    m_notch.recordingRelay().attach(&m_capture.recorder().pillLink());
+    m_notch.setSheetHooks({
+        .toggleCapture = [this] { m_capture.coordinator().toggle(); },
+        .capture =
+            [this](notch::NotchCaptureAction action) {
+                m_capture.coordinator().capture(captureAction(action));
+            },
+        .refreshLibrary = [this] { m_library.model().refresh(); },
+        .libraryItems =
+            [this] {
+                std::vector<notch::NotchPeekItem> items;
+                for (const library::CaptureLibraryItem& item : m_library.model().items())
+                    items.push_back({.id = item.id,
+                                     .displayTitle = item.displayTitle(),
+                                     .createdAt = item.createdAt,
+                                     .isVideo = item.isVideo,
+                                     .fileURL = item.fileURL});
+                return items;
+            },
+        .bringBack =
+            [this](const notch::NotchPeekItem& item) {
+                const auto screen = m_screens.targetScreen(/*preferPointer=*/true);
+                m_preview.bringBack(item.fileURL, item.isVideo,
+                                    screen ? std::optional(screen->displayID) : std::nullopt);
+            },
+    });
     m_delegate.setOnOpenFiles([this](const std::vector<QUrl>& files) {
         m_library.importImageFiles(
             files, [this](const fs::path& file) { m_preview.openAnnotationEditor(file); });
@@ -117,7 +160,8 @@ Application::~Application() {
     // The preview module goes before the capture module that points at it.
     m_capture.setPresentation(nullptr);
     m_capture.recorder().setOnFinishRecording({});
-    m_capture.recorder().setRequestQuit([this] { m_delegate.confirmQuit(); });
+    m_capture.recorder().setRequestQuit({});
+    m_notch.recordingRelay().attach(nullptr);
     m_library.setActiveRecordingSession({});
 }
 

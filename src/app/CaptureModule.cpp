@@ -97,7 +97,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
       }),
       m_textRecognition(*platform.textRecognizer),
       m_textFeedback(context.notices.poster()),
-      m_recorder(platform, context, notch.presenter()),
+      m_recorder(platform, context, notch.presenter(), notch.recordingMeter()),
       m_overlayLink(m_overlay),
       m_countdownLink(m_countdown),
       m_scrollLink(m_scroll),

@@ -75,9 +75,21 @@ LibraryWindow::LibraryWindow(PlatformServices& platform, const AppContext& conte
                      [&model = library.model()] { model.refresh(); });
     notch.presenter().setLibraryWindow([this] { m_windows.show(ui::SurfaceWindowPresenter::Surface::library); },
                                        this);
+    // The notch's Library sheet shows the same Library, laid out for the sheet.
+    notch.setSheetHooks({.makeLibraryView = [this](QWidget* parent) -> QWidget* {
+        return new library::CaptureLibraryView(
+            m_library.model(), *m_actions, m_thumbnails, m_windowState, library::LibraryLayout::sheet, 16,
+            {.shortcutText =
+                 [this] { return shortcuts::HotkeyShortcut::storedCaptureShortcut(m_context.defaults).displayString(); },
+             .newCapture = m_newCapture},
+            parent);
+    }});
 }
 
-LibraryWindow::~LibraryWindow() { m_notch.presenter().setLibraryWindow({}, nullptr); }
+LibraryWindow::~LibraryWindow() {
+    m_notch.presenter().setLibraryWindow({}, nullptr);
+    m_notch.setSheetHooks({.makeLibraryView = [](QWidget*) -> QWidget* { return nullptr; }});
+}
 
 void LibraryWindow::refresh() { m_library.model().refresh(); }
 

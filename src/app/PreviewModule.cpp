@@ -93,6 +93,15 @@ void PreviewModule::bringBack(const library::ScreenshotHistoryItem& item) {
     m_panel.show(std::nullopt);
 }
 
+void PreviewModule::bringBack(const fs::path& file, bool isVideo,
+                              std::optional<std::uint32_t> displayID) {
+    if (isVideo)
+        m_cards.afterCapture().bringBackVideo(file);
+    else
+        m_cards.afterCapture().bringBackImage(file);
+    m_panel.show(displayID);
+}
+
 void PreviewModule::openAnnotationEditor(const fs::path& file) {
     foundation::log::notice("The screenshot editor is not available yet; not opening " +
                             file.string());

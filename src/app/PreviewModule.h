@@ -47,6 +47,10 @@ public:
     void showRecording(const std::filesystem::path& movie, std::optional<std::uint32_t> displayID);
     // A recent capture comes back as the top card of the stack.
     void bringBack(const library::ScreenshotHistoryItem& item);
+    // A capture's card comes back (a video card or a picture card), and the panel opens on the
+    // display given.
+    void bringBack(const std::filesystem::path& file, bool isVideo,
+                   std::optional<std::uint32_t> displayID);
 
     // The openers of the editor windows, for the cards and opened files. The editor and the
     // Studio are not built yet: these only log what they were asked to open.

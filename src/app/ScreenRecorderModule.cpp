@@ -115,11 +115,12 @@ private:
 };
 
 ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const AppContext& context,
-                                           notch::NotchPresenter& notch)
+                                           notch::NotchPresenter& notch,
+                                           recorder::RecordingAudioMeter& meter)
     : m_platform(platform),
       m_context(context),
       m_notch(notch),
-      m_meter(context.clock),
+      m_meter(meter),
       m_previewMeter(context.clock),
       m_capture(*platform.screenFrames, *platform.systemAudio, *platform.microphone),
       m_writer(*platform.movieWriters),

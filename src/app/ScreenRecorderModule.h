@@ -43,8 +43,9 @@ public:
                                              std::optional<std::uint32_t> displayID)>;
 
     // Everything must outlive the module. The recording backends of `platform` must be set.
+    // `meter` shows the running recording's microphone in the notch's pill.
     ScreenRecorderModule(PlatformServices& platform, const AppContext& context,
-                         notch::NotchPresenter& notch);
+                         notch::NotchPresenter& notch, recorder::RecordingAudioMeter& meter);
     ~ScreenRecorderModule() override;
     ScreenRecorderModule(const ScreenRecorderModule&) = delete;
     ScreenRecorderModule& operator=(const ScreenRecorderModule&) = delete;
@@ -95,7 +96,7 @@ private:
     std::function<void(bool)> m_onRetakeHotkeyActive;
     std::function<void()> m_requestQuit;
 
-    recorder::RecordingAudioMeter m_meter;
+    recorder::RecordingAudioMeter& m_meter;
     recorder::RecordingAudioMeter m_previewMeter;
     recorder::ScreenRecordingCapture m_capture;
     recorder::ScreenRecordingWriter m_writer;

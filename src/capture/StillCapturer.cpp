@@ -20,6 +20,7 @@
 #include "foundation/TempFolder.h"
 #include "foundation/Uuid.h"
 #include "library/HistoryFiles.h"
+#include "notch/NotchBandTrim.h"
 #include "platform/PngEncoder.h"
 #include "platform/QtMainThreadPoster.h"
 #include "platform/ScreenSource.h"
@@ -187,7 +188,6 @@ std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captur
 
 std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captureDisplay(
     std::uint32_t displayID) {
-    // Linux displays have no camera housing, so a display capture is never trimmed at the top.
     const auto displays = m_source.displays();
     const auto display = std::ranges::find(displays, displayID, &platform::Screen::displayID);
     if (display == displays.end()) {
@@ -198,7 +198,9 @@ std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captur
     if (!image) {
         return std::unexpected(captureError(image.error()));
     }
-    return Shot{std::move(*image), atLeastOne(display->scaleFactor)};
+    // The band under a camera housing goes; displays without one keep their picture.
+    return Shot{notch::trimNotchBand(*image, displayID, displays),
+                atLeastOne(display->scaleFactor)};
 }
 
 std::expected<fs::path, CaptureError> ScreenshotCapturer::temporaryPNGURL(foundation::Date now) {

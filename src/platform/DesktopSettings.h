@@ -21,9 +21,12 @@ public:
     // The scheme the desktop asks applications for; none when it states no preference or
     // when the desktop does not say.
     [[nodiscard]] virtual std::optional<ColorScheme> colorScheme() const = 0;
+    // The desktop asks for less motion (its animations are off); false when it does not say.
+    [[nodiscard]] virtual bool reduceMotion() const { return false; }
 
 signals:
     void colorSchemeChanged();
+    void reduceMotionChanged();
 };
 
 }  // namespace platform

@@ -1,52 +1,11 @@
 #pragma once
 
-#include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 
 namespace preview {
 
-// A number that follows its target the way the cards move: as a damped spring (stiffness and
-// damping from the spring's response and damping fraction, unit mass). Stepped by the stack
-// view's frame ticks; it settles exactly on the target.
-class SpringValue {
-public:
-    explicit SpringValue(double value = 0) : m_value(value), m_target(value) {}
-
-    void setTarget(double target) { m_target = target; }
-    // Puts the value at `value` at rest, without a movement.
-    void jumpTo(double value);
-    // Advances by `seconds`; true while it still moves afterwards.
-    bool step(double seconds, const ui::SpringCurve& spring);
-
-    double value() const { return m_value; }
-    double target() const { return m_target; }
-    bool isMoving() const { return m_value != m_target || m_velocity != 0; }
-
-private:
-    double m_value;
-    double m_target;
-    double m_velocity = 0;
-};
-
-// A number that moves to its target along an eased curve of fixed length (hover states,
-// fades), starting from wherever it is when the target changes.
-class EasedValue {
-public:
-    explicit EasedValue(double value = 0) : m_value(value), m_from(value), m_target(value) {}
-
-    void setTarget(double target);
-    void jumpTo(double value);
-    // Advances by `seconds`; true while it still moves afterwards.
-    bool step(double seconds, const ui::EaseCurve& curve);
-
-    double value() const { return m_value; }
-    double target() const { return m_target; }
-    bool isMoving() const { return m_value != m_target; }
-
-private:
-    double m_value;
-    double m_from;
-    double m_target;
-    double m_elapsed = 0;
-};
+// The cards move with the interface's shared springs and eases.
+using SpringValue = ui::SpringValue;
+using EasedValue = ui::EasedValue;
 
 }  // namespace preview

@@ -52,6 +52,7 @@ constexpr std::array kSymbols{
     SymbolEntry{"film.fill", "filled/movie"},
     SymbolEntry{"gearshape", "outline/settings"},
     SymbolEntry{"hourglass", "outline/hourglass"},
+    SymbolEntry{"house", "outline/home"},
     SymbolEntry{"info.circle", "outline/info-circle"},
     SymbolEntry{"keyboard", "outline/keyboard"},
     SymbolEntry{"link", "outline/link"},

@@ -255,6 +255,26 @@ TEST_P(StillCapturerErrorTest, FailsWithItsMessageAndBringsOwnWindowsBack) {
 INSTANTIATE_TEST_SUITE_P(Failures, StillCapturerErrorTest, testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StillCapturerTest, ADisplayWithAHousingLosesTheDarkBandUnderIt) {
+    // The display reports a 32-point housing; its picture is black in the top 64 pixel rows.
+    auto displays = m_source.displays();
+    displays[1].safeAreaTopInset = 32;
+    m_source.setDisplays(displays);
+    QImage picture(3024, 1964, QImage::Format_RGB32);
+    picture.fill(QColor(200, 200, 200));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(0, 0, 0));
+    m_source.setPicture(kRetinaDisplay, picture);
+
+    const auto shot = m_capturer->captureDisplay(kRetinaDisplay);
+    ASSERT_TRUE(shot.has_value()) << describe(shot.error());
+    EXPECT_EQ(shot->image.height(), 1964 - 66);
+    // A display without a housing keeps every row.
+    const auto plain = m_capturer->captureDisplay(kPlainDisplay);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->image.height(), 1080);
+}
+
 TEST_F(StillCapturerTest, TemporaryNamesFollowTheCaptureTimeAndNeverReuseAFile) {
     const auto now = foundation::Date::fromUnixSeconds(1'741'183'629);
     const std::string name = library::captureFileName(now, "png");

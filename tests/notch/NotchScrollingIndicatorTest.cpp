@@ -100,6 +100,13 @@ TEST_F(NotchScrollingIndicatorTest, CountAndSpokenLabelFollowTheStitchedHeight) 
     EXPECT_EQ(pill->progressGroup()->accessibleName(), "Scrolling capture");
     session.grow(12480);
     EXPECT_EQ(pill->shownCount(), "12,480");
+    // The new count rolls in on the clock and comes to rest.
+    EXPECT_TRUE(pill->isCountRolling());
+    for (int i = 0; i < 120 && pill->isCountRolling(); ++i) {
+        clock.advance(1.0 / 60);
+        pill->tickCount();
+    }
+    EXPECT_FALSE(pill->isCountRolling());
     EXPECT_EQ(pill->progressGroup()->accessibleName(), "Scrolling capture, 12480 pixels tall");
 }
 

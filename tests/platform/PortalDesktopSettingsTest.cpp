@@ -30,10 +30,20 @@ TEST(PortalDesktopSettingsTest, ReadsTheColorSchemeValue) {
     }
 }
 
+TEST(PortalDesktopSettingsTest, OnlyAnimationsSwitchedOffAskForLessMotion) {
+    EXPECT_TRUE(PortalDesktopSettings::reduceMotionFromPortalValue(QVariant(false)));
+    EXPECT_TRUE(PortalDesktopSettings::reduceMotionFromPortalValue(
+        QVariant::fromValue(QDBusVariant(QVariant(false)))));
+    EXPECT_FALSE(PortalDesktopSettings::reduceMotionFromPortalValue(QVariant(true)));
+    EXPECT_FALSE(PortalDesktopSettings::reduceMotionFromPortalValue(QVariant()));
+    EXPECT_FALSE(PortalDesktopSettings::reduceMotionFromPortalValue(QVariant(0u)));
+}
+
 TEST(PortalDesktopSettingsTest, WithoutASessionBusTheDesktopSaysNothing) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kc-no-bus");
     PortalDesktopSettings settings;
     EXPECT_EQ(settings.colorScheme(), std::nullopt);
+    EXPECT_FALSE(settings.reduceMotion());
 }
 
 }  // namespace

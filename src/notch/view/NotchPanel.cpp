@@ -61,6 +61,7 @@ NotchPanel::NotchPanel(NotchState& state, NotchPanelDelegate& delegate,
 
     m_hosting = new NotchHostingView(m_state, this);
     m_shell = new NotchShellView(m_state, std::move(actions), clock);
+    m_shell->setTranslucent(m_translucent);
     m_hosting->setRootView(m_shell);
 
     connect(&m_state, &NotchState::interactiveRectsChanged, this, &NotchPanel::applyInputRegion);

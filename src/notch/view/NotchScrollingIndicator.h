@@ -7,12 +7,16 @@
 #include "notch/NotchGeometry.h"
 
 class QAbstractButton;
-class QLabel;
 class QLocale;
+
+namespace foundation {
+class Clock;
+}
 
 namespace notch {
 
 class NotchPillButton;
+class NotchRollingCount;
 class NotchScrollingLink;
 
 // The content of the notch's scrolling pill while a scrolling capture runs: an arrow and the
@@ -26,8 +30,9 @@ class NotchScrollingIndicator final : public QWidget {
 public:
     // `session` may be null (no capture wired in): the count reads "Scroll" and the buttons
     // do nothing. It must outlive the view otherwise.
+    // With a clock a new count rolls in from below; without one it just replaces the old one.
     NotchScrollingIndicator(const NotchGeometry& geometry, NotchScrollingLink* session,
-                            QWidget* parent = nullptr);
+                            QWidget* parent = nullptr, const foundation::Clock* clock = nullptr);
 
     // "Scroll" below 1 pixel, else the height with the locale's grouping ("12,480").
     static QString countText(int pixelHeight, const QLocale& locale);
@@ -36,6 +41,10 @@ public:
     static QString progressLabel(int pixelHeight);
 
     QString shownCount() const;
+    // The count is rolling from its last value to the new one.
+    bool isCountRolling() const;
+    // One step of the roll at the clock's time (the timer's tick; tests call it directly).
+    void tickCount();
     QWidget* progressGroup() const { return m_progress; }
     QAbstractButton* doneButton() const { return m_done; }
     NotchPillButton* cancelButton() const { return m_cancel; }
@@ -46,7 +55,7 @@ private:
 
     QPointer<NotchScrollingLink> m_session;
     QWidget* m_progress = nullptr;
-    QLabel* m_count = nullptr;
+    NotchRollingCount* m_count = nullptr;
     QAbstractButton* m_done = nullptr;
     NotchPillButton* m_cancel = nullptr;
     QWidget* m_saving = nullptr;

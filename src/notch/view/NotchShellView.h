@@ -2,21 +2,23 @@
 
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include "foundation/Clock.h"
 #include "foundation/Uuid.h"
+#include "notch/view/NotchSurfaceServices.h"
+#include "ui/Motion.h"
 
-namespace foundation {
-class Clock;
-}
 
 namespace notch {
 
-class NotchScrollingLink;
 class NotchState;
 
 // The root view inside the notch panel: the black, notch-shaped container at the top centre,
@@ -30,12 +32,7 @@ class NotchShellView final : public QWidget {
 
 public:
     // What the content asks of the presenter and of the running captures.
-    struct Actions {
-        std::function<void(const foundation::Uuid& id)> dismissNotice;
-        // The scrolling capture the scrolling pill shows and ends with Done or Cancel; null:
-        // the pill shows no progress and its buttons do nothing. Must outlive the view.
-        NotchScrollingLink* scrolling = nullptr;
-    };
+    using Actions = NotchSurfaceServices;
 
     // `state` and `clock` must outlive the view.
     NotchShellView(NotchState& state, Actions actions, const foundation::Clock& clock,
@@ -47,6 +44,19 @@ public:
     QRectF containerRect() const;
     // The content of the shown surface; null when there is none.
     QWidget* content() const { return m_content; }
+
+    // How far the container has come out of the housing: 0 collapsed, 1 presented. It moves on
+    // the clock, ticking only while it moves.
+    double presence() const;
+    bool isAnimating() const { return m_motion.isActive(); }
+    // One motion step at the clock's time (the timer's tick; tests call it directly).
+    void tick();
+    // The container's scale about its top centre and its opacity, as drawn now.
+    QPointF containerScale() const;
+    double containerOpacity() const;
+    // Shadows need a compositor; without one the panel is an opaque shaped window, fades are
+    // instant and there are no shadows.
+    void setTranslucent(bool translucent);
 
 signals:
     void outlineChanged();
@@ -60,6 +70,8 @@ private:
     void syncContent();
     void relayout();
     void gatherInteractiveRects();
+    void presentationChanged();
+    bool reduceMotion() const;
 
     NotchState& m_state;
     Actions m_actions;
@@ -67,6 +79,13 @@ private:
     QPointer<QWidget> m_content;
     std::string m_contentSurfaceID;  // identity of the surface m_content was made for
     QPainterPath m_lastOutline;
+    std::unique_ptr<foundation::Scheduler> m_ownScheduler;  // when none is handed in
+    ui::SpringValue m_presence{0};
+    ui::EasedValue m_presenceEased{0};
+    bool m_presenceReduced = false;  // which of the two moves
+    QTimer m_motion;
+    double m_lastStep = 0;
+    bool m_translucent = true;
 };
 
 }  // namespace notch

@@ -17,8 +17,15 @@ public:
         emit colorSchemeChanged();
     }
 
+    [[nodiscard]] bool reduceMotion() const override { return m_reduceMotion; }
+    void setReduceMotion(bool reduceMotion) {
+        m_reduceMotion = reduceMotion;
+        emit reduceMotionChanged();
+    }
+
 private:
     std::optional<ColorScheme> m_scheme;
+    bool m_reduceMotion = false;
 };
 
 }  // namespace platform

@@ -16,6 +16,8 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
+const QString kMotionNamespace = QStringLiteral("org.gnome.desktop.interface");
+const QString kMotionKey = QStringLiteral("enable-animations");
 // A portal that does not answer within this many milliseconds is taken as absent.
 constexpr int kReadTimeout = 3000;
 
@@ -46,19 +48,33 @@ PortalDesktopSettings::PortalDesktopSettings(QObject* parent) : DesktopSettings(
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(handleSettingChanged(QString, QString, QDBusVariant)));
 
-    QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                       QStringLiteral("Read"));
-    read << kNamespace << kKey;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, kReadTimeout), this);
+    read(kNamespace, kKey, [this](const QVariant& value) { setScheme(schemeFromPortalValue(value)); });
+    read(kMotionNamespace, kMotionKey, [this](const QVariant& value) {
+        setReduceMotion(reduceMotionFromPortalValue(value));
+    });
+}
+
+void PortalDesktopSettings::read(const QString& nameSpace, const QString& key,
+                                 std::function<void(const QVariant&)> answer) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+    message << nameSpace << key;
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(message, kReadTimeout), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* finished) {
+            [answer = std::move(answer)](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 const QDBusMessage reply = finished->reply();
                 if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
                     return;
                 }
-                setScheme(schemeFromPortalValue(reply.arguments().constFirst()));
+                answer(reply.arguments().constFirst());
             });
+}
+
+bool PortalDesktopSettings::reduceMotionFromPortalValue(const QVariant& value) {
+    const QVariant plain = unwrap(value);
+    return plain.metaType() == QMetaType::fromType<bool>() && !plain.toBool();
 }
 
 std::optional<ColorScheme> PortalDesktopSettings::schemeFromPortalValue(const QVariant& value) {
@@ -75,6 +91,10 @@ std::optional<ColorScheme> PortalDesktopSettings::schemeFromPortalValue(const QV
 
 void PortalDesktopSettings::handleSettingChanged(const QString& nameSpace, const QString& key,
                                                  const QDBusVariant& value) {
+    if (nameSpace == kMotionNamespace && key == kMotionKey) {
+        setReduceMotion(reduceMotionFromPortalValue(QVariant::fromValue(value)));
+        return;
+    }
     if (nameSpace != kNamespace || key != kKey) return;
     setScheme(schemeFromPortalValue(QVariant::fromValue(value)));
 }
@@ -83,6 +103,16 @@ void PortalDesktopSettings::setScheme(std::optional<ColorScheme> scheme) {
     if (m_scheme == scheme) return;
     m_scheme = scheme;
     emit colorSchemeChanged();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void PortalDesktopSettings::setReduceMotion(bool reduceMotion) {
+    if (m_reduceMotion == reduceMotion) return;
+    m_reduceMotion = reduceMotion;
+    emit reduceMotionChanged();
 }
 
 }  // namespace platform

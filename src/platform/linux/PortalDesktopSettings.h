@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QVariant>
@@ -13,8 +14,9 @@ namespace platform {
 // The desktop's settings as the freedesktop settings portal gives them
 // (org.freedesktop.portal.Settings, namespace "org.freedesktop.appearance", key "color-scheme":
 // 0 no preference, 1 dark, 2 light). Asked once without blocking at construction and followed
-// through the portal's SettingChanged signal. With no session bus or no portal the answer stays
-// none.
+// through the portal's SettingChanged signal. Reduce motion is the desktop's animation switch
+// (namespace "org.gnome.desktop.interface", key "enable-animations", false: reduce motion).
+// With no session bus or no portal the answers stay none and false.
 class PortalDesktopSettings final : public DesktopSettings {
     Q_OBJECT
 
@@ -22,10 +24,13 @@ public:
     explicit PortalDesktopSettings(QObject* parent = nullptr);
 
     [[nodiscard]] std::optional<ColorScheme> colorScheme() const override { return m_scheme; }
+    [[nodiscard]] bool reduceMotion() const override { return m_reduceMotion; }
 
     // The scheme a portal value stands for; none for "no preference" and anything unknown.
     // The value may come wrapped in variants (older portals wrap it twice).
     static std::optional<ColorScheme> schemeFromPortalValue(const QVariant& value);
+    // Reduce motion for an "enable-animations" value: only a plain false asks for it.
+    static bool reduceMotionFromPortalValue(const QVariant& value);
 
 private slots:
     // The portal's SettingChanged signal; D-Bus connects to it by name.
@@ -34,8 +39,12 @@ private slots:
 
 private:
     void setScheme(std::optional<ColorScheme> scheme);
+    void setReduceMotion(bool reduceMotion);
+    void read(const QString& nameSpace, const QString& key,
+              std::function<void(const QVariant&)> answer);
 
     std::optional<ColorScheme> m_scheme;
+    bool m_reduceMotion = false;
 };
 
 }  // namespace platform

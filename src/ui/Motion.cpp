@@ -1,14 +1,14 @@
-#include "preview/PreviewCardMotion.h"
+#include "ui/Motion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace preview {
+namespace ui {
 
 namespace {
 
-// Integration step: small enough for the stiffest spring of the cards to stay stable.
+// Integration step: small enough for the stiffest spring in use to stay stable.
 constexpr double kMaxStep = 1.0 / 240.0;
 // Closer than this (in points, scale or opacity units) and slower than this per second, a
 // value is at rest.
@@ -23,7 +23,7 @@ void SpringValue::jumpTo(double value) {
     m_velocity = 0;
 }
 
-bool SpringValue::step(double seconds, const ui::SpringCurve& spring) {
+bool SpringValue::step(double seconds, const SpringCurve& spring) {
     if (!isMoving()) return false;
     const double response = std::max(spring.response, 0.01);
     const double stiffness = std::pow(2 * std::numbers::pi / response, 2);
@@ -57,7 +57,7 @@ void EasedValue::jumpTo(double value) {
     m_elapsed = 0;
 }
 
-bool EasedValue::step(double seconds, const ui::EaseCurve& curve) {
+bool EasedValue::step(double seconds, const EaseCurve& curve) {
     if (!isMoving()) return false;
     m_elapsed += std::max(seconds, 0.0);
     const double progress = curve.duration > 0 ? std::min(1.0, m_elapsed / curve.duration) : 1.0;
@@ -67,4 +67,4 @@ bool EasedValue::step(double seconds, const ui::EaseCurve& curve) {
     return isMoving();
 }
 
-}  // namespace preview
+}  // namespace ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "notch/view/NotchHoverButton.h"
+
+namespace notch {
+
+// The capsule buttons of the sheets' top bar and of the peek strip: a leading mark (a symbol,
+// or the red dot of `record`), the title, and key caps. `primary` is an accent gradient with a
+// glow; `quiet` and `record` are translucent white. Hover brightens and grows it slightly.
+class NotchBarButton final : public NotchHoverButton {
+    Q_OBJECT
+
+public:
+    enum class Style { primary, quiet, record };
+
+    NotchBarButton(const QString& title, std::optional<std::string> systemImage,
+                   std::vector<std::string> keys, Style style, const QString& help,
+                   QWidget* parent = nullptr);
+
+    const std::vector<std::string>& keys() const { return m_keys; }
+    Style style() const { return m_style; }
+    // The leading mark drawn: "record" draws the red dot whatever symbol it was given.
+    bool drawsRecordDot() const { return m_style == Style::record; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    std::optional<std::string> m_systemImage;
+    std::vector<std::string> m_keys;
+    Style m_style;
+};
+
+// A round symbol button of the top bar and the peek (expand, close, settings).
+class NotchBarIconButton final : public NotchHoverButton {
+    Q_OBJECT
+
+public:
+    NotchBarIconButton(std::string systemImage, const QString& help, QWidget* parent = nullptr);
+    void setSymbol(std::string systemImage, const QString& help);
+    const std::string& systemImage() const { return m_systemImage; }
+    QSize sizeHint() const override { return {26, 26}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    std::string m_systemImage;
+};
+
+}  // namespace notch

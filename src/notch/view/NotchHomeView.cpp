@@ -1,0 +1,221 @@
+#include "notch/view/NotchHomeView.h"
+
+#include <cmath>
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "foundation/Clock.h"
+#include "notch/NotchPresenter.h"
+#include "notch/NotchState.h"
+#include "notch/view/NotchHoverButton.h"
+#include "ui/DesignTokens.h"
+#include "ui/Motion.h"
+#include "ui/SymbolIcons.h"
+
+namespace notch {
+
+namespace {
+
+namespace home = home_layout;
+
+constexpr int kFrameMilliseconds = 16;
+constexpr ui::SpringCurve kEntranceSpring{0.42, 0.78, 0};
+constexpr double kTileRadius = 14;
+
+QColor tokenColor(const ui::ColorToken& token, double alpha) {
+    QColor color = token.resolve(ui::Appearance::dark);
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+}  // namespace
+
+// One capture mode: its symbol on a tinted circle, title and subtitle, on a faint card.
+class HomeActionTile final : public NotchHoverButton {
+public:
+    HomeActionTile(const home::Tile& tile, int step, QWidget* parent)
+        : NotchHoverButton(parent), m_tile(tile), m_step(step) {
+        setText(QString::fromUtf8(tile.title));
+        setToolTip(QString::fromStdString(home::tileTooltip(tile)));
+        setAccessibleName(text());
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(int(home::kTileHeight));
+    }
+
+    const home::Tile& tile() const { return m_tile; }
+    int step() const { return m_step; }
+
+    // Entrance: progress 0 (hidden) to 1 (shown), and the motion towards the target.
+    double progress() const { return m_progress.value(); }
+    void setEntrance(bool shown, bool animated, bool reduceMotion, double now) {
+        const home::Entrance entrance = home::entrance(m_step, shown, reduceMotion);
+        m_entrance = entrance;
+        const double target = shown ? 1.0 : 0.0;
+        if (!animated) {
+            m_spring.jumpTo(target);
+            m_eased.jumpTo(target);
+            m_progress.jumpTo(target);
+            update();
+            return;
+        }
+        m_startsAt = now + entrance.delay;
+        m_spring.jumpTo(m_progress.value());
+        m_eased.jumpTo(m_progress.value());
+        m_spring.setTarget(target);
+        m_eased.setTarget(target);
+        m_target = target;
+    }
+    // True while it still moves.
+    bool advance(double now, double seconds) {
+        if (m_progress.value() == m_target && !m_spring.isMoving() && !m_eased.isMoving())
+            return false;
+        if (now < m_startsAt) return true;
+        if (m_entrance.curve == home::Entrance::Curve::spring) {
+            m_spring.step(seconds, kEntranceSpring);
+            m_progress.jumpTo(m_spring.value());
+            m_eased.jumpTo(m_spring.value());
+        } else {
+            const ui::EaseCurve curve{m_entrance.curve == home::Entrance::Curve::easeOut
+                                          ? ui::EaseCurve::Kind::easeOut
+                                          : ui::EaseCurve::Kind::easeInOut,
+                                      m_entrance.duration};
+            m_eased.step(seconds, curve);
+            m_progress.jumpTo(m_eased.value());
+            m_spring.jumpTo(m_eased.value());
+        }
+        update();
+        return m_spring.isMoving() || m_eased.isMoving();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double p = std::clamp(m_progress.value(), 0.0, 1.5);
+        const double hidden = 1 - std::min(p, 1.0);
+        painter.setOpacity(std::clamp(p, 0.0, 1.0));
+        // Hidden pose: smaller about the top centre and 12 points up.
+        const double scale = 1 - (1 - m_entrance.hiddenScale) * hidden;
+        const QPointF anchor(width() / 2.0, 0);
+        painter.translate(anchor + QPointF(0, m_entrance.hiddenOffset * hidden));
+        const double hover = hoverProgress();
+        painter.scale(scale * (1 + 0.02 * hover), scale * (1 + 0.02 * hover));
+        painter.translate(-anchor);
+
+        const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QPainterPath shape;
+        shape.addRoundedRect(card, kTileRadius, kTileRadius);
+        painter.fillPath(shape, tokenColor(ui::tokens::ink, 0.055 + 0.045 * hover));
+        painter.setPen(QPen(tokenColor(ui::tokens::ink, 0.07 + 0.09 * hover), 0.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), kTileRadius, kTileRadius);
+
+        const bool record = m_tile.action == NotchCaptureAction::record;
+        const QRectF content = card.adjusted(12, 12, -12, -12);
+        const QRectF badge(content.topLeft(), QSizeF(34, 34));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(record ? tokenColor(ui::tokens::recordingRed, 0.16)
+                                : tokenColor(ui::tokens::ink, 0.10));
+        painter.drawEllipse(badge);
+        constexpr double kSymbol = 18;
+        ui::paintSymbol(painter, m_tile.symbol,
+                        QRectF(badge.center() - QPointF(kSymbol / 2, kSymbol / 2),
+                               QSizeF(kSymbol, kSymbol)),
+                        record ? tokenColor(ui::tokens::recordingRed, 1)
+                               : tokenColor(ui::tokens::ink, 0.92),
+                        ui::kSymbolRegular);
+
+        // Subtitle: a 28-point frame at the bottom, at most two lines; the title above it.
+        const QRectF subtitle(content.left(), content.bottom() - 28, content.width(), 28);
+        const QFont subtitleFont = ui::interfaceFont(11, QFont::Normal);
+        const QFontMetrics subtitleMetrics(subtitleFont);
+        const QFont titleFont = ui::interfaceFont(13, QFont::DemiBold);
+        const QFontMetrics titleMetrics(titleFont);
+        const QRectF title(content.left(), subtitle.top() - titleMetrics.height() - 2,
+                           content.width(), titleMetrics.height());
+        painter.setFont(titleFont);
+        painter.setPen(tokenColor(ui::tokens::ink, 1));
+        painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics.elidedText(text(), Qt::ElideRight, int(title.width())));
+        painter.setFont(subtitleFont);
+        painter.setPen(tokenColor(ui::tokens::ink, 0.5));
+        painter.setClipRect(subtitle.adjusted(0, 0, 0, -(28 - 2 * subtitleMetrics.lineSpacing()) / 2));
+        painter.drawText(subtitle, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         QString::fromUtf8(m_tile.subtitle));
+    }
+
+private:
+    home::Tile m_tile;
+    int m_step;
+    home::Entrance m_entrance = home::entrance(0, true, false);
+    ui::SpringValue m_spring{1};
+    ui::EasedValue m_eased{1};
+    ui::EasedValue m_progress{1};  // what is drawn
+    double m_target = 1;
+    double m_startsAt = 0;
+};
+
+NotchHomeView::NotchHomeView(NotchState& state, const NotchSurfaceServices& services,
+                             const foundation::Clock& clock, QWidget* parent)
+    : QWidget(parent), m_state(state), m_services(services), m_clock(clock),
+      m_reduceMotion(services.reduceMotion && services.reduceMotion()) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    int step = 0;
+    for (const home::Tile& tile : home::tiles()) {
+        auto* button = new HomeActionTile(tile, step++, this);
+        const NotchCaptureAction action = tile.action;
+        connect(button, &QAbstractButton::clicked, this, [this, action] {
+            auto capture = m_services.capture;
+            if (!capture) return;
+            auto start = [capture, action] { capture(action); };
+            if (m_services.presenter) m_services.presenter->collapse(std::move(start));
+            else start();
+        });
+        m_tiles.push_back(button);
+    }
+    m_timer.setInterval(kFrameMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &NotchHomeView::tick);
+    // Made while the notch is presented (a switch from another sheet): the tiles are at rest.
+    // Made before the drop-in: they wait hidden for it.
+    const bool shown = m_state.isPresented();
+    for (HomeActionTile* tile : m_tiles) tile->setEntrance(shown, false, m_reduceMotion, m_clock.uptime());
+    connect(&m_state, &NotchState::isPresentedChanged, this,
+            [this] { setShown(m_state.isPresented()); });
+}
+
+NotchHomeView::~NotchHomeView() = default;
+
+std::vector<QWidget*> NotchHomeView::tiles() const { return {m_tiles.begin(), m_tiles.end()}; }
+
+double NotchHomeView::entranceProgress(int index) const { return m_tiles.at(index)->progress(); }
+
+void NotchHomeView::setShown(bool shown) {
+    const double now = m_clock.uptime();
+    for (HomeActionTile* tile : m_tiles) tile->setEntrance(shown, true, m_reduceMotion, now);
+    m_lastTick = now;
+    if (!m_timer.isActive()) m_timer.start();
+}
+
+void NotchHomeView::tick() {
+    const double now = m_clock.uptime();
+    const double elapsed = std::max(now - m_lastTick, 0.0);
+    m_lastTick = now;
+    bool moving = false;
+    for (HomeActionTile* tile : m_tiles) moving = tile->advance(now, elapsed) || moving;
+    if (!moving) m_timer.stop();
+}
+
+void NotchHomeView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const double rowWidth = width() - 2 * home::kSideInset;
+    const double tileWidth = (rowWidth - 4 * home::kTileSpacing) / 5;
+    double x = home::kSideInset;
+    for (HomeActionTile* tile : m_tiles) {
+        tile->setGeometry(int(std::lround(x)), int(home::kTopInset), int(std::floor(tileWidth)),
+                          int(home::kTileHeight));
+        x += tileWidth + home::kTileSpacing;
+    }
+}
+
+}  // namespace notch

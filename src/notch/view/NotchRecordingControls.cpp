@@ -1,0 +1,327 @@
+#include "notch/view/NotchRecordingControls.h"
+
+#include <cmath>
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "foundation/Clock.h"
+#include "notch/NotchRecordingPill.h"
+#include "notch/view/NotchInteractiveRectsKey.h"
+#include "recorder/RecordingAudioMeter.h"
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+
+namespace notch {
+
+namespace {
+
+constexpr int kFrameMilliseconds = 34;  // at most 30 frames a second
+constexpr double kDisabledOpacity = 0.4;
+
+QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
+
+QColor red(double alpha = 1.0) {
+    QColor color = ui::tokens::recordingRed.resolve(ui::Appearance::dark);
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+// Scales the painter about the centre of `rect`.
+void scaleAbout(QPainter& painter, const QRectF& rect, double scale) {
+    painter.translate(rect.center());
+    painter.scale(scale, scale);
+    painter.translate(-rect.center());
+}
+
+// A soft glow under a shape: a few widening translucent strokes stand in for a blur.
+void paintGlow(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius) {
+    if (color.alphaF() <= 0) return;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    constexpr int kRings = 4;
+    for (int i = kRings; i >= 1; --i) {
+        QColor ring = color;
+        ring.setAlphaF(color.alphaF() * 0.22f);
+        painter.setPen(QPen(ring, radius * i / kRings, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(shape);
+    }
+    painter.restore();
+}
+
+QPainterPath capsulePath(const QRectF& rect) {
+    QPainterPath path;
+    const double radius = rect.height() / 2.0;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+}  // namespace
+
+// MicrophoneMeter --------------------------------------------------------------------------
+
+MicrophoneMeter::MicrophoneMeter(const recorder::RecordingAudioMeter* meter,
+                                 const foundation::Clock& clock, QWidget* parent)
+    : QWidget(parent), m_meter(meter), m_clock(clock) {
+    setFixedSize(22, 16);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_timer.setInterval(kFrameMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void MicrophoneMeter::setLive(bool isLive) {
+    if (isLive == m_isLive) return;
+    m_isLive = isLive;
+    if (m_isLive && m_meter) m_timer.start();
+    else m_timer.stop();
+    update();
+}
+
+std::array<double, 5> MicrophoneMeter::barHeights() const {
+    float level = 0;
+    const double now = m_clock.uptime();
+    if (m_isLive && m_meter) {
+        const auto reading = m_meter->reading();
+        level = recorder::RecordingAudioMeter::decayedLevel(reading.level, reading.levelTime, now);
+    }
+    return recording_pill::meterBarHeights(level, now);
+}
+
+void MicrophoneMeter::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(white(m_isLive ? 0.92 : 0.3));
+    constexpr double kBarWidth = 2.5;
+    constexpr double kSpacing = 2;
+    const auto heights = barHeights();
+    const double total = heights.size() * kBarWidth + (heights.size() - 1) * kSpacing;
+    double x = (width() - total) / 2.0;
+    for (const double h : heights) {
+        const QRectF bar(x, (height() - h) / 2.0, kBarWidth, h);
+        painter.drawRoundedRect(bar, kBarWidth / 2, kBarWidth / 2);
+        x += kBarWidth + kSpacing;
+    }
+}
+
+// StartingSpinner --------------------------------------------------------------------------
+
+StartingSpinner::StartingSpinner(const foundation::Clock& clock, bool reduceMotion,
+                                 QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_reduceMotion(reduceMotion) {
+    setFixedSize(18, 10);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_timer.setInterval(kFrameMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void StartingSpinner::showEvent(QShowEvent*) {
+    if (!m_reduceMotion) m_timer.start();
+}
+
+void StartingSpinner::hideEvent(QHideEvent*) { m_timer.stop(); }
+
+void StartingSpinner::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // Still: the dots as they stand at time 0.
+    const auto dots = recording_pill::spinnerDots(m_reduceMotion ? 0.0 : m_clock.uptime());
+    constexpr double kDot = 4;
+    constexpr double kSpacing = 2.5;
+    double x = (width() - (3 * kDot + 2 * kSpacing)) / 2.0;
+    for (const auto& dot : dots) {
+        const QRectF rect(x, (height() - kDot) / 2.0, kDot, kDot);
+        painter.save();
+        scaleAbout(painter, rect, dot.scale);
+        painter.setBrush(white(dot.opacity));
+        painter.drawEllipse(rect);
+        painter.restore();
+        x += kDot + kSpacing;
+    }
+}
+
+// RecordingDot -----------------------------------------------------------------------------
+
+RecordingDot::RecordingDot(QWidget* parent) : QWidget(parent) {
+    setFixedSize(10, 10);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RecordingDot::setPaused(bool isPaused) {
+    if (isPaused == m_isPaused) return;
+    m_isPaused = isPaused;
+    update();
+}
+
+void RecordingDot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_isPaused ? 0.4 : 1.0);
+    const QRectF dot(1, 1, 8, 8);
+    QPainterPath circle;
+    circle.addEllipse(dot);
+    if (!m_isPaused) paintGlow(painter, circle, red(0.8), 2);
+    painter.fillPath(circle, red());
+}
+
+// StopButton -------------------------------------------------------------------------------
+
+StopButton::StopButton(QWidget* parent) : NotchHoverButton(parent) {
+    setToolTip(QStringLiteral("Stop recording"));
+    setAccessibleName(QStringLiteral("Stop recording"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+QSize StopButton::sizeHint() const { return {28, 28}; }  // 24 and room to grow
+
+bool StopButton::hitButton(const QPoint& pos) const {
+    const QPointF d = QPointF(pos) - QRectF(rect()).center();
+    return std::hypot(d.x(), d.y()) <= 12;
+}
+
+void StopButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double hover = hoverProgress();
+    const QRectF circle(QRectF(rect()).center() - QPointF(12, 12), QSizeF(24, 24));
+    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+    else scaleAbout(painter, circle, 1 + 0.08 * hover);
+    QPainterPath disc;
+    disc.addEllipse(circle);
+    paintGlow(painter, disc, red(0.35 + 0.25 * hover), 3);
+    painter.fillPath(disc, red(0.9 + 0.1 * hover));
+    painter.setPen(QPen(white(0.25), 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle.adjusted(0.25, 0.25, -0.25, -0.25));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(circle.center() - QPointF(4, 4), QSizeF(8, 8)), 2.5, 2.5);
+}
+
+// DrawerButton -----------------------------------------------------------------------------
+
+DrawerButton::DrawerButton(const QString& title, std::string systemImage, Style style,
+                           int minWidth, QWidget* parent)
+    : NotchHoverButton(parent), m_systemImage(std::move(systemImage)), m_style(style),
+      m_minWidth(minWidth) {
+    setText(title);
+    setAccessibleName(title);
+    setFont(ui::interfaceFont(12, QFont::DemiBold));  // 12.5 points
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+void DrawerButton::setContent(const QString& title, std::string systemImage, const QString& help) {
+    setText(title);
+    setAccessibleName(title);
+    setToolTip(help);
+    m_systemImage = std::move(systemImage);
+    setFixedSize(sizeHint());
+    update();
+}
+
+QSize DrawerButton::sizeHint() const {
+    constexpr int kSymbol = 12;
+    const int content = kSymbol + 6 + fontMetrics().horizontalAdvance(text());
+    return {std::max(content + 2 * 14, m_minWidth) + 2, 34};  // 1 point each side to grow
+}
+
+bool DrawerButton::hitButton(const QPoint& pos) const {
+    return capsulePath(QRectF(rect()).adjusted(1, 1, -1, -1)).contains(pos);
+}
+
+void DrawerButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double hover = hoverProgress();
+    const QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+    else scaleAbout(painter, face, 1 + 0.03 * hover);
+    const QPainterPath capsule = capsulePath(face);
+    const bool quiet = m_style == Style::quiet;
+    if (quiet) {
+        painter.fillPath(capsule, white(0.10 + 0.08 * hover));
+    } else {
+        paintGlow(painter, capsule.translated(0, 2), red(0.35 + 0.2 * hover), 4);
+        QLinearGradient fill(face.topLeft(), face.bottomLeft());
+        fill.setColorAt(0, red(0.95 + 0.05 * hover));
+        fill.setColorAt(1, red(0.8));
+        painter.fillPath(capsule, fill);
+    }
+    QLinearGradient rim(face.topLeft(), face.bottomLeft());
+    rim.setColorAt(0, white(quiet ? 0.16 : 0.32));
+    rim.setColorAt(1, Qt::transparent);
+    painter.setPen(QPen(QBrush(rim), 0.75));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(capsulePath(face.adjusted(0.375, 0.375, -0.375, -0.375)));
+
+    constexpr double kSymbol = 12;
+    const double textWidth = fontMetrics().horizontalAdvance(text());
+    const double contentWidth = kSymbol + 6 + textWidth;
+    double x = face.center().x() - contentWidth / 2;
+    ui::paintSymbol(painter, m_systemImage, QRectF(x, face.center().y() - kSymbol / 2, kSymbol, kSymbol),
+                    Qt::white, ui::kSymbolBold);
+    x += kSymbol + 6;
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(x, face.top(), textWidth + 1, face.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+// DrawerIconButton -------------------------------------------------------------------------
+
+DrawerIconButton::DrawerIconButton(std::string systemImage, const QString& help,
+                                   const QString& label, QWidget* parent)
+    : NotchHoverButton(parent), m_systemImage(std::move(systemImage)) {
+    setToolTip(help);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+QSize DrawerIconButton::sizeHint() const { return {34, 34}; }
+
+bool DrawerIconButton::hitButton(const QPoint& pos) const {
+    const QPointF d = QPointF(pos) - QRectF(rect()).center();
+    return std::hypot(d.x(), d.y()) <= 16;
+}
+
+void DrawerIconButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double hover = hoverProgress();
+    const QRectF circle(QRectF(rect()).center() - QPointF(16, 16), QSizeF(32, 32));
+    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+    else scaleAbout(painter, circle, 1 + 0.04 * hover);
+    painter.setPen(QPen(white(0.10), 0.5));
+    painter.setBrush(white(0.08 + 0.10 * hover));
+    painter.drawEllipse(circle.adjusted(0.25, 0.25, -0.25, -0.25));
+    constexpr double kSymbol = 13;
+    ui::paintSymbol(painter, m_systemImage,
+                    QRectF(circle.center() - QPointF(kSymbol / 2, kSymbol / 2), QSizeF(kSymbol, kSymbol)),
+                    Qt::white, ui::kSymbolBold);
+}
+
+// InputBadge -------------------------------------------------------------------------------
+
+InputBadge::InputBadge(std::string systemImage, const QString& help, QWidget* parent)
+    : QWidget(parent), m_systemImage(std::move(systemImage)) {
+    setToolTip(help);
+    setAccessibleName(help);
+    setFixedSize(30, 28);
+    NotchInteractiveRectsKey::report(this);
+}
+
+void InputBadge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    constexpr double kSymbol = 12;
+    ui::paintSymbol(painter, m_systemImage,
+                    QRectF(QRectF(rect()).center() - QPointF(kSymbol / 2, kSymbol / 2),
+                           QSizeF(kSymbol, kSymbol)),
+                    white(0.9), ui::kSymbolSemibold);
+}
+
+}  // namespace notch

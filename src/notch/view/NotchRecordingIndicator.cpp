@@ -1,0 +1,378 @@
+#include "notch/view/NotchRecordingIndicator.h"
+
+#include <cmath>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "foundation/Clock.h"
+#include "notch/NotchRecordingLink.h"
+#include "notch/NotchRecordingPill.h"
+#include "notch/NotchState.h"
+#include "notch/view/NotchRecordingControls.h"
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+
+namespace notch {
+
+namespace {
+
+namespace pill = recording_pill;
+
+constexpr int kFrameMilliseconds = 34;
+constexpr int kStateSpacing = 7;
+constexpr int kTrailingSpacing = 8;
+constexpr int kDrawerSpacing = 8;
+constexpr int kChipHeight = 32;
+constexpr int kChipMaxWidth = 190;
+constexpr int kChipInset = 12;
+constexpr int kPauseMinWidth = 104;
+
+QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
+
+QColor token(const ui::ColorToken& color, double alpha = 1.0) {
+    QColor resolved = color.resolve(ui::Appearance::dark);
+    resolved.setAlphaF(float(alpha));
+    return resolved;
+}
+
+void setTextColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// A short word on a tinted rounded rectangle ("GIF") or capsule ("PAUSED").
+class Badge final : public QWidget {
+public:
+    Badge(const QString& text, QFont font, QColor textColor, QColor fill, int inset, int height,
+          bool capsule, QWidget* parent)
+        : QWidget(parent), m_text(text), m_textColor(textColor), m_fill(fill),
+          m_capsule(capsule) {
+        setFont(font);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(fontMetrics().horizontalAdvance(text) + 2 * inset, height);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double radius = m_capsule ? height() / 2.0 : 3.0;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        painter.setPen(m_textColor);
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+    QColor m_textColor;
+    QColor m_fill;
+    bool m_capsule;
+};
+
+// What is being recorded: the source's symbol and its label, elided in the middle. The label
+// is drawn as plain text whatever it holds (a window title is outside input).
+class SourceChip final : public QWidget {
+public:
+    explicit SourceChip(QWidget* parent) : QWidget(parent) {
+        setFont(ui::interfaceFont(12, QFont::Medium));
+        setToolTip(QStringLiteral("What is being recorded"));
+        setFixedHeight(kChipHeight);
+    }
+
+    void setSource(const QString& label, std::string symbol) {
+        m_label = label;
+        m_symbol = std::move(symbol);
+        setAccessibleName(QStringLiteral("Recording ") + label);
+        const int natural = 2 * kChipInset + 11 + 6 + fontMetrics().horizontalAdvance(label) + 2;
+        setFixedWidth(std::min(natural, kChipMaxWidth));
+        update();
+    }
+    const QString& label() const { return m_label; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(white(0.06));
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        constexpr double kSymbol = 11;
+        ui::paintSymbol(painter, m_symbol,
+                        QRectF(kChipInset, (height() - kSymbol) / 2, kSymbol, kSymbol), white(0.6),
+                        ui::kSymbolSemibold);
+        const int textLeft = kChipInset + int(kSymbol) + 6;
+        const int available = width() - textLeft - kChipInset;
+        painter.setPen(white(0.85));
+        painter.drawText(QRect(textLeft, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(m_label, Qt::ElideMiddle, available));
+    }
+
+private:
+    QString m_label;
+    std::string m_symbol;
+};
+
+QHBoxLayout* row(QWidget* owner, int spacing) {
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+}  // namespace
+
+NotchRecordingIndicator::NotchRecordingIndicator(const NotchGeometry& geometry, NotchState& state,
+                                                 Services services, const foundation::Clock& clock,
+                                                 foundation::Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_state(state), m_services(std::move(services)),
+      m_recording(m_services.recording), m_clock(clock) {
+    ui::forceAppearance(this, ui::Appearance::dark);
+    m_discardArming = std::make_unique<pill::DiscardArming>(scheduler, [this] { sync(); });
+    m_pulseTimer.setInterval(kFrameMilliseconds);
+    connect(&m_pulseTimer, &QTimer::timeout, this, [this] {
+        if (m_dot) update(QRect(m_dot->mapTo(this, QPoint(0, 0)) - QPoint(8, 8), QSize(26, 26)));
+    });
+    build(geometry);
+    if (m_recording)
+        connect(m_recording, &NotchRecordingLink::recordingChanged, this,
+                &NotchRecordingIndicator::sync);
+    connect(&m_state, &NotchState::isRecordingPillExpandedChanged, this,
+            &NotchRecordingIndicator::syncExpansion);
+    syncInputs();
+    sync();
+    syncExpansion();
+}
+
+NotchRecordingIndicator::~NotchRecordingIndicator() = default;
+
+void NotchRecordingIndicator::build(const NotchGeometry& geometry) {
+    const pill::RowMetrics metrics = pill::rowMetrics(geometry);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* compact = new QWidget(this);
+    compact->setFixedHeight(int(std::lround(metrics.height)));
+    auto* compactRow = row(compact, 0);
+    const int inset = int(std::lround(metrics.inset));
+    compactRow->setContentsMargins(inset, 0, inset, 0);
+
+    m_stateGroup = new QWidget(compact);
+    auto* stateRow = row(m_stateGroup, kStateSpacing);
+    m_spinner = new StartingSpinner(m_clock, m_services.reduceMotion, m_stateGroup);
+    stateRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    m_startingText = new QLabel(QStringLiteral("Starting"), m_stateGroup);
+    m_startingText->setFont(ui::interfaceFont(12, QFont::DemiBold));
+    setTextColor(m_startingText, white(0.75));
+    stateRow->addWidget(m_startingText, 0, Qt::AlignVCenter);
+    m_dot = new RecordingDot(m_stateGroup);
+    stateRow->addWidget(m_dot, 0, Qt::AlignVCenter);
+    m_gifBadge = new Badge(QStringLiteral("GIF"), ui::interfaceFont(9, QFont::Black), Qt::white,
+                           white(0.18), 4, 14, false, m_stateGroup);
+    stateRow->addWidget(m_gifBadge, 0, Qt::AlignVCenter);
+    m_time = new QLabel(m_stateGroup);
+    QFont timeFont = ui::fontCounter();
+    timeFont.setPixelSize(15);
+    timeFont.setWeight(QFont::DemiBold);
+    m_time->setFont(timeFont);
+    m_time->setTextFormat(Qt::PlainText);
+    stateRow->addWidget(m_time, 0, Qt::AlignVCenter);
+    QFont pausedFont = ui::interfaceFont(9, QFont::Bold);
+    pausedFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    m_pausedBadge = new Badge(QStringLiteral("PAUSED"), pausedFont, token(ui::tokens::warning),
+                              token(ui::tokens::warning, 0.16), 6, 16, true, m_stateGroup);
+    stateRow->addWidget(m_pausedBadge, 0, Qt::AlignVCenter);
+    compactRow->addWidget(m_stateGroup, 0, Qt::AlignVCenter);
+
+    compactRow->addSpacerItem(new QSpacerItem(int(std::ceil(metrics.minimumGap)), 0,
+                                              QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+    auto* trailing = new QWidget(compact);
+    auto* trailingRow = row(trailing, kTrailingSpacing);
+    m_meter = new MicrophoneMeter(m_services.meter, m_clock, trailing);
+    trailingRow->addWidget(m_meter, 0, Qt::AlignVCenter);
+    m_compactStop = new StopButton(trailing);
+    connect(m_compactStop, &QAbstractButton::clicked, this, [this] {
+        if (m_recording) m_recording->stop();
+    });
+    trailingRow->addWidget(m_compactStop, 0, Qt::AlignVCenter);
+    compactRow->addWidget(trailing, 0, Qt::AlignVCenter);
+
+    column->addWidget(compact);
+    m_drawer = buildDrawer();
+    column->addWidget(m_drawer);
+    column->addStretch(1);
+}
+
+QWidget* NotchRecordingIndicator::buildDrawer() {
+    auto* drawer = new QWidget(this);
+    drawer->setFixedHeight(int(pill::kDrawerHeight));
+    auto* layout = row(drawer, kDrawerSpacing);
+    layout->setContentsMargins(int(pill::kDrawerInset), int(pill::kDrawerTopInset),
+                               int(pill::kDrawerInset), 0);
+    layout->setAlignment(Qt::AlignTop);
+
+    m_sourceChip = new SourceChip(drawer);
+    layout->addWidget(m_sourceChip, 0, Qt::AlignTop);
+
+    m_inputGroup = new QWidget(drawer);
+    auto* inputs = row(m_inputGroup, 2);
+    inputs->setContentsMargins(2, 2, 2, 2);
+    m_inputGroup->setAutoFillBackground(false);
+    layout->addWidget(m_inputGroup, 0, Qt::AlignTop);
+    layout->addStretch(1);
+
+    m_retake = new DrawerIconButton("arrow.counterclockwise",
+                                    QString::fromStdString(pill::retakeTooltip()),
+                                    QStringLiteral("Retake"), drawer);
+    connect(m_retake, &QAbstractButton::clicked, this, [this] {
+        if (m_recording) m_recording->restart();
+    });
+    layout->addWidget(m_retake, 0, Qt::AlignTop);
+
+    m_discard = new DrawerIconButton("trash", QStringLiteral("Throw this recording away"),
+                                     QStringLiteral("Discard"), drawer);
+    connect(m_discard, &QAbstractButton::clicked, this, [this] { m_discardArming->arm(); });
+    layout->addWidget(m_discard, 0, Qt::AlignTop);
+    m_confirmDiscard = new DrawerButton(QStringLiteral("Discard?"), "trash",
+                                        DrawerButton::Style::destructive, 0, drawer);
+    m_confirmDiscard->setToolTip(QStringLiteral("Click again to throw this recording away"));
+    connect(m_confirmDiscard, &QAbstractButton::clicked, this, [this] {
+        if (m_discardArming->confirm() && m_recording) m_recording->discard();
+    });
+    layout->addWidget(m_confirmDiscard, 0, Qt::AlignTop);
+
+    m_pause = new DrawerButton(QStringLiteral("Pause"), "pause.fill", DrawerButton::Style::quiet,
+                               kPauseMinWidth, drawer);
+    connect(m_pause, &QAbstractButton::clicked, this, [this] {
+        if (!m_recording) return;
+        if (m_recording->state() == NotchRecordingState::paused) m_recording->resume();
+        else m_recording->pause();
+    });
+    layout->addWidget(m_pause, 0, Qt::AlignTop);
+
+    m_stop = new DrawerButton(QStringLiteral("Stop"), "stop.fill", DrawerButton::Style::primary, 0,
+                              drawer);
+    connect(m_stop, &QAbstractButton::clicked, this, [this] {
+        if (m_recording) m_recording->stop();
+    });
+    layout->addWidget(m_stop, 0, Qt::AlignTop);
+    return drawer;
+}
+
+void NotchRecordingIndicator::syncInputs() {
+    // Read once per pill: the inputs are chosen before a recording starts.
+    auto* layout = m_inputGroup->layout();
+    const pill::Inputs inputs = m_services.defaults ? pill::readInputs(*m_services.defaults)
+                                                    : pill::Inputs{.systemSound = false};
+    if (inputs.microphone) {
+        std::string name;
+        if (m_services.microphoneName) name = m_services.microphoneName(inputs.microphoneID);
+        layout->addWidget(new InputBadge(
+            "mic.fill", QString::fromStdString(pill::microphoneTooltip(name)), m_inputGroup));
+    }
+    if (inputs.camera)
+        layout->addWidget(new InputBadge("video.fill", QString::fromUtf8(pill::kCameraTooltip),
+                                         m_inputGroup));
+    if (inputs.systemSound)
+        layout->addWidget(new InputBadge(
+            "speaker.wave.2.fill", QString::fromUtf8(pill::kSystemSoundTooltip), m_inputGroup));
+    m_inputGroup->setVisible(inputs.any());
+    m_inputGroup->setProperty("microphoneOn", inputs.microphone);
+}
+
+std::vector<InputBadge*> NotchRecordingIndicator::inputBadges() const {
+    const auto found = m_inputGroup->findChildren<InputBadge*>(Qt::FindDirectChildrenOnly);
+    return {found.begin(), found.end()};
+}
+
+QString NotchRecordingIndicator::timeText() const { return m_time->text(); }
+
+QString NotchRecordingIndicator::summary() const { return m_stateGroup->accessibleName(); }
+
+QString NotchRecordingIndicator::sourceText() const {
+    return static_cast<SourceChip*>(m_sourceChip)->label();
+}
+
+void NotchRecordingIndicator::sync() {
+    const NotchRecordingState state =
+        m_recording ? m_recording->state() : NotchRecordingState::starting;
+    const NotchRecordingPurpose purpose =
+        m_recording ? m_recording->purpose() : NotchRecordingPurpose::video;
+    const double elapsed = m_recording ? m_recording->elapsedTime() : 0.0;
+    const bool starting = pill::isStarting(state);
+    const bool paused = state == NotchRecordingState::paused;
+    const bool locked = pill::controlsLocked(state);
+
+    m_spinner->setVisible(starting);
+    m_startingText->setVisible(starting);
+    m_dot->setVisible(!starting);
+    m_dot->setPaused(paused);
+    m_gifBadge->setVisible(!starting && purpose == NotchRecordingPurpose::gif);
+    m_time->setVisible(!starting);
+    m_time->setText(QString::fromStdString(pill::elapsedText(elapsed)));
+    setTextColor(m_time, white(paused ? 0.5 : 1.0));
+    m_pausedBadge->setVisible(!starting && paused);
+    m_stateGroup->setAccessibleName(
+        QString::fromStdString(pill::accessibilitySummary(state, purpose, elapsed)));
+
+    const bool microphoneOn = m_inputGroup->property("microphoneOn").toBool();
+    m_meter->setLive(microphoneOn && !starting && !paused);
+    m_compactStop->setEnabled(!locked);
+
+    const auto label = m_recording ? m_recording->sourceLabel() : std::nullopt;
+    m_sourceChip->setVisible(label.has_value());
+    if (label)
+        static_cast<SourceChip*>(m_sourceChip)
+            ->setSource(QString::fromStdString(*label), m_recording->sourceSymbol());
+
+    const bool armed = m_discardArming->isArmed();
+    m_discard->setVisible(!armed);
+    m_confirmDiscard->setVisible(armed);
+    for (QWidget* control : {static_cast<QWidget*>(m_retake), static_cast<QWidget*>(m_discard),
+                             static_cast<QWidget*>(m_confirmDiscard),
+                             static_cast<QWidget*>(m_pause), static_cast<QWidget*>(m_stop)})
+        control->setEnabled(!locked);
+    if (paused)
+        m_pause->setContent(QStringLiteral("Resume"), "play.fill",
+                            QStringLiteral("Resume recording"));
+    else
+        m_pause->setContent(QStringLiteral("Pause"), "pause.fill",
+                            QStringLiteral("Pause recording"));
+    m_stop->setToolTip(QString::fromStdString(
+        m_services.defaults ? pill::stopTooltip(*m_services.defaults)
+                            : "Stop and open the recording  Alt+1"));
+
+    const bool pulses = !starting && !paused && !m_services.reduceMotion;
+    if (pulses && !m_pulseTimer.isActive()) m_pulseTimer.start();
+    if (!pulses && m_pulseTimer.isActive()) m_pulseTimer.stop();
+    update();
+}
+
+void NotchRecordingIndicator::syncExpansion() {
+    const bool expanded = m_state.isRecordingPillExpanded();
+    m_drawer->setVisible(expanded);
+    m_compactStop->setVisible(!expanded);
+}
+
+void NotchRecordingIndicator::paintEvent(QPaintEvent*) {
+    if (!m_pulseTimer.isActive() || !m_dot->isVisible()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const pill::PulseRing ring = pill::pulseRing(m_clock.uptime());
+    const QPointF centre = QRectF(m_dot->geometry()).center() +
+                           QPointF(m_dot->parentWidget()->mapTo(this, QPoint(0, 0)));
+    const double radius = 4 * ring.scale;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(token(ui::tokens::recordingRed, ring.opacity));
+    painter.drawEllipse(centre, radius, radius);
+}
+
+}  // namespace notch

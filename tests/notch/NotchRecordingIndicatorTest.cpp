@@ -1,0 +1,230 @@
+#include "notch/view/NotchRecordingIndicator.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+
+#include "foundation/Clock.h"
+#include "notch/NotchRecordingLink.h"
+#include "notch/NotchState.h"
+#include "notch/view/NotchHostingView.h"
+#include "notch/view/NotchRecordingControls.h"
+#include "notch/view/NotchShellView.h"
+#include "platform/Defaults.h"
+#include "recorder/RecordingAudioMeter.h"
+#include "support/QtTestApplication.h"
+
+namespace notch {
+namespace {
+
+// A recorder that keeps the manager's rules for each action and counts the calls.
+class FakeRecording final : public NotchRecordingLink {
+public:
+    NotchRecordingState state() const override { return current; }
+    double elapsedTime() const override { return elapsed; }
+    NotchRecordingPurpose purpose() const override { return kind; }
+    std::optional<std::string> sourceLabel() const override {
+        if (current == NotchRecordingState::idle) return std::nullopt;
+        return label;
+    }
+    std::string sourceSymbol() const override { return symbol; }
+    void stop() override { ++stops; }
+    void restart() override { ++restarts; }
+    void pause() override {
+        ++pauses;
+        if (current == NotchRecordingState::recording) set(NotchRecordingState::paused);
+    }
+    void resume() override {
+        ++resumes;
+        if (current == NotchRecordingState::paused) set(NotchRecordingState::recording);
+    }
+    void discard() override { ++discards; }
+
+    void set(NotchRecordingState state, double seconds = -1) {
+        current = state;
+        if (seconds >= 0) elapsed = seconds;
+        emit recordingChanged();
+    }
+
+    NotchRecordingState current = NotchRecordingState::starting;
+    double elapsed = 0;
+    NotchRecordingPurpose kind = NotchRecordingPurpose::video;
+    std::optional<std::string> label = "Screen · 1920 × 1080";
+    std::string symbol = "display";
+    int stops = 0, restarts = 0, pauses = 0, resumes = 0, discards = 0;
+};
+
+// Counts the paints a widget receives.
+class PaintCounter final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+class NotchRecordingIndicatorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing_support::ensureApplication(); }
+
+    NotchRecordingIndicator* showPill(bool reduceMotion = false) {
+        hosting.resize(760, 160);
+        hosting.setRootView(new NotchShellView(
+            state,
+            {.recording = &recording,
+             .microphoneMeter = &meter,
+             .defaults = &defaults,
+             .microphoneName = [](std::string_view id) {
+                 return id == "mic-1" ? std::string("Desk Mic") : std::string();
+             },
+             .scheduler = &clock,
+             .reduceMotion = [reduceMotion] { return reduceMotion; }},
+            clock));
+        state.setGeometry(NotchGeometry{.screenFrame = QRectF(0, 0, 1280, 800)});
+        state.setSurface(NotchSurface::recording());
+        state.setPresented(true);
+        hosting.show();
+        QApplication::processEvents();
+        return qobject_cast<NotchRecordingIndicator*>(
+            static_cast<NotchShellView*>(hosting.rootView())->content());
+    }
+
+    std::vector<QAbstractButton*> drawerControls(NotchRecordingIndicator* pill) {
+        return {pill->retakeButton(), pill->discardButton(), pill->confirmDiscardButton(),
+                pill->pauseButton(), pill->stopButton()};
+    }
+
+    foundation::FakeClock clock;
+    recorder::RecordingAudioMeter meter{clock};
+    platform::Defaults defaults;
+    NotchState state;
+    NotchHostingView hosting{state};
+    FakeRecording recording;
+};
+
+TEST_F(NotchRecordingIndicatorTest, StatesDriveTheCompactRowAndLockTheControls) {
+    defaults.setString("recordingMicrophoneDeviceID", "mic-1");
+    NotchRecordingIndicator* pill = showPill();
+    ASSERT_NE(pill, nullptr) << "the recording surface shows no pill";
+
+    // Starting: spinner and "Starting", everything disabled, the meter flat.
+    EXPECT_TRUE(pill->spinner()->isVisible());
+    EXPECT_FALSE(pill->dot()->isVisible());
+    EXPECT_EQ(pill->summary(), "Starting the recording");
+    EXPECT_FALSE(pill->compactStop()->isEnabled());
+    EXPECT_FALSE(pill->meter()->isTicking());
+
+    recording.set(NotchRecordingState::recording, 65.9);
+    EXPECT_TRUE(pill->dot()->isVisible());
+    EXPECT_EQ(pill->timeText(), "1:05");
+    EXPECT_EQ(pill->summary(), "Recording, 1:05 elapsed");
+    EXPECT_TRUE(pill->compactStop()->isEnabled());
+    EXPECT_TRUE(pill->meter()->isLive()) << "the microphone is on";
+    EXPECT_TRUE(pill->isPulsing());
+    for (QAbstractButton* control : drawerControls(pill)) EXPECT_TRUE(control->isEnabled());
+
+    recording.set(NotchRecordingState::paused);
+    EXPECT_TRUE(pill->pausedBadge()->isVisible());
+    EXPECT_TRUE(pill->dot()->isPaused());
+    EXPECT_FALSE(pill->meter()->isLive());
+    EXPECT_FALSE(pill->isPulsing());
+    EXPECT_EQ(pill->pauseButton()->text(), "Resume");
+    EXPECT_EQ(pill->pauseButton()->toolTip(), "Resume recording");
+
+    recording.set(NotchRecordingState::finishing);
+    EXPECT_FALSE(pill->compactStop()->isEnabled());
+    for (QAbstractButton* control : drawerControls(pill)) EXPECT_FALSE(control->isEnabled());
+    pill->compactStop()->click();
+    EXPECT_EQ(recording.stops, 0) << "a disabled Stop does nothing";
+}
+
+TEST_F(NotchRecordingIndicatorTest, ExpandingOpensTheDrawerAndDropsTheCompactStop) {
+    recording.kind = NotchRecordingPurpose::gif;
+    recording.label = "<b>Editor</b> · notes.txt";
+    NotchRecordingIndicator* pill = showPill();
+    recording.set(NotchRecordingState::recording, 5);
+    EXPECT_TRUE(pill->gifBadge()->isVisible());
+    EXPECT_FALSE(pill->drawer()->isVisible());
+    EXPECT_TRUE(pill->compactStop()->isVisible());
+
+    state.setRecordingPillExpanded(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(pill->drawer()->isVisible());
+    EXPECT_FALSE(pill->compactStop()->isVisible());
+    EXPECT_EQ(pill->sourceText(), "<b>Editor</b> · notes.txt") << "titles are shown as typed";
+    // Only the system sound is on by default.
+    ASSERT_EQ(pill->inputBadges().size(), 1u);
+    EXPECT_EQ(pill->inputBadges()[0]->toolTip(), "Recording the system sound");
+    // Four drawer buttons and the badge take clicks; the compact Stop is gone.
+    EXPECT_EQ(state.interactiveRects().size(), 5u);
+
+    pill->pauseButton()->click();
+    EXPECT_EQ(recording.pauses, 1);
+    EXPECT_EQ(pill->summary(), "GIF paused at 0:05");
+    pill->pauseButton()->click();
+    EXPECT_EQ(recording.resumes, 1);
+    pill->stopButton()->click();
+    pill->retakeButton()->click();
+    EXPECT_EQ(recording.stops, 1);
+    EXPECT_EQ(recording.restarts, 1);
+    EXPECT_EQ(pill->stopButton()->toolTip(), "Stop and open the recording  Alt+1");
+
+    state.setRecordingPillExpanded(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(pill->compactStop()->isVisible());
+}
+
+TEST_F(NotchRecordingIndicatorTest, DiscardNeedsASecondClickWithinThreeSeconds) {
+    defaults.setString("recordingMicrophoneDeviceID", "mic-1");
+    defaults.setString("recordingCameraDeviceID", "cam");
+    NotchRecordingIndicator* pill = showPill();
+    recording.set(NotchRecordingState::recording, 10);
+    state.setRecordingPillExpanded(true);
+    QApplication::processEvents();
+    ASSERT_EQ(pill->inputBadges().size(), 3u);
+    EXPECT_EQ(pill->inputBadges()[0]->toolTip(), "Microphone: Desk Mic");
+    EXPECT_EQ(pill->inputBadges()[1]->toolTip(), "Camera on");
+
+    pill->discardButton()->click();
+    EXPECT_TRUE(pill->confirmDiscardButton()->isVisible());
+    EXPECT_FALSE(pill->discardButton()->isVisible());
+    clock.advance(3.0);
+    EXPECT_FALSE(pill->confirmDiscardButton()->isVisible());
+    EXPECT_EQ(recording.discards, 0);
+
+    pill->discardButton()->click();
+    clock.advance(2.0);
+    pill->confirmDiscardButton()->click();
+    EXPECT_EQ(recording.discards, 1);
+    EXPECT_TRUE(pill->discardButton()->isVisible());
+}
+
+TEST_F(NotchRecordingIndicatorTest, ReduceMotionStillsTheRingAndSpinner) {
+    NotchRecordingIndicator* pill = showPill(/*reduceMotion=*/true);
+    EXPECT_TRUE(pill->spinner()->isVisible());
+    EXPECT_FALSE(pill->spinner()->isTicking());
+    recording.set(NotchRecordingState::recording, 1);
+    EXPECT_FALSE(pill->isPulsing());
+}
+
+TEST_F(NotchRecordingIndicatorTest, AnIdleMeterNeitherTicksNorRepaints) {
+    NotchRecordingIndicator* pill = showPill(/*reduceMotion=*/true);
+    recording.set(NotchRecordingState::paused, 3);
+    QApplication::processEvents();
+    EXPECT_FALSE(pill->meter()->isLive());
+    for (const double h : pill->meter()->barHeights()) EXPECT_DOUBLE_EQ(h, 3.0);
+    PaintCounter counter;
+    hosting.installEventFilter(&counter);
+    pill->installEventFilter(&counter);
+    // No timer of the pill runs, so nothing is left to repaint it.
+    EXPECT_FALSE(pill->meter()->isTicking());
+    EXPECT_FALSE(pill->isPulsing());
+    EXPECT_FALSE(pill->spinner()->isTicking());
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+}
+
+}  // namespace
+}  // namespace notch

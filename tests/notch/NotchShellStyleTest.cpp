@@ -1,0 +1,129 @@
+#include "notch/NotchShellStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "foundation/Clock.h"
+#include "notch/NotchGeometry.h"
+#include "notch/NotchState.h"
+#include "notch/view/NotchHostingView.h"
+#include "notch/view/NotchShellView.h"
+#include "support/QtTestApplication.h"
+
+namespace notch {
+namespace {
+
+namespace style = shell_style;
+
+const NotchGeometry kPlain{.screenFrame = QRectF(0, 0, 1440, 900)};
+const NotchGeometry kHousing{.screenFrame = QRectF(0, 0, 1512, 982), .notch = QSizeF(200, 32),
+                             .menuBarHeight = 32};
+
+TEST(NotchShellStyleTest, SizesAndTheCollapseIntoTheHousing) {
+    const NotchSurface::Expansion none;
+    EXPECT_EQ(NotchSurface::home().contentSize(kPlain, none), QSizeF(760, 218));
+    EXPECT_EQ(NotchSurface::recording().contentSize(kPlain, none), QSizeF(236, 30));
+    EXPECT_EQ(NotchSurface::recording().cornerRadii(kPlain, none), (NotchSurface::CornerRadii{6, 12}));
+
+    // Without a housing the container shrinks to 140 by 12.
+    EXPECT_EQ(style::collapseScale({760, 218}, kPlain, false, false), QPointF(140.0 / 760, 12.0 / 218));
+    EXPECT_EQ(style::collapseScale({236, 30}, kHousing, false, false), QPointF(200.0 / 236, 1));
+    EXPECT_EQ(style::collapseScale({0.5, 0}, kPlain, false, false), QPointF(1, 1));
+    EXPECT_EQ(style::collapseScale({760, 218}, kPlain, true, false), QPointF(1, 1));
+    EXPECT_EQ(style::collapseScale({760, 218}, kPlain, false, true), QPointF(1, 1));
+}
+
+TEST(NotchShellStyleTest, HiddenOpacityPosesAndShadows) {
+    struct Case {
+        NotchSurface surface;
+        const NotchGeometry* geometry;
+        bool reduceMotion;
+        double opacity;
+    };
+    for (const Case& c : {Case{NotchSurface::recording(), &kHousing, false, 1},
+                          Case{NotchSurface::recording(), &kHousing, true, 0},
+                          Case{NotchSurface::recording(), &kPlain, false, 0},
+                          Case{NotchSurface::home(), &kHousing, false, 0}}) {
+        EXPECT_EQ(style::containerOpacity(c.surface, *c.geometry, false, c.reduceMotion), c.opacity)
+            << c.surface.id() << " reduce motion " << c.reduceMotion;
+        EXPECT_EQ(style::containerOpacity(c.surface, *c.geometry, true, c.reduceMotion), 1);
+    }
+    EXPECT_EQ(style::contentPose(false, false), (style::Pose{0, 6, 0.97, -6}));
+    EXPECT_EQ(style::contentPose(false, true), (style::Pose{0, 0, 1, 0}));
+    EXPECT_EQ(style::shadows(true, true)[1], (style::Shadow{0.38, 28, 14}));
+    EXPECT_EQ(style::shadows(false, false)[1].alpha, 0);
+}
+
+TEST(NotchShellStyleTest, TheExpandedPillTurnsGreyBelowTheHousing) {
+    const auto stops = style::background(NotchSurface::recording(), kHousing,
+                                         {.recordingPill = true}, 86);
+    ASSERT_EQ(stops.size(), 4u);
+    EXPECT_DOUBLE_EQ(stops[1].position, 32.0 / 86);
+    EXPECT_DOUBLE_EQ(stops[2].position, 72.0 / 86);
+    EXPECT_EQ(stops[0].color, QColor(0, 0, 0));
+    // A content height of a point or less divides by 1.
+    const auto flat = style::background(NotchSurface::recording(), kPlain, {.recordingPill = true}, 0);
+    EXPECT_DOUBLE_EQ(flat[1].position, 0.9);
+    EXPECT_EQ(style::background(NotchSurface::home(), kPlain, {}, 218).size(), 2u);
+}
+
+TEST(NotchShellViewTest, NothingShownDrawsNothingAndTheContainerDropsInOnTheClock) {
+    testing_support::ensureApplication();
+    foundation::FakeClock clock;
+    NotchState state;
+    NotchHostingView hosting(state);
+    hosting.resize(900, 300);
+    auto* shell = new NotchShellView(state, {.scheduler = &clock}, clock);
+    hosting.setRootView(shell);
+    hosting.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(shell->outlinePath().isEmpty());
+    EXPECT_TRUE(state.interactiveRects().empty());
+
+    state.setGeometry(kPlain);
+    state.setSurface(NotchSurface::recording());
+    state.setPresented(true);
+    EXPECT_TRUE(shell->isAnimating());
+    EXPECT_EQ(shell->containerScale(), QPointF(140.0 / 236, 12.0 / 30));
+    for (int i = 0; i < 300 && shell->isAnimating(); ++i) {
+        clock.advance(1.0 / 60);
+        shell->tick();
+    }
+    EXPECT_FALSE(shell->isAnimating());
+    EXPECT_EQ(shell->containerScale(), QPointF(1, 1));
+    EXPECT_EQ(shell->outlinePath().boundingRect().size(), QSizeF(236, 30));
+
+    state.setPresented(false);
+    for (int i = 0; i < 300 && shell->isAnimating(); ++i) {
+        clock.advance(1.0 / 60);
+        shell->tick();
+    }
+    EXPECT_DOUBLE_EQ(shell->containerOpacity(), 0) << "a pill on a screen without a housing fades";
+    EXPECT_TRUE(shell->outlinePath().isEmpty());
+}
+
+TEST(NotchShellViewTest, WithReduceMotionAHiddenPillIsTransparentEvenOverAHousing) {
+    testing_support::ensureApplication();
+    foundation::FakeClock clock;
+    NotchState state;
+    NotchHostingView hosting(state);
+    hosting.resize(900, 300);
+    auto* shell = new NotchShellView(state, {.scheduler = &clock, .reduceMotion = [] { return true; }},
+                                     clock);
+    hosting.setRootView(shell);
+    state.setGeometry(kHousing);
+    state.setSurface(NotchSurface::recording());
+    state.setPresented(true);
+    EXPECT_EQ(shell->containerScale(), QPointF(1, 1)) << "no collapse scale with reduce motion";
+    clock.advance(0.2);
+    shell->tick();
+    EXPECT_DOUBLE_EQ(shell->containerOpacity(), 1);
+    state.setPresented(false);
+    clock.advance(0.2);
+    shell->tick();
+    EXPECT_DOUBLE_EQ(shell->containerOpacity(), 0);
+}
+
+}  // namespace
+}  // namespace notch
