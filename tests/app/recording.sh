@@ -6,6 +6,7 @@
 # server with a null sink: StartScreenRecording records the display with its system sound, a
 # click lands in "input.json", StopScreenRecording leaves one session folder with "screen.mov",
 # "capture.json" and a history row, and the screen saver is held meanwhile and released after.
+# Shift+Alt+1 during a recording throws the take away and records the same display again.
 # SIGTERM during a recording saves it before the program ends; after SIGKILL the next launch
 # recovers the recording.
 # Set KC_SHOTS to a folder to keep pictures of the screen along the way.
@@ -148,10 +149,32 @@ PYTHON
 fi
 report "a D-Bus recording lands in one session folder, its manifest and the history" "$problem" "$root/stderr"
 
+# --- the retake shortcut: the take is thrown away and the same display recorded again ---
+problem=""
+before=$(sessions)
+answer=$(action StartScreenRecording 2>&1)
+if [[ "$answer" != "()" ]] || ! poll 100 movies_written 2; then
+    problem="the recording didn't start: $answer"
+else
+    first_take=$(comm -13 <(echo "$before") <(sessions))
+    retaken() {
+        local now
+        now=$(comm -13 <(echo "$before") <(sessions))
+        [[ -n "$now" && "$now" != "$first_take" && ! -e "$first_take" && -f "$now/screen.mov" ]]
+    }
+    xdotool key shift+alt+1
+    poll 100 retaken || problem="Shift+Alt+1 left: $(comm -13 <(echo "$before") <(sessions) | xargs -n1 basename)"
+    answer=$(action StopScreenRecording 2>&1)
+    second_take=$(comm -13 <(echo "$before") <(sessions))
+    poll 100 in_history "$second_take" || problem="$problem; the second take is not in the history"
+    (($(comm -13 <(echo "$before") <(sessions) | grep -c .) == 1)) || problem="$problem; not one new folder"
+fi
+report "the retake shortcut records the same source again and leaves one folder" "$problem" "$root/stderr"
+
 # --- SIGTERM while recording: saved, then the program ends ---
 problem=""
 answer=$(action StartScreenRecording 2>&1)
-if [[ "$answer" != "()" ]] || ! poll 100 movies_written 2; then
+if [[ "$answer" != "()" ]] || ! poll 100 movies_written 3; then
     problem="the second recording didn't start: $answer"
 else
     sleep 1  # the recording's length
@@ -163,7 +186,7 @@ else
     for candidate in $(sessions); do
         [[ -f "$candidate/capture.json" ]] && in_history "$candidate" && saved="$saved $candidate"
     done
-    (($(wc -w <<<"$saved") == 2)) || problem="$problem; saved and listed:$saved"
+    (($(wc -w <<<"$saved") == 3)) || problem="$problem; saved and listed:$saved"
 fi
 report "SIGTERM while recording saves the recording before the program ends" "$problem" "$root/stderr"
 
@@ -171,7 +194,7 @@ report "SIGTERM while recording saves the recording before the program ends" "$p
 problem=""
 launch || problem="the program didn't come back"
 answer=$(action StartScreenRecording 2>&1)
-if [[ -n "$problem" || "$answer" != "()" ]] || ! poll 100 movies_written 3; then
+if [[ -n "$problem" || "$answer" != "()" ]] || ! poll 100 movies_written 4; then
     problem="$problem; the third recording didn't start: $answer"
 else
     newest=$(ls -td "$recordings"/*.zephyrsnaprec | head -n 1)
