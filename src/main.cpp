@@ -66,9 +66,11 @@ int main(int argc, char* argv[]) {
                      [&kestrel](const QStringList& forwarded) {
                          kestrel->handleForwardedArguments(forwarded);
                      });
+    signalWatcher.setOnFirstSignal([&kestrel] { kestrel->quitForSignal(); });
     kestrel->start(launch);
 
     const int status = QApplication::exec();
+    signalWatcher.setOnFirstSignal({});
     kestrel.reset();
     foundation::removePrivateTempFolder();
     return status;

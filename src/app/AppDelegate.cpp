@@ -74,6 +74,8 @@ bool AppDelegate::confirmQuit() {
     m_isAsking = true;
     const auto choice = m_services.askToFinishRecording();
     m_isAsking = false;
+    // A termination signal while the question was open has begun the quit already.
+    if (m_isQuitting) return true;
     if (choice != QuitWhileRecordingChoice::finishAndQuit) return false;
     m_isQuitting = true;
     // The recording may have ended while the question was open.
@@ -84,6 +86,18 @@ bool AppDelegate::confirmQuit() {
     m_services.recorder.finishForQuit(
         [this](std::optional<std::filesystem::path> session) { replyAfterSaving(session); });
     return true;
+}
+
+void AppDelegate::quitWithoutAsking() {
+    if (m_isQuitting) return;
+    m_isQuitting = true;
+    m_services.flushPendingDrafts();
+    if (m_services.recorder.state() == capture::ScreenRecordingState::idle) {
+        m_services.terminate();
+        return;
+    }
+    m_services.recorder.finishForQuit(
+        [this](std::optional<std::filesystem::path> session) { replyAfterSaving(session); });
 }
 
 void AppDelegate::replyAfterSaving(std::optional<std::filesystem::path> session) {

@@ -85,6 +85,9 @@ public:
     // is not, only when the user chooses to finish the recording, and then only once the
     // recording is saved and in the history. Returns whether the quit goes ahead (maybe later).
     bool confirmQuit();
+    // A termination signal (a logout, `kill`): like "Finish Recording and Quit" without the
+    // question; the quit happens once a running recording is saved and in the history.
+    void quitWithoutAsking();
 
     // Installed by the service wiring; opens image files. Files that waited for it are
     // taken and opened here.

@@ -91,6 +91,9 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                  .delegate = m_delegate}) {
     // The links that point up the construction order, set now that both ends exist.
     m_capture.setPresentation(&m_preview);
+    m_capture.recorder().setRequestQuit([this] { m_delegate.confirmQuit(); });
+    m_library.setActiveRecordingSession(
+        [this] { return m_capture.recorder().manager().currentRecordingSessionURL(); });
     // A finished recording: into the history and the project list, then its card.
     m_capture.recorder().setOnFinishRecording(
         [this](const fs::path& session, std::optional<std::uint32_t> displayID) {
@@ -98,6 +101,8 @@ Application::Application(std::unique_ptr<PlatformServices> services)
             m_library.projects().reload();
             if (movie) m_preview.showRecording(*movie, displayID);
         });
+    // The notch's recording pill follows and drives the recorder.
+    m_notch.recordingRelay().attach(&m_capture.recorder().pillLink());
     m_notch.setSheetHooks({
         .toggleCapture = [this] { m_capture.coordinator().toggle(); },
         .capture =
@@ -155,6 +160,9 @@ Application::~Application() {
     // The preview module goes before the capture module that points at it.
     m_capture.setPresentation(nullptr);
     m_capture.recorder().setOnFinishRecording({});
+    m_capture.recorder().setRequestQuit({});
+    m_notch.recordingRelay().attach(nullptr);
+    m_library.setActiveRecordingSession({});
 }
 
 void Application::handleForwardedArguments(const QStringList& arguments) {
@@ -171,6 +179,14 @@ void Application::handleForwardedArguments(const QStringList& arguments) {
 }
 
 void Application::requestQuit() { m_delegate.confirmQuit(); }
+
+void Application::quitForSignal() {
+    // The session ends soon after a logout's signal: whatever the save has not done by then
+    // is left to the recovery at the next launch.
+    constexpr double kSaveLimit = 5;
+    m_scheduler.schedule(kSaveLimit, [] { QCoreApplication::quit(); });
+    m_delegate.quitWithoutAsking();
+}
 
 void Application::start(const LaunchArguments& launch) {
     DesktopPresence& presence = m_desktop.presence();

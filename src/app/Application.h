@@ -56,6 +56,9 @@ public:
     void handleForwardedArguments(const QStringList& arguments);
     // The user asked to quit; while a recording runs it asks first and waits for the save.
     void requestQuit();
+    // A termination signal: a running recording is saved and entered first, for at most
+    // 5 s, then the program quits.
+    void quitForSignal();
 
 private:
     AppDelegate::Services delegateServices();

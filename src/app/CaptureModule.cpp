@@ -26,6 +26,17 @@ constexpr double kHotkeyNoticeDelay = 1.5;
 // second per kind.
 constexpr auto kDeviceListLifetime = std::chrono::seconds(1);
 
+capture::MeterHealth meterHealth(recorder::RecordingAudioMeter::Health health) {
+    using Health = recorder::RecordingAudioMeter::Health;
+    switch (health) {
+    case Health::waiting: return capture::MeterHealth::waiting;
+    case Health::silent: return capture::MeterHealth::silent;
+    case Health::hearing: return capture::MeterHealth::hearing;
+    case Health::crackling: return capture::MeterHealth::crackling;
+    }
+    return capture::MeterHealth::waiting;
+}
+
 }  // namespace
 
 std::vector<capture::CaptureDevice> CaptureModule::devices(capture::MediaKind kind) {
@@ -57,8 +68,22 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
           .screenSource = *platform.screenSource,
           .defaults = context.defaults,
           .scheduler = context.scheduler,
-          .previews = {.availableDevices =
-                           [this](capture::MediaKind kind) { return devices(kind); }},
+          .previews =
+              {
+                  .startMicrophonePreview =
+                      [this](const std::optional<std::string>& deviceID) {
+                          if (auto* preview = m_recorder.microphonePreview()) preview->start(deviceID);
+                      },
+                  .stopMicrophonePreview =
+                      [this] {
+                          if (auto* preview = m_recorder.microphonePreview()) preview->stop();
+                      },
+                  .availableDevices = [this](capture::MediaKind kind) { return devices(kind); },
+                  .microphoneHealth =
+                      [this] {
+                          return meterHealth(m_recorder.previewMeter().health());
+                      },
+              },
       }),
       m_countdown(context.scheduler, platform.screenProvider.get(), platform.inputMonitor.get()),
       m_scroll({
@@ -72,7 +97,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
       }),
       m_textRecognition(*platform.textRecognizer),
       m_textFeedback(context.notices.poster()),
-      m_recorder(platform, context, notch.presenter()),
+      m_recorder(platform, context, notch.presenter(), notch.recordingMeter()),
       m_overlayLink(m_overlay),
       m_countdownLink(m_countdown),
       m_scrollLink(m_scroll),

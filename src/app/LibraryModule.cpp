@@ -59,8 +59,10 @@ void LibraryModule::importImageFiles(const std::vector<QUrl>& files,
 void LibraryModule::recoverInterruptedRecordings() {
     m_projects.recoverInterruptedRecordings({
         .movies = m_movies,
-        // Nothing records yet, so no session folder is in use.
-        .activeSession = [] { return std::optional<fs::path>(); },
+        .activeSession =
+            [this] {
+                return m_activeRecordingSession ? m_activeRecordingSession() : std::optional<fs::path>();
+            },
         .addRecording = [this](const fs::path& session) { addRecordingToHistory(session); },
         .announce =
             [](const std::string& message, const std::string& informativeText) {

@@ -46,12 +46,17 @@ public:
                           const std::function<void(const std::filesystem::path&)>& open);
     // Brings back the recordings an earlier run left unfinished (a launch step; may ask).
     void recoverInterruptedRecordings();
+    // The session folder of the recording in progress, which the recovery leaves alone.
+    void setActiveRecordingSession(std::function<std::optional<std::filesystem::path>()> session) {
+        m_activeRecordingSession = std::move(session);
+    }
 
 private:
     const platform::MovieReader& m_movies;
     library::ScreenshotHistoryStore m_history;
     library::CaptureLibraryModel m_model;
     recorder::RecordingProjectStore m_projects;
+    std::function<std::optional<std::filesystem::path>()> m_activeRecordingSession;
     recorder::StudioProjectRegistry m_studioProjects;
 };
 

@@ -53,6 +53,7 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     services->screenFrames = std::make_unique<platform::X11ScreenFrameStream>(x11);
     services->systemAudio = std::make_unique<platform::PulseAudioCapture>();
     services->microphone = std::make_unique<platform::PulseAudioCapture>();
+    services->previewMicrophone = std::make_unique<platform::PulseAudioCapture>();
     services->cursor = std::make_unique<platform::X11CursorSource>();
     services->movieWriters = std::make_unique<platform::FfmpegMovieWriterFactory>();
     services->desktopSettings = std::make_unique<platform::PortalDesktopSettings>();

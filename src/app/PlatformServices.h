@@ -57,6 +57,8 @@ struct PlatformServices {
     std::unique_ptr<platform::ScreenFrameStream> screenFrames;
     std::unique_ptr<platform::AudioCapture> systemAudio;
     std::unique_ptr<platform::AudioCapture> microphone;
+    // The microphone heard while a recording is being set up (its level meter).
+    std::unique_ptr<platform::AudioCapture> previewMicrophone;
     std::unique_ptr<platform::CursorSource> cursor;
     std::unique_ptr<platform::MovieWriterFactory> movieWriters;
     // The tray item, the desktop's colour scheme and the update service.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "app/AppContext.h"
@@ -71,12 +72,6 @@ private:
 
 namespace {
 
-// X11 lets every client read the screen: nobody is asked.
-class GrantedScreenAccess final : public recorder::RecordingScreenAccess {
-public:
-    bool checkForRecording() override { return true; }
-};
-
 notch::NotchRecordingState pillState(ScreenRecordingState state) {
     switch (state) {
     case ScreenRecordingState::idle: return notch::NotchRecordingState::idle;
@@ -120,11 +115,13 @@ private:
 };
 
 ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const AppContext& context,
-                                           notch::NotchPresenter& notch)
+                                           notch::NotchPresenter& notch,
+                                           recorder::RecordingAudioMeter& meter)
     : m_platform(platform),
       m_context(context),
       m_notch(notch),
-      m_meter(context.clock),
+      m_meter(meter),
+      m_previewMeter(context.clock),
       m_capture(*platform.screenFrames, *platform.systemAudio, *platform.microphone),
       m_writer(*platform.movieWriters),
       m_pointer(*platform.inputMonitor, *platform.cursor, context.clock, context.scheduler),
@@ -141,7 +138,19 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
           .postNotice = context.notices.poster(),
           .alerts = *m_alerts,
       }),
-      m_screenAccess(std::make_unique<GrantedScreenAccess>()),
+      m_screenAccess({
+          .access = m_captureAccess,
+          .postNotice = context.notices.poster(),
+          .relaunch =
+              [this] {
+                  // A failed start is ignored: the quit goes ahead.
+                  (void)recorder::launchRelaunchScript(
+                      QCoreApplication::applicationFilePath().toStdString());
+                  if (m_requestQuit) m_requestQuit();
+              },
+          // X11 has no settings pane for this permission.
+          .openSettings = [] {},
+      }),
       m_displaySleep(std::make_unique<ScreenSaverInhibitor>()) {
     m_manager = std::make_unique<recorder::ScreenRecordingManager>(recorder::ScreenRecordingManager::Services{
         .capture = m_capture,
@@ -151,7 +160,7 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
         .camera = m_camera,
         .controls = *m_controls,
         .preflight = m_preflight,
-        .screenAccess = *m_screenAccess,
+        .screenAccess = m_screenAccess,
         .displaySleep = *m_displaySleep,
         .clock = context.clock,
         .scheduler = context.scheduler,
@@ -195,9 +204,14 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
             },
     });
     m_pillLink = std::make_unique<PillLink>(*m_manager);
+    if (platform.previewMicrophone) {
+        m_microphonePreview = std::make_unique<recorder::MicrophonePreview>(
+            *platform.previewMicrophone, m_previewMeter, platform.captureDevices.get());
+    }
 }
 
 ScreenRecorderModule::~ScreenRecorderModule() {
+    m_microphonePreview.reset();
     m_pillLink.reset();
     m_manager.reset();
 }
@@ -278,11 +292,11 @@ void ScreenRecorderModule::finishForQuit(
 }
 
 void ScreenRecorderModule::ensureScreenCaptureAccess(std::function<void(bool granted)> done) {
-    done(m_screenAccess->checkForRecording());
+    done(m_screenAccess.ensureScreenCaptureAccess());
 }
 
 void ScreenRecorderModule::reportCaptureFailure(capture::ScreenshotCapturer::CaptureError error) {
-    m_context.notices.post(capture::captureFailureNotice(error));
+    m_screenAccess.reportCaptureFailure(capture::describe(error), false);
 }
 
 void ScreenRecorderModule::showIndicator(std::optional<std::uint32_t> displayID) {

@@ -8,6 +8,9 @@
 
 #include "capture/ScreenRecorderLink.h"
 #include "notch/NotchRecordingLink.h"
+#include "platform/CaptureAccess.h"
+#include "recorder/CapturePermissions.h"
+#include "recorder/MicrophonePreview.h"
 #include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingAudioMeter.h"
 #include "recorder/RecordingCollaborators.h"
@@ -40,14 +43,17 @@ public:
                                              std::optional<std::uint32_t> displayID)>;
 
     // Everything must outlive the module. The recording backends of `platform` must be set.
+    // `meter` shows the running recording's microphone in the notch's pill.
     ScreenRecorderModule(PlatformServices& platform, const AppContext& context,
-                         notch::NotchPresenter& notch);
+                         notch::NotchPresenter& notch, recorder::RecordingAudioMeter& meter);
     ~ScreenRecorderModule() override;
     ScreenRecorderModule(const ScreenRecorderModule&) = delete;
     ScreenRecorderModule& operator=(const ScreenRecorderModule&) = delete;
 
     void setOnFinishRecording(FinishHandler handler);
     // Told whether the retake shortcut should be registered (a recording runs or is paused).
+    // The permission notice's "Relaunch" quits through this after starting the new instance.
+    void setRequestQuit(std::function<void()> requestQuit) { m_requestQuit = std::move(requestQuit); }
     void setOnRetakeHotkeyActive(std::function<void(bool active)> handler) {
         m_onRetakeHotkeyActive = std::move(handler);
     }
@@ -56,6 +62,10 @@ public:
     notch::NotchRecordingLink& pillLink();
     // The level the notch's microphone meter shows while a recording runs.
     recorder::RecordingAudioMeter& meter() { return m_meter; }
+    // The microphone heard while the user sets a recording up, and its meter. Null when the
+    // desktop has no second microphone capture.
+    recorder::MicrophonePreview* microphonePreview() { return m_microphonePreview.get(); }
+    recorder::RecordingAudioMeter& previewMeter() { return m_previewMeter; }
 
     // capture::ScreenRecorderLink
     [[nodiscard]] capture::ScreenRecordingState state() const override;
@@ -84,8 +94,10 @@ private:
     const AppContext& m_context;
     notch::NotchPresenter& m_notch;
     std::function<void(bool)> m_onRetakeHotkeyActive;
+    std::function<void()> m_requestQuit;
 
-    recorder::RecordingAudioMeter m_meter;
+    recorder::RecordingAudioMeter& m_meter;
+    recorder::RecordingAudioMeter m_previewMeter;
     recorder::ScreenRecordingCapture m_capture;
     recorder::ScreenRecordingWriter m_writer;
     recorder::PointerActivityRecorder m_pointer;
@@ -95,10 +107,12 @@ private:
     std::unique_ptr<Controls> m_controls;
     std::unique_ptr<Alerts> m_alerts;
     recorder::RecordingPreflightChecks m_preflight;
-    std::unique_ptr<recorder::RecordingScreenAccess> m_screenAccess;
+    platform::GrantedCaptureAccess m_captureAccess;
+    recorder::ScreenCaptureAccess m_screenAccess;
     std::unique_ptr<ScreenSaverInhibitor> m_displaySleep;
     std::unique_ptr<recorder::ScreenRecordingManager> m_manager;
     std::unique_ptr<PillLink> m_pillLink;
+    std::unique_ptr<recorder::MicrophonePreview> m_microphonePreview;
 };
 
 }  // namespace app

@@ -96,9 +96,12 @@ void SignalWatcher::readSignals() {
         }
         caught = true;
     }
-    if (caught) {
-        QCoreApplication::quit();
+    if (!caught) return;
+    if (m_onFirstSignal && !std::exchange(m_sawSignal, true)) {
+        m_onFirstSignal();
+        return;
     }
+    QCoreApplication::quit();
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QSocketNotifier;
 
@@ -22,6 +23,10 @@ public:
     SignalWatcher(const SignalWatcher&) = delete;
     SignalWatcher& operator=(const SignalWatcher&) = delete;
 
+    // Runs at the first signal in place of quit(), so the program can end what it is doing
+    // (a recording is saved first); any later signal quits at once.
+    void setOnFirstSignal(std::function<void()> handler) { m_onFirstSignal = std::move(handler); }
+
 signals:
     // Emitted on the main thread for each signal caught, just before quit() is called.
     void signalReceived(int signalNumber);
@@ -29,6 +34,8 @@ signals:
 private:
     void readSignals();
 
+    std::function<void()> m_onFirstSignal;
+    bool m_sawSignal = false;
     int m_readFd = -1;
     QSocketNotifier* m_notifier = nullptr;
 };

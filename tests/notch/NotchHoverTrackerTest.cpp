@@ -240,6 +240,20 @@ TEST_F(RecordingPillHoverTest, ASheetOverThePillReturnsItToCompact) {
     EXPECT_FALSE(expanded());
 }
 
+TEST_F(RecordingPillHoverTest, HidingWhileExpandedCollapsesThePillAsAnObservedChange) {
+    screens.setPointerLocation(pillZone(false).center());
+    clock.advance(0.1);
+    ASSERT_TRUE(expanded());
+    int collapses = 0;
+    QObject::connect(&presenter.state(), &NotchState::isRecordingPillExpandedChanged, [&] {
+        if (!expanded()) ++collapses;
+    });
+    presenter.hideRecordingIndicator();
+    presenter.hideRecordingIndicator();  // the second changes nothing
+    EXPECT_EQ(collapses, 1);
+    EXPECT_FALSE(expanded());
+}
+
 TEST_F(RecordingPillHoverTest, HidingThePillStopsThePoll) {
     presenter.hideRecordingIndicator();
     clock.advance(1);

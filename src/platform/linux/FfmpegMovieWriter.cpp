@@ -244,9 +244,13 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
     av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
     av_dict_set_int(&options, "min_frag_duration",
                     std::llround(m_settings.fragmentSeconds * 1'000'000), 0);
+    // Each fragment goes to the disk as it is cut, not when the I/O buffer fills: what a
+    // killed program leaves behind is then readable up to its last fragment.
+    m_muxer->flags |= AVFMT_FLAG_FLUSH_PACKETS;
     const int header = avformat_write_header(m_muxer.get(), &options);
     av_dict_free(&options);
     if (header < 0) return std::unexpected(errorFor(header));
+    avio_flush(m_muxer->pb);
     m_headerWritten = true;
 
     m_bgra.reset(av_frame_alloc());

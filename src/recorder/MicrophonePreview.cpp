@@ -1,0 +1,58 @@
+#include "recorder/MicrophonePreview.h"
+
+#include <algorithm>
+
+#include "platform/AudioCapture.h"
+#include "platform/CaptureDeviceCatalog.h"
+#include "recorder/RecordingAudioMeter.h"
+
+namespace recorder {
+
+MicrophonePreview::MicrophonePreview(platform::AudioCapture& capture, RecordingAudioMeter& meter,
+                                     const platform::CaptureDeviceCatalog* devices)
+    : m_capture(capture), m_meter(meter), m_devices(devices) {}
+
+MicrophonePreview::~MicrophonePreview() {
+    m_queue.sync([this] { stopSession(); });
+}
+
+void MicrophonePreview::start(const std::optional<std::string>& deviceID) {
+    if (!deviceID || deviceID->empty()) {
+        stop();
+        return;
+    }
+    m_queue.async([this, id = *deviceID] { startSession(id); });
+}
+
+void MicrophonePreview::stop() {
+    m_queue.async([this] { stopSession(); });
+}
+
+void MicrophonePreview::startSession(const std::string& deviceID) {
+    if (m_deviceID == deviceID) return;
+    stopSession();
+    if (!m_devices) return;
+    const auto microphones = m_devices->availableMicrophones();
+    const bool present = std::ranges::any_of(
+        microphones, [&](const auto& device) { return device.uniqueID == deviceID; });
+    if (!present) return;
+    m_meter.reset();
+    auto& meter = m_meter;
+    const auto started = m_capture.start(
+        {.kind = platform::AudioCaptureRequest::Kind::microphone,
+         .microphoneID = deviceID,
+         .channelCount = 1},
+        [&meter](platform::AudioBuffer buffer) {
+            if (auto peak = RecordingAudioMeter::peak(buffer.samples)) meter.update(*peak);
+        },
+        {});
+    if (started) m_deviceID = deviceID;
+}
+
+void MicrophonePreview::stopSession() {
+    m_capture.stop();
+    m_deviceID.reset();
+    m_meter.reset();
+}
+
+}  // namespace recorder

@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# Usage: recording.sh PATH_TO_KESTRELCAPTURE PATH_TO_FAKE_SCREENSAVER
+#        (inside a 1920x1080 test desktop: DISPLAY set)
+#
+# A screen recording through the real program, on a private session bus and a private sound
+# server with a null sink: StartScreenRecording records the display with its system sound, a
+# click lands in "input.json", StopScreenRecording leaves one session folder with "screen.mov",
+# "capture.json" and a history row, and the screen saver is held meanwhile and released after.
+# Shift+Alt+1 during a recording throws the take away and records the same display again.
+# SIGTERM during a recording saves it before the program ends; after SIGKILL the next launch
+# recovers the recording.
+# Set KC_SHOTS to a folder to keep pictures of the screen along the way.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+binary=$1
+screensaver=$2
+root=$(mktemp -d)
+pid=""
+saver_pid=""
+pulse_pid=""
+flash_pid=""
+passed=0
+failed=0
+
+cleanup() {
+    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
+    [[ -n "$saver_pid" ]] && kill "$saver_pid" 2>/dev/null
+    [[ -n "$flash_pid" ]] && kill "$flash_pid" 2>/dev/null
+    [[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null
+    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+if [[ -z "${DISPLAY:-}" ]]; then
+    echo "FAIL: no DISPLAY; run under xvfb-run"
+    exit 1
+fi
+for tool in xdotool gdbus dbus-launch pulseaudio pactl ffprobe python3 convert animate; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+eval "$(dbus-launch --sh-syntax)"
+
+mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime" "$root/pulse"
+chmod 0700 "$root/runtime"
+recordings="$root/data/Zephyrsnap/Recordings"
+history_index="$root/data/Zephyrsnap/history.json"
+
+# The private sound server: its null sink's monitor is the system sound.
+export PULSE_SERVER="unix:$root/pulse/native"
+HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
+    --use-pid-file=false --log-level=error --disable-shm=true \
+    --load="module-native-protocol-unix socket=$root/pulse/native" \
+    --load="module-null-sink sink_name=speakers rate=48000" \
+    --load="module-always-sink" >"$root/pulse.log" 2>&1 &
+pulse_pid=$!
+poll 100 pactl info >/dev/null 2>&1 || { echo "FAIL: the sound server never answered"; exit 1; }
+pactl set-default-sink speakers >/dev/null 2>&1
+
+"$screensaver" >"$root/screensaver.log" 2>&1 &
+saver_pid=$!
+poll 100 grep -q ready "$root/screensaver.log" || { echo "FAIL: the fake screen saver didn't start"; exit 1; }
+
+# Something on screen that changes all the time, so the movie gets frames and fragments.
+convert -size 320x240 xc:red xc:lime xc:blue -set delay 2 -loop 0 "$root/flash.gif" ||
+    { echo "FAIL: couldn't make the flashing picture"; exit 1; }
+animate -geometry +200+200 "$root/flash.gif" &
+flash_pid=$!
+poll 100 xdotool search --onlyvisible --name 'flash' >/dev/null 2>&1 ||
+    { echo "FAIL: the flashing picture never showed"; exit 1; }
+
+launch() {
+    env XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
+        XDG_RUNTIME_DIR="$root/runtime" "$binary" --background >>"$root/stdout" 2>>"$root/stderr" &
+    pid=$!
+    poll 100 gdbus introspect --session --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1
+}
+action() {
+    gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture --method "com.quorvian.kestrelcapture.$1"
+}
+sessions() { compgen -G "$recordings/*.zephyrsnaprec" | sort; }
+session_count() { sessions | grep -c . ; }
+# True once $1 session folders hold a screen movie.
+movies_written() { (($(compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | grep -c .) >= $1)); }
+in_history() { grep -q "$(basename "$1")" "$history_index" 2>/dev/null; }
+# The movie's length in seconds, or nothing.
+movie_seconds() {
+    ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 "$1" 2>/dev/null
+}
+# True once movie $1 reads as longer than $2 seconds.
+movie_longer_than() {
+    local seconds
+    seconds=$(movie_seconds "$1")
+    awk -v seconds="${seconds:-0}" -v least="$2" 'BEGIN { exit !(seconds + 0 > least) }'
+}
+
+launch || { echo "FAIL: the actions never appeared on the bus"; cat "$root/stderr"; exit 1; }
+
+# --- a recording from D-Bus, stopped from D-Bus ---
+problem=""
+answer=$(action StartScreenRecording 2>&1)
+if [[ "$answer" != "()" ]]; then
+    problem="StartScreenRecording answered: $answer"
+elif ! poll 100 movies_written 1; then
+    problem="no screen.mov within 10 s"
+else
+    shoot recording-1-recording
+    poll 50 grep -q "^Inhibit" "$root/screensaver.log" || problem="the screen saver was not held"
+    xdotool mousemove 1000 700 click 1
+    sleep 2  # the recording's length
+    answer=$(action StopScreenRecording 2>&1)
+    [[ "$answer" == "()" ]] || problem="StopScreenRecording answered: $answer"
+    folder=$(sessions | head -n 1)
+    poll 100 test -f "$folder/capture.json" || problem="$problem; no capture.json 10 s after the stop"
+    poll 100 in_history "$folder" || problem="$problem; no history row"
+    shoot recording-2-card
+    poll 50 grep -q "^UnInhibit" "$root/screensaver.log" || problem="$problem; the screen saver was not released"
+    [[ "$(session_count)" == 1 ]] || problem="$problem; $(session_count) session folders"
+    [[ "$(basename "$folder")" =~ ^Kestrelcapture_[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}_[0-9A-Fa-f]{6}\.zephyrsnaprec$ ]] ||
+        problem="$problem; folder named $(basename "$folder")"
+    checked=$(python3 - "$folder" <<'PYTHON'
+import json, sys
+folder = sys.argv[1]
+text = open(folder + "/capture.json").read()
+manifest = json.loads(text)
+problems = []
+if list(manifest) != sorted(manifest): problems.append("keys not sorted")
+if manifest.get("version") != 1: problems.append("version %r" % manifest.get("version"))
+if (manifest.get("pixelWidth"), manifest.get("pixelHeight")) != (1920, 1080):
+    problems.append("size %r x %r" % (manifest.get("pixelWidth"), manifest.get("pixelHeight")))
+if manifest.get("pointerSynthesized") is not True: problems.append("pointerSynthesized")
+if manifest.get("includesSystemAudio") is not True: problems.append("includesSystemAudio")
+if manifest.get("duration", 0) < 1.5: problems.append("duration %r" % manifest.get("duration"))
+presses = json.load(open(folder + "/input.json")).get("presses", [])
+if not presses: problems.append("no press in input.json")
+print("; ".join(problems))
+PYTHON
+)
+    [[ -z "$checked" ]] || problem="$problem; $checked"
+    seconds=$(movie_seconds "$folder/screen.mov")
+    duration=$(sed -n 's/.*"duration":\([0-9.]*\).*/\1/p' "$folder/capture.json")
+    # The movie lasts what the manifest says, give or take a frame.
+    awk -v movie="${seconds:-0}" -v manifest="${duration:-0}" \
+        'BEGIN { d = movie - manifest; exit !(movie + 0 >= 1.5 && d < 0.05 && d > -0.05) }' ||
+        problem="$problem; screen.mov lasts '${seconds}' s, the manifest says '${duration}' s"
+fi
+report "a D-Bus recording lands in one session folder, its manifest and the history" "$problem" "$root/stderr"
+
+# --- the retake shortcut: the take is thrown away and the same display recorded again ---
+problem=""
+before=$(sessions)
+answer=$(action StartScreenRecording 2>&1)
+if [[ "$answer" != "()" ]] || ! poll 100 movies_written 2; then
+    problem="the recording didn't start: $answer"
+else
+    first_take=$(comm -13 <(echo "$before") <(sessions))
+    retaken() {
+        local now
+        now=$(comm -13 <(echo "$before") <(sessions))
+        [[ -n "$now" && "$now" != "$first_take" && ! -e "$first_take" && -f "$now/screen.mov" ]]
+    }
+    xdotool key shift+alt+1
+    poll 100 retaken || problem="Shift+Alt+1 left: $(comm -13 <(echo "$before") <(sessions) | xargs -n1 basename)"
+    answer=$(action StopScreenRecording 2>&1)
+    second_take=$(comm -13 <(echo "$before") <(sessions))
+    poll 100 in_history "$second_take" || problem="$problem; the second take is not in the history"
+    (($(comm -13 <(echo "$before") <(sessions) | grep -c .) == 1)) || problem="$problem; not one new folder"
+fi
+report "the retake shortcut records the same source again and leaves one folder" "$problem" "$root/stderr"
+
+# --- SIGTERM while recording: saved, then the program ends ---
+problem=""
+answer=$(action StartScreenRecording 2>&1)
+if [[ "$answer" != "()" ]] || ! poll 100 movies_written 3; then
+    problem="the second recording didn't start: $answer"
+else
+    sleep 1  # the recording's length
+    kill -s TERM "$pid"
+    poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
+    wait "$pid" 2>/dev/null
+    pid=""
+    saved=""
+    for candidate in $(sessions); do
+        [[ -f "$candidate/capture.json" ]] && in_history "$candidate" && saved="$saved $candidate"
+    done
+    (($(wc -w <<<"$saved") == 3)) || problem="$problem; saved and listed:$saved"
+fi
+report "SIGTERM while recording saves the recording before the program ends" "$problem" "$root/stderr"
+
+# --- SIGKILL while recording: the next launch recovers it ---
+problem=""
+launch || problem="the program didn't come back"
+answer=$(action StartScreenRecording 2>&1)
+if [[ -n "$problem" || "$answer" != "()" ]] || ! poll 100 movies_written 4; then
+    problem="$problem; the third recording didn't start: $answer"
+else
+    newest=$(ls -td "$recordings"/*.zephyrsnaprec | head -n 1)
+    # A fragment of the movie reaches the disk every 2 s.
+    poll 300 movie_longer_than "$newest/screen.mov" 0.5 || problem="no fragment of the movie on disk"
+    kill -s KILL "$pid"
+    wait "$pid" 2>/dev/null
+    pid=""
+    in_history "$newest" && problem="listed before the relaunch"
+    launch || problem="$problem; the relaunch didn't answer"
+    poll 200 in_history "$newest" || problem="$problem; not recovered into the history"
+    shoot recording-3-recovered
+    poll 100 test -f "$newest/capture.json" || problem="$problem; no manifest written by the recovery"
+fi
+report "a recording cut by SIGKILL is recovered at the next launch" "$problem" "$root/stderr"
+
+problem=""
+if [[ -n "$pid" ]]; then
+    kill -s TERM "$pid"
+    poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
+    wait "$pid" 2>/dev/null
+    pid=""
+fi
+report "ends cleanly" "$problem" "$root/stderr"
+
+echo "$passed passed, $failed failed"
+((failed == 0))
