@@ -35,14 +35,21 @@ bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance:
 
 // --- heading, labels, text field -------------------------------------------------------
 
+TokenLabel::TokenLabel(const QString& text, const ColorToken& color, QWidget* parent)
+    : QLabel(text, parent), m_color(color) {}
+
+void TokenLabel::showEvent(QShowEvent* event) {
+    setTextColor(this, m_color.resolve(this));
+    QLabel::showEvent(event);
+}
+
 InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWidget* accessory, QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_title = new QLabel(QString::fromStdString(title), this);
+    m_title = new TokenLabel(QString::fromStdString(title), isCaption ? tokens::textTertiary : tokens::textPrimary, this);
     m_title->setFont(isCaption ? interfaceFont(12, QFont::Medium) : interfaceFont(14, QFont::DemiBold));
-    setTextColor(m_title, isCaption ? tokens::textTertiary.resolve(parent) : tokens::textPrimary.resolve(parent));
     row->addWidget(m_title);
     row->addStretch(1);
     if (accessory) row->addWidget(accessory);
@@ -50,18 +57,16 @@ InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWi
 }
 
 QLabel* makeInspectorLabel(const std::string& text, QWidget* parent) {
-    auto* label = new QLabel(QString::fromStdString(text), parent);
+    auto* label = new TokenLabel(QString::fromStdString(text), tokens::textPrimary, parent);
     label->setFont(interfaceFont(13, QFont::Normal));
-    setTextColor(label, tokens::textPrimary.resolve(parent));
     return label;
 }
 
 QLabel* makeInspectorNote(const std::string& text, QWidget* parent) {
-    auto* note = new QLabel(QString::fromStdString(text), parent);
+    auto* note = new TokenLabel(QString::fromStdString(text), tokens::textTertiary, parent);
     note->setFont(interfaceFont(11, QFont::Normal));
     note->setWordWrap(true);
     note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    setTextColor(note, tokens::textTertiary.resolve(parent));
     return note;
 }
 
@@ -72,11 +77,15 @@ EditorSoftTextField::EditorSoftTextField(const std::string& prompt, QWidget* par
     setFixedHeight(36);
     setTextMargins(11, 0, 11, 0);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+void EditorSoftTextField::showEvent(QShowEvent* event) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, tokens::textPrimary.resolve(parent));
-    palette.setColor(QPalette::PlaceholderText, tokens::textTertiary.resolve(parent));
+    palette.setColor(QPalette::Text, tokens::textPrimary.resolve(this));
+    palette.setColor(QPalette::PlaceholderText, tokens::textTertiary.resolve(this));
     setPalette(palette);
+    QLineEdit::showEvent(event);
 }
 
 void EditorSoftTextField::paintEvent(QPaintEvent* event) {
@@ -254,6 +263,13 @@ QSize LookChips::sizeHint() const {
     return {static_cast<int>(std::ceil(width)), m_isCompact ? 26 : 30};
 }
 
+QSize LookChips::minimumSizeHint() const {
+    if (!m_stretches) return sizeHint();
+    // Stretched chips share whatever width the row has.
+    const int count = static_cast<int>(m_titles.size());
+    return {count * 28, m_isCompact ? 26 : 30};
+}
+
 void LookChips::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -289,9 +305,8 @@ InspectorMenuRow::InspectorMenuRow(const std::string& title, std::vector<std::st
     : QWidget(parent) {
     m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLabel(QString::fromStdString(title), this);
+    m_title = new TokenLabel(QString::fromStdString(title), tokens::textPrimary, this);
     m_title->setFont(interfaceFont(13, QFont::Normal));
-    setTextColor(m_title, tokens::textPrimary.resolve(parent));
     m_chips = new LookChips(std::move(options), selected, false, this);
     arrange(width());
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -14,6 +15,22 @@ class QLabel;
 class QVBoxLayout;
 
 namespace ui {
+
+struct ColorToken;
+
+// A label in one of the kit's text colours, resolved again whenever it is shown (the window
+// it lands in decides light or dark).
+class TokenLabel : public QLabel {
+    Q_OBJECT
+public:
+    TokenLabel(const QString& text, const ColorToken& color, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const ColorToken& m_color;
+};
 
 // The heading of an inspector group: the title (a small caption, or the larger heading) and
 // an optional accessory on the right; at least 20 high.
@@ -41,6 +58,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 // A titled group of inspector controls. Inside the sidebar (card form) it is a section with a
@@ -140,7 +158,7 @@ public:
     void setStretches(bool stretches);
     QRectF chipRect(int index) const;
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

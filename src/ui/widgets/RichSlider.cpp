@@ -17,6 +17,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/InspectorViews.h"
 
 namespace ui {
 
@@ -117,13 +118,14 @@ QSize TypableValue::sizeHint() const {
 void TypableValue::paintEvent(QPaintEvent*) {
     if (isEditing()) return;
     QPainter p(this);
+    const QColor ink = m_secondary ? tokens::textSecondary.resolve(this) : tokens::textPrimary.resolve(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (m_boxed) {
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         p.fillPath(box, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.08 : 0.05));
     }
-    p.setPen(palette().color(QPalette::WindowText));
+    p.setPen(ink);
     p.drawText(rect(), (m_boxed ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignRight), QString::fromStdString(m_text));
 }
 
@@ -197,16 +199,10 @@ bool TypableValue::eventFilter(QObject* watched, QEvent* event) {
 RichSlider::RichSlider(Options options, double value, const InspectorContext& context, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)), m_context(context), m_cardForm(context.inCard), m_value(value) {
     setAccessibleName(QString::fromStdString(m_options.title));
-    m_title = new QLabel(QString::fromStdString(m_options.title), this);
-    QPalette titlePalette = m_title->palette();
-    titlePalette.setColor(QPalette::WindowText, tokens::textPrimary.resolve(parent));
-    m_title->setPalette(titlePalette);
+    m_title = new TokenLabel(QString::fromStdString(m_options.title), tokens::textPrimary, this);
     m_readout = new TypableValue(m_cardForm, m_cardForm ? std::optional<int>(46) : std::nullopt, this);
     m_readout->onReset = [this] { reset(); };
     m_readout->onCommit = [this](const std::string& text) { commitTyped(text); };
-    QPalette readoutPalette = m_readout->palette();
-    readoutPalette.setColor(QPalette::WindowText, tokens::textSecondary.resolve(parent));
-    m_readout->setPalette(readoutPalette);
 
     if (m_cardForm) {
         auto* track = new SliderTrack(*this, this);
@@ -241,7 +237,7 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
         stack->setSpacing(6);
         auto* row = new QHBoxLayout;
         row->setSpacing(7);
-        if (const auto symbol = sliderSymbolName(m_options.title)) {
+        if (const auto symbol = sliderSymbolName(m_options.title); symbol && hasSymbol(*symbol)) {
             auto* tile = new QLabel(this);
             tile->setFixedSize(22, 22);
             tile->setAlignment(Qt::AlignCenter);
@@ -285,6 +281,8 @@ void RichSlider::write(double value) {
 void RichSlider::refreshText() {
     m_readout->setText(sliderDisplayText(m_value, m_options.range, m_options.valueText));
     const bool atDefault = sliderIsAtDefault(m_value, m_options.defaultValue);
+    // Secondary in the panel form, and at the default inside a group card.
+    m_readout->setSecondary(!m_cardForm || (m_context.inGroupCard && atDefault));
     m_readout->setToolTip(atDefault ? QStringLiteral("Click to type a value")
                                     : QString::fromStdString("Click to type a value, double-click to reset to " +
                                                              sliderDisplayText(m_options.defaultValue, m_options.range,

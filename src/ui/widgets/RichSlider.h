@@ -29,6 +29,10 @@ public:
     void setText(const std::string& text);
     const std::string& text() const { return m_text; }
     bool isEditing() const { return m_editor != nullptr; }
+    void setSecondary(bool secondary) {
+        m_secondary = secondary;
+        update();
+    }
     QLineEdit* editor() const { return m_editor; }
     void beginEditing();
     void commitEditing();
@@ -44,6 +48,7 @@ protected:
 private:
     void endEditing();
     bool m_boxed;
+    bool m_secondary = false;
     std::optional<int> m_width;
     std::string m_text;
     QLineEdit* m_editor = nullptr;
