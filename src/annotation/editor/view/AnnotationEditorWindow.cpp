@@ -437,9 +437,10 @@ void AnnotationEditorWindow::closeEvent(QCloseEvent* event) {
     if (event->isAccepted()) disappear();
 }
 
-void AnnotationEditorWindow::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
+bool AnnotationEditorWindow::event(QEvent* event) {
+    // A forced appearance arrives as a property of the window.
     if (event->type() == QEvent::DynamicPropertyChange) applyPalette();
+    return QMainWindow::event(event);
 }
 
 }  // namespace annotation

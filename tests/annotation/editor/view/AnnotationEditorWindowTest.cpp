@@ -1,6 +1,7 @@
 #include "annotation/editor/view/AnnotationEditorWindow.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "settings/Settings.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
+#include "ui/DesignTokens.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorWindowCount.h"
 
@@ -339,6 +341,26 @@ TEST_F(AnnotationEditorWindowTest, AChosenBackdropImageBecomesTheBackdrop) {
     m_environment->chooseBackdropImage = [](QWidget*) { return std::optional<fs::path>(); };
     window.chooseBackdropImage();
     EXPECT_EQ(window.model().backgroundSettings().customWallpaper->url, picture);
+}
+
+TEST_F(AnnotationEditorWindowTest, DrawsInBothAppearances) {
+    AnnotationEditorWindow& window = open(capture("shot.png", 900, 560));
+    window.resize(1180, 780);
+    drawMark();
+    for (const auto appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::forceAppearance(&window, appearance);
+        QApplication::processEvents();
+        const QImage shot = window.grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        // The canvas shows the window fill of the appearance around the picture.
+        const QColor fill = ui::tokens::canvasBackground.resolve(appearance);
+        const QPoint corner = window.canvas().mapTo(&window, QPoint(4, 4)) * shot.devicePixelRatio();
+        EXPECT_EQ(shot.pixelColor(corner).rgb(), fill.rgb());
+        if (const char* shots = std::getenv("KC_SHOTS")) {
+            const std::string name = appearance == ui::Appearance::dark ? "editor-dark.png" : "editor-light.png";
+            shot.save(QString::fromStdString((fs::path(shots) / name).string()));
+        }
+    }
 }
 
 }  // namespace
