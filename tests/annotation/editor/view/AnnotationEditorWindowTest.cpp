@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -285,6 +286,19 @@ TEST_F(AnnotationEditorWindowTest, ClosingUneditedClosesAndUnfoldsTheCards) {
     EXPECT_EQ(m_expands, 1);
 }
 
+TEST_F(AnnotationEditorWindowTest, TwoWindowsKeepTheCardsFoldedUntilBothAreClosed) {
+    auto* first = new AnnotationEditorWindow(*m_environment, capture("a.png"));
+    auto* second = new AnnotationEditorWindow(*m_environment, capture("b.png"));
+    first->show();
+    second->show();
+    EXPECT_EQ(m_collapses, 2);
+    first->close();
+    EXPECT_EQ(m_expands, 0);
+    second->close();
+    EXPECT_EQ(m_expands, 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(AnnotationEditorWindowTest, DontSaveClosesWithoutWritingAnything) {
     const fs::path file = capture();
     const auto before = fs::last_write_time(file);
@@ -316,6 +330,24 @@ TEST_F(AnnotationEditorWindowTest, AFailedSaveOnCloseKeepsTheWindowOpen) {
     ASSERT_TRUE(window.model().errorMessage().has_value());
     EXPECT_TRUE(window.model().errorMessage()->starts_with("Failed to save annotation: "));
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(AnnotationEditorWindowTest, KeysReachTheLayersUntilTheSheetIsUp) {
+    AnnotationEditorWindow& window = open(capture());
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return window.isActiveWindow(); }));
+    window.canvas().setFocus();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &event);
+    };
+    press(Qt::Key_O, Qt::NoModifier, "o");
+    EXPECT_EQ(window.model().selectedTool(), AnnotationTool::ellipse);
+    press(Qt::Key_Slash, Qt::ControlModifier, "/");
+    ASSERT_NE(window.shortcutsSheet(), nullptr);
+    press(Qt::Key_R, Qt::NoModifier, "r");
+    EXPECT_EQ(window.model().selectedTool(), AnnotationTool::ellipse);  // the sheet has the keys
 }
 
 TEST_F(AnnotationEditorWindowTest, TheShortcutsSheetComesUpOnce) {
