@@ -45,6 +45,7 @@ QWidget* lookSection(const InspectorContext& context) {
     card->addRow(new InspectorSwitch("Border", false, card));
     frame->addWidget(card);
     frame->addWidget(new InspectorMenuRow("Position", {"Top", "Centre", "Bottom"}, 1, frame));
+    frame->addWidget(new InspectorShuffleLabel("Angle", "A new angle", [] {}, frame));
     frame->addWidget(new EditorSoftButton("Save as a look", "plus", EditorSoftButton::Role::normal, true, frame));
     frame->addWidget(new EditorSoftButton("Remove the look", "trash", EditorSoftButton::Role::destructive, false, frame));
     frame->addWidget(makeInspectorNote("Looks are kept with the program and offered for every screenshot.", frame));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,6 +232,18 @@ TEST_F(EditorKitViewsTest, ButtonsFollowTheirRolesAndHover) {
     EXPECT_FALSE(icon.showsHoverFill());
     ChoiceTile tile("Window", "macwindow", true);
     EXPECT_NEAR(tile.fillOpacity(), 0.045 + 0.06, 1e-9);  // selected: 0.06, never 0.04 more
+}
+
+TEST_F(EditorKitViewsTest, ShuffleLabelRunsItsAction) {
+    int shuffles = 0;
+    InspectorShuffleLabel label("Angle", "A new angle", [&] { ++shuffles; });
+    label.resize(280, 24);
+    label.show();
+    QAbstractButton* button = label.button();
+    EXPECT_EQ(button->height(), 22);
+    EXPECT_EQ(button->toolTip(), "A new angle");
+    click(button, QPoint(5, 5));
+    EXPECT_EQ(shuffles, 1);
 }
 
 TEST_F(EditorKitViewsTest, ProgressRingKeepsAStub) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,6 +11,8 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorKitLogic.h"
 
 namespace ui {
@@ -68,6 +71,69 @@ QLabel* makeInspectorNote(const std::string& text, QWidget* parent) {
     note->setWordWrap(true);
     note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return note;
+}
+
+namespace {
+
+// The kit's shuffle button: a die and "Shuffle" on a soft capsule, 22 high.
+class ShuffleButton : public QAbstractButton {
+public:
+    explicit ShuffleButton(QWidget* parent) : QAbstractButton(parent), m_press(0.94, this) {
+        setText(QStringLiteral("Shuffle"));
+        setFont(interfaceFont(12, QFont::Medium));
+        setFixedHeight(22);
+        setFocusPolicy(Qt::NoFocus);
+        connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
+        connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
+        connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 8 + 11 + 4 + 8, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_press.opacity());
+        p.translate(rect().center());
+        p.scale(m_press.scale(), m_press.scale());
+        p.translate(-rect().center());
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), 11, 11);
+        p.fillPath(capsule, primaryAt(this, m_hovered ? 0.16 : 0.1));
+        const QColor ink = tokens::textPrimary.resolve(this);
+        paintSymbol(p, "dice", QRectF(8, 5.5, 11, 11), ink, kSymbolSemibold);
+        p.setPen(ink);
+        p.drawText(QRectF(8 + 11 + 4, 0, width() - 23, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+    void enterEvent(QEnterEvent*) override {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override {
+        m_hovered = false;
+        update();
+    }
+
+private:
+    EditorPressFeedback m_press;
+    bool m_hovered = false;
+};
+
+}  // namespace
+
+InspectorShuffleLabel::InspectorShuffleLabel(const std::string& text, const std::string& help,
+                                             std::function<void()> action, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(makeInspectorLabel(text, this), 1);
+    row->addSpacing(8);
+    m_button = new ShuffleButton(this);
+    m_button->setToolTip(QString::fromStdString(help));
+    connect(m_button, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action) action();
+    });
+    row->addWidget(m_button);
 }
 
 EditorSoftTextField::EditorSoftTextField(const std::string& prompt, QWidget* parent) : QLineEdit(parent) {

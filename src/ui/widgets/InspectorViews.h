@@ -10,6 +10,7 @@
 
 #include "ui/widgets/InspectorContext.h"
 
+class QAbstractButton;
 class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -47,6 +48,18 @@ private:
 // A plain row label (12.5) and a wrapping footnote (11, tertiary).
 QLabel* makeInspectorLabel(const std::string& text, QWidget* parent);
 QLabel* makeInspectorNote(const std::string& text, QWidget* parent);
+
+// A row label with a "Shuffle" capsule button on the right (at least 8 between them).
+class InspectorShuffleLabel : public QWidget {
+    Q_OBJECT
+public:
+    InspectorShuffleLabel(const std::string& text, const std::string& help, std::function<void()> action,
+                          QWidget* parent = nullptr);
+    QAbstractButton* button() const { return m_button; }
+
+private:
+    QAbstractButton* m_button;
+};
 
 // A soft single-line text field: 36 high, a faint rounded fill, an accent border while focused.
 class EditorSoftTextField : public QLineEdit {
