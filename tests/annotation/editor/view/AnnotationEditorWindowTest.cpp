@@ -62,6 +62,27 @@ TEST(EditorWindowCountTest, CardsFoldWhileAnyEditorIsOpen) {
     EXPECT_EQ(count.count(), 0);
 }
 
+// An uploader with an endpoint that answers each upload as the test says.
+class ScriptedUploader final : public preview::CloudUploadLink {
+public:
+    bool isConfigured() const override { return true; }
+    bool isUploading(const foundation::Uuid&) const override { return false; }
+    std::optional<double> uploadProgress(const foundation::Uuid&) const override { return std::nullopt; }
+    std::optional<std::string> uploadedURL(const foundation::Uuid&) const override { return std::nullopt; }
+    bool hasFailed(const foundation::Uuid&) const override { return false; }
+    bool defaultSocialEnabled() const override { return false; }
+    void upload(const foundation::Uuid&, const fs::path& file, bool, Completion done) override {
+        uploaded.push_back(file);
+        pending = std::move(done);
+    }
+    void cancelUpload(const foundation::Uuid&) override {}
+    void clearFailure(const foundation::Uuid&) override {}
+    void forgetItem(const foundation::Uuid&) override {}
+
+    std::vector<fs::path> uploaded;
+    Completion pending;
+};
+
 // An editor window over a real history store, the real export into a temporary folder, and
 // fakes for the clipboard, the file manager, the uploader and the notices.
 class AnnotationEditorWindowTest : public testing_support::TempStorage {
@@ -254,6 +275,48 @@ TEST_F(AnnotationEditorWindowTest, LinkWithoutAnEndpointOnlySaysLinksAreComing) 
     EXPECT_EQ(m_notices[0].detail, "For now, Copy or Save to share this screenshot.");
     EXPECT_TRUE(m_pasteboard.textWrites().empty());
     EXPECT_FALSE(window.commands().isUploading());
+}
+
+TEST_F(AnnotationEditorWindowTest, LinkUploadsCopiesTheLinkAndAnEditTurnsTheButtonBack) {
+    ScriptedUploader uploader;
+    AnnotationEditorEnvironment environment{
+        .modelServices = m_environment->modelServices,
+        .exporter = *m_exporter,
+        .uploader = uploader,
+        .workspace = m_workspace,
+        .pasteboard = m_pasteboard,
+        .showNotice = [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); },
+    };
+    auto* window = new AnnotationEditorWindow(environment, capture());
+    m_window = window;
+    window->show();
+    ASSERT_NE(window->button("link"), nullptr);
+    drawMark();
+    window->commands().requestLink();
+    ASSERT_TRUE(drainUntil([&] { return static_cast<bool>(uploader.pending); }));
+    EXPECT_TRUE(window->commands().isUploading());
+    EXPECT_FALSE(window->commands().runSavingCommand(SavingCommand::save));  // busy
+    uploader.pending("https://example.test/s/1", {});
+    EXPECT_FALSE(window->commands().isUploading());
+    EXPECT_EQ(m_pasteboard.textWrites(), std::vector<std::string>{"https://example.test/s/1"});
+    EXPECT_TRUE(window->commands().didCopyLink());
+    EXPECT_EQ(window->button("link")->text(), "Link copied");
+    ASSERT_FALSE(m_notices.empty());
+    EXPECT_EQ(m_notices.back().title, "Link copied");
+    EXPECT_EQ(m_notices.back().detail, "https://example.test/s/1");
+    drawMark();
+    EXPECT_FALSE(window->commands().didCopyLink());
+    EXPECT_EQ(window->button("link")->text(), "Link");
+
+    uploader.pending = {};
+    window->commands().requestLink();
+    ASSERT_TRUE(drainUntil([&] { return static_cast<bool>(uploader.pending); }));
+    uploader.pending(std::nullopt, {.cancelled = false, .description = "The server answered 500."});
+    ASSERT_TRUE(window->model().errorMessage().has_value());
+    EXPECT_EQ(*window->model().errorMessage(), "Upload failed: The server answered 500.");
+    EXPECT_EQ(m_pasteboard.textWrites().size(), 1u);
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(AnnotationEditorWindowTest, CroppingDisablesTheCommands) {
