@@ -192,7 +192,9 @@ TEST_F(AnnotationEditorWindowTest, SavingTwiceFastSavesOnceAndASecondSaveRewrite
     EXPECT_FALSE(window.commands().runSavingCommand(SavingCommand::save));
     EXPECT_FALSE(window.commands().runSavingCommand(SavingCommand::copy));
     EXPECT_FALSE(window.button("copy")->isEnabled());
+    EXPECT_TRUE(window.button("copy")->text().isEmpty());  // a spinner only while saving
     ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving(); }));
+    EXPECT_EQ(window.button("copy")->text(), "Copy");
     ASSERT_EQ(exported().size(), 1u);
     ASSERT_EQ(m_notices.size(), 1u);
     EXPECT_EQ(m_notices[0].title, "Saved");
