@@ -78,6 +78,8 @@ PACKAGES=(
     xauth
     python3
     xdotool
+    # the clipboard of the test desktop, read by the editor test
+    xclip
     imagemagick
     icewm
     # a compositing manager, for the translucent panels' tests

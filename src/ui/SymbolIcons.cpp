@@ -35,6 +35,7 @@ constexpr std::array kSymbols{
     SymbolEntry{"arrow.up.and.down", "outline/arrows-vertical"},
     SymbolEntry{"arrow.up.left.and.arrow.down.right", "outline/arrows-diagonal"},
     SymbolEntry{"arrow.uturn.backward", "outline/arrow-back-up"},
+    SymbolEntry{"arrow.uturn.forward", "outline/arrow-forward-up"},
     SymbolEntry{"aspectratio", "outline/aspect-ratio"},
     SymbolEntry{"camera.viewfinder", "outline/capture"},
     SymbolEntry{"checkmark", "outline/check"},

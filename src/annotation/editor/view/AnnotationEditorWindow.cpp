@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -157,6 +158,12 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     connect(m_model.get(), &AnnotationEditorModel::propertyChanged, this,
             [this](EditorProperty property) { onModelChanged(static_cast<int>(property)); });
     connect(m_commands, &AnnotationEditorCommands::stateChanged, this, &AnnotationEditorWindow::refreshChrome);
+
+    m_spinner.setStartValue(0.0);
+    m_spinner.setEndValue(360.0);
+    m_spinner.setDuration(900);
+    m_spinner.setLoopCount(-1);
+    connect(&m_spinner, &QVariantAnimation::valueChanged, this, &AnnotationEditorWindow::refreshSpinner);
 
     m_commands->configureCloseGuard(*m_closeGuard);
     m_closeGuard->attach(this);
@@ -407,12 +414,47 @@ void AnnotationEditorWindow::refreshChrome() {
         link->setText(m_commands->isUploading() ? tr("Uploading\u2026")
                       : m_commands->didCopyLink() ? tr("Link copied")
                                                   : tr("Link"));
-    if (auto* copy = button("copy")) copy->setText(m_commands->isSaving() ? QStringLiteral("\u2026") : tr("Copy"));
+    if (auto* copy = button("copy")) {
+        copy->setText(m_commands->isSaving() ? QString() : tr("Copy"));
+        copy->setToolButtonStyle(m_commands->isSaving() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    }
+    const bool spinning = m_commands->isSaving() || m_commands->isUploading();
+    if (spinning && m_spinner.state() != QAbstractAnimation::Running) m_spinner.start();
+    if (!spinning && m_spinner.state() == QAbstractAnimation::Running) {
+        m_spinner.stop();
+        applyPalette();
+    }
     m_modeSwitch->setEnabled(canSwitchMode());
     m_canvas->setEnabled(!m_model->isCommitting());
     const auto& error = m_model->errorMessage();
     m_error->setVisible(error.has_value());
     if (error) m_error->setText(QStringLiteral("\u26A0  ") + QString::fromStdString(*error));
+}
+
+// A small open arc, turned by the spinner animation.
+void AnnotationEditorWindow::refreshSpinner() {
+    const double dpr = devicePixelRatioF();
+    QPixmap arc(QSize(15, 15) * dpr);
+    arc.setDevicePixelRatio(dpr);
+    arc.fill(Qt::transparent);
+    {
+        QPainter painter(&arc);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(2, 2, 11, 11), -static_cast<int>(m_spinner.currentValue().toDouble() * 16), 270 * 16);
+    }
+    if (m_commands->isSaving())
+        if (auto* copy = button("copy")) copy->setIcon(QIcon(arc));
+    if (m_commands->isUploading()) {
+        if (auto* link = button("link")) {
+            QPixmap tinted = arc;
+            QPainter painter(&tinted);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(tinted.rect(), ui::tokens::textPrimary.resolve(this));
+            painter.end();
+            link->setIcon(QIcon(tinted));
+        }
+    }
 }
 
 void AnnotationEditorWindow::appear() {
@@ -442,9 +484,10 @@ void AnnotationEditorWindow::closeEvent(QCloseEvent* event) {
     if (event->isAccepted()) disappear();
 }
 
-void AnnotationEditorWindow::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
+bool AnnotationEditorWindow::event(QEvent* event) {
+    // A forced appearance arrives as a property of the window.
     if (event->type() == QEvent::DynamicPropertyChange) applyPalette();
+    return QMainWindow::event(event);
 }
 
 }  // namespace annotation

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include "annotation/editor/view/AnnotationEditorCommands.h"
 #include "library/CaptureLibraryEditorRegistration.h"
@@ -73,7 +74,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildToolbar();
@@ -81,6 +82,7 @@ private:
     void onModelChanged(int property);
     void refreshChrome();
     void refreshEdited();
+    void refreshSpinner();
     void appear();
     void disappear();
     void clearFocusedField();
@@ -100,6 +102,8 @@ private:
     library::CaptureLibraryEditorRegistration m_registration;
     ScreenshotEditorMode m_mode = ScreenshotEditorMode::still;
     bool m_onScreen = false;
+    // Turns the spinner drawn on Copy while a Save or Copy runs, and on Link while uploading.
+    QVariantAnimation m_spinner;
 };
 
 }  // namespace annotation

@@ -1,12 +1,14 @@
 #include "annotation/editor/view/AnnotationEditorWindow.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include "settings/Settings.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
+#include "ui/DesignTokens.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorWindowCount.h"
 
@@ -58,6 +61,27 @@ TEST(EditorWindowCountTest, CardsFoldWhileAnyEditorIsOpen) {
     count.windowDisappeared();  // never below zero
     EXPECT_EQ(count.count(), 0);
 }
+
+// An uploader with an endpoint that answers each upload as the test says.
+class ScriptedUploader final : public preview::CloudUploadLink {
+public:
+    bool isConfigured() const override { return true; }
+    bool isUploading(const foundation::Uuid&) const override { return false; }
+    std::optional<double> uploadProgress(const foundation::Uuid&) const override { return std::nullopt; }
+    std::optional<std::string> uploadedURL(const foundation::Uuid&) const override { return std::nullopt; }
+    bool hasFailed(const foundation::Uuid&) const override { return false; }
+    bool defaultSocialEnabled() const override { return false; }
+    void upload(const foundation::Uuid&, const fs::path& file, bool, Completion done) override {
+        uploaded.push_back(file);
+        pending = std::move(done);
+    }
+    void cancelUpload(const foundation::Uuid&) override {}
+    void clearFailure(const foundation::Uuid&) override {}
+    void forgetItem(const foundation::Uuid&) override {}
+
+    std::vector<fs::path> uploaded;
+    Completion pending;
+};
 
 // An editor window over a real history store, the real export into a temporary folder, and
 // fakes for the clipboard, the file manager, the uploader and the notices.
@@ -168,7 +192,9 @@ TEST_F(AnnotationEditorWindowTest, SavingTwiceFastSavesOnceAndASecondSaveRewrite
     EXPECT_FALSE(window.commands().runSavingCommand(SavingCommand::save));
     EXPECT_FALSE(window.commands().runSavingCommand(SavingCommand::copy));
     EXPECT_FALSE(window.button("copy")->isEnabled());
+    EXPECT_TRUE(window.button("copy")->text().isEmpty());  // a spinner only while saving
     ASSERT_TRUE(drainUntil([&] { return !window.commands().isSaving(); }));
+    EXPECT_EQ(window.button("copy")->text(), "Copy");
     ASSERT_EQ(exported().size(), 1u);
     ASSERT_EQ(m_notices.size(), 1u);
     EXPECT_EQ(m_notices[0].title, "Saved");
@@ -253,6 +279,48 @@ TEST_F(AnnotationEditorWindowTest, LinkWithoutAnEndpointOnlySaysLinksAreComing) 
     EXPECT_FALSE(window.commands().isUploading());
 }
 
+TEST_F(AnnotationEditorWindowTest, LinkUploadsCopiesTheLinkAndAnEditTurnsTheButtonBack) {
+    ScriptedUploader uploader;
+    AnnotationEditorEnvironment environment{
+        .modelServices = m_environment->modelServices,
+        .exporter = *m_exporter,
+        .uploader = uploader,
+        .workspace = m_workspace,
+        .pasteboard = m_pasteboard,
+        .showNotice = [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); },
+    };
+    auto* window = new AnnotationEditorWindow(environment, capture());
+    m_window = window;
+    window->show();
+    ASSERT_NE(window->button("link"), nullptr);
+    drawMark();
+    window->commands().requestLink();
+    ASSERT_TRUE(drainUntil([&] { return static_cast<bool>(uploader.pending); }));
+    EXPECT_TRUE(window->commands().isUploading());
+    EXPECT_FALSE(window->commands().runSavingCommand(SavingCommand::save));  // busy
+    uploader.pending("https://example.test/s/1", {});
+    EXPECT_FALSE(window->commands().isUploading());
+    EXPECT_EQ(m_pasteboard.textWrites(), std::vector<std::string>{"https://example.test/s/1"});
+    EXPECT_TRUE(window->commands().didCopyLink());
+    EXPECT_EQ(window->button("link")->text(), "Link copied");
+    ASSERT_FALSE(m_notices.empty());
+    EXPECT_EQ(m_notices.back().title, "Link copied");
+    EXPECT_EQ(m_notices.back().detail, "https://example.test/s/1");
+    drawMark();
+    EXPECT_FALSE(window->commands().didCopyLink());
+    EXPECT_EQ(window->button("link")->text(), "Link");
+
+    uploader.pending = {};
+    window->commands().requestLink();
+    ASSERT_TRUE(drainUntil([&] { return static_cast<bool>(uploader.pending); }));
+    uploader.pending(std::nullopt, {.cancelled = false, .description = "The server answered 500."});
+    ASSERT_TRUE(window->model().errorMessage().has_value());
+    EXPECT_EQ(*window->model().errorMessage(), "Upload failed: The server answered 500.");
+    EXPECT_EQ(m_pasteboard.textWrites().size(), 1u);
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(AnnotationEditorWindowTest, CroppingDisablesTheCommands) {
     AnnotationEditorWindow& window = open(capture());
     window.model().beginCrop();
@@ -281,6 +349,19 @@ TEST_F(AnnotationEditorWindowTest, ClosingUneditedClosesAndUnfoldsTheCards) {
     AnnotationEditorWindow& window = open(capture());
     EXPECT_TRUE(window.close());
     EXPECT_EQ(m_expands, 1);
+}
+
+TEST_F(AnnotationEditorWindowTest, TwoWindowsKeepTheCardsFoldedUntilBothAreClosed) {
+    auto* first = new AnnotationEditorWindow(*m_environment, capture("a.png"));
+    auto* second = new AnnotationEditorWindow(*m_environment, capture("b.png"));
+    first->show();
+    second->show();
+    EXPECT_EQ(m_collapses, 2);
+    first->close();
+    EXPECT_EQ(m_expands, 0);
+    second->close();
+    EXPECT_EQ(m_expands, 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(AnnotationEditorWindowTest, DontSaveClosesWithoutWritingAnything) {
@@ -316,6 +397,24 @@ TEST_F(AnnotationEditorWindowTest, AFailedSaveOnCloseKeepsTheWindowOpen) {
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(AnnotationEditorWindowTest, KeysReachTheLayersUntilTheSheetIsUp) {
+    AnnotationEditorWindow& window = open(capture());
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return window.isActiveWindow(); }));
+    window.canvas().setFocus();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(target, &event);
+    };
+    press(Qt::Key_O, Qt::NoModifier, "o");
+    EXPECT_EQ(window.model().selectedTool(), AnnotationTool::ellipse);
+    press(Qt::Key_Slash, Qt::ControlModifier, "/");
+    ASSERT_NE(window.shortcutsSheet(), nullptr);
+    press(Qt::Key_R, Qt::NoModifier, "r");
+    EXPECT_EQ(window.model().selectedTool(), AnnotationTool::ellipse);  // the sheet has the keys
+}
+
 TEST_F(AnnotationEditorWindowTest, TheShortcutsSheetComesUpOnce) {
     AnnotationEditorWindow& window = open(capture());
     window.showShortcuts();
@@ -339,6 +438,26 @@ TEST_F(AnnotationEditorWindowTest, AChosenBackdropImageBecomesTheBackdrop) {
     m_environment->chooseBackdropImage = [](QWidget*) { return std::optional<fs::path>(); };
     window.chooseBackdropImage();
     EXPECT_EQ(window.model().backgroundSettings().customWallpaper->url, picture);
+}
+
+TEST_F(AnnotationEditorWindowTest, DrawsInBothAppearances) {
+    AnnotationEditorWindow& window = open(capture("shot.png", 900, 560));
+    window.resize(1180, 780);
+    drawMark();
+    for (const auto appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::forceAppearance(&window, appearance);
+        QApplication::processEvents();
+        const QImage shot = window.grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        // The canvas shows the window fill of the appearance around the picture.
+        const QColor fill = ui::tokens::canvasBackground.resolve(appearance);
+        const QPoint corner = window.canvas().mapTo(&window, QPoint(4, 4)) * shot.devicePixelRatio();
+        EXPECT_EQ(shot.pixelColor(corner).rgb(), fill.rgb());
+        if (const char* shots = std::getenv("KC_SHOTS")) {
+            const std::string name = appearance == ui::Appearance::dark ? "editor-dark.png" : "editor-light.png";
+            shot.save(QString::fromStdString((fs::path(shots) / name).string()));
+        }
+    }
 }
 
 }  // namespace

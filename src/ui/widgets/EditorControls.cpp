@@ -1,0 +1,275 @@
+#include "ui/widgets/EditorControls.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorKitLogic.h"
+#include "ui/widgets/InspectorViews.h"
+
+namespace ui {
+
+namespace {
+
+bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance::dark; }
+
+QColor alpha(QColor color, double a) {
+    color.setAlphaF(a);
+    return color;
+}
+
+void paintShadowedCircle(QPainter& p, const QRectF& circle, double shadowAlpha, double radius, double dy) {
+    for (int i = 3; i >= 1; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, static_cast<int>(shadowAlpha * 255 / (i * 2))));
+        const double grow = radius * i / 3;
+        p.drawEllipse(circle.translated(0, dy).adjusted(-grow, -grow, grow, grow));
+    }
+    p.setBrush(Qt::white);
+    p.drawEllipse(circle);
+}
+
+}  // namespace
+
+// --- switch --------------------------------------------------------------------------------
+
+EditorSwitch::EditorSwitch(const std::string& title, QWidget* parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setFixedSize(34, 20);
+    setAccessibleName(QString::fromStdString(title));
+    setFocusPolicy(Qt::NoFocus);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_knob = v.toDouble();
+        update();
+    });
+    connect(this, &QAbstractButton::toggled, this, [this](bool) { moveKnob(); });
+}
+
+void EditorSwitch::setOn(bool on) { setChecked(on); }
+
+void EditorSwitch::nextCheckState() {
+    setChecked(!isChecked());
+    if (onChange) onChange(isChecked());
+}
+
+void EditorSwitch::moveKnob() {
+    const double target = isChecked() ? 16 : 2;
+    m_animation.stop();
+    if (editorReduceMotion() || !isVisible()) {
+        m_knob = target;
+        update();
+        return;
+    }
+    m_animation.setStartValue(m_knob);
+    m_animation.setEndValue(target);
+    m_animation.setDuration(260);
+    m_animation.setEasingCurve(QEasingCurve::OutBack);
+    m_animation.start();
+}
+
+void EditorSwitch::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void EditorSwitch::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void EditorSwitch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(kEditorDisabledOpacity);
+    QPainterPath track;
+    track.addRoundedRect(QRectF(0, 0, 34, 20), 10, 10);
+    const double off = (isDark(this) ? 0.2 : 0.15) + (m_hovered ? 0.05 : 0);
+    p.fillPath(track, isChecked() ? tokens::accent.resolve(this) : alpha(tokens::textPrimary.resolve(this), off));
+    paintShadowedCircle(p, QRectF(m_knob, 2, 16, 16), 0.28, 1.2, 0.5);
+}
+
+InspectorSwitch::InspectorSwitch(const std::string& title, bool isOn, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(makeInspectorLabel(title, this));
+    row->addStretch(1);
+    m_switch = new EditorSwitch(title, this);
+    m_switch->setOn(isOn);
+    row->addWidget(m_switch);
+}
+
+// --- soft button ---------------------------------------------------------------------------
+
+EditorSoftButton::EditorSoftButton(const std::string& title, const std::string& symbol, Role role, bool isProminent,
+                                   QWidget* parent)
+    : QAbstractButton(parent), m_symbol(symbol), m_role(role), m_isProminent(isProminent) {
+    setText(QString::fromStdString(title));
+    setFont(interfaceFont(13, QFont::Medium));
+    setFixedHeight(32);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize EditorSoftButton::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(text()) + 20 + 20, 32};
+}
+
+double EditorSoftButton::fillOpacity() const {
+    const double term = isDown() ? 0.07 : m_hovered ? 0.04 : 0;
+    if (m_isProminent) return (isDark(this) ? 0.2 : 0.12) + term;
+    return (isDark(this) ? 0.09 : 0.06) + term;
+}
+
+QColor EditorSoftButton::labelColor() const {
+    if (m_role == Role::destructive) return tokens::danger.resolve(this);
+    if (m_isProminent) return tokens::accent.resolve(this);
+    return tokens::textPrimary.resolve(this);
+}
+
+void EditorSoftButton::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void EditorSoftButton::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void EditorSoftButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(kEditorDisabledOpacity);
+    if (isDown()) {
+        p.translate(rect().center());
+        p.scale(0.985, 0.985);
+        p.translate(-rect().center());
+    }
+    QPainterPath face;
+    face.addRoundedRect(QRectF(rect()), 10, 10);
+    const QColor base = m_isProminent ? tokens::accent.resolve(this) : tokens::textPrimary.resolve(this);
+    p.fillPath(face, alpha(base, fillOpacity()));
+    const QColor ink = labelColor();
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const double total = 14 + 6 + textWidth;
+    double x = (width() - total) / 2;
+    paintSymbol(p, m_symbol, QRectF(x, height() / 2.0 - 7, 14, 14), ink, kSymbolSemibold);
+    p.setPen(ink);
+    p.drawText(QRectF(x + 20, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+// --- icon button ---------------------------------------------------------------------------
+
+EditorIconButton::EditorIconButton(const std::string& symbol, const std::string& help, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(symbol), m_press(0.9, this) {
+    setFixedSize(26, 24);
+    setToolTip(QString::fromStdString(help));
+    setAccessibleName(QString::fromStdString(help));
+    setFocusPolicy(Qt::NoFocus);
+    connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
+    connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
+    connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
+}
+
+void EditorIconButton::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void EditorIconButton::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void EditorIconButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_press.opacity());
+    p.translate(rect().center());
+    p.scale(m_press.scale(), m_press.scale());
+    p.translate(-rect().center());
+    if (showsHoverFill()) {
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(plate, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.12 : 0.07));
+    }
+    const QColor ink = m_hovered ? tokens::textPrimary.resolve(this) : tokens::textSecondary.resolve(this);
+    paintSymbol(p, m_symbol, QRectF(6, 5, 14, 14), ink, kSymbolSemibold);
+}
+
+// --- choice tile ---------------------------------------------------------------------------
+
+ChoiceTile::ChoiceTile(const std::string& title, const std::string& symbol, bool isSelected, std::optional<QColor> tint,
+                       QWidget* parent)
+    : QAbstractButton(parent), m_symbol(symbol), m_selected(isSelected), m_tint(tint), m_press(0.95, this) {
+    setText(QString::fromStdString(title));
+    setAccessibleName(text());
+    setFixedHeight(56);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
+    connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
+    connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
+}
+
+void ChoiceTile::setSelected(bool selected) {
+    if (selected == m_selected) return;
+    m_selected = selected;
+    update();
+}
+
+double ChoiceTile::fillOpacity() const {
+    const double base = isDark(this) ? 0.07 : 0.045;
+    return base + (m_selected ? 0.06 : m_hovered ? 0.04 : 0);
+}
+
+void ChoiceTile::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ChoiceTile::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ChoiceTile::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_press.opacity());
+    p.translate(rect().center());
+    p.scale(m_press.scale(), m_press.scale());
+    p.translate(-rect().center());
+    const QRectF bounds = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    QPainterPath tile;
+    tile.addRoundedRect(bounds, 11, 11);
+    const QColor primary = tokens::textPrimary.resolve(this);
+    p.fillPath(tile, alpha(primary, fillOpacity()));
+    if (m_selected) {
+        p.setPen(QPen(alpha(primary, 0.9), 1.5));
+        p.drawPath(tile);
+    }
+    const QColor titleInk = m_selected ? primary : tokens::textSecondary.resolve(this);
+    const QColor glyphInk = m_tint.value_or(titleInk);
+    paintSymbol(p, m_symbol, QRectF(width() / 2.0 - 8, 10, 16, 16), glyphInk, kSymbolSemibold);
+    QFont font = interfaceFont(12, QFont::Medium);
+    p.setFont(font);
+    p.setPen(titleInk);
+    const QString title = QFontMetrics(font).elidedText(text(), Qt::ElideRight, width() - 8);
+    p.drawText(QRectF(4, 30, width() - 8, 18), Qt::AlignCenter, title);
+}
+
+}  // namespace ui

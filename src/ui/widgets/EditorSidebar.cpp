@@ -1,0 +1,254 @@
+#include "ui/widgets/EditorSidebar.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
+
+namespace ui {
+
+namespace {
+
+bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance::dark; }
+QColor alpha(QColor color, double a) {
+    color.setAlphaF(a);
+    return color;
+}
+
+// The rounded panel behind the scroll view.
+class PanelFrame : public QWidget {
+public:
+    explicit PanelFrame(QWidget* parent) : QWidget(parent) {}
+    std::optional<QColor> fill;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath panel;
+        panel.addRoundedRect(bounds, 16, 16);
+        if (!isDark(this)) {
+            for (int i = 3; i >= 1; --i) {
+                p.setPen(QPen(QColor(0, 0, 0, 4), i * 4));
+                p.drawPath(panel.translated(0, 4));
+            }
+        }
+        p.fillPath(panel, fill.value_or(tokens::surfaceMuted.resolve(this)));
+        p.setPen(QPen(isDark(this) ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 10), 1));
+        p.drawPath(panel);
+    }
+};
+
+}  // namespace
+
+// One round tab of the rail: a 38 disc with the symbol over a small title.
+class EditorRailTab : public QWidget {
+public:
+    EditorRailTab(const EditorSidebar::Section& section, QWidget* parent)
+        : QWidget(parent), m_section(section), m_press(0.92, this) {
+        setFixedSize(60, 56);
+        setToolTip(QString::fromStdString(section.title));
+        setAccessibleName(QString::fromStdString(section.title));
+        QObject::connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
+    }
+    std::function<void()> action;
+    void setSelected(bool selected) {
+        m_selected = selected;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_press.opacity());
+        p.translate(rect().center());
+        p.scale(m_press.scale(), m_press.scale());
+        p.translate(-rect().center());
+        const QRectF disc(11, 0, 38, 38);
+        const QColor primary = tokens::textPrimary.resolve(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_selected ? primary : alpha(primary, m_hovered ? 0.12 : isDark(this) ? 0.08 : 0.055));
+        p.drawEllipse(disc);
+        const QColor iconInk = m_selected ? tokens::textInverse.resolve(this)
+                               : m_hovered ? primary
+                                           : tokens::textSecondary.resolve(this);
+        std::string symbol = m_section.symbol;
+        if (m_selected && hasSymbol(symbol + ".fill")) symbol += ".fill";
+        paintSymbol(p, symbol, disc.adjusted(11, 11, -11, -11), iconInk, m_selected ? kSymbolSemibold : kSymbolRegular);
+        QFont font = interfaceFont(10, m_selected ? QFont::DemiBold : QFont::Medium);
+        p.setFont(font);
+        p.setPen(m_selected || m_hovered ? primary : tokens::textSecondary.resolve(this));
+        const QString title = QFontMetrics(font).elidedText(QString::fromStdString(m_section.title), Qt::ElideRight, 60);
+        p.drawText(QRectF(0, 41, 60, 14), Qt::AlignCenter, title);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) m_press.setPressed(true);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        m_press.setPressed(false);
+        if (rect().contains(event->position().toPoint()) && action) action();
+    }
+    void enterEvent(QEnterEvent*) override {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override {
+        m_hovered = false;
+        update();
+    }
+
+private:
+    EditorSidebar::Section m_section;
+    bool m_selected = false;
+    bool m_hovered = false;
+    EditorPressFeedback m_press;
+};
+
+EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selection, bool docksLeading,
+                             ContentFactory content, QWidget* parent)
+    : QWidget(parent),
+      m_sections(std::move(sections)),
+      m_selection(std::move(selection)),
+      m_docksLeading(docksLeading),
+      m_factory(std::move(content)),
+      m_panel(new InspectorPanelState(this)) {
+    setFixedWidth(388);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(docksLeading ? 4 : 0, 10, docksLeading ? 0 : 10, 10);
+    row->setSpacing(6);
+
+    m_rail = new QWidget(this);
+    m_rail->setFixedWidth(60);
+    auto* railStack = new QVBoxLayout(m_rail);
+    railStack->setContentsMargins(0, 6, 0, 0);
+    railStack->setSpacing(10);
+    for (const Section& section : m_sections) {
+        auto* tab = new EditorRailTab(section, m_rail);
+        tab->action = [this, id = section.id] {
+            if (onSelect) onSelect(id);
+        };
+        m_tabs.push_back(tab);
+        railStack->addWidget(tab);
+    }
+    railStack->addStretch(1);
+    row->addWidget(m_rail, 0, Qt::AlignTop);
+    row->setAlignment(m_rail, Qt::AlignTop);
+
+    auto* frame = new PanelFrame(this);
+    m_panelFrame = frame;
+    auto* panelStack = new QVBoxLayout(frame);
+    panelStack->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(frame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
+    panelStack->addWidget(m_scroll);
+    row->addWidget(frame, 1);
+    m_rail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
+    connect(m_panel, &InspectorPanelState::openPageChanged, this, &EditorSidebar::rebuild);
+    rebuild();
+}
+
+const EditorSidebar::Section* EditorSidebar::selectedSection() const {
+    for (const Section& section : m_sections)
+        if (section.id == m_selection) return &section;
+    return nullptr;
+}
+
+void EditorSidebar::setSelection(const std::string& id) {
+    if (id == m_selection) return;
+    m_selection = id;
+    const QSignalBlocker block(m_panel);
+    m_panel->setOpenPage(std::nullopt);
+    rebuild();
+}
+
+void EditorSidebar::setPanelFill(std::optional<QColor> fill) {
+    static_cast<PanelFrame*>(m_panelFrame)->fill = fill;
+    m_panelFrame->update();
+}
+
+void EditorSidebar::rebuild() {
+    for (std::size_t i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setSelected(m_sections[i].id == m_selection);
+    const Section* section = selectedSection();
+    const Section fallback{m_selection, m_selection, ""};
+    const Section& shown = section ? *section : fallback;
+
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* stack = new QVBoxLayout(page);
+    stack->setContentsMargins(18, 2, 18, 14);
+    stack->setSpacing(0);
+
+    auto* header = new QWidget(page);
+    auto* headerRow = new QHBoxLayout(header);
+    const QColor accent = tokens::accent.resolve(this);
+    if (m_panel->openPage()) {
+        headerRow->setContentsMargins(0, 14, 0, 6);
+        auto* back = new QPushButton(QString::fromStdString(shown.title), header);
+        back->setFlat(true);
+        back->setFocusPolicy(Qt::NoFocus);
+        back->setToolTip(QString::fromStdString("Back to " + shown.title));
+        back->setIcon(symbolPixmap("chevron.left", QSize(11, 11), accent, devicePixelRatioF(), kSymbolSemibold));
+        back->setFont(interfaceFont(13, QFont::Medium));
+        back->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; padding: 0; }").arg(accent.name()));
+        connect(back, &QPushButton::clicked, this, [this] { m_panel->setOpenPage(std::nullopt); });
+        headerRow->addWidget(back);
+        headerRow->addStretch(1);
+    } else {
+        headerRow->setContentsMargins(0, 15, 0, 12);
+        headerRow->setSpacing(8);
+        auto* icon = new QLabel(header);
+        icon->setFixedWidth(20);
+        icon->setPixmap(symbolPixmap(shown.symbol, QSize(16, 16), tokens::textSecondary.resolve(this), devicePixelRatioF()));
+        headerRow->addWidget(icon);
+        auto* title = new QLabel(QString::fromStdString(shown.title), header);
+        title->setFont(interfaceFont(16, QFont::DemiBold));
+        QPalette palette = title->palette();
+        palette.setColor(QPalette::WindowText, tokens::textPrimary.resolve(this));
+        title->setPalette(palette);
+        headerRow->addWidget(title);
+        headerRow->addStretch(1);
+    }
+    stack->addWidget(header);
+
+    m_panel->clearHeaderAccessory();
+    InspectorContext context;
+    context.groupsAsCards = true;
+    context.sectionTitle = shown.title;
+    context.panel = m_panel;
+    if (m_factory) {
+        if (QWidget* content = m_factory(shown, context)) {
+            content->setParent(page);
+            stack->addWidget(content);
+        }
+    }
+    if (QWidget* accessory = m_panel->headerAccessory(); accessory && !m_panel->openPage()) {
+        accessory->setParent(header);
+        accessory->setFixedHeight(24);
+        headerRow->addWidget(accessory, 0, Qt::AlignTop);
+        accessory->show();
+    }
+    stack->addStretch(1);
+    m_header = header;
+    delete m_scroll->takeWidget();
+    m_content = page;
+    m_scroll->setWidget(page);
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+}  // namespace ui

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "ui/widgets/InspectorContext.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace ui {
+
+class EditorRailTab;
+
+// The editors' inspector column, 388 wide: a 60-wide rail of round section tabs beside a
+// rounded scrolling panel with the selected section's controls. The panel is rebuilt (and so
+// scrolled to the top) for every section or page; its content gets a context with the card
+// form, the section's title and the panel state (open page, header accessory). A click on a
+// tab only reports it: the owner passes the new selection back.
+class EditorSidebar : public QWidget {
+    Q_OBJECT
+public:
+    struct Section {
+        std::string id;
+        std::string title;
+        std::string symbol;
+    };
+    // Builds the panel content of `section` (the page open in the panel is in the context).
+    using ContentFactory = std::function<QWidget*(const Section& section, const InspectorContext& context)>;
+
+    EditorSidebar(std::vector<Section> sections, std::string selection, bool docksLeading,
+                  ContentFactory content, QWidget* parent = nullptr);
+
+    std::function<void(const std::string&)> onSelect;
+    void setSelection(const std::string& id);
+    const std::string& selection() const { return m_selection; }
+    InspectorPanelState& panelState() { return *m_panel; }
+    QWidget* panel() const { return m_panelFrame; }
+    QWidget* rail() const { return m_rail; }
+    QWidget* content() const { return m_content; }
+    // The optional fill that replaces the panel's standard one.
+    void setPanelFill(std::optional<QColor> fill);
+
+private:
+    void rebuild();
+    const Section* selectedSection() const;
+
+    std::vector<Section> m_sections;
+    std::string m_selection;
+    bool m_docksLeading;
+    ContentFactory m_factory;
+    InspectorPanelState* m_panel;
+    QWidget* m_rail = nullptr;
+    std::vector<EditorRailTab*> m_tabs;
+    QWidget* m_panelFrame = nullptr;
+    QWidget* m_header = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
+    std::optional<QColor> m_panelFill;
+};
+
+// The screenshot editor's inspector: a sidebar always docked at the trailing edge.
+class EditorTabbedInspector : public EditorSidebar {
+    Q_OBJECT
+public:
+    EditorTabbedInspector(std::vector<Section> tabs, std::string selection, ContentFactory content,
+                          QWidget* parent = nullptr)
+        : EditorSidebar(std::move(tabs), std::move(selection), false, std::move(content), parent) {}
+};
+
+}  // namespace ui

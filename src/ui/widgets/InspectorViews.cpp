@@ -1,0 +1,407 @@
+#include "ui/widgets/InspectorViews.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorKitLogic.h"
+
+namespace ui {
+
+namespace {
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+QColor primaryAt(const QWidget* widget, double alpha) {
+    QColor c = tokens::textPrimary.resolve(widget);
+    c.setAlphaF(alpha);
+    return c;
+}
+
+bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance::dark; }
+
+}  // namespace
+
+// --- heading, labels, text field -------------------------------------------------------
+
+TokenLabel::TokenLabel(const QString& text, const ColorToken& color, QWidget* parent)
+    : QLabel(text, parent), m_color(color) {}
+
+void TokenLabel::showEvent(QShowEvent* event) {
+    setTextColor(this, m_color.resolve(this));
+    QLabel::showEvent(event);
+}
+
+InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWidget* accessory, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_title = new TokenLabel(QString::fromStdString(title), isCaption ? tokens::textTertiary : tokens::textPrimary, this);
+    m_title->setFont(isCaption ? interfaceFont(12, QFont::Medium) : interfaceFont(14, QFont::DemiBold));
+    row->addWidget(m_title);
+    row->addStretch(1);
+    if (accessory) row->addWidget(accessory);
+    setMinimumHeight(20);
+}
+
+QLabel* makeInspectorLabel(const std::string& text, QWidget* parent) {
+    auto* label = new TokenLabel(QString::fromStdString(text), tokens::textPrimary, parent);
+    label->setFont(interfaceFont(13, QFont::Normal));
+    return label;
+}
+
+QLabel* makeInspectorNote(const std::string& text, QWidget* parent) {
+    auto* note = new TokenLabel(QString::fromStdString(text), tokens::textTertiary, parent);
+    note->setFont(interfaceFont(11, QFont::Normal));
+    note->setWordWrap(true);
+    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    return note;
+}
+
+namespace {
+
+// The kit's shuffle button: a die and "Shuffle" on a soft capsule, 22 high.
+class ShuffleButton : public QAbstractButton {
+public:
+    explicit ShuffleButton(QWidget* parent) : QAbstractButton(parent), m_press(0.94, this) {
+        setText(QStringLiteral("Shuffle"));
+        setFont(interfaceFont(12, QFont::Medium));
+        setFixedHeight(22);
+        setFocusPolicy(Qt::NoFocus);
+        connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
+        connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
+        connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 8 + 11 + 4 + 8, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_press.opacity());
+        p.translate(rect().center());
+        p.scale(m_press.scale(), m_press.scale());
+        p.translate(-rect().center());
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), 11, 11);
+        p.fillPath(capsule, primaryAt(this, m_hovered ? 0.16 : 0.1));
+        const QColor ink = tokens::textPrimary.resolve(this);
+        paintSymbol(p, "dice", QRectF(8, 5.5, 11, 11), ink, kSymbolSemibold);
+        p.setPen(ink);
+        p.drawText(QRectF(8 + 11 + 4, 0, width() - 23, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+    void enterEvent(QEnterEvent*) override {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override {
+        m_hovered = false;
+        update();
+    }
+
+private:
+    EditorPressFeedback m_press;
+    bool m_hovered = false;
+};
+
+}  // namespace
+
+InspectorShuffleLabel::InspectorShuffleLabel(const std::string& text, const std::string& help,
+                                             std::function<void()> action, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(makeInspectorLabel(text, this), 1);
+    row->addSpacing(8);
+    m_button = new ShuffleButton(this);
+    m_button->setToolTip(QString::fromStdString(help));
+    connect(m_button, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action) action();
+    });
+    row->addWidget(m_button);
+}
+
+EditorSoftTextField::EditorSoftTextField(const std::string& prompt, QWidget* parent) : QLineEdit(parent) {
+    setPlaceholderText(QString::fromStdString(prompt));
+    setFont(interfaceFont(14, QFont::Normal));
+    setFrame(false);
+    setFixedHeight(36);
+    setTextMargins(11, 0, 11, 0);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+void EditorSoftTextField::showEvent(QShowEvent* event) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, tokens::textPrimary.resolve(this));
+    palette.setColor(QPalette::PlaceholderText, tokens::textTertiary.resolve(this));
+    setPalette(palette);
+    QLineEdit::showEvent(event);
+}
+
+void EditorSoftTextField::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+        p.fillPath(box, primaryAt(this, 0.07));
+        if (hasFocus()) {
+            QColor accent = tokens::accent.resolve(this);
+            accent.setAlphaF(0.9);
+            p.setPen(QPen(accent, 1.5));
+            p.drawPath(box);
+        }
+    }
+    QLineEdit::paintEvent(event);
+}
+
+void EditorSoftTextField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    update();
+}
+
+void EditorSoftTextField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    update();
+}
+
+// --- group and divider ---------------------------------------------------------------------
+
+InspectorGroup::InspectorGroup(const std::string& title, const InspectorContext& context, QWidget* accessory,
+                               QWidget* parent)
+    : QWidget(parent), m_context(context), m_childContext(context) {
+    m_repeats = headingRepeatsSection(context.groupsAsCards, context.sectionTitle, title);
+    if (context.groupsAsCards) {
+        m_childContext.groupsAsCards = false;
+        m_childContext.inGroupCard = true;
+    }
+    m_stack = new QVBoxLayout(this);
+    m_stack->setSpacing(12);
+    if (context.groupsAsCards)
+        m_stack->setContentsMargins(0, m_repeats ? 2 : 18, 0, 18);
+    else
+        m_stack->setContentsMargins(0, 0, 0, 0);
+    if (!m_repeats) {
+        m_heading = new InspectorHeading(title, !accessory && context.groupsAsCards, accessory, this);
+        m_stack->addWidget(m_heading);
+    } else if (accessory && context.panel) {
+        context.panel->offerHeaderAccessory(accessory);
+    }
+    if (context.panel) connect(context.panel, &InspectorPanelState::openPageChanged, this, &InspectorGroup::followOpenPage);
+    followOpenPage();
+}
+
+void InspectorGroup::followOpenPage() {
+    const bool hidden = m_context.panel && m_context.panel->openPage() && !m_context.isInsidePage;
+    setVisible(!hidden);
+}
+
+void InspectorGroup::addWidget(QWidget* widget) { m_stack->addWidget(widget); }
+
+void InspectorGroup::paintEvent(QPaintEvent*) {
+    if (!m_context.groupsAsCards || m_repeats) return;
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, width(), 1), tokens::divider.resolve(this));
+}
+
+InspectorDivider::InspectorDivider(const InspectorContext& context, QWidget* parent)
+    : QWidget(parent), m_asCards(context.groupsAsCards) {
+    setFixedHeight(m_asCards ? 0 : 33);
+}
+
+void InspectorDivider::paintEvent(QPaintEvent*) {
+    if (m_asCards) return;
+    QPainter p(this);
+    p.fillRect(QRect(0, 16, width(), 1), tokens::divider.resolve(this));
+}
+
+// --- card and page -------------------------------------------------------------------------
+
+InspectorCard::InspectorCard(const InspectorContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_childContext(context) {
+    m_childContext.inCard = true;
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(0);
+}
+
+void InspectorCard::addRow(QWidget* row) {
+    auto* holder = new QWidget(this);
+    auto* layout = new QHBoxLayout(holder);
+    const int side = m_context.inGroupCard ? 0 : 12;
+    layout->setContentsMargins(side, 0, side, 0);
+    layout->addWidget(row);
+    holder->setMinimumHeight(m_context.inGroupCard ? 42 : 38);
+    m_stack->addWidget(holder);
+    m_rows.push_back(holder);
+}
+
+std::vector<QRect> InspectorCard::hairlines() const {
+    std::vector<QRect> lines;
+    if (m_context.inGroupCard) return lines;
+    for (std::size_t i = 1; i < m_rows.size(); ++i) lines.emplace_back(12, m_rows[i]->y(), width() - 12, 1);
+    return lines;
+}
+
+void InspectorCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!m_context.inGroupCard) {
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()), 12, 12);
+        p.fillPath(card, primaryAt(this, isDark(this) ? 0.06 : 0.04));
+    }
+    for (const QRect& line : hairlines()) p.fillRect(line, tokens::divider.resolve(this));
+}
+
+InspectorPage::InspectorPage(std::string id, std::string title, std::string symbol,
+                             std::optional<std::string> summary, const InspectorContext& context, QWidget* parent)
+    : QWidget(parent), m_id(std::move(id)), m_title(std::move(title)), m_symbol(std::move(symbol)),
+      m_summary(std::move(summary)), m_childContext(context) {
+    m_childContext.isInsidePage = true;
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(0);
+}
+
+void InspectorPage::addWidget(QWidget* widget) { m_stack->addWidget(widget); }
+
+// --- chips ---------------------------------------------------------------------------------
+
+namespace {
+constexpr double kChipSpacing = 6;
+QFont chipFont(bool compact) { return interfaceFont(compact ? 12 : 13, QFont::Medium); }
+}  // namespace
+
+LookChips::LookChips(std::vector<std::string> titles, int selected, bool isCompact, QWidget* parent)
+    : QWidget(parent), m_titles(std::move(titles)), m_selected(selected), m_isCompact(isCompact) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void LookChips::setSelected(int index) {
+    if (index == m_selected) return;
+    m_selected = index;
+    update();
+}
+
+void LookChips::setStretches(bool stretches) {
+    m_stretches = stretches;
+    setSizePolicy(stretches ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+double LookChips::naturalWidth(int index) const {
+    return std::ceil(QFontMetricsF(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index]))) +
+           (m_isCompact ? 16 : 22);
+}
+
+QRectF LookChips::chipRect(int index) const {
+    const double height = m_isCompact ? 26 : 30;
+    const int count = static_cast<int>(m_titles.size());
+    if (m_stretches && count > 0) {
+        const double width = (this->width() - kChipSpacing * (count - 1)) / count;
+        return {index * (width + kChipSpacing), 0, width, height};
+    }
+    double x = 0;
+    for (int i = 0; i < index; ++i) x += naturalWidth(i) + kChipSpacing;
+    return {x, 0, naturalWidth(index), height};
+}
+
+QSize LookChips::sizeHint() const {
+    double width = 0;
+    for (int i = 0; i < static_cast<int>(m_titles.size()); ++i) width += naturalWidth(i) + (i ? kChipSpacing : 0);
+    return {static_cast<int>(std::ceil(width)), m_isCompact ? 26 : 30};
+}
+
+QSize LookChips::minimumSizeHint() const {
+    if (!m_stretches) return sizeHint();
+    // Stretched chips share whatever width the row has.
+    const int count = static_cast<int>(m_titles.size());
+    return {count * 28, m_isCompact ? 26 : 30};
+}
+
+void LookChips::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(chipFont(m_isCompact));
+    for (int i = 0; i < static_cast<int>(m_titles.size()); ++i) {
+        const QRectF chip = chipRect(i);
+        QPainterPath path;
+        path.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chip.height() / 2, chip.height() / 2);
+        const bool selected = i == m_selected;
+        p.fillPath(path, selected ? tokens::textPrimary.resolve(this) : primaryAt(this, isDark(this) ? 0.08 : 0.055));
+        p.setPen(selected ? tokens::textInverse.resolve(this) : tokens::textSecondary.resolve(this));
+        p.drawText(chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]));
+    }
+}
+
+void LookChips::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    for (int i = 0; i < static_cast<int>(m_titles.size()); ++i) {
+        if (chipRect(i).contains(event->position())) {
+            if (onSelect) onSelect(i);
+            return;
+        }
+    }
+}
+
+PillPicker::PillPicker(std::vector<std::string> titles, int selected, QWidget* parent)
+    : LookChips(titles, selected, pillPickerIsCompact(titles.size()), parent) {
+    setStretches(true);
+}
+
+InspectorMenuRow::InspectorMenuRow(const std::string& title, std::vector<std::string> options, int selected,
+                                   QWidget* parent)
+    : QWidget(parent) {
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_title = new TokenLabel(QString::fromStdString(title), tokens::textPrimary, this);
+    m_title->setFont(interfaceFont(13, QFont::Normal));
+    m_chips = new LookChips(std::move(options), selected, false, this);
+    arrange(width());
+}
+
+void InspectorMenuRow::arrange(int width) {
+    const int sideBySide = m_title->sizeHint().width() + 18 + m_chips->sizeHint().width();
+    const bool stack = width > 0 && sideBySide > width;
+    if (stack == m_stacked && m_layout->count() > 0) return;
+    m_stacked = stack;
+    while (m_layout->count() > 0) delete m_layout->takeAt(0);
+    if (stack) {
+        m_layout->setDirection(QBoxLayout::TopToBottom);
+        m_layout->setSpacing(8);
+        m_layout->setContentsMargins(0, 6, 0, 6);
+        m_layout->addWidget(m_title, 0, Qt::AlignLeft);
+        m_layout->addWidget(m_chips, 0, Qt::AlignLeft);
+    } else {
+        m_layout->setDirection(QBoxLayout::LeftToRight);
+        m_layout->setSpacing(10);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->addWidget(m_title);
+        m_layout->addStretch(1);
+        m_layout->addWidget(m_chips);
+    }
+}
+
+void InspectorMenuRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange(width());
+}
+
+}  // namespace ui

@@ -1,0 +1,333 @@
+#include "ui/widgets/RichSlider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSlider>
+#include <QStyleHints>
+
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/InspectorViews.h"
+
+namespace ui {
+
+namespace {
+
+bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance::dark; }
+QColor alpha(QColor color, double a) {
+    color.setAlphaF(a);
+    return color;
+}
+
+// The card form's own track; it reports drags to its slider.
+class SliderTrack : public QWidget {
+public:
+    explicit SliderTrack(RichSlider& slider, QWidget* parent) : QWidget(parent), m_slider(slider) {
+        setMouseTracking(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double k = m_slider.knobDiameter();
+        const double h = m_slider.trackThickness();
+        const double cy = height() / 2.0;
+        QPainterPath track;
+        track.addRoundedRect(QRectF(0, cy - h / 2, width(), h), h / 2, h / 2);
+        p.fillPath(track, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.16 : 0.14));
+        const SliderRange range{m_range.lo, m_range.hi};
+        const double knobX = sliderKnobCenter(m_slider.value(), range, width(), k);
+        double origin = 0;
+        if (m_fillOrigin) origin = range.hi - range.lo > 0 ? sliderKnobCenter(*m_fillOrigin, range, width(), k) : k / 2;
+        QPainterPath fill;
+        fill.addRoundedRect(QRectF(std::min(knobX, origin), cy - h / 2, std::fabs(knobX - origin), h), h / 2, h / 2);
+        p.fillPath(fill, tokens::accent.resolve(this));
+        const double scale = m_slider.isDragging() ? 1.15 : m_hovered ? 1.06 : 1;
+        const double d = k * scale;
+        const QRectF knob(knobX - d / 2, cy - d / 2, d, d);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, static_cast<int>((isDark(this) ? 0.3 : 0.22) * 255 / 2)));
+        p.drawEllipse(knob.translated(0, 1).adjusted(-1, -1, 1, 1));
+        p.setBrush(Qt::white);
+        p.setPen(QPen(QColor(0, 0, 0, static_cast<int>((isDark(this) ? 0.06 : 0.2) * 255)), 0.5));
+        p.drawEllipse(knob.adjusted(0.25, 0.25, -0.25, -0.25));
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) m_slider.trackPressed(event->position().x());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() & Qt::LeftButton) m_slider.trackMoved(event->position().x());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) m_slider.trackReleased();
+    }
+    void enterEvent(QEnterEvent*) override {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override {
+        m_hovered = false;
+        update();
+    }
+
+public:
+    SliderRange m_range;
+    std::optional<double> m_fillOrigin;
+
+private:
+    RichSlider& m_slider;
+    bool m_hovered = false;
+};
+
+}  // namespace
+
+// --- typable value -------------------------------------------------------------------------
+
+TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent)
+    : QWidget(parent), m_boxed(boxed), m_width(width) {
+    setFont(interfaceFont(12, QFont::Medium));
+    m_singleClick.setSingleShot(true);
+    connect(&m_singleClick, &QTimer::timeout, this, &TypableValue::beginEditing);
+    if (m_boxed) setFixedHeight(24);
+}
+
+void TypableValue::setText(const std::string& text) {
+    if (text == m_text) return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+QSize TypableValue::sizeHint() const {
+    const int natural = fontMetrics().horizontalAdvance(QString::fromStdString(m_text)) + (m_boxed ? 12 : 2);
+    return {m_width.value_or(isEditing() ? 56 : natural), m_boxed ? 24 : fontMetrics().height() + 4};
+}
+
+void TypableValue::paintEvent(QPaintEvent*) {
+    if (isEditing()) return;
+    QPainter p(this);
+    const QColor ink = m_secondary ? tokens::textSecondary.resolve(this) : tokens::textPrimary.resolve(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_boxed) {
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.fillPath(box, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.08 : 0.05));
+    }
+    p.setPen(ink);
+    p.drawText(rect(), (m_boxed ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignRight), QString::fromStdString(m_text));
+}
+
+void TypableValue::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || isEditing()) return;
+    m_singleClick.start(QApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+void TypableValue::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    m_singleClick.stop();
+    if (onReset) onReset();
+}
+
+void TypableValue::beginEditing() {
+    if (isEditing()) return;
+    m_editor = new QLineEdit(QString::fromStdString(typableDraft(m_text)), this);
+    m_editor->setFont(font());
+    m_editor->setAlignment(m_boxed ? Qt::AlignCenter : Qt::AlignRight);
+    m_editor->setFrame(false);
+    m_editor->installEventFilter(this);
+    updateGeometry();
+    m_editor->setGeometry(rect());
+    m_editor->show();
+    m_editor->selectAll();
+    QTimer::singleShot(0, m_editor, [editor = m_editor] { editor->setFocus(Qt::OtherFocusReason); });
+    update();
+}
+
+void TypableValue::endEditing() {
+    if (!m_editor) return;
+    QLineEdit* editor = m_editor;
+    m_editor = nullptr;
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    updateGeometry();
+    update();
+}
+
+void TypableValue::commitEditing() {
+    if (!m_editor) return;
+    const std::string draft = m_editor->text().toStdString();
+    endEditing();
+    if (onCommit) onCommit(draft);
+}
+
+void TypableValue::cancelEditing() { endEditing(); }
+
+bool TypableValue::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_editor) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                commitEditing();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                cancelEditing();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            commitEditing();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- rich slider ---------------------------------------------------------------------------
+
+RichSlider::RichSlider(Options options, double value, const InspectorContext& context, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options)), m_context(context), m_cardForm(context.inCard), m_value(value) {
+    setAccessibleName(QString::fromStdString(m_options.title));
+    m_title = new TokenLabel(QString::fromStdString(m_options.title), tokens::textPrimary, this);
+    m_readout = new TypableValue(m_cardForm, m_cardForm ? std::optional<int>(46) : std::nullopt, this);
+    m_readout->onReset = [this] { reset(); };
+    m_readout->onCommit = [this](const std::string& text) { commitTyped(text); };
+
+    if (m_cardForm) {
+        auto* track = new SliderTrack(*this, this);
+        track->m_range = m_options.range;
+        track->m_fillOrigin = m_options.fillOrigin;
+        track->setFixedHeight(context.inGroupCard ? 24 : 22);
+        m_track = track;
+        m_title->setFont(interfaceFont(context.inGroupCard ? 14 : 13, QFont::Normal));
+        if (context.inGroupCard) {
+            auto* stack = new QVBoxLayout(this);
+            stack->setContentsMargins(0, 7, 0, 7);
+            stack->setSpacing(4);
+            auto* row = new QHBoxLayout;
+            row->setSpacing(8);
+            row->addWidget(m_title);
+            row->addStretch(1);
+            row->addWidget(m_readout);
+            stack->addLayout(row);
+            stack->addWidget(m_track);
+        } else {
+            auto* row = new QHBoxLayout(this);
+            row->setContentsMargins(0, 4, 0, 4);
+            row->setSpacing(10);
+            m_title->setFixedWidth(88);
+            row->addWidget(m_title);
+            row->addWidget(m_track, 1);
+            row->addWidget(m_readout);
+        }
+    } else {
+        auto* stack = new QVBoxLayout(this);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(6);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(7);
+        if (const auto symbol = sliderSymbolName(m_options.title); symbol && hasSymbol(*symbol)) {
+            auto* tile = new QLabel(this);
+            tile->setFixedSize(22, 22);
+            tile->setAlignment(Qt::AlignCenter);
+            tile->setPixmap(symbolPixmap(*symbol, QSize(13, 13), tokens::textSecondary.resolve(parent), devicePixelRatioF()));
+            row->addWidget(tile);
+        }
+        m_title->setFont(interfaceFont(14, QFont::Normal));
+        row->addWidget(m_title);
+        row->addStretch(1);
+        row->addWidget(m_readout);
+        stack->addLayout(row);
+        m_system = new QSlider(Qt::Horizontal, this);
+        m_system->setRange(0, 1000);
+        stack->addWidget(m_system);
+        connect(m_system, &QSlider::sliderPressed, this, [this] { if (onChange) onChange(); });
+        connect(m_system, &QSlider::sliderReleased, this, [this] { if (onEnded) onEnded(); });
+        connect(m_system, &QSlider::sliderMoved, this, [this](int position) {
+            write(m_options.range.lo + (m_options.range.hi - m_options.range.lo) * position / 1000.0);
+        });
+    }
+    auto* resetAction = new QAction(QString::fromStdString("Reset " + m_options.title), this);
+    connect(resetAction, &QAction::triggered, this, &RichSlider::reset);
+    addAction(resetAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    refreshText();
+}
+
+void RichSlider::setValue(double value) {
+    if (!std::isfinite(value) || value == m_value) return;
+    m_value = value;
+    refreshText();
+}
+
+void RichSlider::write(double value) {
+    if (setValueBinding)
+        setValueBinding(value);
+    else
+        setValue(value);
+}
+
+void RichSlider::refreshText() {
+    m_readout->setText(sliderDisplayText(m_value, m_options.range, m_options.valueText));
+    const bool atDefault = sliderIsAtDefault(m_value, m_options.defaultValue);
+    // Secondary in the panel form, and at the default inside a group card.
+    m_readout->setSecondary(!m_cardForm || (m_context.inGroupCard && atDefault));
+    m_readout->setToolTip(atDefault ? QStringLiteral("Click to type a value")
+                                    : QString::fromStdString("Click to type a value, double-click to reset to " +
+                                                             sliderDisplayText(m_options.defaultValue, m_options.range,
+                                                                               m_options.valueText)));
+    if (!actions().isEmpty()) actions().front()->setEnabled(!atDefault);
+    if (m_system) {
+        const double span = m_options.range.hi - m_options.range.lo;
+        const double f = span > 0 ? std::clamp((m_value - m_options.range.lo) / span, 0.0, 1.0) : 0.0;
+        const QSignalBlocker block(m_system);
+        m_system->setValue(static_cast<int>(std::lround(f * 1000)));
+    }
+    if (m_track) m_track->update();
+}
+
+void RichSlider::reset() {
+    if (sliderIsAtDefault(m_value, m_options.defaultValue)) return;
+    if (onChange) onChange();
+    write(m_options.defaultValue);
+    if (onEnded) onEnded();
+}
+
+void RichSlider::commitTyped(const std::string& text) {
+    const auto typed = sliderTypedValue(text, m_options.range, m_options.valueText);
+    if (!typed) return;
+    if (onChange) onChange();
+    write(*typed);
+    if (onEnded) onEnded();
+}
+
+void RichSlider::trackPressed(double x) { trackMoved(x); }
+
+void RichSlider::trackMoved(double x) {
+    if (!m_dragging) {
+        m_dragging = true;
+        if (onChange) onChange();
+    }
+    write(sliderValueAt(x, m_options.range, m_track ? m_track->width() : width(), knobDiameter()));
+    if (m_track) m_track->update();
+}
+
+void RichSlider::trackReleased() {
+    if (!m_dragging) return;
+    m_dragging = false;
+    if (onEnded) onEnded();
+    if (m_track) m_track->update();
+}
+
+}  // namespace ui

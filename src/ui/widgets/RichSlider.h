@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/widgets/EditorKitLogic.h"
+#include "ui/widgets/InspectorContext.h"
+
+class QLabel;
+class QLineEdit;
+class QSlider;
+
+namespace ui {
+
+// A value read-out the user can edit in place: a click starts typing (the field starts with
+// the number shown), Return or leaving the field commits once, Escape commits nothing; a
+// double click resets instead.
+class TypableValue : public QWidget {
+    Q_OBJECT
+public:
+    TypableValue(bool boxed, std::optional<int> width, QWidget* parent = nullptr);
+
+    std::function<void()> onReset;
+    std::function<void(const std::string&)> onCommit;
+    void setText(const std::string& text);
+    const std::string& text() const { return m_text; }
+    bool isEditing() const { return m_editor != nullptr; }
+    void setSecondary(bool secondary) {
+        m_secondary = secondary;
+        update();
+    }
+    QLineEdit* editor() const { return m_editor; }
+    void beginEditing();
+    void commitEditing();
+    void cancelEditing();
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void endEditing();
+    bool m_boxed;
+    bool m_secondary = false;
+    std::optional<int> m_width;
+    std::string m_text;
+    QLineEdit* m_editor = nullptr;
+    QTimer m_singleClick;  // a single click waits to be sure it is not a double click
+};
+
+// The numeric slider of the inspectors: a title, a typable read-out and a track. Inside an
+// inspector card it draws its own track (larger in a group card, stacked), elsewhere it uses
+// the system slider under a titled row. Every user edit (drag, click, typed value, reset) is
+// bracketed by one `onChange` before the first change and one `onEnded` after the last.
+class RichSlider : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        std::string title;
+        SliderRange range;
+        double defaultValue = 0;
+        SliderFormatter valueText;
+        std::optional<double> fillOrigin;
+    };
+    RichSlider(Options options, double value, const InspectorContext& context, QWidget* parent = nullptr);
+
+    std::function<void()> onChange;
+    std::function<void()> onEnded;
+    // The bound value: the slider writes through this and reads back what the owner passes.
+    std::function<void(double)> setValueBinding;
+
+    double value() const { return m_value; }
+    void setValue(double value);
+    bool isCardForm() const { return m_cardForm; }
+    bool isDragging() const { return m_dragging; }
+    TypableValue* readout() const { return m_readout; }
+    QWidget* track() const { return m_track; }
+    void reset();
+    void commitTyped(const std::string& text);
+    // The card track's geometry.
+    double knobDiameter() const { return m_context.inGroupCard ? 16 : 13; }
+    double trackThickness() const { return m_context.inGroupCard ? 4 : 3; }
+
+    // The track's drag, in its own coordinates (also a plain click).
+    void trackPressed(double x);
+    void trackMoved(double x);
+    void trackReleased();
+
+private:
+    void write(double value);
+    void refreshText();
+    Options m_options;
+    InspectorContext m_context;
+    bool m_cardForm;
+    double m_value;
+    bool m_dragging = false;
+    TypableValue* m_readout = nullptr;
+    QWidget* m_track = nullptr;
+    QSlider* m_system = nullptr;
+    QLabel* m_title = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Usage: editor.sh PATH_TO_KESTRELCAPTURE   (inside a 1920x1080 test desktop: DISPLAY set)
+#
+# The screenshot editor on the real program, under icewm: a capture leaves its card; a double
+# click on the card opens the editor window titled by the file's stem while the cards fold
+# away; R and a drag draw a rectangle (the title gains the edited mark); Ctrl+S writes a copy
+# into the Pictures folder of the test's home and the notch shows its notice; Ctrl+C puts the
+# picture on the clipboard; closing with a new mark asks "Keep your edits to …", "Don't Save"
+# closes the window, and the card comes back. Set KC_SHOTS to a folder to keep pictures.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+binary=$1
+root=$(mktemp -d)
+pid=""
+wm_pid=""
+bg_pid=""
+problem=""
+
+cleanup() {
+    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
+    [[ -n "$bg_pid" ]] && kill "$bg_pid" 2>/dev/null
+    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+finish() {
+    if [[ -z "$problem" ]]; then
+        echo "PASS the screenshot editor from a card: draw, save, copy, close"
+        echo "1 passed, 0 failed"
+        exit 0
+    fi
+    echo "FAIL the screenshot editor from a card: $problem"
+    if [[ -f "$root/stderr" ]]; then
+        echo "--- standard error ---"
+        cat "$root/stderr"
+        echo "----------------------"
+    fi
+    echo "0 passed, 1 failed"
+    exit 1
+}
+
+[[ -n "${DISPLAY:-}" ]] || { problem="no DISPLAY; run under xvfb-run"; finish; }
+if [ -x /usr/bin/convert ]; then convert() { /usr/bin/convert "$@"; }; fi
+for tool in xdotool xprop xclip convert compare identify import icewm icewmbg python3; do
+    command -v "$tool" >/dev/null || { problem="$tool is missing"; finish; }
+done
+
+home="$root/home"
+mkdir -p "$home" "$root/data" "$root/config" "$root/tmp" "$root/runtime"
+chmod 0700 "$root/runtime"
+history_folder="$root/data/Zephyrsnap/History"
+export_folder="$home/Pictures/Kestrel Capture"
+
+icewm >/dev/null 2>&1 &
+wm_pid=$!
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+poll 100 wm_up || { problem="icewm never came up"; finish; }
+# A picture on the root window, so the capture and its card show something.
+convert -size 1920x1080 gradient:red-blue -depth 8 "$root/backdrop.png" || { problem="no backdrop"; finish; }
+icewmbg --image="$root/backdrop.png" >/dev/null 2>&1 &
+bg_pid=$!
+painted() {
+    import -window root "$root/bg.png" 2>/dev/null &&
+        convert "$root/bg.png" -crop 1x1+960+100 txt:- 2>/dev/null | tail -1 | grep -qv '#000000'
+}
+poll 100 painted || { problem="icewmbg never painted the backdrop"; finish; }
+
+# The notch hangs from the top centre; a notice there changes what that strip shows.
+notch_strip() { import -window root png:- 2>/dev/null | convert - -crop 480x90+720+0 +repage "$1"; }
+notice_shown() {
+    notch_strip "$root/notch-now.png" || return 1
+    local changed
+    changed=$(compare -metric AE -fuzz 5% "$root/notch-now.png" "$root/notch-before.png" null: 2>&1)
+    [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 2000))
+}
+
+HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
+    XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" \
+    "$binary" >"$root/stdout" 2>"$root/stderr" &
+pid=$!
+poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
+poll 100 key_grabbed 8 1 || { problem="the capture shortcut was not grabbed"; finish; }
+# A first launch posts its notice at the top; close it, so the notch is free for the editor's.
+xdotool mousemove 1133 24 click 1
+# The desktop as it is before the capture, to tell the card apart from what lies under it.
+import -window root "$root/before.png"
+
+overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
+xdotool key alt+1
+poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay"; finish; }
+poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; finish; }
+xdotool mousemove 300 200 mousedown 1 mousemove 500 300 mousemove 900 600 mouseup 1
+xdotool key Return
+# The pointer rests where the card comes: a hovered card stays past its 8 seconds.
+xdotool mousemove 1766 948
+
+shot_file() { compgen -G "$history_folder/*.png" | head -1; }
+poll 150 shot_file >/dev/null || { problem="no screenshot in the history"; finish; }
+shot=$(shot_file)
+stem=$(basename "$shot" .png)
+
+card_window() { xdotool search --onlyvisible --name '^Preview$' 2>/dev/null | head -1; }
+# The card is opaque over the desktop in the bottom-right corner, above the taskbar; folded,
+# it is gone from there.
+card_visible() {
+    import -window root "$root/screen.png" 2>/dev/null || return 1
+    convert "$root/screen.png" -crop 200x100+1666+896 +repage "$root/card.png"
+    convert "$root/before.png" -crop 200x100+1666+896 +repage "$root/under.png"
+    local changed
+    changed=$(compare -metric AE -fuzz 2% "$root/card.png" "$root/under.png" null: 2>&1)
+    [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 200 * 100 / 2))
+}
+card_folded() { ! card_visible; }
+card_settled() { card_visible && card_visible; }
+poll 100 card_settled || { problem="no preview card after the capture"; finish; }
+shoot 1-card
+
+xdotool mousemove 1766 948 click --repeat 2 --delay 80 1
+editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | head -1; }
+poll 100 editor_window >/dev/null || { problem="double-clicking the card opened no window titled $stem"; finish; }
+editor=$(editor_window)
+poll 50 card_folded || { problem="the card stayed on screen while the editor is open"; finish; }
+xdotool windowactivate --sync "$editor" 2>/dev/null
+shoot 2-editor
+
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+cx=$((X + WIDTH / 2))
+cy=$((Y + HEIGHT / 2 + 20))
+edited() { xdotool getwindowname "$editor" 2>/dev/null | grep -q '\*'; }
+xdotool key r
+xdotool mousemove $((cx - 80)) $((cy - 50)) mousedown 1 mousemove $((cx - 20)) $((cy)) mousemove $((cx + 60)) $((cy + 40)) mouseup 1
+poll 50 edited || { problem="R and a drag left no edit (no edited mark in the title)"; finish; }
+shoot 3-rectangle
+
+notch_strip "$root/notch-before.png"
+xdotool key ctrl+s
+saved_copy() { compgen -G "$export_folder/*.png" >/dev/null; }
+poll 100 saved_copy || { problem="Ctrl+S wrote no copy into $export_folder"; finish; }
+poll 50 notice_shown || { problem="the notch showed no notice after Save"; finish; }
+shoot 4-saved
+poll 50 edited && { problem="the title still shows unsaved edits after Save"; finish; }
+
+xdotool windowactivate --sync "$editor" 2>/dev/null
+xdotool key ctrl+c
+clipboard_has_picture() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -q '^image/png$'; }
+poll 100 clipboard_has_picture || { problem="Ctrl+C put no picture on the clipboard"; finish; }
+xclip -selection clipboard -t image/png -o >"$root/clip.png" 2>/dev/null
+identify "$root/clip.png" >/dev/null 2>&1 || { problem="the clipboard's picture doesn't decode"; finish; }
+
+# A second mark, then close: the editor asks before the edit goes.
+xdotool windowactivate --sync "$editor" 2>/dev/null
+xdotool mousemove $((cx + 80)) $((cy - 60)) mousedown 1 mousemove $((cx + 120)) $((cy - 20)) mousemove $((cx + 160)) $((cy + 10)) mouseup 1
+poll 50 edited || { problem="the second mark made no edit"; finish; }
+# Alt+F4: icewm asks the window to close, as its close button does.
+xdotool key alt+F4
+alert_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
+        [[ "$w" == "$editor" ]] && continue
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        ((WIDTH > 200 && HEIGHT > 80 && Y > 40 && WIDTH < 900)) && { echo "$w"; return 0; }
+    done
+    return 1
+}
+poll 50 alert_window >/dev/null || { problem="closing with an edit asked nothing"; finish; }
+shoot 5-close-alert
+[[ -n "$(editor_window)" ]] || { problem="the window closed without asking"; finish; }
+# "Save" has the focus; the next button in the row is "Don't Save".
+alert=$(alert_window)
+xdotool windowactivate --sync "$alert" 2>/dev/null
+xdotool key Tab space
+editor_gone() { [[ -z "$(editor_window)" ]]; }
+poll 50 editor_gone || { problem="\"Don't Save\" didn't close the window"; finish; }
+poll 50 card_visible || { problem="the card didn't come back after the editor closed"; finish; }
+shoot 6-card-back
+copies=$(compgen -G "$export_folder/*.png" | wc -l)
+((copies == 1)) || { problem="expected one saved copy, found $copies"; finish; }
+
+kill -s TERM "$pid"
+poll 100 gone "$pid" || { problem="didn't end on SIGTERM"; finish; }
+pid=""
+finish

@@ -1,0 +1,256 @@
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "support/QtTestApplication.h"
+#include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorControls.h"
+#include "ui/widgets/EditorSidebar.h"
+#include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/RichSlider.h"
+
+namespace ui {
+namespace {
+
+void click(QWidget* widget, QPoint at) {
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(widget, &release);
+}
+
+void key(QWidget* widget, int code) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+class EditorKitViewsTest : public testing::Test {
+protected:
+    QApplication& m_app = testing_support::ensureApplication();
+};
+
+TEST_F(EditorKitViewsTest, SwitchIsACapsuleThatFlipsOnAClick) {
+    EditorSwitch control("Shadow");
+    std::vector<bool> reported;
+    control.onChange = [&](bool on) { reported.push_back(on); };
+    EXPECT_EQ(control.size(), QSize(34, 20));
+    control.show();
+    click(&control, QPoint(3, 10));
+    EXPECT_TRUE(control.isOn());
+    EXPECT_EQ(reported, std::vector<bool>{true});
+    control.setOn(false);  // from outside: no report
+    EXPECT_EQ(reported.size(), 1u);
+}
+
+TEST_F(EditorKitViewsTest, CardSliderBracketsAClickOnceAndSetsTheValueThere) {
+    InspectorContext context;
+    context.inCard = true;
+    RichSlider slider({.title = "Blur", .range = {0, 1}, .defaultValue = 0.5}, 0.5, context);
+    std::vector<std::string> calls;
+    slider.onChange = [&] { calls.push_back("change"); };
+    slider.onEnded = [&] { calls.push_back("ended"); };
+    slider.resize(300, 30);
+    slider.show();
+    ASSERT_TRUE(slider.isCardForm());
+    QWidget* track = slider.track();
+    const double k = slider.knobDiameter();
+    click(track, QPoint(static_cast<int>(k / 2), track->height() / 2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"change", "ended"}));
+    EXPECT_DOUBLE_EQ(slider.value(), 0);
+    EXPECT_EQ(slider.readout()->text(), "0%");
+}
+
+TEST_F(EditorKitViewsTest, SliderResetAndTypedValues) {
+    InspectorContext context;
+    context.inCard = true;
+    RichSlider slider({.title = "Padding", .range = {0, 1}, .defaultValue = 0.5}, 0.5, context);
+    int changes = 0;
+    int ends = 0;
+    slider.onChange = [&] { ++changes; };
+    slider.onEnded = [&] { ++ends; };
+    slider.reset();  // at default: nothing at all
+    EXPECT_EQ(changes + ends, 0);
+    slider.commitTyped("150");
+    EXPECT_DOUBLE_EQ(slider.value(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(ends, 1);
+    slider.commitTyped("letters");
+    EXPECT_EQ(changes, 1);
+    slider.reset();
+    EXPECT_DOUBLE_EQ(slider.value(), 0.5);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(ends, 2);
+}
+
+TEST_F(EditorKitViewsTest, TypableValueCommitsOnceAndEscapeCommitsNothing) {
+    TypableValue value(true, 46);
+    std::vector<std::string> commits;
+    value.onCommit = [&](const std::string& text) { commits.push_back(text); };
+    value.setText("48%");
+    value.show();
+    value.beginEditing();
+    ASSERT_TRUE(value.isEditing());
+    EXPECT_EQ(value.editor()->text(), "48");
+    value.editor()->setText("-3,5");
+    key(value.editor(), Qt::Key_Return);
+    EXPECT_EQ(commits, std::vector<std::string>{"-3,5"});
+    EXPECT_FALSE(value.isEditing());
+    value.beginEditing();
+    key(value.editor(), Qt::Key_Escape);
+    EXPECT_EQ(commits.size(), 1u);
+}
+
+TEST_F(EditorKitViewsTest, PillPickersTurnCompactFromFiveOptionsAndReportPicks) {
+    PillPicker four({"a", "b", "c", "d"}, 0);
+    PillPicker five({"a", "b", "c", "d", "e"}, 0);
+    EXPECT_FALSE(four.isCompact());
+    EXPECT_TRUE(five.isCompact());
+    std::vector<int> picks;
+    five.onSelect = [&](int index) { picks.push_back(index); };
+    five.resize(300, 26);
+    five.show();
+    click(&five, five.chipRect(2).center().toPoint());
+    EXPECT_EQ(picks, std::vector<int>{2});
+    EXPECT_EQ(five.selected(), 0);  // the owner passes the choice back
+}
+
+TEST_F(EditorKitViewsTest, GroupsDropARepeatedHeadingAndHandTheAccessoryUp) {
+    InspectorPanelState panel;
+    InspectorContext context{.groupsAsCards = true, .sectionTitle = std::string("Shot"), .panel = &panel};
+    auto* first = new QLabel("first");
+    auto* second = new QLabel("second");
+    InspectorGroup same("Shot", context, first);
+    InspectorGroup plural("Shots", context, second);
+    InspectorGroup lower("shot", context);
+    EXPECT_TRUE(same.repeatsSection());
+    EXPECT_EQ(same.heading(), nullptr);
+    EXPECT_TRUE(plural.repeatsSection());
+    EXPECT_FALSE(lower.repeatsSection());
+    EXPECT_NE(lower.heading(), nullptr);
+    EXPECT_EQ(panel.headerAccessory(), first);  // the first one wins
+    EXPECT_TRUE(lower.childContext().inGroupCard);
+    EXPECT_FALSE(lower.childContext().groupsAsCards);
+    delete second;
+
+    InspectorContext plain;
+    InspectorGroup outside("Shot", plain);
+    EXPECT_FALSE(outside.repeatsSection());
+}
+
+TEST_F(EditorKitViewsTest, GroupsHideWhileAPageIsOpenUnlessInsideIt) {
+    InspectorPanelState panel;
+    InspectorContext context{.groupsAsCards = true, .sectionTitle = std::string("Look"), .panel = &panel};
+    QWidget host;
+    auto* outside = new InspectorGroup("Padding", context, nullptr, &host);
+    auto* page = new InspectorPage("frame", "Frame", "macwindow", std::nullopt, context, &host);
+    auto* inside = new InspectorGroup("Style", page->childContext(), nullptr, page);
+    host.show();
+    panel.setOpenPage("frame");
+    EXPECT_FALSE(outside->isVisible());
+    EXPECT_TRUE(inside->isVisibleTo(&host));
+    panel.setOpenPage(std::nullopt);
+    EXPECT_TRUE(outside->isVisible());
+}
+
+TEST_F(EditorKitViewsTest, CardsSeparateRowsWithInsetHairlines) {
+    InspectorContext context;
+    InspectorCard card(context);
+    for (int i = 0; i < 3; ++i) card.addRow(new QLabel("row", &card));
+    card.resize(280, 200);
+    card.show();
+    QApplication::processEvents();
+    const auto lines = card.hairlines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].x(), 12);
+    InspectorContext inGroup;
+    inGroup.inGroupCard = true;
+    InspectorCard flat(inGroup);
+    flat.addRow(new QLabel("a", &flat));
+    flat.addRow(new QLabel("b", &flat));
+    EXPECT_TRUE(flat.hairlines().empty());
+    EXPECT_TRUE(flat.childContext().inCard);
+}
+
+TEST_F(EditorKitViewsTest, MenuRowStacksWhenItsChipsDontFit) {
+    InspectorMenuRow row("Position", {"Top left", "Centre", "Bottom right"}, 1);
+    row.resize(600, 40);
+    row.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(row.isStacked());
+    row.resize(180, 80);
+    QApplication::processEvents();
+    EXPECT_TRUE(row.isStacked());
+}
+
+TEST_F(EditorKitViewsTest, SidebarIs388WideWithA60WideRail) {
+    std::vector<std::string> built;
+    EditorSidebar sidebar({{"look", "Look", "paintpalette"}, {"tilt", "Tilt", "rotate.3d"}}, "look", false,
+                          [&](const EditorSidebar::Section& section, const InspectorContext& context) {
+                              built.push_back(section.id);
+                              EXPECT_TRUE(context.groupsAsCards);
+                              EXPECT_EQ(context.sectionTitle, section.title);
+                              return new QLabel("content");
+                          });
+    std::vector<std::string> selected;
+    sidebar.onSelect = [&](const std::string& id) { selected.push_back(id); };
+    sidebar.resize(388, 600);
+    sidebar.show();
+    QApplication::processEvents();
+    EXPECT_EQ(sidebar.width(), 388);
+    EXPECT_EQ(sidebar.rail()->width(), 60);
+    EXPECT_EQ(sidebar.panel()->width(), 312);  // docked trailing
+    sidebar.panelState().setOpenPage("frame");
+    sidebar.setSelection("tilt");
+    EXPECT_EQ(sidebar.panelState().openPage(), std::nullopt);
+    EXPECT_EQ(built.back(), "tilt");
+    // A click on the tab already selected reports it again.
+    QWidget* tiltTab = sidebar.rail()->childAt(30, 6 + 56 + 10 + 20);
+    ASSERT_NE(tiltTab, nullptr);
+    click(tiltTab, QPoint(30, 20));
+    EXPECT_EQ(selected, std::vector<std::string>{"tilt"});
+}
+
+TEST_F(EditorKitViewsTest, ButtonsFollowTheirRolesAndHover) {
+    EditorSoftButton destructive("Delete", "trash", EditorSoftButton::Role::destructive, true);
+    EXPECT_EQ(destructive.labelColor(), tokens::danger.resolve(&destructive));
+    EXPECT_EQ(destructive.height(), 32);
+    EditorIconButton icon("shuffle", "Shuffle");
+    icon.setEnabled(false);
+    EXPECT_FALSE(icon.showsHoverFill());
+    ChoiceTile tile("Window", "macwindow", true);
+    EXPECT_NEAR(tile.fillOpacity(), 0.045 + 0.06, 1e-9);  // selected: 0.06, never 0.04 more
+}
+
+TEST_F(EditorKitViewsTest, ShuffleLabelRunsItsAction) {
+    int shuffles = 0;
+    InspectorShuffleLabel label("Angle", "A new angle", [&] { ++shuffles; });
+    label.resize(280, 24);
+    label.show();
+    QAbstractButton* button = label.button();
+    EXPECT_EQ(button->height(), 22);
+    EXPECT_EQ(button->toolTip(), "A new angle");
+    click(button, QPoint(5, 5));
+    EXPECT_EQ(shuffles, 1);
+}
+
+TEST_F(EditorKitViewsTest, ProgressRingKeepsAStub) {
+    EditorProgressRing ring(13, 2);
+    EXPECT_EQ(ring.width(), 15);  // half the line lies outside the 13 frame on each side
+    EXPECT_DOUBLE_EQ(ring.shownFraction(), 0.03);
+}
+
+}  // namespace
+}  // namespace ui
