@@ -98,6 +98,13 @@ bench: build
 	$(BUILD_DIR)/bench/kc_studio_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_annotation_editor_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/kc_library_view_bench
+	QT_QPA_PLATFORM=offscreen taskset -c 0 $(BUILD_DIR)/bench/kc_annotation_editor_window_bench
+	QT_QPA_PLATFORM=offscreen taskset -c 0 $(BUILD_DIR)/bench/kc_smart_redaction_bench
+	QT_QPA_PLATFORM=offscreen taskset -c 0 $(BUILD_DIR)/bench/kc_studio_render_bench
+	QT_QPA_PLATFORM=offscreen taskset -c 0 $(BUILD_DIR)/bench/kc_zoom_captions_bench
+	QT_QPA_PLATFORM=offscreen taskset -c 0,1 $(BUILD_DIR)/bench/kc_studio_playback_bench
+	QT_QPA_PLATFORM=offscreen taskset -c 0 $(BUILD_DIR)/bench/kc_notch_bench
+	xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD_DIR)/bench/kc_recording_bench
 
 clean:
 	rm -rf $(BUILD_DIR)
