@@ -171,6 +171,8 @@ fi
 report "the next launch opens the Library" "$problem" "$home/stderr"
 
 # 4: pictures opened with the program ----------------------------------------------------------
+# The screenshot editor's window, titled by the file's stem.
+editor_shows() { xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; }
 new_home
 problem=""
 mkdir -p "$home/pictures"
@@ -192,8 +194,8 @@ else
     copies=("$home/data/Zephyrsnap/History"/*.jpg)
     if [[ ! -f "${copies[0]}" ]]; then
         problem="the JPEG wasn't imported into the history within 10 s"
-    elif ! poll 100 grep -qF "not opening ${copies[0]}" "$home/stderr"; then
-        problem="the history copy wasn't handed to the editor within 10 s"
+    elif ! poll 100 editor_shows "$(basename "${copies[0]}" .jpg)"; then
+        problem="the history copy wasn't opened in an editor window within 10 s"
     elif ! poll 100 settled; then
         problem="stopped answering after the import"
     elif [[ $(ls "$home/data/Zephyrsnap/History" | wc -l) -ne 1 ]]; then
