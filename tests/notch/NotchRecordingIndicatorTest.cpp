@@ -211,6 +211,11 @@ TEST_F(NotchRecordingIndicatorTest, ReduceMotionStillsTheRingAndSpinner) {
 
 TEST_F(NotchRecordingIndicatorTest, AnIdleMeterNeitherTicksNorRepaints) {
     NotchRecordingIndicator* pill = showPill(/*reduceMotion=*/true);
+    // The shell's drop-in moves on the test's clock: let it arrive, or its frames repaint the pill.
+    auto* shell = static_cast<NotchShellView*>(hosting.rootView());
+    clock.advance(5);
+    shell->tick();
+    ASSERT_FALSE(shell->isAnimating());
     recording.set(NotchRecordingState::paused, 3);
     QApplication::processEvents();
     EXPECT_FALSE(pill->meter()->isLive());
