@@ -57,9 +57,8 @@ PACKAGES=(
     tesseract-ocr-eng
     # relative dates in the user's language
     libicu-dev
-    # speech recognition for captions, and the synthetic voice its tests speak with; npm fetches
-    # the whisper.cpp source (scripts/build-whisper.sh)
-    npm
+    # speech recognition for captions, and the synthetic voice its tests speak with (whisper.cpp:
+    # scripts/build-whisper.sh)
     libpocketsphinx-dev
     libsphinxbase-dev
     pocketsphinx-en-us
