@@ -193,8 +193,9 @@ std::vector<platform::SpeechRecognizer*> pointers(const std::vector<std::unique_
 // Plumbing only: the model's weights are random, so what it hears is noise, but its words must
 // come first, in order, with finite times inside the narration.
 TEST_F(RealSpeech, WhisperModelInTheSpeechModelsFolderIsAskedFirst) {
-    std::vector<Phrase> phrases{{"please open the settings window", 1.0}, {"thank you for watching", 4.0}};
-    const double length = 7.0;
+    // Longer than whisper's 30 s window, so the words of two windows meet.
+    std::vector<Phrase> phrases{{"please open the settings window", 1.0}, {"thank you for watching", 31.0}};
+    const double length = 34.0;
     const fs::path movie = spokenMovie(phrases, length);
     ASSERT_FALSE(HasFailure());
     const fs::path models = m_dir / "Speech Models";
