@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -142,7 +141,6 @@ std::expected<SpeechTranscript, SpeechError> WhisperSpeechRecognizer::recognize(
         if (!text || !*text) continue;
         const double t0 = double(whisper_full_get_segment_t0(context.get(), i)) / 100.0;
         const double t1 = double(whisper_full_get_segment_t1(context.get(), i)) / 100.0;
-        if (!std::isfinite(t0) || !std::isfinite(t1)) continue;
         const double start = std::clamp(t0, earliest, duration);
         const double end = std::clamp(t1, start, duration);
         earliest = start;
