@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Kestrel Capture needs to build, run and test, when any is missing
-# (with --fuzz, also those of a fuzzing campaign).
+# (with --fuzz, also those of a fuzzing campaign), then builds the whisper.cpp speech library once
+# into a cache outside the build folder (scripts/build-whisper.sh).
 # Running it again with everything present touches nothing and needs no network.
 set -euo pipefail
 
@@ -61,7 +62,8 @@ PACKAGES=(
     opencv-data
     # relative dates in the user's language
     libicu-dev
-    # speech recognition for captions, and the synthetic voice its tests speak with
+    # speech recognition for captions, and the synthetic voice its tests speak with (whisper.cpp:
+    # scripts/build-whisper.sh)
     libpocketsphinx-dev
     libsphinxbase-dev
     pocketsphinx-en-us
@@ -106,8 +108,10 @@ for package in "${PACKAGES[@]}"; do
     fi
 done
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 if ((${#missing[@]} == 0)); then
-    exit 0
+    exec bash "$here/build-whisper.sh"
 fi
 
 echo "install-deps: installing ${missing[*]}"
@@ -125,3 +129,5 @@ export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y --no-install-recommends "${missing[@]}"
+
+exec bash "$here/build-whisper.sh"

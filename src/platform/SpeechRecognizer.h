@@ -3,6 +3,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,11 @@ public:
                                                                                  const std::string& locale,
                                                                                  const CancelCheck& isCancelled) = 0;
 };
+
+// This computer's engines in the order to ask them: whisper.cpp when a ggml model lies in
+// `modelFolder` (empty: "Speech Models" in the storage root), then PocketSphinx.
+[[nodiscard]] std::vector<std::unique_ptr<SpeechRecognizer>> localSpeechRecognizers(
+    const std::filesystem::path& modelFolder = {});
 
 // The narration of a movie copied into its own audio file.
 enum class NarrationError { noNarrationTrack, unreadable, cancelled };

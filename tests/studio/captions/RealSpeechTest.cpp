@@ -2,13 +2,16 @@
 // ffmpeg places them in the mono track of a movie beside a stereo tone track.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include "platform/linux/PocketsphinxSpeechRecognizer.h"
 #include "studio/captions/RecordingCaptionFile.h"
 #include "studio/captions/RecordingTranscriptionService.h"
+#include "studio/captions/TinyWhisperModel.h"
 
 namespace {
 
@@ -96,6 +100,33 @@ protected:
         std::error_code ignored;
         fs::remove_all(m_dir, ignored);
     }
+    // A movie of `length` seconds: a test picture, a stereo tone track and a mono narration track
+    // in which flite speaks each phrase at its place. Fills in each phrase's speech span.
+    fs::path spokenMovie(std::vector<Phrase>& phrases, double length) {
+        std::string inputs, filters, mix;
+        for (std::size_t i = 0; i < phrases.size(); ++i) {
+            const fs::path wav = m_dir / ("phrase" + std::to_string(i) + ".wav");
+            const std::string durations =
+                output("flite -voice slt -t \"" + phrases[i].text + "\" -o \"" + wav.string() + "\" -psdur");
+            EXPECT_TRUE(fs::exists(wav)) << "flite is part of the build machine's set-up";
+            speechSpan(durations, phrases[i]);
+            inputs += " -i \"" + wav.string() + "\"";
+            const auto delay = std::to_string(std::lround(phrases[i].at * 1000));
+            filters += "[" + std::to_string(i + 2) + "]aresample=48000,adelay=" + delay + "[s" + std::to_string(i) + "];";
+            mix += "[s" + std::to_string(i) + "]";
+        }
+        const fs::path movie = m_dir / "screen.mov";
+        const std::string lengthText = std::to_string(length);
+        const std::string command =
+            "ffmpeg -nostdin -y -v error -f lavfi -i testsrc=size=64x48:rate=10:duration=" + lengthText +
+            " -f lavfi -i \"sine=frequency=440:duration=" + lengthText + ",volume=0.2,aformat=channel_layouts=stereo\"" + inputs +
+            " -filter_complex \"" + filters + mix + "amix=inputs=" + std::to_string(phrases.size()) +
+            ":normalize=0,apad=whole_dur=" + lengthText + ",aformat=channel_layouts=mono[voice]\"" +
+            " -map 0 -map 1 -map \"[voice]\" -c:v libx264 -c:a aac -t " + lengthText + " \"" + movie.string() + "\"";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return movie;
+    }
+
     fs::path m_dir;
 };
 
@@ -105,27 +136,8 @@ TEST_F(RealSpeech, PocketsphinxTranscribesNarrationBesideSystemSound) {
                                 {"today we record a short video for the team", 10.0},
                                 {"thank you for watching", 15.5}};
     const double length = 19.0;
-    std::string inputs, filters, mix;
-    for (std::size_t i = 0; i < phrases.size(); ++i) {
-        const fs::path wav = m_dir / ("phrase" + std::to_string(i) + ".wav");
-        const std::string durations =
-            output("flite -voice slt -t \"" + phrases[i].text + "\" -o \"" + wav.string() + "\" -psdur");
-        ASSERT_TRUE(fs::exists(wav)) << "flite is part of the build machine's set-up";
-        speechSpan(durations, phrases[i]);
-        inputs += " -i \"" + wav.string() + "\"";
-        const auto delay = std::to_string(std::lround(phrases[i].at * 1000));
-        filters += "[" + std::to_string(i + 2) + "]aresample=48000,adelay=" + delay + "[s" + std::to_string(i) + "];";
-        mix += "[s" + std::to_string(i) + "]";
-    }
-    const fs::path movie = m_dir / "screen.mov";
-    const std::string lengthText = std::to_string(length);
-    const std::string command =
-        "ffmpeg -nostdin -y -v error -f lavfi -i testsrc=size=64x48:rate=10:duration=" + lengthText +
-        " -f lavfi -i \"sine=frequency=440:duration=" + lengthText + ",volume=0.2,aformat=channel_layouts=stereo\"" + inputs +
-        " -filter_complex \"" + filters + mix + "amix=inputs=" + std::to_string(phrases.size()) +
-        ":normalize=0,apad=whole_dur=" + lengthText + ",aformat=channel_layouts=mono[voice]\"" +
-        " -map 0 -map 1 -map \"[voice]\" -c:v libx264 -c:a aac -t " + lengthText + " \"" + movie.string() + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const fs::path movie = spokenMovie(phrases, length);
+    ASSERT_FALSE(HasFailure());
 
     platform::PocketsphinxSpeechRecognizer sphinx;
     std::vector<platform::SpeechRecognizer*> engines{&sphinx};
@@ -169,6 +181,61 @@ TEST_F(RealSpeech, PocketsphinxTranscribesNarrationBesideSystemSound) {
     for (const auto& entry : fs::directory_iterator(*folder)) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("kestrelcapture-narration-"));
     }
+}
+
+// The engines of a Speech Models folder as the transcription takes them.
+std::vector<platform::SpeechRecognizer*> pointers(const std::vector<std::unique_ptr<platform::SpeechRecognizer>>& engines) {
+    std::vector<platform::SpeechRecognizer*> out;
+    for (const auto& engine : engines) out.push_back(engine.get());
+    return out;
+}
+
+// Plumbing only: the model's weights are random, so what it hears is noise, but its words must
+// come first, in order, with finite times inside the narration.
+TEST_F(RealSpeech, WhisperModelInTheSpeechModelsFolderIsAskedFirst) {
+    // Longer than whisper's 30 s window, so the words of two windows meet.
+    std::vector<Phrase> phrases{{"please open the settings window", 1.0}, {"thank you for watching", 31.0}};
+    const double length = 34.0;
+    const fs::path movie = spokenMovie(phrases, length);
+    ASSERT_FALSE(HasFailure());
+    const fs::path models = m_dir / "Speech Models";
+    fs::create_directories(models);
+    std::ofstream(models / "README.txt") << "not a model";
+    ASSERT_TRUE(testing_whisper::writeTinyModel(models / "ggml-tiny-random.bin"));
+
+    const auto engines = platform::localSpeechRecognizers(models);
+    ASSERT_EQ(engines.size(), 2u);
+    const auto result = RecordingTranscriptionService::transcribe(movie, "en-US", pointers(engines), {});
+    ASSERT_TRUE(result.has_value()) << studio::describe(result.error());
+    ASSERT_FALSE(result->words.empty());
+    double previous = 0;
+    for (const auto& word : result->words) {
+        SCOPED_TRACE(word.text);
+        EXPECT_TRUE(word.text.starts_with(" w")) << "a word of the tiny model's vocabulary";
+        ASSERT_TRUE(std::isfinite(word.start) && std::isfinite(word.end));
+        EXPECT_GE(word.start, previous);
+        EXPECT_LE(word.start, word.end);
+        EXPECT_LE(word.end, length + 0.05);  // the AAC narration may run a few samples past the movie
+        previous = word.start;
+    }
+}
+
+TEST_F(RealSpeech, BrokenWhisperModelFallsBackToPocketsphinx) {
+    std::vector<Phrase> phrases{{"please open the settings window", 1.0}};
+    const fs::path movie = spokenMovie(phrases, 4.0);
+    ASSERT_FALSE(HasFailure());
+    const fs::path models = m_dir / "Speech Models";
+    fs::create_directories(models);
+    ASSERT_TRUE(testing_whisper::writeTruncatedModel(models / "ggml-base.bin"));
+
+    const auto engines = platform::localSpeechRecognizers(models);
+    ASSERT_EQ(engines.size(), 2u);
+    const auto result = RecordingTranscriptionService::transcribe(movie, "en-US", pointers(engines), {});
+    ASSERT_TRUE(result.has_value()) << studio::describe(result.error());
+    std::string heardText;
+    for (const auto& word : result->words) heardText += word.text;
+    const auto heard = tokens(heardText);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "settings"), heard.end()) << heardText;
 }
 
 }  // namespace

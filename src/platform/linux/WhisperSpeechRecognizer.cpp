@@ -1,0 +1,152 @@
+#include "platform/linux/WhisperSpeechRecognizer.h"
+
+#include <whisper.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "foundation/Paths.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kModelMagic = 0x67676d6c;  // "ggml", little-endian
+// A model's vocabulary holds 51765 text and marker tokens, one token per language, and one more
+// when it is multilingual.
+constexpr std::int32_t kMultilingualVocabulary = 51865;
+constexpr std::int32_t kFixedTokens = 51765 + 1;
+
+struct ContextFreer {
+    void operator()(whisper_context* context) const { whisper_free(context); }
+};
+
+// whisper.cpp writes its progress to stderr by default.
+void quietLogs() {
+    static std::once_flag once;
+    std::call_once(once, [] { whisper_log_set([](ggml_log_level, const char*, void*) {}, nullptr); });
+}
+
+// The vocabulary size in the model's header, when the file starts like a ggml model.
+std::optional<std::int32_t> vocabularySize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 8> header{};
+    if (!in.read(header.data(), header.size())) return std::nullopt;
+    std::uint32_t magic = 0;
+    std::int32_t vocabulary = 0;
+    std::memcpy(&magic, header.data(), sizeof magic);
+    std::memcpy(&vocabulary, header.data() + sizeof magic, sizeof vocabulary);
+    if (magic != kModelMagic || vocabulary <= 0) return std::nullopt;
+    return vocabulary;
+}
+
+std::string languageOf(const std::string& locale) {
+    const auto dash = locale.find_first_of("-_");
+    return dash == std::string::npos ? locale : locale.substr(0, dash);
+}
+
+}  // namespace
+
+WhisperSpeechRecognizer::WhisperSpeechRecognizer(std::filesystem::path modelFile) : m_model(std::move(modelFile)) {}
+
+std::filesystem::path WhisperSpeechRecognizer::standardModelFolder() {
+    return foundation::storageRoot() / "Speech Models";
+}
+
+std::optional<std::filesystem::path> WhisperSpeechRecognizer::findModel(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::vector<std::filesystem::path> models;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error) && vocabularySize(it->path())) models.push_back(it->path());
+    }
+    if (models.empty()) return std::nullopt;
+    return *std::min_element(models.begin(), models.end());
+}
+
+std::vector<std::string> WhisperSpeechRecognizer::supportedLocales() const {
+    const auto vocabulary = vocabularySize(m_model);
+    if (!vocabulary) return {};
+    if (*vocabulary < kMultilingualVocabulary) return {"en"};
+    const int languages = std::min(*vocabulary - kFixedTokens, whisper_lang_max_id() + 1);
+    std::vector<std::string> locales;
+    for (int id = 0; id < languages; ++id) locales.emplace_back(whisper_lang_str(id));
+    std::sort(locales.begin(), locales.end());
+    return locales;
+}
+
+std::expected<SpeechTranscript, SpeechError> WhisperSpeechRecognizer::recognize(std::span<const float> samples,
+                                                                               const std::string& locale,
+                                                                               const CancelCheck& isCancelled) {
+    const auto locales = supportedLocales();
+    const std::string language = languageOf(locale);
+    if (std::find(locales.begin(), locales.end(), language) == locales.end()) {
+        return std::unexpected(SpeechError::unsupportedLocale);
+    }
+    if (isCancelled && isCancelled()) return std::unexpected(SpeechError::cancelled);
+    quietLogs();
+    whisper_context_params contextParams = whisper_context_default_params();
+    contextParams.use_gpu = false;
+    // whisper.cpp throws from inside its C functions on some malformed models (a vocabulary
+    // without the tokens it looks up by text): such a model fails like one that does not load.
+    std::unique_ptr<whisper_context, ContextFreer> context;
+    try {
+        context.reset(whisper_init_from_file_with_params(m_model.c_str(), contextParams));
+    } catch (const std::exception&) {
+        return std::unexpected(SpeechError::recognitionFailed);
+    }
+    if (!context) return std::unexpected(SpeechError::recognitionFailed);
+
+    whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+    params.n_threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    params.language = language.c_str();
+    params.translate = false;
+    params.print_progress = false;
+    params.print_realtime = false;
+    params.print_timestamps = false;
+    params.print_special = false;
+    // One segment per word, timed from its tokens.
+    params.token_timestamps = true;
+    params.max_len = 1;
+    params.split_on_word = true;
+    params.abort_callback = [](void* data) {
+        const auto* check = static_cast<const CancelCheck*>(data);
+        return *check && (*check)();
+    };
+    params.abort_callback_user_data = const_cast<CancelCheck*>(&isCancelled);
+
+    int status = -1;
+    try {
+        status = whisper_full(context.get(), params, samples.data(), int(samples.size()));
+    } catch (const std::exception&) {
+        status = -1;
+    }
+    if (isCancelled && isCancelled()) return std::unexpected(SpeechError::cancelled);
+    if (status != 0) return std::unexpected(SpeechError::recognitionFailed);
+
+    // Segment times are in hundredths of a second; they are kept inside the audio and in order.
+    const double duration = double(samples.size()) / sampleRate;
+    SpeechTranscript transcript;
+    transcript.form = SpeechTranscript::Form::timedRuns;
+    double earliest = 0;
+    const int segments = whisper_full_n_segments(context.get());
+    for (int i = 0; i < segments; ++i) {
+        const char* text = whisper_full_get_segment_text(context.get(), i);
+        if (!text || !*text) continue;
+        const double t0 = double(whisper_full_get_segment_t0(context.get(), i)) / 100.0;
+        const double t1 = double(whisper_full_get_segment_t1(context.get(), i)) / 100.0;
+        const double start = std::clamp(t0, earliest, duration);
+        const double end = std::clamp(t1, start, duration);
+        earliest = start;
+        transcript.runs.push_back(SpeechRun{text, start, end});
+    }
+    return transcript;
+}
+
+}  // namespace platform

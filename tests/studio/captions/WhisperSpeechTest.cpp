@@ -1,0 +1,85 @@
+// The whisper.cpp engine with model files the tests write: finding the model, its languages,
+// a broken model and cancellation.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/linux/WhisperSpeechRecognizer.h"
+#include "studio/captions/TinyWhisperModel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SpeechError;
+using platform::WhisperSpeechRecognizer;
+
+class WhisperSpeech : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = (fs::temp_directory_path() / "kc-whisper-XXXXXX").native();
+        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        m_dir = name;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+    // Two seconds of a quiet hum.
+    static std::vector<float> hum() {
+        std::vector<float> samples(2 * platform::SpeechRecognizer::sampleRate);
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.1f * float(std::sin(double(i) * 0.17));
+        return samples;
+    }
+    fs::path m_dir;
+};
+
+TEST_F(WhisperSpeech, FindsTheFirstModelFileByNameAndNothingElse) {
+    EXPECT_FALSE(WhisperSpeechRecognizer::findModel(m_dir / "missing"));
+    std::ofstream(m_dir / "a-notes.txt") << "ggml is not enough";
+    EXPECT_FALSE(WhisperSpeechRecognizer::findModel(m_dir));
+    ASSERT_TRUE(testing_whisper::writeTruncatedModel(m_dir / "ggml-small.bin"));
+    ASSERT_TRUE(testing_whisper::writeTruncatedModel(m_dir / "ggml-base.bin"));
+    EXPECT_EQ(WhisperSpeechRecognizer::findModel(m_dir), m_dir / "ggml-base.bin");
+}
+
+TEST_F(WhisperSpeech, LanguagesAreTheModelsSorted) {
+    ASSERT_TRUE(testing_whisper::writeTruncatedModel(m_dir / "multilingual.bin"));
+    const auto all = WhisperSpeechRecognizer(m_dir / "multilingual.bin").supportedLocales();
+    EXPECT_EQ(all.size(), 99u);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+    for (const char* language : {"de", "en", "fr", "ja"}) {
+        EXPECT_NE(std::find(all.begin(), all.end(), language), all.end()) << language;
+    }
+
+    ASSERT_TRUE(testing_whisper::writeTruncatedModel(m_dir / "english.bin", {.vocabulary = 51864}));
+    EXPECT_EQ(WhisperSpeechRecognizer(m_dir / "english.bin").supportedLocales(), std::vector<std::string>{"en"});
+    EXPECT_TRUE(WhisperSpeechRecognizer(m_dir / "missing.bin").supportedLocales().empty());
+}
+
+TEST_F(WhisperSpeech, BrokenModelOrForeignLanguageIsATypedError) {
+    ASSERT_TRUE(testing_whisper::writeTruncatedModel(m_dir / "english.bin", {.vocabulary = 51864}));
+    WhisperSpeechRecognizer english(m_dir / "english.bin");
+    const auto samples = hum();
+    EXPECT_EQ(english.recognize(samples, "de-DE", {}), std::unexpected(SpeechError::unsupportedLocale));
+    EXPECT_EQ(english.recognize(samples, "en-GB", {}), std::unexpected(SpeechError::recognitionFailed));
+}
+
+TEST_F(WhisperSpeech, CancellationStopsTheModel) {
+    ASSERT_TRUE(testing_whisper::writeTinyModel(m_dir / "tiny.bin"));
+    WhisperSpeechRecognizer tiny(m_dir / "tiny.bin");
+    const auto samples = hum();
+    int checks = 0;
+    // The first check passes; the model's own checks then see the cancellation.
+    const auto result = tiny.recognize(samples, "en", [&] { return ++checks > 1; });
+    EXPECT_EQ(result, std::unexpected(SpeechError::cancelled));
+    EXPECT_GE(checks, 3) << "the model checked while it worked";
+    EXPECT_EQ(tiny.recognize(samples, "en", [] { return true; }), std::unexpected(SpeechError::cancelled));
+}
+
+}  // namespace
