@@ -28,6 +28,12 @@ void clearForcedAppearance(QObject* window);
 // The appearance `widget` is drawn in: its window's forced appearance, else the application's.
 // A null widget gives the application's.
 Appearance appearanceFor(const QObject* widget);
+inline bool isDark(const QObject* widget) { return appearanceFor(widget) == Appearance::dark; }
+// `color` with its alpha set to `a` (0...1).
+inline QColor alpha(QColor color, double a) {
+    color.setAlphaF(a);
+    return color;
+}
 
 // How a packed colour value is laid out: 0xRRGGBB (opaque) or 0xRRGGBBAA (alpha byte last).
 enum class HexForm { rgb, rgba };

@@ -25,21 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-finish() {
-    if [[ -z "$problem" ]]; then
-        echo "PASS the screenshot editor from a card: draw, save, copy, close"
-        echo "1 passed, 0 failed"
-        exit 0
-    fi
-    echo "FAIL the screenshot editor from a card: $problem"
-    if [[ -f "$root/stderr" ]]; then
-        echo "--- standard error ---"
-        cat "$root/stderr"
-        echo "----------------------"
-    fi
-    echo "0 passed, 1 failed"
-    exit 1
-}
+finish() { report_and_exit "the screenshot editor from a card: draw, save, copy, close" "the screenshot editor from a card"; }
 
 [[ -n "${DISPLAY:-}" ]] || { problem="no DISPLAY; run under xvfb-run"; finish; }
 if [ -x /usr/bin/convert ]; then convert() { /usr/bin/convert "$@"; }; fi

@@ -1,5 +1,24 @@
 # Shared by the tests of the real program; sourced, not run.
 
+# Ends the test with its one result: PASS when $problem is empty, else FAIL with the problem and
+# the program's standard error (kept in $root/stderr). $1 names what the test checks ($2, when
+# given, is its shorter name in a failure).
+report_and_exit() {
+    if [[ -z "$problem" ]]; then
+        echo "PASS $1"
+        echo "1 passed, 0 failed"
+        exit 0
+    fi
+    echo "FAIL ${2:-$1}: $problem"
+    if [[ -f "$root/stderr" ]]; then
+        echo "--- standard error ---"
+        cat "$root/stderr"
+        echo "----------------------"
+    fi
+    echo "0 passed, 1 failed"
+    exit 1
+}
+
 # Polls (every 0.1 s, up to $1 tenths) until the command in the remaining arguments succeeds.
 poll() {
     local tenths=$1

@@ -24,21 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-finish() {
-    if [[ -z "$problem" ]]; then
-        echo "PASS area screenshot into the history, with its preview card"
-        echo "1 passed, 0 failed"
-        exit 0
-    fi
-    echo "FAIL area screenshot into the history, with its preview card: $problem"
-    if [[ -f "$root/stderr" ]]; then
-        echo "--- standard error ---"
-        cat "$root/stderr"
-        echo "----------------------"
-    fi
-    echo "0 passed, 1 failed"
-    exit 1
-}
+finish() { report_and_exit "area screenshot into the history, with its preview card"; }
 
 
 overlay_shown() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -18,7 +19,6 @@ namespace {
 
 bool g_reduceMotion = false;
 
-bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance::dark; }
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(color.alphaF() * alpha);
@@ -56,6 +56,19 @@ EditorPressFeedback::EditorPressFeedback(double pressedScale, QWidget* owner)
         m_scale = value.toDouble();
         emit changed();
     });
+}
+
+void EditorPressFeedback::follow(QAbstractButton* button) {
+    connect(this, &EditorPressFeedback::changed, button, qOverload<>(&QWidget::update));
+    connect(button, &QAbstractButton::pressed, this, [this] { setPressed(true); });
+    connect(button, &QAbstractButton::released, this, [this] { setPressed(false); });
+}
+
+void EditorPressFeedback::applyTo(QPainter& painter, QPointF center) const {
+    painter.setOpacity(painter.opacity() * opacity());
+    painter.translate(center);
+    painter.scale(m_scale, m_scale);
+    painter.translate(-center);
 }
 
 void EditorPressFeedback::setPressed(bool pressed) {

@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class QAbstractButton;
 class QPainter;
 
 namespace ui {
@@ -28,6 +29,10 @@ public:
 
     void setPressed(bool pressed);
     bool isPressed() const { return m_pressed; }
+    // Presses and releases of `button` drive this, and every change repaints it.
+    void follow(QAbstractButton* button);
+    // Scales the painter's drawing about `center` and fades it, as the press stands now.
+    void applyTo(QPainter& painter, QPointF center) const;
     double scale() const { return m_scale; }
     double opacity() const;
 

@@ -15,12 +15,6 @@ namespace ui {
 
 namespace {
 
-bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance::dark; }
-
-QColor alpha(QColor color, double a) {
-    color.setAlphaF(a);
-    return color;
-}
 
 void paintShadowedCircle(QPainter& p, const QRectF& circle, double shadowAlpha, double radius, double dy) {
     for (int i = 3; i >= 1; --i) {
@@ -175,9 +169,7 @@ EditorIconButton::EditorIconButton(const std::string& symbol, const std::string&
     setToolTip(QString::fromStdString(help));
     setAccessibleName(QString::fromStdString(help));
     setFocusPolicy(Qt::NoFocus);
-    connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
-    connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
+    m_press.follow(this);
 }
 
 void EditorIconButton::enterEvent(QEnterEvent* event) {
@@ -195,10 +187,7 @@ void EditorIconButton::leaveEvent(QEvent* event) {
 void EditorIconButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_press.opacity());
-    p.translate(rect().center());
-    p.scale(m_press.scale(), m_press.scale());
-    p.translate(-rect().center());
+    m_press.applyTo(p, rect().center());
     if (showsHoverFill()) {
         QPainterPath plate;
         plate.addRoundedRect(QRectF(rect()), 8, 8);
@@ -218,9 +207,7 @@ ChoiceTile::ChoiceTile(const std::string& title, const std::string& symbol, bool
     setFixedHeight(56);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
-    connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
-    connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
+    m_press.follow(this);
 }
 
 void ChoiceTile::setSelected(bool selected) {
@@ -249,10 +236,7 @@ void ChoiceTile::leaveEvent(QEvent* event) {
 void ChoiceTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_press.opacity());
-    p.translate(rect().center());
-    p.scale(m_press.scale(), m_press.scale());
-    p.translate(-rect().center());
+    m_press.applyTo(p, rect().center());
     const QRectF bounds = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     QPainterPath tile;
     tile.addRoundedRect(bounds, 11, 11);

@@ -17,12 +17,6 @@ namespace ui {
 
 namespace {
 
-bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance::dark; }
-QColor alpha(QColor color, double a) {
-    color.setAlphaF(a);
-    return color;
-}
-
 // The rounded panel behind the scroll view.
 class PanelFrame : public QWidget {
 public:
@@ -70,10 +64,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(m_press.opacity());
-        p.translate(rect().center());
-        p.scale(m_press.scale(), m_press.scale());
-        p.translate(-rect().center());
+        m_press.applyTo(p, rect().center());
         const QRectF disc(11, 0, 38, 38);
         const QColor primary = tokens::textPrimary.resolve(this);
         p.setPen(Qt::NoPen);

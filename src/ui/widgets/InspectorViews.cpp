@@ -32,7 +32,6 @@ QColor primaryAt(const QWidget* widget, double alpha) {
     return c;
 }
 
-bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance::dark; }
 
 }  // namespace
 
@@ -83,9 +82,7 @@ public:
         setFont(interfaceFont(12, QFont::Medium));
         setFixedHeight(22);
         setFocusPolicy(Qt::NoFocus);
-        connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
-        connect(this, &QAbstractButton::pressed, this, [this] { m_press.setPressed(true); });
-        connect(this, &QAbstractButton::released, this, [this] { m_press.setPressed(false); });
+        m_press.follow(this);
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 8 + 11 + 4 + 8, 22}; }
 
@@ -93,10 +90,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(m_press.opacity());
-        p.translate(rect().center());
-        p.scale(m_press.scale(), m_press.scale());
-        p.translate(-rect().center());
+        m_press.applyTo(p, rect().center());
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(rect()), 11, 11);
         p.fillPath(capsule, primaryAt(this, m_hovered ? 0.16 : 0.1));

@@ -23,12 +23,6 @@ namespace ui {
 
 namespace {
 
-bool isDark(const QWidget* widget) { return appearanceFor(widget) == Appearance::dark; }
-QColor alpha(QColor color, double a) {
-    color.setAlphaF(a);
-    return color;
-}
-
 // The card form's own track; it reports drags to its slider.
 class SliderTrack : public QWidget {
 public:

@@ -25,21 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-finish() {
-    if [[ -z "$problem" ]]; then
-        echo "PASS private details found in a capture from the history"
-        echo "1 passed, 0 failed"
-        exit 0
-    fi
-    echo "FAIL private details found in a capture from the history: $problem"
-    if [[ -f "$root/stderr" ]]; then
-        echo "--- standard error ---"
-        cat "$root/stderr"
-        echo "----------------------"
-    fi
-    echo "0 passed, 1 failed"
-    exit 1
-}
+finish() { report_and_exit "private details found in a capture from the history"; }
 
 overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
 page_shown() { xdotool search --onlyvisible --name 'page\.png' >/dev/null 2>&1; }
