@@ -162,8 +162,12 @@ else
         now=$(comm -13 <(echo "$before") <(sessions))
         [[ -n "$now" && "$now" != "$first_take" && ! -e "$first_take" && -f "$now/screen.mov" ]]
     }
+    # The new take records once its movie holds pictures; a stop before then throws it away.
+    recording_again() {
+        retaken && movie_longer_than "$(comm -13 <(echo "$before") <(sessions))/screen.mov" 0.5
+    }
     xdotool key shift+alt+1
-    poll 100 retaken || problem="Shift+Alt+1 left: $(comm -13 <(echo "$before") <(sessions) | xargs -n1 basename)"
+    poll 300 recording_again || problem="Shift+Alt+1 left: $(comm -13 <(echo "$before") <(sessions) | xargs -n1 basename)"
     answer=$(action StopScreenRecording 2>&1)
     second_take=$(comm -13 <(echo "$before") <(sessions))
     poll 100 in_history "$second_take" || problem="$problem; the second take is not in the history"
