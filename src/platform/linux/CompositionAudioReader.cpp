@@ -12,7 +12,11 @@ namespace {
 constexpr int kRate = AudioOutput::sampleRate;
 constexpr int kChannels = AudioOutput::channelCount;
 
-std::int64_t framesAt(std::int64_t ticks) { return ticks * kRate / kCompositionTimescale; }
+// Whole ticks and the remainder apart, so the longest edits (a file played whole is one edit of
+// 2^50 ticks) don't overflow on the way.
+std::int64_t framesAt(std::int64_t ticks) {
+    return ticks / kCompositionTimescale * kRate + ticks % kCompositionTimescale * kRate / kCompositionTimescale;
+}
 
 }  // namespace
 
