@@ -111,7 +111,9 @@ if [[ "$answer" != "()" ]]; then
 elif ! poll 100 movie_written; then
     problem="no screen.mov appeared in a session folder within 10 s"
 else
-    sleep 1  # a second of footage
+    # A second of footage: the movie on disk holds more than that.
+    poll 300 movie_longer_than "$(compgen -G "$recordings_folder/*.zephyrsnaprec/screen.mov" | head -n 1)" 1 ||
+        problem="the movie never grew past 1 s"
     answer=$(action StopScreenRecording 2>&1)
     [[ "$answer" == "()" ]] || problem="StopScreenRecording answered: $answer"
     manifest_written() { compgen -G "$recordings_folder/*.zephyrsnaprec/capture.json" >/dev/null; }

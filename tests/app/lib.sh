@@ -187,3 +187,14 @@ shoot() {
     done
     import -window root "$KC_SHOTS/$1.png"
 }
+
+# The movie's length in seconds, or nothing.
+movie_seconds() {
+    ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 "$1" 2>/dev/null
+}
+# True once movie $1 reads as longer than $2 seconds.
+movie_longer_than() {
+    local seconds
+    seconds=$(movie_seconds "$1")
+    awk -v seconds="${seconds:-0}" -v least="$2" 'BEGIN { exit !(seconds + 0 > least) }'
+}

@@ -86,16 +86,6 @@ session_count() { sessions | grep -c . ; }
 # True once $1 session folders hold a screen movie.
 movies_written() { (($(compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | grep -c .) >= $1)); }
 in_history() { grep -q "$(basename "$1")" "$history_index" 2>/dev/null; }
-# The movie's length in seconds, or nothing.
-movie_seconds() {
-    ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 "$1" 2>/dev/null
-}
-# True once movie $1 reads as longer than $2 seconds.
-movie_longer_than() {
-    local seconds
-    seconds=$(movie_seconds "$1")
-    awk -v seconds="${seconds:-0}" -v least="$2" 'BEGIN { exit !(seconds + 0 > least) }'
-}
 
 launch || { echo "FAIL: the actions never appeared on the bus"; cat "$root/stderr"; exit 1; }
 
@@ -110,7 +100,9 @@ else
     shoot recording-1-recording
     poll 50 grep -q "^Inhibit" "$root/screensaver.log" || problem="the screen saver was not held"
     xdotool mousemove 1000 700 click 1
-    sleep 2  # the recording's length
+    # The recording's length: its movie on disk holds more than 1.6 s of pictures.
+    poll 300 movie_longer_than "$(sessions | head -n 1)/screen.mov" 1.6 ||
+        problem="$problem; the movie never grew past 1.6 s"
     answer=$(action StopScreenRecording 2>&1)
     [[ "$answer" == "()" ]] || problem="StopScreenRecording answered: $answer"
     folder=$(sessions | head -n 1)
@@ -181,7 +173,8 @@ answer=$(action StartScreenRecording 2>&1)
 if [[ "$answer" != "()" ]] || ! poll 100 movies_written 3; then
     problem="the second recording didn't start: $answer"
 else
-    sleep 1  # the recording's length
+    poll 300 movie_longer_than "$(sessions | tail -n 1)/screen.mov" 0.9 ||
+        problem="the movie never grew past 0.9 s"
     kill -s TERM "$pid"
     poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
     wait "$pid" 2>/dev/null
