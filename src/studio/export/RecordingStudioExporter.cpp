@@ -507,7 +507,11 @@ std::vector<TimeRange> detectSpeech(const platform::MovieAsset& asset, const pla
         envelope.add(std::span(mono.data(), std::size_t(out)));
         done += frames;
     }
-    return RecordingSpeechRanges::speechRanges(envelope.envelope());
+    // The envelope starts where the track does.
+    auto ranges = RecordingSpeechRanges::speechRanges(envelope.envelope());
+    const double start = platform::compositionSeconds(voice->start);
+    for (auto& range : ranges) range = {range.lower + start, range.upper + start};
+    return ranges;
 }
 
 std::expected<std::filesystem::path, RecordingStudioExportError> run(const Configuration& configuration,

@@ -118,8 +118,8 @@ struct Services {
     platform::MovieWriterFactory& writers;
     // Where the movie goes; created when missing. Normally outputFolder().
     std::filesystem::path outputFolder;
-    // The x264/x265 preset.
-    std::string encoderPreset = "veryfast";
+    // The x264/x265 preset: superfast, by the export benchmark (bench/studio/StudioExportBench).
+    std::string encoderPreset = "superfast";
 };
 
 // "StudioExports" in the process's private temporary folder (mode 0700).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fake/FakeMovieWriter.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieWriter.h"
 #include "studio/audio/RecordingAudioGain.h"
@@ -227,6 +228,46 @@ double lumaPsnr(const QImage& a, const std::string& bgra, std::size_t offset)
     return 10 * std::log10(255.0 * 255.0 / (sum / double(a.width() * a.height()) + 1e-9));
 }
 
+TEST_F(RecordingStudioExporterTest, FramesAreAppendedInOrderWithTheirSound)
+{
+    platform::FakeMovieWriterFactory writers;
+    auto config = baseConfiguration();
+    config.clipTimeline.segments = {RecordingClipSegment::make(2, 3.5)};
+    config.exportSettings.container = VideoExportContainer::mp4;
+    const auto movie = RecordingStudioExporter::run(config, {}, {}, {m_reading, writers, exports(), "veryfast"});
+    ASSERT_TRUE(movie) << describe(movie.error());
+    ASSERT_EQ(writers.logs.size(), 1u);
+    const auto& log = *writers.logs.front();
+    EXPECT_TRUE(log.finished);
+    EXPECT_EQ(log.settings.width, 320);
+    EXPECT_EQ(log.settings.videoBitRate, 2'500'000);
+    ASSERT_TRUE(log.settings.exportEncoding);
+    EXPECT_TRUE(log.settings.exportEncoding->optimizeForNetworkUse);
+    ASSERT_EQ(log.settings.audioTracks.size(), 1u);
+    EXPECT_EQ(log.settings.audioTracks[0].bitRate, 256000);
+    ASSERT_EQ(log.video.size(), 45u);
+    for (std::size_t i = 0; i < log.video.size(); ++i) EXPECT_DOUBLE_EQ(log.video[i].time, double(i) / 30);
+    // The sound runs on without a gap to the export's end.
+    double next = 0;
+    for (const auto& sound : log.audio) {
+        EXPECT_NEAR(sound.time, next, 1e-9);
+        next = sound.time + double(sound.samples.size() / 2) / 48000;
+    }
+    EXPECT_NEAR(next, 1.5, 1e-9);
+}
+
+TEST_F(RecordingStudioExporterTest, HevcCarriesNoH264Profile)
+{
+    auto config = baseConfiguration();
+    config.exportSettings.codec = VideoCompressionCodec::hevc;
+    config.exportSettings.container = VideoExportContainer::mp4;
+    config.clipTimeline.segments = {RecordingClipSegment::make(0, 1)};
+    const auto movie = exportMovie(config);
+    ASSERT_TRUE(movie) << describe(movie.error());
+    EXPECT_EQ(probe(*movie, "stream=codec_name,codec_tag_string,width,height"), "hevc\nhvc1\n320\n180\n");
+    EXPECT_EQ(probe(*movie, "stream=profile"), "Main\n");
+}
+
 TEST_F(RecordingStudioExporterTest, FramesAreTheRenderersOwn)
 {
     auto config = baseConfiguration();
@@ -281,6 +322,19 @@ TEST_F(RecordingStudioExporterTest, FailuresLeaveNoFile)
     ASSERT_FALSE(result);
     EXPECT_EQ(describe(result.error()), "Export cancelled.");
     EXPECT_EQ(exportCount(), before);
+}
+
+TEST_F(RecordingStudioExporterTest, SpeechIsFoundOnTheVoiceTrackOnly)
+{
+    const auto ranges = RecordingStudioExporter::detectSpeech(*m_reading.loadAsset(screen()), m_reading);
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_LT(ranges.front().lower, 1.0);  // the speech starts at once
+    for (const auto& range : ranges) {
+        EXPECT_GE(range.upper - range.lower, 0.25);
+        EXPECT_LT(range.upper, 9.0);  // the padded silence at the end holds none
+    }
+    // A steady tone never rises above three times its own quiet level: no speech.
+    EXPECT_TRUE(RecordingStudioExporter::detectSpeech(*m_reading.loadAsset(folder() / "sound.m4a"), m_reading).empty());
 }
 
 TEST(RecordingStudioExporterRulesTest, ConfigurationAndFrameCount)
