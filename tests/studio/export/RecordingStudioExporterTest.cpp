@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include "platform/fake/FakeMovieWriter.h"
@@ -268,12 +270,28 @@ TEST_F(RecordingStudioExporterTest, HevcCarriesNoH264Profile)
     EXPECT_EQ(probe(*movie, "stream=profile"), "Main\n");
 }
 
+// A 1.6× zoom held on the recording's upper left quarter.
+class HeldZoom final : public render::StudioFrameViewport {
+public:
+    zoom::ViewportFrame frame(double) const override { return {1.6, {0.3, 0.3}}; }
+    double zoomAmount(double) const override { return 1; }
+    zoom::CardAngle angle(double) const override { return zoom::CardAngle::flat(); }
+    bool hasAngles() const override { return false; }
+};
+
 TEST_F(RecordingStudioExporterTest, FramesAreTheRenderersOwn)
 {
     auto config = baseConfiguration();
     config.clipTimeline = cutTimeline(false);
+    config.clipTimeline.segments[0].transitionOut = RecordingClipTransition{RecordingClipTransition::Kind::fadeToBlack, 1.0};
     config.style.padding = 0.08;
     config.style.shadow = 0.5;
+    config.style.cursorStyle = CursorStyle::arrowLight;
+    config.viewport = std::make_shared<HeldZoom>();
+    recorder::PointerCaptureFile capture;
+    capture.travel = {{0, 0.2, 0.2}, {10, 0.8, 0.8}};
+    config.pointerTimeline = std::make_shared<recorder::PointerTimeline>(recorder::PointerTimeline::make(
+        capture, 10, QSizeF(160, 90), CursorSmoothing::smooth, std::nullopt, std::nullopt));
     config.exportSettings.removeAudio = true;
     const auto movie = exportMovie(config);
     ASSERT_TRUE(movie) << describe(movie.error());
@@ -294,9 +312,13 @@ TEST_F(RecordingStudioExporterTest, FramesAreTheRenderersOwn)
     for (int i = 0; i <= 150; ++i) {
         const auto frame = inputs.inputs(i, nullptr);
         ASSERT_TRUE(frame);
-        if (i != 10 && i != 150) continue;
+        if (i != 10 && i != 115 && i != 150) continue;  // 115: into the fade to black at 4 s
         QImage expected(320, 180, QImage::Format_ARGB32_Premultiplied);
         ASSERT_TRUE(compositor.render(frame->screen, nullptr, false, expected, frame->editorTime, frame->sourceTime));
+        if (i == 115) {
+            ASSERT_GT(frame->blackness, 0.2);
+            QPainter(&expected).fillRect(expected.rect(), QColor::fromRgbF(0, 0, 0, float(frame->blackness)));
+        }
         EXPECT_GE(lumaPsnr(expected, frames, std::size_t(i) * frameBytes), 35.0) << "frame " << i;
     }
 }
