@@ -359,6 +359,36 @@ TEST_F(RecordingStudioExporterTest, SpeechIsFoundOnTheVoiceTrackOnly)
     EXPECT_TRUE(RecordingStudioExporter::detectSpeech(*m_reading.loadAsset(folder() / "sound.m4a"), m_reading).empty());
 }
 
+TEST(RecordingStudioExporterRulesTest, CompositorPoolConfiguration)
+{
+    RecordingStudioExporter::Configuration config;
+    config.style.hidesCursor = true;
+    config.pointerTimeline = std::make_shared<recorder::PointerTimeline>();
+    config.fitContentAspect = 1.5;
+    RecordingClipTimeline timeline;
+    timeline.segments = {RecordingClipSegment::make(2, 4), RecordingClipSegment::make(6, 9)};
+    const auto make = [&] {
+        return RecordingStudioExporter::compositorConfiguration(config, timeline, true, {1670, 1080}, 60, true);
+    };
+    auto c = make();
+    EXPECT_FALSE(c.pointer);
+    EXPECT_EQ(c.canvasSize, QSize(1670, 1080));
+    EXPECT_EQ(c.frameStep, 3);
+    EXPECT_TRUE(c.layoutInputs.includeBubble);
+    EXPECT_EQ(c.layoutInputs.contentMode, RecordingStudioLayout::ContentMode::fit);
+    ASSERT_TRUE(c.cameraSceneSpan);
+    EXPECT_EQ(c.cameraSceneSpan->timelineStart, 2);
+    EXPECT_EQ(c.cameraSceneSpan->timelineEnd, 9);
+    // The screen-cache switch is exactly "1".
+    for (const char* value : {"yes", "true", "11", ""}) {
+        setenv("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE", value, 1);
+        EXPECT_FALSE(make().bypassScreenCache) << value;
+    }
+    setenv("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE", "1", 1);
+    EXPECT_TRUE(make().bypassScreenCache);
+    unsetenv("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE");
+}
+
 TEST(RecordingStudioExporterRulesTest, ConfigurationAndFrameCount)
 {
     RecordingStudioExporter::Configuration config;
