@@ -181,11 +181,14 @@ std::vector<float> whoosh(bool rising, Generator& generator)
 
 std::vector<float> renderSamples(const Events& events, double duration)
 {
-    const auto count = std::max<std::int64_t>(1, std::int64_t(duration * sampleRate));
+    // Times come from recorded events and timeline lengths; a non-finite one places nothing.
+    const double samplesLong = std::isfinite(duration) ? std::clamp(duration * sampleRate, 0.0, 1e12) : 0.0;
+    const auto count = std::max<std::int64_t>(1, std::int64_t(samplesLong));
     std::vector<float> track(std::size_t(count), 0.0f);
     Generator master(seed);
     const auto place = [&](double time, double lead, auto make) {
         master.advance();
+        if (!std::isfinite(time) || std::abs(time) > 1e9) return;
         Generator own(master.state());
         addAt(track, make(own), std::int64_t((time - lead) * sampleRate));
     };

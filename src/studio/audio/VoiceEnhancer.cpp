@@ -21,7 +21,8 @@ double decibels(double power) { return 10 * std::log10(power + 1e-12); }
 VoiceEnhancer::VoiceEnhancer(int channelCount, double sampleRate)
     : m_sampleRate(sampleRate), m_channelCount(std::max(1, channelCount))
 {
-    const double r = sampleRate > 0 ? sampleRate : 48000.0;  // NaN fails the test too
+    // NaN fails the test too; an infinite rate would give no whole slot or hold length.
+    const double r = sampleRate > 0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
     const auto coefficient = [r](double seconds) { return 1 - std::exp(-1 / (seconds * r)); };
     m_fastCoefficient = coefficient(0.010);
     m_slowCoefficient = coefficient(0.050);
