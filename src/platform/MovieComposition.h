@@ -36,6 +36,7 @@ struct MovieAssetTrack {
     std::int64_t start = 0;
     std::int64_t duration = 0;
     int quarterTurns = 0;  // clockwise quarter turns that show a video track upright
+    int channelCount = 0;  // of an audio track; 0 when unknown
 
     bool operator==(const MovieAssetTrack&) const = default;
 };

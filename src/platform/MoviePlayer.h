@@ -52,6 +52,10 @@ struct AudioTrackMix {
     std::shared_ptr<AudioLevel> level;
     std::vector<VolumeRamp> ramps;  // in output order, not overlapping
     std::shared_ptr<const AudioTrackProcessor> processor;
+    // The track's last step before it is summed, after its level and ramps (the Studio's own
+    // gain and voice clean-up, which read a level of their own). Audio thread, one buffer at a
+    // time, in order; the mixer never runs one stage on two threads.
+    std::shared_ptr<const AudioTrackProcessor> stage;
 };
 
 struct PlayerAudioMix {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,14 +24,34 @@ enum class MovieWriteError {
 // A sentence for the user, e.g. "The disk is full, so the recording stopped."
 std::string_view describe(MovieWriteError error);
 
+// How a finished movie (an export) is encoded and stored instead of a recording's fragments.
+struct MovieExportEncoding {
+    enum class Codec { h264, hevc };
+    enum class Container { quickTime, mpeg4 };
+    // `full`: key frames at least every 2 s, frame reordering, H.264 High profile with CABAC,
+    // BT.709 colour tags. `basic`: rate and size only. The writer falls back from full to
+    // basic itself when the encoder refuses full.
+    enum class Settings { full, basic };
+
+    Codec codec = Codec::h264;
+    Container container = Container::quickTime;
+    Settings settings = Settings::full;
+    // The movie's index at the front of the file, so it can play while it downloads.
+    bool optimizeForNetworkUse = false;
+    // x264 and x265 speed preset.
+    std::string preset = "superfast";
+};
+
 // What a new movie holds: one H.264 video track, and an AAC track for each audio entry, in
 // that order. Written as a fragmented QuickTime movie, so what was written before a crash or a
-// full disk stays readable.
+// full disk stays readable; an export (`exportEncoding`) is written whole instead.
 struct MovieWriterSettings {
     struct AudioTrack {
         int sampleRate = 48000;
         int channelCount = 2;
         int bitRate = 192000;
+        // Asked when the encoder refuses `bitRate`; none: fail.
+        std::optional<int> fallbackBitRate;
     };
 
     std::filesystem::path file;
@@ -42,6 +63,7 @@ struct MovieWriterSettings {
     // Fragments are cut at the first key frame after this many seconds.
     double fragmentSeconds = 2;
     std::vector<AudioTrack> audioTracks;
+    std::optional<MovieExportEncoding> exportEncoding;
 };
 
 // One movie being written. Times are seconds from the movie's start and must grow within a
@@ -71,6 +93,8 @@ public:
         std::optional<double> endTime) = 0;
     // Stops at once and deletes the file.
     virtual void cancel() = 0;
+    // An export whose encoder refused the full settings was set up with the basic ones.
+    [[nodiscard]] virtual bool usesBasicVideoSettings() const { return false; }
 };
 
 // Makes movie writers; the recorder takes one so tests can hand in a fake.

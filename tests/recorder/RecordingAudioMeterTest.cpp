@@ -19,8 +19,9 @@ TEST(RecordingAudioMeterTest, LevelScaleSpansFiftyTwoDecibels) {
         float peak;
         float level;
     };
-    const std::array<Case, 6> cases{{
+    const std::array<Case, 7> cases{{
         {1.0f, 1.0f},
+        {0.5f, 0.8842f},               // -6 dBFS
         {2.0f, 1.0f},                  // over full scale still reads 1
         {0.0f, 0.0f},                  // silence sits on the floor
         {std::pow(10.0f, -52.0f / 20.0f), 0.0f},

@@ -28,7 +28,11 @@ namespace testing_support {
 
 class PrivateSoundServer {
 public:
-    PrivateSoundServer()
+    // `exactFloat`: the output keeps 32-bit float samples and never rewinds, so its monitor
+    // hears exactly what was played (a rewinding output lost the start of what it played).
+    enum class Output { standard, exactFloat };
+
+    explicit PrivateSoundServer(Output output = Output::standard)
     {
         char folder[] = "/tmp/kc-sound-XXXXXX";
         if (!mkdtemp(folder)) return;
@@ -40,7 +44,9 @@ public:
             "pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=false",
             "--log-level=error", "--disable-shm=true",
             "--load=module-native-protocol-unix socket=" + socket,
-            "--load=module-null-sink sink_name=speakers rate=48000",
+            output == Output::exactFloat
+                ? "--load=module-null-sink sink_name=speakers format=float32le rate=48000 channels=2 norewinds=1"
+                : "--load=module-null-sink sink_name=speakers rate=48000",
             "--load=module-remap-source master=speakers.monitor source_name=testmic"};
         std::vector<std::string> environment = {runtime, home, "PATH=/usr/bin:/bin"};
         m_pid = spawn(arguments, environment);

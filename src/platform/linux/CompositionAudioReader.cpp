@@ -188,10 +188,10 @@ void CompositionAudioReader::render(float* samples, int frames)
         for (int i = 0; i < frames; ++i) {
             float g = from + (gain - from) * float(i + 1) / float(frames);
             if (ramps) g *= rampVolume(trackMix->ramps, double(m_position + i) / kRate);
-            for (int c = 0; c < kChannels; ++c)
-                samples[std::size_t(i) * kChannels + std::size_t(c)] +=
-                    g * m_scratch[std::size_t(i) * kChannels + std::size_t(c)];
+            for (int c = 0; c < kChannels; ++c) m_scratch[std::size_t(i) * kChannels + std::size_t(c)] *= g;
         }
+        if (trackMix && trackMix->stage && *trackMix->stage) (*trackMix->stage)(m_scratch.data(), frames, kChannels);
+        for (std::size_t i = 0; i < std::size_t(frames) * kChannels; ++i) samples[i] += m_scratch[i];
     }
     m_position += frames;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/CompositionReading.h"
 #include "platform/MoviePlayer.h"
 #include "platform/TimeStretcher.h"
 #include "platform/linux/FfmpegAudioDecoder.h"
@@ -15,20 +16,20 @@ namespace platform {
 // file) decoded, sped up or slowed down to its edits at its own pitch, and mixed at
 // AudioOutput's rate and channel count through the installed mix. Reads and decodes on the
 // thread that renders (the audio thread); only setMix() is for another thread.
-class CompositionAudioReader {
+class CompositionAudioReader final : public CompositionSoundReader {
 public:
     explicit CompositionAudioReader(const PlayerItem& item);
-    ~CompositionAudioReader();
+    ~CompositionAudioReader() override;
 
-    [[nodiscard]] bool hasAudio() const { return !m_tracks.empty(); }
+    [[nodiscard]] bool hasAudio() const override { return !m_tracks.empty(); }
     // Renders from `seconds` of the output on.
-    void seek(double seconds);
+    void seek(double seconds) override;
     // Opens what the first buffer after a seek reads, so the audio thread needn't.
     void prepare();
     // The next `frames` frames of the mix; silence where no edit plays and past the end.
-    void render(float* samples, int frames);
+    void render(float* samples, int frames) override;
     // Any thread: takes effect at the next buffer.
-    void setMix(PlayerAudioMix mix);
+    void setMix(PlayerAudioMix mix) override;
 
 private:
     struct Track;

@@ -12,8 +12,8 @@ constexpr std::int64_t kForever = std::int64_t(1) << 50;
 
 }  // namespace
 
-CompositionVideoReader::CompositionVideoReader(const PlayerItem& item, int decoderThreads)
-    : m_threads(decoderThreads)
+CompositionVideoReader::CompositionVideoReader(const PlayerItem& item, int decoderThreads, FramePixelLayout layout)
+    : m_threads(decoderThreads), m_layout(layout)
 {
     if (const auto* file = std::get_if<std::filesystem::path>(&item)) {
         m_file = *file;
@@ -38,7 +38,7 @@ bool CompositionVideoReader::openEditAt(std::size_t index, double outputSeconds)
     const auto& edit = m_edits[index];
     const double scale = edit.outputDuration > 0 ? double(edit.sourceDuration) / double(edit.outputDuration) : 1.0;
     const double into = std::max(0.0, outputSeconds - compositionSeconds(edit.outputStart)) * scale;
-    auto decoder = FfmpegFrameDecoder::open(m_file, {.startTime = compositionSeconds(edit.sourceStart) + into},
+    auto decoder = FfmpegFrameDecoder::open(m_file, {.startTime = compositionSeconds(edit.sourceStart) + into, .pixelLayout = m_layout},
                                             {}, m_threads);
     if (!decoder) return false;
     m_decoder = std::move(*decoder);

@@ -43,7 +43,7 @@ using Muxer = std::unique_ptr<AVFormatContext, MuxerCloser>;
 
 // BGRA to the encoder's 4:2:0, on two slice threads: the conversion costs about as much as
 // the encoding itself.
-Scaler makeScaler(QSize source, QSize target)
+Scaler makeScaler(QSize source, QSize target, bool bt709)
 {
     Scaler scaler(sws_alloc_context());
     if (!scaler) return scaler;
@@ -56,7 +56,21 @@ Scaler makeScaler(QSize source, QSize target)
     av_opt_set_int(context, "dst_format", AV_PIX_FMT_YUV420P, 0);
     av_opt_set_int(context, "sws_flags", source == target ? SWS_POINT : SWS_BILINEAR, 0);
     av_opt_set_int(context, "threads", 2, 0);
-    if (sws_init_context(context, nullptr, nullptr) < 0) scaler.reset();
+    if (sws_init_context(context, nullptr, nullptr) < 0) {
+        scaler.reset();
+        return scaler;
+    }
+    // A movie tagged BT.709 must be converted with BT.709's coefficients, or players that read
+    // the tag show shifted colours; untagged movies keep swscale's BT.601.
+    if (bt709) {
+        int* inverse = nullptr;
+        int* table = nullptr;
+        int sourceRange = 0, targetRange = 0, brightness = 0, contrast = 0, saturation = 0;
+        if (sws_getColorspaceDetails(context, &inverse, &sourceRange, &table, &targetRange, &brightness, &contrast,
+                                     &saturation) >= 0)
+            sws_setColorspaceDetails(context, inverse, sourceRange, sws_getCoefficients(SWS_CS_ITU709), targetRange,
+                                     brightness, contrast, saturation);
+    }
     return scaler;
 }
 
@@ -97,6 +111,7 @@ public:
     std::optional<MovieWriteError> failure() const override;
     std::expected<void, MovieWriteError> finish(std::optional<double> endTime) override;
     void cancel() override;
+    bool usesBasicVideoSettings() const override { return m_basicVideo; }
 
 private:
     struct Item {
@@ -108,6 +123,11 @@ private:
 
     explicit FfmpegMovieWriter(const MovieWriterSettings& settings) : m_settings(settings) {}
     std::expected<void, MovieWriteError> setUp();
+    std::expected<void, MovieWriteError> openVideoEncoder();
+    bool openVideoEncoder(MovieExportEncoding::Settings level);
+    // A recording's fragments have no edit list to hide the AAC priming samples; a whole
+    // movie has one, written by the muxer.
+    bool hidesPriming() const { return m_settings.exportEncoding.has_value(); }
     std::expected<void, MovieWriteError> enqueue(Item item);
     void run();
     void stopWorker();
@@ -123,6 +143,7 @@ private:
     void write(AVPacket& packet, const AVCodecContext& codec, const AVStream& stream);
 
     MovieWriterSettings m_settings;
+    bool m_basicVideo = false;
     int m_encodedWidth = 0;
     int m_encodedHeight = 0;
 
@@ -175,32 +196,20 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
 
     AVFormatContext* raw = nullptr;
     const std::string path = m_settings.file.string();
-    if (avformat_alloc_output_context2(&raw, nullptr, "mov", path.c_str()) < 0 || !raw)
+    const auto& encoding = m_settings.exportEncoding;
+    const char* container =
+        encoding && encoding->container == MovieExportEncoding::Container::mpeg4 ? "mp4" : "mov";
+    if (avformat_alloc_output_context2(&raw, nullptr, container, path.c_str()) < 0 || !raw)
         return std::unexpected(MovieWriteError::EncoderUnavailable);
     m_muxer.reset(raw);
 
-    const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
-    if (!h264) return std::unexpected(MovieWriteError::EncoderUnavailable);
-    m_video.reset(avcodec_alloc_context3(h264));
-    AVCodecContext& video = *m_video;
-    video.width = m_encodedWidth;
-    video.height = m_encodedHeight;
-    video.pix_fmt = AV_PIX_FMT_YUV420P;
-    video.time_base = {1, kVideoTimeScale};
-    video.framerate = {std::max(1, m_settings.expectedFrameRate), 1};
-    video.bit_rate = m_settings.videoBitRate;
-    video.gop_size = std::max(1, m_settings.keyFrameInterval);
-    video.max_b_frames = 0;
-    if (m_muxer->oformat->flags & AVFMT_GLOBALHEADER) video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(video.priv_data, "preset", kPreset, 0);
-    // Key frames exactly every gop_size frames, none at scene cuts, so fragments are regular.
-    av_opt_set(video.priv_data, "x264-params", "scenecut=0", 0);
-    if (avcodec_open2(&video, h264, nullptr) < 0)
-        return std::unexpected(MovieWriteError::EncoderUnavailable);
+    if (auto video = openVideoEncoder(); !video) return video;
     m_videoStream = avformat_new_stream(m_muxer.get(), nullptr);
-    if (!m_videoStream || avcodec_parameters_from_context(m_videoStream->codecpar, &video) < 0)
+    if (!m_videoStream || avcodec_parameters_from_context(m_videoStream->codecpar, m_video.get()) < 0)
         return std::unexpected(MovieWriteError::WriteFailed);
-    m_videoStream->time_base = video.time_base;
+    m_videoStream->time_base = m_video->time_base;
+    if (encoding && encoding->codec == MovieExportEncoding::Codec::hevc)
+        m_videoStream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
 
     const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
     for (const auto& settings : m_settings.audioTracks) {
@@ -217,17 +226,30 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
         codec.time_base = {1, settings.sampleRate};
         if (m_muxer->oformat->flags & AVFMT_GLOBALHEADER)
             codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(&codec, aac, nullptr) < 0)
-            return std::unexpected(MovieWriteError::EncoderUnavailable);
+        if (avcodec_open2(&codec, aac, nullptr) < 0) {
+            if (!settings.fallbackBitRate) return std::unexpected(MovieWriteError::EncoderUnavailable);
+            // The rate refused: a new context at the fallback rate, without asking again.
+            track.codec.reset(avcodec_alloc_context3(aac));
+            AVCodecContext& retry = *track.codec;
+            retry.sample_fmt = AV_SAMPLE_FMT_FLTP;
+            retry.sample_rate = settings.sampleRate;
+            av_channel_layout_default(&retry.ch_layout, track.channels);
+            retry.bit_rate = *settings.fallbackBitRate;
+            retry.time_base = {1, settings.sampleRate};
+            retry.flags = codec.flags;
+            if (avcodec_open2(&retry, aac, nullptr) < 0)
+                return std::unexpected(MovieWriteError::EncoderUnavailable);
+        }
+        AVCodecContext& codecOpened = *track.codec;
         track.stream = avformat_new_stream(m_muxer.get(), nullptr);
-        if (!track.stream || avcodec_parameters_from_context(track.stream->codecpar, &codec) < 0)
+        if (!track.stream || avcodec_parameters_from_context(track.stream->codecpar, &codecOpened) < 0)
             return std::unexpected(MovieWriteError::WriteFailed);
-        track.stream->time_base = codec.time_base;
+        track.stream->time_base = codecOpened.time_base;
         track.frame.reset(av_frame_alloc());
         track.frame->format = AV_SAMPLE_FMT_FLTP;
-        track.frame->nb_samples = codec.frame_size;
-        track.frame->sample_rate = codec.sample_rate;
-        if (av_channel_layout_copy(&track.frame->ch_layout, &codec.ch_layout) < 0 ||
+        track.frame->nb_samples = codecOpened.frame_size;
+        track.frame->sample_rate = codecOpened.sample_rate;
+        if (av_channel_layout_copy(&track.frame->ch_layout, &codecOpened.ch_layout) < 0 ||
             av_frame_get_buffer(track.frame.get(), 0) < 0)
             return std::unexpected(MovieWriteError::WriteFailed);
         track.pending.resize(std::size_t(track.channels));
@@ -241,12 +263,16 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
         return std::unexpected(opened == AVERROR(ENOSPC) ? MovieWriteError::DiskFull
                                                          : MovieWriteError::CannotCreate);
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
-    av_dict_set_int(&options, "min_frag_duration",
-                    std::llround(m_settings.fragmentSeconds * 1'000'000), 0);
-    // Each fragment goes to the disk as it is cut, not when the I/O buffer fills: what a
-    // killed program leaves behind is then readable up to its last fragment.
-    m_muxer->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+    if (encoding) {
+        if (encoding->optimizeForNetworkUse) av_dict_set(&options, "movflags", "+faststart", 0);
+    } else {
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        av_dict_set_int(&options, "min_frag_duration",
+                        std::llround(m_settings.fragmentSeconds * 1'000'000), 0);
+        // Each fragment goes to the disk as it is cut, not when the I/O buffer fills: what a
+        // killed program leaves behind is then readable up to its last fragment.
+        m_muxer->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+    }
     const int header = avformat_write_header(m_muxer.get(), &options);
     av_dict_free(&options);
     if (header < 0) return std::unexpected(errorFor(header));
@@ -263,6 +289,69 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
     if (!m_bgra || av_frame_get_buffer(m_yuv.get(), 0) < 0 || !m_packet || !m_heldVideo)
         return std::unexpected(MovieWriteError::WriteFailed);
     return {};
+}
+
+std::expected<void, MovieWriteError> FfmpegMovieWriter::openVideoEncoder()
+{
+    const auto& encoding = m_settings.exportEncoding;
+    if (!encoding) {
+        if (!openVideoEncoder(MovieExportEncoding::Settings::basic))
+            return std::unexpected(MovieWriteError::EncoderUnavailable);
+        return {};
+    }
+    if (encoding->settings == MovieExportEncoding::Settings::full &&
+        openVideoEncoder(MovieExportEncoding::Settings::full))
+        return {};
+    m_basicVideo = true;
+    if (!openVideoEncoder(MovieExportEncoding::Settings::basic))
+        return std::unexpected(MovieWriteError::EncoderUnavailable);
+    return {};
+}
+
+bool FfmpegMovieWriter::openVideoEncoder(MovieExportEncoding::Settings level)
+{
+    const auto& encoding = m_settings.exportEncoding;
+    const bool hevc = encoding && encoding->codec == MovieExportEncoding::Codec::hevc;
+    const AVCodec* encoder = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
+    if (!encoder) return false;
+    m_video.reset(avcodec_alloc_context3(encoder));
+    if (!m_video) return false;
+    AVCodecContext& video = *m_video;
+    const int fps = std::max(1, m_settings.expectedFrameRate);
+    video.width = m_encodedWidth;
+    video.height = m_encodedHeight;
+    video.pix_fmt = AV_PIX_FMT_YUV420P;
+    video.time_base = {1, kVideoTimeScale};
+    video.framerate = {fps, 1};
+    video.bit_rate = m_settings.videoBitRate;
+    if (m_muxer->oformat->flags & AVFMT_GLOBALHEADER) video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (!encoding) {
+        video.gop_size = std::max(1, m_settings.keyFrameInterval);
+        video.max_b_frames = 0;
+        av_opt_set(video.priv_data, "preset", kPreset, 0);
+        // Key frames exactly every gop_size frames, none at scene cuts, so fragments are regular.
+        av_opt_set(video.priv_data, "x264-params", "scenecut=0", 0);
+    } else {
+        av_opt_set(video.priv_data, "preset", encoding->preset.c_str(), 0);
+        if (hevc) av_opt_set(video.priv_data, "x265-params", "log-level=error", 0);
+        if (level == MovieExportEncoding::Settings::full) {
+            video.gop_size = 2 * fps;  // a key frame at least every 2 seconds
+            if (!hevc) {
+                av_opt_set(video.priv_data, "profile", "high", 0);
+                av_opt_set_int(video.priv_data, "coder", 1, 0);  // CABAC
+            }
+            video.color_primaries = AVCOL_PRI_BT709;
+            video.color_trc = AVCOL_TRC_BT709;
+            video.colorspace = AVCOL_SPC_BT709;
+        } else {
+            video.max_b_frames = 0;
+        }
+    }
+    if (avcodec_open2(&video, encoder, nullptr) < 0) {
+        m_video.reset();
+        return false;
+    }
+    return true;
 }
 
 bool FfmpegMovieWriter::isReadyForVideo() const
@@ -361,7 +450,8 @@ void FfmpegMovieWriter::encodeVideo(const QImage& image, double time)
     const int sourceHeight = sameSize ? m_encodedHeight : bgra.height();
     if (!m_scaler || sourceWidth != m_scalerSource.width() ||
         sourceHeight != m_scalerSource.height()) {
-        m_scaler = makeScaler(QSize(sourceWidth, sourceHeight), QSize(m_encodedWidth, m_encodedHeight));
+        m_scaler = makeScaler(QSize(sourceWidth, sourceHeight), QSize(m_encodedWidth, m_encodedHeight),
+                              m_video->colorspace == AVCOL_SPC_BT709);
         m_scalerSource = QSize(sourceWidth, sourceHeight);
     }
     if (!m_scaler || av_frame_make_writable(m_yuv.get()) < 0) return fail(MovieWriteError::WriteFailed);
@@ -393,7 +483,7 @@ void FfmpegMovieWriter::placeAudio(AudioTrack& track, std::span<const float> sam
     // movie has no edit list to hide them: the sound is placed that much earlier, so what
     // plays at a time is what was heard then.
     const std::int64_t position =
-        std::llround(time * track.sampleRate) - track.codec->initial_padding;
+        std::llround(time * track.sampleRate) - (hidesPriming() ? 0 : track.codec->initial_padding);
     const auto tolerance = std::int64_t(kAudioTolerance * track.sampleRate);
     const std::int64_t drift = position - track.placed;
     if (drift > tolerance) {
@@ -421,7 +511,8 @@ void FfmpegMovieWriter::encodeAudio(AudioTrack& track, bool flush)
             std::copy_n(track.pending[c].begin() + std::ptrdiff_t(track.pendingOffset), count,
                         reinterpret_cast<float*>(track.frame->data[c]));
         track.pendingOffset += count;
-        track.frame->pts = track.sent + track.codec->initial_padding;  // packets start at 0
+        // Packets start at 0, or at minus the priming where the muxer's edit list hides it.
+        track.frame->pts = track.sent + (hidesPriming() ? 0 : track.codec->initial_padding);
         track.sent += std::int64_t(count);
         if (avcodec_send_frame(&codec, track.frame.get()) < 0) return fail(MovieWriteError::WriteFailed);
         drain(codec, *track.stream, false);
@@ -449,6 +540,12 @@ void FfmpegMovieWriter::drain(AVCodecContext& codec, AVStream& stream, bool isVi
 
 void FfmpegMovieWriter::writeVideoPacket(AVPacket& packet)
 {
+    if (m_settings.exportEncoding) {
+        // A whole movie: the muxer times packets by their decode times; each lasts a frame.
+        packet.duration = kVideoTimeScale / std::max(1, m_settings.expectedFrameRate);
+        write(packet, *m_video, *m_videoStream);
+        return;
+    }
     // The held packet lasts until this one; the newest is held in its place.
     if (m_hasHeldVideo) {
         m_heldVideo->duration = std::max<std::int64_t>(1, packet.pts - m_heldVideo->pts);
@@ -475,8 +572,8 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::finish(std::optional<dou
     if (!hasFailed()) {
         for (auto& track : m_audio) {
             if (endTime) {  // sound past the end is cut
-                const std::int64_t end =
-                    std::llround(*endTime * track.sampleRate) - track.codec->initial_padding;
+                const std::int64_t end = std::llround(*endTime * track.sampleRate) -
+                                         (hidesPriming() ? 0 : track.codec->initial_padding);
                 const auto keep = std::size_t(std::max<std::int64_t>(
                     0, std::min<std::int64_t>(std::int64_t(track.pendingCount()),
                                               end - track.sent)));
