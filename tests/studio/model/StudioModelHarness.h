@@ -90,6 +90,7 @@ protected:
         return made;
     }
 
+    platform::Defaults& defaults() { return *m_defaults; }
     void useProbe(const platform::MovieAssetProbe& other) { m_probeInUse = &other; }
 
     RecordingStudioModel& open(const fs::path& url) {
