@@ -500,6 +500,7 @@ private:
     bool m_isApplyingDocument = false;
     bool m_hasUnsavedChanges = false;
     bool m_saveFlash = false;
+    bool m_hasWrittenDraft = false;  // "edit.draft.json" now holds a document of this model
     // Registered with the registry after a successful load.
     bool m_isRegistered = false;
 };

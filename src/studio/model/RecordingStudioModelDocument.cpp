@@ -213,8 +213,10 @@ void RecordingStudioModel::writeDraft() {
         write(StudioProperty::hasUnsavedChanges, m_hasUnsavedChanges, false);
     } else {
         // A draft this build can't read may be a newer build's: keep a copy before replacing it.
+        // Checked before the model's first write only; after it the file is the model's own.
         std::error_code error;
-        if (std::filesystem::exists(draft, error) && !m_session->readRecord<RecordingEditDocument>(kDraftFile)) {
+        if (!m_hasWrittenDraft && std::filesystem::exists(draft, error) &&
+            !m_session->readRecord<RecordingEditDocument>(kDraftFile)) {
             const auto aside = m_session->fileURL("edit.draft-unreadable.json");
             if (auto copied = foundation::copyAside(draft, aside); !copied) {
                 foundation::log::notice("Studio: could not keep the unreadable draft aside: " + copied.error().description);
@@ -225,6 +227,8 @@ void RecordingStudioModel::writeDraft() {
             foundation::log::notice("Studio: the draft could not be encoded: " + bytes.error().description);
         } else if (auto written = foundation::writeFileAtomically(draft, *bytes); !written) {
             foundation::log::notice("Studio: the draft could not be written: " + written.error().description);
+        } else {
+            m_hasWrittenDraft = true;
         }
         write(StudioProperty::hasUnsavedChanges, m_hasUnsavedChanges, true);
     }
