@@ -423,6 +423,14 @@ void RecordingStudioModel::setZoomEnabled(bool on) {
 }
 
 void RecordingStudioModel::setZoomCues(std::vector<zoom::ZoomCue> cues) {
+    const auto finite = [](const zoom::ZoomCue& cue) {
+        return std::isfinite(cue.start) && std::isfinite(cue.end) && std::isfinite(cue.zoom) &&
+               std::isfinite(cue.pinnedPoint.x) && std::isfinite(cue.pinnedPoint.y) && std::isfinite(cue.boundsBias);
+    };
+    if (!std::ranges::all_of(cues, finite)) {
+        foundation::log::notice("Studio: zooms with a number that is not finite were refused");
+        return;
+    }
     write(StudioProperty::zoomCues, m_zoomCues, std::move(cues));
     rebuildViewportTimeline();
     scheduleProjectSave();

@@ -457,6 +457,13 @@ void RecordingStudioModel::setSoundEffects(RecordingSoundEffectsSettings setting
 // --- Clip timeline ---------------------------------------------------------------------------
 
 void RecordingStudioModel::setClipTimeline(RecordingClipTimeline timeline) {
+    const auto finite = [](const RecordingClipSegment& segment) {
+        return std::isfinite(segment.sourceStart) && std::isfinite(segment.sourceEnd) && std::isfinite(segment.speed);
+    };
+    if (!std::ranges::all_of(timeline.segments, finite)) {
+        foundation::log::notice("Studio: clips with a number that is not finite were refused");
+        return;
+    }
     write(StudioProperty::clipTimeline, m_clipTimeline, std::move(timeline));
     write(StudioProperty::duration, m_duration, m_clipTimeline.duration());
     if (m_currentTime > m_duration) setCurrentTime(m_duration);

@@ -9,6 +9,8 @@
 
 #include "StudioModelHarness.h"
 #include "foundation/AtomicFile.h"
+#include "studio/document/RecordingStudioStylePresetStore.h"
+#include "studio/document/StoredRecordingStudioStyle.h"
 
 namespace studio::testing {
 namespace {
@@ -438,6 +440,115 @@ TEST_F(StudioEditTest, TheRegistryFlushWritesAPendingDraft) {
     registry.flushPendingDrafts();
     EXPECT_TRUE(fs::exists(draftOf(session)));
     EXPECT_FALSE(studio.hasPendingProjectSave());
+}
+
+}  // namespace
+}  // namespace studio::testing
+
+namespace studio::testing {
+namespace {
+
+class StudioLookMemoryTest : public StudioModelTest {};
+
+TEST_F(StudioLookMemoryTest, TheTitleFollowsTheRenameAndFallsBackToTheDate) {
+    const fs::path session = makeSession();
+    RecordingStudioModel& studio = open(session);
+    const std::string dateTitle = recorder::RecordingSession::displayTitle("2025-03-05-14-07-09");
+    EXPECT_EQ(studio.title(), dateTitle);
+    studio.rename("  Demo take \n");
+    EXPECT_EQ(studio.title(), "Demo take");
+    EXPECT_EQ(recorder::RecordingSession(session).projectMetadata().displayName, "Demo take");
+    EXPECT_EQ(studio.nameRevision(), 1);
+    studio.rename("   ");
+    EXPECT_EQ(studio.title(), dateTitle);
+    EXPECT_EQ(studio.screenMovieURL(), session / "screen.mov");
+}
+
+TEST_F(StudioLookMemoryTest, TheCameraIsRememberedOnlyWhenShownInARecordingWithCamera) {
+    const struct {
+        const char* name;
+        bool cameraVideo;
+        bool visible;
+        bool remembered;
+    } cases[] = {{"visible with camera", true, true, true},
+                 {"hidden", true, false, false},
+                 {"no camera video", false, true, false}};
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().remove(RememberedStudioLooks::cameraKey);
+        RecordingStudioModel& studio =
+            openLoaded(makeSession({.camera = c.cameraVideo}, "2025-03-05-14-08-1" + std::to_string(index++)));
+        RecordingStudioStyle look = studio.style();
+        look.camera.isVisible = c.visible;
+        studio.setStyle(look);
+        defaults().remove(RememberedStudioLooks::cameraKey);
+        look.camera.size = 0.5;
+        studio.setStyle(look);
+        EXPECT_EQ(defaults().hasStoredValue(RememberedStudioLooks::cameraKey), c.remembered);
+    }
+}
+
+TEST_F(StudioLookMemoryTest, SmoothingChangesRebuildThePointerOnlyForASynthesizedPointer) {
+    recorder::CaptureManifest manifest;
+    manifest.pointerSynthesized = true;
+    const fs::path session = makeSession({.manifest = manifest});
+    recorder::PointerCaptureFile pointer;
+    for (int k = 0; k < 30; ++k) pointer.travel.push_back({k / 10.0, 0.2 + k / 100.0, 0.5});
+    writeFile(session / "input.json", recorder::RecordingSession::encode(pointer).value());
+    RecordingStudioModel& studio = openLoaded(session);
+    EXPECT_GT(studio.pointerTimeline().frameCount(), 0u);
+    int pointerNotices = 0;
+    QObject::connect(&studio, &RecordingStudioModel::propertyChanged, [&](StudioProperty p) {
+        if (p == StudioProperty::pointerTimeline) ++pointerNotices;
+    });
+    RecordingStudioStyle look = studio.style();
+    look.cursorScale = 2;  // not a pointer-path setting
+    studio.setStyle(look);
+    EXPECT_EQ(pointerNotices, 0);
+    look.cursorSmoothing = CursorSmoothing::off;
+    studio.setStyle(look);
+    EXPECT_EQ(pointerNotices, 1);
+    EXPECT_FALSE(studio.reframeFocusResolved());
+}
+
+TEST_F(StudioLookMemoryTest, TheDefaultLookKeepsAVisibleBubbleForRecordingsWithCamera) {
+    RecordingStudioStylePresetStore presets(defaults(), {}, std::nullopt);
+    const fs::path session = makeSession();
+    auto made = services();
+    made.presets = &presets;
+    auto screenPlayer = std::make_unique<platform::FakeMoviePlayer>();
+    screenPlayer->setFileDuration(session / "screen.mov", 10);
+    model = std::make_unique<RecordingStudioModel>(session, made, std::move(screenPlayer),
+                                                   std::make_unique<platform::FakeMoviePlayer>());
+    model->load();
+    settle();
+    ASSERT_TRUE(model->isLoaded());
+    EXPECT_FALSE(model->isDefaultLook());
+    EXPECT_FALSE(model->canUseDefaultLook());
+    EXPECT_FALSE(model->style().camera.isVisible);  // no camera video
+    ASSERT_TRUE(model->makeCurrentLookDefault());
+    EXPECT_TRUE(presets.styleForNewRecording()->style.cameraIsVisible);
+    EXPECT_TRUE(model->isDefaultLook());
+    EXPECT_TRUE(model->appliedStylePresetID());
+    RecordingStudioStyle look = model->style();
+    look.padding = 0.2;
+    model->setStyle(look);
+    EXPECT_TRUE(model->canUseDefaultLook());
+    model->useDefaultLook();
+    EXPECT_FALSE(model->style().camera.isVisible);
+    EXPECT_TRUE(model->isDefaultLook());
+    EXPECT_EQ(model->editUndoManager().undoActionName(), "Change Look");
+}
+
+TEST_F(StudioLookMemoryTest, ZoomsAndClipsWithNonFiniteNumbersAreRefused) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    zoom::ZoomCue cue;
+    cue.start = std::numeric_limits<double>::quiet_NaN();
+    studio.setZoomCues({cue});
+    EXPECT_TRUE(studio.zoomCues().empty());
+    studio.setClipTimeline(RecordingClipTimeline{{RecordingClipSegment::make(0, std::numeric_limits<double>::infinity())}});
+    EXPECT_DOUBLE_EQ(studio.duration(), 10);
 }
 
 }  // namespace
