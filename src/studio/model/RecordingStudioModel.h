@@ -352,6 +352,9 @@ private:
     void setCurrentTime(double time);
     void installPlaybackAudioMix();
     void rebuildPlaybackAudioMix();
+    bool pauseForSwap();
+    void resumeAfterSwap();
+    void resumeAfterSeek(double seconds);
     int channelsOf(const platform::MovieAssetTrack& track) const;
     void startSoundEffectsRender(RecordingSoundEffectsEvents events, std::filesystem::path folder);
 

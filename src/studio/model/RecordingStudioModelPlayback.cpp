@@ -105,12 +105,7 @@ void RecordingStudioModel::play() {
     }
     seek(0);
     setPlaying(true);
-    QPointer<RecordingStudioModel> self(this);
-    m_screenPlayer->seek(0, kExact, [self](platform::SeekOutcome) {
-        if (!self || !self->m_isPlaying) return;
-        self->m_screenPlayer->play();
-        self->startCameraPlayback();
-    });
+    resumeAfterSeek(0);
 }
 
 void RecordingStudioModel::pause() {
@@ -255,11 +250,7 @@ void RecordingStudioModel::performScrubSeek() {
 
 std::optional<std::string> RecordingStudioModel::rebuildPlayback() {
     if (!m_screenAsset) return std::string("The recording has not been read.");
-    const bool paused = m_isPlaying && m_screenPlayer->rate() != 0;
-    if (paused) {
-        m_screenPlayer->pause();
-        if (m_hasCameraVideo) m_cameraPlayer->pause();
-    }
+    const bool paused = pauseForSwap();
 
     platform::PlayerItem item = m_screenAsset->asset.file;
     m_composition.reset();
@@ -291,16 +282,7 @@ std::optional<std::string> RecordingStudioModel::rebuildPlayback() {
     notify(StudioProperty::endObserver);
     applyScreenGrade();
     updatePlaybackAudioMix();
-
-    if (paused) {
-        const double t = std::min(std::max(m_currentTime, 0.0), std::max(m_duration - kFrame, 0.0));
-        QPointer<RecordingStudioModel> self(this);
-        m_screenPlayer->seek(t, kExact, [self](platform::SeekOutcome) {
-            if (!self || !self->m_isPlaying) return;
-            self->m_screenPlayer->play();
-            self->startCameraPlayback();
-        });
-    }
+    if (paused) resumeAfterSwap();
     return std::nullopt;
 }
 
@@ -336,21 +318,33 @@ void RecordingStudioModel::updatePlaybackAudioMix() {
 }
 
 void RecordingStudioModel::rebuildPlaybackAudioMix() {
+    const bool paused = pauseForSwap();
+    installPlaybackAudioMix();
+    if (paused) resumeAfterSwap();
+}
+
+// A running player is paused while its item or mix is swapped, then sought back to the
+// playhead (held a frame before the end) and resumed when that seek lands.
+bool RecordingStudioModel::pauseForSwap() {
     const bool paused = m_isPlaying && m_screenPlayer->rate() != 0;
     if (paused) {
         m_screenPlayer->pause();
         if (m_hasCameraVideo) m_cameraPlayer->pause();
     }
-    installPlaybackAudioMix();
-    if (paused) {
-        const double t = std::min(std::max(m_currentTime, 0.0), std::max(m_duration - kFrame, 0.0));
-        QPointer<RecordingStudioModel> self(this);
-        m_screenPlayer->seek(t, kExact, [self](platform::SeekOutcome) {
-            if (!self || !self->m_isPlaying) return;
-            self->m_screenPlayer->play();
-            self->startCameraPlayback();
-        });
-    }
+    return paused;
+}
+
+void RecordingStudioModel::resumeAfterSwap() {
+    resumeAfterSeek(std::min(std::max(m_currentTime, 0.0), std::max(m_duration - kFrame, 0.0)));
+}
+
+void RecordingStudioModel::resumeAfterSeek(double seconds) {
+    QPointer<RecordingStudioModel> self(this);
+    m_screenPlayer->seek(seconds, kExact, [self](platform::SeekOutcome) {
+        if (!self || !self->m_isPlaying) return;
+        self->m_screenPlayer->play();
+        self->startCameraPlayback();
+    });
 }
 
 void RecordingStudioModel::installPlaybackAudioMix() {
