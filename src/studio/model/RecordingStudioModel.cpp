@@ -255,6 +255,32 @@ void RecordingStudioModel::restoreAnnotations(std::vector<StudioAnnotation> anno
     });
 }
 
+void RecordingStudioModel::setCameraSceneEditSnapshot(std::optional<std::vector<RecordingCameraScene>> snapshot) {
+    write(StudioProperty::cameraSceneEditSnapshot, m_cameraSceneEditSnapshot, std::move(snapshot));
+}
+
+void RecordingStudioModel::setCameraScenes(std::vector<RecordingCameraScene> scenes) {
+    write(StudioProperty::cameraScenes, m_cameraScenes, std::move(scenes));
+    scheduleProjectSave();
+}
+
+void RecordingStudioModel::restoreCameraScenes(std::vector<RecordingCameraScene> scenes, const std::string& actionName) {
+    std::vector<RecordingCameraScene> current = m_cameraScenes;
+    setCameraScenes(std::move(scenes));
+    registerUndo(actionName, [current = std::move(current), actionName](RecordingStudioModel& model) {
+        model.restoreCameraScenes(current, actionName);
+    });
+}
+
+void RecordingStudioModel::commitCameraSceneEdit(const std::string& actionName) {
+    if (m_cameraSceneEditSnapshot && *m_cameraSceneEditSnapshot != m_cameraScenes) {
+        registerUndo(actionName, [before = *m_cameraSceneEditSnapshot, actionName](RecordingStudioModel& model) {
+            model.restoreCameraScenes(before, actionName);
+        });
+    }
+    setCameraSceneEditSnapshot(std::nullopt);
+}
+
 void RecordingStudioModel::commitZoomEdit(const std::string& actionName) {
     if (m_zoomEditSnapshot && *m_zoomEditSnapshot != m_zoomCues) {
         registerUndo(actionName, [before = *m_zoomEditSnapshot, actionName](RecordingStudioModel& model) {

@@ -211,7 +211,14 @@ public:
     void setZoomEditSnapshot(std::optional<std::vector<zoom::ZoomCue>> snapshot);
     const std::optional<std::vector<StudioAnnotation>>& annotationEditSnapshot() const { return m_annotationEditSnapshot; }
     void setAnnotationEditSnapshot(std::optional<std::vector<StudioAnnotation>> snapshot);
+    const std::optional<std::vector<RecordingCameraScene>>& cameraSceneEditSnapshot() const {
+        return m_cameraSceneEditSnapshot;
+    }
+    void setCameraSceneEditSnapshot(std::optional<std::vector<RecordingCameraScene>> snapshot);
+    // A camera-moment edit's write: the draft save follows.
+    void setCameraScenes(std::vector<RecordingCameraScene> scenes);
     void commitZoomEdit(const std::string& actionName);
+    void commitCameraSceneEdit(const std::string& actionName);
     void commitAnnotationEdit(const std::string& actionName);
     const RecordingClipSegment* selectedClip() const;
     bool canDeleteSelectedClip() const;
@@ -365,6 +372,7 @@ private:
     void configureTimelineCaches();
     void restoreZoomCues(std::vector<zoom::ZoomCue> cues, const std::string& actionName);
     void restoreAnnotations(std::vector<StudioAnnotation> annotations, const std::string& actionName);
+    void restoreCameraScenes(std::vector<RecordingCameraScene> scenes, const std::string& actionName);
     void clearMusicSelectionFor(const std::optional<foundation::Uuid>& id);
 
     // Loading steps (RecordingStudioModelLoad.cpp).
@@ -450,6 +458,7 @@ private:
     std::optional<double> m_timelineHoverTime;
     std::optional<std::vector<zoom::ZoomCue>> m_zoomEditSnapshot;
     std::optional<std::vector<StudioAnnotation>> m_annotationEditSnapshot;
+    std::optional<std::vector<RecordingCameraScene>> m_cameraSceneEditSnapshot;
     // Playback.
     bool m_isPlaying = false;
     double m_currentTime = 0;

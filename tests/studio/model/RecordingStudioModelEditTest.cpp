@@ -541,6 +541,33 @@ TEST_F(StudioLookMemoryTest, TheDefaultLookKeepsAVisibleBubbleForRecordingsWithC
     EXPECT_EQ(model->editUndoManager().undoActionName(), "Change Look");
 }
 
+TEST_F(StudioLookMemoryTest, AZoomDragIsOneUndoStepAndAnUnchangedDragNone) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    zoom::ZoomCue cue;
+    cue.start = 1;
+    cue.end = 3;
+    studio.setZoomCues({cue});
+    const int revision = studio.undoRevision();
+    studio.setZoomEditSnapshot(studio.zoomCues());
+    studio.commitZoomEdit("Move Zoom");  // nothing moved
+    EXPECT_EQ(studio.undoRevision(), revision);
+    EXPECT_FALSE(studio.zoomEditSnapshot());
+    studio.setZoomEditSnapshot(studio.zoomCues());
+    for (double start : {1.5, 2.0, 2.5}) {
+        zoom::ZoomCue moved = cue;
+        moved.start = start;
+        moved.end = start + 2;
+        studio.setZoomCues({moved});
+    }
+    studio.commitZoomEdit("Move Zoom");
+    EXPECT_EQ(studio.undoRevision(), revision + 1);
+    EXPECT_EQ(studio.editUndoManager().undoActionName(), "Move Zoom");
+    studio.undo();
+    EXPECT_DOUBLE_EQ(studio.zoomCues()[0].start, 1);
+    studio.redo();
+    EXPECT_DOUBLE_EQ(studio.zoomCues()[0].start, 2.5);
+}
+
 TEST_F(StudioLookMemoryTest, ZoomsAndClipsWithNonFiniteNumbersAreRefused) {
     RecordingStudioModel& studio = openLoaded(makeSession());
     zoom::ZoomCue cue;
