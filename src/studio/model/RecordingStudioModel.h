@@ -319,8 +319,6 @@ signals:
     void propertyChanged(studio::StudioProperty property);
 
 private:
-    friend class RecordingStudioModelLoad;
-
     // The observation rule: notify when changed (or always, for the values without equality),
     // return whether it changed; the caller runs the reaction after.
     template <typename T>
@@ -465,7 +463,6 @@ private:
     std::optional<double> m_hoverPreviewTime;
     std::optional<double> m_pendingScrubTime;  // not observed
     bool m_isScrubSeeking = false;             // not observed
-    bool m_timeObserverInstalled = false;
     int m_itemGeneration = 0;  // a new screen item each time
     std::optional<platform::MovieComposition> m_composition;  // the screen item, when a composition
     // Export and share.
@@ -513,8 +510,6 @@ private:
     bool m_hasUnsavedChanges = false;
     bool m_saveFlash = false;
     bool m_hasWrittenDraft = false;  // "edit.draft.json" now holds a document of this model
-    // Registered with the registry after a successful load.
-    bool m_isRegistered = false;
 };
 
 }  // namespace studio

@@ -240,10 +240,7 @@ void RecordingStudioModel::continueLoadWithAudio(std::optional<RecordingEditDocu
         }
         m_session->markProjectOpened(m_services.clock.now());
     }
-    if (m_services.registry) {
-        m_services.registry->registerModel(this);
-        m_isRegistered = true;
-    }
+    if (m_services.registry) m_services.registry->registerModel(this);
     write(StudioProperty::isLoading, m_isLoading, false);
 }
 
@@ -270,7 +267,6 @@ void RecordingStudioModel::tearDown() {
     if (m_services.waveform) m_services.waveform->reset();
     pause();
     m_screenPlayer->setTickHandler(0.02, {});
-    m_timeObserverInstalled = false;
     notify(StudioProperty::timeObserver);
     m_screenPlayer->setEndHandler({});
     notify(StudioProperty::endObserver);

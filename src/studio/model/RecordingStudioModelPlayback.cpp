@@ -178,7 +178,6 @@ void RecordingStudioModel::installTimeObservers() {
     m_screenPlayer->setTickHandler(kTickInterval, [self](double seconds) {
         if (self) self->handlePeriodicTime(seconds);
     });
-    m_timeObserverInstalled = true;
     notify(StudioProperty::timeObserver);
     m_screenPlayer->setEndHandler([self] {
         if (self) self->playerItemDidPlayToEnd();
