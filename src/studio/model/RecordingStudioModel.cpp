@@ -1,0 +1,483 @@
+#include "studio/model/RecordingStudioModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "foundation/Log.h"
+#include "recorder/RecordingProjectMetadata.h"
+#include "recorder/RecordingProjectStore.h"
+#include "studio/document/StoredRecordingStudioStyle.h"
+
+namespace studio {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto begin = text.find_first_not_of(" \t\r\n\v\f");
+    if (begin == std::string::npos) return {};
+    const auto end = text.find_last_not_of(" \t\r\n\v\f");
+    return text.substr(begin, end - begin + 1);
+}
+
+bool isFinite(const UnitRect& rect) {
+    return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
+}
+
+}  // namespace
+
+RecordingStudioModel::RecordingStudioModel(std::filesystem::path url, StudioModelServices services,
+                                           std::unique_ptr<platform::MoviePlayer> screenPlayer,
+                                           std::unique_ptr<platform::MoviePlayer> cameraPlayer, QObject* parent)
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_screenPlayer(std::move(screenPlayer)),
+      m_cameraPlayer(std::move(cameraPlayer)),
+      m_sessionURL(std::move(url)),
+      m_subtitleTimeline(SubtitleTimeline::empty()),
+      m_karaokeTimeline(std::make_shared<const KaraokeTimeline>()),
+      m_viewportTimeline(std::make_shared<const zoom::ViewportTimeline>()),
+      m_pointerTimeline(std::make_shared<const recorder::PointerTimeline>()),
+      m_keystrokeTimeline(std::make_shared<const recorder::KeystrokeCaptionTimeline>()) {
+    const RememberedStudioLooks remembered(m_services.defaults, m_services.wallpapers);
+    m_style = RecordingStudioStyle::make(remembered.lastUsedBackground(), remembered.lastUsedCamera());
+    const std::filesystem::path temporary =
+        m_services.temporaryFolder.empty() ? std::filesystem::temp_directory_path() : m_services.temporaryFolder;
+    std::string id = foundation::Uuid::make().toString();
+    std::ranges::transform(id, id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    m_bareEffectsDirectory = temporary / ("kestrelcapture-effects-" + id);
+    m_cameraPlayer->setMuted(true);
+    std::optional<recorder::RecordingSession> session;
+    if (recorder::RecordingSession::isRecordingFolder(m_sessionURL)) session = recorder::RecordingSession(m_sessionURL);
+    write(StudioProperty::session, m_session, std::move(session));
+}
+
+RecordingStudioModel::~RecordingStudioModel() {
+    m_lifetime.end();
+    m_loadToken.cancel();
+    m_projectSaveTask.cancel();
+    m_soundEffectsDelay.cancel();
+    m_audioExportResetTask.cancel();
+    if (m_services.registry) m_services.registry->unregisterModel(this);
+    m_screenPlayer->setTickHandler(0.02, {});
+    m_screenPlayer->setEndHandler({});
+}
+
+// --- Session ---------------------------------------------------------------------------------
+
+std::filesystem::path RecordingStudioModel::screenMovieURL() const {
+    return m_session ? m_session->fileURL("screen.mov") : m_sessionURL;
+}
+
+std::string RecordingStudioModel::title() const {
+    if (!m_session) return m_sessionURL.stem().string();
+    const auto metadata = m_session->readRecord<recorder::RecordingProjectMetadata>("project.json");
+    if (metadata && metadata->displayName) {
+        const std::string name = trimmed(*metadata->displayName);
+        if (!name.empty()) return name;
+    }
+    return recorder::RecordingSession::displayTitle(m_session->baseName());
+}
+
+void RecordingStudioModel::rename(const std::string& name) {
+    if (!m_session) return;
+    m_session->setProjectDisplayName(trimmed(name));
+    write(StudioProperty::nameRevision, m_nameRevision, m_nameRevision + 1);
+    if (m_services.projects) m_services.projects->reload();
+}
+
+// --- Output settings -------------------------------------------------------------------------
+
+void RecordingStudioModel::setExportSettings(VideoCompressionSettings settings) {
+    write(StudioProperty::exportSettings, m_exportSettings, std::move(settings));
+    scheduleProjectSave();
+}
+
+void RecordingStudioModel::setShowsClickEffects(bool on) {
+    write(StudioProperty::showsClickEffects, m_showsClickEffects, on);
+    scheduleProjectSave();
+}
+
+void RecordingStudioModel::setShowsKeystrokes(bool on) {
+    write(StudioProperty::showsKeystrokes, m_showsKeystrokes, on);
+    scheduleProjectSave();
+}
+
+void RecordingStudioModel::setKeystrokePlacement(RecordingKeystrokePlacement placement) {
+    write(StudioProperty::keystrokePlacement, m_keystrokePlacement, placement);
+    scheduleProjectSave();
+}
+
+void RecordingStudioModel::setShowsSubtitles(bool on) {
+    write(StudioProperty::showsSubtitles, m_showsSubtitles, on);
+    scheduleProjectSave();
+}
+
+void RecordingStudioModel::setSubtitleStyle(SubtitleBarStyle style) {
+    if (!std::isfinite(style.verticalPosition) || !std::isfinite(style.fontScale)) {
+        foundation::log::notice("Studio: a caption style with a number that is not finite was refused");
+        return;
+    }
+    write(StudioProperty::subtitleStyle, m_subtitleStyle, std::move(style));
+    scheduleProjectSave();
+}
+
+void RecordingStudioModel::setVideoCropRect(UnitRect rect) {
+    if (!isFinite(rect)) {
+        foundation::log::notice("Studio: a crop rectangle with a number that is not finite was refused");
+        return;
+    }
+    write(StudioProperty::videoCropRect, m_videoCropRect, rect);
+    scheduleProjectSave();
+}
+
+void RecordingStudioModel::setWorkingVideoCropRect(UnitRect rect) {
+    if (!isFinite(rect)) return;
+    write(StudioProperty::workingVideoCropRect, m_workingVideoCropRect, rect);
+}
+
+void RecordingStudioModel::setSplitMode(bool on) { write(StudioProperty::isSplitMode, m_isSplitMode, on); }
+
+// --- Selection -------------------------------------------------------------------------------
+
+void RecordingStudioModel::clearMusicSelectionFor(const std::optional<foundation::Uuid>& id) {
+    if (id) write(StudioProperty::isMusicSelected, m_isMusicSelected, false);
+}
+
+void RecordingStudioModel::setSelectedClipID(std::optional<foundation::Uuid> id) {
+    const bool changed = write(StudioProperty::selectedClipID, m_selectedClipID, id);
+    if (changed) clearMusicSelectionFor(id);
+}
+
+void RecordingStudioModel::setSelectedCueID(std::optional<foundation::Uuid> id) {
+    write(StudioProperty::selectedCueID, m_selectedCueID, id);
+    clearMusicSelectionFor(id);
+}
+
+void RecordingStudioModel::setSelectedAnnotationID(std::optional<foundation::Uuid> id) {
+    write(StudioProperty::selectedAnnotationID, m_selectedAnnotationID, id);
+    clearMusicSelectionFor(id);
+}
+
+void RecordingStudioModel::setSelectedCameraSceneID(std::optional<foundation::Uuid> id) {
+    write(StudioProperty::selectedCameraSceneID, m_selectedCameraSceneID, id);
+    clearMusicSelectionFor(id);
+}
+
+namespace {
+
+std::optional<foundation::Uuid> keptID(const StudioAnnotation& annotation) {
+    const auto found = annotation.fields.find("id");
+    if (found == annotation.fields.end() || !found->is_string()) return std::nullopt;
+    return foundation::Uuid::fromString(found->get<std::string>());
+}
+
+}  // namespace
+
+void RecordingStudioModel::selectClip(const foundation::Uuid& id) {
+    const bool exists = std::ranges::any_of(m_clipTimeline.segments, [&](const auto& s) { return s.id == id; });
+    if (!exists) return;
+    commitAnnotationEdit("Edit Annotation");
+    write(StudioProperty::isMusicSelected, m_isMusicSelected, false);
+    setSelectedClipID(id);
+    setSelectedCueID(std::nullopt);
+    setSelectedAnnotationID(std::nullopt);
+    setSelectedCameraSceneID(std::nullopt);
+}
+
+void RecordingStudioModel::selectZoom(const foundation::Uuid& id) {
+    const bool exists = std::ranges::any_of(m_zoomCues, [&](const auto& cue) { return cue.id == id; });
+    if (!exists) return;
+    commitAnnotationEdit("Edit Annotation");
+    setSelectedCueID(id);
+    setSelectedClipID(std::nullopt);
+    setSelectedAnnotationID(std::nullopt);
+    setSelectedCameraSceneID(std::nullopt);
+}
+
+void RecordingStudioModel::selectAnnotation(const std::optional<foundation::Uuid>& id) {
+    commitAnnotationEdit("Edit Annotation");
+    if (!id) {
+        setSelectedAnnotationID(std::nullopt);
+        return;
+    }
+    if (!std::ranges::any_of(m_annotations, [&](const auto& a) { return keptID(a) == id; })) return;
+    setSelectedAnnotationID(id);
+    setSelectedCueID(std::nullopt);
+    setSelectedClipID(std::nullopt);
+    setSelectedCameraSceneID(std::nullopt);
+}
+
+void RecordingStudioModel::selectCameraScene(const std::optional<foundation::Uuid>& id) {
+    commitAnnotationEdit("Edit Annotation");
+    if (!id) {
+        setSelectedCameraSceneID(std::nullopt);
+        return;
+    }
+    if (!std::ranges::any_of(m_cameraScenes, [&](const auto& scene) { return scene.id == *id; })) return;
+    setSelectedCameraSceneID(id);
+    setSelectedCueID(std::nullopt);
+    setSelectedClipID(std::nullopt);
+    setSelectedAnnotationID(std::nullopt);
+}
+
+void RecordingStudioModel::selectMusic() {
+    if (!m_music) return;
+    commitAnnotationEdit("Edit Annotation");
+    setSelectedCueID(std::nullopt);
+    setSelectedAnnotationID(std::nullopt);
+    setSelectedCameraSceneID(std::nullopt);
+    write(StudioProperty::isMusicSelected, m_isMusicSelected, true);
+}
+
+void RecordingStudioModel::setZoomEditSnapshot(std::optional<std::vector<zoom::ZoomCue>> snapshot) {
+    write(StudioProperty::zoomEditSnapshot, m_zoomEditSnapshot, std::move(snapshot));
+}
+
+void RecordingStudioModel::setAnnotationEditSnapshot(std::optional<std::vector<StudioAnnotation>> snapshot) {
+    write(StudioProperty::annotationEditSnapshot, m_annotationEditSnapshot, std::move(snapshot));
+}
+
+void RecordingStudioModel::restoreZoomCues(std::vector<zoom::ZoomCue> cues, const std::string& actionName) {
+    std::vector<zoom::ZoomCue> current = m_zoomCues;
+    setZoomCues(std::move(cues));
+    registerUndo(actionName, [current = std::move(current), actionName](RecordingStudioModel& model) {
+        model.restoreZoomCues(current, actionName);
+    });
+}
+
+void RecordingStudioModel::restoreAnnotations(std::vector<StudioAnnotation> annotations, const std::string& actionName) {
+    std::vector<StudioAnnotation> current = m_annotations;
+    write(StudioProperty::annotations, m_annotations, std::move(annotations));
+    scheduleProjectSave();
+    registerUndo(actionName, [current = std::move(current), actionName](RecordingStudioModel& model) {
+        model.restoreAnnotations(current, actionName);
+    });
+}
+
+void RecordingStudioModel::setCameraSceneEditSnapshot(std::optional<std::vector<RecordingCameraScene>> snapshot) {
+    write(StudioProperty::cameraSceneEditSnapshot, m_cameraSceneEditSnapshot, std::move(snapshot));
+}
+
+void RecordingStudioModel::setCameraScenes(std::vector<RecordingCameraScene> scenes) {
+    write(StudioProperty::cameraScenes, m_cameraScenes, std::move(scenes));
+    scheduleProjectSave();
+}
+
+void RecordingStudioModel::restoreCameraScenes(std::vector<RecordingCameraScene> scenes, const std::string& actionName) {
+    std::vector<RecordingCameraScene> current = m_cameraScenes;
+    setCameraScenes(std::move(scenes));
+    registerUndo(actionName, [current = std::move(current), actionName](RecordingStudioModel& model) {
+        model.restoreCameraScenes(current, actionName);
+    });
+}
+
+void RecordingStudioModel::commitCameraSceneEdit(const std::string& actionName) {
+    if (m_cameraSceneEditSnapshot && *m_cameraSceneEditSnapshot != m_cameraScenes) {
+        registerUndo(actionName, [before = *m_cameraSceneEditSnapshot, actionName](RecordingStudioModel& model) {
+            model.restoreCameraScenes(before, actionName);
+        });
+    }
+    setCameraSceneEditSnapshot(std::nullopt);
+}
+
+void RecordingStudioModel::commitZoomEdit(const std::string& actionName) {
+    if (m_zoomEditSnapshot && *m_zoomEditSnapshot != m_zoomCues) {
+        registerUndo(actionName, [before = *m_zoomEditSnapshot, actionName](RecordingStudioModel& model) {
+            model.restoreZoomCues(before, actionName);
+        });
+    }
+    setZoomEditSnapshot(std::nullopt);
+}
+
+void RecordingStudioModel::commitAnnotationEdit(const std::string& actionName) {
+    if (m_annotationEditSnapshot && *m_annotationEditSnapshot != m_annotations) {
+        registerUndo(actionName, [before = *m_annotationEditSnapshot, actionName](RecordingStudioModel& model) {
+            model.restoreAnnotations(before, actionName);
+        });
+    }
+    setAnnotationEditSnapshot(std::nullopt);
+}
+
+const RecordingClipSegment* RecordingStudioModel::selectedClip() const {
+    if (!m_selectedClipID) return nullptr;
+    for (const auto& segment : m_clipTimeline.segments) {
+        if (segment.id == *m_selectedClipID) return &segment;
+    }
+    return nullptr;
+}
+
+bool RecordingStudioModel::canDeleteSelectedClip() const {
+    return m_selectedClipID && m_clipTimeline.segments.size() > 1;
+}
+
+// --- Undo ------------------------------------------------------------------------------------
+
+void RecordingStudioModel::registerUndo(const std::string& actionName,
+                                        std::function<void(RecordingStudioModel&)> handler) {
+    m_undo.registerUndo(actionName, [this, handler = std::move(handler)] { handler(*this); });
+    write(StudioProperty::undoRevision, m_undoRevision, m_undoRevision + 1);
+}
+
+void RecordingStudioModel::undo() {
+    m_undo.undo();
+    notify(StudioProperty::undoRevision);
+}
+
+void RecordingStudioModel::redo() {
+    m_undo.redo();
+    notify(StudioProperty::undoRevision);
+}
+
+// --- Export and share states -----------------------------------------------------------------
+
+void RecordingStudioModel::setExportState(RecordingStudioExportState state) {
+    write(StudioProperty::exportState, m_exportState, std::move(state));
+}
+
+void RecordingStudioModel::setAudioExportState(RecordingStudioExportState state) {
+    write(StudioProperty::audioExportState, m_audioExportState, std::move(state));
+}
+
+void RecordingStudioModel::setShareState(RecordingStudioShareState state) {
+    write(StudioProperty::shareState, m_shareState, std::move(state));
+}
+
+void RecordingStudioModel::setAudioExportFormat(RecordingAudioFormat format) {
+    const RecordingAudioFormat old = m_audioExportFormat;
+    write(StudioProperty::audioExportFormat, m_audioExportFormat, format);
+    if (old != format && m_audioExportState.kind == RecordingStudioExportState::Kind::finished) {
+        setAudioExportState(RecordingStudioExportState::idle());
+    }
+    scheduleProjectSave();
+}
+
+namespace {
+
+bool shareRunning(const RecordingStudioShareState& state) {
+    return state.kind == RecordingStudioShareState::Kind::rendering ||
+           state.kind == RecordingStudioShareState::Kind::uploading;
+}
+
+}  // namespace
+
+bool RecordingStudioModel::canStartVideoExport() const {
+    return m_isLoaded && m_exportState.kind != RecordingStudioExportState::Kind::exporting && !shareRunning(m_shareState);
+}
+
+std::optional<int> RecordingStudioModel::beginVideoExport(foundation::CancellationToken job) {
+    if (!canStartVideoExport()) return std::nullopt;
+    pause();
+    write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
+    setExportState(RecordingStudioExportState::exporting(0));
+    m_exportTask = std::move(job);
+    notify(StudioProperty::exportTask);
+    return m_exportGeneration;
+}
+
+void RecordingStudioModel::updateExportProgress(int generation, double fraction) {
+    if (generation != m_exportGeneration) return;
+    if (m_exportState.kind == RecordingStudioExportState::Kind::exporting) {
+        setExportState(RecordingStudioExportState::exporting(fraction));
+    }
+}
+
+void RecordingStudioModel::finishExport(int generation, RecordingStudioExportState state) {
+    if (generation != m_exportGeneration) return;
+    m_exportTask.reset();
+    setExportState(std::move(state));
+}
+
+void RecordingStudioModel::cancelExport() {
+    if (m_exportTask) m_exportTask->cancel();
+    m_exportTask.reset();
+    write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
+    if (m_exportState.kind == RecordingStudioExportState::Kind::exporting) setExportState(RecordingStudioExportState::idle());
+}
+
+bool RecordingStudioModel::canStartAudioExport() const {
+    return m_isLoaded && m_audioExportState.kind != RecordingStudioExportState::Kind::exporting &&
+           (m_hasRecordedAudio || m_replacementAudio);
+}
+
+bool RecordingStudioModel::beginAudioExport(foundation::CancellationToken job) {
+    if (!canStartAudioExport()) return false;
+    pause();
+    setAudioExportState(RecordingStudioExportState::exporting(0));
+    m_audioExportTask = std::move(job);
+    return true;
+}
+
+void RecordingStudioModel::updateAudioExportProgress(double fraction) {
+    if (m_audioExportState.kind == RecordingStudioExportState::Kind::exporting) {
+        setAudioExportState(RecordingStudioExportState::exporting(fraction));
+    }
+}
+
+void RecordingStudioModel::finishAudioExport(std::optional<std::filesystem::path> file, std::optional<std::string> error) {
+    m_audioExportTask.reset();
+    if (!file) {
+        setAudioExportState(error ? RecordingStudioExportState::failed(*error) : RecordingStudioExportState::idle());
+        return;
+    }
+    const RecordingStudioExportState finished = RecordingStudioExportState::finished(*file);
+    setAudioExportState(finished);
+    m_audioExportResetTask.cancel();
+    QPointer<RecordingStudioModel> self(this);
+    m_audioExportResetTask = m_services.scheduler.schedule(6.0, [self, finished] {
+        if (self && self->m_audioExportState == finished) self->setAudioExportState(RecordingStudioExportState::idle());
+    });
+}
+
+void RecordingStudioModel::cancelAudioExport() {
+    if (m_audioExportTask) m_audioExportTask->cancel();
+    m_audioExportTask.reset();
+    if (m_audioExportState.kind == RecordingStudioExportState::Kind::exporting) {
+        setAudioExportState(RecordingStudioExportState::idle());
+    }
+}
+
+bool RecordingStudioModel::canStartShare() const {
+    return m_isLoaded && !shareRunning(m_shareState) &&
+           m_exportState.kind != RecordingStudioExportState::Kind::exporting && m_services.isCloudConfigured &&
+           m_services.isCloudConfigured();
+}
+
+bool RecordingStudioModel::beginShare(foundation::CancellationToken job) {
+    if (!canStartShare()) return false;
+    pause();
+    cancelProjectSave();
+    writeDraft();
+    const bool upToDate = m_session && m_session->upToDateExportURL(makeEditDocument()).has_value();
+    setShareState(upToDate ? RecordingStudioShareState::uploading() : RecordingStudioShareState::rendering(0));
+    m_shareTask = std::move(job);
+    return true;
+}
+
+void RecordingStudioModel::updateShareRenderProgress(double fraction) {
+    if (m_shareState.kind == RecordingStudioShareState::Kind::rendering) {
+        setShareState(RecordingStudioShareState::rendering(fraction));
+    }
+}
+
+void RecordingStudioModel::finishShareRender() {
+    if (!m_shareTask || m_shareTask->isCancelled()) return;
+    setShareState(RecordingStudioShareState::uploading());
+    write(StudioProperty::shareItemID, m_shareItemID, std::optional(foundation::Uuid::make()));
+}
+
+void RecordingStudioModel::finishShare(RecordingStudioShareState state) {
+    m_shareTask.reset();
+    setShareState(std::move(state));
+}
+
+void RecordingStudioModel::cancelShare() {
+    if (m_shareTask) {
+        m_shareTask->cancel();
+        m_shareTask.reset();
+        notify(StudioProperty::shareTask);
+    }
+    if (shareRunning(m_shareState)) setShareState(RecordingStudioShareState::idle());
+}
+
+}  // namespace studio

@@ -1,0 +1,515 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QSizeF>
+
+#include "annotation/engine/BoundedImageCache.h"
+#include "foundation/BackgroundTask.h"
+#include "foundation/Clock.h"
+#include "foundation/Uuid.h"
+#include "platform/MovieAssetProbe.h"
+#include "platform/MoviePlayer.h"
+#include "recorder/CaptureManifest.h"
+#include "recorder/KeystrokeCaptionTimeline.h"
+#include "recorder/PointerCaptureFile.h"
+#include "recorder/PointerTimeline.h"
+#include "recorder/RecordingSession.h"
+#include "recorder/StudioProjectRegistry.h"
+#include "studio/captions/KaraokeTimeline.h"
+#include "studio/captions/SubtitleTimeline.h"
+#include "studio/document/RecordingClipTimeline.h"
+#include "studio/document/RecordingEditDocument.h"
+#include "studio/document/RecordingPieceLook.h"
+#include "studio/document/RecordingStudioStyle.h"
+#include "studio/model/EditUndoManager.h"
+#include "studio/model/RecordingStudioStates.h"
+#include "studio/model/StudioAudio.h"
+#include "studio/model/StudioModelServices.h"
+#include "studio/model/StudioProperty.h"
+#include "studio/zoom/ViewportTimeline.h"
+#include "studio/zoom/ZoomCue.h"
+
+namespace studio {
+
+// Where the preview's reframing aims when the export's shape differs from the recording's and
+// the recording fills it: the shape, the recording's own aspect and the timeline's length.
+struct PreviewReframe {
+    ExportAspectPreset preset = ExportAspectPreset::original;
+    double sourceAspect = 16.0 / 9.0;
+    double duration = 0;
+    bool operator==(const PreviewReframe&) const = default;
+};
+
+// The editing model of one recording open in the Studio: the session's records, what was
+// measured from the movie, the two players, the look, zooms, captions, clips, selection,
+// playback, the sound, export and share progress, undo, and the bookkeeping that tells saved
+// from unsaved edits. Main thread only; work it starts elsewhere comes back to the main
+// thread and finds nothing to do once the model was torn down or destroyed.
+//
+// Every observed property notifies through propertyChanged() when a write changes it (every
+// write for the few whose values have no equality), and then runs its reaction, on every
+// write, as each setter's comment says.
+class RecordingStudioModel final : public QObject, public recorder::StudioProjectModel {
+    Q_OBJECT
+
+public:
+    enum class CameraCorner { topLeft, topRight, bottomLeft, bottomRight };
+    struct CameraCorners {
+        std::optional<CameraCorner> base;
+        std::map<foundation::Uuid, CameraCorner> pieces;
+    };
+
+    // `screenPlayer` plays the edited composition, `cameraPlayer` the camera movie, muted.
+    RecordingStudioModel(std::filesystem::path url, StudioModelServices services,
+                         std::unique_ptr<platform::MoviePlayer> screenPlayer,
+                         std::unique_ptr<platform::MoviePlayer> cameraPlayer, QObject* parent = nullptr);
+    ~RecordingStudioModel() override;
+
+    // --- Session, records and facts of the movie
+    std::filesystem::path sessionURL() const override { return m_sessionURL; }
+    const std::optional<recorder::RecordingSession>& session() const { return m_session; }
+    std::filesystem::path screenMovieURL() const;
+    std::string title() const;
+    bool canRename() const { return m_session.has_value(); }
+    void rename(const std::string& name);
+    const std::optional<recorder::CaptureManifest>& manifest() const { return m_manifest; }
+    const recorder::PointerCaptureFile& pointerCapture() const { return m_pointerCapture; }
+    const std::vector<double>& recordedPressTimes() const { return m_recordedPressTimes; }
+    double sourceDuration() const { return m_sourceDuration; }
+    double duration() const { return m_duration; }
+    QSizeF videoSize() const { return m_videoSize; }
+    bool hasCameraVideo() const { return m_hasCameraVideo; }
+    bool hasRecordedAudio() const { return m_hasRecordedAudio; }
+    bool hasRecordedVoice() const { return m_hasRecordedVoice; }
+    bool hasRecordedSystemAudio() const { return m_hasRecordedSystemAudio; }
+    double cameraOffset() const { return m_cameraOffset; }
+    bool isLoaded() const override { return m_isLoaded; }
+    bool isLoading() const { return m_isLoading; }
+    bool isTornDown() const { return m_isTornDown; }
+    const std::optional<std::string>& loadError() const { return m_loadError; }
+    const std::optional<platform::MovieAssetFacts>& screenAsset() const { return m_screenAsset; }
+    bool hasWallpaperCacheLease() const { return m_wallpaperCacheLease != nullptr; }
+    platform::MoviePlayer& screenPlayer() { return *m_screenPlayer; }
+    platform::MoviePlayer& cameraPlayer() { return *m_cameraPlayer; }
+
+    // --- Loading and closing
+    // Reads the session and the movie, restores the draft or saved edits (or prepares fresh
+    // ones) and builds playback. Returns at once; the outcome shows in isLoaded, loadError and
+    // isLoading. Does nothing on a loaded, loading or torn-down model.
+    void load();
+    // Writes a pending draft, stops every task, releases the media and empties the edited
+    // state; once only.
+    void tearDown();
+
+    // --- Look
+    const RecordingStudioStyle& style() const { return m_style; }
+    // Reaction: remembered background and camera, pointer timeline, grouped "Change Look"
+    // undo, screen grade, draft save.
+    void setStyle(RecordingStudioStyle style);
+    const PieceLookTable& pieceLooks() const { return m_pieceLooks; }
+    // Reaction: grouped "Change Look" undo, draft save.
+    void setPieceLooks(PieceLookTable looks);
+    const std::optional<foundation::Uuid>& appliedStylePresetID() const { return m_appliedStylePresetID; }
+    RecordingStudioStyle look(const foundation::Uuid& pieceID) const;
+    void setLook(const std::function<void(RecordingStudioStyle&)>& change, const foundation::Uuid& pieceID);
+    void setCustomLook(bool on, const foundation::Uuid& pieceID);
+    void setCustomCamera(bool on, const foundation::Uuid& pieceID);
+    std::optional<foundation::Uuid> lookTargetClipID() const;
+    std::optional<StudioLookTrack> lookTrack() const;
+    StudioLookMoment lookMoment(double editorTime) const;
+    std::optional<std::vector<StoredPieceLook>> storedPieceLooks() const;
+    bool makeCurrentLookDefault();
+    bool isDefaultLook() const;
+    bool canUseDefaultLook() const;
+    void useDefaultLook();
+
+    // --- Output settings (each write schedules the draft save)
+    const VideoCompressionSettings& exportSettings() const { return m_exportSettings; }
+    void setExportSettings(VideoCompressionSettings settings);
+    bool showsClickEffects() const { return m_showsClickEffects; }
+    void setShowsClickEffects(bool on);
+    bool showsKeystrokes() const { return m_showsKeystrokes; }
+    void setShowsKeystrokes(bool on);
+    RecordingKeystrokePlacement keystrokePlacement() const { return m_keystrokePlacement; }
+    void setKeystrokePlacement(RecordingKeystrokePlacement placement);
+    bool showsSubtitles() const { return m_showsSubtitles; }
+    void setShowsSubtitles(bool on);
+    const SubtitleBarStyle& subtitleStyle() const { return m_subtitleStyle; }
+    void setSubtitleStyle(SubtitleBarStyle style);
+    const UnitRect& videoCropRect() const { return m_videoCropRect; }
+    // A rectangle with a non-finite number is refused (and logged).
+    void setVideoCropRect(UnitRect rect);
+    const UnitRect& workingVideoCropRect() const { return m_workingVideoCropRect; }
+    void setWorkingVideoCropRect(UnitRect rect);
+    bool isSplitMode() const { return m_isSplitMode; }
+    void setSplitMode(bool on);
+
+    // --- Export aspect and camera corners
+    ExportAspectPreset exportAspect() const { return m_exportAspect; }
+    void setExportAspect(ExportAspectPreset aspect);
+    ExportAspectContentMode exportAspectMode() const { return m_exportAspectMode; }
+    void setExportAspectMode(ExportAspectContentMode mode);
+    const std::optional<PreviewReframe>& previewReframe() const { return m_previewReframe; }
+    void refreshPreviewReframe();
+    std::optional<PreviewReframe> makePreviewReframe() const;
+    bool reframeFocusResolved() const { return m_reframeFocusResolved; }
+    // The centre, in unit canvas coordinates, at which a bubble of `camera` sits in `corner`
+    // of the current output canvas.
+    UnitPoint cameraCenter(CameraCorner corner, const RecordingCameraBubbleSettings& camera) const;
+    std::optional<CameraCorner> cameraCorner(const RecordingCameraBubbleSettings& camera) const;
+    std::map<foundation::Uuid, CameraCorner> cameraCorners(const PieceLookTable& looks) const;
+
+    // --- Zooms, timelines and captions
+    bool zoomEnabled() const { return m_zoomEnabled; }
+    // Reaction: draft save, preview reframing, sound-effect rebuild.
+    void setZoomEnabled(bool on);
+    const std::vector<zoom::ZoomCue>& zoomCues() const { return m_zoomCues; }
+    // An edit command's write: rebuilds the viewport and schedules the draft save.
+    void setZoomCues(std::vector<zoom::ZoomCue> cues);
+    const zoom::ViewportTimeline& viewportTimeline() const { return *m_viewportTimeline; }
+    const recorder::PointerTimeline& pointerTimeline() const { return *m_pointerTimeline; }
+    const recorder::KeystrokeCaptionTimeline& keystrokeTimeline() const { return *m_keystrokeTimeline; }
+    void rebuildViewportTimeline();
+    void rebuildPointerTimeline();
+    const std::vector<RecordingSubtitleCue>& subtitleCues() const { return m_subtitleCues; }
+    const SubtitleTimeline& subtitleTimeline() const { return m_subtitleTimeline; }
+    const std::vector<RecordingTranscriptWord>& transcriptWords() const { return m_transcriptWords; }
+    const KaraokeTimeline& karaokeTimeline() const { return *m_karaokeTimeline; }
+    std::optional<std::size_t> activeTranscriptWordIndex() const { return m_activeTranscriptWordIndex; }
+    const RecordingTranscriptionState& transcriptionState() const { return m_transcriptionState; }
+    static std::optional<std::size_t> transcriptWordIndex(const std::vector<RecordingTranscriptWord>& words, double x);
+
+    // --- Clips, annotations, camera moments and selection
+    const RecordingClipTimeline& clipTimeline() const { return m_clipTimeline; }
+    // An edit command's write: the draft save, viewport and playback follow.
+    void setClipTimeline(RecordingClipTimeline timeline);
+    const std::vector<StudioAnnotation>& annotations() const { return m_annotations; }
+    const std::vector<RecordingCameraScene>& cameraScenes() const { return m_cameraScenes; }
+    const std::optional<foundation::Uuid>& selectedClipID() const { return m_selectedClipID; }
+    void setSelectedClipID(std::optional<foundation::Uuid> id);
+    const std::optional<foundation::Uuid>& selectedCueID() const { return m_selectedCueID; }
+    void setSelectedCueID(std::optional<foundation::Uuid> id);
+    const std::optional<foundation::Uuid>& selectedAnnotationID() const { return m_selectedAnnotationID; }
+    void setSelectedAnnotationID(std::optional<foundation::Uuid> id);
+    const std::optional<foundation::Uuid>& selectedCameraSceneID() const { return m_selectedCameraSceneID; }
+    void setSelectedCameraSceneID(std::optional<foundation::Uuid> id);
+    bool isMusicSelected() const { return m_isMusicSelected; }
+    void selectClip(const foundation::Uuid& id);
+    void selectZoom(const foundation::Uuid& id);
+    void selectAnnotation(const std::optional<foundation::Uuid>& id);
+    void selectCameraScene(const std::optional<foundation::Uuid>& id);
+    void selectMusic();
+    const std::optional<std::vector<zoom::ZoomCue>>& zoomEditSnapshot() const { return m_zoomEditSnapshot; }
+    void setZoomEditSnapshot(std::optional<std::vector<zoom::ZoomCue>> snapshot);
+    const std::optional<std::vector<StudioAnnotation>>& annotationEditSnapshot() const { return m_annotationEditSnapshot; }
+    void setAnnotationEditSnapshot(std::optional<std::vector<StudioAnnotation>> snapshot);
+    const std::optional<std::vector<RecordingCameraScene>>& cameraSceneEditSnapshot() const {
+        return m_cameraSceneEditSnapshot;
+    }
+    void setCameraSceneEditSnapshot(std::optional<std::vector<RecordingCameraScene>> snapshot);
+    // A camera-moment edit's write: the draft save follows.
+    void setCameraScenes(std::vector<RecordingCameraScene> scenes);
+    void commitZoomEdit(const std::string& actionName);
+    void commitCameraSceneEdit(const std::string& actionName);
+    void commitAnnotationEdit(const std::string& actionName);
+    const RecordingClipSegment* selectedClip() const;
+    bool canDeleteSelectedClip() const;
+
+    // --- Playback
+    bool isPlaying() const { return m_isPlaying; }
+    double currentTime() const { return m_currentTime; }
+    const std::optional<double>& hoverPreviewTime() const { return m_hoverPreviewTime; }
+    // Reaction: hover scrubbing of the players.
+    void setHoverPreviewTime(std::optional<double> time);
+    const std::optional<double>& timelineHoverTime() const { return m_timelineHoverTime; }
+    void setTimelineHoverTime(std::optional<double> time);
+    double displayTime() const;
+    void play();
+    void pause();
+    void seek(double editorTime);
+    void seekPlayers(double editorTime);
+    // Builds the screen player's item from the clip timeline and the sound; a running player
+    // is paused around the swap and resumed where it was. The error's description on failure.
+    [[nodiscard]] std::optional<std::string> rebuildPlayback();
+    double clipSpeed(double editorTime) const;
+    double sourceTime(double editorTime) const;
+
+    // --- Sound
+    double audioVolume() const { return m_audioVolume; }
+    // Each volume: NaN or infinity is refused (and logged); applied live, then the draft save.
+    void setAudioVolume(double volume);
+    double voiceVolume() const { return m_voiceVolume; }
+    void setVoiceVolume(double volume);
+    double systemVolume() const { return m_systemVolume; }
+    void setSystemVolume(double volume);
+    bool enhancesVoice() const { return m_enhancesVoice; }
+    void setEnhancesVoice(bool on);
+    const RecordingSoundEffectsSettings& soundEffects() const { return m_soundEffects; }
+    void setSoundEffects(RecordingSoundEffectsSettings settings);
+    const std::optional<RecordingReplacementAudio>& replacementAudio() const { return m_replacementAudio; }
+    const std::optional<RecordingBackgroundMusic>& music() const { return m_music; }
+    RecordingAudioMix audioMix() const;
+    bool hasSeparateVoiceAndSystemAudio() const;
+    void updatePlaybackAudioMix();
+    void rebuildSoundEffects();
+    const std::optional<RecordingSoundEffectsEvents>& renderedEffects() const { return m_renderedEffects; }
+    const std::optional<RecordingSoundEffectsFile>& soundEffectsFile() const { return m_soundEffectsFile; }
+
+    // --- Document, draft and undo
+    RecordingEditDocument makeEditDocument() const;
+    void applyEditDocument(const RecordingEditDocument& document);
+    void scheduleProjectSave();
+    void cancelProjectSave() override;
+    void writeDraft() override;
+    bool hasPendingProjectSave() const { return m_projectSaveTask.isValid() && !m_projectSaveTask.isCancelled(); }
+    bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }
+    const std::optional<RecordingEditDocument>& lastSavedDocument() const { return m_lastSavedDocument; }
+    const std::optional<RecordingEditDocument>& pristineDocument() const { return m_pristineDocument; }
+    bool isApplyingDocument() const { return m_isApplyingDocument; }
+    EditUndoManager& editUndoManager() { return m_undo; }
+    int undoRevision() const { return m_undoRevision; }
+    void registerUndo(const std::string& actionName, std::function<void(RecordingStudioModel&)> handler);
+    void undo();
+    void redo();
+
+    // --- Export and share states
+    const RecordingStudioExportState& exportState() const { return m_exportState; }
+    void setExportState(RecordingStudioExportState state);
+    const RecordingStudioExportState& audioExportState() const { return m_audioExportState; }
+    void setAudioExportState(RecordingStudioExportState state);
+    const RecordingStudioShareState& shareState() const { return m_shareState; }
+    void setShareState(RecordingStudioShareState state);
+    const std::optional<foundation::Uuid>& shareItemID() const { return m_shareItemID; }
+    RecordingAudioFormat audioExportFormat() const { return m_audioExportFormat; }
+    // Reaction: a finished audio export returns to idle when the format changes; draft save.
+    void setAudioExportFormat(RecordingAudioFormat format);
+    int exportGeneration() const { return m_exportGeneration; }
+    bool canStartVideoExport() const;
+    // The state moves of a video export; the export itself is the export issue's. Returns the
+    // generation the job reports with, or none when the start is refused.
+    std::optional<int> beginVideoExport(foundation::CancellationToken job);
+    void updateExportProgress(int generation, double fraction);
+    void finishExport(int generation, RecordingStudioExportState state);
+    void cancelExport();
+    bool canStartAudioExport() const;
+    bool beginAudioExport(foundation::CancellationToken job);
+    void updateAudioExportProgress(double fraction);
+    void finishAudioExport(std::optional<std::filesystem::path> file, std::optional<std::string> error);
+    void cancelAudioExport();
+    bool canStartShare() const;
+    // Pauses, writes the draft at once and starts in `uploading` when an up-to-date movie
+    // exists, else `rendering` at 0.
+    bool beginShare(foundation::CancellationToken job);
+    void updateShareRenderProgress(double fraction);
+    void finishShareRender();
+    void finishShare(RecordingStudioShareState state);
+    void cancelShare();
+    bool saveFlash() const { return m_saveFlash; }
+    int nameRevision() const { return m_nameRevision; }
+
+signals:
+    void propertyChanged(studio::StudioProperty property);
+
+private:
+    // The observation rule: notify when changed (or always, for the values without equality),
+    // return whether it changed; the caller runs the reaction after.
+    template <typename T>
+    bool write(StudioProperty property, T& slot, T value) {
+        const bool changed = !(slot == value);
+        slot = std::move(value);
+        if (changed || notifiesOnEveryWrite(property)) emit propertyChanged(property);
+        return changed;
+    }
+    void notify(StudioProperty property) { emit propertyChanged(property); }
+
+    // Look reactions.
+    void styleDidChange(const RecordingStudioStyle& previous);
+    void pieceLooksDidChange(const PieceLookTable& previous);
+    void registerStyleUndo(const RecordingStudioStyle& previous);
+    void registerPieceLooksUndo(const PieceLookTable& previous);
+    void restoreStyle(const RecordingStudioStyle& look);
+    void restorePieceLooks(const PieceLookTable& looks);
+    void applyScreenGrade();
+    void applyCameraGrade(const StudioColorGrade& grade);
+    void writeExportAspect(ExportAspectPreset aspect, ExportAspectContentMode mode);
+    void reshapeCameraCorners();
+    void setPieceLookEntry(const foundation::Uuid& pieceID, std::optional<RecordingPieceLook> entry);
+    QSizeF outputCanvasSize() const;
+
+    // Playback.
+    void installTimeObservers();
+    void handlePeriodicTime(double seconds);
+    void playerItemDidPlayToEnd();
+    void startCameraPlayback();
+    void syncCameraPlayback();
+    void updateActiveTranscriptWord();
+    void updateHoverScrub();
+    void performScrubSeek();
+    void setPlaying(bool playing);
+    void setCurrentTime(double time);
+    void installPlaybackAudioMix();
+    void rebuildPlaybackAudioMix();
+    bool pauseForSwap();
+    void resumeAfterSwap();
+    void resumeAfterSeek(double seconds);
+    int channelsOf(const platform::MovieAssetTrack& track) const;
+    void startSoundEffectsRender(RecordingSoundEffectsEvents events, std::filesystem::path folder);
+
+    // Document.
+    void writeDraftIfLoaded();
+    void discardStaleExport(const RecordingEditDocument& document);
+    std::filesystem::path effectsDirectory() const;
+    void configureTimelineCaches();
+    void restoreZoomCues(std::vector<zoom::ZoomCue> cues, const std::string& actionName);
+    void restoreAnnotations(std::vector<StudioAnnotation> annotations, const std::string& actionName);
+    void restoreCameraScenes(std::vector<RecordingCameraScene> scenes, const std::string& actionName);
+    void clearMusicSelectionFor(const std::optional<foundation::Uuid>& id);
+
+    // Loading steps (RecordingStudioModelLoad.cpp).
+    void continueLoad(std::expected<platform::MovieAssetFacts, platform::MovieError> facts);
+    void continueLoadWithAudio(std::optional<RecordingEditDocument> document,
+                               std::optional<RecordingReplacementAudio> replacement,
+                               std::optional<RecordingBackgroundMusic> music);
+    void stopLoadQuietly();
+    void failLoad(const std::string& message);
+    bool loadAbandoned() const;
+
+    StudioModelServices m_services;
+    std::unique_ptr<platform::MoviePlayer> m_screenPlayer;
+    std::unique_ptr<platform::MoviePlayer> m_cameraPlayer;
+    foundation::Lifetime m_lifetime;
+    foundation::CancellationToken m_loadToken;
+
+    // Session and records.
+    std::filesystem::path m_sessionURL;
+    std::optional<recorder::RecordingSession> m_session;
+    std::optional<recorder::CaptureManifest> m_manifest;
+    recorder::PointerCaptureFile m_pointerCapture;
+    std::vector<double> m_recordedPressTimes;
+    // Facts.
+    double m_sourceDuration = 0;
+    double m_duration = 0;
+    QSizeF m_videoSize{1920, 1080};
+    bool m_hasCameraVideo = false;
+    bool m_hasRecordedAudio = false;
+    bool m_hasRecordedVoice = false;
+    bool m_hasRecordedSystemAudio = false;
+    double m_cameraOffset = 0;
+    bool m_isLoaded = false;
+    bool m_isLoading = false;
+    bool m_isTornDown = false;
+    std::optional<std::string> m_loadError;
+    std::optional<platform::MovieAssetFacts> m_screenAsset;
+    std::unique_ptr<annotation::BoundedImageCache::Lease> m_wallpaperCacheLease;
+    // Look.
+    RecordingStudioStyle m_style;
+    PieceLookTable m_pieceLooks;
+    bool m_isRestoringStyle = false;  // not observed
+    // Ends of the "Change Look" grouping windows, uptime seconds; one per property.
+    double m_styleUndoGroupEnds = -1e300;
+    double m_pieceLooksUndoGroupEnds = -1e300;
+    std::optional<foundation::Uuid> m_appliedStylePresetID;
+    bool m_zoomEnabled = true;
+    VideoCompressionSettings m_exportSettings;
+    bool m_isSplitMode = false;
+    bool m_showsClickEffects = true;
+    bool m_showsKeystrokes = false;
+    RecordingKeystrokePlacement m_keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
+    bool m_showsSubtitles = true;
+    SubtitleBarStyle m_subtitleStyle;
+    ExportAspectPreset m_exportAspect = ExportAspectPreset::original;
+    ExportAspectContentMode m_exportAspectMode = ExportAspectContentMode::fill;
+    CameraCorners m_cameraCornersBeforeReshape;  // not observed
+    UnitRect m_videoCropRect{0, 0, 1, 1};
+    UnitRect m_workingVideoCropRect{0, 0, 1, 1};
+    std::optional<PreviewReframe> m_previewReframe;
+    bool m_reframeFocusResolved = false;
+    // Captions.
+    std::vector<RecordingSubtitleCue> m_subtitleCues;
+    SubtitleTimeline m_subtitleTimeline;
+    std::vector<RecordingTranscriptWord> m_transcriptWords;
+    std::shared_ptr<const KaraokeTimeline> m_karaokeTimeline;
+    std::optional<std::size_t> m_activeTranscriptWordIndex;
+    RecordingTranscriptionState m_transcriptionState;
+    // Zooms and timelines.
+    std::vector<zoom::ZoomCue> m_zoomCues;
+    std::shared_ptr<const zoom::ViewportTimeline> m_viewportTimeline;
+    std::shared_ptr<const recorder::PointerTimeline> m_pointerTimeline;
+    std::shared_ptr<const recorder::KeystrokeCaptionTimeline> m_keystrokeTimeline;
+    // Selection and editing.
+    std::optional<foundation::Uuid> m_selectedCueID;
+    bool m_isMusicSelected = false;
+    std::vector<StudioAnnotation> m_annotations;
+    std::optional<foundation::Uuid> m_selectedAnnotationID;
+    std::vector<RecordingCameraScene> m_cameraScenes;
+    std::optional<foundation::Uuid> m_selectedCameraSceneID;
+    RecordingClipTimeline m_clipTimeline;
+    std::optional<foundation::Uuid> m_selectedClipID;
+    std::optional<double> m_timelineHoverTime;
+    std::optional<std::vector<zoom::ZoomCue>> m_zoomEditSnapshot;
+    std::optional<std::vector<StudioAnnotation>> m_annotationEditSnapshot;
+    std::optional<std::vector<RecordingCameraScene>> m_cameraSceneEditSnapshot;
+    // Playback.
+    bool m_isPlaying = false;
+    double m_currentTime = 0;
+    std::optional<double> m_hoverPreviewTime;
+    std::optional<double> m_pendingScrubTime;  // not observed
+    bool m_isScrubSeeking = false;             // not observed
+    int m_itemGeneration = 0;  // a new screen item each time
+    std::optional<platform::MovieComposition> m_composition;  // the screen item, when a composition
+    // Export and share.
+    RecordingStudioExportState m_exportState;
+    RecordingStudioExportState m_audioExportState;
+    RecordingStudioShareState m_shareState;
+    std::optional<foundation::Uuid> m_shareItemID;
+    RecordingAudioFormat m_audioExportFormat = RecordingAudioFormat::m4a;
+    std::optional<foundation::CancellationToken> m_exportTask;
+    int m_exportGeneration = 0;
+    std::optional<foundation::CancellationToken> m_audioExportTask;
+    std::optional<foundation::CancellationToken> m_shareTask;
+    foundation::ScheduledTask m_audioExportResetTask;
+    // Sound.
+    double m_audioVolume = 1;
+    double m_voiceVolume = 1;
+    double m_systemVolume = 1;
+    bool m_enhancesVoice = true;
+    std::optional<RecordingReplacementAudio> m_replacementAudio;
+    std::optional<RecordingBackgroundMusic> m_music;
+    RecordingSoundEffectsSettings m_soundEffects{.clicks = true};
+    std::optional<RecordingSoundEffectsFile> m_soundEffectsFile;      // not observed
+    std::optional<RecordingSoundEffectsEvents> m_renderedEffects;     // not observed
+    foundation::CancellationSeries m_soundEffectsTask;
+    foundation::ScheduledTask m_soundEffectsDelay;
+    std::filesystem::path m_bareEffectsDirectory;
+    // The mix installed on the screen item: its levels, what it was built with, which item.
+    struct InstalledMix {
+        std::vector<std::pair<RecordingAudioSource, std::shared_ptr<platform::AudioLevel>>> levels;
+        bool enhancesVoice = true;
+        std::optional<RecordingMusicSettings> music;
+        double effectsVolume = 0;
+        int itemGeneration = -1;
+    };
+    std::optional<InstalledMix> m_playbackAudioMix;  // not observed
+    bool m_audioTapNeedsRebuild = false;             // not observed
+    // Undo and documents.
+    EditUndoManager m_undo;
+    int m_undoRevision = 0;
+    int m_nameRevision = 0;
+    foundation::ScheduledTask m_projectSaveTask;
+    std::optional<RecordingEditDocument> m_lastSavedDocument;
+    std::optional<RecordingEditDocument> m_pristineDocument;  // not observed
+    bool m_isApplyingDocument = false;
+    bool m_hasUnsavedChanges = false;
+    bool m_saveFlash = false;
+    bool m_hasWrittenDraft = false;  // "edit.draft.json" now holds a document of this model
+};
+
+}  // namespace studio

@@ -1,0 +1,311 @@
+// Opening a recording in the model and closing it for good.
+
+#include <algorithm>
+
+#include "foundation/Log.h"
+#include "recorder/PointerStream.h"
+#include "studio/document/RecordingStudioStylePresetStore.h"
+#include "studio/document/StoredRecordingStudioStyle.h"
+#include "studio/model/RecordingStudioModel.h"
+#include "studio/model/StudioDefaults.h"
+#include "studio/render/StudioAnnotation.h"
+#include "studio/timeline/RecordingTimelineThumbnailStore.h"
+#include "studio/timeline/RecordingTimelineWaveformStore.h"
+#include "studio/zoom/ZoomCueSynthesizer.h"
+
+namespace studio {
+
+namespace {
+
+constexpr std::string_view kCapture = "capture.json";
+constexpr std::string_view kInput = "input.json";
+constexpr std::string_view kEdit = "edit.json";
+constexpr std::string_view kDraft = "edit.draft.json";
+constexpr std::string_view kStartingZooms = "starting-zooms.json";
+
+// A movie opened directly: no backdrop, no frame, the camera hidden.
+RecordingStudioStyle plainLook() {
+    RecordingCameraBubbleSettings camera;
+    camera.isVisible = false;
+    RecordingStudioStyle style = RecordingStudioStyle::make(AnnotationBackgroundStyle(), camera);
+    style.padding = 0;
+    style.cornerRadius = 0;
+    style.shadow = 0;
+    return style;
+}
+
+// A file a document names inside the session folder: only a plain file name counts, so a
+// document can't reach files elsewhere on disk.
+std::optional<std::filesystem::path> sessionFile(const recorder::RecordingSession& session,
+                                                 const std::optional<std::string>& name) {
+    if (!name || !render::StudioAnnotationImages::isPlainFileName(*name)) return std::nullopt;
+    return session.fileURL(*name);
+}
+
+}  // namespace
+
+bool RecordingStudioModel::loadAbandoned() const { return m_isTornDown || m_loadToken.isCancelled(); }
+
+void RecordingStudioModel::stopLoadQuietly() { write(StudioProperty::isLoading, m_isLoading, false); }
+
+void RecordingStudioModel::failLoad(const std::string& message) {
+    write(StudioProperty::loadError, m_loadError, std::optional(message));
+    write(StudioProperty::isLoading, m_isLoading, false);
+}
+
+void RecordingStudioModel::load() {
+    if (m_isLoaded || m_isLoading || m_isTornDown) return;
+    write(StudioProperty::isLoading, m_isLoading, true);
+    m_wallpaperCacheLease = std::make_unique<annotation::BoundedImageCache::Lease>(
+        annotation::BoundedImageCache::wallpaperImages());
+    notify(StudioProperty::wallpaperCacheLease);
+    if (m_session) {
+        write(StudioProperty::manifest, m_manifest, m_session->readRecord<recorder::CaptureManifest>(kCapture));
+        write(StudioProperty::pointerCapture, m_pointerCapture,
+              m_session->readRecord<recorder::PointerCaptureFile>(kInput).value_or(recorder::PointerCaptureFile{}));
+    }
+    m_loadToken = foundation::CancellationToken();
+    const platform::MovieAssetProbe& probe = m_services.probe;
+    foundation::runOffMain(
+        foundation::BackgroundTask{m_services.mediaQueue, m_services.poster, m_lifetime.handle(), m_loadToken},
+        [&probe, url = screenMovieURL()] { return probe.probeAsset(url); },
+        [this](std::expected<platform::MovieAssetFacts, platform::MovieError> facts) { continueLoad(std::move(facts)); });
+}
+
+void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts, platform::MovieError> facts) {
+    if (loadAbandoned()) return stopLoadQuietly();
+    if (!facts) return failLoad("Could not open the recording: " + std::string(platform::describe(facts.error())));
+
+    // The movie's facts.
+    write(StudioProperty::screenAsset, m_screenAsset, std::optional(*facts));
+    write(StudioProperty::sourceDuration, m_sourceDuration, facts->duration);
+    write(StudioProperty::duration, m_duration, facts->duration);
+    if (facts->firstTrack(platform::MovieTrackKind::video)) {
+        notify(StudioProperty::screenVideoTrack);
+        if (facts->naturalWidth > 0 && facts->naturalHeight > 0) {
+            write(StudioProperty::videoSize, m_videoSize, QSizeF(facts->naturalWidth, facts->naturalHeight));
+        }
+    }
+    bool voice = false;
+    bool system = false;
+    for (std::size_t i = 0; i < facts->asset.tracks.size(); ++i) {
+        if (facts->asset.tracks[i].kind != platform::MovieTrackKind::audio) continue;
+        const int channels = i < facts->channels.size() ? facts->channels[i] : 0;
+        (channels == 1 ? voice : system) = true;
+    }
+    write(StudioProperty::hasRecordedAudio, m_hasRecordedAudio, voice || system);
+    write(StudioProperty::hasRecordedVoice, m_hasRecordedVoice, voice);
+    write(StudioProperty::hasRecordedSystemAudio, m_hasRecordedSystemAudio, system);
+
+    // Pointer data, measured against the recording in points.
+    if (m_session) {
+        const double scale = m_manifest && m_manifest->pixelScale >= 1 ? m_manifest->pixelScale : 1.0;
+        auto stream = recorder::PointerStream::make(m_pointerCapture, m_videoSize.width() / scale,
+                                                    m_videoSize.height() / scale);
+        write(StudioProperty::pointerCapture, m_pointerCapture, std::move(stream.sanitizedCapture));
+        std::vector<double> presses;
+        for (const auto& press : m_pointerCapture.presses) {
+            if (press.phase == recorder::PointerPressEvent::PressPhase::down) presses.push_back(press.time);
+        }
+        write(StudioProperty::recordedPressTimes, m_recordedPressTimes, std::move(presses));
+        write(StudioProperty::keystrokeTimeline, m_keystrokeTimeline,
+              std::make_shared<const recorder::KeystrokeCaptionTimeline>(m_pointerCapture.keystrokes));
+    }
+
+    // Camera.
+    if (m_session && m_session->hasCameraRecording()) {
+        write(StudioProperty::hasCameraVideo, m_hasCameraVideo, true);
+        write(StudioProperty::cameraOffset, m_cameraOffset,
+              m_manifest ? m_manifest->cameraLeadIn.value_or(0.0) : 0.0);
+        m_cameraPlayer->replaceItem(platform::PlayerItem(m_session->fileURL("camera.mov")));
+        m_cameraPlayer->setMuted(true);
+        applyCameraGrade(lookMoment(displayTime()).style.camera.grade);
+    } else {
+        RecordingStudioStyle style = m_style;
+        style.camera.isVisible = false;
+        setStyle(std::move(style));
+    }
+
+    // Documents: the draft before the saved edits.
+    std::optional<RecordingEditDocument> document;
+    if (m_session) {
+        write(StudioProperty::lastSavedDocument, m_lastSavedDocument, m_session->readRecord<RecordingEditDocument>(kEdit));
+        document = m_session->readRecord<RecordingEditDocument>(kDraft);
+        if (!document) document = m_lastSavedDocument;
+    }
+    setShowsClickEffects(m_manifest ? m_manifest->pressEffectsEnabled.value_or(true) : true);
+    setExportSettings(recordingDefaultExportSettings(m_services.defaults));
+
+    RecordingClipTimeline timeline;
+    if (document) {
+        applyEditDocument(*document);
+        if (document->clips && !document->clips->empty()) {
+            timeline = RecordingClipTimeline{*document->clips}.sanitized(m_sourceDuration);
+        } else {
+            timeline = RecordingClipTimeline::fromLegacyTrim(m_sourceDuration, document->trimStart, document->trimEnd);
+        }
+    } else if (!m_session) {
+        setStyle(plainLook());
+        setZoomEnabled(false);
+        timeline = RecordingClipTimeline::wholeSource(m_sourceDuration);
+    } else {
+        auto cues = m_session->readRecord<std::vector<zoom::ZoomCue>>(kStartingZooms);
+        if (!cues) {
+            cues = applyingNewZoomLook(zoom::ZoomCueSynthesizer::synthesize(m_pointerCapture, m_sourceDuration),
+                                       m_services.defaults);
+        }
+        write(StudioProperty::zoomCues, m_zoomCues, std::move(*cues));
+        const auto preset = m_services.presets ? m_services.presets->styleForNewRecording() : std::nullopt;
+        if (preset) {
+            RecordingStudioStyle look = styleFromStored(preset->style, m_services.wallpapers).replacingCameraOnlyLayout();
+            if (!m_hasCameraVideo) look.camera.isVisible = false;
+            setStyle(std::move(look));
+            write(StudioProperty::appliedStylePresetID, m_appliedStylePresetID, std::optional(preset->id));
+        }
+        timeline = RecordingClipTimeline::wholeSource(m_sourceDuration);
+    }
+    write(StudioProperty::clipTimeline, m_clipTimeline, std::move(timeline));
+    write(StudioProperty::duration, m_duration, m_clipTimeline.duration());
+    setSelectedClipID(m_clipTimeline.segments.empty() ? std::nullopt : std::optional(m_clipTimeline.segments.front().id));
+
+    // The sound files a document names, read off the main thread.
+    std::optional<std::filesystem::path> replacementFile;
+    std::optional<std::filesystem::path> musicFile;
+    std::error_code error;
+    if (m_session && document) {
+        replacementFile = sessionFile(*m_session, document->replacementAudioFileName);
+        if (replacementFile && !std::filesystem::exists(*replacementFile, error)) replacementFile.reset();
+        if (document->backgroundMusic) musicFile = sessionFile(*m_session, document->backgroundMusic->fileName);
+    }
+    if (!replacementFile && !musicFile) return continueLoadWithAudio(document, std::nullopt, std::nullopt);
+
+    struct Found {
+        std::optional<RecordingReplacementAudio> replacement;
+        std::optional<RecordingBackgroundMusic> music;
+    };
+    const platform::MovieAssetProbe& probe = m_services.probe;
+    const std::string displayName = document->replacementAudioDisplayName.value_or(
+        replacementFile ? replacementFile->filename().string() : std::string());
+    const std::optional<RecordingMusicSettings> musicSettings = document->backgroundMusic;
+    foundation::runOffMain(
+        foundation::BackgroundTask{m_services.mediaQueue, m_services.poster, m_lifetime.handle(), m_loadToken},
+        [&probe, replacementFile, musicFile, displayName, musicSettings] {
+            Found found;
+            const auto usable = [](const auto& facts) {
+                return facts && facts->duration > 0 && facts->firstTrack(platform::MovieTrackKind::audio);
+            };
+            if (replacementFile) {
+                if (auto facts = probe.probeAsset(*replacementFile); usable(facts)) {
+                    found.replacement = RecordingReplacementAudio{*replacementFile, displayName, *facts, facts->duration};
+                }
+            }
+            if (musicFile) {
+                if (auto facts = probe.probeAsset(*musicFile); usable(facts)) {
+                    found.music = RecordingBackgroundMusic{*musicFile, *musicSettings, *facts, facts->duration};
+                }
+            }
+            return found;
+        },
+        [this, document](Found found) {
+            continueLoadWithAudio(document, std::move(found.replacement), std::move(found.music));
+        });
+}
+
+void RecordingStudioModel::continueLoadWithAudio(std::optional<RecordingEditDocument> document,
+                                                 std::optional<RecordingReplacementAudio> replacement,
+                                                 std::optional<RecordingBackgroundMusic> music) {
+    (void)document;
+    if (loadAbandoned()) return stopLoadQuietly();
+    write(StudioProperty::replacementAudio, m_replacementAudio, std::move(replacement));
+    write(StudioProperty::music, m_music, std::move(music));
+
+    if (const auto failed = rebuildPlayback()) return failLoad("Could not prepare the recording timeline: " + *failed);
+
+    rebuildPointerTimeline();
+    rebuildViewportTimeline();
+    installTimeObservers();
+    render::StudioAnnotationImages::shared().addSearchDirectory(effectsDirectory());
+    write(StudioProperty::isLoaded, m_isLoaded, true);
+    refreshPreviewReframe();
+    configureTimelineCaches();
+    if (m_session) {
+        if (m_session->hasUnsavedDraft()) {
+            write(StudioProperty::hasUnsavedChanges, m_hasUnsavedChanges, true);
+        } else if (!m_lastSavedDocument) {
+            m_pristineDocument = makeEditDocument();
+            write(StudioProperty::hasUnsavedChanges, m_hasUnsavedChanges, false);
+        } else {
+            write(StudioProperty::hasUnsavedChanges, m_hasUnsavedChanges, false);
+            write(StudioProperty::lastSavedDocument, m_lastSavedDocument, std::optional(makeEditDocument()));
+        }
+        m_session->markProjectOpened(m_services.clock.now());
+    }
+    if (m_services.registry) m_services.registry->registerModel(this);
+    write(StudioProperty::isLoading, m_isLoading, false);
+}
+
+// --- Tear-down -------------------------------------------------------------------------------
+
+void RecordingStudioModel::tearDown() {
+    if (m_isTornDown) return;
+    write(StudioProperty::isTornDown, m_isTornDown, true);
+    if (m_isLoaded) {
+        writeDraft();
+        write(StudioProperty::isLoaded, m_isLoaded, false);
+    }
+    if (m_services.registry) m_services.registry->unregisterModel(this);
+    m_loadToken.cancel();
+    if (m_exportTask) m_exportTask->cancel();
+    if (m_audioExportTask) m_audioExportTask->cancel();
+    m_soundEffectsTask.cancel();
+    m_soundEffectsDelay.cancel();
+    cancelShare();
+    cancelProjectSave();
+    m_exportTask.reset();
+    m_audioExportTask.reset();
+    if (m_services.thumbnails) m_services.thumbnails->reset();
+    if (m_services.waveform) m_services.waveform->reset();
+    pause();
+    m_screenPlayer->setTickHandler(0.02, {});
+    notify(StudioProperty::timeObserver);
+    m_screenPlayer->setEndHandler({});
+    notify(StudioProperty::endObserver);
+    m_screenPlayer->replaceItem(std::nullopt);
+    m_cameraPlayer->replaceItem(std::nullopt);
+    m_composition.reset();
+    m_playbackAudioMix.reset();
+    write(StudioProperty::screenAsset, m_screenAsset, std::optional<platform::MovieAssetFacts>());
+    write(StudioProperty::replacementAudio, m_replacementAudio, std::optional<RecordingReplacementAudio>());
+    write(StudioProperty::music, m_music, std::optional<RecordingBackgroundMusic>());
+    m_soundEffectsFile.reset();
+    m_renderedEffects.reset();
+    m_undo.removeAllActions();
+    notify(StudioProperty::undoRevision);
+    if (m_zoomEditSnapshot) setZoomEditSnapshot(std::nullopt);
+    if (m_annotationEditSnapshot) setAnnotationEditSnapshot(std::nullopt);
+    m_audioExportResetTask.cancel();
+    write(StudioProperty::lastSavedDocument, m_lastSavedDocument, std::optional<RecordingEditDocument>());
+    m_pristineDocument.reset();
+    write(StudioProperty::pointerCapture, m_pointerCapture, recorder::PointerCaptureFile{});
+    write(StudioProperty::pointerTimeline, m_pointerTimeline, std::make_shared<const recorder::PointerTimeline>());
+    write(StudioProperty::keystrokeTimeline, m_keystrokeTimeline, std::make_shared<const recorder::KeystrokeCaptionTimeline>());
+    write(StudioProperty::viewportTimeline, m_viewportTimeline, std::make_shared<const zoom::ViewportTimeline>());
+    write(StudioProperty::previewReframe, m_previewReframe, std::optional<PreviewReframe>());
+    notify(StudioProperty::reframeFocusTimeline);
+    write(StudioProperty::recordedPressTimes, m_recordedPressTimes, std::vector<double>{});
+    write(StudioProperty::zoomCues, m_zoomCues, std::vector<zoom::ZoomCue>{});
+    write(StudioProperty::annotations, m_annotations, std::vector<StudioAnnotation>{});
+    setSelectedAnnotationID(std::nullopt);
+    write(StudioProperty::cameraScenes, m_cameraScenes, std::vector<RecordingCameraScene>{});
+    setSelectedCameraSceneID(std::nullopt);
+    write(StudioProperty::subtitleCues, m_subtitleCues, std::vector<RecordingSubtitleCue>{});
+    write(StudioProperty::transcriptWords, m_transcriptWords, std::vector<RecordingTranscriptWord>{});
+    write(StudioProperty::subtitleTimeline, m_subtitleTimeline, SubtitleTimeline::empty());
+    write(StudioProperty::karaokeTimeline, m_karaokeTimeline, std::make_shared<const KaraokeTimeline>());
+    write(StudioProperty::clipTimeline, m_clipTimeline, RecordingClipTimeline{});
+    m_wallpaperCacheLease.reset();
+    notify(StudioProperty::wallpaperCacheLease);
+    write(StudioProperty::isLoading, m_isLoading, false);
+}
+
+}  // namespace studio

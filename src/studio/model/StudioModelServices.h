@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "studio/document/AnnotationBackgroundStyle.h"
+
+namespace foundation {
+class Clock;
+class MainThreadPoster;
+class Scheduler;
+class SerialQueue;
+}  // namespace foundation
+
+namespace platform {
+class Defaults;
+class MovieAssetProbe;
+}  // namespace platform
+
+namespace recorder {
+class RecordingProjectStore;
+class StudioProjectRegistry;
+}  // namespace recorder
+
+namespace studio {
+
+class RecordingStudioStylePresetStore;
+class RecordingTimelineThumbnailStore;
+class RecordingTimelineWaveformStore;
+class SoundEffectsRenderer;
+
+// What a Studio model uses of the program, handed in by whoever makes it (the Studio window in
+// the program, a test with fakes). References outlive the model; optional services may be null
+// and then their work is skipped.
+struct StudioModelServices {
+    foundation::Clock& clock;
+    foundation::Scheduler& scheduler;  // debounces on the monotonic clock
+    foundation::MainThreadPoster& poster;
+    foundation::SerialQueue& mediaQueue;  // movie probes and sound-effect renders
+    const platform::MovieAssetProbe& probe;
+    platform::Defaults& defaults;
+    BundledWallpapers wallpapers;
+    RecordingStudioStylePresetStore* presets = nullptr;
+    recorder::StudioProjectRegistry* registry = nullptr;
+    recorder::RecordingProjectStore* projects = nullptr;
+    SoundEffectsRenderer* effectsRenderer = nullptr;
+    RecordingTimelineThumbnailStore* thumbnails = nullptr;
+    RecordingTimelineWaveformStore* waveform = nullptr;
+    // Voice clean-up for a mono track's playback; none plays it as recorded.
+    std::function<std::shared_ptr<const std::function<void(float*, int, int)>>()> makeVoiceEnhancer;
+    // An upload endpoint and token are set.
+    std::function<bool()> isCloudConfigured;
+    // The folder temporary effects go in when the model has no session folder.
+    std::filesystem::path temporaryFolder;
+};
+
+}  // namespace studio

@@ -1,0 +1,196 @@
+// Opening recordings: which edits win, fresh recordings, a movie opened directly, the errors,
+// files a document names, and tear-down while the movie is still being read.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "StudioModelHarness.h"
+#include "platform/linux/FfmpegMovieAssetProbe.h"
+#include "recorder/PointerCaptureFile.h"
+#include "studio/model/StudioDefaults.h"
+
+namespace studio::testing {
+namespace {
+
+class StudioLoadTest : public StudioModelTest {
+protected:
+    static RecordingEditDocument documentWithPadding(double padding) {
+        RecordingStudioStyle style;
+        style.padding = padding;
+        RecordingEditDocument document;
+        document.formatVersion = 5;
+        document.style = StoredRecordingStudioStyle::fromStyle(style);
+        return document;
+    }
+
+    static std::vector<std::string> filesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        return names;
+    }
+};
+
+TEST_F(StudioLoadTest, TheDraftWinsOverTheSavedEditsWhateverTheirAge) {
+    const fs::path session = makeSession();
+    writeDocument(session / "edit.draft.json", documentWithPadding(0.1));
+    writeDocument(session / "edit.json", documentWithPadding(0.2));  // written later
+    RecordingStudioModel& studio = openLoaded(session);
+    EXPECT_DOUBLE_EQ(studio.style().padding, 0.1);
+    EXPECT_TRUE(studio.hasUnsavedChanges());
+    ASSERT_TRUE(studio.lastSavedDocument());
+    EXPECT_DOUBLE_EQ(studio.lastSavedDocument()->style.padding, 0.2);
+    EXPECT_FALSE(studio.editUndoManager().canUndo());
+}
+
+TEST_F(StudioLoadTest, AnUnreadableDraftFallsBackToTheSavedEdits) {
+    const fs::path session = makeSession();
+    writeFile(session / "edit.draft.json", "[]");
+    writeDocument(session / "edit.json", documentWithPadding(0.2));
+    RecordingStudioModel& studio = openLoaded(session);
+    EXPECT_DOUBLE_EQ(studio.style().padding, 0.2);
+    EXPECT_FALSE(studio.hasUnsavedChanges());
+    EXPECT_EQ(studio.lastSavedDocument(), studio.makeEditDocument());
+}
+
+TEST_F(StudioLoadTest, EmptyClipsFallBackToTheTrims) {
+    const fs::path session = makeSession();
+    RecordingEditDocument document = documentWithPadding(0.1);
+    document.clips = std::vector<RecordingClipSegment>{};
+    document.trimStart = 2;
+    document.trimEnd = 7;
+    writeDocument(session / "edit.json", document);
+    RecordingStudioModel& studio = openLoaded(session);
+    ASSERT_EQ(studio.clipTimeline().segments.size(), 1u);
+    EXPECT_DOUBLE_EQ(studio.clipTimeline().segments[0].sourceStart, 2);
+    EXPECT_DOUBLE_EQ(studio.clipTimeline().segments[0].sourceEnd, 7);
+    EXPECT_DOUBLE_EQ(studio.duration(), 5);
+    EXPECT_EQ(studio.selectedClipID(), studio.clipTimeline().segments[0].id);
+}
+
+TEST_F(StudioLoadTest, AFreshRecordingTakesItsStartingZooms) {
+    const fs::path session = makeSession();
+    zoom::ZoomCue cue;
+    cue.start = 1;
+    cue.end = 3;
+    cue.style = zoom::ZoomStyle::snappy;
+    writeFile(session / "starting-zooms.json", foundation::json::encode(std::vector{cue}, foundation::json::Coding::Session).value());
+    RecordingStudioModel& studio = openLoaded(session);
+    ASSERT_EQ(studio.zoomCues().size(), 1u);
+    EXPECT_EQ(studio.zoomCues()[0].style, zoom::ZoomStyle::snappy);
+    EXPECT_FALSE(studio.hasUnsavedChanges());
+    EXPECT_TRUE(studio.pristineDocument());
+    EXPECT_FALSE(fs::exists(session / "edit.draft.json"));
+    EXPECT_TRUE(recorder::RecordingSession(session).projectMetadata().lastOpenedAt);
+}
+
+TEST_F(StudioLoadTest, WithoutStartingZoomsTheClicksMakeZoomsInTheRememberedLook) {
+    const fs::path session = makeSession();
+    recorder::PointerCaptureFile pointer;
+    pointer.presses = {{5.0, 0.5, 0.5, 0, recorder::PointerPressEvent::PressPhase::down, std::nullopt},
+                       {5.1, 0.5, 0.5, 0, recorder::PointerPressEvent::PressPhase::up, std::nullopt}};
+    writeFile(session / "input.json", recorder::RecordingSession::encode(pointer).value());
+    defaults().set(kNewZoomLookKey, foundation::json::Value{{"style", "drift"}, {"angle", "nowhere"}});
+    RecordingStudioModel& studio = openLoaded(session);
+    ASSERT_FALSE(studio.zoomCues().empty());
+    EXPECT_EQ(studio.zoomCues()[0].style, zoom::ZoomStyle::drift);
+    EXPECT_EQ(studio.zoomCues()[0].angle, zoom::TiltPreset::flat);
+    EXPECT_EQ(studio.recordedPressTimes(), std::vector<double>{5.0});
+}
+
+TEST_F(StudioLoadTest, AMovieOpenedDirectlyGetsThePlainLookAndWritesNothing) {
+    const fs::path movie = root() / "clip.mp4";
+    writeFile(movie, "movie");
+    probe.setFacts(movie, platform::FakeMovieAssetProbe::movie(movie, 6, 1280, 720, {2}));
+    const std::vector<std::string> before = filesIn(root());
+    RecordingStudioModel& studio = openLoaded(movie);
+    EXPECT_FALSE(studio.session());
+    EXPECT_EQ(studio.title(), "clip");
+    EXPECT_FALSE(studio.canRename());
+    EXPECT_FALSE(studio.zoomEnabled());
+    EXPECT_TRUE(studio.zoomCues().empty());
+    EXPECT_DOUBLE_EQ(studio.style().padding, 0);
+    EXPECT_FALSE(studio.style().camera.isVisible);
+    EXPECT_EQ(studio.clipTimeline().segments.size(), 1u);
+    EXPECT_FALSE(studio.pristineDocument());
+    EXPECT_EQ(studio.videoSize(), QSizeF(1280, 720));
+    studio.setShowsKeystrokes(true);
+    advance(1);
+    studio.tearDown();
+    EXPECT_EQ(filesIn(root()), before);
+}
+
+TEST_F(StudioLoadTest, AMovieThatCannotBeReadReportsTheOpenError) {
+    const fs::path session = makeSession();
+    probe.setFacts(session / "screen.mov", std::unexpected(platform::MovieError::Unreadable));
+    RecordingStudioModel& studio = open(session);
+    studio.load();
+    settle();
+    EXPECT_FALSE(studio.isLoaded());
+    EXPECT_FALSE(studio.isLoading());
+    EXPECT_EQ(studio.loadError(),
+              "Could not open the recording: " + std::string(platform::describe(platform::MovieError::Unreadable)));
+    EXPECT_FALSE(registry.hasLoadedModel(session));
+}
+
+TEST_F(StudioLoadTest, TearDownWhileTheMovieIsReadEndsTheLoadQuietly) {
+    const fs::path session = makeSession();
+    RecordingStudioModel& studio = open(session);
+    studio.load();
+    EXPECT_TRUE(studio.isLoading());
+    studio.tearDown();
+    settle();
+    EXPECT_FALSE(studio.isLoading());
+    EXPECT_FALSE(studio.isLoaded());
+    EXPECT_FALSE(studio.loadError());
+    EXPECT_FALSE(registry.hasLoadedModel(session));
+    studio.load();  // a torn-down model starts nothing
+    EXPECT_FALSE(studio.isLoading());
+}
+
+// A document can only name files inside its session folder.
+TEST_F(StudioLoadTest, ADocumentsReplacementAudioMustBeAPlainFileName) {
+    const struct {
+        const char* name;
+        bool loads;
+    } cases[] = {{"voice.m4a", true}, {"../voice.m4a", false}, {"..", false}, {"sub/voice.m4a", false}};
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path session = makeSession({}, "2025-03-05-14-07-1" + std::to_string(index++));
+        for (const fs::path& file : {session / "voice.m4a", session.parent_path() / "voice.m4a", session / "sub/voice.m4a"}) {
+            writeFile(file, "sound");
+            probe.setFacts(file, platform::FakeMovieAssetProbe::movie(file, 4, 0, 0, {1}));
+        }
+        RecordingEditDocument document = documentWithPadding(0.1);
+        document.replacementAudioFileName = c.name;
+        writeDocument(session / "edit.json", document);
+        RecordingStudioModel& studio = openLoaded(session);
+        EXPECT_EQ(studio.replacementAudio().has_value(), c.loads);
+    }
+}
+
+TEST_F(StudioLoadTest, MonoAndStereoTracksOfARealMovieAndACameraWithoutManifest) {
+    const fs::path session = root() / "2025-03-05-14-07-09.zephyrsnaprec";
+    fs::create_directories(session);
+    const std::string command =
+        "ffmpeg -nostdin -y -v error -f lavfi -i testsrc=size=320x240:rate=30:duration=2 "
+        "-f lavfi -i sine=frequency=440:duration=2 -f lavfi -i \"sine=frequency=220:duration=2,aformat=channel_layouts=stereo\" "
+        "-map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -c:a aac \"" + (session / "screen.mov").string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    writeFile(session / "camera.mov", "camera");
+    const platform::FfmpegMovieAssetProbe real;
+    useProbe(real);
+    RecordingStudioModel& studio = openLoaded(session);
+    EXPECT_TRUE(studio.hasRecordedAudio());
+    EXPECT_TRUE(studio.hasRecordedVoice());
+    EXPECT_TRUE(studio.hasRecordedSystemAudio());
+    EXPECT_EQ(studio.videoSize(), QSizeF(320, 240));
+    EXPECT_NEAR(studio.sourceDuration(), 2, 0.1);
+    EXPECT_TRUE(studio.hasCameraVideo());
+    EXPECT_DOUBLE_EQ(studio.cameraOffset(), 0);
+}
+
+}  // namespace
+}  // namespace studio::testing

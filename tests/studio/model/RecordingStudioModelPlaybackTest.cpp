@@ -1,0 +1,193 @@
+// Playback on fake players: play, pause, seek, the end, the camera in step, the hover scrub,
+// the transcript word under the playhead, and the live mix with its gains.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "StudioModelHarness.h"
+
+namespace studio::testing {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+class StudioPlaybackTest : public StudioModelTest {};
+
+TEST_F(StudioPlaybackTest, PlayAtTheEndRestartsFromZeroWithAFreshMix) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    screen->completeSeeks();
+    studio.play();
+    EXPECT_TRUE(studio.isPlaying());
+    screen->advance(10.5);  // ticks up to the end: the playhead stays at the end
+    EXPECT_FALSE(studio.isPlaying());
+    EXPECT_DOUBLE_EQ(studio.currentTime(), studio.duration());
+    screen->completeSeeks();
+    const std::size_t mixes = screen->installedMixes().size();
+    studio.play();
+    EXPECT_EQ(screen->installedMixes().size(), mixes + 1);
+    EXPECT_DOUBLE_EQ(studio.currentTime(), 0);
+    EXPECT_EQ(screen->rate(), 0);  // starts once the seek to 0 landed
+    screen->completeSeeks();
+    EXPECT_EQ(screen->rate(), 1);
+}
+
+TEST_F(StudioPlaybackTest, AVeryShortRecordingDoesNotPlay) {
+    RecordingStudioModel& studio = openLoaded(makeSession({.seconds = 0.1}));
+    studio.play();
+    EXPECT_FALSE(studio.isPlaying());
+}
+
+TEST_F(StudioPlaybackTest, SeeksAreClampedToTheTimeline) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    studio.seek(-3);
+    EXPECT_DOUBLE_EQ(studio.currentTime(), 0);
+    studio.seek(studio.duration() + 5);
+    EXPECT_DOUBLE_EQ(studio.currentTime(), studio.duration());
+    EXPECT_NEAR(screen->seeks().back().seconds, studio.duration() - 1.0 / 30.0, 1e-9);
+}
+
+TEST_F(StudioPlaybackTest, TheCameraFollowsItsOffsetSpeedAndDrift) {
+    recorder::CaptureManifest manifest;
+    manifest.cameraLeadIn = 2;
+    RecordingStudioModel& studio = openLoaded(makeSession({.camera = true, .manifest = manifest}));
+    ASSERT_TRUE(studio.hasCameraVideo());
+    EXPECT_TRUE(camera->muted());
+    studio.seek(1);
+    EXPECT_DOUBLE_EQ(camera->seeks().back().seconds, 0);
+    studio.seek(5);
+    EXPECT_DOUBLE_EQ(camera->seeks().back().seconds, 3);
+
+    screen->completeSeeks();
+    camera->completeSeeks();
+    studio.play();
+    camera->completeSeeks();
+    ASSERT_EQ(camera->rate(), 1);
+    const auto playBoth = [&] {
+        camera->advance(0.02);
+        screen->advance(0.02);
+    };
+    const std::size_t seeks = camera->seeks().size();
+    playBoth();  // in step: no seek
+    EXPECT_EQ(camera->seeks().size(), seeks);
+    camera->seek(camera->currentTime() - 0.1, {});  // 0.1 s behind: kept
+    camera->completeSeeks();
+    playBoth();
+    EXPECT_EQ(camera->seeks().size(), seeks + 1);
+    camera->seek(camera->currentTime() - 0.03, {});  // 0.13 s behind: one exact re-seek
+    camera->completeSeeks();
+    playBoth();
+    EXPECT_EQ(camera->seeks().size(), seeks + 3);
+    EXPECT_DOUBLE_EQ(camera->seeks().back().tolerance.after, 0);
+}
+
+TEST_F(StudioPlaybackTest, TheCameraRunsAtTheClipsSpeed) {
+    RecordingStudioModel& studio = openLoaded(makeSession({.camera = true}));
+    RecordingClipSegment fast = RecordingClipSegment::make(0, 4, 2);
+    studio.setClipTimeline(RecordingClipTimeline{{fast, RecordingClipSegment::make(4, 10)}});
+    screen->completeSeeks();
+    studio.play();
+    camera->completeSeeks();
+    EXPECT_EQ(camera->rate(), 2);
+    screen->advance(2.02);  // into the clip at speed 1
+    EXPECT_EQ(camera->rate(), 1);
+}
+
+TEST_F(StudioPlaybackTest, HoverScrubKeepsOneSeekInFlightAndEndsAtThePlayhead) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    screen->completeSeeks();
+    studio.seek(2);
+    screen->completeSeeks();
+    const std::size_t before = screen->seeks().size();
+    studio.setHoverPreviewTime(4);
+    studio.setHoverPreviewTime(5);
+    studio.setHoverPreviewTime(6);
+    EXPECT_EQ(screen->seeks().size(), before + 1);
+    EXPECT_NEAR(screen->seeks().back().tolerance.before, 1.0 / 30.0, 1e-9);
+    screen->completeSeeks();  // the newest pending time is sought next
+    EXPECT_EQ(screen->seeks().size(), before + 2);
+    EXPECT_DOUBLE_EQ(screen->seeks().back().seconds, 6);
+    screen->completeSeeks();
+    EXPECT_DOUBLE_EQ(studio.displayTime(), 6);
+    studio.setHoverPreviewTime(std::nullopt);
+    EXPECT_DOUBLE_EQ(screen->seeks().back().seconds, 2);
+    EXPECT_DOUBLE_EQ(screen->seeks().back().tolerance.before, 0);
+    EXPECT_DOUBLE_EQ(studio.currentTime(), 2);
+}
+
+TEST_F(StudioPlaybackTest, TheActiveWordStaysAQuarterSecondAfterItEnds) {
+    const std::vector<RecordingTranscriptWord> words = {{"one", 1.0, 1.4}, {"two", 2.0, 2.5}};
+    const struct {
+        double at;
+        std::optional<std::size_t> index;
+    } cases[] = {{0.5, std::nullopt}, {1.6, 0}, {1.7, std::nullopt}, {2.0, 1}, {kNaN, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        EXPECT_EQ(RecordingStudioModel::transcriptWordIndex(words, c.at), c.index);
+    }
+}
+
+TEST_F(StudioPlaybackTest, RecordedTrackGains) {
+    const struct {
+        const char* name;
+        RecordingAudioMix mix;
+        RecordingAudioSource source;
+        float gain;
+    } cases[] = {
+        {"NaN master counts as 1", {kNaN, 1, 0.5, true}, RecordingAudioSource::system, 0.5f},
+        {"negative master silences", {-1, 1, 1, true}, RecordingAudioSource::voice, 0.0f},
+        {"master above 2 acts as 2", {3, 1, 1, true}, RecordingAudioSource::voice, 2.0f},
+        {"negative voice silences voice", {1, -0.5, 1, true}, RecordingAudioSource::voice, 0.0f},
+        {"infinite system gives the master", {1.5, 1, kInfinity, true}, RecordingAudioSource::system, 1.5f},
+        {"2 × 2 gives 4", {2, 2, 2, true}, RecordingAudioSource::voice, 4.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(recordedTrackGain(c.mix, c.source), c.gain);
+    }
+    EXPECT_FLOAT_EQ(effectsTrackVolume(1.5), 1.0f);
+    EXPECT_FLOAT_EQ(effectsTrackVolume(kNaN), 0.0f);
+}
+
+TEST_F(StudioPlaybackTest, VolumesMoveLiveWhileTheVoiceSwitchRebuildsTheMix) {
+    RecordingStudioModel& studio = openLoaded(makeSession({.audioChannels = {1, 2}}));
+    ASSERT_TRUE(studio.hasRecordedVoice());
+    ASSERT_TRUE(studio.hasRecordedSystemAudio());
+    ASSERT_FALSE(screen->installedMixes().empty());
+    const platform::PlayerAudioMix& mix = screen->installedMixes().back();
+    ASSERT_EQ(mix.tracks.size(), 2u);
+    const std::size_t mixes = screen->installedMixes().size();
+    studio.setVoiceVolume(2);
+    studio.setAudioVolume(2);
+    EXPECT_EQ(screen->installedMixes().size(), mixes);  // in place
+    EXPECT_FLOAT_EQ(mix.tracks[0].level->gain(), 4.0f);
+    EXPECT_FLOAT_EQ(mix.tracks[1].level->gain(), 2.0f);
+    studio.setEnhancesVoice(false);
+    EXPECT_EQ(screen->installedMixes().size(), mixes + 1);
+    // Rebuilt while playing: paused around the swap and resumed where it was.
+    screen->completeSeeks();
+    studio.seek(3);
+    screen->completeSeeks();
+    studio.play();
+    studio.setEnhancesVoice(true);
+    EXPECT_EQ(screen->rate(), 0);
+    EXPECT_DOUBLE_EQ(screen->seeks().back().seconds, 3);
+    screen->completeSeeks();
+    EXPECT_EQ(screen->rate(), 1);
+}
+
+TEST_F(StudioPlaybackTest, EqualVolumesAndAnEqualMasterVolume) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    advance(0.3);
+    const std::size_t mixes = screen->installedMixes().size();
+    studio.setVoiceVolume(1);  // equal: nothing at all
+    EXPECT_FALSE(studio.hasPendingProjectSave());
+    studio.setAudioVolume(1);  // equal master: updated in place and saved
+    EXPECT_TRUE(studio.hasPendingProjectSave());
+    EXPECT_EQ(screen->installedMixes().size(), mixes);
+}
+
+}  // namespace
+}  // namespace studio::testing

@@ -1,0 +1,149 @@
+// A Studio model on fakes: a fake clock for its debounces, fake players, a probe that answers
+// with set movie facts (or the real FFmpeg one), and session folders written into a temporary
+// folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Clock.h"
+#include "foundation/SerialQueue.h"
+#include "platform/Defaults.h"
+#include "platform/fake/FakeMainThreadPoster.h"
+#include "platform/fake/FakeMovieAssetProbe.h"
+#include "platform/fake/FakeMoviePlayer.h"
+#include "recorder/CaptureManifest.h"
+#include "recorder/RecordingSession.h"
+#include "recorder/StudioProjectRegistry.h"
+#include "studio/model/RecordingStudioModel.h"
+#include "support/TempStorage.h"
+
+namespace studio::testing {
+
+namespace fs = std::filesystem;
+
+// Counts renders and writes a small placeholder file the probe then knows.
+class CountingEffectsRenderer final : public SoundEffectsRenderer {
+public:
+    explicit CountingEffectsRenderer(platform::FakeMovieAssetProbe& probe) : m_probe(probe) {}
+    std::optional<std::string> render(const RecordingSoundEffectsEvents& events, const fs::path& file,
+                                      double duration) override {
+        ++renders;
+        last = events;
+        std::ofstream(file) << "effects";
+        m_probe.setFacts(file, platform::FakeMovieAssetProbe::movie(file, duration, 0, 0, {2}));
+        return std::nullopt;
+    }
+    std::atomic<int> renders = 0;
+    RecordingSoundEffectsEvents last;  // read after the queue drained
+
+private:
+    platform::FakeMovieAssetProbe& m_probe;
+};
+
+struct SessionSpec {
+    double seconds = 10;
+    int width = 1920;
+    int height = 1080;
+    std::vector<int> audioChannels = {1, 2};
+    bool camera = false;
+    std::optional<recorder::CaptureManifest> manifest;
+};
+
+class StudioModelTest : public testing_support::TempStorage {
+protected:
+    void SetUp() override {
+        TempStorage::SetUp();
+        m_defaults = std::make_unique<platform::Defaults>(root() / "settings.json");
+    }
+    void TearDown() override {
+        model.reset();
+        m_queue.drain();
+        TempStorage::TearDown();
+    }
+
+    // A session folder with "screen.mov" the probe knows.
+    fs::path makeSession(const SessionSpec& spec = {}, const std::string& name = "2025-03-05-14-07-09") {
+        const fs::path folder = root() / (name + ".zephyrsnaprec");
+        writeFile(folder / "screen.mov", "movie");
+        probe.setFacts(folder / "screen.mov", platform::FakeMovieAssetProbe::movie(folder / "screen.mov", spec.seconds,
+                                                                                   spec.width, spec.height,
+                                                                                   spec.audioChannels));
+        if (spec.camera) writeFile(folder / "camera.mov", "camera");
+        if (spec.manifest) {
+            writeFile(folder / "capture.json", recorder::RecordingSession::encode(*spec.manifest).value());
+        }
+        return folder;
+    }
+
+    StudioModelServices services() {
+        StudioModelServices made{clock, clock, poster, m_queue, *m_probeInUse, *m_defaults};
+        made.registry = &registry;
+        made.effectsRenderer = &renderer;
+        made.temporaryFolder = root() / "tmp";
+        made.isCloudConfigured = [this] { return cloudConfigured; };
+        return made;
+    }
+
+    platform::Defaults& defaults() { return *m_defaults; }
+    void useProbe(const platform::MovieAssetProbe& other) { m_probeInUse = &other; }
+
+    RecordingStudioModel& open(const fs::path& url) {
+        auto screenPlayer = std::make_unique<platform::FakeMoviePlayer>();
+        auto cameraPlayer = std::make_unique<platform::FakeMoviePlayer>();
+        screen = screenPlayer.get();
+        camera = cameraPlayer.get();
+        screen->setFileDuration(url.extension() == ".zephyrsnaprec" ? url / "screen.mov" : url, 10);
+        camera->setFileDuration(url / "camera.mov", 10);
+        model = std::make_unique<RecordingStudioModel>(url, services(), std::move(screenPlayer), std::move(cameraPlayer));
+        return *model;
+    }
+
+    // Runs the queue's work and what it posts back until nothing is left.
+    void settle() {
+        for (int round = 0; round < 20; ++round) {
+            m_queue.drain();
+            if (poster.drain() == 0 && poster.pendingCount() == 0) return;
+        }
+    }
+
+    RecordingStudioModel& openLoaded(const fs::path& url) {
+        open(url);
+        model->load();
+        settle();
+        EXPECT_TRUE(model->isLoaded()) << model->loadError().value_or("");
+        return *model;
+    }
+
+    // Moves the fake clock on and runs the work that falls due, with what it posts.
+    void advance(double seconds) {
+        clock.advance(seconds);
+        settle();
+    }
+
+    static void writeDocument(const fs::path& file, const RecordingEditDocument& document) {
+        writeFile(file, encodeEditDocument(document).value());
+    }
+
+    foundation::FakeClock clock;
+    platform::FakeMainThreadPoster poster;
+    platform::FakeMovieAssetProbe probe;
+    recorder::StudioProjectRegistry registry;
+    CountingEffectsRenderer renderer{probe};
+    bool cloudConfigured = true;
+    platform::FakeMoviePlayer* screen = nullptr;
+    platform::FakeMoviePlayer* camera = nullptr;
+    std::unique_ptr<RecordingStudioModel> model;
+
+private:
+    std::unique_ptr<platform::Defaults> m_defaults;
+    const platform::MovieAssetProbe* m_probeInUse = &probe;
+    foundation::SerialQueue m_queue{"studio-model-test"};
+};
+
+}  // namespace studio::testing
