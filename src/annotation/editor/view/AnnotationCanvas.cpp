@@ -300,8 +300,7 @@ void AnnotationCanvas::paintBleedCopies(QPainter& painter, const QImage& scene) 
     const CanvasPass& pass = *m_pass;
     const auto& blur = pass.effectiveSettings.progressiveBlur;
     const QRectF frame = pass.canvasFrame;
-    const double radius =
-        std::max(0.5, std::min(frame.width(), frame.height()) * blur.strength / 1000);
+    const double radius = canvasBleedBlurRadius(frame.size(), blur.strength);
     const double ratio = scene.devicePixelRatio();
     // The copies are blurred at a reduced size: a wide blur loses nothing there.
     const double reduce = std::clamp(radius * ratio / 6, 1.0, 4.0);

@@ -1,5 +1,6 @@
 #include "annotation/editor/view/CanvasLookLayers.h"
 
+#include <algorithm>
 #include <bit>
 #include <string_view>
 
@@ -72,6 +73,10 @@ std::optional<CanvasTiltShadow> canvasTiltShadow(const AnnotationBackgroundSetti
     const auto corners = projection.projectedCorners(caster);
     return CanvasTiltShadow{QPolygonF({corners[0], corners[1], corners[2], corners[3]}),
                             *parameters, canvasFrame};
+}
+
+double canvasBleedBlurRadius(QSizeF frame, double strength) {
+    return std::max(0.5, std::min(frame.width(), frame.height()) * strength / 1000);
 }
 
 CanvasBackdrop canvasBackdrop(const AnnotationBackgroundSettings& settings,

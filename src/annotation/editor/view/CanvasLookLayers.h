@@ -47,6 +47,10 @@ enum class CanvasBackdrop {
 CanvasBackdrop canvasBackdrop(const AnnotationBackgroundSettings& settings,
                               const AnnotationScreenshotFrameGeometry& geometry);
 
+// The live stand-in of a bleeding blur: copy k of 3 is blurred by (k + 1) / 3 of this radius,
+// max(0.5, shorter side of the canvas frame × strength / 1000), in view points.
+double canvasBleedBlurRadius(QSizeF canvasFrame, double strength);
+
 // A drawn layer kept until its inputs change: `key` hashes them; `draw` paints into an image
 // of `area` (view points) at `pixelRatio`. Cheap to ask again with the same key.
 class CanvasLayerCache {
