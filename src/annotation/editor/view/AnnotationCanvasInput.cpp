@@ -19,9 +19,7 @@ namespace {
 // wide under black 2 wide, round caps; hot spot at the centre.
 const QCursor& placementCursor() {
     static const QCursor cursor = [] {
-        constexpr double kRatio = 2;
-        QPixmap pixmap(QSize(22, 22) * kRatio);
-        pixmap.setDevicePixelRatio(kRatio);
+        QPixmap pixmap(22, 22);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -127,6 +127,35 @@ TEST_F(AnnotationCanvasTest, CursorsFollowWhatAPressWouldDo) {
     EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::arrow);
 }
 
+TEST_F(AnnotationCanvasTest, TheOpenHandShowsOverAMarkOnATiltedCard) {
+    AnnotationBackgroundSettings look = solidLook();
+    look.camera.rotationXDegrees = 40;
+    look.camera.rotationYDegrees = 28;
+    look.camera.rollDegrees = -12;
+    look.camera.fieldOfViewDegrees = 22;
+    look.camera.zoom = 0.84;
+    m_model->setBackgroundSettings(look);
+    AnnotationCanvas& canvas = makeCanvas();
+    m_model->engine().document().addShape(filledBox("box", 220, 150, 120, 90));
+    m_model->selectTool(AnnotationTool::select);
+    canvas.refresh();
+    const CanvasPass& pass = canvas.pass();
+    ASSERT_TRUE(pass.tilted);
+    const QRectF frame = pass.frameGeometry.imageRect;
+    const double s = frame.width() / 400;
+    const QPointF onBox = pass.projection.forward.map(frame.topLeft() + QPointF(280, 195) * s);
+    hover(onBox);
+    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::openHand);
+
+    // A drag moves it on the tilted card.
+    mouse(QEvent::MouseButtonPress, onBox, Qt::LeftButton);
+    mouse(QEvent::MouseMove, onBox + QPointF(10, 6), Qt::LeftButton);
+    mouse(QEvent::MouseMove, onBox + QPointF(50, 30), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, onBox + QPointF(50, 30), Qt::NoButton);
+    const AnnoShape moved = *m_model->engine().document().shape({"box"});
+    EXPECT_GT(std::hypot(moved.x - 220, moved.y - 150), 20);
+}
+
 TEST_F(AnnotationCanvasTest, APressOutsideTheSceneStartsNothing) {
     AnnotationCanvas& canvas = makeCanvas();
     int interactions = 0;
