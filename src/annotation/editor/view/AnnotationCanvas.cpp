@@ -64,7 +64,8 @@ AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel& model, AnnotationCanva
       m_cropOverlay(new AnnotationCropOverlay(model, this)),
       m_stageFill(std::make_unique<AnnotationBackgroundStageFill>(m_poster, [this] { update(); })),
       m_backdropLayer(std::make_unique<CanvasLayerCache>()),
-      m_tiltShadowLayer(std::make_unique<CanvasLayerCache>()) {
+      m_tiltShadowLayer(std::make_unique<CanvasLayerCache>()),
+      m_dotLayer(std::make_unique<CanvasLayerCache>()) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
@@ -187,7 +188,11 @@ void AnnotationCanvas::paintEvent(QPaintEvent*) {
 
 void AnnotationCanvas::render(QPainter& painter) {
     painter.fillRect(rect(), ui::tokens::canvasBackground.resolve(this));
-    paintDotGrid(painter, size(), kDotSpacing, this);
+    const QRgb ink = ui::tokens::textPrimary.resolve(this).rgba();  // follows the appearance
+    const QImage& dots = m_dotLayer->image(ink, QRectF(rect()), displayScale(), [this](QPainter& p) {
+        paintDotGrid(p, size(), kDotSpacing, this);
+    });
+    painter.drawImage(QPointF(0, 0), dots);
     if (!m_pass || m_model.previewImage().isNull()) return;
     const CanvasPass& pass = *m_pass;
     if (!pass.bleedBlur) {
@@ -282,7 +287,20 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
     painter.save();
     painter.setClipPath(pass.frameGeometry.imagePath(), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(pass.frameGeometry.imageRect, shown);
+    const QRectF imageRect = pass.frameGeometry.imageRect;
+    // The picture scaled once to the pixels it covers (sharper under a magnifying tilt), not
+    // resampled from the full working copy in every paint.
+    const double pictureRatio = pass.tilted ? std::max(ratio, pass.magnification) : ratio;
+    const QSize target = (imageRect.size() * pictureRatio).toSize();
+    if (target.width() >= shown.width() || target.isEmpty()) {
+        painter.drawImage(imageRect, shown);
+    } else {
+        if (m_shownPictureKey != std::pair(shown.cacheKey(), target)) {
+            m_shownPictureKey = {shown.cacheKey(), target};
+            m_shownPicture = shown.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        painter.drawImage(imageRect, m_shownPicture);
+    }
     painter.restore();
     m_pictureMarks->render(painter);
     painter.restore();

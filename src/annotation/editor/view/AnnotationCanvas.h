@@ -151,6 +151,9 @@ private:
     std::unique_ptr<AnnotationBackgroundStageFill> m_stageFill;
     std::unique_ptr<CanvasLayerCache> m_backdropLayer;
     std::unique_ptr<CanvasLayerCache> m_tiltShadowLayer;
+    std::unique_ptr<CanvasLayerCache> m_dotLayer;
+    std::pair<qint64, QSize> m_shownPictureKey;
+    QImage m_shownPicture;
     bool m_refreshing = false;
 
     bool m_hasActiveInteraction = false;
