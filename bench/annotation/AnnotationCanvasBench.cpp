@@ -20,6 +20,7 @@
 #include "platform/Defaults.h"
 #include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/linux/QtImageCodec.h"
+#include "support/AnnotationBenchScenes.h"
 #include "support/TemporaryStorageRoot.h"
 
 namespace {
@@ -34,36 +35,6 @@ void ensureApplication() {
     static char name[] = "kc_annotation_canvas_bench";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
-}
-
-QImage screenPicture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(245, 245, 247));
-    QPainter painter(&image);
-    for (int y = 0; y < height; y += 48) {
-        painter.fillRect(0, y, width, 20, QColor(200 + y % 40, 220, 240 - y % 30));
-        painter.drawText(20, y + 40, QStringLiteral("Kestrel canvas benchmark line %1").arg(y));
-    }
-    return image;
-}
-
-std::vector<AnnoShape> marks(int count, double width, double height) {
-    std::vector<AnnoShape> shapes;
-    for (int i = 0; i < count; ++i) {
-        AnnoShape shape;
-        shape.id = {"m" + std::to_string(i)};
-        shape.opacity = 1;
-        shape.x = std::fmod(i * 97.0, width - 400);
-        shape.y = std::fmod(i * 61.0, height - 300);
-        switch (i % 4) {
-        case 0: shape.kind = GeoProps{.w = 180, .h = 90, .strokeWidth = 6}; break;
-        case 1: shape.kind = ArrowProps{.start = {0, 0, 1}, .end = {150, 80, 1}, .strokeWidth = 6}; break;
-        case 2: shape.kind = TextProps{.text = "Note " + std::to_string(i), .fontSize = 32, .w = 200}; break;
-        default: shape.kind = NumberedProps{.value = i, .diameter = 40}; break;
-        }
-        shapes.push_back(std::move(shape));
-    }
-    return shapes;
 }
 
 AnnotationBackgroundSettings look(bool tilted, bool bleed) {
@@ -89,11 +60,11 @@ struct Scene {
     explicit Scene(bool tilted, bool bleed = false) {
         ensureApplication();
         const fs::path file = storage.path() / "big.png";
-        screenPicture(3840, 2160).save(QString::fromStdString(file.string()));
+        bench_support::screenPicture(3840, 2160).save(QString::fromStdString(file.string()));
         AnnotationEditorServices services{defaults, codec, poster};
         model = std::make_unique<AnnotationEditorModel>(std::move(services));
         model->load(file);
-        for (AnnoShape& shape : marks(100, 3840, 2160)) model->engine().document().addShape(shape);
+        for (AnnoShape& shape : bench_support::benchMarks(100, 3840, 2160)) model->engine().document().addShape(shape);
         model->setBackgroundSettings(look(tilted, bleed));
         canvas = std::make_unique<AnnotationCanvas>(
             *model, AnnotationCanvasServices{poster, &clock, nullptr});

@@ -38,61 +38,16 @@ for tool in xdotool xprop convert compare identify import icewm icewmbg; do
     command -v "$tool" >/dev/null || { problem="$tool is missing"; finish; }
 done
 
-home="$root/home"
-mkdir -p "$home" "$root/data" "$root/config" "$root/tmp" "$root/runtime"
-chmod 0700 "$root/runtime"
-history_folder="$root/data/Zephyrsnap/History"
-
-icewm >/dev/null 2>&1 &
-wm_pid=$!
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-poll 100 wm_up || { problem="icewm never came up"; finish; }
-# Red to blue on the root window: the capture is that gradient, far from the marks' blue.
-convert -size 1920x1080 gradient:red-blue -depth 8 "$root/backdrop.png" || { problem="no backdrop"; finish; }
-icewmbg --image="$root/backdrop.png" >/dev/null 2>&1 &
-bg_pid=$!
-painted() {
-    import -window root "$root/bg.png" 2>/dev/null &&
-        convert "$root/bg.png" -crop 1x1+960+100 txt:- 2>/dev/null | tail -1 | grep -qv '#000000'
-}
-poll 100 painted || { problem="icewmbg never painted the backdrop"; finish; }
+editor_desktop || finish
 # A green wallpaper for the look, with rings so the blur and tilt show.
 convert -size 1600x1000 gradient:'#0b6e4f'-'#9be7a9' -fill none -stroke '#e8fff0' -strokewidth 14 \
     -draw "circle 800,500 800,200" -draw "circle 300,300 300,150" -quality 92 "$root/wall.jpg" ||
     { problem="no wallpaper"; finish; }
 
-HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-    XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" \
-    "$binary" >"$root/stdout" 2>"$root/stderr" &
-pid=$!
-poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
-poll 100 key_grabbed 8 1 || { problem="the capture shortcut was not grabbed"; finish; }
-xdotool mousemove 1133 24 click 1  # the first-run notice
-import -window root "$root/before.png"
-
-overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
-xdotool key alt+1
-poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay"; finish; }
-poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; finish; }
-xdotool mousemove 300 200 mousedown 1 mousemove 500 300 mousemove 900 600 mouseup 1
-xdotool key Return
-xdotool mousemove 1766 948
-
-shot_file() { compgen -G "$history_folder/*.png" | head -1; }
-poll 150 shot_file >/dev/null || { problem="no screenshot in the history"; finish; }
-shot=$(shot_file)
-stem=$(basename "$shot" .png)
+editor_program || finish
+editor_capture || finish
 "$document_tool" write "$shot" "$root/wall.jpg" || { problem="couldn't write the document"; finish; }
 
-card_visible() {
-    import -window root "$root/screen.png" 2>/dev/null || return 1
-    convert "$root/screen.png" -crop 200x100+1666+896 +repage "$root/card.png"
-    convert "$root/before.png" -crop 200x100+1666+896 +repage "$root/under.png"
-    local changed
-    changed=$(compare -metric AE -fuzz 2% "$root/card.png" "$root/under.png" null: 2>&1)
-    [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 200 * 100 / 2))
-}
-card_settled() { card_visible && card_visible; }
 editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | head -1; }
 open_editor() {
     poll 100 card_settled || { problem="no preview card to open"; return 1; }
