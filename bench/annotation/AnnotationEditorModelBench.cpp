@@ -20,6 +20,7 @@
 #include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/linux/QtImageCodec.h"
+#include "support/AnnotationBenchScenes.h"
 #include "support/TemporaryStorageRoot.h"
 
 namespace {
@@ -34,36 +35,6 @@ void ensureApplication() {
     static char name[] = "kc_annotation_editor_bench";
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
-}
-
-// A screen-like picture: bands of colour and text, so PNG has real work to do.
-QImage screenPicture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(245, 245, 247));
-    QPainter painter(&image);
-    for (int y = 0; y < height; y += 48) {
-        painter.fillRect(0, y, width, 20, QColor(200 + y % 40, 220, 240 - y % 30));
-        painter.drawText(20, y + 40, QStringLiteral("Kestrel editor benchmark line %1").arg(y));
-    }
-    return image;
-}
-
-std::vector<AnnoShape> marks(int count, double width, double height) {
-    std::vector<AnnoShape> shapes;
-    for (int i = 0; i < count; ++i) {
-        AnnoShape shape;
-        shape.id = {"m" + std::to_string(i)};
-        shape.x = std::fmod(i * 97.0, width - 200);
-        shape.y = std::fmod(i * 61.0, height - 200);
-        switch (i % 4) {
-        case 0: shape.kind = GeoProps{.w = 180, .h = 90, .strokeWidth = 6}; break;
-        case 1: shape.kind = ArrowProps{.start = {0, 0, 1}, .end = {150, 80, 1}, .strokeWidth = 6}; break;
-        case 2: shape.kind = TextProps{.text = "Note " + std::to_string(i), .fontSize = 32, .w = 200}; break;
-        default: shape.kind = NumberedProps{.value = i, .diameter = 40}; break;
-        }
-        shapes.push_back(std::move(shape));
-    }
-    return shapes;
 }
 
 // A history of 1,000 rows with its files, and one screenshot of the given size among them.
@@ -83,7 +54,7 @@ struct History {
         std::ofstream(library::ScreenshotHistoryStore::indexURL()) << index;
         store = std::make_unique<library::ScreenshotHistoryStore>(movies);
         const fs::path source = fs::path(library::historyFolderURL()).parent_path() / "source.png";
-        screenPicture(width, height).save(QString::fromStdString(source.string()), "PNG");
+        bench_support::screenPicture(width, height).save(QString::fromStdString(source.string()), "PNG");
         shot = store->addScreenshot(source).value();
     }
     platform::FakeMovieReader movies;
@@ -98,7 +69,7 @@ void BM_LoadEditedScreenshot(benchmark::State& state) {
     // An edited screenshot: base file and a document of 200 marks beside it.
     fs::copy_file(history.shot, library::baseImageURL(history.shot));
     AnnotationDocument document;
-    document.shapes = marks(200, 5120, 2880);
+    document.shapes = bench_support::benchMarks(200, 5120, 2880);
     std::ofstream(annotationDocumentURL(history.shot)) << *encodeAnnotationDocument(document);
 
     platform::Defaults defaults;
@@ -126,7 +97,7 @@ void BM_SaveScreenshot(benchmark::State& state) {
     look.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().front());
     look.camera.tiltXDegrees = 12;
     model.setBackgroundSettings(look);
-    const std::vector<AnnoShape> shapes = marks(200, 3840, 2160);
+    const std::vector<AnnoShape> shapes = bench_support::benchMarks(200, 3840, 2160);
 
     double mainSeconds = 0;
     for (auto _ : state) {

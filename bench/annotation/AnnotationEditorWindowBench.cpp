@@ -10,7 +10,7 @@
 #include <QPainter>
 
 #include "annotation/editor/AnnotationEditorModel.h"
-#include "annotation/editor/view/AnnotationEditorCanvas.h"
+#include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationEditorWindow.h"
 #include "library/ScreenshotExport.h"

@@ -68,6 +68,7 @@ constexpr std::array kSymbols{
     SymbolEntry{"pause.fill", "filled/player-pause"},
     SymbolEntry{"pencil", "outline/pencil"},
     SymbolEntry{"photo", "outline/photo"},
+    SymbolEntry{"photo.badge.exclamationmark", "outline/photo"},
     SymbolEntry{"photo.badge.plus", "outline/photo-plus"},
     SymbolEntry{"photo.on.rectangle", "outline/photo"},
     SymbolEntry{"photo.stack", "outline/library-photo"},

@@ -33,25 +33,8 @@ for tool in xdotool xprop xclip convert compare identify import icewm icewmbg py
     command -v "$tool" >/dev/null || { problem="$tool is missing"; finish; }
 done
 
-home="$root/home"
-mkdir -p "$home" "$root/data" "$root/config" "$root/tmp" "$root/runtime"
-chmod 0700 "$root/runtime"
-history_folder="$root/data/Zephyrsnap/History"
+editor_desktop || finish
 export_folder="$home/Pictures/Kestrel Capture"
-
-icewm >/dev/null 2>&1 &
-wm_pid=$!
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-poll 100 wm_up || { problem="icewm never came up"; finish; }
-# A picture on the root window, so the capture and its card show something.
-convert -size 1920x1080 gradient:red-blue -depth 8 "$root/backdrop.png" || { problem="no backdrop"; finish; }
-icewmbg --image="$root/backdrop.png" >/dev/null 2>&1 &
-bg_pid=$!
-painted() {
-    import -window root "$root/bg.png" 2>/dev/null &&
-        convert "$root/bg.png" -crop 1x1+960+100 txt:- 2>/dev/null | tail -1 | grep -qv '#000000'
-}
-poll 100 painted || { problem="icewmbg never painted the backdrop"; finish; }
 
 # The notch hangs from the top centre; a notice there changes what that strip shows.
 notch_strip() { import -window root png:- 2>/dev/null | convert - -crop 480x90+720+0 +repage "$1"; }
@@ -62,44 +45,10 @@ notice_shown() {
     [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 2000))
 }
 
-HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-    XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" \
-    "$binary" >"$root/stdout" 2>"$root/stderr" &
-pid=$!
-poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
-poll 100 key_grabbed 8 1 || { problem="the capture shortcut was not grabbed"; finish; }
-# A first launch posts its notice at the top; close it, so the notch is free for the editor's.
-xdotool mousemove 1133 24 click 1
-# The desktop as it is before the capture, to tell the card apart from what lies under it.
-import -window root "$root/before.png"
-
-overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
-xdotool key alt+1
-poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay"; finish; }
-poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; finish; }
-xdotool mousemove 300 200 mousedown 1 mousemove 500 300 mousemove 900 600 mouseup 1
-xdotool key Return
-# The pointer rests where the card comes: a hovered card stays past its 8 seconds.
-xdotool mousemove 1766 948
-
-shot_file() { compgen -G "$history_folder/*.png" | head -1; }
-poll 150 shot_file >/dev/null || { problem="no screenshot in the history"; finish; }
-shot=$(shot_file)
-stem=$(basename "$shot" .png)
+editor_program || finish
+editor_capture || finish
 
 card_window() { xdotool search --onlyvisible --name '^Preview$' 2>/dev/null | head -1; }
-# The card is opaque over the desktop in the bottom-right corner, above the taskbar; folded,
-# it is gone from there.
-card_visible() {
-    import -window root "$root/screen.png" 2>/dev/null || return 1
-    convert "$root/screen.png" -crop 200x100+1666+896 +repage "$root/card.png"
-    convert "$root/before.png" -crop 200x100+1666+896 +repage "$root/under.png"
-    local changed
-    changed=$(compare -metric AE -fuzz 2% "$root/card.png" "$root/under.png" null: 2>&1)
-    [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 200 * 100 / 2))
-}
-card_folded() { ! card_visible; }
-card_settled() { card_visible && card_visible; }
 poll 100 card_settled || { problem="no preview card after the capture"; finish; }
 shoot 1-card
 

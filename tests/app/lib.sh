@@ -198,3 +198,70 @@ movie_longer_than() {
     seconds=$(movie_seconds "$1")
     awk -v seconds="${seconds:-0}" -v least="$2" 'BEGIN { exit !(seconds + 0 > least) }'
 }
+
+# --- the screenshot editor's road, shared by its scripts ---------------------------------------
+# They set $root (a fresh folder) and $binary, and clean up $pid, $wm_pid and $bg_pid. Each step
+# returns nonzero with $problem set.
+
+# icewm with a red-to-blue picture on the root window, so captures and cards show something;
+# the folders of a private home in $root.
+editor_desktop() {
+    home="$root/home"
+    mkdir -p "$home" "$root/data" "$root/config" "$root/tmp" "$root/runtime"
+    chmod 0700 "$root/runtime"
+    history_folder="$root/data/Zephyrsnap/History"
+    icewm >/dev/null 2>&1 &
+    wm_pid=$!
+    wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+    poll 100 wm_up || { problem="icewm never came up"; return 1; }
+    convert -size 1920x1080 gradient:red-blue -depth 8 "$root/backdrop.png" || { problem="no backdrop"; return 1; }
+    icewmbg --image="$root/backdrop.png" >/dev/null 2>&1 &
+    bg_pid=$!
+    painted() {
+        import -window root "$root/bg.png" 2>/dev/null &&
+            convert "$root/bg.png" -crop 1x1+960+100 txt:- 2>/dev/null | tail -1 | grep -qv '#000000'
+    }
+    poll 100 painted || { problem="icewmbg never painted the backdrop"; return 1; }
+}
+
+# The program with every location in $root, its shortcut grabbed and the first-run notice
+# closed; the desktop as it is then in $root/before.png, to tell the card from what lies under it.
+editor_program() {
+    HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
+        XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" \
+        "$binary" >"$root/stdout" 2>"$root/stderr" &
+    pid=$!
+    poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; return 1; }
+    poll 100 key_grabbed 8 1 || { problem="the capture shortcut was not grabbed"; return 1; }
+    xdotool mousemove 1133 24 click 1
+    import -window root "$root/before.png"
+}
+
+# Alt+1, the area from (300, 200) to (900, 600), Return: the screenshot's road. Sets $shot and
+# $stem; the pointer then rests where the card comes (a hovered card stays past its 8 seconds).
+editor_capture() {
+    overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
+    xdotool key alt+1
+    poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay"; return 1; }
+    poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; return 1; }
+    xdotool mousemove 300 200 mousedown 1 mousemove 500 300 mousemove 900 600 mouseup 1
+    xdotool key Return
+    xdotool mousemove 1766 948
+    shot_file() { compgen -G "$history_folder/*.png" | head -1; }
+    poll 150 shot_file >/dev/null || { problem="no screenshot in the history"; return 1; }
+    shot=$(shot_file)
+    stem=$(basename "$shot" .png)
+}
+
+# The card is opaque over the desktop in the bottom-right corner, above the taskbar; folded, it
+# is gone from there.
+card_visible() {
+    import -window root "$root/screen.png" 2>/dev/null || return 1
+    convert "$root/screen.png" -crop 200x100+1666+896 +repage "$root/card.png"
+    convert "$root/before.png" -crop 200x100+1666+896 +repage "$root/under.png"
+    local changed
+    changed=$(compare -metric AE -fuzz 2% "$root/card.png" "$root/under.png" null: 2>&1)
+    [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 200 * 100 / 2))
+}
+card_folded() { ! card_visible; }
+card_settled() { card_visible && card_visible; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QRectF>
 
@@ -90,6 +91,34 @@ void AnnotationCanvasViewport::beginPinch(QPointF location) {
     started.minScale = std::min(minScale(), scale);
     started.maxScale = std::max(maxScale(), scale);
     pinch = started;
+}
+
+void AnnotationCanvasViewport::pan(double dx, double dy) {
+    if (!layout || pinch || !std::isfinite(dx) || !std::isfinite(dy)) return;
+    if (dx == 0 && dy == 0) return;
+    origin += QPointF(dx, dy);
+    clampPan();
+    isFitting = false;
+}
+
+void AnnotationCanvasViewport::updatePinch(double factor) {
+    if (!pinch || !positiveFinite(factor)) return;
+    const double step = factor / pinch->previousFactor;
+    pinch->previousFactor = factor;
+    if (!positiveFinite(step) || step == 1) return;
+    const double target = std::clamp(step * scale, pinch->minScale, pinch->maxScale);
+    if (target == scale) return;
+    scale = target;
+    origin = pinch->anchor - pinch->canvasPoint * scale;
+    isFitting = false;
+    if (layout) clampPan();
+}
+
+double wheelZoomFactor(double deltaY) { return std::exp(deltaY * 0.0025); }
+
+double pinchFactor(double magnification) {
+    if (!std::isfinite(magnification)) return std::numeric_limits<double>::quiet_NaN();
+    return magnification >= 0 ? 1 + magnification : 1 / (1 - magnification);
 }
 
 void AnnotationCanvasViewport::updateLayout(const Layout& newLayout) {

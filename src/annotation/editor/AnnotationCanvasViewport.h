@@ -51,6 +51,13 @@ struct AnnotationCanvasViewport {
     void fit();
     // Starts a pinch at `location` (moved into the visible canvas). Nothing without a layout.
     void beginPinch(QPointF location);
+    // Moves the canvas by (dx, dy) view points, held so it stays centred on an axis where it is
+    // smaller than the visible area and covers it otherwise. Ignored without a layout, during a
+    // pinch, for deltas that are not finite, or for (0, 0).
+    void pan(double dx, double dy);
+    // The running pinch's cumulative magnification since it began: scales by the step since the
+    // last factor inside the pinch's limits, keeping its canvas point under its anchor.
+    void updatePinch(double factor);
     // A new measure of the canvas: an unchanged layout is ignored; fits when there was none
     // or while fitting, else keeps the scale (capped) and the point at the centre. A layout
     // whose sizes or scale are not positive finite numbers is refused.
@@ -60,5 +67,12 @@ private:
     QPointF anchorInVisibleCanvas(QPointF point) const;
     void clampPan();
 };
+
+// The zoom of one wheel event with Ctrl or Alt: e^(deltaY · 0.0025), deltaY in pixel-like
+// units where a notch (angle 120) counts as 40.
+double wheelZoomFactor(double deltaY);
+// The cumulative pinch factor for a gesture's cumulative magnification m: 1 + m, or
+// 1 / (1 − m) while it shrinks; NaN (ignored by updatePinch) when m is not finite.
+double pinchFactor(double magnification);
 
 }  // namespace annotation

@@ -172,6 +172,8 @@ public:
     // plane point when it misses the plane.
     void dragPress(std::optional<QPointF> planePoint, QPointF location);
     void endPress(std::optional<QPointF> planePoint, QPointF location);
+    // Takes the engine's tool as the selected tool when the engine changed it itself.
+    void adoptEngineTool();
     // Where magnifier lenses may go, in picture pixels; nothing without a picture.
     std::optional<QRectF> magnifierLensBounds() const;
     // The click count the last press had (1 before any).
@@ -329,7 +331,6 @@ private:
     void bumpRevision();
     Qt::KeyboardModifiers modifiers() const;
     std::int64_t countClick(QPointF location);
-    void adoptEngineTool();
     void setEngineViewport(QRectF imageFrame);
     void updateEngineStyle(const std::function<void(AnnoCurrentStyle&)>& change);
     double longerImageSide() const;

@@ -25,6 +25,7 @@ std::optional<double> normalizedAspect(CropAspectRatio aspect, QSizeF imageSize)
 }
 
 QRectF fittedCropRect(const QRectF& rect, double aspect) {
+    if (!(aspect > 0)) return rect;
     const QRectF r = rect.normalized();
     double w = r.width();
     double h = r.height();
@@ -173,6 +174,78 @@ void rescaleKind(AnnoShape& shape, double sx, double sy, double u) {
             }
         },
         shape.kind);
+}
+
+std::string_view cropAspectTitle(CropAspectRatio aspect) {
+    switch (aspect) {
+    case CropAspectRatio::freeform: return "Freeform";
+    case CropAspectRatio::original: return "Original";
+    case CropAspectRatio::square: return "1:1";
+    case CropAspectRatio::sixteenNine: return "16:9";
+    case CropAspectRatio::nineSixteen: return "9:16";
+    case CropAspectRatio::fourThree: return "4:3";
+    case CropAspectRatio::threeTwo: return "3:2";
+    }
+    return "Freeform";
+}
+
+std::optional<CropAspectRatio> cropAspectFromRawValue(std::string_view rawValue) {
+    for (const auto& [aspect, name] : foundation::json::EnumNames<CropAspectRatio>::cases) {
+        if (rawValue == name) return aspect;
+    }
+    return std::nullopt;
+}
+
+std::vector<CropHandle> visibleCropHandles(CropAspectRatio aspect) {
+    if (aspect == CropAspectRatio::freeform) {
+        return {CropHandle::topLeft,    CropHandle::top,    CropHandle::topRight,
+                CropHandle::left,       CropHandle::right,  CropHandle::bottomLeft,
+                CropHandle::bottom,     CropHandle::bottomRight};
+    }
+    return {CropHandle::topLeft, CropHandle::topRight, CropHandle::bottomLeft, CropHandle::bottomRight};
+}
+
+bool isCornerHandle(CropHandle handle) {
+    return handle == CropHandle::topLeft || handle == CropHandle::topRight ||
+           handle == CropHandle::bottomLeft || handle == CropHandle::bottomRight;
+}
+
+QRectF cropRectInView(const QRectF& cropRect, const QRectF& frame) {
+    const QRectF crop = cropRect.normalized();
+    return {frame.left() + crop.left() * frame.width(), frame.top() + crop.top() * frame.height(),
+            crop.width() * frame.width(), crop.height() * frame.height()};
+}
+
+QPointF cropHandlePosition(CropHandle handle, const QRectF& r) {
+    const auto at = [&r](double fx, double fy) {
+        return QPointF(r.left() + fx * r.width(), r.top() + fy * r.height());
+    };
+    switch (handle) {
+    case CropHandle::topLeft: return at(0, 0);
+    case CropHandle::top: return at(0.5, 0);
+    case CropHandle::topRight: return at(1, 0);
+    case CropHandle::left: return at(0, 0.5);
+    case CropHandle::right: return at(1, 0.5);
+    case CropHandle::bottomLeft: return at(0, 1);
+    case CropHandle::bottom: return at(0.5, 1);
+    case CropHandle::bottomRight: return at(1, 1);
+    }
+    return at(0, 0);
+}
+
+QPointF cropUnitPoint(QPointF location, const QRectF& frame) {
+    if (!(frame.width() > 0) || !(frame.height() > 0)) return {0, 0};
+    return {(location.x() - frame.left()) / frame.width(),
+            (location.y() - frame.top()) / frame.height()};
+}
+
+QRectF movedCropRect(const QRectF& start, QPointF translation, const QRectF& frame) {
+    if (!(frame.width() > 0) || !(frame.height() > 0)) return start;
+    const double x = std::min(std::max(start.left() + translation.x() / frame.width(), 0.0),
+                              1 - start.width());
+    const double y = std::min(std::max(start.top() + translation.y() / frame.height(), 0.0),
+                              1 - start.height());
+    return {x, y, start.width(), start.height()};
 }
 
 }  // namespace annotation

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include <QPointF>
@@ -22,11 +24,30 @@ enum class CropAspectRatio { freeform, original, square, sixteenNine, nineSixtee
 // freeform or a picture without area; exactly 1 for `original`.
 std::optional<double> normalizedAspect(CropAspectRatio aspect, QSizeF imageSize);
 
-// The largest rectangle of unit-space ratio `aspect` (> 0) inside `rect`, no larger than 1 either
-// way, centred on `rect` and shifted back inside the unit square.
+// The largest rectangle of unit-space ratio `aspect` inside `rect`, no larger than 1 either
+// way, centred on `rect` and shifted back inside the unit square; `rect` itself for an aspect
+// that is not above 0.
 QRectF fittedCropRect(const QRectF& rect, double aspect);
 
+// The preset's title as the crop picker shows it ("Freeform", "Original", "1:1", …).
+std::string_view cropAspectTitle(CropAspectRatio aspect);
+// The preset of a stored case name, spelled exactly; nothing for any other text.
+std::optional<CropAspectRatio> cropAspectFromRawValue(std::string_view rawValue);
+
 enum class CropHandle { topLeft, top, topRight, left, right, bottomLeft, bottom, bottomRight };
+
+// The handles the crop overlay shows: all eight for freeform, else the four corners.
+std::vector<CropHandle> visibleCropHandles(CropAspectRatio aspect);
+bool isCornerHandle(CropHandle handle);
+// The crop rectangle (unit space) placed on the picture's frame in view points.
+QRectF cropRectInView(const QRectF& cropRect, const QRectF& imageFrame);
+// Where a handle sits on the crop rectangle in view points.
+QPointF cropHandlePosition(CropHandle handle, const QRectF& cropRectInView);
+// The pointer's view location in unit picture space; (0, 0) for a frame without area.
+QPointF cropUnitPoint(QPointF location, const QRectF& imageFrame);
+// The crop rectangle after moving `start` by a drag's translation in view points: the same
+// size, its origin kept inside the picture. A frame without area changes nothing.
+QRectF movedCropRect(const QRectF& start, QPointF translation, const QRectF& imageFrame);
 
 inline constexpr double kMinimumCropPixels = 24;
 

@@ -113,8 +113,11 @@ void load(const std::uint32_t pixel, float* out) {
 }
 
 std::uint32_t store(const float* in) {
-    const auto channel = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+    // Rounds half away from zero like lround, for the clamped range without its cost.
+    const auto channel = [](float v) -> std::uint32_t {
+        if (!(v > 0)) return 0;
+        if (v >= 255) return 255;
+        return static_cast<std::uint32_t>(static_cast<double>(v) + 0.5);  // exact for floats
     };
     const std::uint32_t alpha = channel(in[0]);
     // Premultiplied colour never exceeds its alpha.
@@ -131,10 +134,16 @@ QImage gaussianBlur(const QImage& image, double sigma) {
     const int height = out.height();
     LineBlur blur(sigma);
 
-    // Rows, then columns; only one line at a time is held as floats.
+    // Rows, then columns; only one line at a time is held as floats. The pixels are reached
+    // through one pointer: scanLine() would check for sharing at every call.
+    uchar* const bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    const auto row = [bits, stride](int y) {
+        return reinterpret_cast<std::uint32_t*>(bits + y * stride);
+    };
     Line line(static_cast<size_t>(width) * 4);
     for (int y = 0; y < height; ++y) {
-        auto* pixels = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        auto* pixels = row(y);
         line.resize(static_cast<size_t>(width) * 4);
         for (int x = 0; x < width; ++x) load(pixels[x], &line[static_cast<size_t>(x) * 4]);
         blur.apply(line, width);
@@ -143,14 +152,10 @@ QImage gaussianBlur(const QImage& image, double sigma) {
     for (int x = 0; x < width; ++x) {
         line.resize(static_cast<size_t>(height) * 4);
         for (int y = 0; y < height; ++y) {
-            load(reinterpret_cast<const std::uint32_t*>(out.constScanLine(y))[x],
-                 &line[static_cast<size_t>(y) * 4]);
+            load(row(y)[x], &line[static_cast<size_t>(y) * 4]);
         }
         blur.apply(line, height);
-        for (int y = 0; y < height; ++y) {
-            reinterpret_cast<std::uint32_t*>(out.scanLine(y))[x] =
-                store(&line[static_cast<size_t>(y) * 4]);
-        }
+        for (int y = 0; y < height; ++y) row(y)[x] = store(&line[static_cast<size_t>(y) * 4]);
     }
     return out;
 }

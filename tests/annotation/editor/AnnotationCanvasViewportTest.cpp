@@ -80,5 +80,95 @@ TEST(AnnotationCanvasViewportTest, ZoomKeepsThePointUnderTheAnchor) {
     EXPECT_NEAR(((anchor - viewport.origin) / viewport.scale).y(), canvasPoint.y(), 1e-9);
 }
 
+TEST(AnnotationCanvasViewportTest, FitsWithTheCanvasInsetsAndTheWiderCropInsets) {
+    struct Case {
+        const char* name;
+        QSizeF insets;
+        double scale;
+        QPointF origin;
+    };
+    for (const Case& c : {Case{"editing", {44, 28}, 0.356, {44, 122}},
+                          Case{"cropping", {70, 54}, 0.33, {70, 135}}}) {
+        SCOPED_TRACE(c.name);
+        AnnotationCanvasViewport viewport;
+        viewport.updateLayout({{2000, 1000}, {800, 600}, 2, c.insets});
+        EXPECT_NEAR(viewport.scale, c.scale, 1e-12);
+        EXPECT_NEAR(viewport.origin.x(), c.origin.x(), 1e-9);
+        EXPECT_NEAR(viewport.origin.y(), c.origin.y(), 1e-9);
+    }
+    // A view narrower than its insets still gets a positive scale.
+    AnnotationCanvasViewport tiny;
+    tiny.updateLayout({{2000, 1000}, {60, 40}, 1, {44, 28}});
+    EXPECT_GT(tiny.scale, 0);
+}
+
+TEST(AnnotationCanvasViewportTest, ZoomsOutNoFurtherFromAFitBelowTheSmallestScale) {
+    AnnotationCanvasViewport viewport;
+    viewport.updateLayout({{50000, 40000}, {800, 600}, 1, {44, 28}});
+    const double fitted = viewport.scale;
+    ASSERT_LT(fitted, viewport.minScale());
+    viewport.zoom(fitted * 0.5);
+    EXPECT_EQ(viewport.scale, fitted);
+    viewport.zoom(fitted * 2);
+    EXPECT_DOUBLE_EQ(viewport.scale, fitted * 2);
+}
+
+TEST(AnnotationCanvasViewportTest, ANonFiniteAnchorZoomsAboutTheCentre) {
+    auto viewport = viewportAt(100, 1, {4000, 3000});
+    viewport.origin = {-1000, -800};
+    const QPointF centre(600, 450);
+    const QPointF canvasPoint = (centre - viewport.origin) / viewport.scale;
+    viewport.zoom(2, QPointF(std::numeric_limits<double>::quiet_NaN(), 10));
+    const QPointF after = (centre - viewport.origin) / viewport.scale;
+    EXPECT_NEAR(after.x(), canvasPoint.x(), 1e-9);
+    EXPECT_NEAR(after.y(), canvasPoint.y(), 1e-9);
+}
+
+TEST(AnnotationCanvasViewportTest, PanStaysCentredOrCovering) {
+    auto viewport = viewportAt(300);  // 3000 × 2400 in 1200 × 900: covers both ways
+    viewport.origin = {-100, -100};
+    viewport.pan(500, -5000);
+    EXPECT_EQ(viewport.origin, QPointF(0, 900 - 2400));
+    EXPECT_FALSE(viewport.isFitting);
+
+    auto wide = viewportAt(100, 1, {3000, 400});  // narrower than the view vertically
+    wide.origin = {-100, 250};
+    wide.pan(-50, 80);
+    EXPECT_EQ(wide.origin, QPointF(-150, 250));
+
+    const AnnotationCanvasViewport before = wide;
+    wide.pan(std::numeric_limits<double>::infinity(), 0);
+    wide.pan(0, 0);
+    EXPECT_EQ(wide, before);
+    wide.beginPinch({600, 450});
+    const AnnotationCanvasViewport pinching = wide;
+    wide.pan(10, 10);
+    EXPECT_EQ(wide, pinching);
+}
+
+TEST(AnnotationCanvasViewportTest, PinchingOutAndBackReturnsToTheStart) {
+    auto viewport = viewportAt(100, 1, {4000, 3000});
+    viewport.origin = {-1000, -800};
+    const AnnotationCanvasViewport start = viewport;
+    viewport.beginPinch({300, 200});
+    for (double m : {0.2, 0.5, 0.1, 0.0}) viewport.updatePinch(pinchFactor(m));
+    EXPECT_NEAR(viewport.scale, start.scale, 1e-12);
+    EXPECT_NEAR(viewport.origin.x(), start.origin.x(), 1e-9);
+    EXPECT_NEAR(viewport.origin.y(), start.origin.y(), 1e-9);
+
+    viewport.updatePinch(pinchFactor(-1));  // half size
+    EXPECT_NEAR(viewport.scale, start.scale / 2, 1e-12);
+    const AnnotationCanvasViewport before = viewport;
+    viewport.updatePinch(pinchFactor(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_EQ(viewport, before);
+}
+
+TEST(AnnotationCanvasViewportTest, OneWheelNotchZoomsByAboutATenth) {
+    EXPECT_NEAR(wheelZoomFactor(40), 1.10517, 1e-5);
+    auto viewport = viewportAt(100);
+    viewport.zoom(viewport.scale * wheelZoomFactor(40), QPointF(500, 400));
+    EXPECT_NEAR(viewport.scale, 1.10517, 1e-5);
+}
+
 }  // namespace
 }  // namespace annotation

@@ -29,6 +29,53 @@ TEST(CropGeometryTest, MinimumSizeAndAspects) {
     expectRect(fittedCropRect({0, 0, 1, 1}, 0.5), {0.25, 0, 0.5, 1});
 }
 
+TEST(CropGeometryTest, FittingToAnAspect) {
+    struct Case {
+        const char* name;
+        QRectF rect;
+        double aspect;
+        QRectF expected;
+    };
+    for (const Case& c : {Case{"whole picture to 9:16", {0, 0, 1, 1}, 0.5625, {0.21875, 0, 0.5625, 1}},
+                          Case{"small corner to 2", {0.8, 0.8, 0.2, 0.2}, 2, {0.8, 0.85, 0.2, 0.1}},
+                          Case{"past the right edge", {0.5, 0, 1, 1}, 1, {0, 0, 1, 1}},
+                          Case{"aspect 0 changes nothing", {0.1, 0.2, 0.3, 0.4}, 0, {0.1, 0.2, 0.3, 0.4}}}) {
+        SCOPED_TRACE(c.name);
+        expectRect(fittedCropRect(c.rect, c.aspect), c.expected);
+    }
+}
+
+TEST(CropGeometryTest, PresetsTitlesAndHandles) {
+    EXPECT_EQ(cropAspectFromRawValue("square"), CropAspectRatio::square);
+    EXPECT_EQ(cropAspectFromRawValue("Square"), std::nullopt);
+    EXPECT_EQ(cropAspectTitle(CropAspectRatio::square), "1:1");
+    EXPECT_EQ(cropAspectTitle(CropAspectRatio::nineSixteen), "9:16");
+    EXPECT_DOUBLE_EQ(*normalizedAspect(CropAspectRatio::sixteenNine, {1600, 900}), 1);
+    EXPECT_DOUBLE_EQ(*normalizedAspect(CropAspectRatio::square, {1600, 900}), 0.5625);
+
+    EXPECT_EQ(visibleCropHandles(CropAspectRatio::freeform).size(), 8u);
+    const auto corners = visibleCropHandles(CropAspectRatio::fourThree);
+    ASSERT_EQ(corners.size(), 4u);
+    for (CropHandle handle : corners) EXPECT_TRUE(isCornerHandle(handle));
+    EXPECT_FALSE(isCornerHandle(CropHandle::top));
+
+    const QRectF frame(100, 50, 400, 200);
+    const QRectF shown = cropRectInView({0.25, 0.5, 0.5, 0.5}, frame);
+    expectRect(shown, {200, 150, 200, 100});
+    EXPECT_EQ(cropHandlePosition(CropHandle::right, shown), QPointF(400, 200));
+    EXPECT_EQ(cropUnitPoint({300, 100}, frame), QPointF(0.5, 0.25));
+    EXPECT_EQ(cropUnitPoint({300, 100}, QRectF(0, 0, 0, 10)), QPointF(0, 0));
+}
+
+TEST(CropGeometryTest, MovesStopAtThePictureAndKeepTheSize) {
+    const QRectF frame(0, 0, 400, 200);
+    const QRectF start(0.2, 0.2, 0.5, 0.5);
+    expectRect(movedCropRect(start, {-400, 0}, frame), {0, 0.2, 0.5, 0.5});
+    expectRect(movedCropRect(start, {400, 400}, frame), {0.5, 0.5, 0.5, 0.5});
+    expectRect(movedCropRect(start, {40, -20}, frame), {0.3, 0.1, 0.5, 0.5});
+    expectRect(movedCropRect(start, {40, 20}, QRectF(0, 0, 0, 0)), start);
+}
+
 TEST(CropGeometryTest, EdgeDrags) {
     const QRectF r(0.2, 0.2, 0.6, 0.6);
     const QSizeF size(100, 100);  // minimum 0.24

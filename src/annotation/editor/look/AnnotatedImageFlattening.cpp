@@ -134,19 +134,7 @@ std::expected<QImage, FlattenError> renderFlattenedImage(const QImage& picture,
     const double scale = flatteningRedactionScale(picture.size());
     const QSizeF size(picture.size());
     if (look.hasEffects()) {
-        const SceneShapes split = splitSceneShapes(shapes, look);
-        AnnotationBackgroundRenderHooks hooks;
-        hooks.drawPictureContent = [&](QPainter& painter, const AnnotationBackgroundMetrics&,
-                                       const QRectF& rect, const QPainterPath& clip) {
-            drawPictureAnnotations(split.picture, painter, size, rect, clip, scale);
-        };
-        hooks.pictureContentBounds = [&](const QRectF& rect) {
-            return pictureAnnotationBounds(split.picture, rect, size);
-        };
-        hooks.drawCanvasContent = [&](QPainter& painter, const AnnotationBackgroundMetrics&,
-                                      const QRectF& rect) {
-            drawCanvasAnnotations(split.canvas, painter, rect, size, scale);
-        };
+        const auto hooks = sceneAnnotationHooks(splitSceneShapes(shapes, look), size, scale);
         auto rendered = renderAnnotationBackground(picture, look, hooks);
         if (!rendered) return std::unexpected(fromRender(rendered.error()));
         return std::move(*rendered);

@@ -1,5 +1,7 @@
 #include "annotation/editor/look/AnnotationSceneLayers.h"
 
+#include <memory>
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -107,6 +109,26 @@ std::optional<QImage> sampleContext(QPainter& painter, const QRectF& rect) {
         QRect(0, 0, image->width(), image->height()));
     if (device.width() < 1 || device.height() < 1) return std::nullopt;
     return image->copy(device);
+}
+
+AnnotationBackgroundRenderHooks sceneAnnotationHooks(SceneShapes split, QSizeF size,
+                                                     double scale) {
+    auto shared = std::make_shared<const SceneShapes>(std::move(split));
+    AnnotationBackgroundRenderHooks hooks;
+    hooks.drawPictureContent = [shared, size, scale](QPainter& painter,
+                                                     const AnnotationBackgroundMetrics&,
+                                                     const QRectF& rect, const QPainterPath& clip) {
+        drawPictureAnnotations(shared->picture, painter, size, rect, clip, scale);
+    };
+    hooks.pictureContentBounds = [shared, size](const QRectF& rect) {
+        return pictureAnnotationBounds(shared->picture, rect, size);
+    };
+    hooks.drawCanvasContent = [shared, size, scale](QPainter& painter,
+                                                    const AnnotationBackgroundMetrics&,
+                                                    const QRectF& rect) {
+        drawCanvasAnnotations(shared->canvas, painter, rect, size, scale);
+    };
+    return hooks;
 }
 
 }  // namespace annotation

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "annotation/editor/look/AnnotationBackgroundRenderer.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "annotation/engine/AnnoShape.h"
 
@@ -41,6 +42,10 @@ void drawCanvasAnnotations(const std::vector<AnnoShape>& shapes, QPainter& paint
 std::optional<QRectF> pictureAnnotationBounds(const std::vector<AnnoShape>& shapes,
                                               const QRectF& rect, QSizeF pictureSize);
 
+// The renderer's three mark hooks over a split: picture marks with the picture (and their
+// reach), canvas marks on the canvas, all measured in a picture of `pictureSize` pixels.
+AnnotationBackgroundRenderHooks sceneAnnotationHooks(SceneShapes split, QSizeF pictureSize,
+                                                     double redactionScale);
 // The painter's current pixels under a rectangle of its user space, cropped to its device;
 // none when less than a pixel remains. The painter must paint on a QImage.
 std::optional<QImage> sampleContext(QPainter& painter, const QRectF& rect);

@@ -47,11 +47,18 @@ void fillGradient(QPainter& painter, const AnnotationBackgroundGradient& gradien
 
 void fillWallpaper(QPainter& painter, const std::filesystem::path& path, const QRectF& rect,
                    double blur) {
-    std::optional<QImage> image = loadWallpaperImage(path, rect.size());
+    const std::optional<QImage> image = loadWallpaperImage(path, rect.size());
     if (!image) {
         drawWallpaperPlaceholder(painter, rect);
         return;
     }
+    drawWallpaperImage(painter, *image, rect, blur);
+}
+
+}  // namespace
+
+void drawWallpaperImage(QPainter& painter, const QImage& decoded, const QRectF& rect, double blur) {
+    std::optional<QImage> image = decoded;
     const QRectF drawn = aspectFillRect(image->size(), rect);
     if (blur > 0.5) {
         const double scale = drawn.width() / std::max(image->width(), 1);
@@ -72,6 +79,8 @@ void fillWallpaper(QPainter& painter, const std::filesystem::path& path, const Q
     painter.drawImage(drawn, *image);
     painter.restore();
 }
+
+namespace {
 
 // The tile's grey in overlay blending at `alpha` over the image, straight on its pixels: the
 // common case of a whole-canvas backdrop, where Qt's generic overlay is slow. Opaque pixels go
@@ -117,12 +126,25 @@ void overlayGrain(QImage& image, const QImage& tile, double alpha, const QRectF&
 
 }  // namespace
 
+double backdropBlurRadius(const AnnotationBackgroundStyle& style, double blur, QSizeF size) {
+    if (style.kind() != AnnotationBackgroundStyle::Kind::customWallpaper) return 0;
+    const double k = std::isnan(blur) ? 0 : std::clamp(blur, 0.0, 1.0);
+    return std::min(size.width(), size.height()) * k * kBlurPerUnit;
+}
+
+double grainOpacity(double grain) {
+    if (!(grain >= 0)) return 0;
+    return grain > 1 ? kGrainAlpha : grain * kGrainAlpha;
+}
+
+double grainTileSide(QSizeF size) {
+    return std::max(std::min(size.width(), size.height()) * 0.25, 64.0);
+}
+
 void drawBackdrop(QPainter& painter, const AnnotationBackgroundSettings& settings,
                   const QRectF& rect) {
-    double k = settings.backdropBlur;
-    k = std::isnan(k) ? 0 : std::clamp(k, 0.0, 1.0);
-    const double blur = std::min(rect.width(), rect.height()) * k * kBlurPerUnit;
-    fillBackdrop(painter, settings.style, rect, blur);
+    fillBackdrop(painter, settings.style, rect,
+                 backdropBlurRadius(settings.style, settings.backdropBlur, rect.size()));
     if (!settings.style.isNone()) drawGrain(painter, settings.backdropGrain, rect);
 }
 
@@ -149,12 +171,11 @@ void fillBackdrop(QPainter& painter, const AnnotationBackgroundStyle& style, con
 }
 
 void drawGrain(QPainter& painter, double amount, const QRectF& rect) {
-    if (!(amount >= 0)) return;
-    const double alpha = amount > 1 ? kGrainAlpha : amount * kGrainAlpha;
+    const double alpha = grainOpacity(amount);
     if (alpha <= 0.001) return;
     const auto& tile = annotationGrainTile();
     if (!tile) return;
-    const double cell = std::max(std::min(rect.width(), rect.height()) * 0.25, 64.0);
+    const double cell = grainTileSide(rect.size());
     auto* image = dynamic_cast<QImage*>(painter.device());
     const QTransform transform = painter.deviceTransform();
     if (image && image->format() == QImage::Format_ARGB32_Premultiplied &&

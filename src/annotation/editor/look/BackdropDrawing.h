@@ -20,6 +20,15 @@ void drawBackdrop(QPainter& painter, const AnnotationBackgroundSettings& setting
 // The fill of one style; `wallpaperBlur` (painter units) blurs wallpapers only.
 void fillBackdrop(QPainter& painter, const AnnotationBackgroundStyle& style, const QRectF& rect,
                   double wallpaperBlur);
+// The live preview's numbers: the blur radius of a backdrop in a frame of `size` (wallpapers
+// only, clamp(blur, 0, 1) × shorter side × 0.035; 0 for colours and gradients), the grain's
+// opacity (0.55 × grain, 0.55 above 1; 0 for a negative or NaN grain) and the side one grain
+// tile covers (a quarter of the shorter side, at least 64).
+double backdropBlurRadius(const AnnotationBackgroundStyle& style, double blur, QSizeF size);
+double grainOpacity(double grain);
+double grainTileSide(QSizeF size);
+// A decoded wallpaper filling the rectangle (aspect fill), blurred by `blur` painter units.
+void drawWallpaperImage(QPainter& painter, const QImage& image, const QRectF& rect, double blur);
 // The grain tile over the rectangle at `amount` (0 to 1) in overlay blending.
 void drawGrain(QPainter& painter, double amount, const QRectF& rect);
 // A black rectangle with a faint white frame, for a wallpaper that can't be loaded.

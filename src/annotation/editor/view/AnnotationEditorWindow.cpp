@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "annotation/editor/AnnotationEditorModel.h"
-#include "annotation/editor/view/AnnotationEditorCanvas.h"
+#include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/LiveTextOverlay.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationKeyCommands.h"
@@ -89,7 +89,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_canvas = new AnnotationEditorCanvas(*m_model, content);
+    m_canvas = new AnnotationCanvas(*m_model, {.poster = m_environment.modelServices.poster}, content);
     m_canvas->onEditorAction = [this] { clearFocusedField(); };
     layout->addWidget(m_canvas, 1);
     LiveTextOverlay::attach(*m_model, *m_canvas);

@@ -25,7 +25,7 @@ class EditorWindowTitle;
 
 namespace annotation {
 
-class AnnotationEditorCanvas;
+class AnnotationCanvas;
 class AnnotationEditorModel;
 class AnnotationKeyCommandLayer;
 struct AnnotationEditorEnvironment;
@@ -57,7 +57,7 @@ public:
     AnnotationEditorModel& model() { return *m_model; }
     AnnotationEditorCommands& commands() { return *m_commands; }
     ui::EditorCloseGuard& closeGuard() { return *m_closeGuard; }
-    AnnotationEditorCanvas& canvas() { return *m_canvas; }
+    AnnotationCanvas& canvas() { return *m_canvas; }
     ScreenshotEditorMode mode() const { return m_mode; }
     bool canSwitchMode() const;
     void setMode(ScreenshotEditorMode mode);
@@ -92,7 +92,7 @@ private:
     std::unique_ptr<AnnotationEditorModel> m_model;
     AnnotationEditorCommands* m_commands = nullptr;
     ui::EditorCloseGuard* m_closeGuard = nullptr;
-    AnnotationEditorCanvas* m_canvas = nullptr;
+    AnnotationCanvas* m_canvas = nullptr;
     QLabel* m_error = nullptr;
     ui::EditorWindowTitle* m_title = nullptr;
     ui::EditorModeSwitch* m_modeSwitch = nullptr;

@@ -13,7 +13,7 @@
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/ScreenshotLiveText.h"
-#include "annotation/editor/view/AnnotationEditorCanvas.h"
+#include "annotation/editor/view/AnnotationCanvas.h"
 #include "ui/DesignTokens.h"
 
 namespace annotation {
@@ -76,7 +76,7 @@ namespace {
 // Keeps an overlay on its canvas: its size, the picture's frame, shown while Live Text is on.
 class OverlayFollower : public QObject {
 public:
-    OverlayFollower(AnnotationEditorModel& model, AnnotationEditorCanvas& canvas, LiveTextOverlay& overlay)
+    OverlayFollower(AnnotationEditorModel& model, AnnotationCanvas& canvas, LiveTextOverlay& overlay)
         : QObject(&overlay), m_model(model), m_canvas(canvas), m_overlay(overlay) {
         canvas.installEventFilter(this);
         connect(&model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
@@ -93,6 +93,7 @@ public:
             }
         });
         connect(&model.liveText(), &ScreenshotLiveText::isActiveChanged, this, [this] { follow(); });
+        connect(&canvas, &AnnotationCanvas::passChanged, this, [this] { follow(); });
         follow();
     }
 
@@ -115,13 +116,13 @@ private:
     }
 
     AnnotationEditorModel& m_model;
-    AnnotationEditorCanvas& m_canvas;
+    AnnotationCanvas& m_canvas;
     LiveTextOverlay& m_overlay;
 };
 
 }  // namespace
 
-LiveTextOverlay* LiveTextOverlay::attach(AnnotationEditorModel& model, AnnotationEditorCanvas& canvas) {
+LiveTextOverlay* LiveTextOverlay::attach(AnnotationEditorModel& model, AnnotationCanvas& canvas) {
     auto* overlay = new LiveTextOverlay(model.liveText(), &canvas);
     overlay->hide();
     new OverlayFollower(model, canvas, *overlay);

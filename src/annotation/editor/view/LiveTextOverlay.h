@@ -13,7 +13,7 @@
 
 namespace annotation {
 
-class AnnotationEditorCanvas;
+class AnnotationCanvas;
 class AnnotationEditorModel;
 class ScreenshotLiveText;
 
@@ -51,7 +51,7 @@ public:
 
     // An overlay over the whole canvas, shown while the model's Live Text is on and following
     // its picture and the picture's frame. Owned by the canvas.
-    static LiveTextOverlay* attach(AnnotationEditorModel& model, AnnotationEditorCanvas& canvas);
+    static LiveTextOverlay* attach(AnnotationEditorModel& model, AnnotationCanvas& canvas);
 
     // The picture and where it is drawn; a new URL starts a read.
     void setImage(const std::optional<std::filesystem::path>& url, QRectF imageFrame, QSizeF imageSize);

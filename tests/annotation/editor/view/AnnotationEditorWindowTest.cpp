@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "annotation/editor/AnnotationEditorModel.h"
-#include "annotation/editor/view/AnnotationEditorCanvas.h"
+#include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "library/ScreenshotExport.h"
 #include "library/ScreenshotHistoryStore.h"

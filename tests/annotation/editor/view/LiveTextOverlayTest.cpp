@@ -13,7 +13,7 @@
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/ScreenshotLiveText.h"
-#include "annotation/editor/view/AnnotationEditorCanvas.h"
+#include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationEditorWindow.h"
 #include "annotation/editor/view/LiveTextBar.h"

@@ -1,0 +1,350 @@
+#include "annotation/editor/view/AnnotationCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+#include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/look/AnnotationProgressiveBlurGeometry.h"
+#include "annotation/editor/look/AnnotationProgressiveBlurPreviewWorker.h"
+#include "annotation/editor/look/CardDrawing.h"
+#include "annotation/editor/view/AnnotationCropOverlay.h"
+#include "annotation/editor/view/CanvasDotGrid.h"
+#include "annotation/editor/view/CanvasLookLayers.h"
+#include "annotation/engine/GaussianBlur.h"
+#include "annotation/engine/view/AnnoCanvasView.h"
+#include "platform/QtScheduler.h"
+#include "ui/DesignTokens.h"
+
+namespace annotation {
+
+namespace {
+
+constexpr double kDotSpacing = 20;
+constexpr int kBleedLevels = 3;
+constexpr double kLayerPixelBudget = 8'000'000;
+
+// An engine layer the canvas paints itself, through the tilt when there is one; as a widget it
+// only carries the in-place text editor.
+class CanvasMarksLayer final : public AnnoCanvasView {
+public:
+    using AnnoCanvasView::AnnoCanvasView;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+// Flat scene → screen, as Qt's transform: m11 = a, m12 = d, m13 = g, m21 = b, m22 = e,
+// m23 = h, m31 = c, m32 = f, m33 = i.
+QTransform projectionTransform(const AnnotationHomography& h) {
+    return QTransform(h.a, h.d, h.g, h.b, h.e, h.h, h.c, h.f, h.i);
+}
+
+// How far a shadow of these parameters reaches beyond its caster.
+double shadowReach(const AnnotationShadowParameters& p) {
+    return 3 * p.radius + std::abs(p.offsetY) + 2;
+}
+
+}  // namespace
+
+AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel& model, AnnotationCanvasServices services,
+                                   QWidget* parent)
+    : QWidget(parent),
+      m_model(model),
+      m_poster(services.poster),
+      m_ownScheduler(services.scheduler ? nullptr : std::make_unique<platform::QtScheduler>()),
+      m_scheduler(services.scheduler ? *services.scheduler : *m_ownScheduler),
+      m_worker(services.worker ? *services.worker
+                               : AnnotationProgressiveBlurPreviewWorker::shared().queue()),
+      m_pictureMarks(new CanvasMarksLayer(this)),
+      m_canvasMarks(new CanvasMarksLayer(this)),
+      m_cropOverlay(new AnnotationCropOverlay(model, this)),
+      m_stageFill(std::make_unique<AnnotationBackgroundStageFill>(m_poster, [this] { update(); })),
+      m_backdropLayer(std::make_unique<CanvasLayerCache>()),
+      m_tiltShadowLayer(std::make_unique<CanvasLayerCache>()),
+      m_dotLayer(std::make_unique<CanvasLayerCache>()) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
+    setFocusPolicy(Qt::ClickFocus);
+    m_cropOverlay->hide();
+    m_settleFade.setStartValue(0.0);
+    m_settleFade.setEndValue(1.0);
+    m_settleFade.setDuration(180);
+    m_settleFade.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_settleFade, &QVariantAnimation::valueChanged, this, [this] { update(); });
+
+    connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
+        switch (property) {
+        case EditorProperty::revision:
+        case EditorProperty::selectedTool:
+            refresh();
+            if (m_hoveredPointer) chooseCursor(*m_hoveredPointer);
+            break;
+        case EditorProperty::previewImage:
+        case EditorProperty::imageSize:
+        case EditorProperty::backgroundSettings:
+        case EditorProperty::isCropping:
+        case EditorProperty::cropRect:
+        case EditorProperty::cropAspect:
+        case EditorProperty::canvasViewport: refresh(); break;
+        default: break;
+        }
+    });
+    connect(&m_model.liveText(), &ScreenshotLiveText::isActiveChanged, this, [this] {
+        refresh();
+        if (m_hoveredPointer) chooseCursor(*m_hoveredPointer);
+    });
+    refresh();
+}
+
+AnnotationCanvas::~AnnotationCanvas() {
+    m_lifetime.end();
+    m_blurTask.cancel();
+    m_settleTask.cancel();
+    m_pictureMarks->dismantle();
+    m_canvasMarks->dismantle();
+}
+
+double AnnotationCanvas::displayScale() const { return std::max(1.0, devicePixelRatioF()); }
+
+QRectF AnnotationCanvas::imageFrame() const { return m_pass->frameGeometry.imageRect; }
+
+CanvasPassInputs AnnotationCanvas::passInputs() const {
+    const AnnoEditor& engine = m_model.engine();
+    CanvasPassInputs in;
+    in.viewSize = QSizeF(size());
+    in.displayScale = displayScale();
+    in.sourceID = m_model.previewImage().cacheKey();
+    in.imageSize = m_model.imageSize();
+    in.backgroundSettings = m_model.backgroundSettings();
+    in.isCropping = m_model.isCropping();
+    in.isLiveTextActive = m_model.liveText().isActive();
+    in.viewport = m_model.canvasViewport();
+    in.hasActiveInteraction = m_hasActiveInteraction;
+    in.progressivelyBlurredSourceID = m_progressivelyBlurredSourceID;
+    in.hasProgressivelyBlurredImage = m_progressivelyBlurredImage.has_value();
+    in.settledKey = m_settledScene ? &m_settledScene->key : nullptr;
+    in.shapes = engine.document().shapes();
+    in.hasSelection = !engine.selectedIds().empty();
+    in.isEngineBusy = isSettleBlockingInteraction(engine.interaction());
+    return in;
+}
+
+void AnnotationCanvas::refresh() {
+    if (m_refreshing) return;
+    m_refreshing = true;
+    m_pass.emplace(passInputs());
+    // The pass never writes the model; a new layout of the viewport is written back here.
+    const auto& layout = m_pass->viewport.layout;
+    if (layout && layout != m_model.canvasViewport().layout) {
+        AnnotationCanvasViewport viewport = m_model.canvasViewport();
+        viewport.updateLayout(*layout);
+        m_model.setCanvasViewport(viewport);
+        m_pass.emplace(passInputs());
+    }
+    updateLayers();
+    updateRenderTasks();
+    m_refreshing = false;
+    update();
+    emit passChanged();
+}
+
+void AnnotationCanvas::updateLayers() {
+    const CanvasPass& pass = *m_pass;
+    AnnoCanvasInputs inputs;
+    inputs.editor = &m_model.engine();
+    if (!m_model.previewImage().isNull()) inputs.sourceImage = m_model.previewImage();
+    inputs.imageFrame = pass.frameGeometry.imageRect;
+    inputs.imageSize = m_model.imageSize();
+    inputs.surfaceMapping = pass.surfaceMapping;
+    if (pass.surfaceMapping) inputs.surface = AnnoShapeLayer::picture;
+    m_pictureMarks->setGeometry(rect());
+    m_pictureMarks->apply(inputs);
+    m_pictureMarks->syncTextOverlay(m_model.engine().editingTextId());
+
+    m_canvasMarks->setGeometry(rect());
+    if (pass.surfaceMapping) {
+        inputs.surface = AnnoShapeLayer::canvas;
+        m_canvasMarks->apply(inputs);
+        m_canvasMarks->syncTextOverlay(m_model.engine().editingTextId());
+    } else if (m_canvasMarks->editor()) {
+        m_canvasMarks->dismantle();
+    }
+
+    m_cropOverlay->setGeometry(rect());
+    m_cropOverlay->setImageFrame(pass.frameGeometry.imageRect);
+    m_cropOverlay->setVisible(m_model.isCropping());
+    if (m_model.isCropping()) m_cropOverlay->update();
+}
+
+void AnnotationCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    render(painter);
+}
+
+void AnnotationCanvas::render(QPainter& painter) {
+    painter.fillRect(rect(), ui::tokens::canvasBackground.resolve(this));
+    const QRgb ink = ui::tokens::textPrimary.resolve(this).rgba();  // follows the appearance
+    const QImage& dots = m_dotLayer->image(ink, QRectF(rect()), displayScale(), [this](QPainter& p) {
+        paintDotGrid(p, size(), kDotSpacing, this);
+    });
+    painter.drawImage(QPointF(0, 0), dots);
+    if (!m_pass || m_model.previewImage().isNull()) return;
+    const CanvasPass& pass = *m_pass;
+    if (!pass.bleedBlur) {
+        paintScene(painter, false);
+        return;
+    }
+    const double ratio = displayScale();
+    QImage scene((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (scene.isNull()) return;
+    scene.setDevicePixelRatio(ratio);
+    scene.fill(Qt::transparent);
+    {
+        QPainter scenePainter(&scene);
+        paintScene(scenePainter, true);
+    }
+    painter.save();
+    painter.setClipRect(pass.canvasFrame, Qt::IntersectClip);
+    painter.drawImage(QPointF(0, 0), scene);
+    paintBleedCopies(painter, scene);
+    if (pass.showsSettledImage && m_settledScene) {
+        painter.setOpacity(m_settleFade.state() == QAbstractAnimation::Running
+                               ? m_settleFade.currentValue().toDouble()
+                               : 1.0);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(pass.canvasFrame, m_settledScene->image);
+    }
+    painter.restore();
+}
+
+void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
+    const CanvasPass& pass = *m_pass;
+    const auto& look = pass.effectiveSettings;
+    const double ratio = displayScale();
+    const QImage& preview = m_model.previewImage();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // The backdrop fill.
+    if (!look.style.isNone()) {
+        painter.save();
+        painter.setClipRect(pass.canvasFrame, Qt::IntersectClip);
+        m_stageFill->paint(painter, look.style, look.backdropBlur, look.backdropGrain,
+                           pass.canvasFrame, ratio, ui::tokens::controlFill.resolve(this));
+        painter.restore();
+    }
+
+    // The ground shadow of a tilted card.
+    if (const auto shadow = canvasTiltShadow(look, pass.frameGeometry, pass.projection,
+                                             pass.canvasFrame, m_model.isCropping())) {
+        const double reach = shadowReach(shadow->parameters);
+        const QRectF area = shadow->quad.boundingRect()
+                                .adjusted(-reach, -reach, reach, reach)
+                                .intersected(shadow->clip)
+                                .intersected(pass.drawingBounds);
+        if (!area.isEmpty()) {
+            std::uint64_t key = 0;
+            for (const QPointF& p : shadow->quad) key = key * 31 + std::hash<double>{}(p.x() * 7 + p.y());
+            key ^= std::hash<double>{}(shadow->parameters.radius + 3 * shadow->parameters.opacity);
+            const QImage& layer = m_tiltShadowLayer->image(key, area, ratio, [&](QPainter& p) {
+                drawProjectedShadow(p, {shadow->quad.begin(), shadow->quad.end()}, shadow->parameters);
+            });
+            painter.drawImage(area.topLeft(), layer);
+        }
+    } else {
+        m_tiltShadowLayer->clear();
+    }
+
+    // The projected scene: card, picture, the picture's marks.
+    painter.save();
+    if (pass.tilted || clipToCanvas) painter.setClipRect(pass.canvasFrame, Qt::IntersectClip);
+    if (pass.tilted) painter.setTransform(projectionTransform(pass.projection.forward), true);
+    const QRectF visibleScene = pass.tilted ? pass.drawingBounds : QRectF(rect());
+    if (canvasBackdrop(look, pass.frameGeometry) != CanvasBackdrop::none) {
+        const auto shadow = shadowParameters(look.shadowStyle, look.shadow,
+                                             std::min(pass.frameGeometry.cardRect.width(),
+                                                      pass.frameGeometry.cardRect.height()));
+        const double reach = shadow ? shadowReach(*shadow) : 2;
+        const QRectF area = pass.frameGeometry.cardRect.adjusted(-reach, -reach, reach, reach)
+                                .intersected(visibleScene)
+                                .toAlignedRect();
+        if (!area.isEmpty()) {
+            // Sharp where the tilt magnifies, within a bound on its pixels.
+            double layerRatio = pass.tilted ? pass.magnification : ratio;
+            const double pixels = area.width() * area.height() * layerRatio * layerRatio;
+            if (pixels > kLayerPixelBudget) layerRatio *= std::sqrt(kLayerPixelBudget / pixels);
+            const QImage& layer = m_backdropLayer->image(
+                canvasBackdropKey(pass, &preview), area, layerRatio,
+                [&](QPainter& p) { drawCanvasBackdrop(p, pass, &preview); });
+            painter.drawImage(area, layer);
+        }
+    }
+    const QImage& shown = pass.showsBlurredImage ? *m_progressivelyBlurredImage : preview;
+    painter.save();
+    painter.setClipPath(pass.frameGeometry.imagePath(), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF imageRect = pass.frameGeometry.imageRect;
+    // The picture scaled once to the pixels it covers (sharper under a magnifying tilt), not
+    // resampled from the full working copy in every paint.
+    const double pictureRatio = pass.tilted ? std::max(ratio, pass.magnification) : ratio;
+    const QSize target = (imageRect.size() * pictureRatio).toSize();
+    if (target.width() >= shown.width() || target.isEmpty()) {
+        painter.drawImage(imageRect, shown);
+    } else {
+        if (m_shownPictureKey != std::pair(shown.cacheKey(), target)) {
+            m_shownPictureKey = {shown.cacheKey(), target};
+            m_shownPicture = shown.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        painter.drawImage(imageRect, m_shownPicture);
+    }
+    painter.restore();
+    m_pictureMarks->render(painter);
+    painter.restore();
+
+    // Marks that lie flat on the canvas over a tilted card.
+    if (pass.surfaceMapping) {
+        painter.save();
+        painter.setClipRect(pass.canvasFrame, Qt::IntersectClip);
+        m_canvasMarks->render(painter);
+        painter.restore();
+    }
+}
+
+void AnnotationCanvas::paintBleedCopies(QPainter& painter, const QImage& scene) {
+    const CanvasPass& pass = *m_pass;
+    const auto& blur = pass.effectiveSettings.progressiveBlur;
+    const QRectF frame = pass.canvasFrame;
+    const double radius = canvasBleedBlurRadius(frame.size(), blur.strength);
+    const double ratio = scene.devicePixelRatio();
+    // The copies are blurred at a reduced size: a wide blur loses nothing there.
+    const double reduce = std::clamp(radius * ratio / 6, 1.0, 4.0);
+    QImage small = scene.scaled((QSizeF(scene.size()) / reduce).toSize().expandedTo(QSize(1, 1)),
+                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double toPixels = ratio / reduce;  // view points to pixels of the small copy
+    for (int level = 0; level < kBleedLevels; ++level) {
+        QImage copy = gaussianBlur(small, (level + 1) * radius / kBleedLevels * toPixels);
+        if (copy.isNull()) continue;
+        copy.setDevicePixelRatio(1);
+        {
+            QPainter mask(&copy);
+            mask.scale(toPixels, toPixels);
+            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            QBrush brush(progressiveBlurBlendMask(blur, level, kBleedLevels, frame.size()));
+            brush.setTransform(QTransform::fromTranslate(frame.left(), frame.top()));
+            mask.fillRect(frame, brush);
+        }
+        copy.setDevicePixelRatio(toPixels);
+        painter.drawImage(QPointF(0, 0), copy);
+    }
+}
+
+void AnnotationCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+}  // namespace annotation

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include "annotation/editor/CanvasPassGeometry.h"
+#include "foundation/BackgroundTask.h"
+#include "foundation/Clock.h"
+
+class QNativeGestureEvent;
+
+namespace annotation {
+
+class AnnoCanvasView;
+class AnnotationBackgroundStageFill;
+class AnnotationCropOverlay;
+class AnnotationEditorModel;
+class CanvasLayerCache;
+
+// The cursor the canvas last chose.
+enum class AnnotationCanvasCursor { arrow, placement, openHand, closedHand, text };
+
+// A pointer over the canvas: in view points, and carried back through the tilt onto the flat
+// scene (none off the scene or behind the camera).
+struct CanvasPointer {
+    QPointF screen;
+    std::optional<QPointF> plane;
+    bool operator==(const CanvasPointer&) const = default;
+};
+
+// The last exact render of the scene and the key it was made for.
+struct AnnotationSceneSettleResult {
+    AnnotationSceneSettleKey key;
+    QImage image;  // device pixels, its pixel ratio the canvas's display scale
+};
+
+// Where the canvas's delayed renders and their results go.
+struct AnnotationCanvasServices {
+    foundation::MainThreadPoster& poster;
+    // Nothing given: a scheduler on the Qt event loop, owned by the canvas.
+    foundation::Scheduler* scheduler = nullptr;
+    // Nothing given: the one render worker all editor windows share.
+    foundation::SerialQueue* worker = nullptr;
+};
+
+// The screenshot editor's working surface: the picture on its look (backdrop, card, frame,
+// shadow, 3D tilt) with the engine's marks, fitted, zoomed about the pointer and panned; the
+// cursor tells what a press will do; a pause after an edit swaps the live look of a bleeding
+// blur for its exact render; crop mode lays the crop overlay over the picture. One widget
+// paints every layer with QPainter; the tilt is a projective transform. Every edit goes
+// through the model and its engine; the canvas keeps only view state. Main thread only.
+class AnnotationCanvas : public QWidget {
+    Q_OBJECT
+
+public:
+    AnnotationCanvas(AnnotationEditorModel& model, AnnotationCanvasServices services,
+                     QWidget* parent = nullptr);
+    ~AnnotationCanvas() override;
+
+    // Told when the user begins a pointer interaction on the canvas.
+    std::function<void()> onEditorAction;
+
+    // The values of the current pass (rebuilt whenever the model or the view changes).
+    const CanvasPass& pass() const { return *m_pass; }
+    // The picture's frame on the flat scene, in view points.
+    QRectF imageFrame() const;
+    double displayScale() const;
+    AnnotationCanvasCursor currentCursor() const { return m_currentCursor; }
+    bool hasActiveInteraction() const { return m_hasActiveInteraction; }
+    const std::optional<CanvasPointer>& hoveredPointer() const { return m_hoveredPointer; }
+    const std::optional<AnnotationSceneSettleResult>& settledScene() const { return m_settledScene; }
+    const std::optional<QImage>& progressivelyBlurredImage() const {
+        return m_progressivelyBlurredImage;
+    }
+    AnnoCanvasView* marks() const { return m_pictureMarks; }
+    AnnoCanvasView* canvasMarks() const { return m_canvasMarks; }
+    AnnotationCropOverlay* cropOverlay() const { return m_cropOverlay; }
+    const AnnotationBackgroundStageFill& stageFill() const { return *m_stageFill; }
+    // Works the pass out again and hands it to the layers (after a change of the model).
+    void refresh();
+    // Paints every layer into `painter` as the widget shows them (also for tests and
+    // benchmarks).
+    void render(QPainter& painter);
+
+signals:
+    // The pass was worked out again (the picture's frame may have moved).
+    void passChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // One delayed, cancellable background render: a new key cancels the delay and the job of
+    // the old one.
+    struct RenderTask {
+        foundation::ScheduledTask delay;
+        foundation::CancellationSeries jobs;
+        void cancel() {
+            delay.cancel();
+            jobs.cancel();
+        }
+    };
+
+    CanvasPassInputs passInputs() const;
+    void updateLayers();
+    void paintScene(QPainter& painter, bool clipToCanvas);
+    void paintBleedCopies(QPainter& painter, const QImage& scene);
+
+    // Pointer input and cursors.
+    void press(QPointF location);
+    void move(QPointF location);
+    void release(QPointF location);
+    void hover(QPointF location);
+    void chooseCursor(const CanvasPointer& pointer);
+    void applyCursor(AnnotationCanvasCursor cursor);
+    bool pinchGesture(QNativeGestureEvent* event);
+
+    // Background renders.
+    void updateRenderTasks();
+    void startBlurPreview(const AnnotationProgressiveBlurPreviewKey& key);
+    void startSettle(const AnnotationSceneSettleKey& key);
+    void dropRenders();
+
+    AnnotationEditorModel& m_model;
+    foundation::MainThreadPoster& m_poster;
+    std::unique_ptr<foundation::Scheduler> m_ownScheduler;
+    foundation::Scheduler& m_scheduler;
+    foundation::SerialQueue& m_worker;
+
+    std::optional<CanvasPass> m_pass;
+    AnnoCanvasView* m_pictureMarks = nullptr;
+    AnnoCanvasView* m_canvasMarks = nullptr;
+    AnnotationCropOverlay* m_cropOverlay = nullptr;
+    std::unique_ptr<AnnotationBackgroundStageFill> m_stageFill;
+    std::unique_ptr<CanvasLayerCache> m_backdropLayer;
+    std::unique_ptr<CanvasLayerCache> m_tiltShadowLayer;
+    std::unique_ptr<CanvasLayerCache> m_dotLayer;
+    std::pair<qint64, QSize> m_shownPictureKey;
+    QImage m_shownPicture;
+    bool m_refreshing = false;
+
+    bool m_hasActiveInteraction = false;
+    std::optional<QPointF> m_dragStart;  // while the left button is down
+    std::optional<CanvasPointer> m_hoveredPointer;
+    AnnotationCanvasCursor m_currentCursor = AnnotationCanvasCursor::arrow;
+    double m_pinchMagnification = 0;
+    bool m_pinching = false;
+    bool m_suppressScrollMomentum = false;
+
+    std::optional<QImage> m_progressivelyBlurredImage;
+    std::optional<CanvasPictureID> m_progressivelyBlurredSourceID;
+    std::optional<AnnotationSceneSettleResult> m_settledScene;
+    std::optional<AnnotationProgressiveBlurPreviewKey> m_blurKey;
+    std::optional<AnnotationSceneSettleKey> m_settleTaskKey;
+    RenderTask m_blurTask;
+    RenderTask m_settleTask;
+    QVariantAnimation m_settleFade;
+    foundation::Lifetime m_lifetime;
+};
+
+}  // namespace annotation

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+
+#include <QRectF>
+#include <QWidget>
+
+#include "annotation/editor/CropGeometry.h"
+
+namespace annotation {
+
+class AnnotationEditorModel;
+
+// Crop mode's layer over the picture: dims what the crop will remove, draws the crop rectangle
+// with a rule-of-thirds grid and its handles, moves the rectangle by a drag inside it and
+// resizes it by a drag on a handle, handing every change to the model. A press anywhere else
+// goes on to the canvas beneath. Covers the canvas and uses its coordinates. Main thread only.
+class AnnotationCropOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    AnnotationCropOverlay(AnnotationEditorModel& model, QWidget* parent = nullptr);
+
+    // The picture's frame in the canvas's coordinates.
+    void setImageFrame(const QRectF& imageFrame);
+    QRectF imageFrame() const { return m_imageFrame; }
+    QRectF cropRectInView() const;
+    // The handle whose 30-point hit square holds the point, topmost first.
+    std::optional<CropHandle> handleAt(QPointF point) const;
+    // Inside the move area (at least one point wide and high).
+    bool isInMoveArea(QPointF point) const;
+    // Paints the overlay into any painter in the canvas's coordinates.
+    void render(QPainter& painter) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    enum class Drag { none, move, handle };
+
+    AnnotationEditorModel& m_model;
+    QRectF m_imageFrame;
+    Drag m_drag = Drag::none;
+    CropHandle m_handle = CropHandle::topLeft;
+    QPointF m_pressPoint;
+    std::optional<QRectF> m_moveStartCrop;
+};
+
+}  // namespace annotation

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QImage>
+#include <QPolygonF>
+#include <QRectF>
+
+#include "annotation/editor/look/AnnotationBackgroundSettings.h"
+#include "annotation/editor/look/AnnotationCameraProjection.h"
+#include "annotation/editor/look/AnnotationShadowStyle.h"
+#include "annotation/editor/look/ScreenshotFrameGeometry.h"
+#include "foundation/BackgroundTask.h"
+
+class QPainter;
+
+// The look drawn live on the editor canvas while the user edits, with cheap layers instead of
+// the full renderer: the ground shadow of a tilted card, the card behind the picture, and the
+// backdrop fill. Each builder reads the look in force and the pass geometry, in the canvas
+// view's coordinates. Main thread only.
+
+namespace annotation {
+
+struct CanvasPass;
+
+// The shadow under a tilted card: the caster's projected corners, dropped and blurred by the
+// look's tilt shadow. None while cropping, when a corner falls behind the camera, or when the
+// look's own camera is at rest or casts no shadow.
+struct CanvasTiltShadow {
+    QPolygonF quad;
+    AnnotationShadowParameters parameters;
+    QRectF clip;  // the canvas frame
+};
+std::optional<CanvasTiltShadow> canvasTiltShadow(const AnnotationBackgroundSettings& settings,
+                                                 const AnnotationScreenshotFrameGeometry& geometry,
+                                                 const AnnotationCameraProjection& projection,
+                                                 const QRectF& canvasFrame, bool isCropping);
+
+// What sits under the picture in the projected scene.
+enum class CanvasBackdrop {
+    none,           // a flat picture without backdrop casts no card shadow
+    pictureShadow,  // the shadow of the picture's own rounded shape
+    drawnCard,      // the card with its shadow, border fill and frame chrome
+};
+CanvasBackdrop canvasBackdrop(const AnnotationBackgroundSettings& settings,
+                              const AnnotationScreenshotFrameGeometry& geometry);
+
+// The live stand-in of a bleeding blur: copy k of 3 is blurred by (k + 1) / 3 of this radius,
+// max(0.5, shorter side of the canvas frame × strength / 1000), in view points.
+double canvasBleedBlurRadius(QSizeF canvasFrame, double strength);
+
+// A drawn layer kept until its inputs change: `key` hashes them; `draw` paints into an image
+// of `area` (view points) at `pixelRatio`. Cheap to ask again with the same key.
+class CanvasLayerCache {
+public:
+    const QImage& image(std::uint64_t key, const QRectF& area, double pixelRatio,
+                        const std::function<void(QPainter&)>& draw);
+    QRectF area() const { return m_area; }
+    void clear();
+
+private:
+    std::optional<std::uint64_t> m_key;
+    QRectF m_area;
+    QImage m_image;
+};
+
+// The card layer of the projected scene for a pass (in flat scene coordinates), with the
+// preview picture deciding an automatic frame tone.
+void drawCanvasBackdrop(QPainter& painter, const CanvasPass& pass, const QImage* preview);
+std::uint64_t canvasBackdropKey(const CanvasPass& pass, const QImage* preview);
+
+// The backdrop fill of a look on the canvas frame: colour, gradient or wallpaper, blurred
+// (wallpapers only) and with its grain. Wallpapers load as previews of at most 2048 pixels
+// through the shared preview store, off the main thread; meanwhile the frame shows the control
+// fill, and a wallpaper that can't be read shows black with a warning sign.
+class AnnotationBackgroundStageFill {
+public:
+    enum class WallpaperState { none, loading, shown, failed };
+
+    // `changed` runs on the main thread when a wallpaper preview arrives.
+    AnnotationBackgroundStageFill(foundation::MainThreadPoster& poster,
+                                  std::function<void()> changed);
+    ~AnnotationBackgroundStageFill();
+
+    // Paints the fill of `style` over `frame`; starts a wallpaper load when needed.
+    void paint(QPainter& painter, const AnnotationBackgroundStyle& style, double blur, double grain,
+               const QRectF& frame, double pixelRatio, const QColor& controlFill);
+    WallpaperState wallpaperState() const { return m_state; }
+    // Lets go of the preview, the lease and any load under way.
+    void reset();
+
+private:
+    void load(const AnnotationCustomWallpaper& wallpaper);
+
+    foundation::MainThreadPoster& m_poster;
+    std::function<void()> m_changed;
+    std::optional<AnnotationCustomWallpaper> m_wallpaper;
+    WallpaperState m_state = WallpaperState::none;
+    std::optional<QImage> m_preview;
+    foundation::CancellationSeries m_loads;
+    foundation::Lifetime m_lifetime;
+    std::shared_ptr<void> m_lease;
+    CanvasLayerCache m_layer;
+};
+
+}  // namespace annotation

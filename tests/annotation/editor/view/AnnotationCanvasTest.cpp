@@ -1,0 +1,421 @@
+#include "annotation/editor/view/AnnotationCanvas.h"
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "annotation/editor/EditorModelFixture.h"
+#include "annotation/editor/look/WindowFrames.h"
+#include "annotation/editor/view/AnnotationCropOverlay.h"
+#include "annotation/editor/view/AnnotationLoadFailureView.h"
+#include "annotation/editor/view/CanvasDotGrid.h"
+#include "annotation/editor/view/CanvasLookLayers.h"
+#include "annotation/engine/ShapeProps.h"
+#include "foundation/Clock.h"
+#include "foundation/SerialQueue.h"
+#include "support/QtTestApplication.h"
+
+namespace annotation {
+namespace {
+
+using std::chrono::seconds;
+
+AnnotationBackgroundSettings solidLook() {
+    AnnotationBackgroundSettings look;
+    look.style = AnnotationBackgroundStyle::solid({.id = "s", .title = "S", .blue = 0.6});
+    return look;
+}
+
+AnnotationBackgroundSettings bleedLook(double strength = 18) {
+    AnnotationBackgroundSettings look = solidLook();
+    look.progressiveBlur.isEnabled = true;
+    look.progressiveBlur.edgeMode = AnnotationProgressiveBlurEdgeMode::bleed;
+    look.progressiveBlur.strength = strength;
+    return look;
+}
+
+AnnoShape filledBox(const std::string& id, double x, double y, double w, double h) {
+    return AnnoShape{.id = {id},
+                     .x = x,
+                     .y = y,
+                     .opacity = 1,
+                     .kind = GeoProps{.w = w, .h = h, .fill = AnnoFillStyle::solid}};
+}
+
+class AnnotationCanvasTest : public EditorModelTest {
+protected:
+    void SetUp() override {
+        testing_support::ensureApplication();
+        EditorModelTest::SetUp();
+        m_model->load(capture(400, 300));
+    }
+    void TearDown() override {
+        m_canvas.reset();
+        m_poster.drain();
+        EditorModelTest::TearDown();
+    }
+
+    AnnotationCanvas& makeCanvas(QSize size = {800, 600}) {
+        m_canvas = std::make_unique<AnnotationCanvas>(
+            *m_model, AnnotationCanvasServices{m_poster, &m_clock, &m_worker});
+        m_canvas->resize(size);
+        m_canvas->show();
+        return *m_canvas;
+    }
+
+    // A picture point where the canvas shows it (flat looks).
+    QPointF viewPoint(QPointF picture) const {
+        const QRectF frame = m_canvas->imageFrame();
+        return frame.topLeft() + picture * (frame.width() / m_model->imageSize().width());
+    }
+
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons, QWidget* target = nullptr) {
+        const Qt::MouseButton button =
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, at, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target ? target : m_canvas.get(), &event);
+    }
+    void hover(QPointF at) { mouse(QEvent::MouseMove, at, Qt::NoButton); }
+
+    // Lets a render come back from the worker.
+    bool deliverRender() {
+        if (!m_poster.waitForPending(1, std::chrono::milliseconds(20000))) return false;
+        m_poster.drain();
+        return true;
+    }
+
+    foundation::FakeClock m_clock;
+    foundation::SerialQueue m_worker{"test.canvas.render"};
+    std::unique_ptr<AnnotationCanvas> m_canvas;
+};
+
+TEST_F(AnnotationCanvasTest, CursorsFollowWhatAPressWouldDo) {
+    AnnotationCanvas& canvas = makeCanvas();
+    m_model->engine().document().addShape(filledBox("box", 100, 100, 120, 80));
+    m_model->selectTool(AnnotationTool::select);
+    canvas.refresh();
+
+    hover(viewPoint({160, 140}));
+    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::openHand);
+    mouse(QEvent::MouseButtonPress, viewPoint({160, 140}), Qt::LeftButton);
+    mouse(QEvent::MouseMove, viewPoint({180, 150}), Qt::LeftButton);
+    EXPECT_TRUE(canvas.hasActiveInteraction());
+    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::closedHand);
+    mouse(QEvent::MouseButtonRelease, viewPoint({180, 150}), Qt::NoButton);
+    EXPECT_FALSE(canvas.hasActiveInteraction());
+    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::openHand);
+    EXPECT_NEAR(m_model->engine().document().shape({"box"})->x, 120, 1e-9);  // moved by the drag
+
+    m_model->selectTool(AnnotationTool::rectangle);
+    hover(viewPoint({30, 250}));
+    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::placement);
+    hover(QPointF(5, 5));  // outside the picture, which is the scene without a backdrop
+    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::arrow);
+
+    hover(viewPoint({30, 250}));
+    m_model->beginCrop();
+    hover(viewPoint({31, 250}));
+    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::arrow);
+}
+
+TEST_F(AnnotationCanvasTest, TheOpenHandShowsOverAMarkOnATiltedCard) {
+    AnnotationBackgroundSettings look = solidLook();
+    look.camera.rotationXDegrees = 40;
+    look.camera.rotationYDegrees = 28;
+    look.camera.rollDegrees = -12;
+    look.camera.fieldOfViewDegrees = 22;
+    look.camera.zoom = 0.84;
+    m_model->setBackgroundSettings(look);
+    AnnotationCanvas& canvas = makeCanvas();
+    m_model->engine().document().addShape(filledBox("box", 220, 150, 120, 90));
+    m_model->selectTool(AnnotationTool::select);
+    canvas.refresh();
+    const CanvasPass& pass = canvas.pass();
+    ASSERT_TRUE(pass.tilted);
+    const QRectF frame = pass.frameGeometry.imageRect;
+    const double s = frame.width() / 400;
+    const QPointF onBox = pass.projection.forward.map(frame.topLeft() + QPointF(280, 195) * s);
+    hover(onBox);
+    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::openHand);
+
+    // A drag moves it on the tilted card.
+    mouse(QEvent::MouseButtonPress, onBox, Qt::LeftButton);
+    mouse(QEvent::MouseMove, onBox + QPointF(10, 6), Qt::LeftButton);
+    mouse(QEvent::MouseMove, onBox + QPointF(50, 30), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, onBox + QPointF(50, 30), Qt::NoButton);
+    const AnnoShape moved = *m_model->engine().document().shape({"box"});
+    EXPECT_GT(std::hypot(moved.x - 220, moved.y - 150), 20);
+}
+
+TEST_F(AnnotationCanvasTest, APressOutsideTheSceneStartsNothing) {
+    AnnotationCanvas& canvas = makeCanvas();
+    int interactions = 0;
+    canvas.onEditorAction = [&] { ++interactions; };
+    m_model->selectTool(AnnotationTool::rectangle);
+    mouse(QEvent::MouseButtonPress, QPointF(4, 4), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPointF(40, 40), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPointF(40, 40), Qt::NoButton);
+    EXPECT_EQ(interactions, 0);
+    EXPECT_TRUE(m_model->engine().document().shapes().empty());
+
+    mouse(QEvent::MouseButtonPress, viewPoint({20, 20}), Qt::LeftButton);
+    mouse(QEvent::MouseMove, viewPoint({120, 90}), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, viewPoint({120, 90}), Qt::NoButton);
+    EXPECT_EQ(interactions, 1);
+    EXPECT_EQ(m_model->engine().document().shapes().size(), 1u);
+}
+
+TEST_F(AnnotationCanvasTest, AReleaseBehindTheCameraUsesTheLastPlanePoint) {
+    AnnotationBackgroundSettings look = solidLook();
+    look.camera.rotationYDegrees = 70;
+    look.camera.fieldOfViewDegrees = 80;
+    m_model->setBackgroundSettings(look);
+    AnnotationCanvas& canvas = makeCanvas();
+    m_model->engine().document().addShape(filledBox("box", 150, 110, 100, 80));
+    m_model->selectTool(AnnotationTool::select);
+    canvas.refresh();
+    const CanvasPass& pass = canvas.pass();
+    ASSERT_TRUE(pass.tilted);
+
+    // A point far out on the receding side has no plane point.
+    std::optional<QPointF> behind;
+    for (double x = -4000; x <= 6000 && !behind; x += 10) {
+        if (!pass.unproject(QPointF(x, 300))) behind = QPointF(x, 300);
+    }
+    ASSERT_TRUE(behind) << "no point behind the camera";
+
+    const QRectF frame = pass.frameGeometry.imageRect;
+    const double s = frame.width() / 400;
+    const QPointF middle = pass.projection.forward.map(frame.topLeft() + QPointF(200, 150) * s);
+    const QPointF nearby = pass.projection.forward.map(frame.topLeft() + QPointF(210, 160) * s);
+    mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    mouse(QEvent::MouseMove, nearby, Qt::LeftButton);
+    const AnnoShape moved = *m_model->engine().document().shape({"box"});
+    mouse(QEvent::MouseButtonRelease, *behind, Qt::NoButton);
+    const AnnoShape released = *m_model->engine().document().shape({"box"});
+    EXPECT_NEAR(released.x, moved.x, 1e-6);
+    EXPECT_NEAR(released.y, moved.y, 1e-6);
+    EXPECT_NEAR(moved.x, 160, 1e-3);
+}
+
+TEST_F(AnnotationCanvasTest, TheSceneSettlesOnceAfterAPause) {
+    AnnotationCanvas& canvas = makeCanvas({400, 300});
+    for (int i = 0; i < 5; ++i) {
+        m_model->setBackgroundSettings(bleedLook(10 + i));
+        m_clock.advance(0.1);
+    }
+    EXPECT_EQ(m_poster.pendingCount(), 0);
+    EXPECT_FALSE(canvas.settledScene());
+    m_clock.advance(0.1);
+    EXPECT_EQ(m_clock.pendingCount(), 0);
+    ASSERT_TRUE(deliverRender());
+    ASSERT_TRUE(canvas.settledScene());
+    EXPECT_EQ(canvas.settledScene()->key.settings.progressiveBlur.strength, 14);
+    EXPECT_TRUE(canvas.pass().showsSettledImage);
+    EXPECT_EQ(canvas.settledScene()->image.devicePixelRatio(), canvas.displayScale());
+
+    // Selecting a mark clears it at once.
+    m_model->engine().document().addShape(filledBox("box", 10, 10, 50, 50));
+    m_model->engine().setSelectedIds({AnnoShapeID{"box"}});
+    canvas.refresh();
+    EXPECT_FALSE(canvas.settledScene());
+    EXPECT_FALSE(canvas.pass().settleKey.isEligible);
+
+    // Closing while a render runs drops its result.
+    m_model->engine().setSelectedIds({});
+    canvas.refresh();
+    m_clock.advance(0.2);
+    canvas.hide();
+    m_worker.sync([] {});
+    m_poster.drain();
+    EXPECT_FALSE(canvas.settledScene());
+    EXPECT_FALSE(canvas.progressivelyBlurredImage());
+}
+
+TEST_F(AnnotationCanvasTest, TheClippedBlurReplacesThePictureForItsOwnPicture) {
+    AnnotationBackgroundSettings look = bleedLook();
+    look.progressiveBlur.edgeMode = AnnotationProgressiveBlurEdgeMode::clipped;
+    m_model->setBackgroundSettings(look);
+    AnnotationCanvas& canvas = makeCanvas();
+    m_clock.advance(0.012);
+    ASSERT_TRUE(deliverRender());
+    EXPECT_TRUE(canvas.progressivelyBlurredImage());
+    EXPECT_TRUE(canvas.pass().showsBlurredImage);
+
+    look.progressiveBlur.edgeMode = AnnotationProgressiveBlurEdgeMode::bleed;
+    m_model->setBackgroundSettings(look);
+    EXPECT_FALSE(canvas.progressivelyBlurredImage());
+}
+
+TEST_F(AnnotationCanvasTest, BleedCopiesUseThirdsOfTheRadius) {
+    const double radius = canvasBleedBlurRadius({400, 300}, 18);
+    EXPECT_NEAR(radius, 5.4, 1e-12);
+    EXPECT_NEAR(radius / 3, 1.8, 1e-12);
+    EXPECT_NEAR(2 * radius / 3, 3.6, 1e-12);
+    EXPECT_EQ(canvasBleedBlurRadius({10, 10}, 18), 0.5);
+}
+
+TEST_F(AnnotationCanvasTest, LookLayersFollowTheLookAndTheMode) {
+    AnnotationBackgroundSettings tilted = solidLook();
+    tilted.camera.tiltXDegrees = 14;
+    tilted.camera.rotationYDegrees = -20;
+    m_model->setBackgroundSettings(tilted);
+    AnnotationCanvas& canvas = makeCanvas();
+    const auto shadowOf = [&](bool cropping) {
+        const CanvasPass& pass = canvas.pass();
+        return canvasTiltShadow(pass.effectiveSettings, pass.frameGeometry, pass.projection,
+                                pass.canvasFrame, cropping);
+    };
+    EXPECT_TRUE(shadowOf(false));
+    EXPECT_FALSE(shadowOf(true));  // cropping hides it
+    EXPECT_EQ(canvasBackdrop(canvas.pass().effectiveSettings, canvas.pass().frameGeometry),
+              CanvasBackdrop::pictureShadow);
+
+    m_model->setBackgroundSettings(AnnotationBackgroundSettings{});
+    EXPECT_FALSE(shadowOf(false));
+    EXPECT_EQ(canvasBackdrop(canvas.pass().effectiveSettings, canvas.pass().frameGeometry),
+              CanvasBackdrop::none);
+}
+
+TEST_F(AnnotationCanvasTest, AWindowFrameDrawsItsBarInTheToneOfADarkPicture) {
+    // A dark picture: the automatic tone takes the dark bar.
+    m_model->reset();
+    QImage dark(400, 300, QImage::Format_RGB32);
+    dark.fill(QColor(20, 20, 24));
+    const auto path = root() / "in" / "dark.png";
+    dark.save(QString::fromStdString(path.string()));
+    m_model->load(m_history->addScreenshot(path).value());
+    AnnotationBackgroundSettings look = solidLook();
+    look.windowFrame = AnnotationWindowFrame::window;
+    look.windowFrameTone = AnnotationWindowFrameTone::automatic;
+    m_model->setBackgroundSettings(look);
+    AnnotationCanvas& canvas = makeCanvas();
+
+    QImage shot(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&shot);
+        canvas.render(painter);
+    }
+    const QRectF bar = canvas.pass().frameGeometry.barRect;
+    ASSERT_FALSE(bar.isNull());
+    const QColor fill = shot.pixelColor(QPointF(bar.right() - 10, bar.center().y()).toPoint());
+    EXPECT_NEAR(fill.redF(), 0.17, 0.02);
+    EXPECT_NEAR(fill.blueF(), 0.19, 0.02);
+    const auto lights = trafficLightRects(bar, bar.height() / 28);
+    const QColor red = shot.pixelColor(lights[0].center().toPoint());
+    EXPECT_GT(red.red(), 200);
+    EXPECT_LT(red.green(), 140);
+    EXPECT_NEAR(lights[1].center().x() - lights[0].center().x(), 20 * bar.height() / 28, 1e-9);
+}
+
+TEST_F(AnnotationCanvasTest, CtrlWheelZoomsAboutThePointerAndTheWheelPans) {
+    AnnotationCanvas& canvas = makeCanvas();
+    QApplication::setActiveWindow(&canvas);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return canvas.isActiveWindow(); }));
+    const auto wheel = [&](QPointF at, QPoint angle, Qt::KeyboardModifiers keys) {
+        QWheelEvent event(at, canvas.mapToGlobal(at), QPoint(), angle, Qt::NoButton, keys,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&canvas, &event);
+    };
+    const QPointF pointer = viewPoint({100, 100});
+    for (int i = 0; i < 8; ++i) wheel(pointer, {0, 120}, Qt::ControlModifier);
+    // The scene covers the view now: one more notch keeps the point under the pointer.
+    const AnnotationCanvasViewport before = m_model->canvasViewport();
+    wheel(pointer, {0, 120}, Qt::ControlModifier);
+    const AnnotationCanvasViewport large = m_model->canvasViewport();
+    EXPECT_NEAR(large.scale / before.scale, std::exp(0.1), 1e-9);
+    const QPointF under = (pointer - before.origin) / before.scale;
+    EXPECT_NEAR(((pointer - large.origin) / large.scale).x(), under.x(), 1e-6);
+    EXPECT_NEAR(((pointer - large.origin) / large.scale).y(), under.y(), 1e-6);
+
+    wheel(pointer, {0, -120}, Qt::NoModifier);
+    EXPECT_NEAR(m_model->canvasViewport().origin.y(), large.origin.y() - 40, 1e-9);
+    EXPECT_FALSE(m_model->canvasViewport().isFitting);
+}
+
+TEST_F(AnnotationCanvasTest, TheCropOverlayMovesTheRectangleWithinThePicture) {
+    AnnotationCanvas& canvas = makeCanvas();
+    m_model->beginCrop();
+    AnnotationCropOverlay* overlay = canvas.cropOverlay();
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_EQ(canvas.pass().viewport.layout->fitInsets, QSizeF(70, 54));
+    m_model->setCropAspect(CropAspectRatio::square);
+    const QRectF crop = m_model->cropRect();
+    ASSERT_LT(crop.width(), 1);
+    const QRectF shown = overlay->cropRectInView();
+    // A preset shows only the corners.
+    EXPECT_NE(overlay->handleAt(cropHandlePosition(CropHandle::top, shown)),
+              std::optional(CropHandle::top));
+    EXPECT_EQ(overlay->handleAt(cropHandlePosition(CropHandle::topLeft, shown)),
+              std::optional(CropHandle::topLeft));
+
+    const QPointF start = shown.center();
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, overlay);
+    mouse(QEvent::MouseMove, start - QPointF(2000, 0), Qt::LeftButton, overlay);
+    mouse(QEvent::MouseButtonRelease, start - QPointF(2000, 0), Qt::NoButton, overlay);
+    EXPECT_EQ(m_model->cropRect().x(), 0);
+    EXPECT_NEAR(m_model->cropRect().width(), crop.width(), 1e-12);
+
+    // A corner drag resizes through the model.
+    const QPointF corner = cropHandlePosition(CropHandle::bottomRight, overlay->cropRectInView());
+    mouse(QEvent::MouseButtonPress, corner, Qt::LeftButton, overlay);
+    mouse(QEvent::MouseMove, corner - QPointF(60, 60), Qt::LeftButton, overlay);
+    mouse(QEvent::MouseButtonRelease, corner - QPointF(60, 60), Qt::NoButton, overlay);
+    EXPECT_LT(m_model->cropRect().width(), crop.width());
+}
+
+TEST_F(AnnotationCanvasTest, AWallpaperThatCantBeReadEndsInTheFailedState) {
+    const auto bad = root() / "in" / "broken.jpg";
+    std::ofstream(bad) << "not a picture";
+    AnnotationBackgroundSettings look;
+    look.style = AnnotationBackgroundStyle::customWallpaper({bad});
+    m_model->setBackgroundSettings(look);
+    AnnotationCanvas& canvas = makeCanvas();
+    QImage shot(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&shot);
+        canvas.render(painter);
+    }
+    EXPECT_EQ(canvas.stageFill().wallpaperState(),
+              AnnotationBackgroundStageFill::WallpaperState::loading);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] {
+        m_poster.drain();
+        return canvas.stageFill().wallpaperState() ==
+               AnnotationBackgroundStageFill::WallpaperState::failed;
+    }));
+}
+
+TEST(CanvasDotGridTest, DotsStartHalfASpacingIn) {
+    const auto dots = dotGridCentres({100, 60}, 20);
+    ASSERT_EQ(dots.size(), 15u);
+    EXPECT_EQ(dots.front(), QPointF(10, 10));
+    EXPECT_EQ(dots.back(), QPointF(90, 50));
+    EXPECT_TRUE(dotGridCentres({9, 100}, 20).empty());
+}
+
+TEST(AnnotationLoadFailureViewTest, EscapeCloses) {
+    testing_support::ensureApplication();
+    int closes = 0;
+    const std::string message(400, 'x');
+    AnnotationLoadFailureView card(message, [&] { ++closes; });
+    card.show();
+    EXPECT_LE(card.messageLabel()->maximumWidth(), 320);
+    EXPECT_TRUE(card.messageLabel()->wordWrap());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&card, &escape);
+    EXPECT_EQ(closes, 1);
+    card.closeButton()->click();
+    EXPECT_EQ(closes, 2);
+}
+
+}  // namespace
+}  // namespace annotation
