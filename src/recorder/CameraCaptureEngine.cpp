@@ -49,6 +49,7 @@ void CameraCaptureEngine::startSession(
 }
 
 void CameraCaptureEngine::stopSession(std::function<void()> done) {
+    if (!done) done = [] {};
     foundation::runOffMain(sessionTask(), [this] { teardown(); }, std::move(done));
 }
 
@@ -74,10 +75,12 @@ void CameraCaptureEngine::resumeWriting() {
 
 void CameraCaptureEngine::finishWriting(
     std::function<void(std::optional<CameraRecordingResult>)> done) {
+    if (!done) done = [](std::optional<CameraRecordingResult>) {};
     foundation::runOffMain(sessionTask(), [this] { return m_writer.finish(); }, std::move(done));
 }
 
 void CameraCaptureEngine::cancelWriting(std::function<void()> done) {
+    if (!done) done = [] {};
     foundation::runOffMain(sessionTask(), [this] { m_writer.cancel(); }, std::move(done));
 }
 

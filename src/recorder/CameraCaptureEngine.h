@@ -21,7 +21,7 @@ namespace recorder {
 
 // The camera as the camera recording manager drives it: a capture session for one camera at a
 // time, and the camera movie written from its pictures. Every completion runs later on the main
-// thread, in the order the calls were made. Main thread only (pause and resume of the movie
+// thread, in the order the calls were made; an empty one is allowed where nothing waits. Main thread only (pause and resume of the movie
 // are immediate).
 class CameraEngine {
 public:

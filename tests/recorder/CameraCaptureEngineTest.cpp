@@ -165,6 +165,14 @@ TEST(CameraCaptureEngineOnFakesTest, OnlyPicturesOfAnOpenMovieAreWrittenAndTheBu
     EXPECT_FALSE(camera.isRunning());
     EXPECT_TRUE(engine.latestFrame().isNull());
     EXPECT_EQ(writers.logs[0]->video.size(), 2u);
+
+    // Nobody waits for these: they complete all the same.
+    engine.stopSession({});
+    engine.cancelWriting({});
+    engine.finishWriting({});
+    engine.drain();
+    poster.drain();
+    EXPECT_TRUE(writers.logs[0]->cancelled);
 }
 
 TEST(FfmpegCameraCaptureTest, CamerasThatAreNotThereFailCleanly) {
