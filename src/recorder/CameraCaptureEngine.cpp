@@ -13,9 +13,11 @@ CameraCaptureEngine::CameraCaptureEngine(platform::CameraCapture& capture,
 
 CameraCaptureEngine::~CameraCaptureEngine() {
     m_lifetime.end();
+    // A movie still open when the program goes is completed, not thrown away: it is the
+    // user's footage.
     m_sessionQueue.async([this] {
         teardown();
-        m_writer.cancel();
+        (void)m_writer.finish();
     });
     m_sessionQueue.drain();
 }

@@ -226,25 +226,26 @@ void CameraRecordingManager::stopRecording(
         if (done) done(std::nullopt);
         return;
     }
-    m_isRunning = false;
-    m_isWriting = false;
-    m_activeDeviceID.reset();
-    m_placement.reset();
-    closePreviewPanel();
-    // The engine's queue keeps the order: the camera stops before the movie is completed.
-    m_services.engine.stopSession({});
+    endRecording();
     m_services.engine.finishWriting(std::move(done));
 }
 
 void CameraRecordingManager::cancelRecording() {
     if (!m_isRunning) return;
+    endRecording();
+    m_services.engine.cancelWriting({});
+}
+
+void CameraRecordingManager::endRecording() {
     m_isRunning = false;
     m_isWriting = false;
     m_activeDeviceID.reset();
+    // The next recording starts with the bubble in its corner unless the overlay places it.
     m_placement.reset();
     closePreviewPanel();
+    // The engine's queue keeps the order: the camera stops before the movie is completed or
+    // thrown away.
     m_services.engine.stopSession({});
-    m_services.engine.cancelWriting({});
 }
 
 void CameraRecordingManager::pause() {

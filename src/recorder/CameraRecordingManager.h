@@ -115,6 +115,8 @@ private:
     void beginStart(const std::string& deviceID, std::optional<std::uint32_t> displayID, Done done);
     void runStartBody(const std::string& deviceID, const std::shared_ptr<StartTask>& task);
     void beginWriting(const std::filesystem::path& outputURL, Done done);
+    // Back to idle at the end of a movie: the bubble closes and the camera stops.
+    void endRecording();
     void markRunning(const std::string& deviceID);
     void showPreviewPanel(std::optional<std::uint32_t> displayID);
     void closePreviewPanel();

@@ -89,6 +89,15 @@ session_count() { sessions | grep -c . ; }
 # True once $1 session folders hold a screen movie.
 movies_written() { (($(compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | grep -c .) >= $1)); }
 in_history() { grep -q "$(basename "$1")" "$history_index" 2>/dev/null; }
+# Ends the running program with SIGTERM, as the desktop does at log-out; a program still running
+# 10 s later is a problem.
+quit_program() {
+    [[ -n "$pid" ]] || return 0
+    kill -s TERM "$pid"
+    poll 100 gone "$pid" || problem="$problem; still running 10 s after SIGTERM"
+    wait "$pid" 2>/dev/null
+    pid=""
+}
 
 launch || { echo "FAIL: the actions never appeared on the bus"; cat "$root/stderr"; exit 1; }
 
@@ -213,12 +222,7 @@ report "a recording cut by SIGKILL is recovered at the next launch" "$problem" "
 
 # --- the camera: the bubble while the recording is set up, its own movie while recording ---
 problem=""
-if [[ -n "$pid" ]]; then
-    kill -s TERM "$pid"
-    poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
-    wait "$pid" 2>/dev/null
-    pid=""
-fi
+quit_program
 python3 - "$root/config/kestrelcapture/settings.json" <<'PYTHON'
 import json, os, sys
 path = sys.argv[1]
@@ -281,12 +285,7 @@ fi
 report "the camera bubble during set-up, and camera.mov beside an area recording" "$problem" "$root/stderr"
 
 problem=""
-if [[ -n "$pid" ]]; then
-    kill -s TERM "$pid"
-    poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
-    wait "$pid" 2>/dev/null
-    pid=""
-fi
+quit_program
 report "ends cleanly" "$problem" "$root/stderr"
 
 echo "$passed passed, $failed failed"
