@@ -26,6 +26,8 @@ PACKAGES=(
     libavutil-dev
     libswscale-dev
     libswresample-dev
+    # cameras (V4L2) and the test pattern that stands in for one in the tests
+    libavdevice-dev
     ffmpeg
     # stored records
     nlohmann-json3-dev

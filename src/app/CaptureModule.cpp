@@ -70,6 +70,22 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
           .scheduler = context.scheduler,
           .previews =
               {
+                  .startCameraPreview =
+                      [this](const std::string& deviceID, std::optional<std::uint32_t> displayID) {
+                          if (auto* camera = m_recorder.cameraManager())
+                              camera->startPreview(deviceID, displayID);
+                      },
+                  .stopCameraPreview = [this] { m_recorder.stopCameraPreview(); },
+                  .updateCameraPlacement =
+                      [this](std::optional<capture::CameraPlacement> placement) {
+                          auto* camera = m_recorder.cameraManager();
+                          if (!camera) return;
+                          if (!placement) {
+                              camera->updatePlacement(std::nullopt, std::nullopt);
+                              return;
+                          }
+                          camera->updatePlacement(placement->displayID, placement->frame);
+                      },
                   .startMicrophonePreview =
                       [this](const std::optional<std::string>& deviceID) {
                           if (auto* preview = m_recorder.microphonePreview()) preview->start(deviceID);

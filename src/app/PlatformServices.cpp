@@ -3,6 +3,7 @@
 #include "platform/CaptureDeviceCatalog.h"
 
 #include "platform/AudioCapture.h"
+#include "platform/CameraCapture.h"
 #include "platform/CursorSource.h"
 #include "platform/MovieWriter.h"
 #include "platform/ScreenFrameStream.h"
@@ -56,6 +57,7 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     services->previewMicrophone = std::make_unique<platform::PulseAudioCapture>();
     services->cursor = std::make_unique<platform::X11CursorSource>();
     services->movieWriters = std::make_unique<platform::FfmpegMovieWriterFactory>();
+    services->camera = platform::makeSystemCameraCapture();
     services->desktopSettings = std::make_unique<platform::PortalDesktopSettings>();
     services->statusItem =
         std::make_unique<platform::TrayStatusItem>(services->desktopSettings.get());

@@ -4,6 +4,7 @@
 
 namespace platform {
 class AudioCapture;
+class CameraCapture;
 class CaptureDeviceCatalog;
 class CursorSource;
 class FaceDetector;
@@ -61,6 +62,8 @@ struct PlatformServices {
     std::unique_ptr<platform::AudioCapture> previewMicrophone;
     std::unique_ptr<platform::CursorSource> cursor;
     std::unique_ptr<platform::MovieWriterFactory> movieWriters;
+    // The camera of the bubble and of the camera movie.
+    std::unique_ptr<platform::CameraCapture> camera;
     // The tray item, the desktop's colour scheme and the update service.
     std::unique_ptr<platform::DesktopSettings> desktopSettings;
     std::unique_ptr<platform::StatusItem> statusItem;  // reads desktopSettings

@@ -16,6 +16,7 @@
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 #include "preview/view/PreviewWindowCaptureExclusion.h"
+#include "recorder/view/CameraBubbleWindow.h"
 
 namespace app {
 
@@ -152,12 +153,13 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
           .openSettings = [] {},
       }),
       m_displaySleep(std::make_unique<ScreenSaverInhibitor>()) {
+    makeCamera();
     m_manager = std::make_unique<recorder::ScreenRecordingManager>(recorder::ScreenRecordingManager::Services{
         .capture = m_capture,
         .writer = m_writer,
         .pointer = m_pointer,
         .keystrokes = m_keystrokes,
-        .camera = m_camera,
+        .camera = camera(),
         .controls = *m_controls,
         .preflight = m_preflight,
         .screenAccess = m_screenAccess,
@@ -214,6 +216,43 @@ ScreenRecorderModule::~ScreenRecorderModule() {
     m_microphonePreview.reset();
     m_pillLink.reset();
     m_manager.reset();
+    m_cameraManager.reset();
+    m_cameraEngine.reset();
+}
+
+void ScreenRecorderModule::makeCamera() {
+    if (!m_platform.camera || !m_platform.captureDevices || !m_platform.movieReader ||
+        !m_platform.windowShape)
+        return;
+    m_cameraEngine = std::make_unique<recorder::CameraCaptureEngine>(
+        *m_platform.camera, *m_platform.movieWriters, *m_platform.movieReader, m_context.clock,
+        platform::mainThreadPoster());
+    m_cameraManager = std::make_unique<recorder::CameraRecordingManager>(
+        recorder::CameraRecordingManager::Services{
+            .engine = *m_cameraEngine,
+            .devices = *m_platform.captureDevices,
+            .screens = m_context.screens,
+            .makeBubble =
+                [this](const QRectF& frame, std::function<void()> moved) {
+                    auto bubble = std::make_unique<recorder::CameraBubbleWindow>(
+                        frame, recorder::CameraBubbleWindow::Services{
+                                   .windowShape = *m_platform.windowShape,
+                                   .latestFrame = [engine = m_cameraEngine.get()] {
+                                       return engine->latestFrame();
+                                   },
+                                   .moved = std::move(moved),
+                               });
+                    // Never in a screenshot; X11 can't keep it out of a recording, so the
+                    // manager hides it over the recorded region.
+                    m_context.windowExclusion.registerWindow(bubble.get(), true);
+                    return bubble;
+                },
+        });
+}
+
+recorder::RecordingCamera& ScreenRecorderModule::camera() {
+    if (m_cameraManager) return *m_cameraManager;
+    return m_noCamera;
 }
 
 notch::NotchRecordingLink& ScreenRecorderModule::pillLink() { return *m_pillLink; }
@@ -305,6 +344,6 @@ void ScreenRecorderModule::showIndicator(std::optional<std::uint32_t> displayID)
 
 void ScreenRecorderModule::hideIndicator() { m_controls->hideIndicator(); }
 
-void ScreenRecorderModule::stopCameraPreview() { m_camera.stopPreview(); }
+void ScreenRecorderModule::stopCameraPreview() { camera().stopPreview(); }
 
 }  // namespace app

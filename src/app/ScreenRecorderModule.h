@@ -9,6 +9,8 @@
 #include "capture/ScreenRecorderLink.h"
 #include "notch/NotchRecordingLink.h"
 #include "platform/CaptureAccess.h"
+#include "recorder/CameraCaptureEngine.h"
+#include "recorder/CameraRecordingManager.h"
 #include "recorder/CapturePermissions.h"
 #include "recorder/MicrophonePreview.h"
 #include "recorder/PointerActivityRecorder.h"
@@ -66,6 +68,8 @@ public:
     // desktop has no second microphone capture.
     recorder::MicrophonePreview* microphonePreview() { return m_microphonePreview.get(); }
     recorder::RecordingAudioMeter& previewMeter() { return m_previewMeter; }
+    // The camera bubble and movie; null when the desktop has no camera capture.
+    recorder::CameraRecordingManager* cameraManager() { return m_cameraManager.get(); }
 
     // capture::ScreenRecorderLink
     [[nodiscard]] capture::ScreenRecordingState state() const override;
@@ -90,6 +94,9 @@ private:
     class Alerts;
     class PillLink;
 
+    void makeCamera();
+    recorder::RecordingCamera& camera();
+
     PlatformServices& m_platform;
     const AppContext& m_context;
     notch::NotchPresenter& m_notch;
@@ -102,7 +109,9 @@ private:
     recorder::ScreenRecordingWriter m_writer;
     recorder::PointerActivityRecorder m_pointer;
     recorder::RecordingKeystrokeRecorder m_keystrokes;
-    recorder::NoRecordingCamera m_camera;
+    recorder::NoRecordingCamera m_noCamera;
+    std::unique_ptr<recorder::CameraCaptureEngine> m_cameraEngine;
+    std::unique_ptr<recorder::CameraRecordingManager> m_cameraManager;
     recorder::RecordingAreaHighlightPresenter m_highlight;
     std::unique_ptr<Controls> m_controls;
     std::unique_ptr<Alerts> m_alerts;

@@ -35,6 +35,9 @@ public:
     [[nodiscard]] virtual bool isWriting() const = 0;
     virtual void pause() = 0;
     virtual void resume() = 0;
+    // The part of the desktop the running recording captures (global logical coordinates),
+    // none once it ended: the preview bubble keeps out of it.
+    virtual void setRecordedRegion(std::optional<QRectF> region) { (void)region; }
 };
 
 // No camera yet: starting one fails (the recording goes on with the camera warning), and there

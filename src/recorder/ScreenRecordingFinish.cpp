@@ -200,6 +200,7 @@ void ScreenRecordingManager::resetAfterRecording() {
     m_services.pointer.stop();
     m_services.keystrokes.stop();
     m_services.displaySleep.end();
+    m_services.camera.setRecordedRegion(std::nullopt);
     m_session.reset();
     m_displayID.reset();
     m_currentSource.reset();

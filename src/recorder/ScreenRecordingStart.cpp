@@ -94,6 +94,7 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
         movieURL, screenVideoBitRate(target->width, target->height));
 
     wireCapture();
+    m_services.camera.setRecordedRegion(target->captureRect);
     m_services.pointer.start(
         RecordingInputMapping{
             .captureRect = target->captureRect,

@@ -60,17 +60,14 @@ std::expected<void, platform::MovieWriteError> ScreenRecordingWriter::prepare(
 
 bool ScreenRecordingWriter::acceptsCaptureTime(double t) const
 {
-    if (!std::isfinite(t) || m_timing.isPaused) return false;
-    if (m_timing.resumeTime && t < *m_timing.resumeTime) return false;
+    if (!std::isfinite(t) || !m_timing.pauses.accepts(t)) return false;
     if (m_timing.endTime && t >= *m_timing.endTime) return false;
     return true;
 }
 
 double ScreenRecordingWriter::movieTime(double t) const
 {
-    double m = t - m_timing.sessionStartTime.value_or(0);
-    if (m_timing.totalPauseDuration > 0) m -= m_timing.totalPauseDuration;
-    return m;
+    return m_timing.pauses.movieTime(t);
 }
 
 bool ScreenRecordingWriter::checkStatus(std::optional<platform::MovieWriteError> error,
@@ -112,10 +109,7 @@ void ScreenRecordingWriter::appendVideoLocked(const QImage& frame, double t,
                                               std::optional<platform::MovieWriteError>& failure)
 {
     if (!m_writer || frame.isNull() || !acceptsCaptureTime(t)) return;
-    if (!m_timing.isSessionStarted) {
-        m_timing.sessionStartTime = t;
-        m_timing.isSessionStarted = true;
-    }
+    m_timing.pauses.startAt(t);
     const double m = movieTime(t);
     if (m < 0 || !checkStatus(std::nullopt, failure)) return;
     // Times never repeat or run backwards.
@@ -141,7 +135,7 @@ void ScreenRecordingWriter::appendAudio(platform::AudioBuffer buffer, ScreenReco
         std::lock_guard lock(m_mutex);
         const std::optional<int> track =
             kind == ScreenRecordingAudioKind::microphone ? m_microphoneTrack : m_systemTrack;
-        if (!m_writer || !track || !m_timing.isSessionStarted) return;
+        if (!m_writer || !track || !m_timing.pauses.startTime()) return;
         const double t = buffer.uptime;
         if (!acceptsCaptureTime(t)) return;
         if (kind == ScreenRecordingAudioKind::microphone && m_declicker) {
@@ -163,23 +157,13 @@ void ScreenRecordingWriter::appendAudio(platform::AudioBuffer buffer, ScreenReco
 void ScreenRecordingWriter::pause(double h)
 {
     std::lock_guard lock(m_mutex);
-    if (m_timing.isPaused) return;
-    m_timing.isPaused = true;
-    m_timing.pauseStartTime = h;
+    m_timing.pauses.pause(h);
 }
 
 void ScreenRecordingWriter::resume(double h)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_timing.isPaused) return;
-    m_timing.isPaused = false;
-    if (m_timing.pauseStartTime && m_timing.sessionStartTime && h > *m_timing.pauseStartTime) {
-        // A pause that began before the first frame counts only from that frame.
-        const double from = std::max(*m_timing.pauseStartTime, *m_timing.sessionStartTime);
-        if (h > from) m_timing.totalPauseDuration += h - from;
-    }
-    m_timing.pauseStartTime.reset();
-    m_timing.resumeTime = h;
+    m_timing.pauses.resume(h);
 }
 
 void ScreenRecordingWriter::markEnd(double h)
@@ -194,7 +178,7 @@ void ScreenRecordingWriter::appendFinalFrame()
         !m_timing.lastVideoTime)
         return;
     const std::optional<double> endPoint =
-        m_timing.isPaused ? m_timing.pauseStartTime : m_timing.endTime;
+        m_timing.pauses.isPaused() ? m_timing.pauses.pauseStartTime() : m_timing.endTime;
     if (!endPoint) return;
     const double end = movieTime(*endPoint);
     if (end - *m_timing.lastVideoTime <= kFrameInterval) return;
@@ -217,7 +201,7 @@ ScreenRecordingWriterResult ScreenRecordingWriter::finish()
         return result;
     }
     appendFinalFrame();
-    result.sessionStartUptime = m_timing.sessionStartTime;
+    result.sessionStartUptime = m_timing.pauses.startTime();
     result.duration = m_timing.latestAdjustedTime;
     result.droppedFrameCount = m_droppedFrames;
     const std::optional<double> end =

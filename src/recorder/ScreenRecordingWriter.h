@@ -11,6 +11,7 @@
 #include "platform/AudioBuffer.h"
 #include "platform/MovieWriter.h"
 #include "recorder/MicrophoneDeclicker.h"
+#include "recorder/MoviePauseShift.h"
 #include "recorder/ScreenRecordingCaptureTarget.h"
 
 namespace recorder {
@@ -69,12 +70,7 @@ public:
 
 private:
     struct Timing {
-        bool isSessionStarted = false;
-        std::optional<double> sessionStartTime;
-        bool isPaused = false;
-        std::optional<double> pauseStartTime;
-        std::optional<double> resumeTime;
-        double totalPauseDuration = 0;
+        MoviePauseShift pauses;
         double latestAdjustedTime = 0;
         std::optional<double> lastVideoTime;
         std::optional<double> endTime;

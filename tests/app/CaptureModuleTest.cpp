@@ -17,6 +17,7 @@
 #include "platform/Defaults.h"
 #include "platform/ScreenLookup.h"
 #include "platform/fake/FakeAudioCapture.h"
+#include "platform/fake/FakeCameraCapture.h"
 #include "platform/fake/FakeCursorSource.h"
 #include "platform/fake/FakeDesktopSettings.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
@@ -70,6 +71,7 @@ std::unique_ptr<PlatformServices> fakePlatform(const fs::path& trash) {
     services->microphone = std::make_unique<platform::FakeAudioCapture>();
     services->cursor = std::make_unique<platform::FakeCursorSource>();
     services->movieWriters = std::make_unique<platform::FakeMovieWriterFactory>();
+    services->camera = std::make_unique<platform::FakeCameraCapture>();
     return services;
 }
 

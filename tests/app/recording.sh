@@ -9,6 +9,9 @@
 # Shift+Alt+1 during a recording throws the take away and records the same display again.
 # SIGTERM during a recording saves it before the program ends; after SIGKILL the next launch
 # recovers the recording.
+# With FFmpeg's test pattern as the camera, an area recording set up in the capture overlay shows
+# the camera bubble inside the area, hides it while recording, and leaves "camera.mov" with the
+# manifest's camera lead-in and size.
 # Set KC_SHOTS to a folder to keep pictures of the screen along the way.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -72,7 +75,7 @@ poll 100 xdotool search --onlyvisible --name 'flash' >/dev/null 2>&1 ||
 
 launch() {
     env XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-        XDG_RUNTIME_DIR="$root/runtime" "$binary" --background >>"$root/stdout" 2>>"$root/stderr" &
+        XDG_RUNTIME_DIR="$root/runtime" KESTRELCAPTURE_TEST_PATTERN_CAMERA=1 "$binary" --background >>"$root/stdout" 2>>"$root/stderr" &
     pid=$!
     poll 100 gdbus introspect --session --dest com.quorvian.kestrelcapture \
         --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1
@@ -86,6 +89,15 @@ session_count() { sessions | grep -c . ; }
 # True once $1 session folders hold a screen movie.
 movies_written() { (($(compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | grep -c .) >= $1)); }
 in_history() { grep -q "$(basename "$1")" "$history_index" 2>/dev/null; }
+# Ends the running program with SIGTERM, as the desktop does at log-out; a program still running
+# 10 s later is a problem.
+quit_program() {
+    [[ -n "$pid" ]] || return 0
+    kill -s TERM "$pid"
+    poll 100 gone "$pid" || problem="$problem; still running 10 s after SIGTERM"
+    wait "$pid" 2>/dev/null
+    pid=""
+}
 
 launch || { echo "FAIL: the actions never appeared on the bus"; cat "$root/stderr"; exit 1; }
 
@@ -208,13 +220,72 @@ else
 fi
 report "a recording cut by SIGKILL is recovered at the next launch" "$problem" "$root/stderr"
 
+# --- the camera: the bubble while the recording is set up, its own movie while recording ---
 problem=""
-if [[ -n "$pid" ]]; then
-    kill -s TERM "$pid"
-    poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
-    wait "$pid" 2>/dev/null
-    pid=""
+quit_program
+python3 - "$root/config/kestrelcapture/settings.json" <<'PYTHON'
+import json, os, sys
+path = sys.argv[1]
+settings = json.load(open(path)) if os.path.exists(path) else {}
+settings["recordingCameraDeviceID"] = "test-pattern"
+json.dump(settings, open(path, "w"))
+PYTHON
+bubble_shown() { xdotool search --onlyvisible --name '^Camera$' >/dev/null 2>&1; }
+overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
+before=$(sessions)
+launch || problem="$problem; the program didn't come back"
+if [[ -z "$problem" ]] && ! poll 100 key_grabbed 8 1; then
+    problem="the capture shortcut was not grabbed"
 fi
+if [[ -z "$problem" ]]; then
+    xdotool key alt+1
+    poll 100 overlay_shown || problem="Alt+1 didn't open the capture overlay"
+    poll 100 keyboard_taken || problem="$problem; the capture overlay never took the keyboard"
+fi
+if [[ -z "$problem" ]]; then
+    xdotool mousemove 300 200 mousedown 1 mousemove 700 450 mousemove 1100 700 mouseup 1
+    xdotool key r
+    poll 100 bubble_shown || problem="no camera bubble in the record setup step"
+    shoot camera-1-setup
+    xdotool key Return
+    new_movie() {
+        local folder
+        folder=$(comm -13 <(echo "$before") <(sessions) | head -n 1)
+        [[ -n "$folder" && -f "$folder/screen.mov" ]]
+    }
+    poll 150 new_movie || problem="$problem; the area recording didn't start"
+    folder=$(comm -13 <(echo "$before") <(sessions) | head -n 1)
+    [[ -n "$folder" ]] || folder="$root/no-session"
+    # Hidden before the screen's first picture was taken.
+    bubble_shown && problem="$problem; the bubble shows over the recorded area"
+    shoot camera-2-recording
+    poll 300 movie_longer_than "$folder/camera.mov" 1.6 || problem="$problem; camera.mov never grew past 1.6 s"
+    answer=$(action StopScreenRecording 2>&1)
+    [[ "$answer" == "()" ]] || problem="$problem; StopScreenRecording answered: $answer"
+    poll 100 test -f "$folder/capture.json" || problem="$problem; no capture.json 10 s after the stop"
+    codec=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height \
+        -of csv=p=0 "$folder/camera.mov" 2>/dev/null)
+    [[ "$codec" == "h264,1280,720" ]] || problem="$problem; camera.mov is '$codec'"
+    checked=$(python3 - "$folder" <<'PYTHON'
+import json, sys
+manifest = json.load(open(sys.argv[1] + "/capture.json"))
+problems = []
+if (manifest.get("cameraWidth"), manifest.get("cameraHeight")) != (1280, 720):
+    problems.append("camera size %r x %r" % (manifest.get("cameraWidth"), manifest.get("cameraHeight")))
+lead = manifest.get("cameraLeadIn")
+if not isinstance(lead, (int, float)) or abs(lead) > 2:
+    problems.append("camera lead-in %r" % lead)
+print("; ".join(problems))
+PYTHON
+)
+    [[ -z "$checked" ]] || problem="$problem; $checked"
+    # Closed before the manifest was written.
+    bubble_shown && problem="$problem; the bubble stayed after the recording"
+fi
+report "the camera bubble during set-up, and camera.mov beside an area recording" "$problem" "$root/stderr"
+
+problem=""
+quit_program
 report "ends cleanly" "$problem" "$root/stderr"
 
 echo "$passed passed, $failed failed"

@@ -37,6 +37,7 @@ public:
     bool isWriting() const override { return writing; }
     void pause() override {}
     void resume() override {}
+    void setRecordedRegion(std::optional<QRectF> region) override { recordedRegion = region; }
 
     // Answers the start that waits.
     void finishStart(bool started) {
@@ -48,6 +49,7 @@ public:
     std::string startedDevice;
     std::function<void(bool)> pendingStart;
     std::optional<CameraRecordingResult> result;
+    std::optional<QRectF> recordedRegion;
     bool writing = false;
     int stopRecordingCount = 0;
     int cancelCount = 0;
@@ -231,6 +233,9 @@ TEST_F(ScreenRecordingManagerTest, RecordsAnAreaIntoASessionFolderAndHandsItOn) 
     EXPECT_EQ(manager.currentSourceSymbolName(), "rectangle.dashed");
     EXPECT_EQ(controls.indicator, 7u);
     EXPECT_EQ(controls.highlight, QRectF(100, 50, 800.5, 600.4));
+    // The camera bubble keeps out of what is recorded.
+    ASSERT_TRUE(camera.recordedRegion);
+    EXPECT_TRUE(camera.recordedRegion->intersects(QRectF(100, 50, 800, 600)));
     EXPECT_TRUE(displaySleep.held);
     EXPECT_EQ(retakeHotkey, std::vector<bool>({false, true}));
     ASSERT_TRUE(manager.currentRecordingSessionURL());
@@ -258,6 +263,7 @@ TEST_F(ScreenRecordingManagerTest, RecordsAnAreaIntoASessionFolderAndHandsItOn) 
     EXPECT_EQ(finishedDisplay, 7u);
     EXPECT_FALSE(controls.indicator);
     EXPECT_FALSE(controls.highlight);
+    EXPECT_FALSE(camera.recordedRegion);
     EXPECT_FALSE(displaySleep.held);
     EXPECT_EQ(retakeHotkey.back(), false);
     EXPECT_TRUE(preflight.saveAlerts.empty());

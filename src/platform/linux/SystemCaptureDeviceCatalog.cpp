@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "foundation/Json.h"
+#include "platform/CameraCapture.h"
 
 namespace platform {
 
@@ -63,6 +64,9 @@ public:
         for (const auto& node : nodes) {
             if (named.contains(node)) continue;
             if (auto card = videoCaptureName(node)) cameras.push_back({node.string(), *card});
+        }
+        if (isTestPatternCameraEnabled()) {
+            cameras.push_back({std::string(kTestPatternCameraID), std::string(kTestPatternCameraName)});
         }
         return cameras;
     }

@@ -1,0 +1,117 @@
+#include "recorder/view/CameraBubbleWindow.h"
+
+#include <algorithm>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QWindow>
+
+#include "platform/WindowShape.h"
+
+namespace recorder {
+
+namespace {
+
+// The camera's rate: the bubble looks for a new picture this often.
+constexpr int kRefreshMilliseconds = 33;
+const QColor kRing(255, 255, 255, int(0.35 * 255));
+
+}  // namespace
+
+CameraBubbleWindow::CameraBubbleWindow(const QRectF& frame, Services services)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus),
+      m_services(std::move(services)) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setWindowTitle(QStringLiteral("Camera"));
+    setCursor(Qt::OpenHandCursor);
+    setGeometry(frame.toRect());
+    m_refresh.setInterval(kRefreshMilliseconds);
+    connect(&m_refresh, &QTimer::timeout, this, &CameraBubbleWindow::refresh);
+    winId();
+    if (QWindow* window = windowHandle()) m_services.windowShape.keepOutOfTaskbar(window);
+    QWidget::setVisible(true);
+    if (QWindow* window = windowHandle()) m_services.windowShape.showOnAllDesktops(window);
+    m_refresh.start();
+    refresh();
+}
+
+void CameraBubbleWindow::setFrame(const QRectF& frame) {
+    setGeometry(frame.toRect());
+}
+
+void CameraBubbleWindow::setVisible(bool visible) {
+    if (visible == isVisible()) return;
+    if (visible) {
+        if (QWindow* window = windowHandle()) m_services.windowShape.beforeShowingAgain(window);
+        QWidget::setVisible(true);
+        if (QWindow* window = windowHandle()) m_services.windowShape.afterShowingAgain(window);
+        m_refresh.start();
+    } else {
+        m_refresh.stop();
+        QWidget::setVisible(false);
+    }
+}
+
+QImage CameraBubbleWindow::bubblePicture(const QImage& frame, int side) {
+    if (frame.isNull() || side <= 0) return {};
+    const int square = std::min(frame.width(), frame.height());
+    const QRect centre((frame.width() - square) / 2, (frame.height() - square) / 2, square, square);
+    return frame.copy(centre).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void CameraBubbleWindow::refresh() {
+    if (!m_services.latestFrame) return;
+    const QImage latest = m_services.latestFrame();
+    if (latest.cacheKey() == m_shownKey && !m_shown.isNull()) return;
+    m_shownKey = latest.cacheKey();
+    m_shown = bubblePicture(latest, width() * devicePixelRatio());
+    update();
+}
+
+void CameraBubbleWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::black);
+    const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!m_shown.isNull()) {
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        painter.setClipPath(clip);
+        painter.drawImage(QRectF(rect()), m_shown);
+        painter.setClipping(false);
+    }
+    painter.setPen(QPen(kRing, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle);
+}
+
+void CameraBubbleWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    setMask(QRegion(rect(), QRegion::Ellipse));
+    m_shownKey = 0;
+    refresh();
+}
+
+void CameraBubbleWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void CameraBubbleWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragOffset) return;
+    move(event->globalPosition().toPoint() - *m_dragOffset);
+}
+
+void CameraBubbleWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_dragOffset) return;
+    m_dragOffset.reset();
+    setCursor(Qt::OpenHandCursor);
+    if (m_services.moved) m_services.moved();
+}
+
+}  // namespace recorder
