@@ -37,8 +37,13 @@ install-desktop-entry: build
 run: build install-desktop-entry
 	$(BUILD_DIR)/src/kestrelcapture
 
+# Tesseract runs its OpenMP threads per engine; with several tests reading text at once they
+# outnumber the cores and spin on each other's barriers (minutes instead of seconds), so each
+# engine gets one thread here.
+TEST_ENV := OMP_THREAD_LIMIT=1
+
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+	$(TEST_ENV) ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
 # The sanitizer build: a second build folder with AddressSanitizer and UndefinedBehaviorSanitizer
 # (-O1 and line tables only: quicker to build, stacks still name file and line),
@@ -49,7 +54,7 @@ SANITIZE_DIR ?= build-sanitize
 SANITIZE_TESTS := foundation settings shortcuts platform recorder annotation_engine \
 	annotation_look annotation_editor studio_document studio_export studio_zoom studio_captions \
 	studio_audio studio_model
-SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+SANITIZE_ENV := $(TEST_ENV) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 sanitize_all = $(shell ninja -C $(SANITIZE_DIR) -t targets all \
 	| sed -n 's/^\(kc_[a-z_]*_tests\|kc_fuzz_[a-z-]*\): .*/\1/p' | sort -u)
