@@ -10,11 +10,18 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QDialog>
+#include <QStyle>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AspectGlyph.h"
+#include "ui/widgets/CanvasToolbar.h"
 #include "ui/widgets/ClickAwayMonitor.h"
+#include "ui/widgets/HoverActionBar.h"
+#include "ui/widgets/LookNamePrompt.h"
 #include "ui/widgets/EditorCircleButton.h"
 #include "ui/widgets/InspectorFieldControls.h"
 #include "ui/widgets/RichSlider.h"
@@ -207,6 +214,67 @@ TEST_F(InspectorControlsTest, ColourPanelAnswersTheLastPresenterWithoutOpacity) 
     bridge.panel()->setCurrentColor(Qt::black);
     EXPECT_EQ(annotateColours.size(), 1u);
     bridge.panel()->hide();
+}
+
+TEST_F(InspectorControlsTest, ToolbarIsFortyHighAroundItsButtons) {
+    CanvasToolbar bar;
+    auto* button = new CanvasToolbarButton("Crop", "crop");
+    bar.addItem(button);
+    bar.show();
+    EXPECT_DOUBLE_EQ(bar.capsuleRect().height(), 40);
+    EXPECT_DOUBLE_EQ(bar.capsuleRect().width(), button->width() + 10);
+    EXPECT_EQ(button->height(), 30);
+    const int title = QFontMetrics(interfaceFont(13, QFont::Medium)).horizontalAdvance("Crop");
+    EXPECT_EQ(button->width(), 22 + 12 + 6 + title);
+
+    EXPECT_EQ(button->fillColor().alpha(), 0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_NEAR(button->fillColor().alphaF(), 0.07, 0.01);
+    button->setActive(true);
+    EXPECT_EQ(button->fillColor().rgb(), tokens::accent.resolve(button).rgb()) << "active wins over hover";
+    EXPECT_NEAR(button->fillColor().alphaF(), 0.14, 0.01);
+
+    EXPECT_EQ(hoverTipText("Crop", std::nullopt), "Crop");
+    EXPECT_EQ(hoverTipText("Crop", "C"), "Crop  (C)");
+    EXPECT_EQ(hoverTipText("Crop", ""), "Crop  ()");
+    EditorTipStyle style;
+    EXPECT_EQ(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, nullptr, nullptr), 350);
+}
+
+TEST_F(InspectorControlsTest, HoverBarButtonsAndGlyphs) {
+    HoverActionButton icon(std::nullopt, "ellipsis", false, "More");
+    EXPECT_EQ(icon.size(), QSize(28, 26));
+    EXPECT_EQ(icon.accessibleName(), "More");
+    EXPECT_DOUBLE_EQ(icon.fillOpacity(), 0);
+    HoverActionButton primary(std::string("Edit"), "pencil", true, "Open in the editor");
+    EXPECT_EQ(primary.accessibleName(), "Edit");
+    EXPECT_DOUBLE_EQ(primary.fillOpacity(), 0.94);
+    EXPECT_GT(primary.width(), 28);
+    EXPECT_EQ(primary.height(), 26);
+
+    struct Glyph {
+        std::optional<double> ratio;
+        QSizeF size;
+    } const kGlyphs[] = {{16.0 / 9.0, {14, 7.875}}, {9.0 / 16.0, {7.875, 14}}, {std::nullopt, {14, 10}}, {1.0, {14, 14}}};
+    for (const Glyph& g : kGlyphs) EXPECT_EQ(aspectGlyphInnerSize(g.ratio), g.size);
+
+    EXPECT_EQ(lookNameFromTyped("  My look \n"), "My look");
+    EXPECT_EQ(lookNameFromTyped(" \t\n "), std::nullopt);
+    EXPECT_EQ(lookNameFromTyped(""), std::nullopt);
+}
+
+TEST_F(InspectorControlsTest, LookNamePromptSavesTheTrimmedName) {
+    LookNamePrompt prompt = makeLookNamePrompt(nullptr);
+    EXPECT_EQ(prompt.field->placeholderText(), "My look");
+    EXPECT_EQ(prompt.field->size(), QSize(240, 24));
+    EXPECT_TRUE(prompt.save->isDefault());
+    prompt.field->setText("  Night  ");
+    QObject::connect(prompt.dialog, &QDialog::finished, [](int) {});
+    QTimer::singleShot(0, prompt.save, &QPushButton::click);
+    EXPECT_EQ(prompt.dialog->exec(), QDialog::Accepted);
+    EXPECT_EQ(lookNameFromTyped(prompt.field->text().toStdString()), "Night");
+    delete prompt.dialog;
 }
 
 }  // namespace
