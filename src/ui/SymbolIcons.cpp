@@ -45,6 +45,7 @@ constexpr std::array kSymbols{
     SymbolEntry{"checkmark.circle.fill", "filled/circle-check"},
     SymbolEntry{"chevron.down", "outline/chevron-down"},
     SymbolEntry{"chevron.left", "outline/chevron-left"},
+    SymbolEntry{"chevron.up", "outline/chevron-up"},
     SymbolEntry{"chevron.up.chevron.down", "outline/selector"},
     SymbolEntry{"clock", "outline/clock"},
     SymbolEntry{"desktopcomputer", "outline/device-desktop"},

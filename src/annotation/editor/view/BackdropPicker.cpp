@@ -327,10 +327,14 @@ QWidget* BackdropPicker::buildWallpaperTab() {
             });
             tile->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(tile, &QWidget::customContextMenuRequested, this, [this, tile, id, favorite](const QPoint& at) {
-                QMenu menu(tile);
-                QAction* item = menu.addAction(favorite ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"));
-                connect(item, &QAction::triggered, this, [this, id] { toggleFavorite(id); });
-                menu.exec(tile->mapToGlobal(at));
+                auto* menu = new QMenu(this);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                QAction* item = menu->addAction(favorite ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"));
+                item->setIcon(QIcon(ui::symbolPixmap(favorite ? "star.slash" : "star", QSize(14, 14),
+                                                     ui::tokens::textPrimary.resolve(this), devicePixelRatioF())));
+                // Queued: the tile goes away with the rebuild the toggle causes.
+                connect(item, &QAction::triggered, this, [this, id] { toggleFavorite(id); }, Qt::QueuedConnection);
+                menu->popup(tile->mapToGlobal(at));
             });
             tiles.push_back(tile);
         }
