@@ -232,7 +232,8 @@ void BackdropPicker::loadThumbnail(const std::string& key, const fs::path& file)
     if (m_thumbnails.contains(key)) return;
     m_thumbnails[key] = QImage();
     ++m_pendingThumbnails;
-    AnnotationWallpaperPreviewCache::shared().image(
+    AnnotationWallpaperPreviewCache& previews = m_host.previews ? *m_host.previews : AnnotationWallpaperPreviewCache::shared();
+    previews.image(
         file, kThumbnailSize, {}, [this, handle = m_lifetime.handle(), key](std::optional<QImage> image) {
             QMetaObject::invokeMethod(qApp, [this, handle, key, image = std::move(image)] {
                 if (!handle.isAlive()) return;

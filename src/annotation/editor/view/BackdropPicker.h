@@ -30,6 +30,8 @@ class PillPicker;
 
 namespace annotation {
 
+class AnnotationWallpaperPreviewCache;
+
 // The Motion tab of a host that offers a moving backdrop.
 struct BackdropMotionTab {
     bool isOn = false;
@@ -53,6 +55,8 @@ public:
         int columnCount = 6;
         // The desktop's background picture, asked each time the Image tab is drawn.
         std::function<std::optional<std::filesystem::path>()> desktopPicture;
+        // Where pictures are decoded; the shared cache when none (benchmarks start cold).
+        AnnotationWallpaperPreviewCache* previews = nullptr;
     };
 
     BackdropPicker(platform::Defaults& defaults, AnnotationBackgroundStyle selection,
