@@ -119,7 +119,10 @@ BackdropPicker::BackdropPicker(platform::Defaults& defaults, AnnotationBackgroun
     rebuild();
 }
 
-BackdropPicker::~BackdropPicker() { m_lifetime.end(); }
+BackdropPicker::~BackdropPicker() {
+    m_decodes.cancel();
+    m_lifetime.end();
+}
 
 void BackdropPicker::setSelection(AnnotationBackgroundStyle selection) {
     if (selection == m_selection) return;
@@ -234,7 +237,7 @@ void BackdropPicker::loadThumbnail(const std::string& key, const fs::path& file)
     ++m_pendingThumbnails;
     AnnotationWallpaperPreviewCache& previews = m_host.previews ? *m_host.previews : AnnotationWallpaperPreviewCache::shared();
     previews.image(
-        file, kThumbnailSize, {}, [this, handle = m_lifetime.handle(), key](std::optional<QImage> image) {
+        file, kThumbnailSize, m_decodes, [this, handle = m_lifetime.handle(), key](std::optional<QImage> image) {
             QMetaObject::invokeMethod(qApp, [this, handle, key, image = std::move(image)] {
                 if (!handle.isAlive()) return;
                 if (image) m_thumbnails[key] = *image;

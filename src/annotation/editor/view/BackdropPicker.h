@@ -111,6 +111,7 @@ private:
     std::map<std::string, QImage> m_thumbnails;  // decoded pictures by file path
     std::vector<QPointer<ui::BackdropTile>> m_tiles;
     int m_pendingThumbnails = 0;
+    foundation::CancellationToken m_decodes;  // cancelled when the picker goes
     foundation::Lifetime m_lifetime;
 };
 
