@@ -19,6 +19,7 @@ PACKAGES=(
     qt6-base-dev
     qt6-base-dev-tools
     qt6-svg-dev
+    qt6-image-formats-plugins  # webp and tiff wallpapers
     libgl-dev
     # movies (the ffmpeg command makes test movies)
     libavformat-dev

@@ -15,6 +15,7 @@
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 #include "settings/AfterCaptureSettings.h"
+#include "ui/widgets/CanvasToolbar.h"
 
 namespace app {
 
@@ -89,6 +90,8 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                  .capture = m_capture,
                  .preview = m_preview,
                  .delegate = m_delegate}) {
+    // Hover tips show after 350 ms everywhere.
+    ui::installEditorTipStyle();
     // The links that point up the construction order, set now that both ends exist.
     m_capture.setPresentation(&m_preview);
     m_capture.recorder().setRequestQuit([this] { m_delegate.confirmQuit(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 
 #include <QObject>
@@ -23,6 +24,9 @@ public:
     [[nodiscard]] virtual std::optional<ColorScheme> colorScheme() const = 0;
     // The desktop asks for less motion (its animations are off); false when it does not say.
     [[nodiscard]] virtual bool reduceMotion() const { return false; }
+    // The desktop's background picture: a readable image file, where the desktop says which;
+    // none otherwise. Read when asked.
+    [[nodiscard]] virtual std::optional<std::filesystem::path> desktopPicture() const { return std::nullopt; }
 
 signals:
     void colorSchemeChanged();

@@ -55,6 +55,19 @@ inline constexpr TextSetting exportDirectoryPath{"exportDirectoryPath"};
 // Screenshot editor
 // The remembered tool and style of the editor, a JSON-encoded annotation::AnnotationStylePreset.
 inline constexpr DataSetting annotationStylePreset{"annotationStylePreset"};
+// The last look of the editor, a JSON-encoded annotation::StoredBackground.
+inline constexpr DataSetting lookMemory{"lookMemory.v1"};
+// The pictures picked as wallpapers, most recent first: an array of absolute paths.
+inline constexpr JsonSetting recentWallpaperPaths{"annotationBackground.recentWallpaperPaths"};
+// The ids of the favourite built-in wallpapers joined with ",", shared by both editors.
+inline constexpr TextSetting favoriteWallpaperIDs{"favoriteWallpaperIDs"};
+// The saved looks: a JSON library of version 1 (annotation::AnnotationBackgroundPresetStore);
+// bytes found unreadable at start are copied to the recovery key before they are replaced.
+inline constexpr DataSetting backgroundPresetLibrary{"annotationBackgroundPresetLibrary.v1"};
+inline constexpr DataSetting backgroundPresetRecovery{"annotationBackgroundPresetLibrary.v1.recovery"};
+// The saved looks of earlier versions, only read, once, to migrate them into the library.
+inline constexpr DataSetting legacyBackgroundPresets{"annotationBackgroundPresets"};
+inline constexpr TextSetting legacyBackgroundActivePresetID{"annotationBackgroundActivePresetID"};
 // Smart redaction: the kinds of detail to cover (an array of case names; absent: all but
 // amounts) and the cover style's case name (absent: blur).
 inline constexpr JsonSetting smartRedactionKinds{"smartRedaction.hiddenKinds.v1"};
@@ -90,6 +103,13 @@ constexpr void forEachSetting(Visitor&& visit) {
     visit(exportFormat);
     visit(exportDirectoryPath);
     visit(annotationStylePreset);
+    visit(lookMemory);
+    visit(recentWallpaperPaths);
+    visit(favoriteWallpaperIDs);
+    visit(backgroundPresetLibrary);
+    visit(backgroundPresetRecovery);
+    visit(legacyBackgroundPresets);
+    visit(legacyBackgroundActivePresetID);
     visit(smartRedactionKinds);
     visit(smartRedactionCover);
 }

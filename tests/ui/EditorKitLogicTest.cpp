@@ -61,9 +61,38 @@ TEST(EditorKitLogicTest, TypedNumbersAreReadLikeTheFieldShowsThem) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseTypedNumber(c.text), c.number);
     }
-    EXPECT_EQ(typableDraft("48%"), "48");
-    EXPECT_EQ(typableDraft("0.00001 pt"), "1e-05");
-    EXPECT_EQ(typableDraft("Auto"), "Auto");
+    struct Prefill {
+        const char* shown;
+        const char* field;
+    } const kPrefills[] = {
+        {"45%", "45"}, {"12 px", "12"}, {"-3", "-3"}, {"x 7 y 8", "7"}, {"1,25", "1.25"},
+        {"12.0", "12"}, {"0.5", "0.5"}, {"1.23456789", "1.23457"}, {"0.00001", "1e-05"},
+        {".5", "5"}, {"1.", "1"}, {"Auto", "Auto"},
+        // Digits of another script are no number: the text itself.
+        {"\u0664\u0665", "\u0664\u0665"},
+        // Beyond what a whole number holds: general notation, never a crash.
+        {"123456789012345678901234", "1.23457e+23"},
+    };
+    for (const Prefill& c : kPrefills) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(typableDraft(c.shown), c.field);
+    }
+}
+
+TEST(EditorKitLogicTest, PercentTextRoundsHalvesAwayFromZero) {
+    struct Case {
+        double value;
+        const char* text;
+    } const kCases[] = {
+        {0.5, "50%"}, {1, "100%"}, {0, "0%"}, {0.125, "13%"}, {-0.005, "-1%"}, {2.5, "250%"},
+        {0.145, "14%"},  // 14.499999999999998 lies below the half
+        {std::numeric_limits<double>::quiet_NaN(), "0%"},
+        {std::numeric_limits<double>::infinity(), "9223372036854775807%"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(percentText(c.value), c.text);
+    }
 }
 
 TEST(EditorKitLogicTest, SliderReadsOutAndTakesTypedValuesOnItsDisplayScale) {

@@ -23,7 +23,11 @@ public:
         emit reduceMotionChanged();
     }
 
+    [[nodiscard]] std::optional<std::filesystem::path> desktopPicture() const override { return m_picture; }
+    void setDesktopPicture(std::optional<std::filesystem::path> picture) { m_picture = std::move(picture); }
+
 private:
+    std::optional<std::filesystem::path> m_picture;
     std::optional<ColorScheme> m_scheme;
     bool m_reduceMotion = false;
 };

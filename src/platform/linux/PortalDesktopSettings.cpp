@@ -6,6 +6,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUrl>
 
 namespace platform {
 
@@ -18,6 +21,8 @@ const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
 const QString kMotionNamespace = QStringLiteral("org.gnome.desktop.interface");
 const QString kMotionKey = QStringLiteral("enable-animations");
+const QString kBackgroundNamespace = QStringLiteral("org.gnome.desktop.background");
+const QString kPictureKey = QStringLiteral("picture-uri");
 // A portal that does not answer within this many milliseconds is taken as absent.
 constexpr int kReadTimeout = 3000;
 
@@ -52,6 +57,22 @@ PortalDesktopSettings::PortalDesktopSettings(QObject* parent) : DesktopSettings(
     read(kMotionNamespace, kMotionKey, [this](const QVariant& value) {
         setReduceMotion(reduceMotionFromPortalValue(value));
     });
+    read(kBackgroundNamespace, kPictureKey, [this](const QVariant& value) { m_picture = pictureFromPortalValue(value); });
+}
+
+std::optional<std::filesystem::path> PortalDesktopSettings::pictureFromPortalValue(const QVariant& value) {
+    const QUrl url(unwrap(value).toString());
+    if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
+    return std::filesystem::path(url.toLocalFile().toStdString());
+}
+
+std::optional<std::filesystem::path> PortalDesktopSettings::desktopPicture() const {
+    if (!m_picture) return std::nullopt;
+    const QFileInfo file(QString::fromStdString(m_picture->string()));
+    if (!file.isFile() || !file.isReadable()) return std::nullopt;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension);
+    if (!type.name().startsWith(QStringLiteral("image/"))) return std::nullopt;
+    return m_picture;
 }
 
 void PortalDesktopSettings::read(const QString& nameSpace, const QString& key,
@@ -93,6 +114,10 @@ void PortalDesktopSettings::handleSettingChanged(const QString& nameSpace, const
                                                  const QDBusVariant& value) {
     if (nameSpace == kMotionNamespace && key == kMotionKey) {
         setReduceMotion(reduceMotionFromPortalValue(QVariant::fromValue(value)));
+        return;
+    }
+    if (nameSpace == kBackgroundNamespace && key == kPictureKey) {
+        m_picture = pictureFromPortalValue(QVariant::fromValue(value));
         return;
     }
     if (nameSpace != kNamespace || key != kKey) return;

@@ -16,7 +16,9 @@ namespace platform {
 // 0 no preference, 1 dark, 2 light). Asked once without blocking at construction and followed
 // through the portal's SettingChanged signal. Reduce motion is the desktop's animation switch
 // (namespace "org.gnome.desktop.interface", key "enable-animations", false: reduce motion).
-// With no session bus or no portal the answers stay none and false.
+// The desktop picture is the "picture-uri" of "org.gnome.desktop.background", a file URI,
+// offered while that file is a readable image. With no session bus or no portal the answers
+// stay none and false.
 class PortalDesktopSettings final : public DesktopSettings {
     Q_OBJECT
 
@@ -25,6 +27,10 @@ public:
 
     [[nodiscard]] std::optional<ColorScheme> colorScheme() const override { return m_scheme; }
     [[nodiscard]] bool reduceMotion() const override { return m_reduceMotion; }
+    [[nodiscard]] std::optional<std::filesystem::path> desktopPicture() const override;
+
+    // The picture a "picture-uri" value names: a local file URI; none for anything else.
+    static std::optional<std::filesystem::path> pictureFromPortalValue(const QVariant& value);
 
     // The scheme a portal value stands for; none for "no preference" and anything unknown.
     // The value may come wrapped in variants (older portals wrap it twice).
@@ -45,6 +51,7 @@ private:
 
     std::optional<ColorScheme> m_scheme;
     bool m_reduceMotion = false;
+    std::optional<std::filesystem::path> m_picture;
 };
 
 }  // namespace platform

@@ -20,11 +20,6 @@ namespace preview {
 namespace {
 
 constexpr int kPadding = 8;  // around the controls' column
-constexpr int kButtonHeight = 26;
-constexpr int kBarPadding = 3;  // inside the bar's capsule
-constexpr int kDividerWidth = 1;
-constexpr int kDividerHeight = 14;
-constexpr int kDividerSpace = 2;  // left and right of the divider
 
 QColor white(double alpha) {
     QColor color(Qt::white);
@@ -38,23 +33,6 @@ QColor black(double alpha) {
     return color;
 }
 
-QFont buttonFont() { return ui::interfaceFont(11, QFont::DemiBold); }
-
-// A short vertical separator of the bar.
-class HoverActionDivider final : public QWidget {
-public:
-    explicit HoverActionDivider(QWidget* parent) : QWidget(parent) {
-        setFixedSize(kDividerWidth + 2 * kDividerSpace, kButtonHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(
-            QRectF(kDividerSpace, (height() - kDividerHeight) / 2.0, kDividerWidth, kDividerHeight),
-            white(0.14));
-    }
-};
 
 }  // namespace
 
@@ -124,56 +102,6 @@ void paintCardSymbol(QPainter& painter, std::string_view name, const QRectF& rec
     painter.restore();
 }
 
-// HoverActionButton ---------------------------------------------------------------------------
-
-HoverActionButton::HoverActionButton(std::optional<std::string> title, std::string systemImage,
-                                     bool isPrimary, const std::string& help, QWidget* parent)
-    : QAbstractButton(parent), m_systemImage(std::move(systemImage)), m_isPrimary(isPrimary) {
-    if (title) setText(QString::fromStdString(*title));
-    setToolTip(QString::fromStdString(help));
-    setAccessibleName(title ? QString::fromStdString(*title) : QString::fromStdString(help));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    setFixedSize(sizeHint());
-}
-
-QSize HoverActionButton::sizeHint() const {
-    if (text().isEmpty()) return {kButtonHeight + 2, kButtonHeight};
-    const int textWidth = QFontMetrics(buttonFont()).horizontalAdvance(text());
-    return {10 + 12 + 5 + textWidth + 11, kButtonHeight};
-}
-
-void HoverActionButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = area.height() / 2;
-    const bool hovered = underMouse() && isEnabled();
-    QColor ink = Qt::white;
-    if (m_isPrimary) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(white(hovered ? 1.0 : 0.92));
-        painter.drawRoundedRect(area, radius, radius);
-        ink = QColor(0x16, 0x16, 0x1A);
-    } else if (hovered || isDown()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(white(isDown() ? 0.22 : 0.14));
-        painter.drawRoundedRect(area, radius, radius);
-    }
-    if (!isEnabled()) painter.setOpacity(0.5);
-    if (text().isEmpty()) {
-        paintCardSymbol(painter, m_systemImage, QRectF(rect()).adjusted(7, 6, -7, -6), ink,
-                        ui::kSymbolBold);
-        return;
-    }
-    paintCardSymbol(painter, m_systemImage, QRectF(10, (height() - 12) / 2.0, 12, 12), ink,
-                    ui::kSymbolBold);
-    painter.setPen(ink);
-    painter.setFont(buttonFont());
-    painter.drawText(QRectF(27, 0, width() - 27 - 8, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     text());
-}
-
 // CardRoundButton -----------------------------------------------------------------------------
 
 CardRoundButton::CardRoundButton(std::string systemImage, const std::string& help, QWidget* parent)
@@ -218,7 +146,7 @@ PreviewCardControls::PreviewCardControls(PreviewCards& cards, QWidget* parent)
     connect(m_dismiss, &QAbstractButton::clicked, this, [this] {
         if (m_item) m_cards.stack().dismiss(m_item->id);
     });
-    m_bar = new QWidget(this);
+    m_bar = new ui::HoverActionBar(this);
     m_bar->setObjectName(QStringLiteral("actionBar"));
 }
 
@@ -286,12 +214,15 @@ void PreviewCardControls::rebuild() {
             link->setObjectName(QStringLiteral("link"));
         }
     }
-    m_barItems.push_back(new HoverActionDivider(m_bar));
+    m_barItems.push_back(new ui::HoverActionDivider(m_bar));
     HoverActionButton* more =
         addButton(std::nullopt, "ellipsis", false, "More", [this] { popUpMenu(); });
     more->setObjectName(QStringLiteral("more"));
     more->setAccessibleName(QStringLiteral("More actions"));
-    for (QWidget* item : m_barItems) item->show();
+    for (QWidget* item : m_barItems) {
+        m_bar->addItem(item);
+        item->show();
+    }
     layoutBar();
 }
 
@@ -304,15 +235,9 @@ std::vector<HoverActionButton*> PreviewCardControls::barButtons() const {
 }
 
 void PreviewCardControls::layoutBar() {
-    int width = kBarPadding;
-    for (QWidget* item : m_barItems) {
-        item->move(width, kBarPadding);
-        width += item->width();
-    }
-    width += kBarPadding;
-    const int height = kButtonHeight + 2 * kBarPadding;
-    m_bar->setGeometry((this->width() - width) / 2, this->height() - kPadding - height, width,
-                       height);
+    m_bar->adjustSize();
+    const QSize size = m_bar->sizeHint();
+    m_bar->setGeometry((width() - size.width()) / 2, height() - kPadding - size.height(), size.width(), size.height());
 }
 
 void PreviewCardControls::resizeEvent(QResizeEvent* event) {
@@ -323,17 +248,8 @@ void PreviewCardControls::resizeEvent(QResizeEvent* event) {
 void PreviewCardControls::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The shade: clear down to 35 % of the height, black at 50 % at the bottom.
-    QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, black(0));
-    shade.setColorAt(0.35, black(0));
-    shade.setColorAt(1, black(0.5));
-    painter.fillRect(rect(), shade);
-    // The bar's capsule.
-    const QRectF bar = QRectF(m_bar->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(white(0.16), 0.5));
-    painter.setBrush(black(0.45));
-    painter.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
+    ui::paintHoverActionShade(painter, QRectF(rect()));
+    if (!m_barItems.empty()) ui::HoverActionBar::paintShadow(painter, QRectF(m_bar->geometry()));
 }
 
 std::vector<CardMenuEntry> PreviewCardControls::menuEntries() const {

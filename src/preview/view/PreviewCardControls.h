@@ -10,10 +10,13 @@
 #include "foundation/Uuid.h"
 #include "preview/PreviewCardMotion.h"
 #include "preview/ScreenshotPreviewStack.h"
+#include "ui/widgets/HoverActionBar.h"
 
 class QMenu;
 
 namespace preview {
+
+using ui::HoverActionButton;
 
 class CloudUploadLink;
 class PreviewCards;
@@ -28,27 +31,6 @@ double uploadBarValue(std::optional<double> progress);
 // cards use (pencil, link, ellipsis, arrow to a line, arrow in a circle), drawn here.
 void paintCardSymbol(QPainter& painter, std::string_view name, const QRectF& rect,
                      const QColor& color, double strokeWidth);
-
-// One button of a card's action bar: a symbol and an optional title in a capsule; a primary
-// button is filled. Shows `help` as its tooltip.
-class HoverActionButton final : public QAbstractButton {
-    Q_OBJECT
-
-public:
-    HoverActionButton(std::optional<std::string> title, std::string systemImage, bool isPrimary,
-                      const std::string& help, QWidget* parent = nullptr);
-
-    const std::string& systemImage() const { return m_systemImage; }
-    bool isPrimary() const { return m_isPrimary; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::string m_systemImage;
-    bool m_isPrimary;
-};
 
 // The round dismiss button in a card's top-left corner: a bold white symbol on a dark glassy
 // circle that lightens while the pointer is over it.
@@ -114,7 +96,7 @@ private:
     PreviewCards& m_cards;
     std::optional<ScreenshotPreviewItem> m_item;
     CardRoundButton* m_dismiss = nullptr;
-    QWidget* m_bar = nullptr;
+    ui::HoverActionBar* m_bar = nullptr;
     std::vector<QWidget*> m_barItems;
 };
 

@@ -17,6 +17,7 @@
 #include <QTextEdit>
 
 #include "platform/KeyCodes.h"
+#include "ui/widgets/EditorEventHub.h"
 
 namespace ui {
 
@@ -50,63 +51,13 @@ bool isTextInput(const QWidget* widget) {
     return false;
 }
 
-namespace {
-
-// The one application filter that hands key presses to the layers.
-class EditorKeyHub : public QObject {
-public:
-    static EditorKeyHub& shared() {
-        static auto* hub = new EditorKeyHub(qApp);
-        return *hub;
-    }
-
-    void add(EditorKeyLayer* layer) {
-        m_layers.push_back(layer);
-        std::stable_sort(m_layers.begin(), m_layers.end(), [](EditorKeyLayer* a, EditorKeyLayer* b) {
-            return a->order() < b->order();
-        });
-    }
-    void remove(EditorKeyLayer* layer) { std::erase(m_layers, layer); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-        auto* receiver = static_cast<QWidget*>(watched);
-        // An unaccepted key climbs to the parents and passes this filter again: decide once.
-        if (event == m_lastEvent && m_lastReceiver && receiver != m_lastReceiver &&
-            receiver->isAncestorOf(m_lastReceiver))
-            return false;
-        m_lastEvent = event;
-        m_lastReceiver = receiver;
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        const std::vector<EditorKeyLayer*> layers = m_layers;
-        for (EditorKeyLayer* layer : layers) {
-            if (std::find(m_layers.begin(), m_layers.end(), layer) == m_layers.end()) continue;
-            if (layer->offer(key, receiver)) {
-                event->accept();
-                m_lastEvent = nullptr;
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    explicit EditorKeyHub(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
-
-    std::vector<EditorKeyLayer*> m_layers;
-    const QEvent* m_lastEvent = nullptr;
-    QPointer<QWidget> m_lastReceiver;
-};
-
-}  // namespace
 
 EditorKeyLayer::EditorKeyLayer(QWidget& view, Order order)
     : QObject(&view), m_view(&view), m_order(order) {
-    EditorKeyHub::shared().add(this);
+    EditorEventHub::shared().addKeyLayer(this);
 }
 
-EditorKeyLayer::~EditorKeyLayer() { EditorKeyHub::shared().remove(this); }
+EditorKeyLayer::~EditorKeyLayer() { EditorEventHub::shared().removeKeyLayer(this); }
 
 EditorKeyMonitor::EditorKeyMonitor(QWidget& view, std::function<bool(const EditorKeyPress&)> handle)
     : EditorKeyLayer(view, Order::window), m_handle(std::move(handle)) {}

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "foundation/Numbers.h"
+
 namespace ui {
 
 double editorPressScale(double requestedScale, bool pressed, bool reduceMotion) {
@@ -66,6 +68,10 @@ std::string typableDraft(std::string_view shownText) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", *number);
     return buffer;
+}
+
+std::string percentText(double fraction) {
+    return std::to_string(foundation::roundedWhole(fraction * 100)) + "%";
 }
 
 std::optional<std::string> sliderSymbolName(std::string_view title) {

@@ -40,6 +40,10 @@ std::optional<double> parseTypedNumber(std::string_view text);
 // text itself when it holds no number.
 std::string typableDraft(std::string_view shownText);
 
+// A fraction as a whole percent, halves away from zero ("13%" for 0.125, "-1%" for -0.005).
+// A value that is not a number reads "0%"; one beyond what a whole number holds is clamped.
+std::string percentText(double fraction);
+
 // The symbol before a slider's title in the panel form; exact titles only.
 std::optional<std::string> sliderSymbolName(std::string_view title);
 

@@ -17,6 +17,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/ClickAwayMonitor.h"
 #include "ui/widgets/InspectorViews.h"
 
 namespace ui {
@@ -90,8 +91,9 @@ private:
 // --- typable value -------------------------------------------------------------------------
 
 TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent)
-    : QWidget(parent), m_boxed(boxed), m_width(width) {
+    : QWidget(parent), m_boxed(boxed), m_width(width), m_clickAway(new ClickAwayMonitor(*this)) {
     setFont(interfaceFont(12, QFont::Medium));
+    m_clickAway->onClickAway = [this] { commitEditing(); };
     m_singleClick.setSingleShot(true);
     connect(&m_singleClick, &QTimer::timeout, this, &TypableValue::beginEditing);
     if (m_boxed) setFixedHeight(24);
@@ -110,17 +112,22 @@ QSize TypableValue::sizeHint() const {
 }
 
 void TypableValue::paintEvent(QPaintEvent*) {
-    if (isEditing()) return;
     QPainter p(this);
     const QColor ink = m_secondary ? tokens::textSecondary.resolve(this) : tokens::textPrimary.resolve(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_boxed) {
+    if (m_boxed || isEditing()) {
         QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        p.fillPath(box, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.08 : 0.05));
+        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+        if (m_boxed) p.fillPath(box, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.1 : 0.06));
+        if (isEditing()) p.strokePath(box, QPen(tokens::accent.resolve(this), 1));
     }
+    if (isEditing()) return;
     p.setPen(ink);
     p.drawText(rect(), (m_boxed ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignRight), QString::fromStdString(m_text));
+}
+
+void TypableValue::resizeEvent(QResizeEvent*) {
+    if (m_editor) m_editor->setGeometry(rect().adjusted(2, 1, -2, -1));
 }
 
 void TypableValue::mouseReleaseEvent(QMouseEvent* event) {
@@ -140,9 +147,12 @@ void TypableValue::beginEditing() {
     m_editor->setFont(font());
     m_editor->setAlignment(m_boxed ? Qt::AlignCenter : Qt::AlignRight);
     m_editor->setFrame(false);
+    m_editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    m_editor->setToolTip(toolTip());
     m_editor->installEventFilter(this);
+    m_clickAway->setActive(true);
     updateGeometry();
-    m_editor->setGeometry(rect());
+    m_editor->setGeometry(rect().adjusted(2, 1, -2, -1));
     m_editor->show();
     m_editor->selectAll();
     QTimer::singleShot(0, m_editor, [editor = m_editor] { editor->setFocus(Qt::OtherFocusReason); });
@@ -153,6 +163,7 @@ void TypableValue::endEditing() {
     if (!m_editor) return;
     QLineEdit* editor = m_editor;
     m_editor = nullptr;
+    m_clickAway->setActive(false);
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();

@@ -16,9 +16,11 @@ class QSlider;
 
 namespace ui {
 
+class ClickAwayMonitor;
+
 // A value read-out the user can edit in place: a click starts typing (the field starts with
-// the number shown), Return or leaving the field commits once, Escape commits nothing; a
-// double click resets instead.
+// the number shown), Return, a press anywhere outside it or leaving the field commits once,
+// Escape commits nothing; a double click resets instead. The owner reads the typed text.
 class TypableValue : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +56,7 @@ private:
     std::string m_text;
     QLineEdit* m_editor = nullptr;
     QTimer m_singleClick;  // a single click waits to be sure it is not a double click
+    ClickAwayMonitor* m_clickAway;  // active exactly while editing
 };
 
 // The numeric slider of the inspectors: a title, a typable read-out and a track. Inside an

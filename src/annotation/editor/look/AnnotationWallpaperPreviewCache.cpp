@@ -74,8 +74,15 @@ void AnnotationWallpaperPreviewCache::decode(const std::string& flightKey,
                                              const std::filesystem::path& file, int maxPixelSize,
                                              std::uint64_t epoch) {
     std::optional<QImage> image;
-    // A purge since the request makes the work pointless: nothing is read.
-    if (m_images->epoch() == epoch) {
+    bool wanted = false;
+    {
+        std::lock_guard guard(m_lock);
+        if (auto it = m_inFlight.find(flightKey); it != m_inFlight.end())
+            wanted = std::ranges::any_of(it->second.waiters, [](const Waiter& w) { return !w.token.isCancelled(); });
+    }
+    // A purge since the request, or nobody waiting any more, makes the work pointless: nothing
+    // is read (also not while the program ends, when the picture readers may be gone).
+    if (wanted && m_images->epoch() == epoch) {
         image = decodeThumbnail(file, maxPixelSize);
         std::lock_guard guard(m_lock);
         ++m_decodes;

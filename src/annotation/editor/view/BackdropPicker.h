@@ -1,0 +1,118 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include "annotation/editor/look/AnnotationBackgroundSettings.h"
+#include "annotation/editor/look/BackdropChoices.h"
+#include "foundation/BackgroundTask.h"
+
+class QAbstractButton;
+class QVBoxLayout;
+
+namespace platform {
+class Defaults;
+}
+
+namespace ui {
+class BackdropTile;
+class PillPicker;
+}
+
+namespace annotation {
+
+class AnnotationWallpaperPreviewCache;
+
+// The Motion tab of a host that offers a moving backdrop.
+struct BackdropMotionTab {
+    bool isOn = false;
+    std::function<void(bool)> setOn;
+    QWidget* content = nullptr;  // the host's; shown while the tab is on show
+};
+
+// Where the user chooses the backdrop: built-in wallpapers by family with favourites and
+// Shuffle, gradients, colours (and any colour from the shared panel), the user's pictures and
+// the desktop picture, and the host's Motion tab. It reports choices through `onSelect` and
+// stores only the favourites ("favoriteWallpaperIDs"); the host keeps the selection and hands
+// it back with `setSelection`. Main thread only.
+class BackdropPicker : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Host {
+        std::function<void(const AnnotationBackgroundStyle&)> onSelect;
+        std::function<void()> onPickImage;
+        std::optional<BackdropMotionTab> motion;
+        int columnCount = 6;
+        // The desktop's background picture, asked each time the Image tab is drawn.
+        std::function<std::optional<std::filesystem::path>()> desktopPicture;
+        // Where pictures are decoded; the shared cache when none (benchmarks start cold).
+        AnnotationWallpaperPreviewCache* previews = nullptr;
+    };
+
+    BackdropPicker(platform::Defaults& defaults, AnnotationBackgroundStyle selection,
+                   std::vector<AnnotationCustomWallpaper> recentImages, Host host, QWidget* parent = nullptr);
+    ~BackdropPicker() override;
+
+    void setSelection(AnnotationBackgroundStyle selection);
+    void setRecentImages(std::vector<AnnotationCustomWallpaper> images);
+    // The host's motion backdrop turned on or off, or the tab dropped.
+    void setMotion(std::optional<BackdropMotionTab> motion);
+
+    BackdropKind kind() const { return m_kind; }
+    void selectKind(BackdropKind kind);
+    ui::PillPicker* tabs() const { return m_tabs; }
+    // The tiles of the tab on show, in order.
+    std::vector<ui::BackdropTile*> tiles() const;
+    // Buttons of the Wallpaper tab by their text ("All 7", "Less", "Shuffle", "… more families").
+    QAbstractButton* button(const QString& text) const;
+    const WallpaperSections::State& wallpaperState() const { return m_state; }
+    // Thumbnails still being decoded for the Wallpaper tab.
+    int pendingThumbnails() const { return m_pendingThumbnails; }
+    // Shuffle draws from this generator (tests seed it).
+    void setRandomSource(std::mt19937 random) { m_random = random; }
+    void pickRandomWallpaper();
+    void toggleFavorite(const std::string& id);
+
+signals:
+    void thumbnailsSettled();
+
+private:
+    void rebuild();
+    QWidget* buildWallpaperTab();
+    QWidget* buildGradientTab();
+    QWidget* buildColorTab();
+    QWidget* buildImageTab();
+    QWidget* grid(const std::vector<ui::BackdropTile*>& tiles, int columns, int spacing, QWidget* parent);
+    ui::BackdropTile* pictureTile(const std::string& title, const std::filesystem::path& file, bool selected, QWidget* parent);
+    void select(const AnnotationBackgroundStyle& style);
+    void openColorPanel();
+    void loadThumbnail(const std::string& key, const std::filesystem::path& file);
+
+    platform::Defaults& m_defaults;
+    AnnotationBackgroundStyle m_selection;
+    std::vector<AnnotationCustomWallpaper> m_recentImages;
+    Host m_host;
+    BackdropKind m_kind = BackdropKind::wallpaper;
+    WallpaperSections::State m_state;
+    std::mt19937 m_random{std::random_device{}()};
+    ui::PillPicker* m_tabs = nullptr;
+    QVBoxLayout* m_stack = nullptr;
+    QPointer<QWidget> m_content;
+    std::map<std::string, QImage> m_thumbnails;  // decoded pictures by file path
+    std::vector<QPointer<ui::BackdropTile>> m_tiles;
+    int m_pendingThumbnails = 0;
+    foundation::CancellationToken m_decodes;  // cancelled when the picker goes
+    foundation::Lifetime m_lifetime;
+};
+
+}  // namespace annotation

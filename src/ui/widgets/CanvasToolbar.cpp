@@ -1,0 +1,186 @@
+#include "ui/widgets/CanvasToolbar.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kButtonHeight = 30;
+constexpr int kButtonInset = 11;
+constexpr int kGap = 6;
+constexpr int kSymbol = 12;
+
+QPainterPath capsule(const QRectF& rect) {
+    QPainterPath path;
+    path.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+    return path;
+}
+
+QFont titleFont() { return interfaceFont(13, QFont::Medium); }
+
+}  // namespace
+
+CanvasToolbar::CanvasToolbar(QWidget* parent) : QWidget(parent) {
+    m_row = new QHBoxLayout(this);
+    m_row->setSpacing(2);
+    m_row->setSizeConstraint(QLayout::SetFixedSize);
+    m_row->setContentsMargins(kShadowRoom + 5, kShadowRoom + 5, kShadowRoom + 5, kShadowRoomBelow + 5);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void CanvasToolbar::addItem(QWidget* item) {
+    item->setParent(this);
+    m_row->addWidget(item, 0, Qt::AlignVCenter);
+}
+
+QRectF CanvasToolbar::capsuleRect() const {
+    return QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoomBelow);
+}
+
+void CanvasToolbar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar = capsuleRect();
+    for (int i = 12; i >= 1; i -= 2) {
+        const QRectF spread = bar.translated(0, 4).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0);
+        p.fillPath(capsule(spread), QColor(0, 0, 0, static_cast<int>(0.18 * 255 / 7)));
+    }
+    p.fillPath(capsule(bar), alpha(tokens::surfaceMuted.resolve(this), 0.96));
+    p.setPen(QPen(alpha(tokens::textPrimary.resolve(this), 0.10), 0.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(capsule(bar.adjusted(0.25, 0.25, -0.25, -0.25)));
+}
+
+CanvasToolbarButton::CanvasToolbarButton(const std::string& title, std::string systemImage, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(std::move(systemImage)), m_press(0.95, this) {
+    setText(QString::fromStdString(title));
+    setAccessibleName(text());
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(kButtonHeight);
+    m_press.follow(this);
+}
+
+QSize CanvasToolbarButton::sizeHint() const {
+    const int title = QFontMetrics(titleFont()).horizontalAdvance(text());
+    return {kButtonInset + kSymbol + kGap + title + kButtonInset, kButtonHeight};
+}
+
+void CanvasToolbarButton::setActive(bool active) {
+    if (active == m_active) return;
+    m_active = active;
+    update();
+}
+
+QColor CanvasToolbarButton::fillColor() const {
+    if (m_active) return alpha(tokens::accent.resolve(this), 0.14);
+    if (m_hovered) return alpha(tokens::textPrimary.resolve(this), 0.07);
+    return Qt::transparent;
+}
+
+void CanvasToolbarButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    m_press.applyTo(p, QRectF(rect()).center());
+    p.fillPath(capsule(QRectF(rect())), fillColor());
+    const QColor ink = m_active ? tokens::accent.resolve(this) : tokens::textPrimary.resolve(this);
+    paintSymbol(p, m_symbol, QRectF(kButtonInset, (height() - kSymbol) / 2.0, kSymbol, kSymbol), ink, kSymbolSemibold);
+    p.setPen(ink);
+    p.setFont(titleFont());
+    p.drawText(QRectF(kButtonInset + kSymbol + kGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void CanvasToolbarButton::enterEvent(QEnterEvent*) {
+    m_hovered = true;
+    update();
+}
+
+void CanvasToolbarButton::leaveEvent(QEvent*) {
+    m_hovered = false;
+    update();
+}
+
+bool CanvasToolbarButton::hitButton(const QPoint& pos) const { return capsule(QRectF(rect())).contains(QPointF(pos)); }
+
+CanvasToolbarPrimaryButton::CanvasToolbarPrimaryButton(const std::string& title, QWidget* parent)
+    : QPushButton(QString::fromStdString(title), parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(kButtonHeight - 2);
+}
+
+QSize CanvasToolbarPrimaryButton::sizeHint() const {
+    return {QFontMetrics(titleFont()).horizontalAdvance(text()) + 28, kButtonHeight - 2};
+}
+
+void CanvasToolbarPrimaryButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = tokens::accent.resolve(this);
+    if (isDown()) fill = fill.darker(115);
+    if (!isEnabled()) p.setOpacity(0.45);
+    p.fillPath(capsule(QRectF(rect())), fill);
+    p.setPen(Qt::white);
+    p.setFont(titleFont());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+CanvasToolbarMenuLabel::CanvasToolbarMenuLabel(const std::string& title, IconPainter icon, QWidget* parent)
+    : QPushButton(QString::fromStdString(title), parent), m_icon(std::move(icon)) {
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(kButtonHeight);
+    setFlat(true);
+}
+
+QSize CanvasToolbarMenuLabel::sizeHint() const {
+    const int title = QFontMetrics(titleFont()).horizontalAdvance(text());
+    return {kButtonInset + 16 + kGap + title + kGap + 9 + kButtonInset, kButtonHeight};
+}
+
+void CanvasToolbarMenuLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = tokens::textPrimary.resolve(this);
+    p.setPen(ink);
+    if (m_icon) m_icon(p, QRectF(kButtonInset, (height() - 14) / 2.0, 16, 14));
+    const int title = QFontMetrics(titleFont()).horizontalAdvance(text());
+    p.setPen(ink);
+    p.setFont(titleFont());
+    p.drawText(QRectF(kButtonInset + 16 + kGap, 0, title + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    paintSymbol(p, "chevron.down", QRectF(kButtonInset + 16 + kGap + title + kGap, (height() - 9) / 2.0, 9, 9),
+                tokens::textSecondary.resolve(this), kSymbolBold);
+}
+
+CanvasToolbarDivider::CanvasToolbarDivider(QWidget* parent) : QWidget(parent) { setFixedSize(9, 18); }
+
+void CanvasToolbarDivider::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRectF(4, 0, 1, 18), alpha(tokens::textPrimary.resolve(this), 0.10));
+}
+
+std::string hoverTipText(const std::string& title, const std::optional<std::string>& shortcut) {
+    if (!shortcut) return title;
+    return title + "  (" + *shortcut + ")";
+}
+
+void setHoverTip(QWidget* widget, const std::string& title, const std::optional<std::string>& shortcut) {
+    widget->setToolTip(QString::fromStdString(hoverTipText(title, shortcut)));
+}
+
+int EditorTipStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                              QStyleHintReturn* returnData) const {
+    if (hint == SH_ToolTip_WakeUpDelay) return kWakeUpDelayMs;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void installEditorTipStyle() {
+    if (qobject_cast<EditorTipStyle*>(QApplication::style())) return;
+    QApplication::setStyle(new EditorTipStyle(QApplication::style()->name()));
+}
+
+}  // namespace ui

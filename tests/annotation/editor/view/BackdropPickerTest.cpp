@@ -1,0 +1,118 @@
+// The backdrop picker over the built-in catalogue: tabs, tiles, favourites kept in the settings,
+// the Motion tab and the colour panel.
+#include "annotation/editor/view/BackdropPicker.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <gtest/gtest.h>
+
+#include "platform/Defaults.h"
+#include "settings/Settings.h"
+#include "support/QtTestApplication.h"
+#include "ui/widgets/BackdropTile.h"
+#include "ui/widgets/InspectorFieldControls.h"
+#include "ui/widgets/InspectorViews.h"
+
+namespace annotation {
+namespace {
+
+class BackdropPickerTest : public testing::Test {
+protected:
+    QApplication& m_app = testing_support::ensureApplication();
+    platform::Defaults m_defaults;
+    std::vector<AnnotationBackgroundStyle> m_picked;
+
+    BackdropPicker::Host host() {
+        return {.onSelect = [this](const AnnotationBackgroundStyle& style) { m_picked.push_back(style); },
+                .onPickImage = {}, .motion = std::nullopt, .columnCount = 6, .desktopPicture = {}};
+    }
+    static std::vector<std::string> titles(const BackdropPicker& picker) {
+        std::vector<std::string> out;
+        for (auto* tile : picker.tiles()) out.push_back(tile->toolTip().toStdString());
+        return out;
+    }
+};
+
+TEST_F(BackdropPickerTest, OpensOnTheTabOfTheSelection) {
+    BackdropPicker none(m_defaults, AnnotationBackgroundStyle::none(), {}, host());
+    EXPECT_EQ(none.kind(), BackdropKind::wallpaper);
+    BackdropPicker picture(m_defaults, AnnotationBackgroundStyle::customWallpaper({"/home/me/cat.png"}), {}, host());
+    EXPECT_EQ(picture.kind(), BackdropKind::image);
+    EXPECT_NE(picture.findChild<QLabel*>(), nullptr) << "no pictures yet: the note";
+}
+
+TEST_F(BackdropPickerTest, WallpaperTabShowsThreeFamiliesOfSixAndExpands) {
+    BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::none(), {}, host());
+    picker.resize(360, 800);
+    picker.show();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return picker.pendingThumbnails() == 0; }))
+        << "the thumbnails were never decoded";
+    EXPECT_EQ(picker.tiles().size(), 18u);
+    QAbstractButton* more = nullptr;
+    for (auto* b : picker.findChildren<QAbstractButton*>())
+        if (b->text().endsWith(" more families")) more = b;
+    ASSERT_NE(more, nullptr);
+    // The first family's expand button.
+    QAbstractButton* all = nullptr;
+    for (auto* b : picker.findChildren<QAbstractButton*>())
+        if (b->text().startsWith("All ")) all = all ? all : b;
+    ASSERT_NE(all, nullptr);
+    const int count = all->text().mid(4).toInt();
+    all->click();
+    EXPECT_EQ(picker.tiles().size(), 18u - 6u + static_cast<std::size_t>(count));
+    EXPECT_NE(picker.button("Less"), nullptr);
+
+    picker.tiles().front()->click();
+    ASSERT_EQ(m_picked.size(), 1u);
+    EXPECT_EQ(m_picked.front().kind(), AnnotationBackgroundStyle::Kind::customWallpaper);
+    picker.button("Shuffle")->click();
+    EXPECT_EQ(m_picked.size(), 2u);
+}
+
+TEST_F(BackdropPickerTest, FavouritesAreKeptAcrossARestart) {
+    {
+        BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::none(), {}, host());
+        const std::string id(BundledWallpapers::all().front().id);
+        picker.toggleFavorite(id);
+        EXPECT_EQ(settings::read(m_defaults, settings::favoriteWallpaperIDs), id);
+    }
+    BackdropPicker restarted(m_defaults, AnnotationBackgroundStyle::none(), {}, host());
+    EXPECT_EQ(restarted.wallpaperState().favoriteIDs.size(), 1u);
+    EXPECT_EQ(titles(restarted).size(), 19u) << "the favourites section comes first";
+    EXPECT_EQ(titles(restarted).front(), std::string(BundledWallpapers::all().front().title));
+}
+
+TEST_F(BackdropPickerTest, LeavingMotionTurnsItOff) {
+    std::vector<bool> calls;
+    auto motionHost = host();
+    motionHost.motion = BackdropMotionTab{.isOn = true, .setOn = [&calls](bool on) { calls.push_back(on); }, .content = nullptr};
+    BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::none(), {}, motionHost);
+    EXPECT_EQ(picker.kind(), BackdropKind::motion);
+    picker.selectKind(BackdropKind::gradient);
+    EXPECT_EQ(calls, std::vector<bool>{false});
+    EXPECT_EQ(picker.kind(), BackdropKind::gradient);
+    EXPECT_TRUE(m_picked.empty()) << "no gradient is chosen until a tile is clicked";
+    for (auto* tile : picker.tiles()) EXPECT_FALSE(tile->isSelected());
+}
+
+TEST_F(BackdropPickerTest, AnyColourOpensThePanelOnTheSelectedPreset) {
+    const auto preset = backdropColorPresets()[6];
+    BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::solid(preset), {}, host());
+    ASSERT_EQ(picker.kind(), BackdropKind::color);
+    const auto tiles = picker.tiles();
+    ASSERT_EQ(tiles.size(), 18u);
+    EXPECT_TRUE(tiles[6]->isSelected());
+    EXPECT_FALSE(tiles.back()->isSelected());
+    tiles.back()->click();
+    auto* panel = ui::AnnotationColorPanelBridge::shared().panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->currentColor().name(), QColor::fromRgbF(preset.red, preset.green, preset.blue).name());
+    panel->setCurrentColor(QColor(10, 200, 30));
+    ASSERT_EQ(m_picked.size(), 1u);
+    EXPECT_EQ(m_picked.front().solidColor()->id, "custom");
+    panel->hide();
+}
+
+}  // namespace
+}  // namespace annotation
