@@ -342,7 +342,13 @@ private:
     std::optional<CropSnapshot> makeCropSnapshot();
     std::optional<std::filesystem::path> writeCropSnapshot(const std::filesystem::path& url);
     void restoreCropSnapshot(const CropSnapshot& snapshot);
-    void finishSave(EditSnapshot snapshot, std::expected<std::filesystem::path, std::string> rendered,
+    // The flattened picture of a save: written over the screenshot already, or a temporary
+    // file for the main thread to put in place.
+    struct FlattenedSave {
+        std::filesystem::path file;
+        bool isInPlace = false;
+    };
+    void finishSave(EditSnapshot snapshot, std::expected<FlattenedSave, EditorSaveError> flattened,
                     std::vector<AnnoShape> shapes, std::vector<ArrowBinding> bindings,
                     AnnotationBackgroundSettings look, const std::function<void(SaveResult)>& done);
 
