@@ -197,8 +197,13 @@ void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
         if (m_services.history) files = m_services.history->editedScreenshotFiles(*m_sourceURL, base);
         AnnotationDocument document{AnnotationDocument::kCurrentVersion, "", shapes, bindings,
                                     storedBackground(look)};
+        std::shared_ptr<std::atomic<bool>> written;
+        if (files) {
+            written = std::make_shared<std::atomic<bool>>(false);
+            m_unansweredSave = InPlaceSave{files->screenshot, written};
+        }
         // Made one after the other: the work copies what the answer then takes over.
-        auto work = [render, &codec, base, shapes, look, files,
+        auto work = [render, &codec, base, shapes, look, files, written,
                      document = std::move(document)]() mutable -> std::expected<FlattenedSave, EditorSaveError> {
             auto flattened = render ? render(base, shapes, look) : [&]() -> std::expected<fs::path, std::string> {
                 auto file = flattenAnnotatedImageToTemporaryPNG(base, shapes, look, codec);
@@ -209,11 +214,12 @@ void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
                 return std::unexpected(EditorSaveError{EditorSaveError::Kind::renderFailed, flattened.error()});
             }
             if (!files) return FlattenedSave{*flattened, false};
-            auto written = library::ScreenshotHistoryStore::writeEditedScreenshotFiles(
+            auto saved = library::ScreenshotHistoryStore::writeEditedScreenshotFiles(
                 *files, *flattened, documentEncoder(document));
             std::error_code ignored;
             fs::remove(*flattened, ignored);
-            if (!written) return std::unexpected(saveError(written.error()));
+            if (!saved) return std::unexpected(saveError(saved.error()));
+            *written = true;
             return FlattenedSave{files->screenshot, true};
         };
         auto answer = [this, snapshot = std::move(snapshot), shapes = std::move(shapes),
@@ -255,6 +261,7 @@ void AnnotationEditorModel::finishSave(EditSnapshot snapshot,
                                        std::vector<AnnoShape> shapes, std::vector<ArrowBinding> bindings,
                                        AnnotationBackgroundSettings look,
                                        const std::function<void(SaveResult)>& done) {
+    m_unansweredSave.reset();
     const auto fail = [&](EditorSaveError error) {
         if (flattened && !flattened->isInPlace) {
             std::error_code ignored;

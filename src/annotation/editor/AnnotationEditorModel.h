@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -404,6 +406,14 @@ private:
     AnnoShapeIDSet m_smartRedactionShapeIDs;
     foundation::CancellationSeries m_smartRedactionScans;
     ScreenshotLiveText* m_liveText;  // a child of the model
+
+    // A save whose files the render queue writes in place, until its answer comes: should the
+    // model go first, its destructor marks the row edited once `written` is set.
+    struct InPlaceSave {
+        std::filesystem::path screenshot;
+        std::shared_ptr<std::atomic<bool>> written;
+    };
+    std::optional<InPlaceSave> m_unansweredSave;
 
     foundation::Lifetime m_lifetime;
     // Last: their destructors finish a running job before anything above goes.

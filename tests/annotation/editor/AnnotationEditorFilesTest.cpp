@@ -94,6 +94,20 @@ TEST_F(EditorModelTest, SaveWritesThreeFilesAndReloadMakesThemEditable) {
     EXPECT_FALSE(m_history->items().front().hasEdits);
 }
 
+TEST_F(EditorModelTest, ASaveWrittenAfterItsEditorClosedStillMarksTheRow) {
+    const fs::path shot = capture();
+    m_model->load(shot);
+    addMarks(*m_model);
+    bool answered = false;
+    m_model->save([&](AnnotationEditorModel::SaveResult) { answered = true; });
+    ASSERT_TRUE(m_poster.waitForPending(1, std::chrono::seconds(20)));
+    m_model.reset();  // the window closed while the answer was on its way
+    m_poster.drain();
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(fs::exists(annotationDocumentURL(shot)));
+    EXPECT_TRUE(m_history->items().front().hasEdits);
+}
+
 TEST_F(EditorModelTest, RevertWithoutTheBaseFileChangesNothing) {
     const fs::path shot = capture();
     m_model->load(shot);
