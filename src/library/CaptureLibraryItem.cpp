@@ -30,12 +30,20 @@ bool isAutomaticName(const std::string& name) {
 
 // Abbreviated month, day, hour and minute ("Mar 4, 9:05 AM"); with a day period only where
 // the locale writes its times so.
+bool writesTwelveHours(const QLocale& locale) {
+    return locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("a"), Qt::CaseInsensitive);
+}
+
 QString shortDateTime(foundation::Date date, const QLocale& locale) {
-    const bool twelveHour =
-        locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("a"), Qt::CaseInsensitive);
     const QString pattern =
-        twelveHour ? QStringLiteral("MMM d, h:mm AP") : QStringLiteral("d MMM, HH:mm");
+        writesTwelveHours(locale) ? QStringLiteral("MMM d, h:mm AP") : QStringLiteral("d MMM, HH:mm");
     return locale.toString(localDateTime(date), pattern);
+}
+
+// Hour and minute ("9:05 AM", "09:05").
+QString shortTime(foundation::Date date, const QLocale& locale) {
+    return locale.toString(localDateTime(date).time(),
+                           writesTwelveHours(locale) ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm"));
 }
 
 // The locale's long date without the weekday and with an abbreviated month ("Mar 4, 2026",
@@ -68,6 +76,21 @@ std::string CaptureLibraryItem::displayTitle(const QLocale& locale) const {
     if (!isAutomaticName(name)) return name;
     return std::string(gif ? "GIF" : "Screenshot") + " \u00B7 " +
            shortDateTime(createdAt, locale).toStdString();
+}
+
+std::string CaptureLibraryItem::cardTitle(foundation::Date now, const QLocale& locale) const {
+    const bool gif = pathExtension() == "gif";
+    const char* kind = gif ? "GIF" : isMotion ? "Motion" : isVideo ? "Recording" : "Screenshot";
+    const std::string title = displayTitle(locale);
+    if (!title.starts_with(std::string(kind) + " \u00B7 ")) return title;
+    const QDate created = localDateTime(createdAt).date();
+    const QDate today = localDateTime(now).date();
+    const QString time = shortTime(createdAt, locale);
+    if (created == today) return ("Today, " + time).toStdString();
+    if (created == today.addDays(-1)) return ("Yesterday, " + time).toStdString();
+    const QString day = locale.toString(
+        created, writesTwelveHours(locale) ? QStringLiteral("MMM d") : QStringLiteral("d MMM"));
+    return (day + ", " + time).toStdString();
 }
 
 std::string CaptureLibraryItem::kindLabel() const {
@@ -129,6 +152,12 @@ std::string secondsText(double seconds) {
     std::string text = foundation::json::formatDouble(seconds);
     if (std::isfinite(seconds) && text.find_first_of(".e") == std::string::npos) text += ".0";
     return text;
+}
+
+std::optional<fs::path> CaptureLibraryItem::dragURL() const {
+    if (!session) return fileURL;
+    if (hasDraft) return std::nullopt;
+    return session->exportedMovieURL();
 }
 
 }  // namespace library

@@ -53,6 +53,10 @@ struct CaptureLibraryItem {
 
     // Texts of a card. Dates are shown in the user's time zone, in `locale`'s words.
     std::string displayTitle(const QLocale& locale = QLocale::system()) const;
+    // The card's title: an automatic title ("Screenshot · …") gives way to the capture's
+    // time, "Today, 2:07 PM", "Yesterday, 9:15 AM" or "Mar 5, 2:07 PM" as seen at `now`; a
+    // name of the user's own stays.
+    std::string cardTitle(foundation::Date now, const QLocale& locale = QLocale::system()) const;
     std::string kindLabel() const;
     std::string detailText(const QLocale& locale = QLocale::system()) const;
     std::string durationText() const;
@@ -61,6 +65,9 @@ struct CaptureLibraryItem {
     bool isPlayable() const;
     // What stands for the capture on disk as a whole: a recording's folder, else the file.
     fs::path locationURL() const;
+    // What a drag of the card carries: the file; for a recording its exported movie, and
+    // nothing while the recording has unsaved edits or was never exported.
+    std::optional<fs::path> dragURL() const;
 };
 
 // A copy of one history row that a scan off the main thread can read.

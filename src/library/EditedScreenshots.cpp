@@ -42,14 +42,34 @@ std::expected<fs::path, EditedScreenshotError> ScreenshotHistoryStore::saveEdite
         return saveEditedScreenshot(*entered, baseSource, flattened, encodeDocument);
     }
 
+    const auto files = editedScreenshotFiles(screenshot, baseSource);
+    if (!files) {
+        return std::unexpected(EditedScreenshotError{EditedScreenshotError::Kind::fileWriteUnknown,
+                                                     "The file couldn’t be saved."});
+    }
+    if (auto written = writeEditedScreenshotFiles(*files, flattened, encodeDocument); !written) {
+        return std::unexpected(written.error());
+    }
+    markEdited(screenshot, true);
+    return screenshot;
+}
+
+std::optional<ScreenshotHistoryStore::EditedScreenshotFiles> ScreenshotHistoryStore::editedScreenshotFiles(
+    const fs::path& screenshot, const fs::path& baseSource) const {
+    if (!isInHistoryFolder(screenshot)) return std::nullopt;
     const fs::path base = baseImageURL(screenshot);
-    std::vector<foundation::FileReplacement> replacements;
     const fs::path source = foundation::standardized(baseSource);
     const bool keepsBase = source == foundation::standardized(base) ||
                            (source == foundation::standardized(screenshot) && existsAt(base));
-    if (!keepsBase) replacements.push_back({baseSource, base});
+    return EditedScreenshotFiles{screenshot, base, keepsBase ? std::nullopt : std::optional(baseSource)};
+}
 
-    auto json = encodeDocument(base.filename().string());
+std::expected<void, EditedScreenshotError> ScreenshotHistoryStore::writeEditedScreenshotFiles(
+    const EditedScreenshotFiles& files, const fs::path& flattened, const DocumentEncoder& encodeDocument) {
+    std::vector<foundation::FileReplacement> replacements;
+    if (files.baseSource) replacements.push_back({*files.baseSource, files.base});
+
+    auto json = encodeDocument(files.base.filename().string());
     if (!json) return std::unexpected(EditedScreenshotError{EditedScreenshotError::Kind::encoding, json.error()});
     auto folder = foundation::privateTempFolder();
     if (!folder) {
@@ -59,13 +79,16 @@ std::expected<fs::path, EditedScreenshotError> ScreenshotHistoryStore::saveEdite
     if (auto written = foundation::writeFileAtomically(document, *json); !written) {
         return std::unexpected(EditedScreenshotError{EditedScreenshotError::Kind::fileSystem, written.error().description});
     }
-    replacements.push_back({flattened, screenshot});
-    replacements.push_back({document, annotationDocumentURL(screenshot)});
+    replacements.push_back({flattened, files.screenshot});
+    replacements.push_back({document, annotationDocumentURL(files.screenshot)});
     auto replaced = foundation::replaceFilesSafely(replacements, {});
     removeItemIfPresent(document);
     if (!replaced) return std::unexpected(replacementFailure(replaced.error()));
-    markEdited(screenshot, true);
-    return screenshot;
+    return {};
+}
+
+void ScreenshotHistoryStore::finishEditedSave(const fs::path& screenshot) {
+    markEdited(screenshot, true, true);
 }
 
 std::expected<fs::path, EditedScreenshotError> ScreenshotHistoryStore::revertEditedScreenshot(const fs::path& screenshot) {
@@ -85,17 +108,25 @@ std::expected<fs::path, EditedScreenshotError> ScreenshotHistoryStore::revertEdi
     return screenshot;
 }
 
-void ScreenshotHistoryStore::markEdited(const fs::path& screenshot, bool hasEdits) {
+void ScreenshotHistoryStore::markEdited(const fs::path& screenshot, bool hasEdits, bool inBackground) {
     const auto index = indexOf(screenshot);
     if (!index) return;
     const PixelSize size = uprightImagePixelSize(screenshot).value_or(PixelSize{});
-    // A failed save is printed by the store; the list holds the change either way.
-    (void)updateItem(index, [&](ScreenshotHistoryItem& item) {
+    const auto change = [&](ScreenshotHistoryItem& item) {
         item.updatedAt = foundation::Date::now();
         item.pixelWidth = static_cast<std::int64_t>(size.width);
         item.pixelHeight = static_cast<std::int64_t>(size.height);
         item.hasEdits = hasEdits;
-    });
+    };
+    // A failed save is printed by the store; the list holds the change either way.
+    if (!inBackground) {
+        (void)updateItem(index, change);
+        return;
+    }
+    std::vector<ScreenshotHistoryItem> items = m_items;
+    change(items[*index]);
+    setItems(std::move(items));
+    saveInBackground();
 }
 
 }  // namespace library

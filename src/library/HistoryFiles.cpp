@@ -7,20 +7,14 @@
 #include <string_view>
 #include <system_error>
 
-#include <QImageReader>
 #include <QString>
 
 #include "foundation/Paths.h"
 #include "foundation/Uuid.h"
 #include "platform/MovieReader.h"
+#include "platform/linux/QtImageCodec.h"
 
 namespace library {
-
-namespace {
-
-QString qtPath(const fs::path& path) { return QString::fromStdString(path.string()); }
-
-}  // namespace
 
 fs::path historyFolderURL() { return foundation::storageRoot() / "History"; }
 
@@ -90,21 +84,30 @@ fs::path baseImageURL(const fs::path& imageURL) {
     return folder / (stem + ".base" + extension);
 }
 
-std::optional<PixelSize> imagePixelSize(const fs::path& url) {
-    QImageReader reader(qtPath(url));
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid()) return std::nullopt;
+namespace {
+
+// Pictures of the history are read through the program's codec, HEIC included.
+const platform::ImageCodec& pictureCodec() {
+    static const platform::QtImageCodec codec;
+    return codec;
+}
+
+PixelSize pixelSize(QSize size) {
     return PixelSize{static_cast<double>(size.width()), static_cast<double>(size.height())};
 }
 
+}  // namespace
+
+std::optional<PixelSize> imagePixelSize(const fs::path& url) {
+    const auto size = pictureCodec().pixelSize(url);
+    if (!size) return std::nullopt;
+    return pixelSize(size->stored);
+}
+
 std::optional<PixelSize> uprightImagePixelSize(const fs::path& url) {
-    QImageReader reader(qtPath(url));
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (!size.isValid()) return std::nullopt;
-    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) size.transpose();
-    return PixelSize{static_cast<double>(size.width()), static_cast<double>(size.height())};
+    const auto size = pictureCodec().pixelSize(url);
+    if (!size) return std::nullopt;
+    return pixelSize(size->upright);
 }
 
 std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url) {
@@ -113,53 +116,15 @@ std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url)
     const fs::file_status status = fs::status(url, error);
     if (error) return std::unexpected("Couldn't read " + name + ": " + error.message());
     if (!fs::is_regular_file(status)) return std::unexpected(name + " isn't a file.");
-    QImageReader reader(qtPath(url));
-    reader.setAutoTransform(false);
-    const QSize size = reader.canRead() ? reader.size() : QSize();
-    if (!size.isValid() || size.isEmpty()) {
-        return std::unexpected(name + " isn't a picture that can be opened.");
-    }
-    return PixelSize{static_cast<double>(size.width()), static_cast<double>(size.height())};
+    const auto size = pictureCodec().pixelSize(url);
+    if (!size) return std::unexpected(name + " isn't a picture that can be opened.");
+    return pixelSize(size->stored);
 }
-
-namespace {
-
-// `size` shrunk so its longer side is `limit`, when it is longer; each side at least 1.
-QSize fittedSize(QSize size, int limit) {
-    const int longest = std::max(size.width(), size.height());
-    if (longest <= limit) return size;
-    const double scale = static_cast<double>(limit) / longest;
-    return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
-            std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
-}
-
-bool hasColourTable(QImage::Format format) {
-    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
-           format == QImage::Format_Indexed8;
-}
-
-}  // namespace
 
 QImage downsampledImage(const fs::path& url, double maxPixelSize) {
-    QImageReader reader(qtPath(url));
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || !std::isfinite(maxPixelSize)) return {};
-    const int limit = std::max(1, static_cast<int>(std::ceil(maxPixelSize)));
-    if (!hasColourTable(reader.imageFormat())) {
-        if (fittedSize(stored, limit) != stored) reader.setScaledSize(fittedSize(stored, limit));
-        return reader.read();
-    }
-    // A palette picture scaled by the reader keeps its pixels' indexes but, for a 1-bit
-    // palette, not the colours they stand for: it comes out black and white. Such a picture
-    // is decoded whole and scaled in full colour.
-    const QImage picture = reader.read();
-    if (picture.isNull()) return {};
-    const QImage colours = picture.convertToFormat(
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const QSize size = fittedSize(colours.size(), limit);
-    if (size == colours.size()) return colours;
-    return colours.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!std::isfinite(maxPixelSize)) return {};
+    const double limit = std::clamp(std::ceil(maxPixelSize), 1.0, 1e9);
+    return pictureCodec().downsampledImage(url, static_cast<int>(limit)).value_or(QImage());
 }
 
 VideoInfo videoInfo(const platform::MovieReader& movies, const fs::path& url) {

@@ -193,16 +193,28 @@ bool ScreenshotHistoryStore::keepOldIndexBeforeReplacing() {
     return !m_indexNotKept;
 }
 
-std::expected<void, HistoryError> ScreenshotHistoryStore::save() {
-    const auto fail = [](const std::string& description, int code) {
-        foundation::log::diagnostic("Failed to save screenshot history: " + description);
-        return std::unexpected(HistoryError{HistoryError::Kind::SaveFailed, description, code});
-    };
+namespace {
+
+std::unexpected<HistoryError> indexSaveFailure(const std::string& description, int code) {
+    foundation::log::diagnostic("Failed to save screenshot history: " + description);
+    return std::unexpected(HistoryError{HistoryError::Kind::SaveFailed, description, code});
+}
+
+std::expected<void, HistoryError> writeIndex(const fs::path& file, const std::string& bytes) {
+    if (auto written = foundation::writeFileAtomically(file, bytes, kPrivateFile); !written) {
+        return indexSaveFailure(written.error().description, written.error().code);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<std::string, HistoryError> ScreenshotHistoryStore::indexBytes() {
     if (!keepOldIndexBeforeReplacing()) {
-        return fail("the index that couldn't be read isn't copied aside yet, so it is not replaced", 0);
+        return indexSaveFailure("the index that couldn't be read isn't copied aside yet, so it is not replaced", 0);
     }
     if (const auto error = foundation::createPrivateFolders(storageRootURL())) {
-        return fail(errnoDescription(error, storageRootURL()), error.value());
+        return indexSaveFailure(errnoDescription(error, storageRootURL()), error.value());
     }
 
     json::Value rows = json::Value::array();
@@ -211,13 +223,27 @@ std::expected<void, HistoryError> ScreenshotHistoryStore::save() {
             rows.push_back(json::Coder<ScreenshotHistoryItem>::encode(item, json::Coding::History));
         }
     }
-    const auto bytes = json::serialize(rows, json::Coding::History);
-    if (!bytes) return fail(bytes.error().description, 0);
-    if (auto written = foundation::writeFileAtomically(indexURL(), *bytes, kPrivateFile); !written) {
-        return fail(written.error().description, written.error().code);
-    }
-    return {};
+    auto bytes = json::serialize(rows, json::Coding::History);
+    if (!bytes) return indexSaveFailure(bytes.error().description, 0);
+    return std::move(*bytes);
 }
+
+std::expected<void, HistoryError> ScreenshotHistoryStore::save() {
+    const auto bytes = indexBytes();
+    if (!bytes) return std::unexpected(bytes.error());
+    // Through the queue, after every write handed to it before: the newest list lands last.
+    std::expected<void, HistoryError> written;
+    m_indexWrites.sync([&, file = indexURL()] { written = writeIndex(file, *bytes); });
+    return written;
+}
+
+void ScreenshotHistoryStore::saveInBackground() {
+    auto bytes = indexBytes();
+    if (!bytes) return;
+    m_indexWrites.async([file = indexURL(), bytes = std::move(*bytes)] { (void)writeIndex(file, bytes); });
+}
+
+void ScreenshotHistoryStore::waitForIndexWrites() { m_indexWrites.drain(); }
 
 std::expected<fs::path, HistoryError> ScreenshotHistoryStore::importFile(const fs::path& source,
                                                                          const char* failurePrefix) {

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include "foundation/SerialQueue.h"
 #include "library/ScreenshotHistoryItem.h"
 
 namespace platform {
@@ -71,9 +72,11 @@ public:
     // Emits itemsChanged() unless the new list equals the current one.
     void setItems(std::vector<ScreenshotHistoryItem> items);
 
-    // Writes the index atomically. A failure is printed and returned; the list stays as it is
-    // and the next save tries again.
+    // Writes the index atomically, after the writes still running in the background. A
+    // failure is printed and returned; the list stays as it is and the next save tries again.
     [[nodiscard]] std::expected<void, HistoryError> save();
+    // Returns once every index write begun so far is on disk.
+    void waitForIndexWrites();
 
     // Copies a still image or GIF into "History" and enters it at the front. The source stays
     // where it is: a caller that made it as a temporary file deletes it once this succeeds.
@@ -108,6 +111,24 @@ public:
     [[nodiscard]] std::expected<fs::path, EditedScreenshotError> saveEditedScreenshot(
         const fs::path& screenshot, const fs::path& baseSource, const fs::path& flattened,
         const DocumentEncoder& encodeDocument);
+
+    // The same save in three steps, so a caller can write the files off the main thread:
+    // editedScreenshotFiles (main thread) names the files of a save to a screenshot inside
+    // "History", nothing for one outside (whose save must import it: saveEditedScreenshot);
+    // writeEditedScreenshotFiles (any thread) writes them as one change; finishEditedSave
+    // (main thread, after a write that succeeded) marks the row edited and writes the index in
+    // the background, in order with every other index write.
+    struct EditedScreenshotFiles {
+        fs::path screenshot;
+        fs::path base;
+        // The picture copied to `base`; nothing when the base file is kept as it is.
+        std::optional<fs::path> baseSource;
+    };
+    std::optional<EditedScreenshotFiles> editedScreenshotFiles(const fs::path& screenshot,
+                                                               const fs::path& baseSource) const;
+    [[nodiscard]] static std::expected<void, EditedScreenshotError> writeEditedScreenshotFiles(
+        const EditedScreenshotFiles& files, const fs::path& flattened, const DocumentEncoder& encodeDocument);
+    void finishEditedSave(const fs::path& screenshot);
     // Puts the base image back over the screenshot and removes it and the document as one
     // change, and marks the row unedited. Outside "History" nothing happens; a missing base
     // image fails and changes nothing.
@@ -133,7 +154,12 @@ signals:
     void itemsChanged();
 
 private:
-    void markEdited(const fs::path& screenshot, bool hasEdits);
+    // Marks the row; `inBackground`: its index write doesn't hold up the caller.
+    void markEdited(const fs::path& screenshot, bool hasEdits, bool inBackground = false);
+    // The index as it is to be written; a failure is printed.
+    std::expected<std::string, HistoryError> indexBytes();
+    // The index written off the calling thread; a failure is printed.
+    void saveInBackground();
     void load();
     // Copies an index that didn't read as expected aside; false (logged) when that failed.
     bool preserveUnreadableHistory(const std::string& bytes) const;
@@ -157,6 +183,8 @@ private:
     // save() leaves the index as it is.
     bool m_indexNotKept = false;
     std::optional<HistoryError> m_lastAddFailure;
+    // Every write of the index, in the order asked. Last: its end finishes them first.
+    foundation::SerialQueue m_indexWrites{"library.history.index"};
 };
 
 }  // namespace library

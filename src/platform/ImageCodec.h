@@ -26,6 +26,14 @@ enum class ImageCodecError {
 // A sentence for the user, e.g. "The picture couldn’t be read."
 std::string_view describe(ImageCodecError error);
 
+// A picture's size in pixels as its file stores it, and as it shows upright: the two differ
+// when an orientation tag turns the picture by a quarter.
+struct PicturePixelSize {
+    QSize stored;
+    QSize upright;
+    bool operator==(const PicturePixelSize&) const = default;
+};
+
 struct EncodeOptions {
     // 0 (smallest) to 1 (best); ignored by lossless formats. Absent: the encoder's own default.
     std::optional<double> lossyQuality;
@@ -53,6 +61,17 @@ public:
     // Decodes the first picture held in `bytes` (any readable format).
     [[nodiscard]] virtual std::expected<QImage, ImageCodecError> decode(
         std::string_view bytes) const = 0;
+
+    // The size of the file's first picture, read from its header without decoding the
+    // pixels. Nothing when the file can't be read as a picture or has no pixels.
+    [[nodiscard]] virtual std::optional<PicturePixelSize> pixelSize(
+        const std::filesystem::path& file) const = 0;
+
+    // The file's first picture, upright, decoded straight to a size whose longer side is at
+    // most `maxPixelSize` (each side at least 1 pixel); a smaller picture keeps its size. The
+    // full-size pixels are never held at once where the format allows it.
+    [[nodiscard]] virtual std::expected<QImage, ImageCodecError> downsampledImage(
+        const std::filesystem::path& file, int maxPixelSize) const = 0;
 };
 
 }  // namespace platform

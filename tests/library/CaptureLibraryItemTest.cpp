@@ -2,13 +2,17 @@
 #include <limits>
 
 #include <QDateTime>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "library/CaptureLibraryItem.h"
+#include "library/view/CaptureCard.h"
+#include "support/TempStorage.h"
 
 namespace library {
 namespace {
 
+namespace fs = std::filesystem;
 using foundation::Date;
 using recorder::RecordingSession;
 
@@ -58,6 +62,33 @@ TEST(CaptureLibraryItemTest, DisplayTitles) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(item(c.name, c.file, c.isVideo).displayTitle(kUS), c.expected);
     }
+}
+
+TEST(CaptureLibraryItemTest, CardTitlesNameTheDayOfAnAutomaticTitle) {
+    const auto at = [](int days, int hour) {
+        const QDateTime local(QDate(2026, 3, 4).addDays(days), QTime(hour, 0));
+        return Date::fromUnixSeconds(static_cast<double>(local.toSecsSinceEpoch()));
+    };
+    const std::string automatic = "Kestrel Capture 2026-03-04 at 09.05.30.png";
+    struct Case {
+        const char* name;
+        std::string itemName;
+        Date now;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"later the same day", automatic, at(0, 23), "Today, 9:05 AM"},
+        {"the next day", automatic, at(1, 0), "Yesterday, 9:05 AM"},
+        {"two days on", automatic, at(2, 12), "Mar 4, 9:05 AM"},
+        {"a name of the user's own", "Login page", at(0, 23), "Login page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(item(c.itemName, "a.png").cardTitle(c.now, kUS), c.expected);
+    }
+    EXPECT_EQ(item(automatic, "a.gif", true).cardTitle(at(0, 23), kUS), "Today, 9:05 AM");
+    EXPECT_EQ(item(automatic, "a.png").cardTitle(at(1, 0), QLocale(QLocale::German, QLocale::Germany)),
+              "Yesterday, 09:05");
 }
 
 TEST(CaptureLibraryItemTest, DurationTexts) {
@@ -114,6 +145,30 @@ TEST(CaptureLibraryItemTest, KindsSizesAndPlayability) {
     EXPECT_EQ(recording.kindLabel(), "Recording Project");
     EXPECT_FALSE(recording.isPlayable());
     EXPECT_EQ(recording.locationURL(), "/data/Recordings/R.zephyrsnaprec");
+}
+
+class CaptureLibraryItemFilesTest : public testing_support::TempStorage {};
+
+TEST_F(CaptureLibraryItemFilesTest, ADragOffersTheFileOrTheExportedMovie) {
+    const CaptureLibraryItem shot = item("s", "shot.png");
+    EXPECT_EQ(shot.dragURL(), shot.fileURL);
+
+    CaptureLibraryItem recording = item("r", "screen.mov", true);
+    recording.session = RecordingSession(root() / "R.zephyrsnaprec");
+    fs::create_directories(recording.session->directoryURL());
+    EXPECT_EQ(recording.dragURL(), std::nullopt);  // never exported
+
+    const fs::path movie = recording.session->exportURL(studio::VideoExportContainer::mp4);
+    writeFile(movie, "movie");
+    EXPECT_EQ(recording.dragURL(), movie);
+    recording.hasDraft = true;  // unsaved edits: the export no longer shows it
+    EXPECT_EQ(recording.dragURL(), std::nullopt);
+
+    // The card's drag carries the file URL, or nothing at all.
+    const auto data = CaptureCard::dragData(shot);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(shot.fileURL.string()))});
+    EXPECT_EQ(CaptureCard::dragData(recording), nullptr);
 }
 
 TEST(CaptureLibraryItemTest, SecondsTexts) {

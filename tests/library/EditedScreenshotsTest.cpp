@@ -44,6 +44,35 @@ protected:
     std::unique_ptr<ScreenshotHistoryStore> m_history;
 };
 
+TEST_F(EditedScreenshotsTest, ASaveInStepsWritesTheIndexInOrderWithTheOtherWrites) {
+    const fs::path shot = m_history->addScreenshot(picture("capture.png", 8, 6, Qt::red)).value();
+    const auto outside = m_history->editedScreenshotFiles(root() / "work" / "capture.png", shot);
+    EXPECT_FALSE(outside.has_value());  // imported by saveEditedScreenshot, never in steps
+
+    const auto files = m_history->editedScreenshotFiles(shot, shot);
+    ASSERT_TRUE(files.has_value());
+    EXPECT_EQ(files->base, baseImageURL(shot));
+    EXPECT_EQ(files->baseSource, shot);
+    ASSERT_TRUE(ScreenshotHistoryStore::writeEditedScreenshotFiles(
+                    *files, picture("flat.png", 12, 10, Qt::blue), document())
+                    .has_value());
+    m_history->finishEditedSave(shot);
+    // A rename right after writes the index through the same queue, so the later list lands
+    // last and holds both changes.
+    const auto id = m_history->items().front().id;
+    ASSERT_TRUE(m_history->rename(id, "Renamed").has_value());
+    EXPECT_TRUE(m_history->items().front().hasEdits);
+
+    m_history->waitForIndexWrites();
+    const ScreenshotHistoryStore reloaded(m_movies);
+    ASSERT_EQ(reloaded.items().size(), 1u);
+    EXPECT_TRUE(reloaded.items().front().hasEdits);
+    EXPECT_EQ(reloaded.items().front().pixelWidth, 12);
+    EXPECT_EQ(reloaded.items().front().displayName, "Renamed");
+    // With the base kept, the next save in steps leaves it alone.
+    EXPECT_EQ(m_history->editedScreenshotFiles(shot, shot)->baseSource, std::nullopt);
+}
+
 TEST_F(EditedScreenshotsTest, SaveKeepsTheCleanCaptureAndRevertBringsItBack) {
     const fs::path shot = m_history->addScreenshot(picture("capture.png", 8, 6, Qt::red)).value();
     const std::string clean = readFile(shot);

@@ -191,4 +191,28 @@ TYPED_TEST(ImageCodecContract, DecodesPicturesAtTheirSizeAndRefusesTheRest)
     EXPECT_EQ(this->codec().decode("").error(), ImageCodecError::Unreadable);
 }
 
+TYPED_TEST(ImageCodecContract, SizesAndShrunkPicturesComeFromTheFile)
+{
+    const fs::path wide = this->picture("wide", ImageFormat::png, {300, 200});
+    EXPECT_EQ(this->codec().pixelSize(wide),
+              (platform::PicturePixelSize{QSize(300, 200), QSize(300, 200)}));
+    struct Case {
+        int limit;
+        QSize size;
+    };
+    for (const Case& c : {Case{150, {150, 100}}, Case{299, {299, 199}}, Case{300, {300, 200}},
+                          Case{1000, {300, 200}}, Case{0, {1, 1}}}) {
+        SCOPED_TRACE(c.limit);
+        const auto shrunk = this->codec().downsampledImage(wide, c.limit);
+        ASSERT_TRUE(shrunk.has_value()) << describe(shrunk.error());
+        EXPECT_EQ(shrunk->size(), c.size);
+    }
+    this->writeFile(this->root() / "notes.png", "just some text, not a picture");
+    for (const fs::path& unreadable : {this->root() / "notes.png", this->root() / "missing.png"}) {
+        SCOPED_TRACE(unreadable.filename().string());
+        EXPECT_EQ(this->codec().pixelSize(unreadable), std::nullopt);
+        EXPECT_EQ(this->codec().downsampledImage(unreadable, 100).error(), ImageCodecError::Unreadable);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/linux/QtImageCodec.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +191,103 @@ TEST_F(QtImageCodecTest, FailuresLeaveTheDestinationAsItWas) {
         EXPECT_EQ(readFile(root() / "existing.png"), "old content");
         EXPECT_FALSE(fs::exists(root() / "blocker" / "out.png"));
     }
+}
+
+// Smooth colour ramps with a hard-edged block, so both the averaging and the edges show.
+QImage ramps(int width, int height, bool alpha) {
+    QImage image(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool block = x > width / 3 && x < width / 2 && y > height / 4 && y < height / 2;
+            QColor colour = block ? QColor(250, 10, 40)
+                                  : QColor(255 * x / width, 255 * y / height, 128);
+            if (alpha) colour.setAlpha(x < width / 4 ? 0 : 60 + 195 * y / height);
+            image.setPixelColor(x, y, colour);
+        }
+    }
+    return image;
+}
+
+// The largest difference of any channel (premultiplied) between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            for (int shift : {0, 8, 16, 24}) {
+                largest = std::max(largest, std::abs(int((l[x] >> shift) & 0xFF) - int((r[x] >> shift) & 0xFF)));
+            }
+        }
+    }
+    return largest;
+}
+
+TEST_F(QtImageCodecTest, ShrunkPngsAverageWhatEachPixelCovers) {
+    QImage palette = ramps(400, 300, false).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    struct Case {
+        const char* name;
+        QImage picture;
+        int limit;
+    };
+    const Case cases[] = {
+        {"opaque, odd factor", ramps(1000, 700, false), 333},
+        {"translucent", ramps(900, 600, true), 450},
+        {"one-bit palette", palette, 150},
+        {"tall", ramps(120, 1700, false), 200},
+        {"sixteen-bit grey", ramps(500, 400, false).convertToFormat(QImage::Format_Grayscale16), 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = saved(c.picture, "picture.png", "PNG");
+        const auto shrunk = m_codec.downsampledImage(file, c.limit);
+        ASSERT_TRUE(shrunk.has_value());
+        const QImage full = decodedFile(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage expected = full.scaled(shrunk->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_EQ(std::max(shrunk->width(), shrunk->height()), c.limit);
+        EXPECT_EQ(shrunk->hasAlphaChannel(), c.picture.hasAlphaChannel());
+        // The same average up to where the two filters weigh the pixels at an edge.
+        EXPECT_LE(largestDifference(*shrunk, expected), 40);
+        // Inside the block, where every covered pixel is alike, the block's colour.
+        const QImage middle = shrunk->copy(shrunk->width() * 5 / 12, shrunk->height() * 3 / 8, 1, 1);
+        EXPECT_LE(largestDifference(middle, full.copy(full.width() * 5 / 12, full.height() * 3 / 8, 1, 1)), 3);
+    }
+}
+
+TEST_F(QtImageCodecTest, HeicPicturesHaveASizeAndAPreview) {
+    const QImage original = quadrants(64, 48);
+    const fs::path heic = root() / "photo.heic";
+    ASSERT_TRUE(m_codec.reencode(saved(original, "a.png", "PNG"), heic, ImageFormat::heic, {}));
+    EXPECT_EQ(m_codec.pixelSize(heic), (platform::PicturePixelSize{QSize(64, 48), QSize(64, 48)}));
+    const auto shrunk = m_codec.downsampledImage(heic, 32);
+    ASSERT_TRUE(shrunk.has_value());
+    expectSamePicture(*shrunk, original.scaled(32, 24), 16);
+}
+
+// A JPEG of `picture` whose Exif orientation says to turn it a quarter clockwise (6): an
+// APP1 segment with that one tag, right after the start marker.
+std::string turnedJpeg(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "JPEG"));
+    static constexpr unsigned char kExif[] = {
+        0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,                 // APP1, 34 bytes
+        'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,                     // TIFF, first IFD at 8
+        0x01, 0x00,                                                       // one entry
+        0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,  // orientation 6
+        0x00, 0x00, 0x00, 0x00};                                          // no next IFD
+    bytes.insert(2, reinterpret_cast<const char*>(kExif), sizeof kExif);
+    return bytes.toStdString();
+}
+
+TEST_F(QtImageCodecTest, ATurnedJpegIsSizedAndShrunkUpright) {
+    const fs::path path = root() / "turned.jpg";
+    writeFile(path, turnedJpeg(quadrants(60, 40)));
+    EXPECT_EQ(m_codec.pixelSize(path), (platform::PicturePixelSize{QSize(60, 40), QSize(40, 60)}));
+    EXPECT_EQ(m_codec.downsampledImage(path, 30).value_or(QImage()).size(), QSize(20, 30));
 }
 
 TEST_F(QtImageCodecTest, DecodesBytesOfEveryReadableFormat) {

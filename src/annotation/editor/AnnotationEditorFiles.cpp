@@ -8,6 +8,7 @@
 #include "annotation/editor/look/AnnotatedImageFlattening.h"
 #include "library/HistoryFiles.h"
 #include "library/ScreenshotHistoryStore.h"
+#include "platform/ImageCodec.h"
 
 namespace annotation {
 
@@ -20,6 +21,22 @@ bool fileExists(const fs::path& path) {
     return fs::is_regular_file(path, ignored);
 }
 
+// The history store's encoder of `document`: it names the base file, then encodes.
+library::ScreenshotHistoryStore::DocumentEncoder documentEncoder(AnnotationDocument& document) {
+    return [&document](const std::string& baseImageFileName) -> std::expected<std::string, std::string> {
+        document.baseImageFileName = baseImageFileName;
+        auto bytes = encodeAnnotationDocument(document);
+        if (!bytes) return std::unexpected(bytes.error().description);
+        return std::move(*bytes);
+    };
+}
+
+EditorSaveError saveError(const library::EditedScreenshotError& error) {
+    const bool encoding = error.kind == library::EditedScreenshotError::Kind::encoding;
+    return {encoding ? EditorSaveError::Kind::encodeFailed : EditorSaveError::Kind::historyFailed,
+            error.description};
+}
+
 }  // namespace
 
 void AnnotationEditorModel::setImageSize(QSizeF size) {
@@ -30,7 +47,11 @@ void AnnotationEditorModel::setPreviewFrom(const std::optional<fs::path>& url) {
     const double longest = std::max(m_imageSize.width(), m_imageSize.height());
     assign(m_isPreviewDownscaled, longest > kPreviewImageMaxPixelSize,
            EditorProperty::isPreviewDownscaled);
-    QImage preview = url ? library::downsampledImage(*url, kPreviewImageMaxPixelSize) : QImage();
+    QImage preview;
+    if (url) {
+        preview = m_services.codec.downsampledImage(*url, static_cast<int>(kPreviewImageMaxPixelSize))
+                      .value_or(QImage());
+    }
     // Pictures compare as objects: a new preview always notifies, a null one stays silent.
     if (preview.isNull() && m_previewImage.isNull()) return;
     m_previewImage = std::move(preview);
@@ -91,8 +112,8 @@ void AnnotationEditorModel::load(const fs::path& url) {
     }
 
     assign(m_baseImageURL, std::optional(picture), EditorProperty::baseImageURL);
-    const auto size = library::uprightImagePixelSize(picture);
-    setImageSize(size ? QSizeF(size->width, size->height) : QSizeF());
+    const auto size = m_services.codec.pixelSize(picture);
+    setImageSize(size ? QSizeF(size->upright) : QSizeF());
     setPreviewFrom(picture);
     m_engine.setViewport({Box{}, m_imageSize.width(), m_imageSize.height()});
     if (document) {
@@ -170,20 +191,46 @@ void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
     if (hasContent) {
         FlattenRenderer render = m_services.render;
         const platform::ImageCodec& codec = m_services.codec;
+        // A screenshot in "History" gets its files written off the main thread as well; one
+        // outside it is imported on the main thread once its picture is rendered.
+        std::optional<library::ScreenshotHistoryStore::EditedScreenshotFiles> files;
+        if (m_services.history) files = m_services.history->editedScreenshotFiles(*m_sourceURL, base);
+        AnnotationDocument document{AnnotationDocument::kCurrentVersion, "", shapes, bindings,
+                                    storedBackground(look)};
+        std::shared_ptr<std::atomic<bool>> written;
+        if (files) {
+            written = std::make_shared<std::atomic<bool>>(false);
+            m_unansweredSave = InPlaceSave{files->screenshot, written};
+        }
+        // Made one after the other: the work copies what the answer then takes over.
+        auto work = [render, &codec, base, shapes, look, files, written,
+                     document = std::move(document)]() mutable -> std::expected<FlattenedSave, EditorSaveError> {
+            auto flattened = render ? render(base, shapes, look) : [&]() -> std::expected<fs::path, std::string> {
+                auto file = flattenAnnotatedImageToTemporaryPNG(base, shapes, look, codec);
+                if (!file) return std::unexpected(std::string(describe(file.error())));
+                return *file;
+            }();
+            if (!flattened) {
+                return std::unexpected(EditorSaveError{EditorSaveError::Kind::renderFailed, flattened.error()});
+            }
+            if (!files) return FlattenedSave{*flattened, false};
+            auto saved = library::ScreenshotHistoryStore::writeEditedScreenshotFiles(
+                *files, *flattened, documentEncoder(document));
+            std::error_code ignored;
+            fs::remove(*flattened, ignored);
+            if (!saved) return std::unexpected(saveError(saved.error()));
+            *written = true;
+            return FlattenedSave{files->screenshot, true};
+        };
+        auto answer = [this, snapshot = std::move(snapshot), shapes = std::move(shapes),
+                       bindings = std::move(bindings), look = std::move(look),
+                       done = std::move(done)](std::expected<FlattenedSave, EditorSaveError> flattened) mutable {
+            finishSave(std::move(snapshot), std::move(flattened), std::move(shapes), std::move(bindings),
+                       std::move(look), done);
+        };
         foundation::runOffMain(
             foundation::BackgroundTask{m_renderQueue, m_services.poster, m_lifetime.handle()},
-            [render, &codec, base, shapes, look]() -> std::expected<fs::path, std::string> {
-                if (render) return render(base, shapes, look);
-                auto flattened = flattenAnnotatedImageToTemporaryPNG(base, shapes, look, codec);
-                if (!flattened) return std::unexpected(describe(flattened.error()));
-                return *flattened;
-            },
-            [this, snapshot = std::move(snapshot), shapes = std::move(shapes),
-             bindings = std::move(bindings), look = std::move(look),
-             done = std::move(done)](std::expected<fs::path, std::string> rendered) mutable {
-                finishSave(std::move(snapshot), std::move(rendered), std::move(shapes),
-                           std::move(bindings), std::move(look), done);
-            });
+            std::move(work), std::move(answer));
         return;
     }
 
@@ -210,50 +257,47 @@ void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
 }
 
 void AnnotationEditorModel::finishSave(EditSnapshot snapshot,
-                                       std::expected<fs::path, std::string> rendered,
+                                       std::expected<FlattenedSave, EditorSaveError> flattened,
                                        std::vector<AnnoShape> shapes, std::vector<ArrowBinding> bindings,
                                        AnnotationBackgroundSettings look,
                                        const std::function<void(SaveResult)>& done) {
-    const auto fail = [&](EditorSaveError::Kind kind, std::string description) {
-        if (rendered) {
+    m_unansweredSave.reset();
+    const auto fail = [&](EditorSaveError error) {
+        if (flattened && !flattened->isInPlace) {
             std::error_code ignored;
-            fs::remove(*rendered, ignored);
+            fs::remove(flattened->file, ignored);
         }
         assign(m_isCommitting, false, EditorProperty::isCommitting);
-        done(std::unexpected(EditorSaveError{kind, std::move(description)}));
+        done(std::unexpected(std::move(error)));
     };
-    if (!rendered) return fail(EditorSaveError::Kind::renderFailed, rendered.error());
+    if (!flattened) return fail(std::move(flattened.error()));
     if (!m_services.history) {
-        return fail(EditorSaveError::Kind::noHistory, "The history is not available.");
+        return fail(EditorSaveError{EditorSaveError::Kind::noHistory, "The history is not available."});
     }
-    AnnotationDocument document{AnnotationDocument::kCurrentVersion, "", std::move(shapes),
-                                std::move(bindings), storedBackground(look)};
-    const fs::path base = snapshot.baseImageURL.value_or(*m_sourceURL);
-    auto out = m_services.history->saveEditedScreenshot(
-        *m_sourceURL, base, *rendered,
-        [&document](const std::string& baseImageFileName) -> std::expected<std::string, std::string> {
-            document.baseImageFileName = baseImageFileName;
-            auto bytes = encodeAnnotationDocument(document);
-            if (!bytes) return std::unexpected(bytes.error().description);
-            return std::move(*bytes);
-        });
-    if (!out) {
-        const bool encoding = out.error().kind == library::EditedScreenshotError::Kind::encoding;
-        return fail(encoding ? EditorSaveError::Kind::encodeFailed : EditorSaveError::Kind::historyFailed,
-                    out.error().description);
+    fs::path out = flattened->file;
+    if (flattened->isInPlace) {
+        m_services.history->finishEditedSave(out);
+    } else {
+        AnnotationDocument document{AnnotationDocument::kCurrentVersion, "", std::move(shapes),
+                                    std::move(bindings), storedBackground(look)};
+        const fs::path base = snapshot.baseImageURL.value_or(*m_sourceURL);
+        auto saved = m_services.history->saveEditedScreenshot(*m_sourceURL, base, flattened->file,
+                                                              documentEncoder(document));
+        if (!saved) return fail(saveError(saved.error()));
+        std::error_code ignored;
+        fs::remove(flattened->file, ignored);
+        out = *saved;
     }
-    std::error_code ignored;
-    fs::remove(*rendered, ignored);
 
     // A save that imported the picture goes on with the copy, so a later save doesn't
     // import the outside file once more.
-    assign(m_sourceURL, std::optional(*out), EditorProperty::sourceURL);
-    const fs::path savedBase = library::baseImageURL(*out);
+    assign(m_sourceURL, std::optional(out), EditorProperty::sourceURL);
+    const fs::path savedBase = library::baseImageURL(out);
     assign(m_baseImageURL, std::optional(savedBase), EditorProperty::baseImageURL);
     snapshot.baseImageURL = savedBase;
     markSaved(std::move(snapshot));
     assign(m_isCommitting, false, EditorProperty::isCommitting);
-    done(std::optional(*out));
+    done(std::optional(out));
 }
 
 }  // namespace annotation

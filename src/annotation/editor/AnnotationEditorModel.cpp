@@ -9,6 +9,7 @@
 
 #include "annotation/editor/look/AnnotationBackgroundMetrics.h"
 #include "annotation/editor/look/BundledWallpapers.h"
+#include "library/ScreenshotHistoryStore.h"
 
 namespace annotation {
 
@@ -48,6 +49,11 @@ AnnotationEditorModel::AnnotationEditorModel(AnnotationEditorServices services, 
 
 AnnotationEditorModel::~AnnotationEditorModel() {
     m_lifetime.end();
+    // A save that wrote its files but can no longer answer still marks its row edited.
+    m_renderQueue.drain();
+    if (m_unansweredSave && *m_unansweredSave->written && m_services.history) {
+        m_services.history->finishEditedSave(m_unansweredSave->screenshot);
+    }
     m_engine.setOnChange({});
     m_engine.setLensBounds({});
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -343,7 +345,13 @@ private:
     std::optional<CropSnapshot> makeCropSnapshot();
     std::optional<std::filesystem::path> writeCropSnapshot(const std::filesystem::path& url);
     void restoreCropSnapshot(const CropSnapshot& snapshot);
-    void finishSave(EditSnapshot snapshot, std::expected<std::filesystem::path, std::string> rendered,
+    // The flattened picture of a save: written over the screenshot already, or a temporary
+    // file for the main thread to put in place.
+    struct FlattenedSave {
+        std::filesystem::path file;
+        bool isInPlace = false;
+    };
+    void finishSave(EditSnapshot snapshot, std::expected<FlattenedSave, EditorSaveError> flattened,
                     std::vector<AnnoShape> shapes, std::vector<ArrowBinding> bindings,
                     AnnotationBackgroundSettings look, const std::function<void(SaveResult)>& done);
 
@@ -399,6 +407,14 @@ private:
     AnnoShapeIDSet m_smartRedactionShapeIDs;
     foundation::CancellationSeries m_smartRedactionScans;
     ScreenshotLiveText* m_liveText;  // a child of the model
+
+    // A save whose files the render queue writes in place, until its answer comes: should the
+    // model go first, its destructor marks the row edited once `written` is set.
+    struct InPlaceSave {
+        std::filesystem::path screenshot;
+        std::shared_ptr<std::atomic<bool>> written;
+    };
+    std::optional<InPlaceSave> m_unansweredSave;
 
     foundation::Lifetime m_lifetime;
     // Last: their destructors finish a running job before anything above goes.

@@ -1,12 +1,16 @@
 #include "library/view/CaptureCard.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QUrl>
 
+#include "foundation/Date.h"
 #include "library/view/CaptureLibraryThumbnail.h"
 #include "library/view/LibraryLayout.h"
 #include "ui/DesignTokens.h"
@@ -229,7 +233,7 @@ void CaptureCard::paintOverlay(QPainter& painter) {
         painter.setFont(systemFont(11.5, QFont::DemiBold));
         const QRectF titleRect(2, thumb.bottom() + 8, m_width - 4, 15);
         painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(plain(m_item.displayTitle()), Qt::ElideRight,
+                         painter.fontMetrics().elidedText(plain(m_item.cardTitle(foundation::Date::now())), Qt::ElideMiddle,
                                                           static_cast<int>(titleRect.width())));
     }
     painter.setPen(ui::tokens::ink.resolve(look, 0.5));
@@ -242,6 +246,7 @@ void CaptureCard::paintOverlay(QPainter& painter) {
 
 void CaptureCard::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    m_pressPoint = event->position();
     if (showsHoverControls()) {
         if (primaryButtonRect().contains(event->position())) {
             emit actionRequested(CaptureLibraryAction::edit);
@@ -253,6 +258,28 @@ void CaptureCard::mousePressEvent(QMouseEvent* event) {
         }
     }
     emit selectRequested(event->modifiers());
+}
+
+std::unique_ptr<QMimeData> CaptureCard::dragData(const CaptureLibraryItem& item) {
+    const std::optional<fs::path> url = item.dragURL();
+    if (!url) return nullptr;
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(url->string()))});
+    return data;
+}
+
+void CaptureCard::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_pressPoint || !(event->buttons() & Qt::LeftButton) || m_renaming) return;
+    if ((event->position() - *m_pressPoint).manhattanLength() < QApplication::startDragDistance()) return;
+    m_pressPoint.reset();
+    // A capture with nothing to offer starts no drag: the drop target gets nothing.
+    std::unique_ptr<QMimeData> data = dragData(m_item);
+    if (!data) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    const QPixmap picture = m_thumbnail->grab();
+    if (!picture.isNull()) drag->setPixmap(picture.scaledToWidth(std::min(160, picture.width()), Qt::SmoothTransformation));
+    drag->exec(Qt::CopyAction);
 }
 
 void CaptureCard::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
+#include <QMimeData>
 #include <QWidget>
 
 #include "library/CaptureLibraryActions.h"
@@ -34,6 +38,8 @@ public:
     void setCardWidth(double width);
 
     bool isHovered() const { return m_hovering; }
+    // What a drag of the card offers: the file URL of the item's dragURL, or nothing.
+    static std::unique_ptr<QMimeData> dragData(const CaptureLibraryItem& item);
     // Whether the hover bar's Copy button shows its title at this card's width.
     bool copyShowsTitle() const;
     // Repaints the card and what lies over its picture.
@@ -49,6 +55,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -73,6 +80,7 @@ private:
     bool m_selecting = false;
     bool m_renaming = false;
     bool m_hovering = false;
+    std::optional<QPointF> m_pressPoint;  // where a press that may become a drag began
 };
 
 }  // namespace library

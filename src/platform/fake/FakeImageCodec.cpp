@@ -1,5 +1,6 @@
 #include "platform/fake/FakeImageCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -48,6 +49,13 @@ std::optional<std::string> readAll(const std::filesystem::path& file) {
     std::ostringstream out;
     out << in.rdbuf();
     return std::move(out).str();
+}
+
+// A known picture's size: the noted one, else 1 × 1.
+std::optional<QSize> pictureSize(const std::filesystem::path& file) {
+    const auto bytes = readAll(file);
+    if (!bytes || !sniff(*bytes)) return std::nullopt;
+    return notedSize(*bytes).value_or(QSize(1, 1));
 }
 
 }  // namespace
@@ -119,6 +127,26 @@ std::expected<QImage, ImageCodecError> FakeImageCodec::decode(std::string_view b
     if (auto failure = takeFailure()) return std::unexpected(*failure);
     if (!sniff(bytes)) return std::unexpected(ImageCodecError::Unreadable);
     QImage image(notedSize(bytes).value_or(QSize(1, 1)), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+std::optional<PicturePixelSize> FakeImageCodec::pixelSize(const std::filesystem::path& file) const {
+    const auto size = pictureSize(file);
+    if (!size) return std::nullopt;
+    return PicturePixelSize{*size, *size};
+}
+
+std::expected<QImage, ImageCodecError> FakeImageCodec::downsampledImage(const std::filesystem::path& file,
+                                                                        int maxPixelSize) const {
+    if (auto failure = takeFailure()) return std::unexpected(*failure);
+    auto size = pictureSize(file);
+    if (!size) return std::unexpected(ImageCodecError::Unreadable);
+    const int limit = std::max(1, maxPixelSize);
+    if (std::max(size->width(), size->height()) > limit) {
+        *size = size->scaled(limit, limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    }
+    QImage image(*size, QImage::Format_ARGB32);
     image.fill(Qt::white);
     return image;
 }

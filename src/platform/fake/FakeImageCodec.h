@@ -42,6 +42,10 @@ public:
     // a known signature.
     [[nodiscard]] std::expected<QImage, ImageCodecError> decode(
         std::string_view bytes) const override;
+    [[nodiscard]] std::optional<PicturePixelSize> pixelSize(
+        const std::filesystem::path& file) const override;
+    [[nodiscard]] std::expected<QImage, ImageCodecError> downsampledImage(
+        const std::filesystem::path& file, int maxPixelSize) const override;
 
 private:
     std::optional<ImageCodecError> takeFailure() const;

@@ -15,6 +15,8 @@
 
 #include <libheif/heif.h>
 
+#include "platform/linux/PngDownsampling.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -78,6 +80,17 @@ using HeifHandle = std::unique_ptr<heif_image_handle, HeifDeleter<heif_image_han
 using HeifImage = std::unique_ptr<heif_image, HeifDeleter<heif_image_release>>;
 using HeifEncoder = std::unique_ptr<heif_encoder, HeifDeleter<heif_encoder_release>>;
 
+// The primary picture of a HEIF file read into `context` (its boxes only, nothing decoded).
+std::expected<HeifHandle, ImageCodecError> primaryHeifImage(heif_context* context) {
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context, &rawHandle).code != heif_error_Ok) {
+        return std::unexpected(ImageCodecError::Unreadable);
+    }
+    return HeifHandle(rawHandle);
+}
+
+std::expected<QImage, ImageCodecError> decodeHeif(heif_context* context);
+
 std::expected<QImage, ImageCodecError> decodeHeif(const QByteArray& bytes) {
     ensureHeifInitialised();
     HeifContext context(heif_context_alloc());
@@ -87,11 +100,24 @@ std::expected<QImage, ImageCodecError> decodeHeif(const QByteArray& bytes) {
             .code != heif_error_Ok) {
         return std::unexpected(ImageCodecError::Unreadable);
     }
-    heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok) {
+    return decodeHeif(context.get());
+}
+
+// Reads a HEIF file's boxes into a new context; the pictures are decoded only when asked.
+std::expected<HeifContext, ImageCodecError> openHeifFile(const fs::path& file) {
+    ensureHeifInitialised();
+    HeifContext context(heif_context_alloc());
+    if (!context) return std::unexpected(ImageCodecError::Unreadable);
+    if (heif_context_read_from_file(context.get(), file.c_str(), nullptr).code != heif_error_Ok) {
         return std::unexpected(ImageCodecError::Unreadable);
     }
-    HeifHandle handle(rawHandle);
+    return context;
+}
+
+std::expected<QImage, ImageCodecError> decodeHeif(heif_context* context) {
+    auto primary = primaryHeifImage(context);
+    if (!primary) return std::unexpected(primary.error());
+    HeifHandle handle = std::move(*primary);
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
 
     heif_image* rawImage = nullptr;
@@ -238,7 +264,101 @@ std::expected<void, ImageCodecError> writeBytes(const QByteArray& bytes, const f
 
 QString qtPath(const fs::path& path) { return QString::fromStdString(path.string()); }
 
+// `size` shrunk so its longer side is `limit`, when it is longer; each side at least 1.
+QSize fittedSize(QSize size, int limit) {
+    const int longest = std::max(size.width(), size.height());
+    if (longest <= limit) return size;
+    const double scale = static_cast<double>(limit) / longest;
+    return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+            std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
+}
+
+bool hasColourTable(QImage::Format format) {
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+           format == QImage::Format_Indexed8;
+}
+
+// A decoded picture shrunk to `limit` in full colour.
+QImage fitted(const QImage& picture, int limit) {
+    const QSize size = fittedSize(picture.size(), limit);
+    if (size == picture.size()) return picture;
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+std::expected<QImage, ImageCodecError> downsampledWithQt(QIODevice& device, int limit) {
+    QImageReader reader(&device);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid()) return std::unexpected(ImageCodecError::Unreadable);
+    QImage picture;
+    if (!hasColourTable(reader.imageFormat())) {
+        // The reader applies the orientation after scaling: the size asked is the stored one's.
+        if (fittedSize(stored, limit) != stored) reader.setScaledSize(fittedSize(stored, limit));
+        picture = reader.read();
+        if (picture.isNull()) return std::unexpected(ImageCodecError::Unreadable);
+        return picture;
+    }
+    // A palette picture scaled by the reader keeps its pixels' indexes but, for a 1-bit
+    // palette, not the colours they stand for: it comes out black and white. Such a picture
+    // is decoded whole and scaled in full colour.
+    picture = reader.read();
+    if (picture.isNull()) return std::unexpected(ImageCodecError::Unreadable);
+    return fitted(picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                    : QImage::Format_RGB32),
+                  limit);
+}
+
 }  // namespace
+
+std::optional<PicturePixelSize> QtImageCodec::pixelSize(const fs::path& file) const {
+    QFile device(qtPath(file));
+    if (!device.open(QIODevice::ReadOnly)) return std::nullopt;
+    const auto detected = detect(device);
+    if (!detected) return std::nullopt;
+    PicturePixelSize size;
+    if (detected->heif) {
+        device.close();
+        auto context = openHeifFile(file);
+        if (!context) return std::nullopt;
+        auto handle = primaryHeifImage(context->get());
+        if (!handle) return std::nullopt;
+        // libheif gives the size with the file's rotation applied; "ispe" holds the stored one.
+        size.upright = {heif_image_handle_get_width(handle->get()), heif_image_handle_get_height(handle->get())};
+        size.stored = {heif_image_handle_get_ispe_width(handle->get()),
+                       heif_image_handle_get_ispe_height(handle->get())};
+        if (size.stored.isEmpty()) size.stored = size.upright;
+    } else {
+        QImageReader reader(&device);
+        reader.setAutoTransform(false);
+        size.stored = reader.size();
+        size.upright = size.stored;
+        if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) {
+            size.upright.transpose();
+        }
+    }
+    if (size.upright.isEmpty() || size.stored.isEmpty()) return std::nullopt;
+    return size;
+}
+
+std::expected<QImage, ImageCodecError> QtImageCodec::downsampledImage(const fs::path& file,
+                                                                      int maxPixelSize) const {
+    const int limit = std::max(1, maxPixelSize);
+    QFile device(qtPath(file));
+    if (!device.open(QIODevice::ReadOnly)) return std::unexpected(ImageCodecError::Unreadable);
+    const auto detected = detect(device);
+    if (!detected) return std::unexpected(ImageCodecError::Unreadable);
+    if (detected->format == ImageFormat::png) {
+        QImage picture = downsampledPng(file, limit);
+        if (!picture.isNull()) return picture;
+    }
+    if (!detected->heif) return downsampledWithQt(device, limit);
+    device.close();
+    auto context = openHeifFile(file);
+    if (!context) return std::unexpected(context.error());
+    auto picture = decodeHeif(context->get());
+    if (!picture) return std::unexpected(picture.error());
+    return fitted(*picture, limit);
+}
 
 std::optional<ImageFormat> QtImageCodec::formatOfFile(const fs::path& file) const {
     QFile device(qtPath(file));

@@ -15,6 +15,10 @@ public:
         ImageFormat format, EncodeOptions options) const override;
     [[nodiscard]] std::expected<QImage, ImageCodecError> decode(
         std::string_view bytes) const override;
+    [[nodiscard]] std::optional<PicturePixelSize> pixelSize(
+        const std::filesystem::path& file) const override;
+    [[nodiscard]] std::expected<QImage, ImageCodecError> downsampledImage(
+        const std::filesystem::path& file, int maxPixelSize) const override;
 };
 
 }  // namespace platform

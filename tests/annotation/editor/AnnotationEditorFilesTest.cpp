@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QImageWriter>
 
 #include "annotation/editor/AnnotationDocument.h"
+#include "annotation/editor/look/AnnotatedImageFlattening.h"
 #include "annotation/editor/EditorModelFixture.h"
 #include "annotation/engine/ShapeFixtures.h"
 #include "library/HistoryFiles.h"
@@ -18,6 +22,23 @@ void addMarks(AnnotationEditorModel& model) {
         {rectangleAt("r", 20, 20, 100, 60), arrowAt("a", {10, 10}, {200, 150}),
          shapeAt("s", 300, 200, NumberedProps{.value = 1, .diameter = 30})},
         {bindingOf("a", "r", ArrowTerminal::end)});
+}
+
+// The largest difference of any channel between two pictures; 256 when their sizes differ.
+int largestDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 256;
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb l = left.pixel(x, y);
+            const QRgb r = right.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(l) - qRed(r)), std::abs(qGreen(l) - qGreen(r)),
+                                std::abs(qBlue(l) - qBlue(r)), std::abs(qAlpha(l) - qAlpha(r))});
+        }
+    }
+    return largest;
 }
 
 TEST_F(EditorModelTest, SaveWritesThreeFilesAndReloadMakesThemEditable) {
@@ -43,6 +64,12 @@ TEST_F(EditorModelTest, SaveWritesThreeFilesAndReloadMakesThemEditable) {
     EXPECT_FALSE(m_model->hasUnsavedChanges());
     EXPECT_FALSE(m_model->isCommitting());
     EXPECT_TRUE(m_history->items().front().hasEdits);
+    // The screenshot holds the picture with these marks and this look drawn in.
+    const auto picture = loadFullResolutionImage(library::baseImageURL(shot), m_codec);
+    ASSERT_TRUE(picture.has_value());
+    const auto expected = renderFlattenedImage(*picture, m_model->engine().document().shapes(), look);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_LE(largestDifference(QImage(QString::fromStdString(shot.string())), *expected), 2);
 
     auto reopened = makeModel();
     reopened->load(shot);
@@ -65,6 +92,20 @@ TEST_F(EditorModelTest, SaveWritesThreeFilesAndReloadMakesThemEditable) {
     EXPECT_EQ(reopened->baseImageURL(), shot);
     EXPECT_FALSE(reopened->hasUnsavedChanges());
     EXPECT_FALSE(m_history->items().front().hasEdits);
+}
+
+TEST_F(EditorModelTest, ASaveWrittenAfterItsEditorClosedStillMarksTheRow) {
+    const fs::path shot = capture();
+    m_model->load(shot);
+    addMarks(*m_model);
+    bool answered = false;
+    m_model->save([&](AnnotationEditorModel::SaveResult) { answered = true; });
+    ASSERT_TRUE(m_poster.waitForPending(1, std::chrono::seconds(20)));
+    m_model.reset();  // the window closed while the answer was on its way
+    m_poster.drain();
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(fs::exists(annotationDocumentURL(shot)));
+    EXPECT_TRUE(m_history->items().front().hasEdits);
 }
 
 TEST_F(EditorModelTest, RevertWithoutTheBaseFileChangesNothing) {
@@ -160,6 +201,16 @@ TEST_F(EditorModelTest, PreviewsOfLargePicturesAreDownscaled) {
     EXPECT_EQ(m_model->imageSize(), QSizeF(4000, 3000));
     EXPECT_TRUE(m_model->isPreviewDownscaled());
     EXPECT_EQ(m_model->previewImage().size(), QSize(2880, 2160));
+}
+
+TEST_F(EditorModelTest, AHeicScreenshotLoadsThroughTheCodec) {
+    const fs::path heic = root() / "in" / "shot.heic";
+    ASSERT_TRUE(m_codec.reencode(makePicture("shot.png", 3000, 1000), heic, platform::ImageFormat::heic, {}));
+    m_model->load(heic);
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    EXPECT_EQ(m_model->imageSize(), QSizeF(3000, 1000));
+    EXPECT_TRUE(m_model->isPreviewDownscaled());
+    EXPECT_EQ(m_model->previewImage().size(), QSize(2880, 960));
 }
 
 TEST_F(EditorModelTest, ARotatedJpegLinesUp) {
