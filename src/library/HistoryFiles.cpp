@@ -133,6 +133,17 @@ QSize fittedSize(QSize size, int limit) {
             std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
 }
 
+// Whether every pixel of an ARGB32 picture has full alpha.
+bool allOpaque(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        QRgb all = 0xFFFFFFFF;
+        for (int x = 0; x < picture.width(); ++x) all &= row[x];
+        if (qAlpha(all) != 0xFF) return false;
+    }
+    return true;
+}
+
 bool hasColourTable(QImage::Format format) {
     return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
            format == QImage::Format_Indexed8;
@@ -160,6 +171,29 @@ QImage downsampledImage(const fs::path& url, double maxPixelSize) {
     const QSize size = fittedSize(colours.size(), limit);
     if (size == colours.size()) return colours;
     return colours.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage downsampledImage(const QImage& picture, double maxPixelSize) {
+    if (picture.isNull() || !std::isfinite(maxPixelSize)) return {};
+    const int limit = std::max(1, static_cast<int>(std::ceil(maxPixelSize)));
+    QImage colours;
+    if (picture.format() == QImage::Format_ARGB32 && allOpaque(picture)) {
+        // Read as RGB32 in place: the alpha bytes are all full, so nothing is copied.
+        colours = QImage(picture.constBits(), picture.width(), picture.height(),
+                         picture.bytesPerLine(), QImage::Format_RGB32);
+    } else {
+        colours = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                    : QImage::Format_RGB32);
+        if (colours.hasAlphaChannel() && allOpaque(colours)) {
+            colours = colours.convertToFormat(QImage::Format_RGB32);
+        }
+    }
+    const QSize size = fittedSize(colours.size(), limit);
+    QImage result = size == colours.size()
+                        ? colours.copy()
+                        : colours.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.setDevicePixelRatio(1);
+    return result;
 }
 
 VideoInfo videoInfo(const platform::MovieReader& movies, const fs::path& url) {
