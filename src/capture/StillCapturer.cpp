@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <future>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -293,13 +294,24 @@ void ScreenshotCapturer::writeShotInBackground(QImage image, fs::path url, doubl
          .receiver = platform::lifetimeOf(context)},
         [image = std::move(image), url = std::move(url), scale,
          thumbnailMaxPixelSize]() -> RenderedResult {
-            if (auto written = writePNG(image, url, scale); !written) {
-                return std::unexpected(written.error());
+            // The thumbnail is scaled beside the encoding, not after it.
+            const auto scaled = [&image, thumbnailMaxPixelSize] {
+                return thumbnailMaxPixelSize > 0
+                           ? library::downsampledImage(image, thumbnailMaxPixelSize)
+                           : QImage();
+            };
+            std::future<QImage> thumbnail;
+            try {
+                if (thumbnailMaxPixelSize > 0) {
+                    thumbnail = std::async(std::launch::async, scaled);
+                }
+            } catch (const std::system_error&) {
+                // No thread to spare: scaled after the encoding instead.
             }
+            const WriteResult written = writePNG(image, url, scale);
             Renditions renditions{.picture = image};
-            if (thumbnailMaxPixelSize > 0) {
-                renditions.thumbnail = library::downsampledImage(image, thumbnailMaxPixelSize);
-            }
+            renditions.thumbnail = thumbnail.valid() ? thumbnail.get() : scaled();
+            if (!written) return std::unexpected(written.error());
             return renditions;
         },
         std::move(done));

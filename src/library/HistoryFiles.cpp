@@ -135,10 +135,11 @@ QSize fittedSize(QSize size, int limit) {
 
 // Whether every pixel of an ARGB32 picture has full alpha.
 bool allOpaque(const QImage& picture) {
+    const int width = picture.width();
     for (int y = 0; y < picture.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         QRgb all = 0xFFFFFFFF;
-        for (int x = 0; x < picture.width(); ++x) all &= row[x];
+        for (int x = 0; x < width; ++x) all &= row[x];
         if (qAlpha(all) != 0xFF) return false;
     }
     return true;
