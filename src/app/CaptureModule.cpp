@@ -13,6 +13,7 @@
 #include "platform/HotkeyRegistrar.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
+#include "preview/PreviewAfterCapture.h"
 #include "preview/view/PreviewWindowCaptureExclusion.h"
 
 namespace app {
@@ -140,6 +141,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
                   if (m_presentation) m_presentation->closeQuickLook();
               },
           .history = &library.history(),
+          .cardImageMaxPixelSize = preview::PreviewAfterCapture::kCardImageMaxPixelSize,
       }),
       m_hotkeys(*platform.hotkeys, context.defaults) {
     notch.scrollFeedback().attach(m_scroll);
@@ -157,8 +159,9 @@ void CaptureModule::setPresentation(CapturePresentation* presentation) {
         return;
     }
     m_coordinator.setOnShowPreview(
-        [presentation](const fs::path& file, std::optional<std::uint32_t> displayID) {
-            return presentation->showPreview(file, displayID);
+        [presentation](const fs::path& file, std::optional<std::uint32_t> displayID,
+                       const capture::ScreenshotCapturer::Renditions& renditions) {
+            return presentation->showPreview(file, displayID, renditions);
         });
 }
 

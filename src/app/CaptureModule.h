@@ -33,8 +33,10 @@ public:
     virtual ~CapturePresentation() = default;
     // A finished picture: into the history, then what the after-capture setting asks. Returns
     // where the picture is now.
-    virtual std::filesystem::path showPreview(const std::filesystem::path& file,
-                                              std::optional<std::uint32_t> displayID) = 0;
+    // `renditions`: the picture's pixels and card thumbnail when the capture holds them.
+    virtual std::filesystem::path showPreview(
+        const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
+        const capture::ScreenshotCapturer::Renditions& renditions) = 0;
     // Closes Quick Look if it is open (a new capture starts).
     virtual void closeQuickLook() = 0;
 };

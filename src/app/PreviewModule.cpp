@@ -96,13 +96,16 @@ PreviewModule::~PreviewModule() {
     ui::openEditorWindowCount().setPreviewStack({}, {});
 }
 
-fs::path PreviewModule::showPreview(const fs::path& file, std::optional<std::uint32_t> displayID) {
+fs::path PreviewModule::showPreview(const fs::path& file, std::optional<std::uint32_t> displayID,
+                                   const capture::ScreenshotCapturer::Renditions& renditions) {
     // A failed import is printed by the store; the coordinator then keeps the file safe.
     auto imported = m_library.history().addScreenshot(file);
     if (!imported) return file;
     std::error_code ignored;
     fs::remove(file, ignored);
-    if (m_cards.afterCapture().handleCapturedScreenshot(*imported)) m_panel.show(displayID);
+    if (m_cards.afterCapture().handleCapturedScreenshot(*imported, renditions)) {
+        m_panel.show(displayID);
+    }
     return *imported;
 }
 

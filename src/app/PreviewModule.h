@@ -41,8 +41,9 @@ public:
 
     // The coordinator's presentation of a finished picture: into the history (the file in the
     // temporary folder goes), then a card in the panel when the after-capture setting asks.
-    std::filesystem::path showPreview(const std::filesystem::path& file,
-                                      std::optional<std::uint32_t> displayID) override;
+    std::filesystem::path showPreview(
+        const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
+        const capture::ScreenshotCapturer::Renditions& renditions) override;
     void closeQuickLook() override;
 
     // A finished recording, already in the history: its card, then what "afterCapture.recording"

@@ -193,15 +193,18 @@ void CaptureCoordinator::captureFullScreen(std::function<void(Outcome)> completi
             }
             const CaptureRequest request{CaptureAction::screenshot,
                                          CaptureRequest::Target::display(), *displayID, 0};
-            self->captureScreenshot(request, [self, displayID, finish = std::move(finish)](
-                                                 std::optional<fs::path> file) mutable {
-                if (!self || !file) {
-                    finish(std::nullopt);
-                    return;
-                }
-                self->playCaptureSound();
-                finish(self->present(*file, displayID));
-            });
+            self->captureScreenshot(
+                request, [self, displayID, finish = std::move(finish)](
+                             std::optional<fs::path> file,
+                             ScreenshotCapturer::Renditions renditions) mutable {
+                    if (!self || !file) {
+                        finish(std::nullopt);
+                        return;
+                    }
+                    self->playCaptureSound();
+                    finish(self->present(*file, displayID, renditions));
+                    if (self) self->m_services.capturer.returnFreedMemory();
+                });
         });
 }
 
@@ -226,17 +229,19 @@ void CaptureCoordinator::handle(const CaptureRequest& request, Finished completi
     switch (request.action) {
         case CaptureAction::screenshot: {
             const auto displayID = request.displayID;
-            captureScreenshot(request,
-                              [self = QPointer(this), displayID,
-                               completion = std::move(completion)](std::optional<fs::path> file) {
-                                  if (!self) return;
-                                  if (!file) {
-                                      completion(Outcome::failed());
-                                      return;
-                                  }
-                                  self->playCaptureSound();
-                                  completion(self->present(*file, displayID));
-                              });
+            captureScreenshot(request, [self = QPointer(this), displayID,
+                                        completion = std::move(completion)](
+                                           std::optional<fs::path> file,
+                                           ScreenshotCapturer::Renditions renditions) {
+                if (!self) return;
+                if (!file) {
+                    completion(Outcome::failed());
+                    return;
+                }
+                self->playCaptureSound();
+                completion(self->present(*file, displayID, renditions));
+                if (self) self->m_services.capturer.returnFreedMemory();
+            });
             return;
         }
         case CaptureAction::record:
@@ -289,47 +294,49 @@ std::expected<ScreenshotCapturer::Shot, CaptureError> CaptureCoordinator::captur
 
 // Screenshots -------------------------------------------------------------------------------
 
-void CaptureCoordinator::captureScreenshot(const CaptureRequest& request, FileDone done) {
+void CaptureCoordinator::captureScreenshot(const CaptureRequest& request, ShotDone done) {
     m_services.countdown.run(
         request.delaySeconds, request.displayID,
         [self = QPointer(this), request, done = std::move(done)](bool ranOut) mutable {
             if (!self) return;
             if (!ranOut) {
-                done(std::nullopt);
+                done(std::nullopt, {});
                 return;
             }
             auto shot = self->captureStill(request);
             if (!shot) {
                 self->m_services.recorder.reportCaptureFailure(shot.error());
-                done(std::nullopt);
+                done(std::nullopt, {});
                 return;
             }
             auto url = ScreenshotCapturer::temporaryPNGURL();
             if (!url) {
                 self->m_services.recorder.reportCaptureFailure(url.error());
-                done(std::nullopt);
+                done(std::nullopt, {});
                 return;
             }
-            self->writeShot(std::move(*shot), *url, std::move(done));
+            self->writeShot(std::move(*shot), *url, self->m_services.cardImageMaxPixelSize,
+                            std::move(done));
         });
 }
 
-// Writes the shot to `url` off the main thread; `done` gets the file, or nothing (reported,
-// and no file left) when the write failed.
-void CaptureCoordinator::writeShot(ScreenshotCapturer::Shot shot, fs::path url, FileDone done) {
+// Writes the shot to `url` off the main thread, with its renditions; `done` gets the file, or
+// nothing (reported, and no file left) when the write failed.
+void CaptureCoordinator::writeShot(ScreenshotCapturer::Shot shot, fs::path url,
+                                   int thumbnailMaxPixelSize, ShotDone done) {
     const double scale = shot.scale;
-    m_services.capturer.writePNGInBackground(
-        std::move(shot.image), url, scale, this,
+    m_services.capturer.writeShotInBackground(
+        std::move(shot.image), url, scale, thumbnailMaxPixelSize, this,
         [self = QPointer(this), url,
-         done = std::move(done)](ScreenshotCapturer::WriteResult written) {
+         done = std::move(done)](ScreenshotCapturer::RenderedResult written) {
             if (!self) return;
             if (!written) {
                 removeTemporaryFile(url);
                 self->m_services.recorder.reportCaptureFailure(written.error());
-                done(std::nullopt);
+                done(std::nullopt, {});
                 return;
             }
-            done(url);
+            done(url, std::move(*written));
         });
 }
 
@@ -352,8 +359,9 @@ void CaptureCoordinator::captureText(const CaptureRequest& request,
         return;
     }
     writeShot(
-        std::move(*shot), *url,
-        [self = QPointer(this), done = std::move(done)](std::optional<fs::path> file) mutable {
+        std::move(*shot), *url, 0,
+        [self = QPointer(this), done = std::move(done)](std::optional<fs::path> file,
+                                                        ScreenshotCapturer::Renditions) mutable {
             if (!self) return;
             if (!file) {
                 done(CaptureTextOutcome::cancelled());
@@ -453,11 +461,12 @@ std::expected<ScreenRecordingSource, CaptureError> CaptureCoordinator::recording
 
 // Presentation ------------------------------------------------------------------------------
 
-CaptureCoordinator::Outcome CaptureCoordinator::present(const fs::path& file,
-                                                        std::optional<std::uint32_t> displayID) {
+CaptureCoordinator::Outcome CaptureCoordinator::present(
+    const fs::path& file, std::optional<std::uint32_t> displayID,
+    const ScreenshotCapturer::Renditions& renditions) {
     fs::path taken = file;
     if (m_onShowPreview) {
-        taken = m_onShowPreview(file, displayID);
+        taken = m_onShowPreview(file, displayID, renditions);
     } else if (m_services.history != nullptr) {
         // A failed import is printed by the store and keeps the given file.
         if (auto imported = m_services.history->addScreenshot(file)) taken = *imported;

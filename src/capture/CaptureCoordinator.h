@@ -167,8 +167,11 @@ public:
     };
 
     // Presents a finished picture (history, preview card) and returns where it now lives.
+    // `renditions` are the file's pixels and card-sized thumbnail when the capture holds them
+    // (a screenshot), else empty (then the file is decoded).
     using ShowPreview = std::function<std::filesystem::path(
-        const std::filesystem::path& file, std::optional<std::uint32_t> displayID)>;
+        const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
+        const ScreenshotCapturer::Renditions& renditions)>;
     // Reads the text of a picture file and calls `done` once, from any thread, with the text
     // in reading order; empty when there is none or anything failed.
     using RecognizeText = std::function<void(const std::filesystem::path& file,
@@ -194,6 +197,9 @@ public:
         // Closes the Quick Look preview if it is open.
         std::function<void()> closeQuickLook;
         library::ScreenshotHistoryStore* history = nullptr;
+        // The longer side of the thumbnail made beside a screenshot's file for its preview
+        // card; 0 makes none.
+        int cardImageMaxPixelSize = 0;
     };
 
     explicit CaptureCoordinator(Services services, QObject* parent = nullptr);
@@ -242,12 +248,16 @@ signals:
 private:
     using Finished = std::function<void(Outcome)>;
     using FileDone = std::function<void(std::optional<std::filesystem::path>)>;
+    // The written file with its renditions, or nothing (reported, and no file left).
+    using ShotDone = std::function<void(std::optional<std::filesystem::path>,
+                                        ScreenshotCapturer::Renditions)>;
 
     bool triggerIsClaimed() const;
     void startFlow(std::optional<CaptureAction> preset, Finished completion);
     void handle(const CaptureRequest& request, Finished completion);
-    void captureScreenshot(const CaptureRequest& request, FileDone done);
-    void writeShot(ScreenshotCapturer::Shot shot, std::filesystem::path url, FileDone done);
+    void captureScreenshot(const CaptureRequest& request, ShotDone done);
+    void writeShot(ScreenshotCapturer::Shot shot, std::filesystem::path url,
+                   int thumbnailMaxPixelSize, ShotDone done);
     std::expected<ScreenshotCapturer::Shot, ScreenshotCapturer::CaptureError> captureStill(
         const CaptureRequest& request);
     void captureText(const CaptureRequest& request, std::function<void(CaptureTextOutcome)> done);
@@ -259,7 +269,8 @@ private:
         const CaptureRequest& request) const;
     // Hands a written picture to the presentation; when it didn't reach the history, keeps it
     // safe and tells the user where.
-    Outcome present(const std::filesystem::path& file, std::optional<std::uint32_t> displayID);
+    Outcome present(const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
+                    const ScreenshotCapturer::Renditions& renditions = {});
     std::filesystem::path keepSafe(const std::filesystem::path& file) const;
     static void removeTemporaryFile(const std::filesystem::path& file);
     void playCaptureSound();

@@ -175,7 +175,16 @@ ShiftMatch matchNear(const FrameSignatures& next, const FrameSignatures& last, i
         shift = hint;
     if (3 * farCost < nearCost && farCost <= kTrustedAwayFromHint)
         shift = farShift;
-    state.guessed = shift != farShift && nearCost > 4.8f;
+
+    // A shift near the hint that matches poorly means the hint was wrong (the page moved
+    // further than expected, or elsewhere): every shift is searched instead, and when that
+    // finds nothing either the frame is lost rather than stitched at a guess.
+    constexpr float kPoorMatch = 4.8f;
+    if (costs.cost(shift) > kPoorMatch) {
+        const ShiftMatch anywhere = matchAnywhere(next, last, rows, state);
+        state.guessed = anywhere.kind == ShiftMatch::Kind::none;
+        return anywhere;
+    }
 
     if (shift + footer >= rows)
         return {ShiftMatch::Kind::still};

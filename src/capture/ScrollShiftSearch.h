@@ -22,8 +22,8 @@ struct ShiftMatch {
 
 // What the searches carry from one frame to the next; owned by the stitcher.
 struct SearchState {
-    // Set by the latest search near a hint when it kept a shift near the hint that matched
-    // poorly; cleared by every such search.
+    // Set by the latest search near a hint when nothing near the hint matched and the search
+    // of every shift found no match either; cleared by every such search.
     bool guessed = false;
     // The shift of the latest successful match; empty before the first.
     std::optional<int> lastShift;
@@ -33,8 +33,9 @@ struct SearchState {
     std::uint64_t movedBins = 0;
 };
 
-// Searches shifts 1 to hint + hint/5 (at least 16 past the hint), trusting the hint; runs
-// matchAnywhere instead when `hint` is 0 or less.
+// Searches shifts 1 to hint + hint/5 (at least 16 past the hint), trusting the hint while a
+// shift there matches well; runs matchAnywhere instead when `hint` is 0 or less, or when the
+// best shift near the hint matches poorly (a wrong hint).
 [[nodiscard]] ShiftMatch matchNear(const FrameSignatures& next, const FrameSignatures& last,
                                    int rows, int hint, SearchState& state);
 

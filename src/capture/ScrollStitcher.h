@@ -56,8 +56,10 @@ public:
 
     // Adds the next frame. `hint` is the expected shift in rows (the page moving up by that
     // many), 0 when there is none. With `exhaustive` every shift up and down is searched;
-    // otherwise only shifts down to hint + hint/5 are, trusting the hint (an exhaustive search
-    // runs instead when the hint is 0 or less). A frame of another size gives `lost`.
+    // otherwise only shifts down to hint + hint/5 are, trusting the hint while a shift there
+    // matches well (an exhaustive search runs instead when the hint is 0 or less or matches
+    // poorly; a frame that matches nowhere is `lost`, never stitched at a guess). A frame of
+    // another size gives `lost`.
     ScrollStitchStep add(const QImage& frame, int hint, bool exhaustive);
 
     // The stitched picture so far, ARGB32 without alpha (Format_RGB32) in the first frame's
@@ -72,8 +74,8 @@ public:
     [[nodiscard]] int heightLimit() const { return m_heightLimit; }
     // How many columns, counted from the left, feed the signatures.
     [[nodiscard]] int columns() const { return m_columns; }
-    // Set by the latest search near a hint when it kept a shift near the hint that matched
-    // poorly; cleared by every such search.
+    // Set by the latest search near a hint when nothing near the hint matched and the search
+    // of every shift found nothing either (the frame was lost); cleared by every such search.
     [[nodiscard]] bool guessed() const { return m_search.guessed; }
     [[nodiscard]] bool sawScrollBar() const { return m_sawScrollBar; }
     // The shift of the latest successful match; empty before the first.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <future>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/Log.h"
+#include "foundation/Memory.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/TempFolder.h"
 #include "foundation/Uuid.h"
@@ -33,15 +35,14 @@ namespace {
 
 using CaptureError = ScreenshotCapturer::CaptureError;
 
-// How capture PNGs are compressed. Screenshots are mostly flat fills and text: the "up" filter
-// (each row as its difference from the one above) turns both into runs of zeros, which a low
-// zlib level already shrinks more than tenfold. On a 3840 × 2160 screenshot-like picture
-// (bench/capture/StillCapturerBench.cpp): level 2 with "up" 0.10 s for 1.9 MiB; libpng's
-// adaptive filter (all five tried on every row) 0.23 s for 2.1 MiB; level 3 with "up" 0.14 s
-// for 1.7 MiB; zlib's default level 6 0.42 s for 1.6 MiB. A capture is written while the user
-// waits for its preview card, so speed wins over a tenth of the file size.
-constexpr platform::PngOptions kCapturePngOptions{.compressionLevel = 2,
-                                                  .filter = platform::PngFilter::up};
+// How capture PNGs are compressed: zlib level 3 with the adaptive filter (each row filtered
+// five ways, the one that looks smallest kept), deflated in bands on several cores. Measured
+// with bench/tools/BenchDriver.cpp on 3840 × 2160 pictures, against libpng's defaults (level 6,
+// adaptive) in the same run: an interface picture 0.22× the time at 0.90× the size, a photo
+// 0.28× the time at 0.98× the size. Level 2 with "up" was quicker on interfaces but made photos
+// 1.10× larger; level 6 saves another 3 % for twice the time.
+constexpr platform::PngOptions kCapturePngOptions{.compressionLevel = 3,
+                                                  .filter = platform::PngFilter::adaptive};
 
 // One logical pixel is one point at 72 DPI, so a capture at scale 2 is stored as 144 DPI.
 constexpr double kPointsPerInch = 72;
@@ -282,6 +283,42 @@ void ScreenshotCapturer::writePNGInBackground(QImage image, fs::path url, double
             return writePNG(image, url, scale);
         },
         std::move(done));
+}
+
+void ScreenshotCapturer::writeShotInBackground(QImage image, fs::path url, double scale,
+                                               int thumbnailMaxPixelSize, QObject* context,
+                                               std::function<void(RenderedResult)> done) {
+    foundation::runOffMain(
+        {.queue = *m_encodeQueue,
+         .poster = platform::mainThreadPoster(),
+         .receiver = platform::lifetimeOf(context)},
+        [image = std::move(image), url = std::move(url), scale,
+         thumbnailMaxPixelSize]() -> RenderedResult {
+            // The thumbnail is scaled beside the encoding, not after it.
+            const auto scaled = [&image, thumbnailMaxPixelSize] {
+                return thumbnailMaxPixelSize > 0
+                           ? library::downsampledImage(image, thumbnailMaxPixelSize)
+                           : QImage();
+            };
+            std::future<QImage> thumbnail;
+            try {
+                if (thumbnailMaxPixelSize > 0) {
+                    thumbnail = std::async(std::launch::async, scaled);
+                }
+            } catch (const std::system_error&) {
+                // No thread to spare: scaled after the encoding instead.
+            }
+            const WriteResult written = writePNG(image, url, scale);
+            Renditions renditions{.picture = image};
+            renditions.thumbnail = thumbnail.valid() ? thumbnail.get() : scaled();
+            if (!written) return std::unexpected(written.error());
+            return renditions;
+        },
+        std::move(done));
+}
+
+void ScreenshotCapturer::returnFreedMemory() {
+    m_encodeQueue->async([] { foundation::returnFreedMemory(); });
 }
 
 std::expected<void, foundation::ReplacementError> ScreenshotCapturer::replaceFilesSafely(

@@ -54,6 +54,16 @@ public:
 
     using WriteResult = std::expected<void, CaptureError>;
 
+    // What a shot leaves besides its file, for the clipboard and the preview card: the
+    // picture itself (sharing the grabbed pixels) and a rendition whose longer side is at most
+    // the size asked for. Both equal what decoding the written file would give, so nothing
+    // needs to decode it again.
+    struct Renditions {
+        QImage picture;
+        QImage thumbnail;
+    };
+    using RenderedResult = std::expected<Renditions, CaptureError>;
+
     // Both must outlive the capturer.
     ScreenshotCapturer(platform::ScreenSource& source, OwnWindowHider& ownWindows);
     ~ScreenshotCapturer();
@@ -99,6 +109,18 @@ public:
     // result, unless `context` was destroyed first. Call from the main thread.
     void writePNGInBackground(QImage image, std::filesystem::path url, double scale,
                               QObject* context, std::function<void(WriteResult)> done);
+
+    // writePNG on the capturer's encoding queue, which then also makes the renditions (the
+    // thumbnail no larger than `thumbnailMaxPixelSize`; none when it is 0). `done` runs on the
+    // main thread unless `context` was destroyed first. Call from the main thread.
+    void writeShotInBackground(QImage image, std::filesystem::path url, double scale,
+                               int thumbnailMaxPixelSize, QObject* context,
+                               std::function<void(RenderedResult)> done);
+
+    // Gives the memory freed by finished captures (their pixels, their encoded bytes) back to
+    // the system, on the encoding queue after the writes queued before. Call from the main
+    // thread once a capture is presented.
+    void returnFreedMemory();
 
 private:
     // Grabs with the own windows over `grabbed` (global logical) off the screen; they come

@@ -121,10 +121,58 @@ std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url)
     return pixelSize(size->stored);
 }
 
+namespace {
+
+// `size` shrunk so its longer side is `limit`, when it is longer; each side at least 1.
+QSize fittedSize(QSize size, int limit) {
+    const int longest = std::max(size.width(), size.height());
+    if (longest <= limit) return size;
+    const double scale = static_cast<double>(limit) / longest;
+    return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+            std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
+}
+
+// Whether every pixel of an ARGB32 picture has full alpha.
+bool allOpaque(const QImage& picture) {
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        QRgb all = 0xFFFFFFFF;
+        for (int x = 0; x < width; ++x) all &= row[x];
+        if (qAlpha(all) != 0xFF) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 QImage downsampledImage(const fs::path& url, double maxPixelSize) {
     if (!std::isfinite(maxPixelSize)) return {};
     const double limit = std::clamp(std::ceil(maxPixelSize), 1.0, 1e9);
     return pictureCodec().downsampledImage(url, static_cast<int>(limit)).value_or(QImage());
+}
+
+QImage downsampledImage(const QImage& picture, double maxPixelSize) {
+    if (picture.isNull() || !std::isfinite(maxPixelSize)) return {};
+    const int limit = std::max(1, static_cast<int>(std::ceil(maxPixelSize)));
+    QImage colours;
+    if (picture.format() == QImage::Format_ARGB32 && allOpaque(picture)) {
+        // Read as RGB32 in place: the alpha bytes are all full, so nothing is copied.
+        colours = QImage(picture.constBits(), picture.width(), picture.height(),
+                         picture.bytesPerLine(), QImage::Format_RGB32);
+    } else {
+        colours = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                    : QImage::Format_RGB32);
+        if (colours.hasAlphaChannel() && allOpaque(colours)) {
+            colours = colours.convertToFormat(QImage::Format_RGB32);
+        }
+    }
+    const QSize size = fittedSize(colours.size(), limit);
+    QImage result = size == colours.size()
+                        ? colours.copy()
+                        : colours.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.setDevicePixelRatio(1);
+    return result;
 }
 
 VideoInfo videoInfo(const platform::MovieReader& movies, const fs::path& url) {

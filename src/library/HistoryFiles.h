@@ -74,6 +74,10 @@ std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url)
 // The image decoded straight to a size whose longest side is at most `maxPixelSize` (rounded
 // up, at least 1), with its orientation applied. Null when the file can't be decoded.
 QImage downsampledImage(const fs::path& url, double maxPixelSize);
+// The same from pixels already held, as the PNG file this program writes of them decodes: RGB32
+// when every pixel is opaque (such a file is RGB), else ARGB32. Spares decoding a file just
+// written. Any thread.
+QImage downsampledImage(const QImage& picture, double maxPixelSize);
 
 // What the history stores of a movie: its size after rotation (0 x 0 when it can't be read or
 // has no picture) and its duration when known and positive.

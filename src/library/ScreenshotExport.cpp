@@ -293,7 +293,8 @@ std::optional<ImageFormat> ScreenshotExport::imageTypeOfFile(const fs::path& fil
     return m_codec.formatOfFile(file);
 }
 
-std::expected<void, ExportError> ScreenshotExport::copyImageFileToPasteboard(const fs::path& file) const {
+std::expected<void, ExportError> ScreenshotExport::copyImageFileToPasteboard(
+    const fs::path& file, const QImage& decoded) const {
     const std::string extension = extensionOf(file);
     std::string_view mimeType = "image/png";
     if (extension == "jpg" || extension == "jpeg" || extension == "jpe") {
@@ -305,22 +306,27 @@ std::expected<void, ExportError> ScreenshotExport::copyImageFileToPasteboard(con
         // rendition still answers for PNG.
         mimeType = "image/heic";
     }
-    return copyImageData(file, mimeType);
+    return copyImageData(file, mimeType, decoded);
 }
 
 std::expected<void, ExportError> ScreenshotExport::copyImageData(const fs::path& file,
-                                                                 std::string_view mimeType) const {
+                                                                 std::string_view mimeType,
+                                                                 const QImage& decoded) const {
     auto bytes = foundation::readFile(file);
     if (!bytes) return std::unexpected(fileSystemError(bytes.error()));
 
     std::error_code error;
     fs::path absolute = fs::absolute(file, error);
-    auto decoded = m_codec.decode(*bytes);
+    QImage rendition = decoded;
+    if (rendition.isNull()) {
+        auto read = m_codec.decode(*bytes);
+        if (read) rendition = std::move(*read);
+    }
     m_pasteboard.writeImage(platform::PasteboardImage{
         .file = error ? file : absolute,
         .bytes = std::move(*bytes),
         .mimeType = std::string(mimeType),
-        .rendition = decoded ? std::move(*decoded) : QImage(),
+        .rendition = std::move(rendition),
     });
     return {};
 }

@@ -119,10 +119,14 @@ public:
 
     // Puts a picture file on the clipboard: its file URL, its bytes typed by its extension
     // (JPEG, GIF, HEIC, else PNG) and a decoded picture for every other type. A file that
-    // can't be read fails and leaves the clipboard alone. Main thread only.
-    [[nodiscard]] std::expected<void, ExportError> copyImageFileToPasteboard(const fs::path& file) const;
+    // can't be read fails and leaves the clipboard alone. `decoded`, when the caller already
+    // holds the pixels the file decodes to (a capture just written), is offered as they are
+    // instead of decoding the file again. Main thread only.
+    [[nodiscard]] std::expected<void, ExportError> copyImageFileToPasteboard(
+        const fs::path& file, const QImage& decoded = {}) const;
     [[nodiscard]] std::expected<void, ExportError> copyImageData(const fs::path& file,
-                                                                 std::string_view mimeType) const;
+                                                                 std::string_view mimeType,
+                                                                 const QImage& decoded = {}) const;
 
 private:
     ScreenshotExportFormat currentFormat() const;

@@ -31,14 +31,19 @@ struct PngOptions {
     PngFilter filter = PngFilter::adaptive;
     // Written as the file's physical resolution (both axes, in a pHYs chunk); 0 writes none.
     int pixelsPerMeter = 0;
+    // Rows deflated together on one core; 0 picks about half a megabyte of rows per band.
+    // The file is one zlib stream whatever the bands.
+    int rowsPerBand = 0;
 };
 
 // Encodes `image` as a PNG file's bytes. An image whose pixels are all opaque is stored as
 // 8-bit RGB, any other as 8-bit RGBA with straight (not premultiplied) alpha; wider formats
 // are narrowed to 8 bits. The common 32-bit formats go to the encoder straight from their
 // scan lines; others are converted one row at a time, so no copy of the picture is made.
-// Keeps no state: may be called from any thread, and takes long for big pictures (about
-// 0.1 s for 3840 × 2160 at level 2 with `up`), so call it off the main thread.
+// The rows are filtered and deflated in bands on up to eight cores at once, which makes the
+// file a little larger than one stream would (a few hundred bytes a band).
+// Keeps no state: may be called from any thread, and blocks until done (tens of
+// milliseconds for 3840 × 2160), so call it off the main thread.
 [[nodiscard]] std::expected<std::string, PngError> encodePng(const QImage& image,
                                                              const PngOptions& options);
 

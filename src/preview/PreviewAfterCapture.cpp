@@ -52,10 +52,12 @@ void PreviewAfterCapture::closeQuickLook() {
 
 // New captures ----------------------------------------------------------------------------------
 
-bool PreviewAfterCapture::handleCapturedScreenshot(const fs::path& picture) {
+bool PreviewAfterCapture::handleCapturedScreenshot(
+    const fs::path& picture, const capture::ScreenshotCapturer::Renditions& renditions) {
     closeQuickLook();
     const auto addCard = [&](bool copied) {
-        const QImage thumbnail = cardThumbnail(picture);
+        const QImage thumbnail =
+            renditions.thumbnail.isNull() ? cardThumbnail(picture) : renditions.thumbnail;
         if (thumbnail.isNull()) return false;
         m_stack.add({.url = picture, .previewImage = thumbnail, .kind = PreviewMediaKind::image,
                      .announcesCopy = copied});
@@ -64,7 +66,7 @@ bool PreviewAfterCapture::handleCapturedScreenshot(const fs::path& picture) {
 
     switch (settings::currentAfterScreenshot(m_services.defaults)) {
     case settings::AfterScreenshot::copyAndShowCard:
-        return addCard(m_actions.copyImageFile(picture));
+        return addCard(m_actions.copyImageFile(picture, renditions.picture));
     case settings::AfterScreenshot::saveToFolder:
         if (const auto saved = m_actions.saveToExportFolder(picture)) m_actions.showSavedNotice(*saved);
         return false;
@@ -76,7 +78,7 @@ bool PreviewAfterCapture::handleCapturedScreenshot(const fs::path& picture) {
             m_shareLink.uploadAndCopyLink(picture, foundation::Uuid::make());
             return false;
         }
-        const bool copied = m_actions.copyImageFile(picture);
+        const bool copied = m_actions.copyImageFile(picture, renditions.picture);
         if (m_services.showNotice) {
             // Only claim the copy when it happened.
             m_services.showNotice(PreviewShareLink::linksComingSoonNotice(

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include "capture/StillCapturer.h"
 #include "foundation/Uuid.h"
 
 namespace preview {
@@ -27,8 +28,10 @@ public:
                         PreviewCardActions& actions, PreviewShareLink& shareLink);
 
     // A new screenshot, already in the history: applies "afterCapture.screenshot". True when a
-    // card was added; the caller then shows the panel.
-    bool handleCapturedScreenshot(const fs::path& picture);
+    // card was added; the caller then shows the panel. `renditions`, when the capture holds
+    // them, give the clipboard's picture and the card's thumbnail without decoding the file.
+    bool handleCapturedScreenshot(const fs::path& picture,
+                                  const capture::ScreenshotCapturer::Renditions& renditions = {});
     // A finished recording, already in the history: always a card (true), then
     // "afterCapture.recording". The caller then shows the panel.
     bool handleFinishedRecording(const fs::path& movie);

@@ -173,8 +173,8 @@ void PreviewCardActions::copy(const foundation::Uuid& id) {
     if (copyImageFile(card->url)) showCopiedNotice();
 }
 
-bool PreviewCardActions::copyImageFile(const fs::path& picture) {
-    auto copied = m_services.exporter.copyImageFileToPasteboard(picture);
+bool PreviewCardActions::copyImageFile(const fs::path& picture, const QImage& decoded) {
+    auto copied = m_services.exporter.copyImageFileToPasteboard(picture, decoded);
     if (!copied) {
         foundation::log::diagnostic("Failed to copy screenshot: " + copied.error().description);
         return false;

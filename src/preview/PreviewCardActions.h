@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <QImage>
+
 #include "foundation/Uuid.h"
 
 namespace preview {
@@ -35,7 +37,8 @@ public:
     // "Couldn't save" notice. Never opens the save panel.
     std::optional<fs::path> saveToExportFolder(const fs::path& picture);
     // Puts the picture on the clipboard; true when it is there. A failure is only logged.
-    bool copyImageFile(const fs::path& picture);
+    // `decoded`: the file's pixels when the caller holds them (spares decoding the file).
+    bool copyImageFile(const fs::path& picture, const QImage& decoded = {});
     // "Saved" with the file's name and a "Show" button that shows it in Files.
     void showSavedNotice(const fs::path& savedFile);
     // Opens a file manager window with exactly this file selected.

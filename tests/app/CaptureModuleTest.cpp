@@ -136,7 +136,7 @@ TEST_F(CaptureModuleTest, CapturesAreShownThroughThePreviewModuleWhileItIsSet) {
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QString::fromStdString(grabbed.string())));
 
-    const fs::path kept = coordinator.onShowPreview()(grabbed, std::nullopt);
+    const fs::path kept = coordinator.onShowPreview()(grabbed, std::nullopt, {});
     EXPECT_NE(kept, grabbed);
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_FALSE(fs::exists(grabbed));

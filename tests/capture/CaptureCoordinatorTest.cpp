@@ -176,7 +176,9 @@ protected:
 
         build(nullptr);
         coordinator->setOnShowPreview(
-            [this](const fs::path& file, std::optional<std::uint32_t> id) {
+            [this](const fs::path& file, std::optional<std::uint32_t> id,
+                   const capture::ScreenshotCapturer::Renditions& renditions) {
+                if (onPresented) onPresented(file, renditions);
                 presented.push_back({file, id, fs::exists(file)});
                 return presentedAs.value_or(root() / "History" / file.filename());
             });
@@ -205,6 +207,7 @@ protected:
             .textFeedback = feedback,
             .closeQuickLook = [this] { log.push_back("quicklook close"); },
             .history = history,
+            .cardImageMaxPixelSize = cardImageMaxPixelSize,
         };
         coordinator = std::make_unique<CaptureCoordinator>(std::move(services));
     }
@@ -282,6 +285,9 @@ protected:
     bool recognizedFileExisted = false;
     std::vector<Presented> presented;
     std::optional<fs::path> presentedAs;
+    // Sees each presented file while it still exists, with what came with it.
+    std::function<void(const fs::path&, const ScreenshotCapturer::Renditions&)> onPresented;
+    int cardImageMaxPixelSize = 0;
 };
 
 // Toggle and presets -------------------------------------------------------------------------
@@ -385,10 +391,54 @@ TEST_F(CaptureCoordinatorTest, ScreenshotIsWrittenSoundedPresentedAndTheTemporar
     EXPECT_EQ(source.grabs()[0].area, QRectF(810, 20, 100, 50));
 }
 
+// The clipboard's picture and the card's thumbnail come from the grabbed pixels, not from
+// decoding the file just written: they must equal what decoding it gives, scaled alike.
+TEST_F(CaptureCoordinatorTest, ScreenshotRenditionsEqualTheDecodedFile) {
+    // Fine detail a wrong scaling, channel order or alpha would change; 200 × 100 device
+    // pixels for the area on the scale-2 display.
+    QImage screen(1280, 960, QImage::Format_ARGB32);
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            screen.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 13) % 256, (x ^ y) % 256));
+        }
+    }
+    source.setPicture(kRight, screen);
+    struct Case {
+        const char* name;
+        int cardSize;
+    };
+    for (const Case& c : {Case{"scaled down", 64}, Case{"smaller than the card", 640}}) {
+        SCOPED_TRACE(c.name);
+        cardImageMaxPixelSize = c.cardSize;
+        build(nullptr);
+        QImage decoded;
+        QSize thumbnailSize;
+        ScreenshotCapturer::Renditions renditions;
+        coordinator->setOnShowPreview([&](const fs::path& file, std::optional<std::uint32_t>,
+                                          const ScreenshotCapturer::Renditions& given) {
+            decoded = QImage(QString::fromStdString(file.string()));
+            thumbnailSize = library::downsampledImage(file, c.cardSize).size();
+            renditions = given;
+            return root() / "History" / file.filename();
+        });
+        const auto outcome = capture(areaRequest(CaptureAction::screenshot));
+        ASSERT_TRUE(outcome && outcome->kind == Outcome::Kind::screenshot);
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(renditions.picture.size(), QSize(200, 100));
+        EXPECT_EQ(renditions.picture.convertToFormat(QImage::Format_RGB32), decoded);
+        // The size the card always had; the pixels as Qt scales the decoded picture (its PNG
+        // reader scales with a box filter of its own while reading, a rounding away).
+        EXPECT_EQ(renditions.thumbnail.size(), thumbnailSize);
+        EXPECT_EQ(renditions.thumbnail, decoded.scaled(thumbnailSize, Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation));
+    }
+}
+
 // The presentation couldn't take the picture in: it is kept in the storage root, the user is
 // told where, and the outcome is no success a caller would report as the history copy.
 TEST_F(CaptureCoordinatorTest, ScreenshotThatNothingImportedIsKeptAndTold) {
-    coordinator->setOnShowPreview([this](const fs::path& file, std::optional<std::uint32_t>) {
+    coordinator->setOnShowPreview([this](const fs::path& file, std::optional<std::uint32_t>,
+                                            const capture::ScreenshotCapturer::Renditions&) {
         presented.push_back({file, std::nullopt, true});
         return file;  // the history import failed
     });

@@ -448,12 +448,50 @@ TEST(ScrollStitcherTest, FollowsAnExpectedShiftAndFlagsPoorGuesses)
 
     auto stitcher = ScrollStitcher::create(compose(page, 0, l.content, l), l.strip);
     ASSERT_NE(stitcher, nullptr);
-    // A page that shares nothing with the last frame: the hint is trusted, but flagged.
+    // A page that shares nothing with the last frame: nothing near the hint matches and the
+    // search of every shift finds nothing either, so the frame is lost (and flagged), never
+    // stitched at the hint's guess.
     const QImage unrelated = compose(plainPage(l.width, 600, 99), 0, l.content, l);
-    EXPECT_EQ(stitcher->add(unrelated, 60, false).kind, Step::Kind::grew);
+    const int before = stitcher->height();
+    EXPECT_EQ(stitcher->add(unrelated, 60, false), Step::lost());
     EXPECT_TRUE(stitcher->guessed());
-    EXPECT_EQ(stitcher->add(unrelated, 60, false), Step::unchanged());
+    EXPECT_EQ(stitcher->height(), before);
+    EXPECT_EQ(stitcher->add(compose(page, 60, l.content, l), 60, false), Step::grew(60));
     EXPECT_FALSE(stitcher->guessed());
+}
+
+// A hint that is wrong (the page moved further than expected, beyond the window searched
+// near the hint) shows in the match's quality: every shift is searched and the page comes
+// out right, frame after frame, instead of short by the difference each time.
+TEST(ScrollStitcherTest, AWrongHintGivesTheRightPage)
+{
+    struct Case {
+        const char* name;
+        int shift;
+        int hint;
+    };
+    const Case cases[] = {
+        {"far past a narrow window", 100, 60},
+        {"just past a narrow window", 80, 60},
+        {"far past a wide window", 130, 100},
+    };
+    const Layout l;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = 4;
+        const QImage page = plainPage(l.width, l.content + frames * c.shift);
+        auto stitcher = ScrollStitcher::create(compose(page, 0, l.content, l), l.strip);
+        ASSERT_NE(stitcher, nullptr);
+        for (int i = 1; i <= frames; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(stitcher->add(compose(page, i * c.shift, l.content, l), c.hint, false),
+                      Step::grew(c.shift));
+            EXPECT_FALSE(stitcher->guessed());
+        }
+        // The full search finds the side bar that stays put and leaves it out.
+        EXPECT_TRUE(sameColumns(stitcher->makeImage(),
+                                compose(page, 0, frames * c.shift + l.content, l), 45));
+    }
 }
 
 // A page that really moved by a fraction of a row, as it does after smooth scrolling at a

@@ -375,6 +375,18 @@ TEST_F(ScreenshotExportTest, ClipboardCopyTypesBytesByExtension) {
     }
 }
 
+// A capture just written hands over the pixels it holds: they go on the clipboard as they
+// are (the file is not decoded again), beside the file's own bytes.
+TEST_F(ScreenshotExportTest, ClipboardCopyOffersHeldPixelsInPlaceOfADecode) {
+    const fs::path png = picture("capture.png");
+    QImage held(3, 2, QImage::Format_ARGB32);
+    held.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(m_export.copyImageFileToPasteboard(png, held));
+    const auto item = m_pasteboard.current().value();
+    EXPECT_EQ(item.bytes, readFile(png));
+    EXPECT_EQ(item.rendition.cacheKey(), held.cacheKey());
+}
+
 TEST_F(ScreenshotExportTest, ClipboardCopyOfAnUnreadableFileLeavesTheClipboardAlone) {
     auto copied = m_export.copyImageFileToPasteboard(root() / "missing.png");
     ASSERT_FALSE(copied);

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -232,6 +233,77 @@ TEST(PngEncoderTest, WritesPicturesTallerThanAMillionRows) {
     EXPECT_EQ(be32(20), static_cast<std::uint32_t>(kHeight));
 }
 
+// The IDAT chunks' data joined, as a zlib decoder reads them.
+std::string idatStream(const std::string& png) {
+    std::string stream;
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        std::uint32_t length = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            length = length << 8 | static_cast<unsigned char>(png[at + i]);
+        }
+        if (png.compare(at + 4, 4, "IDAT") == 0) stream += png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    return stream;
+}
+
+// zlib's own check of the joined bands: one stream, its end where the data ends, and the
+// Adler-32 at its end right (a decoder that skips the checksum would miss a wrong one).
+testing::AssertionResult isOneZlibStream(const std::string& png, std::size_t inflatedSize) {
+    const std::string stream = idatStream(png);
+    std::string out(inflatedSize + 1, '\0');
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(stream.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&z, Z_FINISH);
+    const std::size_t produced = out.size() - z.avail_out;
+    const std::size_t left = z.avail_in;
+    inflateEnd(&z);
+    if (status != Z_STREAM_END) return testing::AssertionFailure() << "inflate gave " << status;
+    if (left != 0) return testing::AssertionFailure() << left << " bytes after the stream's end";
+    if (produced != inflatedSize) {
+        return testing::AssertionFailure() << produced << " bytes, expected " << inflatedSize;
+    }
+    return testing::AssertionSuccess();
+}
+
+// The rows are deflated in bands that are joined into one stream: every band boundary, the
+// heights around a band's size and the filters that look at the row above must survive.
+TEST(PngEncoderTest, BandedRowsRoundTripAtEveryBandBoundary) {
+    constexpr int kBand = 8;
+    for (const int height : {1, 2, kBand - 1, kBand, kBand + 1, 3 * kBand + 1}) {
+        for (const bool alpha : {false, true}) {
+            for (const PngFilter filter : {PngFilter::up, PngFilter::paeth, PngFilter::adaptive}) {
+                SCOPED_TRACE(testing::Message() << "height " << height << ", alpha " << alpha
+                                                << ", filter " << static_cast<int>(filter));
+                const QImage image =
+                    alpha ? translucentPicture(37, height) : opaquePicture(37, height);
+                const auto bytes = encodePng(
+                    image, {.compressionLevel = 6, .filter = filter, .rowsPerBand = kBand});
+                ASSERT_TRUE(bytes.has_value());
+                EXPECT_TRUE(samePixels(decode(*bytes), image));
+                EXPECT_TRUE(isOneZlibStream(*bytes, std::size_t(height) * (37 * (alpha ? 4 : 3) + 1)));
+            }
+        }
+    }
+}
+
+// Left to pick its own bands, a screen-sized picture is split on several cores.
+TEST(PngEncoderTest, AScreenSizedPictureRoundTripsInItsOwnBands) {
+    const QImage image = opaquePicture(1500, 997);
+    for (const int level : {0, 2, 6}) {
+        SCOPED_TRACE(level);
+        const auto bytes = encodePng(image, {.compressionLevel = level, .filter = PngFilter::adaptive});
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_TRUE(samePixels(decode(*bytes), image));
+        EXPECT_TRUE(isOneZlibStream(*bytes, std::size_t(997) * (1500 * 3 + 1)));
+    }
+}
+
 struct ErrorCase {
     const char* name;
     QImage image;
@@ -246,6 +318,7 @@ TEST(PngEncoderTest, RefusesWhatItCannotWrite) {
         {"level below 0", image, {.compressionLevel = -1}, PngError::InvalidOptions},
         {"level above 9", image, {.compressionLevel = 10}, PngError::InvalidOptions},
         {"negative resolution", image, {.pixelsPerMeter = -1}, PngError::InvalidOptions},
+        {"negative band", image, {.rowsPerBand = -1}, PngError::InvalidOptions},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);

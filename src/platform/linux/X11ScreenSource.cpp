@@ -1,5 +1,6 @@
 #include "platform/linux/X11ScreenSource.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -34,16 +35,23 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask)
     return static_cast<std::uint32_t>((value * 255 + maximum / 2) / maximum);
 }
 
+// Whether the server's pixels already are native 0x??RRGGBB words, as on every little-endian
+// 24- or 32-bit TrueColor screen.
+bool isDirect(const XImage* image)
+{
+    const bool hostLittleEndian = std::endian::native == std::endian::little;
+    return image->bits_per_pixel == 32 && image->red_mask == 0xff0000
+           && image->green_mask == 0xff00 && image->blue_mask == 0xff
+           && (image->byte_order == LSBFirst) == hostLittleEndian;
+}
+
 QImage toQImage(XImage* image)
 {
     QImage result(image->width, image->height, QImage::Format_ARGB32);
     if (result.isNull()) {
         return result;
     }
-    const bool hostLittleEndian = std::endian::native == std::endian::little;
-    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xff0000
-                        && image->green_mask == 0xff00 && image->blue_mask == 0xff
-                        && (image->byte_order == LSBFirst) == hostLittleEndian;
+    const bool direct = isDirect(image);
     for (int y = 0; y < image->height; ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(result.scanLine(y));
         if (direct) {
@@ -86,9 +94,72 @@ double pictureScale(const X11Display* display)
 
 }  // namespace
 
+// A display's shared-memory segment. Every picture grabbed into it holds a reference, so it
+// lives until the last of them is gone, on whatever thread that happens.
+struct X11GrabBuffer {
+    X11GrabBuffer(std::shared_ptr<X11Connection> owner, Visual* visual, int depth, QSize size)
+        : connection(std::move(owner)),
+          size(size),
+          shared(std::make_unique<SharedImage>(*connection, visual, depth, size))
+    {
+    }
+    ~X11GrabBuffer()
+    {
+        const auto guard = connection->lock();
+        shared.reset();
+    }
+    X11GrabBuffer(const X11GrabBuffer&) = delete;
+    X11GrabBuffer& operator=(const X11GrabBuffer&) = delete;
+
+    std::shared_ptr<X11Connection> connection;  // declared first: outlives the segment
+    QSize size;
+    std::unique_ptr<SharedImage> shared;
+};
+
+namespace {
+
+// The grabbed pixels of `buffer` as a picture that uses the segment's memory for its own:
+// the byte the server leaves undefined is made opaque in place, and the picture keeps the
+// segment until it is dropped (or copied on its first change, as any QImage over foreign
+// memory is).
+QImage wrapSegment(std::shared_ptr<X11GrabBuffer> buffer, XImage* image)
+{
+    for (int y = 0; y < image->height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(
+            image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+        for (int x = 0; x < image->width; ++x) {
+            row[x] |= 0xff000000U;
+        }
+    }
+    auto holder = std::make_unique<std::shared_ptr<X11GrabBuffer>>(std::move(buffer));
+    QImage picture(
+        reinterpret_cast<uchar*>(image->data), image->width, image->height,
+        image->bytes_per_line, QImage::Format_ARGB32,
+        [](void* held) { delete static_cast<std::shared_ptr<X11GrabBuffer>*>(held); },
+        holder.get());
+    if (!picture.isNull()) {
+        holder.release();  // now the picture's
+    }
+    return picture;
+}
+
+}  // namespace
+
 X11ScreenSource::X11ScreenSource(std::shared_ptr<X11Connection> connection)
     : m_connection(std::move(connection)), m_desktop(*m_connection)
 {
+    constexpr int kKeepFreeBuffersMilliseconds = 10'000;
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(kKeepFreeBuffersMilliseconds);
+    m_releaseTimer.callOnTimeout([this] { releaseFreeBuffers(); });
+}
+
+void X11ScreenSource::releaseFreeBuffers()
+{
+    const auto guard = m_connection->lock();
+    for (auto& [displayID, kept] : m_buffers) {
+        std::erase_if(kept, [](const auto& buffer) { return buffer.use_count() == 1; });
+    }
 }
 
 std::vector<Screen> X11ScreenSource::displays() const
@@ -116,7 +187,7 @@ std::expected<QImage, CaptureError> X11ScreenSource::grabDisplay(std::uint32_t d
     if (!display) {
         return std::unexpected(CaptureError::displayUnavailable);
     }
-    auto picture = grabRoot(display->native);
+    auto picture = grabRoot(display->native, display, displays);
     if (picture) {
         picture->setDevicePixelRatio(pictureScale(display));
     }
@@ -138,7 +209,7 @@ std::expected<QImage, CaptureError> X11ScreenSource::grabArea(std::uint32_t disp
     const QRect inside = wanted.intersected(display->native);
     std::expected<QImage, CaptureError> picture;
     if (inside == wanted) {
-        picture = grabRoot(wanted);
+        picture = grabRoot(wanted, display, displays);
     } else {
         QImage canvas(wanted.size(), QImage::Format_ARGB32);
         if (canvas.isNull()) {
@@ -146,7 +217,7 @@ std::expected<QImage, CaptureError> X11ScreenSource::grabArea(std::uint32_t disp
         }
         canvas.fill(Qt::transparent);
         if (!inside.isEmpty()) {
-            const auto part = grabRoot(inside);
+            const auto part = grabRoot(inside, display, displays);
             if (!part) {
                 return part;
             }
@@ -191,17 +262,43 @@ std::expected<QImage, CaptureError> X11ScreenSource::grabWindow(std::uint64_t wi
         if (visible.isEmpty()) {
             return std::unexpected(CaptureError::windowUnavailable);
         }
-        auto picture = grabRoot(visible);
+        const X11Display* holder = X11Desktop::displayHolding(window.native, displays);
+        auto picture = grabRoot(visible, holder, displays);
         if (picture) {
-            picture->setDevicePixelRatio(
-                pictureScale(X11Desktop::displayHolding(window.native, displays)));
+            picture->setDevicePixelRatio(pictureScale(holder));
         }
         return picture;
     }
     return std::unexpected(CaptureError::windowUnavailable);
 }
 
-std::expected<QImage, CaptureError> X11ScreenSource::grabRoot(const QRect& native)
+std::shared_ptr<X11GrabBuffer> X11ScreenSource::keptBuffer(const X11Display& holder,
+                                                           void* visual, int depth)
+{
+    // A picture grabbed before is often still held (on the clipboard, say): two segments
+    // a display let the grab after it reuse memory too.
+    constexpr std::size_t kKeptPerDisplay = 2;
+    std::vector<std::shared_ptr<X11GrabBuffer>>& kept = m_buffers[holder.screen.displayID];
+    // Segments of another size are from before a RandR change.
+    std::erase_if(kept, [&holder](const auto& buffer) {
+        return buffer->size != holder.native.size();
+    });
+    for (const std::shared_ptr<X11GrabBuffer>& buffer : kept) {
+        if (buffer.use_count() == 1) {
+            return buffer;
+        }
+    }
+    if (kept.size() >= kKeptPerDisplay) {
+        kept.erase(kept.begin());  // lives on with its picture
+    }
+    kept.push_back(
+        std::make_shared<X11GrabBuffer>(m_connection, static_cast<Visual*>(visual), depth,
+                                        holder.native.size()));
+    return kept.back();
+}
+
+std::expected<QImage, CaptureError> X11ScreenSource::grabRoot(
+    const QRect& native, const X11Display* holder, const std::vector<X11Display>& displays)
 {
     const auto guard = m_connection->lock();
     Display* display = m_connection->display();
@@ -210,23 +307,41 @@ std::expected<QImage, CaptureError> X11ScreenSource::grabRoot(const QRect& nativ
     if (!XGetWindowAttributes(display, root, &rootAttributes)) {
         return std::unexpected(CaptureError::grabFailed);
     }
+    // Segments of displays that went away are dropped (once their pictures are).
+    std::erase_if(m_buffers, [&displays](const auto& entry) {
+        return !findDisplay(displays, entry.first);
+    });
 
     if (m_tryShm && XShmQueryExtension(display)) {
-        SharedImage shared(*m_connection, rootAttributes.visual, rootAttributes.depth,
-                           native.size());
-        if (shared.attached()) {
-            const Bool got = XShmGetImage(display, root, shared.image(), native.x(), native.y(),
-                                          AllPlanes);
+        m_releaseTimer.start();
+        std::shared_ptr<X11GrabBuffer> buffer;
+        const bool fitsDisplay = holder && holder->native.size().expandedTo(native.size())
+                                               == holder->native.size();
+        if (fitsDisplay) {
+            buffer = keptBuffer(*holder, rootAttributes.visual, rootAttributes.depth);
+        } else {
+            // Larger than the display holding it (a window across displays): made for this
+            // grab alone.
+            buffer = std::make_shared<X11GrabBuffer>(m_connection, rootAttributes.visual,
+                                                     rootAttributes.depth, native.size());
+        }
+        XImage* image = buffer->shared->attached() ? buffer->shared->imageSized(native.size())
+                                                   : nullptr;
+        if (image) {
+            const Bool got =
+                XShmGetImage(display, root, image, native.x(), native.y(), AllPlanes);
             if (got && !m_connection->checkErrors()) {
-                QImage picture = toQImage(shared.image());
+                QImage picture = isDirect(image) ? wrapSegment(std::move(buffer), image)
+                                                 : toQImage(image);
                 if (picture.isNull()) {
                     return std::unexpected(CaptureError::grabFailed);
                 }
                 return picture;
             }
-        } else if (shared.made()) {
+        } else if (buffer->shared->made() && !buffer->shared->attached()) {
             // The server can't reach our memory (a remote display): stop trying.
             m_tryShm = false;
+            m_buffers.clear();
         }
     }
 

@@ -345,7 +345,8 @@ protected:
             });
         m_coordinator = &m_wiring->coordinator;
         // As the history would: the picture is copied where it stays, the copy is the result.
-        m_coordinator->setOnShowPreview([this](const fs::path& file, std::optional<std::uint32_t>) {
+        m_coordinator->setOnShowPreview([this](const fs::path& file, std::optional<std::uint32_t>,
+                                            const capture::ScreenshotCapturer::Renditions&) {
             const fs::path kept = foundation::storageRoot() / "presented.png";
             fs::create_directories(kept.parent_path());
             fs::copy_file(file, kept, fs::copy_options::overwrite_existing);

@@ -118,7 +118,8 @@ protected:
         m_coordinator = &m_wiring->coordinator;
         m_overlay = &m_wiring->overlay;
         m_coordinator->setOnShowPreview(
-            [](const fs::path& file, std::optional<std::uint32_t>) { return file; });
+            [](const fs::path& file, std::optional<std::uint32_t>,
+                                            const capture::ScreenshotCapturer::Renditions&) { return file; });
     }
 
     void TearDown() override {

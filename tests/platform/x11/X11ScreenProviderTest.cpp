@@ -15,8 +15,7 @@
 // Xlib's macros (None, Bool, Status) last, after every Qt and GoogleTest header.
 #include "support/X11TestDesktop.h"
 #include "support/QtTestApplication.h"
-
-#include <X11/extensions/Xrandr.h>
+#include "support/X11ModeSwitch.h"
 
 namespace {
 
@@ -189,85 +188,6 @@ TEST_F(X11ScreenProviderTest, PointerIsInGlobalLogicalCoordinates)
 
 namespace {
 
-// Switches Xvfb's output to another mode through RandR, as a monitor change would, and back.
-class ModeSwitch {
-public:
-    ModeSwitch(Display* display, Window root, int width, int height)
-        : m_display(display), m_root(root)
-    {
-        m_resources = XRRGetScreenResourcesCurrent(display, root);
-        if (!m_resources || m_resources->noutput < 1 || m_resources->ncrtc < 1) {
-            return;
-        }
-        m_output = m_resources->outputs[0];
-        XRROutputInfo* output = XRRGetOutputInfo(display, m_resources, m_output);
-        m_crtc = output->crtc;
-        XRRFreeOutputInfo(output);
-        XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, m_resources, m_crtc);
-        m_oldMode = crtc->mode;
-        m_oldSize = QSize(static_cast<int>(crtc->width), static_cast<int>(crtc->height));
-        m_rotation = crtc->rotation;
-        XRRFreeCrtcInfo(crtc);
-
-        std::string name = std::to_string(width) + "x" + std::to_string(height) + "_test";
-        XRRModeInfo info{};
-        info.width = static_cast<unsigned>(width);
-        info.height = static_cast<unsigned>(height);
-        info.dotClock = static_cast<unsigned long>(width) * height * 60;
-        info.hTotal = static_cast<unsigned>(width);
-        info.vTotal = static_cast<unsigned>(height);
-        info.name = name.data();
-        info.nameLength = static_cast<unsigned>(name.size());
-        m_newMode = XRRCreateMode(display, root, &info);
-        XRRAddOutputMode(display, m_output, m_newMode);
-        m_switched = apply(m_newMode, QSize(width, height));
-    }
-    ~ModeSwitch()
-    {
-        if (m_switched) {
-            apply(m_oldMode, m_oldSize);
-        }
-        if (m_newMode) {
-            XRRDeleteOutputMode(m_display, m_output, m_newMode);
-            XRRDestroyMode(m_display, m_newMode);
-        }
-        if (m_resources) {
-            XRRFreeScreenResources(m_resources);
-        }
-        XSync(m_display, False);
-    }
-    [[nodiscard]] bool switched() const { return m_switched; }
-
-private:
-    bool apply(RRMode mode, QSize size)
-    {
-        // Grow the screen first when needed; shrink it only after the CRTC got smaller.
-        const int screen = DefaultScreen(m_display);
-        const QSize current(DisplayWidth(m_display, screen), DisplayHeight(m_display, screen));
-        const QSize larger = current.expandedTo(size);
-        XRRSetScreenSize(m_display, m_root, larger.width(), larger.height(),
-                         DisplayWidthMM(m_display, screen), DisplayHeightMM(m_display, screen));
-        RROutput output = m_output;
-        const Status status = XRRSetCrtcConfig(m_display, m_resources, m_crtc, CurrentTime, 0, 0,
-                                               mode, m_rotation, &output, 1);
-        XRRSetScreenSize(m_display, m_root, size.width(), size.height(),
-                         DisplayWidthMM(m_display, screen), DisplayHeightMM(m_display, screen));
-        XSync(m_display, False);
-        return status == RRSetConfigSuccess;
-    }
-
-    Display* m_display;
-    Window m_root;
-    XRRScreenResources* m_resources = nullptr;
-    RROutput m_output = None;
-    RRCrtc m_crtc = None;
-    RRMode m_oldMode = None;
-    RRMode m_newMode = None;
-    Rotation m_rotation = RR_Rotate_0;
-    QSize m_oldSize;
-    bool m_switched = false;
-};
-
 TEST_F(X11ScreenProviderTest, ADisplayChangeIsPushedAndRead)
 {
     int changes = 0;
@@ -281,7 +201,7 @@ TEST_F(X11ScreenProviderTest, ADisplayChangeIsPushedAndRead)
         }, std::chrono::seconds(10))) << "the screens never showed the new mode";
     };
     {
-        ModeSwitch modeSwitch(client().display(), client().root(), 1920, 1080);
+        x11_test::ModeSwitch modeSwitch(client().display(), client().root(), 1920, 1080);
         ASSERT_TRUE(modeSwitch.switched()) << "Xvfb refused the RandR mode change";
         settle(QRectF(0, 0, 1920, 1080));
         EXPECT_GT(changes, 0);

@@ -1,11 +1,15 @@
 // The ScreenSource contract on the real X server, with icewm framing windows of a second
 // client. Run under xvfb-run; a missing server or window manager fails the tests.
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "platform/ScreenSourceContract.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ScreenSource.h"
+#include "support/QtTestApplication.h"
 #include "support/X11TestDesktop.h"
+#include "support/X11ModeSwitch.h"
 
 namespace {
 
@@ -45,3 +49,95 @@ private:
 namespace screen_source_contract {
 INSTANTIATE_TYPED_TEST_SUITE_P(X11, ScreenSourceContract, X11Desktop);
 }  // namespace screen_source_contract
+
+namespace {
+
+using screen_source_contract::firstPixelNotOf;
+
+class X11ScreenSourceGrabTest : public ::testing::Test {
+protected:
+    X11Desktop& desktop() { return m_desktop; }
+    platform::ScreenSource& source() { return m_desktop.source(); }
+    platform::Screen onlyDisplay()
+    {
+        const auto displays = source().displays();
+        EXPECT_EQ(displays.size(), 1U);
+        return displays.empty() ? platform::Screen{} : displays.front();
+    }
+
+private:
+    X11Desktop m_desktop;
+};
+
+// The display's segment is made at its size: after RandR changes that size a grab must give
+// the new one, and the old segment must not be read past its end or leave a stale picture.
+TEST_F(X11ScreenSourceGrabTest, AGrabAfterARandrSizeChangeHasTheNewSize)
+{
+    const platform::Screen before = onlyDisplay();
+    const QSize original = before.frame.size().toSize();
+    const auto first = source().grabDisplay(before.displayID);
+    ASSERT_TRUE(first.has_value()) << describe(first.error());
+    EXPECT_EQ(first->size(), original);
+
+    x11_test::TestClient randr;
+    {
+        x11_test::ModeSwitch modeSwitch(randr.display(), randr.root(), 1280, 720);
+        ASSERT_TRUE(modeSwitch.switched()) << "Xvfb refused the RandR mode change";
+        // The display's frame comes through Qt, which learns of the change from its own
+        // connection.
+        ASSERT_TRUE(testing_support::processEventsUntil(
+            [&] { return onlyDisplay().frame.size().toSize() == QSize(1280, 720); },
+            std::chrono::seconds(10)));
+        const platform::Screen smaller = onlyDisplay();
+        for (const char* round : {"remade", "reused"}) {
+            SCOPED_TRACE(round);
+            const auto picture = source().grabDisplay(smaller.displayID);
+            ASSERT_TRUE(picture.has_value()) << describe(picture.error());
+            EXPECT_EQ(picture->size(), QSize(1280, 720));
+        }
+        // The picture taken before the change is untouched by the grabs after it.
+        EXPECT_EQ(first->size(), original);
+    }
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [&] { return onlyDisplay().frame.size().toSize() == original; },
+        std::chrono::seconds(10)));
+    const auto after = source().grabDisplay(onlyDisplay().displayID);
+    ASSERT_TRUE(after.has_value()) << describe(after.error());
+    EXPECT_EQ(after->size(), original);
+}
+
+// Pictures use the segment's memory: a picture still held keeps its pixels when the next
+// grab of the same display is made, and one let go frees the segment for the next grab.
+TEST_F(X11ScreenSourceGrabTest, AHeldPictureKeepsItsPixelsThroughTheNextGrab)
+{
+    const platform::Screen display = onlyDisplay();
+    const QRect client(display.frame.toRect().topLeft() + QPoint(300, 200), QSize(120, 90));
+    const QColor red(220, 20, 40);
+    const QColor blue(20, 60, 220);
+    const auto redWindow = desktop().show(client, red, "Red");
+    const QRectF area(QPointF(redWindow.client.topLeft()) + QPointF(10, 10), QSizeF(60, 40));
+
+    auto grabbed = source().grabArea(display.displayID, area);
+    ASSERT_TRUE(grabbed.has_value()) << describe(grabbed.error());
+    std::optional<QImage> held = std::move(*grabbed);
+    ASSERT_EQ(firstPixelNotOf(*held, held->rect(), red), "");
+
+    desktop().close(redWindow.id);
+    const auto blueWindow = desktop().show(client, blue, "Blue");
+    const QRectF blueArea(QPointF(blueWindow.client.topLeft()) + QPointF(10, 10), QSizeF(60, 40));
+    for (const char* round : {"while the red picture is held", "with the segment free again"}) {
+        SCOPED_TRACE(round);
+        const auto next = source().grabArea(display.displayID, blueArea);
+        ASSERT_TRUE(next.has_value()) << describe(next.error());
+        EXPECT_EQ(firstPixelNotOf(*next, next->rect(), blue), "");
+        EXPECT_EQ(firstPixelNotOf(*held, held->rect(), red), "");
+        EXPECT_EQ(held->format(), QImage::Format_ARGB32);
+    }
+    held.reset();
+    const auto whole = source().grabDisplay(display.displayID);
+    ASSERT_TRUE(whole.has_value()) << describe(whole.error());
+    EXPECT_EQ(whole->pixel(client.center()), blue.rgba());
+    desktop().close(blueWindow.id);
+}
+
+}  // namespace

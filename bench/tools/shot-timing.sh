@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Usage: shot-timing.sh PATH_TO_KESTRELCAPTURE [RUNS]   (inside a test desktop: DISPLAY set)
+#
+# Full-screen shots as a script takes them, timed from the call to its answer: ours over D-Bus
+# (TakeFullScreenScreenshot answers once the file and its history row are written) and, when
+# installed, Flameshot's "flameshot full -p FOLDER" against its running daemon, alternated so
+# both see the same machine. Then the program's resident memory: idle before its first shot, and
+# fifteen seconds after twenty more shots. One figure per line: "<figure> <value> <unit>".
+set -uo pipefail
+
+binary=$1
+runs=${2:-10}
+root=$(mktemp -d)
+pid=""
+flameshot_pid=""
+cleanup() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+    [[ -n "$flameshot_pid" ]] && kill "$flameshot_pid" 2>/dev/null
+    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+eval "$(dbus-launch --sh-syntax)"
+mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime" "$root/flameshot"
+chmod 0700 "$root/runtime"
+env XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
+    XDG_RUNTIME_DIR="$root/runtime" "$binary" --background >"$root/stdout" 2>"$root/stderr" &
+pid=$!
+for _ in $(seq 100); do
+    gdbus introspect --session --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+rss() { awk '/^VmRSS:/ { print $2 / 1024 }' "/proc/$pid/status"; }
+sleep 5
+idle=$(rss)
+
+ours() {
+    gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture \
+        --method com.quorvian.kestrelcapture.TakeFullScreenScreenshot >/dev/null
+}
+theirs() { flameshot full -p "$root/flameshot" >/dev/null 2>&1; }
+
+have_flameshot=""
+if command -v flameshot >/dev/null; then
+    env XDG_CONFIG_HOME="$root/config" flameshot >/dev/null 2>&1 &
+    flameshot_pid=$!
+    theirs && have_flameshot=1  # its first shot starts what it loads lazily
+fi
+ours  # likewise
+
+milliseconds() {
+    local start end
+    start=$(date +%s%N)
+    "$@"
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] / 1000 }'; }
+
+: >"$root/ours.times"
+: >"$root/theirs.times"
+for ((i = 0; i < runs; i++)); do
+    milliseconds ours >>"$root/ours.times"
+    [[ -n "$have_flameshot" ]] && milliseconds theirs >>"$root/theirs.times"
+done
+size=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2 }')
+ours_ms=$(median <"$root/ours.times")
+echo "shot.ours.time $ours_ms ms $size"
+if [[ -n "$have_flameshot" ]]; then
+    theirs_ms=$(median <"$root/theirs.times")
+    echo "shot.flameshot.time $theirs_ms ms $size"
+    echo "shot.ours.time_ratio $(awk -v a="$ours_ms" -v b="$theirs_ms" 'BEGIN { printf "%.2f", a / b }') x $size"
+fi
+
+echo "memory.idle $idle MB"
+for ((i = 0; i < 20; i++)); do ours; done
+sleep 15
+echo "memory.after_twenty_shots $(rss) MB $size"
