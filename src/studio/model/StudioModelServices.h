@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 
 #include "studio/document/AnnotationBackgroundStyle.h"
 
@@ -47,8 +46,6 @@ struct StudioModelServices {
     SoundEffectsRenderer* effectsRenderer = nullptr;
     RecordingTimelineThumbnailStore* thumbnails = nullptr;
     RecordingTimelineWaveformStore* waveform = nullptr;
-    // Voice clean-up for a mono track's playback; none plays it as recorded.
-    std::function<std::shared_ptr<const std::function<void(float*, int, int)>>()> makeVoiceEnhancer;
     // An upload endpoint and token are set.
     std::function<bool()> isCloudConfigured;
     // The folder temporary effects go in when the model has no session folder.

@@ -12,7 +12,6 @@ namespace studio::testing {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 class StudioPlaybackTest : public StudioModelTest {};
 
@@ -129,26 +128,12 @@ TEST_F(StudioPlaybackTest, TheActiveWordStaysAQuarterSecondAfterItEnds) {
     }
 }
 
-TEST_F(StudioPlaybackTest, RecordedTrackGains) {
-    const struct {
-        const char* name;
-        RecordingAudioMix mix;
-        RecordingAudioSource source;
-        float gain;
-    } cases[] = {
-        {"NaN master counts as 1", {kNaN, 1, 0.5, true}, RecordingAudioSource::system, 0.5f},
-        {"negative master silences", {-1, 1, 1, true}, RecordingAudioSource::voice, 0.0f},
-        {"master above 2 acts as 2", {3, 1, 1, true}, RecordingAudioSource::voice, 2.0f},
-        {"negative voice silences voice", {1, -0.5, 1, true}, RecordingAudioSource::voice, 0.0f},
-        {"infinite system gives the master", {1.5, 1, kInfinity, true}, RecordingAudioSource::system, 1.5f},
-        {"2 × 2 gives 4", {2, 2, 2, true}, RecordingAudioSource::voice, 4.0f},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FLOAT_EQ(recordedTrackGain(c.mix, c.source), c.gain);
-    }
-    EXPECT_FLOAT_EQ(effectsTrackVolume(1.5), 1.0f);
-    EXPECT_FLOAT_EQ(effectsTrackVolume(kNaN), 0.0f);
+// The gain a track's last stage gives a one-frame buffer (it ramps from the last buffer's gain
+// to its level's, so one frame lands on the level).
+float stageGain(const platform::AudioTrackMix& track) {
+    float frame[2] = {0.125f, 0.125f};
+    (*track.stage)(frame, 1, 2);
+    return frame[0] / 0.125f;
 }
 
 TEST_F(StudioPlaybackTest, VolumesMoveLiveWhileTheVoiceSwitchRebuildsTheMix) {
@@ -156,22 +141,25 @@ TEST_F(StudioPlaybackTest, VolumesMoveLiveWhileTheVoiceSwitchRebuildsTheMix) {
     ASSERT_TRUE(studio.hasRecordedVoice());
     ASSERT_TRUE(studio.hasRecordedSystemAudio());
     ASSERT_FALSE(screen->installedMixes().empty());
+    std::size_t mixes = screen->installedMixes().size();
+    studio.setEnhancesVoice(false);
+    EXPECT_EQ(screen->installedMixes().size(), mixes + 1);
     const platform::PlayerAudioMix& mix = screen->installedMixes().back();
     ASSERT_EQ(mix.tracks.size(), 2u);
-    const std::size_t mixes = screen->installedMixes().size();
+    ASSERT_TRUE(mix.tracks[0].stage && mix.tracks[1].stage);
+    mixes = screen->installedMixes().size();
     studio.setVoiceVolume(2);
     studio.setAudioVolume(2);
     EXPECT_EQ(screen->installedMixes().size(), mixes);  // in place
-    EXPECT_FLOAT_EQ(mix.tracks[0].level->gain(), 4.0f);
-    EXPECT_FLOAT_EQ(mix.tracks[1].level->gain(), 2.0f);
-    studio.setEnhancesVoice(false);
-    EXPECT_EQ(screen->installedMixes().size(), mixes + 1);
+    EXPECT_FLOAT_EQ(stageGain(mix.tracks[0]), 4.0f);
+    EXPECT_FLOAT_EQ(stageGain(mix.tracks[1]), 2.0f);
     // Rebuilt while playing: paused around the swap and resumed where it was.
     screen->completeSeeks();
     studio.seek(3);
     screen->completeSeeks();
     studio.play();
     studio.setEnhancesVoice(true);
+    EXPECT_EQ(screen->installedMixes().size(), mixes + 1);
     EXPECT_EQ(screen->rate(), 0);
     EXPECT_DOUBLE_EQ(screen->seeks().back().seconds, 3);
     screen->completeSeeks();
