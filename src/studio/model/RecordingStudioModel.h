@@ -358,6 +358,7 @@ private:
     void setCurrentTime(double time);
     RecordingAudioMix playbackMix() const;
     std::optional<RecordingMusicLevel> playbackMusicLevel() const;
+    void detectSpeechForMusic();
     void installPlaybackAudioMix();
     void rebuildPlaybackAudioMix();
     bool pauseForSwap();
@@ -500,6 +501,8 @@ private:
         int itemGeneration = -1;
     };
     std::optional<InstalledMix> m_playbackAudioMix;  // not observed
+    std::optional<std::vector<TimeRange>> m_speechRanges;  // recording time; not observed
+    foundation::CancellationSeries m_speechTask;
     bool m_audioTapNeedsRebuild = false;             // not observed
     // Undo and documents.
     EditUndoManager m_undo;

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "foundation/Log.h"
+#include "studio/audio/RecordingSpeechRanges.h"
 #include "studio/document/RecordingCompositionBuilder.h"
 #include "studio/model/RecordingStudioModel.h"
 
@@ -304,9 +305,29 @@ RecordingAudioMix RecordingStudioModel::playbackMix() const {
     return m_replacementAudio ? RecordingAudioMix{m_audioVolume, 1, 1, false} : audioMix();
 }
 
+// The music ducks under the speech once it has been found; until then it plays at its level.
 std::optional<RecordingMusicLevel> RecordingStudioModel::playbackMusicLevel() const {
     if (!m_music || m_replacementAudio) return std::nullopt;
-    return RecordingMusicLevel{m_music->settings, {}, m_duration};
+    std::vector<TimeRange> speech;
+    if (m_music->settings.ducksUnderVoice && m_speechRanges) speech = m_clipTimeline.editorRanges(*m_speechRanges).ranges;
+    return RecordingMusicLevel{m_music->settings, std::move(speech), m_duration};
+}
+
+void RecordingStudioModel::detectSpeechForMusic() {
+    if (m_speechRanges || !m_services.reading || !m_screenAsset || !m_music || !m_music->settings.ducksUnderVoice) return;
+    const platform::CompositionReading& reading = *m_services.reading;
+    platform::MovieAsset asset = m_screenAsset->asset;
+    for (auto& track : asset.tracks) {
+        if (track.channelCount == 0) track.channelCount = m_screenAsset->channelsOf(track);
+    }
+    const foundation::BackgroundTask task{m_services.mediaQueue, m_services.poster, m_lifetime.handle(), m_speechTask.next()};
+    foundation::runOffMain(
+        task, [&reading, asset = std::move(asset)] { return RecordingSpeechRanges::detect(asset, reading); },
+        [this](std::vector<TimeRange> ranges) {
+            if (m_isTornDown) return;
+            m_speechRanges = std::move(ranges);
+            updatePlaybackAudioMix();
+        });
 }
 
 void RecordingStudioModel::rebuildPlaybackAudioMix() {

@@ -13,6 +13,7 @@ class SerialQueue;
 }  // namespace foundation
 
 namespace platform {
+class CompositionReading;
 class Defaults;
 class MovieAssetProbe;
 }  // namespace platform
@@ -46,6 +47,9 @@ struct StudioModelServices {
     SoundEffectsRenderer* effectsRenderer = nullptr;
     RecordingTimelineThumbnailStore* thumbnails = nullptr;
     RecordingTimelineWaveformStore* waveform = nullptr;
+    // Reads the voice track for the speech the music ducks under (on the media queue); none:
+    // the music plays without ducking.
+    const platform::CompositionReading* reading = nullptr;
     // An upload endpoint and token are set.
     std::function<bool()> isCloudConfigured;
     // The folder temporary effects go in when the model has no session folder.

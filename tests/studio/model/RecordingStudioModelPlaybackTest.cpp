@@ -1,5 +1,5 @@
 // Playback on fake players: play, pause, seek, the end, the camera in step, the hover scrub,
-// the transcript word under the playhead, and the live mix with its gains.
+// the transcript word under the playhead, and the live mix with its gains and music ducking.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "StudioModelHarness.h"
+#include "platform/CompositionReading.h"
 
 namespace studio::testing {
 namespace {
@@ -175,6 +176,63 @@ TEST_F(StudioPlaybackTest, EqualVolumesAndAnEqualMasterVolume) {
     studio.setAudioVolume(1);  // equal master: updated in place and saved
     EXPECT_TRUE(studio.hasPendingProjectSave());
     EXPECT_EQ(screen->installedMixes().size(), mixes);
+}
+
+// Sound that is loud from 2 s to 4 s and all but silent elsewhere, whatever is asked for.
+class SpeechReading final : public platform::CompositionReading {
+public:
+    class Sound final : public platform::CompositionSoundReader {
+    public:
+        bool hasAudio() const override { return true; }
+        void seek(double seconds) override { m_frame = std::int64_t(seconds * 48000); }
+        void render(float* samples, int frames) override {
+            for (int i = 0; i < frames; ++i, ++m_frame) {
+                const double t = double(m_frame) / 48000;
+                samples[2 * i] = samples[2 * i + 1] = t >= 2 && t < 4 ? 0.5f : 0.001f;
+            }
+        }
+        void setMix(platform::PlayerAudioMix) override {}
+
+    private:
+        std::int64_t m_frame = 0;
+    };
+    std::expected<platform::MovieAsset, platform::MovieError> loadAsset(const fs::path&) const override {
+        return std::unexpected(platform::MovieError{});
+    }
+    std::expected<double, platform::MovieError> duration(const fs::path&) const override {
+        return std::unexpected(platform::MovieError{});
+    }
+    std::unique_ptr<platform::CompositionPictureReader> openPictures(const platform::PlayerItem&,
+                                                                     platform::FramePixelLayout) const override {
+        return nullptr;
+    }
+    std::unique_ptr<platform::CompositionSoundReader> openSound(const platform::PlayerItem&) const override {
+        return std::make_unique<Sound>();
+    }
+};
+
+TEST_F(StudioPlaybackTest, TheMusicDucksUnderTheSpeechOnceItIsFound) {
+    const SpeechReading speech;
+    for (const bool withReading : {false, true}) {
+        SCOPED_TRACE(withReading);
+        reading = withReading ? &speech : nullptr;
+        const fs::path session = makeSession({}, withReading ? "with-reading" : "without-reading");
+        writeFile(session / "song.m4a", "song");
+        probe.setFacts(session / "song.m4a", platform::FakeMovieAssetProbe::movie(session / "song.m4a", 30, 0, 0, {2}));
+        RecordingEditDocument document;
+        document.style = StoredRecordingStudioStyle::fromStyle(RecordingStudioStyle{});
+        document.backgroundMusic = RecordingMusicSettings{.fileName = "song.m4a", .ducksUnderVoice = true};
+        writeDocument(session / "edit.json", document);
+        openLoaded(session);
+        ASSERT_FALSE(screen->installedMixes().empty());
+        const platform::PlayerAudioMix& mix = screen->installedMixes().back();
+        const auto music = std::ranges::find(mix.tracks, platform::MovieCompositionTrack::musicTrackID,
+                                             &platform::AudioTrackMix::trackID);
+        ASSERT_NE(music, mix.tracks.end());
+        EXPECT_FLOAT_EQ(platform::rampVolume(music->ramps, 1.0), 1.0f);
+        EXPECT_FLOAT_EQ(platform::rampVolume(music->ramps, 3.0), withReading ? 0.3f : 1.0f);
+        model.reset();
+    }
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ protected:
         StudioModelServices made{clock, clock, poster, m_queue, *m_probeInUse, *m_defaults};
         made.registry = &registry;
         made.effectsRenderer = &renderer;
+        made.reading = reading;
         made.temporaryFolder = root() / "tmp";
         made.isCloudConfigured = [this] { return cloudConfigured; };
         return made;
@@ -136,6 +137,7 @@ protected:
     recorder::StudioProjectRegistry registry;
     CountingEffectsRenderer renderer{probe};
     bool cloudConfigured = true;
+    const platform::CompositionReading* reading = nullptr;
     platform::FakeMoviePlayer* screen = nullptr;
     platform::FakeMoviePlayer* camera = nullptr;
     std::unique_ptr<RecordingStudioModel> model;
