@@ -162,9 +162,7 @@ std::expected<Sources, Error> openSources(const Configuration& config, const pla
                 speech = sources.timeline.editorRanges(source).ranges;
             }
             musicLevel = RecordingMusicLevel{config.music->settings, std::move(speech), sources.duration};
-            placement = RecordingCompositionBuilder::Music{*track, config.music->settings.songStart, *length,
-                                                           config.music->settings.videoStart.value_or(0.0),
-                                                           config.music->settings.videoEnd};
+            placement = RecordingCompositionBuilder::Music::placed(*track, config.music->settings, *length);
         }
     }
     std::optional<platform::MovieAssetTrack> effects;

@@ -251,9 +251,7 @@ std::optional<std::string> RecordingStudioModel::rebuildPlayback() {
         std::optional<RecordingCompositionBuilder::Music> music;
         if (m_music) {
             if (const auto* track = m_music->facts.firstTrack(platform::MovieTrackKind::audio)) {
-                music = RecordingCompositionBuilder::Music{*track, m_music->settings.songStart, m_music->duration,
-                                                           m_music->settings.videoStart.value_or(0),
-                                                           m_music->settings.videoEnd};
+                music = RecordingCompositionBuilder::Music::placed(*track, m_music->settings, m_music->duration);
             }
         }
         std::optional<platform::MovieAssetTrack> effects;
