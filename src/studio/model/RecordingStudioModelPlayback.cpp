@@ -307,18 +307,22 @@ RecordingAudioMix RecordingStudioModel::playbackMix() const {
 std::optional<RecordingMusicLevel> RecordingStudioModel::playbackMusicLevel() const {
     if (!m_music || m_replacementAudio) return std::nullopt;
     std::vector<TimeRange> speech;
-    if (m_music->settings.ducksUnderVoice && m_speechRanges) speech = m_clipTimeline.editorRanges(*m_speechRanges).ranges;
+    if (m_music->settings.ducksUnderVoice && m_speechRanges) {
+        speech = m_clipTimeline.editorRanges(*m_speechRanges).ranges;
+    }
     return RecordingMusicLevel{m_music->settings, std::move(speech), m_duration};
 }
 
 void RecordingStudioModel::detectSpeechForMusic() {
-    if (m_speechRanges || !m_services.reading || !m_screenAsset || !m_music || !m_music->settings.ducksUnderVoice) return;
+    if (m_speechRanges || !m_services.reading || !m_screenAsset) return;
+    if (!m_music || !m_music->settings.ducksUnderVoice) return;
     const platform::CompositionReading& reading = *m_services.reading;
     platform::MovieAsset asset = m_screenAsset->asset;
     for (auto& track : asset.tracks) {
         if (track.channelCount == 0) track.channelCount = m_screenAsset->channelsOf(track);
     }
-    const foundation::BackgroundTask task{m_services.mediaQueue, m_services.poster, m_lifetime.handle(), m_speechTask.next()};
+    const foundation::BackgroundTask task{m_services.mediaQueue, m_services.poster, m_lifetime.handle(),
+                                          m_speechTask.next()};
     foundation::runOffMain(
         task, [&reading, asset = std::move(asset)] { return RecordingSpeechRanges::detect(asset, reading); },
         [this](std::vector<TimeRange> ranges) {
@@ -362,7 +366,9 @@ void RecordingStudioModel::installPlaybackAudioMix() {
     std::vector<RecordingAudioTrack> tracks;
     if (m_composition) {
         for (const auto& track : m_composition->tracks) {
-            if (track.source.kind == platform::MovieTrackKind::audio) tracks.push_back({track.trackID, channelsOf(track.source)});
+            if (track.source.kind == platform::MovieTrackKind::audio) {
+                tracks.push_back({track.trackID, channelsOf(track.source)});
+            }
         }
     } else if (m_screenAsset) {
         for (const auto& track : m_screenAsset->asset.tracks) {
