@@ -51,7 +51,6 @@ struct AudioTrackMix {
     // buffer, so a change never clicks. None: gain 1.
     std::shared_ptr<AudioLevel> level;
     std::vector<VolumeRamp> ramps;  // in output order, not overlapping
-    std::shared_ptr<const AudioTrackProcessor> processor;
     // The track's last step before it is summed, after its level and ramps (the Studio's own
     // gain and voice clean-up, which read a level of their own). Audio thread, one buffer at a
     // time, in order; the mixer never runs one stage on two threads.

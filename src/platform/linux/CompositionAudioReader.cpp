@@ -178,8 +178,6 @@ void CompositionAudioReader::render(float* samples, int frames)
         const AudioTrackMix* trackMix = nullptr;
         for (const auto& candidate : mix->tracks)
             if (candidate.trackID == track->trackID) trackMix = &candidate;
-        if (trackMix && trackMix->processor && *trackMix->processor)
-            (*trackMix->processor)(m_scratch.data(), frames, kChannels);
         // One read of the level per buffer, ramped across it from the one before.
         const float gain = trackMix && trackMix->level ? trackMix->level->gain() : 1.0f;
         const float from = track->lastGain < 0 ? gain : track->lastGain;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+
+#include "platform/AudioOutput.h"
+#include "studio/audio/RecordingAudioGain.h"
 
 namespace studio::RecordingSpeechRanges {
 
@@ -47,6 +51,55 @@ std::vector<TimeRange> speechRanges(std::span<const float> envelope)
     }
     std::erase_if(merged, [](const TimeRange& r) { return r.upper - r.lower < 0.25; });
     return merged;
+}
+
+namespace {
+
+constexpr int kRate = platform::AudioOutput::sampleRate;
+constexpr int kChannels = platform::AudioOutput::channelCount;
+constexpr int kBlock = 1024;
+static_assert(kRate == 3 * envelopeSampleRate);
+
+}  // namespace
+
+std::vector<TimeRange> detect(const platform::MovieAsset& asset, const platform::CompositionReading& reading)
+{
+    const platform::MovieAssetTrack* voice = nullptr;
+    for (const auto& track : asset.tracks) {
+        if (track.kind == platform::MovieTrackKind::audio &&
+            audioSourceForChannelCount(track.channelCount) == RecordingAudioSource::voice) {
+            voice = &track;
+            break;
+        }
+    }
+    if (!voice || voice->duration <= 0) return {};
+    // The voice track alone, as it was recorded, through the mixer at 48 kHz; averaged down to
+    // 16 kHz mono for the envelope.
+    platform::MovieComposition composition;
+    composition.tracks.push_back({1, *voice, 0, {{voice->start, voice->duration, 0, voice->duration}}});
+    auto sound = reading.openSound(composition);
+    if (!sound || !sound->hasAudio()) return {};
+    const std::int64_t total = std::int64_t(platform::compositionSeconds(voice->duration) * double(kRate));
+    EnvelopeBuilder envelope;
+    std::vector<float> block(std::size_t(3 * kBlock) * kChannels);
+    std::vector<float> mono(kBlock);
+    for (std::int64_t done = 0; done + 3 <= total;) {
+        const int frames = int(std::min<std::int64_t>(3 * kBlock, (total - done) / 3 * 3));
+        sound->render(block.data(), frames);
+        const int out = frames / 3;
+        for (int i = 0; i < out; ++i) {
+            float sum = 0;
+            for (int k = 0; k < 3 * kChannels; ++k) sum += block[std::size_t(i) * 3 * kChannels + std::size_t(k)];
+            mono[std::size_t(i)] = sum / float(3 * kChannels);
+        }
+        envelope.add(std::span(mono.data(), std::size_t(out)));
+        done += frames;
+    }
+    // The envelope starts where the track does.
+    auto ranges = speechRanges(envelope.envelope());
+    const double start = platform::compositionSeconds(voice->start);
+    for (auto& range : ranges) range = {range.lower + start, range.upper + start};
+    return ranges;
 }
 
 }  // namespace studio::RecordingSpeechRanges

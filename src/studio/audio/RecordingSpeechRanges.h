@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/CompositionReading.h"
 #include "studio/document/RecordingClipTimeline.h"
 
 namespace studio {
@@ -30,6 +31,11 @@ private:
 
 // Speech ranges in recording time, ascending.
 [[nodiscard]] std::vector<TimeRange> speechRanges(std::span<const float> envelope);
+
+// The recording-time ranges in which the recording's first voice (mono) track holds speech;
+// empty when it has none or can't be read. Reads the whole track on the calling thread.
+[[nodiscard]] std::vector<TimeRange> detect(const platform::MovieAsset& asset,
+                                            const platform::CompositionReading& reading);
 
 }  // namespace RecordingSpeechRanges
 

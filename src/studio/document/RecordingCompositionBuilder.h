@@ -7,6 +7,7 @@
 
 #include "platform/MovieComposition.h"
 #include "studio/document/RecordingClipTimeline.h"
+#include "studio/document/RecordingMusicSettings.h"
 
 namespace studio {
 
@@ -22,6 +23,12 @@ struct Music {
     double songDuration = 0;  // the song's length
     double videoStart = 0;    // where in the output it starts
     std::optional<double> videoEnd;  // where in the output it must stop; none: the end
+
+    // The song's audio track placed as its settings say.
+    static Music placed(const platform::MovieAssetTrack& track, const RecordingMusicSettings& settings,
+                        double songDuration) {
+        return {track, settings.songStart, songDuration, settings.videoStart.value_or(0.0), settings.videoEnd};
+    }
 };
 
 // The screen movie as it is (nothing cut, scaled or added), or a composition of it.

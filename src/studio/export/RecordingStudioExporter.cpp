@@ -158,13 +158,11 @@ std::expected<Sources, Error> openSources(const Configuration& config, const pla
         if (track && length && std::isfinite(*length) && *length > 0) {
             std::vector<TimeRange> speech;
             if (config.music->settings.ducksUnderVoice) {
-                const auto source = detectSpeech(*asset, reading);
+                const auto source = RecordingSpeechRanges::detect(*asset, reading);
                 speech = sources.timeline.editorRanges(source).ranges;
             }
             musicLevel = RecordingMusicLevel{config.music->settings, std::move(speech), sources.duration};
-            placement = RecordingCompositionBuilder::Music{*track, config.music->settings.songStart, *length,
-                                                           config.music->settings.videoStart.value_or(0.0),
-                                                           config.music->settings.videoEnd};
+            placement = RecordingCompositionBuilder::Music::placed(*track, config.music->settings, *length);
         }
     }
     std::optional<platform::MovieAssetTrack> effects;
@@ -472,46 +470,6 @@ std::int64_t frameCount(double duration, double framesPerSecond)
     const double product = duration * framesPerSecond;
     if (!std::isfinite(product)) return 1;
     return std::max<std::int64_t>(1, std::llround(product));
-}
-
-std::vector<TimeRange> detectSpeech(const platform::MovieAsset& asset, const platform::CompositionReading& reading)
-{
-    const platform::MovieAssetTrack* voice = nullptr;
-    for (const auto& track : asset.tracks) {
-        if (track.kind == platform::MovieTrackKind::audio &&
-            audioSourceForChannelCount(track.channelCount) == RecordingAudioSource::voice) {
-            voice = &track;
-            break;
-        }
-    }
-    if (!voice || voice->duration <= 0) return {};
-    // The voice track alone, as it was recorded, through the mixer at 48 kHz; averaged down to
-    // 16 kHz mono for the envelope.
-    platform::MovieComposition composition;
-    composition.tracks.push_back({1, *voice, 0, {{voice->start, voice->duration, 0, voice->duration}}});
-    auto sound = reading.openSound(composition);
-    if (!sound || !sound->hasAudio()) return {};
-    const std::int64_t total = std::int64_t(platform::compositionSeconds(voice->duration) * kAudioRate);
-    RecordingSpeechRanges::EnvelopeBuilder envelope;
-    std::vector<float> block(std::size_t(3 * kAudioBlock) * kAudioChannels);
-    std::vector<float> mono(kAudioBlock);
-    for (std::int64_t done = 0; done + 3 <= total;) {
-        const int frames = int(std::min<std::int64_t>(3 * kAudioBlock, (total - done) / 3 * 3));
-        sound->render(block.data(), frames);
-        const int out = frames / 3;
-        for (int i = 0; i < out; ++i) {
-            float sum = 0;
-            for (int k = 0; k < 3 * kAudioChannels; ++k) sum += block[std::size_t(i) * 3 * kAudioChannels + std::size_t(k)];
-            mono[std::size_t(i)] = sum / float(3 * kAudioChannels);
-        }
-        envelope.add(std::span(mono.data(), std::size_t(out)));
-        done += frames;
-    }
-    // The envelope starts where the track does.
-    auto ranges = RecordingSpeechRanges::speechRanges(envelope.envelope());
-    const double start = platform::compositionSeconds(voice->start);
-    for (auto& range : ranges) range = {range.lower + start, range.upper + start};
-    return ranges;
 }
 
 std::expected<std::filesystem::path, RecordingStudioExportError> run(const Configuration& configuration,

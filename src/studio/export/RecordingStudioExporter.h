@@ -146,11 +146,6 @@ using Progress = std::function<void(double)>;
 // round(duration × fps), at least 1.
 [[nodiscard]] std::int64_t frameCount(double duration, double framesPerSecond);
 
-// The source-time ranges in which the recording's first voice (mono) track holds speech;
-// empty when it has none or can't be read.
-[[nodiscard]] std::vector<TimeRange> detectSpeech(const platform::MovieAsset& asset,
-                                                  const platform::CompositionReading& reading);
-
 }  // namespace RecordingStudioExporter
 
 }  // namespace studio

@@ -23,6 +23,7 @@
 #include "recorder/PointerTimeline.h"
 #include "recorder/RecordingSession.h"
 #include "recorder/StudioProjectRegistry.h"
+#include "studio/audio/RecordingAudioGain.h"
 #include "studio/captions/KaraokeTimeline.h"
 #include "studio/captions/SubtitleTimeline.h"
 #include "studio/document/RecordingClipTimeline.h"
@@ -260,7 +261,7 @@ public:
     bool hasSeparateVoiceAndSystemAudio() const;
     void updatePlaybackAudioMix();
     void rebuildSoundEffects();
-    const std::optional<RecordingSoundEffectsEvents>& renderedEffects() const { return m_renderedEffects; }
+    const std::optional<RecordingSoundEffects::Events>& renderedEffects() const { return m_renderedEffects; }
     const std::optional<RecordingSoundEffectsFile>& soundEffectsFile() const { return m_soundEffectsFile; }
 
     // --- Document, draft and undo
@@ -355,13 +356,16 @@ private:
     void performScrubSeek();
     void setPlaying(bool playing);
     void setCurrentTime(double time);
+    RecordingAudioMix playbackMix() const;
+    std::optional<RecordingMusicLevel> playbackMusicLevel() const;
+    void detectSpeechForMusic();
     void installPlaybackAudioMix();
     void rebuildPlaybackAudioMix();
     bool pauseForSwap();
     void resumeAfterSwap();
     void resumeAfterSeek(double seconds);
     int channelsOf(const platform::MovieAssetTrack& track) const;
-    void startSoundEffectsRender(RecordingSoundEffectsEvents events, std::filesystem::path folder);
+    void startSoundEffectsRender(RecordingSoundEffects::Events events, std::filesystem::path folder);
 
     // Document.
     void writeDraftIfLoaded();
@@ -485,19 +489,20 @@ private:
     std::optional<RecordingBackgroundMusic> m_music;
     RecordingSoundEffectsSettings m_soundEffects{.clicks = true};
     std::optional<RecordingSoundEffectsFile> m_soundEffectsFile;      // not observed
-    std::optional<RecordingSoundEffectsEvents> m_renderedEffects;     // not observed
+    std::optional<RecordingSoundEffects::Events> m_renderedEffects;     // not observed
     foundation::CancellationSeries m_soundEffectsTask;
     foundation::ScheduledTask m_soundEffectsDelay;
     std::filesystem::path m_bareEffectsDirectory;
     // The mix installed on the screen item: its levels, what it was built with, which item.
     struct InstalledMix {
-        std::vector<std::pair<RecordingAudioSource, std::shared_ptr<platform::AudioLevel>>> levels;
-        bool enhancesVoice = true;
-        std::optional<RecordingMusicSettings> music;
+        RecordingPlaybackAudioMix mix;
+        std::optional<RecordingMusicLevel> music;
         double effectsVolume = 0;
         int itemGeneration = -1;
     };
     std::optional<InstalledMix> m_playbackAudioMix;  // not observed
+    std::optional<std::vector<TimeRange>> m_speechRanges;  // recording time; not observed
+    foundation::CancellationSeries m_speechTask;
     bool m_audioTapNeedsRebuild = false;             // not observed
     // Undo and documents.
     EditUndoManager m_undo;

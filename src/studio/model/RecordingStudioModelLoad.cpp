@@ -220,6 +220,7 @@ void RecordingStudioModel::continueLoadWithAudio(std::optional<RecordingEditDocu
     write(StudioProperty::music, m_music, std::move(music));
 
     if (const auto failed = rebuildPlayback()) return failLoad("Could not prepare the recording timeline: " + *failed);
+    detectSpeechForMusic();
 
     rebuildPointerTimeline();
     rebuildViewportTimeline();
@@ -259,6 +260,7 @@ void RecordingStudioModel::tearDown() {
     if (m_audioExportTask) m_audioExportTask->cancel();
     m_soundEffectsTask.cancel();
     m_soundEffectsDelay.cancel();
+    m_speechTask.cancel();
     cancelShare();
     cancelProjectSave();
     m_exportTask.reset();
@@ -274,6 +276,7 @@ void RecordingStudioModel::tearDown() {
     m_cameraPlayer->replaceItem(std::nullopt);
     m_composition.reset();
     m_playbackAudioMix.reset();
+    m_speechRanges.reset();
     write(StudioProperty::screenAsset, m_screenAsset, std::optional<platform::MovieAssetFacts>());
     write(StudioProperty::replacementAudio, m_replacementAudio, std::optional<RecordingReplacementAudio>());
     write(StudioProperty::music, m_music, std::optional<RecordingBackgroundMusic>());

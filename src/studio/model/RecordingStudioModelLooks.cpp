@@ -439,8 +439,8 @@ void RecordingStudioModel::setZoomCues(std::vector<zoom::ZoomCue> cues) {
 void RecordingStudioModel::rebuildSoundEffects() {
     if (!(m_sourceDuration > 0)) return;
     const std::vector<zoom::ZoomCue> noCues;
-    RecordingSoundEffectsEvents events =
-        RecordingSoundEffectsEvents::make(m_pointerCapture, m_zoomEnabled ? m_zoomCues : noCues, m_soundEffects);
+    RecordingSoundEffects::Events events =
+        RecordingSoundEffects::Events::make(m_pointerCapture, m_zoomEnabled ? m_zoomCues : noCues, m_soundEffects);
     if (m_renderedEffects && *m_renderedEffects == events) return;
     m_renderedEffects = events;
     m_soundEffectsDelay.cancel();
@@ -455,7 +455,7 @@ void RecordingStudioModel::rebuildSoundEffects() {
     });
 }
 
-void RecordingStudioModel::startSoundEffectsRender(RecordingSoundEffectsEvents events, std::filesystem::path folder) {
+void RecordingStudioModel::startSoundEffectsRender(RecordingSoundEffects::Events events, std::filesystem::path folder) {
     if (!m_services.effectsRenderer || m_isTornDown) return;
     struct Rendered {
         std::filesystem::path file;
@@ -493,13 +493,7 @@ void RecordingStudioModel::startSoundEffectsRender(RecordingSoundEffectsEvents e
                 return;
             }
             m_soundEffectsFile = RecordingSoundEffectsFile{rendered.file, *rendered.track};
-            std::error_code error;
-            for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-                const std::string name = entry.path().filename().string();
-                if (name.starts_with("sound-effects-") && entry.path() != rendered.file) {
-                    std::filesystem::remove(entry.path(), error);
-                }
-            }
+            RecordingSoundEffects::removeStaleFiles(folder, rendered.file);
             if (const auto failed = rebuildPlayback()) {
                 write(StudioProperty::loadError, m_loadError, std::optional("Could not update the recording timeline: " + *failed));
             }

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "foundation/Log.h"
+#include "studio/audio/RecordingSpeechRanges.h"
 #include "studio/document/RecordingCompositionBuilder.h"
 #include "studio/model/RecordingStudioModel.h"
 
@@ -21,21 +22,6 @@ constexpr double kShortest = 0.12;
 constexpr double kCameraDrift = 0.12;
 constexpr platform::SeekTolerance kExact{};
 constexpr platform::SeekTolerance kScrub{20.0 / 600.0, 20.0 / 600.0};
-
-// The ramps of the transitions in the form the player takes: sorted, none empty or overlapping.
-std::vector<platform::VolumeRamp> playerRamps(std::vector<RecordingTransitionAudioRamp> ramps) {
-    std::ranges::sort(ramps, {}, &RecordingTransitionAudioRamp::start);
-    std::vector<platform::VolumeRamp> out;
-    double lastEnd = -1;
-    for (const auto& ramp : ramps) {
-        const double start = std::max(ramp.start, 0.0);
-        const double end = std::max(ramp.end, 0.0);
-        if (!(end > start) || start < lastEnd) continue;
-        out.push_back({start, end - start, ramp.from, ramp.to});
-        lastEnd = end;
-    }
-    return out;
-}
 
 bool refuseNonFinite(double value, std::string_view what) {
     if (std::isfinite(value)) return false;
@@ -265,9 +251,7 @@ std::optional<std::string> RecordingStudioModel::rebuildPlayback() {
         std::optional<RecordingCompositionBuilder::Music> music;
         if (m_music) {
             if (const auto* track = m_music->facts.firstTrack(platform::MovieTrackKind::audio)) {
-                music = RecordingCompositionBuilder::Music{*track, m_music->settings.songStart, m_music->duration,
-                                                           m_music->settings.videoStart.value_or(0),
-                                                           m_music->settings.videoEnd};
+                music = RecordingCompositionBuilder::Music::placed(*track, m_music->settings, m_music->duration);
             }
         }
         std::optional<platform::MovieAssetTrack> effects;
@@ -304,16 +288,48 @@ int RecordingStudioModel::channelsOf(const platform::MovieAssetTrack& track) con
 
 void RecordingStudioModel::updatePlaybackAudioMix() {
     if (!m_screenPlayer->hasItem()) return;
-    const RecordingAudioMix mix = m_replacementAudio ? RecordingAudioMix{m_audioVolume, 1, 1, false} : audioMix();
-    const std::optional<RecordingMusicSettings> music =
-        m_music && !m_replacementAudio ? std::optional(m_music->settings) : std::nullopt;
+    const RecordingAudioMix mix = playbackMix();
     if (m_playbackAudioMix && m_playbackAudioMix->itemGeneration == m_itemGeneration &&
-        m_playbackAudioMix->enhancesVoice == mix.enhancesVoice && m_playbackAudioMix->music == music &&
+        m_playbackAudioMix->mix.enhancesVoice == mix.enhancesVoice && m_playbackAudioMix->music == playbackMusicLevel() &&
         m_playbackAudioMix->effectsVolume == m_soundEffects.volume) {
-        for (const auto& [source, level] : m_playbackAudioMix->levels) level->setGain(recordedTrackGain(mix, source));
+        m_playbackAudioMix->mix.update(mix.volume, mix.voiceVolume, mix.systemVolume);
         return;
     }
     rebuildPlaybackAudioMix();
+}
+
+// Replacement audio plays at the master volume alone, without music or clean-up.
+RecordingAudioMix RecordingStudioModel::playbackMix() const {
+    return m_replacementAudio ? RecordingAudioMix{m_audioVolume, 1, 1, false} : audioMix();
+}
+
+// The music ducks under the speech once it has been found; until then it plays at its level.
+std::optional<RecordingMusicLevel> RecordingStudioModel::playbackMusicLevel() const {
+    if (!m_music || m_replacementAudio) return std::nullopt;
+    std::vector<TimeRange> speech;
+    if (m_music->settings.ducksUnderVoice && m_speechRanges) {
+        speech = m_clipTimeline.editorRanges(*m_speechRanges).ranges;
+    }
+    return RecordingMusicLevel{m_music->settings, std::move(speech), m_duration};
+}
+
+void RecordingStudioModel::detectSpeechForMusic() {
+    if (m_speechRanges || !m_services.reading || !m_screenAsset) return;
+    if (!m_music || !m_music->settings.ducksUnderVoice) return;
+    const platform::CompositionReading& reading = *m_services.reading;
+    platform::MovieAsset asset = m_screenAsset->asset;
+    for (auto& track : asset.tracks) {
+        if (track.channelCount == 0) track.channelCount = m_screenAsset->channelsOf(track);
+    }
+    const foundation::BackgroundTask task{m_services.mediaQueue, m_services.poster, m_lifetime.handle(),
+                                          m_speechTask.next()};
+    foundation::runOffMain(
+        task, [&reading, asset = std::move(asset)] { return RecordingSpeechRanges::detect(asset, reading); },
+        [this](std::vector<TimeRange> ranges) {
+            if (m_isTornDown) return;
+            m_speechRanges = std::move(ranges);
+            updatePlaybackAudioMix();
+        });
 }
 
 void RecordingStudioModel::rebuildPlaybackAudioMix() {
@@ -347,60 +363,29 @@ void RecordingStudioModel::resumeAfterSeek(double seconds) {
 }
 
 void RecordingStudioModel::installPlaybackAudioMix() {
-    const RecordingAudioMix mix = m_replacementAudio ? RecordingAudioMix{m_audioVolume, 1, 1, false} : audioMix();
-    const bool hasMusic = m_music && !m_replacementAudio;
-    const float effects = effectsTrackVolume(m_soundEffects.volume);
-    const std::vector<platform::VolumeRamp> ramps =
-        m_replacementAudio ? std::vector<platform::VolumeRamp>{} : playerRamps(m_clipTimeline.transitionAudioRamps());
-
-    struct AudioTrack {
-        int trackID;
-        platform::MovieAssetTrack source;
-    };
-    std::vector<AudioTrack> tracks;
+    std::vector<RecordingAudioTrack> tracks;
     if (m_composition) {
         for (const auto& track : m_composition->tracks) {
-            if (track.source.kind == platform::MovieTrackKind::audio) tracks.push_back({track.trackID, track.source});
+            if (track.source.kind == platform::MovieTrackKind::audio) {
+                tracks.push_back({track.trackID, channelsOf(track.source)});
+            }
         }
     } else if (m_screenAsset) {
         for (const auto& track : m_screenAsset->asset.tracks) {
-            if (track.kind == platform::MovieTrackKind::audio) tracks.push_back({track.stream + 1, track});
+            if (track.kind == platform::MovieTrackKind::audio) tracks.push_back({track.stream + 1, channelsOf(track)});
         }
     }
-
-    InstalledMix installed;
-    installed.enhancesVoice = mix.enhancesVoice;
-    installed.music = hasMusic ? std::optional(m_music->settings) : std::nullopt;
-    installed.effectsVolume = m_soundEffects.volume;
-    installed.itemGeneration = m_itemGeneration;
-    platform::PlayerAudioMix playerMix;
-    for (const auto& track : tracks) {
-        platform::AudioTrackMix input;
-        input.trackID = track.trackID;
-        if (track.trackID == platform::MovieCompositionTrack::musicTrackID && hasMusic) {
-            const auto volume = static_cast<float>(std::clamp(std::isfinite(m_music->settings.volume) ? m_music->settings.volume : 1.0, 0.0, 2.0));
-            input.ramps = {platform::VolumeRamp{0, 0, volume, volume}};
-        } else if (track.trackID == platform::MovieCompositionTrack::effectsTrackID) {
-            input.ramps = {platform::VolumeRamp{0, 0, effects, effects}};
-        } else {
-            const RecordingAudioSource source = audioSource(channelsOf(track.source));
-            auto level = std::make_shared<platform::AudioLevel>(recordedTrackGain(mix, source));
-            installed.levels.emplace_back(source, level);
-            input.level = level;
-            if (mix.enhancesVoice && source == RecordingAudioSource::voice && m_services.makeVoiceEnhancer) {
-                input.processor = m_services.makeVoiceEnhancer();
-            }
-            input.ramps = ramps;
-        }
-        playerMix.tracks.push_back(std::move(input));
-    }
-    if (tracks.empty()) {
+    const std::vector<RecordingTransitionAudioRamp> ramps =
+        m_replacementAudio ? std::vector<RecordingTransitionAudioRamp>{} : m_clipTimeline.transitionAudioRamps();
+    const std::optional<RecordingMusicLevel> music = playbackMusicLevel();
+    auto mix = RecordingPlaybackAudioMix::make(tracks, playbackMix(), music, ramps, m_soundEffects.volume);
+    if (!mix) {
         m_playbackAudioMix.reset();
         m_screenPlayer->setAudioMix({});
         return;
     }
-    m_screenPlayer->setAudioMix(std::move(playerMix));
-    m_playbackAudioMix = std::move(installed);
+    m_screenPlayer->setAudioMix(mix->audioMix);
+    m_playbackAudioMix = InstalledMix{std::move(*mix), music, m_soundEffects.volume, m_itemGeneration};
 }
 
 // --- Volumes and sound effects ---------------------------------------------------------------

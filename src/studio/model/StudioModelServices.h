@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 
 #include "studio/document/AnnotationBackgroundStyle.h"
 
@@ -14,6 +13,7 @@ class SerialQueue;
 }  // namespace foundation
 
 namespace platform {
+class CompositionReading;
 class Defaults;
 class MovieAssetProbe;
 }  // namespace platform
@@ -47,8 +47,9 @@ struct StudioModelServices {
     SoundEffectsRenderer* effectsRenderer = nullptr;
     RecordingTimelineThumbnailStore* thumbnails = nullptr;
     RecordingTimelineWaveformStore* waveform = nullptr;
-    // Voice clean-up for a mono track's playback; none plays it as recorded.
-    std::function<std::shared_ptr<const std::function<void(float*, int, int)>>()> makeVoiceEnhancer;
+    // Reads the voice track for the speech the music ducks under (on the media queue); none:
+    // the music plays without ducking.
+    const platform::CompositionReading* reading = nullptr;
     // An upload endpoint and token are set.
     std::function<bool()> isCloudConfigured;
     // The folder temporary effects go in when the model has no session folder.

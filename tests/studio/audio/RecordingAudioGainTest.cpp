@@ -10,6 +10,7 @@ namespace {
 
 using platform::MovieCompositionTrack;
 const double nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
 
 TEST(RecordingAudioGainTest, TrackGain)
 {
@@ -27,6 +28,7 @@ TEST(RecordingAudioGainTest, TrackGain)
         {"voice 5 acts as 2", {1, 5, 1, false}, RecordingAudioSource::voice, 2},
         {"negative voice mutes", {1, -1, 1, false}, RecordingAudioSource::voice, 0},
         {"NaN voice keeps the master", {0.7, nan, 1, false}, RecordingAudioSource::voice, 0.7f},
+        {"infinite system keeps the master", {1.5, 1, inf, false}, RecordingAudioSource::system, 1.5f},
         {"NaN master is 1", {nan, 0.5, 1, false}, RecordingAudioSource::voice, 0.5},
         {"negative master mutes", {-1, 1, 1, false}, RecordingAudioSource::system, 0},
         {"system takes its own", {1, 2, 0.25, false}, RecordingAudioSource::system, 0.25},
@@ -105,11 +107,14 @@ TEST(RecordingAudioGainTest, TransitionRampsDropOverlapsAndStartAtZero)
 
 TEST(RecordingAudioGainTest, PlaybackMixUpdatesItsLevelsInPlace)
 {
-    const RecordingAudioTrack tracks[] = {{1, 1}, {2, 2}, {MovieCompositionTrack::musicTrackID, 2}};
-    const auto playback = RecordingPlaybackAudioMix::make(tracks, {1, 1, 1, false}, std::nullopt, {}, 0.6);
+    const RecordingAudioTrack tracks[] = {{1, 1}, {2, 2}, {MovieCompositionTrack::musicTrackID, 2},
+                                          {MovieCompositionTrack::effectsTrackID, 1}};
+    const auto playback = RecordingPlaybackAudioMix::make(tracks, {1, 1, 1, false}, std::nullopt, {}, 1.5);
     ASSERT_TRUE(playback);
     ASSERT_EQ(playback->levels.size(), 2u);
     EXPECT_TRUE(playback->audioMix.tracks[0].stage);  // every recording track, even at gain 1
+    ASSERT_TRUE(playback->audioMix.tracks[3].level);
+    EXPECT_FLOAT_EQ(playback->audioMix.tracks[3].level->gain(), 1.0f);  // effects held to 1
     playback->update(2, 1.5, 0.25);
     EXPECT_FLOAT_EQ(playback->levels[0].second->gain(), 3.0f);
     EXPECT_FLOAT_EQ(playback->levels[1].second->gain(), 0.5f);

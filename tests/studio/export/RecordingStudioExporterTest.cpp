@@ -13,6 +13,7 @@
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieWriter.h"
 #include "studio/audio/RecordingAudioGain.h"
+#include "studio/audio/RecordingSpeechRanges.h"
 #include "studio/document/RecordingClipSegment.h"
 #include "studio/document/RecordingCompositionBuilder.h"
 #include "studio/export/MovieExportSettings.h"
@@ -348,7 +349,7 @@ TEST_F(RecordingStudioExporterTest, FailuresLeaveNoFile)
 
 TEST_F(RecordingStudioExporterTest, SpeechIsFoundOnTheVoiceTrackOnly)
 {
-    const auto ranges = RecordingStudioExporter::detectSpeech(*m_reading.loadAsset(screen()), m_reading);
+    const auto ranges = RecordingSpeechRanges::detect(*m_reading.loadAsset(screen()), m_reading);
     ASSERT_FALSE(ranges.empty());
     EXPECT_LT(ranges.front().lower, 1.0);  // the speech starts at once
     for (const auto& range : ranges) {
@@ -356,7 +357,7 @@ TEST_F(RecordingStudioExporterTest, SpeechIsFoundOnTheVoiceTrackOnly)
         EXPECT_LT(range.upper, 9.0);  // the padded silence at the end holds none
     }
     // A steady tone never rises above three times its own quiet level: no speech.
-    EXPECT_TRUE(RecordingStudioExporter::detectSpeech(*m_reading.loadAsset(folder() / "sound.m4a"), m_reading).empty());
+    EXPECT_TRUE(RecordingSpeechRanges::detect(*m_reading.loadAsset(folder() / "sound.m4a"), m_reading).empty());
 }
 
 TEST(RecordingStudioExporterRulesTest, CompositorPoolConfiguration)

@@ -1,5 +1,5 @@
 // Playback on fake players: play, pause, seek, the end, the camera in step, the hover scrub,
-// the transcript word under the playhead, and the live mix with its gains.
+// the transcript word under the playhead, and the live mix with its gains and music ducking.
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <limits>
 
 #include "StudioModelHarness.h"
+#include "platform/CompositionReading.h"
 
 namespace studio::testing {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 class StudioPlaybackTest : public StudioModelTest {};
 
@@ -129,26 +129,12 @@ TEST_F(StudioPlaybackTest, TheActiveWordStaysAQuarterSecondAfterItEnds) {
     }
 }
 
-TEST_F(StudioPlaybackTest, RecordedTrackGains) {
-    const struct {
-        const char* name;
-        RecordingAudioMix mix;
-        RecordingAudioSource source;
-        float gain;
-    } cases[] = {
-        {"NaN master counts as 1", {kNaN, 1, 0.5, true}, RecordingAudioSource::system, 0.5f},
-        {"negative master silences", {-1, 1, 1, true}, RecordingAudioSource::voice, 0.0f},
-        {"master above 2 acts as 2", {3, 1, 1, true}, RecordingAudioSource::voice, 2.0f},
-        {"negative voice silences voice", {1, -0.5, 1, true}, RecordingAudioSource::voice, 0.0f},
-        {"infinite system gives the master", {1.5, 1, kInfinity, true}, RecordingAudioSource::system, 1.5f},
-        {"2 × 2 gives 4", {2, 2, 2, true}, RecordingAudioSource::voice, 4.0f},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FLOAT_EQ(recordedTrackGain(c.mix, c.source), c.gain);
-    }
-    EXPECT_FLOAT_EQ(effectsTrackVolume(1.5), 1.0f);
-    EXPECT_FLOAT_EQ(effectsTrackVolume(kNaN), 0.0f);
+// The gain a track's last stage gives a one-frame buffer (it ramps from the last buffer's gain
+// to its level's, so one frame lands on the level).
+float stageGain(const platform::AudioTrackMix& track) {
+    float frame[2] = {0.125f, 0.125f};
+    (*track.stage)(frame, 1, 2);
+    return frame[0] / 0.125f;
 }
 
 TEST_F(StudioPlaybackTest, VolumesMoveLiveWhileTheVoiceSwitchRebuildsTheMix) {
@@ -156,22 +142,25 @@ TEST_F(StudioPlaybackTest, VolumesMoveLiveWhileTheVoiceSwitchRebuildsTheMix) {
     ASSERT_TRUE(studio.hasRecordedVoice());
     ASSERT_TRUE(studio.hasRecordedSystemAudio());
     ASSERT_FALSE(screen->installedMixes().empty());
+    std::size_t mixes = screen->installedMixes().size();
+    studio.setEnhancesVoice(false);
+    EXPECT_EQ(screen->installedMixes().size(), mixes + 1);
     const platform::PlayerAudioMix& mix = screen->installedMixes().back();
     ASSERT_EQ(mix.tracks.size(), 2u);
-    const std::size_t mixes = screen->installedMixes().size();
+    ASSERT_TRUE(mix.tracks[0].stage && mix.tracks[1].stage);
+    mixes = screen->installedMixes().size();
     studio.setVoiceVolume(2);
     studio.setAudioVolume(2);
     EXPECT_EQ(screen->installedMixes().size(), mixes);  // in place
-    EXPECT_FLOAT_EQ(mix.tracks[0].level->gain(), 4.0f);
-    EXPECT_FLOAT_EQ(mix.tracks[1].level->gain(), 2.0f);
-    studio.setEnhancesVoice(false);
-    EXPECT_EQ(screen->installedMixes().size(), mixes + 1);
+    EXPECT_FLOAT_EQ(stageGain(mix.tracks[0]), 4.0f);
+    EXPECT_FLOAT_EQ(stageGain(mix.tracks[1]), 2.0f);
     // Rebuilt while playing: paused around the swap and resumed where it was.
     screen->completeSeeks();
     studio.seek(3);
     screen->completeSeeks();
     studio.play();
     studio.setEnhancesVoice(true);
+    EXPECT_EQ(screen->installedMixes().size(), mixes + 1);
     EXPECT_EQ(screen->rate(), 0);
     EXPECT_DOUBLE_EQ(screen->seeks().back().seconds, 3);
     screen->completeSeeks();
@@ -187,6 +176,63 @@ TEST_F(StudioPlaybackTest, EqualVolumesAndAnEqualMasterVolume) {
     studio.setAudioVolume(1);  // equal master: updated in place and saved
     EXPECT_TRUE(studio.hasPendingProjectSave());
     EXPECT_EQ(screen->installedMixes().size(), mixes);
+}
+
+// Sound that is loud from 2 s to 4 s and all but silent elsewhere, whatever is asked for.
+class SpeechReading final : public platform::CompositionReading {
+public:
+    class Sound final : public platform::CompositionSoundReader {
+    public:
+        bool hasAudio() const override { return true; }
+        void seek(double seconds) override { m_frame = std::int64_t(seconds * 48000); }
+        void render(float* samples, int frames) override {
+            for (int i = 0; i < frames; ++i, ++m_frame) {
+                const double t = double(m_frame) / 48000;
+                samples[2 * i] = samples[2 * i + 1] = t >= 2 && t < 4 ? 0.5f : 0.001f;
+            }
+        }
+        void setMix(platform::PlayerAudioMix) override {}
+
+    private:
+        std::int64_t m_frame = 0;
+    };
+    std::expected<platform::MovieAsset, platform::MovieError> loadAsset(const fs::path&) const override {
+        return std::unexpected(platform::MovieError{});
+    }
+    std::expected<double, platform::MovieError> duration(const fs::path&) const override {
+        return std::unexpected(platform::MovieError{});
+    }
+    std::unique_ptr<platform::CompositionPictureReader> openPictures(const platform::PlayerItem&,
+                                                                     platform::FramePixelLayout) const override {
+        return nullptr;
+    }
+    std::unique_ptr<platform::CompositionSoundReader> openSound(const platform::PlayerItem&) const override {
+        return std::make_unique<Sound>();
+    }
+};
+
+TEST_F(StudioPlaybackTest, TheMusicDucksUnderTheSpeechOnceItIsFound) {
+    const SpeechReading speech;
+    for (const bool withReading : {false, true}) {
+        SCOPED_TRACE(withReading);
+        reading = withReading ? &speech : nullptr;
+        const fs::path session = makeSession({}, withReading ? "with-reading" : "without-reading");
+        writeFile(session / "song.m4a", "song");
+        probe.setFacts(session / "song.m4a", platform::FakeMovieAssetProbe::movie(session / "song.m4a", 30, 0, 0, {2}));
+        RecordingEditDocument document;
+        document.style = StoredRecordingStudioStyle::fromStyle(RecordingStudioStyle{});
+        document.backgroundMusic = RecordingMusicSettings{.fileName = "song.m4a", .ducksUnderVoice = true};
+        writeDocument(session / "edit.json", document);
+        openLoaded(session);
+        ASSERT_FALSE(screen->installedMixes().empty());
+        const platform::PlayerAudioMix& mix = screen->installedMixes().back();
+        const auto music = std::ranges::find(mix.tracks, platform::MovieCompositionTrack::musicTrackID,
+                                             &platform::AudioTrackMix::trackID);
+        ASSERT_NE(music, mix.tracks.end());
+        EXPECT_FLOAT_EQ(platform::rampVolume(music->ramps, 1.0), 1.0f);
+        EXPECT_FLOAT_EQ(platform::rampVolume(music->ramps, 3.0), withReading ? 0.3f : 1.0f);
+        model.reset();
+    }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 class CountingEffectsRenderer final : public SoundEffectsRenderer {
 public:
     explicit CountingEffectsRenderer(platform::FakeMovieAssetProbe& probe) : m_probe(probe) {}
-    std::optional<std::string> render(const RecordingSoundEffectsEvents& events, const fs::path& file,
+    std::optional<std::string> render(const RecordingSoundEffects::Events& events, const fs::path& file,
                                       double duration) override {
         ++renders;
         last = events;
@@ -40,7 +40,7 @@ public:
         return std::nullopt;
     }
     std::atomic<int> renders = 0;
-    RecordingSoundEffectsEvents last;  // read after the queue drained
+    RecordingSoundEffects::Events last;  // read after the queue drained
 
 private:
     platform::FakeMovieAssetProbe& m_probe;
@@ -85,6 +85,7 @@ protected:
         StudioModelServices made{clock, clock, poster, m_queue, *m_probeInUse, *m_defaults};
         made.registry = &registry;
         made.effectsRenderer = &renderer;
+        made.reading = reading;
         made.temporaryFolder = root() / "tmp";
         made.isCloudConfigured = [this] { return cloudConfigured; };
         return made;
@@ -136,6 +137,7 @@ protected:
     recorder::StudioProjectRegistry registry;
     CountingEffectsRenderer renderer{probe};
     bool cloudConfigured = true;
+    const platform::CompositionReading* reading = nullptr;
     platform::FakeMoviePlayer* screen = nullptr;
     platform::FakeMoviePlayer* camera = nullptr;
     std::unique_ptr<RecordingStudioModel> model;
