@@ -11,27 +11,9 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
-root=$(mktemp -d)
-pid=""
-wm_pid=""
-bg_pid=""
-problem=""
-
-cleanup() {
-    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
-    [[ -n "$bg_pid" ]] && kill "$bg_pid" 2>/dev/null
-    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null
-    rm -rf "$root"
-}
-trap cleanup EXIT
-
 finish() { report_and_exit "the screenshot editor from a card: draw, save, copy, close" "the screenshot editor from a card"; }
 
-[[ -n "${DISPLAY:-}" ]] || { problem="no DISPLAY; run under xvfb-run"; finish; }
-if [ -x /usr/bin/convert ]; then convert() { /usr/bin/convert "$@"; }; fi
-for tool in xdotool xprop xclip convert compare identify import icewm icewmbg python3; do
-    command -v "$tool" >/dev/null || { problem="$tool is missing"; finish; }
-done
+desktop_script_start xdotool xprop xclip convert compare identify import icewm icewmbg python3
 
 editor_desktop || finish
 export_folder="$home/Pictures/Kestrel Capture"

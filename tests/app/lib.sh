@@ -199,9 +199,36 @@ movie_longer_than() {
     awk -v seconds="${seconds:-0}" -v least="$2" 'BEGIN { exit !(seconds + 0 > least) }'
 }
 
+# --- the frame of a desktop test script -------------------------------------------------------
+# `desktop_script_start TOOL...` makes $root, a fresh folder removed at exit, and ends the script
+# through its own finish() (define it first) unless it runs on an X display with every tool named.
+# What the script starts is ended at exit: the program in $pid outright, anything added to
+# `helpers` (window manager, backdrop, page windows) politely.
+desktop_script_start() {
+    root=$(mktemp -d)
+    pid=""
+    helpers=()
+    problem=""
+    trap desktop_script_cleanup EXIT
+    [[ -n "${DISPLAY:-}" ]] || { problem="no DISPLAY; run under xvfb-run"; finish; }
+    # ImageMagick's own convert, never another program of that name earlier on the PATH.
+    if [ -x /usr/bin/convert ]; then convert() { /usr/bin/convert "$@"; }; fi
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { problem="$tool is missing"; finish; }
+    done
+}
+
+desktop_script_cleanup() {
+    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
+    local helper
+    for helper in "${helpers[@]}"; do kill "$helper" 2>/dev/null; done
+    rm -rf "$root"
+}
+
 # --- the screenshot editor's road, shared by its scripts ---------------------------------------
-# They set $root (a fresh folder) and $binary, and clean up $pid, $wm_pid and $bg_pid. Each step
-# returns nonzero with $problem set.
+# They start with desktop_script_start and set $binary. Each step returns nonzero with $problem
+# set.
 
 # icewm with a red-to-blue picture on the root window, so captures and cards show something;
 # the folders of a private home in $root.
@@ -211,12 +238,12 @@ editor_desktop() {
     chmod 0700 "$root/runtime"
     history_folder="$root/data/Zephyrsnap/History"
     icewm >/dev/null 2>&1 &
-    wm_pid=$!
+    helpers+=("$!")
     wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
     poll 100 wm_up || { problem="icewm never came up"; return 1; }
     convert -size 1920x1080 gradient:red-blue -depth 8 "$root/backdrop.png" || { problem="no backdrop"; return 1; }
     icewmbg --image="$root/backdrop.png" >/dev/null 2>&1 &
-    bg_pid=$!
+    helpers+=("$!")
     painted() {
         import -window root "$root/bg.png" 2>/dev/null &&
             convert "$root/bg.png" -crop 1x1+960+100 txt:- 2>/dev/null | tail -1 | grep -qv '#000000'

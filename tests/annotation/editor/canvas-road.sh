@@ -16,27 +16,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../app/lib.sh"
 binary=$1
 document_tool=$2
 cursor_probe=$3
-root=$(mktemp -d)
-pid=""
-wm_pid=""
-bg_pid=""
-problem=""
-
-cleanup() {
-    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
-    [[ -n "$bg_pid" ]] && kill "$bg_pid" 2>/dev/null
-    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null
-    rm -rf "$root"
-}
-trap cleanup EXIT
-
 finish() { report_and_exit "the editor canvas: tilt, cursors, drag, zoom, pan, crop, settle" "the editor canvas"; }
 
-[[ -n "${DISPLAY:-}" ]] || { problem="no DISPLAY; run under xvfb-run"; finish; }
-if [ -x /usr/bin/convert ]; then convert() { /usr/bin/convert "$@"; }; fi
-for tool in xdotool xprop convert compare identify import icewm icewmbg; do
-    command -v "$tool" >/dev/null || { problem="$tool is missing"; finish; }
-done
+desktop_script_start xdotool xprop convert compare identify import icewm icewmbg
 
 editor_desktop || finish
 # A green wallpaper for the look, with rings so the blur and tilt show.

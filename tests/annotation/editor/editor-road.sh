@@ -15,18 +15,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../app/lib.sh"
 
 binary=$1
 road_tool=$2
-root=$(mktemp -d)
-pid=""
-backdrop_pid=""
-problem=""
-
-cleanup() {
-    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
-    [[ -n "$backdrop_pid" ]] && kill "$backdrop_pid" 2>/dev/null
-    rm -rf "$root"
-}
-trap cleanup EXIT
-
 finish() { report_and_exit "marks, a wallpaper look and a crop saved over a real capture" "an edit saved over a real capture"; }
 
 overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
@@ -36,11 +24,7 @@ history_has_one_png() {
     [[ -f "$index" && ${#pngs[@]} -eq 1 && -f "${pngs[0]}" ]]
 }
 
-[[ -n "${DISPLAY:-}" ]] || { problem="no DISPLAY; run under xvfb-run"; finish; }
-if [ -x /usr/bin/convert ]; then convert() { /usr/bin/convert "$@"; }; fi
-for tool in xdotool convert display identify compare python3; do
-    command -v "$tool" >/dev/null || { problem="$tool is missing (xdotool, imagemagick)"; finish; }
-done
+desktop_script_start xdotool convert display identify compare python3
 
 mkdir -p "$root/data" "$root/config" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"
@@ -51,7 +35,7 @@ convert -size 1920x1080 gradient:red-blue \
     \( -size 1080x1920 gradient:black-lime -rotate 90 \) -compose plus -composite -depth 8 \
     "$root/backdrop.png" || { problem="couldn't make the backdrop picture"; finish; }
 display -geometry +0+0 -borderwidth 0 "$root/backdrop.png" &
-backdrop_pid=$!
+helpers+=("$!")
 poll 100 backdrop_shown || { problem="the backdrop window never showed"; finish; }
 
 environment=(XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp"

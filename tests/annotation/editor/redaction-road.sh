@@ -11,20 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../app/lib.sh"
 
 binary=$1
 page_tool=$2
-root=$(mktemp -d)
-pid=""
-page_pid=""
-wm_pid=""
-problem=""
-
-cleanup() {
-    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
-    [[ -n "$page_pid" ]] && kill "$page_pid" 2>/dev/null
-    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null
-    rm -rf "$root"
-}
-trap cleanup EXIT
-
 finish() { report_and_exit "private details found in a capture from the history"; }
 
 overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
@@ -34,20 +20,17 @@ history_has_one_png() {
     [[ ${#pngs[@]} -eq 1 && -f "${pngs[0]}" ]]
 }
 
-[[ -n "${DISPLAY:-}" ]] || { problem="no DISPLAY; run under xvfb-run"; finish; }
-for tool in xdotool display icewm; do
-    command -v "$tool" >/dev/null || { problem="$tool is missing (xdotool, imagemagick, icewm)"; finish; }
-done
+desktop_script_start xdotool display icewm
 
 mkdir -p "$root/data" "$root/config" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"
 history_folder="$root/data/Zephyrsnap/History"
 
 icewm >/dev/null 2>&1 &
-wm_pid=$!
+helpers+=("$!")
 "$page_tool" write "$root/page.png" || { problem="couldn't draw the page"; finish; }
 display -geometry +0+0 -borderwidth 0 "$root/page.png" &
-page_pid=$!
+helpers+=("$!")
 poll 100 page_shown || { problem="the page window never showed"; finish; }
 
 XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
