@@ -11,6 +11,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/Uuid.h"
+#include "platform/ImageCodec.h"
 #include "platform/MovieReader.h"
 #include "platform/linux/QtImageCodec.h"
 
@@ -123,15 +124,6 @@ std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url)
 
 namespace {
 
-// `size` shrunk so its longer side is `limit`, when it is longer; each side at least 1.
-QSize fittedSize(QSize size, int limit) {
-    const int longest = std::max(size.width(), size.height());
-    if (longest <= limit) return size;
-    const double scale = static_cast<double>(limit) / longest;
-    return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
-            std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
-}
-
 // Whether every pixel of an ARGB32 picture has full alpha.
 bool allOpaque(const QImage& picture) {
     const int width = picture.width();
@@ -167,7 +159,7 @@ QImage downsampledImage(const QImage& picture, double maxPixelSize) {
             colours = colours.convertToFormat(QImage::Format_RGB32);
         }
     }
-    const QSize size = fittedSize(colours.size(), limit);
+    const QSize size = platform::sizeFittedWithin(colours.size(), limit);
     QImage result = size == colours.size()
                         ? colours.copy()
                         : colours.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

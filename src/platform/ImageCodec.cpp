@@ -1,5 +1,8 @@
 #include "platform/ImageCodec.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 std::string_view describe(ImageCodecError error) {
@@ -12,6 +15,14 @@ std::string_view describe(ImageCodecError error) {
         break;
     }
     return "The picture couldn’t be saved.";
+}
+
+QSize sizeFittedWithin(QSize size, int limit) {
+    const int longest = std::max(size.width(), size.height());
+    if (longest <= limit) return size;
+    const double scale = static_cast<double>(limit) / longest;
+    return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
+            std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
 }
 
 }  // namespace platform

@@ -74,4 +74,8 @@ public:
         const std::filesystem::path& file, int maxPixelSize) const = 0;
 };
 
+// `size` shrunk, keeping its shape, so its longer side is `limit` when it is longer; each side
+// at least 1.
+[[nodiscard]] QSize sizeFittedWithin(QSize size, int limit);
+
 }  // namespace platform

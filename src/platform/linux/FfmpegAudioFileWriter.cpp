@@ -12,27 +12,11 @@ extern "C" {
 }
 
 #include "platform/linux/FfmpegHandles.h"
+#include "platform/linux/FfmpegMovieWriter.h"
 
 namespace platform {
 
 namespace {
-
-struct MuxerCloser {
-    void operator()(AVFormatContext* context) const
-    {
-        if (!context) return;
-        if (context->pb) avio_closep(&context->pb);
-        avformat_free_context(context);
-    }
-};
-using Muxer = std::unique_ptr<AVFormatContext, MuxerCloser>;
-
-MovieWriteError errorFor(int averror)
-{
-    if (averror == AVERROR(ENOSPC) || averror == AVERROR(EDQUOT) || averror == AVERROR(EFBIG))
-        return MovieWriteError::DiskFull;
-    return MovieWriteError::WriteFailed;
-}
 
 class FfmpegAudioFileWriter final : public AudioFileWriter {
 public:
@@ -83,7 +67,7 @@ public:
             return std::unexpected(opened == AVERROR(ENOSPC) ? MovieWriteError::DiskFull : MovieWriteError::CannotCreate);
         m_open = true;
         if (const int header = avformat_write_header(m_muxer.get(), nullptr); header < 0)
-            return std::unexpected(errorFor(header));
+            return std::unexpected(movieWriteErrorFor(header));
         return {};
     }
 
@@ -103,11 +87,11 @@ public:
             result = drain();
         }
         if (result) {
-            if (const int trailer = av_write_trailer(m_muxer.get()); trailer < 0) result = std::unexpected(errorFor(trailer));
+            if (const int trailer = av_write_trailer(m_muxer.get()); trailer < 0) result = std::unexpected(movieWriteErrorFor(trailer));
         }
         if (m_muxer && m_muxer->pb) {
             avio_flush(m_muxer->pb);
-            if (result && m_muxer->pb->error < 0) result = std::unexpected(errorFor(m_muxer->pb->error));
+            if (result && m_muxer->pb->error < 0) result = std::unexpected(movieWriteErrorFor(m_muxer->pb->error));
         }
         m_muxer.reset();
         m_open = false;
@@ -166,7 +150,7 @@ private:
             av_packet_rescale_ts(m_packet.get(), m_codec->time_base, m_stream->time_base);
             const int written = av_write_frame(m_muxer.get(), m_packet.get());
             av_packet_unref(m_packet.get());
-            if (written < 0) return std::unexpected(errorFor(written));
+            if (written < 0) return std::unexpected(movieWriteErrorFor(written));
         }
     }
 

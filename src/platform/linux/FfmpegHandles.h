@@ -27,6 +27,10 @@ struct PacketFreer {
 struct ScalerFreer {
     void operator()(SwsContext* scaler) const;
 };
+// A muxer with its output file, both closed; av_write_trailer() is the owner's business.
+struct MuxerCloser {
+    void operator()(AVFormatContext* context) const;
+};
 
 // A demuxer opened with avformat_open_input (closed with avformat_close_input).
 using FormatContext = std::unique_ptr<AVFormatContext, FormatContextCloser>;
@@ -34,6 +38,7 @@ using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFreer>;
 using Frame = std::unique_ptr<AVFrame, FrameFreer>;
 using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 using Scaler = std::unique_ptr<SwsContext, ScalerFreer>;
+using Muxer = std::unique_ptr<AVFormatContext, MuxerCloser>;
 
 // Marks the calling thread as inside the movie backend for as long as it lives (nestable).
 // Whatever goes wrong there reaches the caller as a MovieError, so FFmpeg's own lines about

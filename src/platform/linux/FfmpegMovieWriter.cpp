@@ -30,17 +30,6 @@ constexpr int kVideoTimeScale = 90000;
 constexpr double kAudioTolerance = 0.010;  // seconds a track's sound may drift from its times
 constexpr const char* kPreset = "ultrafast";
 
-// A muxer with its output file; av_write_trailer() is the caller's business.
-struct MuxerCloser {
-    void operator()(AVFormatContext* context) const
-    {
-        if (!context) return;
-        if (context->pb) avio_closep(&context->pb);
-        avformat_free_context(context);
-    }
-};
-using Muxer = std::unique_ptr<AVFormatContext, MuxerCloser>;
-
 // BGRA to the encoder's 4:2:0, on two slice threads: the conversion costs about as much as
 // the encoding itself.
 Scaler makeScaler(QSize source, QSize target, bool bt709)
@@ -74,13 +63,17 @@ Scaler makeScaler(QSize source, QSize target, bool bt709)
     return scaler;
 }
 
-MovieWriteError errorFor(int averror)
+}  // namespace
+
+MovieWriteError movieWriteErrorFor(int averror)
 {
     // A file size limit (EFBIG) leaves no more room for the movie than a full disk does.
     if (averror == AVERROR(ENOSPC) || averror == AVERROR(EDQUOT) || averror == AVERROR(EFBIG))
         return MovieWriteError::DiskFull;
     return MovieWriteError::WriteFailed;
 }
+
+namespace {
 
 // Sound of one track waiting to fill an encoder frame, one vector per channel, and where the
 // track stands: samples placed so far (sent or waiting) and samples sent to the encoder.
@@ -275,7 +268,7 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
     }
     const int header = avformat_write_header(m_muxer.get(), &options);
     av_dict_free(&options);
-    if (header < 0) return std::unexpected(errorFor(header));
+    if (header < 0) return std::unexpected(movieWriteErrorFor(header));
     avio_flush(m_muxer->pb);
     m_headerWritten = true;
 
@@ -562,7 +555,7 @@ void FfmpegMovieWriter::write(AVPacket& packet, const AVCodecContext& codec, con
     packet.stream_index = stream.index;
     av_packet_rescale_ts(&packet, codec.time_base, stream.time_base);
     const int written = av_write_frame(m_muxer.get(), &packet);
-    if (written < 0) fail(errorFor(written));
+    if (written < 0) fail(movieWriteErrorFor(written));
 }
 
 std::expected<void, MovieWriteError> FfmpegMovieWriter::finish(std::optional<double> endTime)
@@ -599,12 +592,12 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::finish(std::optional<dou
     // written before stays readable.
     if (m_headerWritten) {
         const int trailer = av_write_trailer(m_muxer.get());
-        if (trailer < 0) fail(errorFor(trailer));
+        if (trailer < 0) fail(movieWriteErrorFor(trailer));
         m_headerWritten = false;
     }
     if (m_muxer && m_muxer->pb) {
         avio_flush(m_muxer->pb);
-        if (m_muxer->pb->error < 0) fail(errorFor(m_muxer->pb->error));
+        if (m_muxer->pb->error < 0) fail(movieWriteErrorFor(m_muxer->pb->error));
     }
     m_muxer.reset();
     if (auto failed = failure()) return std::unexpected(*failed);

@@ -13,4 +13,8 @@ public:
         const MovieWriterSettings& settings) override;
 };
 
+// What an FFmpeg write error means to the caller: no room left (a full disk, a quota or a file
+// size limit) or any other failure.
+MovieWriteError movieWriteErrorFor(int averror);
+
 }  // namespace platform

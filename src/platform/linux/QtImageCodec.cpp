@@ -264,15 +264,6 @@ std::expected<void, ImageCodecError> writeBytes(const QByteArray& bytes, const f
 
 QString qtPath(const fs::path& path) { return QString::fromStdString(path.string()); }
 
-// `size` shrunk so its longer side is `limit`, when it is longer; each side at least 1.
-QSize fittedSize(QSize size, int limit) {
-    const int longest = std::max(size.width(), size.height());
-    if (longest <= limit) return size;
-    const double scale = static_cast<double>(limit) / longest;
-    return {std::max(1, static_cast<int>(std::lround(size.width() * scale))),
-            std::max(1, static_cast<int>(std::lround(size.height() * scale)))};
-}
-
 bool hasColourTable(QImage::Format format) {
     return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
            format == QImage::Format_Indexed8;
@@ -280,7 +271,7 @@ bool hasColourTable(QImage::Format format) {
 
 // A decoded picture shrunk to `limit` in full colour.
 QImage fitted(const QImage& picture, int limit) {
-    const QSize size = fittedSize(picture.size(), limit);
+    const QSize size = sizeFittedWithin(picture.size(), limit);
     if (size == picture.size()) return picture;
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
@@ -293,7 +284,7 @@ std::expected<QImage, ImageCodecError> downsampledWithQt(QIODevice& device, int 
     QImage picture;
     if (!hasColourTable(reader.imageFormat())) {
         // The reader applies the orientation after scaling: the size asked is the stored one's.
-        if (fittedSize(stored, limit) != stored) reader.setScaledSize(fittedSize(stored, limit));
+        if (sizeFittedWithin(stored, limit) != stored) reader.setScaledSize(sizeFittedWithin(stored, limit));
         picture = reader.read();
         if (picture.isNull()) return std::unexpected(ImageCodecError::Unreadable);
         return picture;
