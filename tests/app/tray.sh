@@ -43,8 +43,19 @@ tray_item() { our_windows | awk '$4 <= 64 && $5 <= 64 { print; exit }' | grep .;
 open_menu() { our_windows | awk '$5 > 100 && $4 < 600 { print; exit }' | grep .; }
 
 menu_closed() { ! open_menu >/dev/null; }
-# The notch's home drops from the top of the screen: a wide window of ours there.
-home_open() { our_windows | awk '$4 >= 600 && $3 <= 40 { print; exit }' | grep .; }
+# The notch's home drops from the top of the screen: our "Notch" window, wide, there. Other
+# windows of ours may span the top too (a capture's preview sits in a clear window over the
+# whole work area), so the home is told apart by its title as well.
+home_open() {
+    local id x y w h
+    while read -r id x y w h; do
+        ((w >= 600 && y <= 40)) || continue
+        [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "Notch" ]] || continue
+        echo "$id $x $y $w $h"
+        return 0
+    done < <(our_windows)
+    return 1
+}
 home_closed() { ! home_open >/dev/null; }
 
 home=$root/home
