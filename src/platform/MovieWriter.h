@@ -39,7 +39,7 @@ struct MovieExportEncoding {
     // The movie's index at the front of the file, so it can play while it downloads.
     bool optimizeForNetworkUse = false;
     // x264 and x265 speed preset.
-    std::string preset = "superfast";
+    std::string preset = "ultrafast";
 };
 
 // What a new movie holds: one H.264 video track, and an AAC track for each audio entry, in

@@ -321,7 +321,7 @@ public:
         drainDropping();
         char line[256];
         std::snprintf(line, sizeof line,
-                      "Export frames=%lld fps=%f motionBlur=%d Metal blur frames=0 reusedScreenFrames=%d "
+                      "Export frames=%lld fps=%f motionBlur=%d reusedScreenFrames=%d "
                       "renderSeconds=%f writerWaitSeconds=%f",
                       static_cast<long long>(m_frames), m_fps, m_motionBlur ? 1 : 0, reusedScreenFrames(),
                       m_renderSeconds, m_writerWaitSeconds);

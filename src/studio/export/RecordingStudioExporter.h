@@ -118,8 +118,9 @@ struct Services {
     platform::MovieWriterFactory& writers;
     // Where the movie goes; created when missing. Normally outputFolder().
     std::filesystem::path outputFolder;
-    // The x264/x265 preset: superfast, by the export benchmark (bench/studio/StudioExportBench).
-    std::string encoderPreset = "superfast";
+    // The x264/x265 preset, chosen by the export benchmark (bench/studio/StudioExportBench): on two
+    // cores a 1080p60 export keeps up with real time at ultrafast (1.05×), not at superfast (0.83×).
+    std::string encoderPreset = "ultrafast";
 };
 
 // "StudioExports" in the process's private temporary folder (mode 0700).
