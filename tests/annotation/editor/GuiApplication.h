@@ -1,18 +1,9 @@
 #pragma once
 
-#include <QGuiApplication>
+#include "support/GuiApplication.h"
 
 namespace annotation {
 
-// Fonts and text layout need a QGuiApplication; tests that draw or lay out text with Qt make
-// one on first use (offscreen under ctest).
-inline void ensureGuiApplication() {
-    if (QGuiApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kc_annotation_editor_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
+using test_support::ensureGuiApplication;
 
 }  // namespace annotation

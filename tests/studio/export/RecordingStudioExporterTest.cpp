@@ -18,6 +18,7 @@
 #include "studio/document/RecordingCompositionBuilder.h"
 #include "studio/export/MovieExportSettings.h"
 #include "studio/export/StudioFrameInputs.h"
+#include "support/GuiApplication.h"
 #include "support/ScreenMovieChecker.h"
 
 namespace studio {
@@ -293,6 +294,15 @@ TEST_F(RecordingStudioExporterTest, FramesAreTheRenderersOwn)
     capture.travel = {{0, 0.2, 0.2}, {10, 0.8, 0.8}};
     config.pointerTimeline = std::make_shared<recorder::PointerTimeline>(recorder::PointerTimeline::make(
         capture, 10, QSizeF(160, 90), CursorSmoothing::smooth, std::nullopt, std::nullopt));
+    test_support::ensureGuiApplication();  // the label and captions are laid out with Qt's fonts
+    render::StudioAnnotation label;
+    label.kind = render::StudioAnnotationKind::text;
+    label.start = 0;
+    label.end = 6;
+    label.text = "Look here";
+    config.annotations = {label};
+    config.subtitles.subtitles = std::make_shared<SubtitleTimeline>(std::vector<RecordingSubtitleCue>{
+        {.start = 0, .end = 3, .text = "please open the settings"}, {.start = 4.5, .end = 6, .text = "thank you"}});
     config.exportSettings.removeAudio = true;
     const auto movie = exportMovie(config);
     ASSERT_TRUE(movie) << describe(movie.error());

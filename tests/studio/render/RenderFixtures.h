@@ -11,18 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "studio/render/StudioFrameViewport.h"
+#include "support/GuiApplication.h"
 
 namespace render_fixtures {
 
-// Text layout needs a QGuiApplication: made on first use, offscreen, kept for the process.
-inline void ensureGuiApplication() {
-    if (QGuiApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kc_studio_render_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
+using test_support::ensureGuiApplication;
 
 // A screen that looks like an application: window chrome, a sidebar, text lines and buttons.
 inline QImage uiScreen(QSize size) {
