@@ -31,6 +31,29 @@ poll() {
     return 1
 }
 
+# A screen still moving after an input (an animation, a render that lands later) is waited for
+# with `poll N steady_for MILLISECONDS COMMAND...`: true once COMMAND has printed the same thing
+# for at least that long, which is then in $steady_output. `steady_reset` starts each wait.
+steady_reset() {
+    steady_output=""
+    steady_since=""
+}
+steady_reset
+
+steady_for() {
+    local millis=$1
+    shift
+    local current now
+    current=$("$@") || return 1
+    now=$(date +%s%3N)
+    if [[ -z "$steady_since" || "$current" != "$steady_output" ]]; then
+        steady_output=$current
+        steady_since=$now
+        return 1
+    fi
+    ((now - steady_since >= millis))
+}
+
 # True while some client holds the keyboard grab (the capture overlay takes it once its panels
 # are exposed; input sent before then goes to the window below): another grab is refused.
 keyboard_taken() {

@@ -66,12 +66,10 @@ picture_measure() {
 }
 # A shape drawn at an angle covers much less of its bounding box than an upright one.
 fill_percent() { echo $(($1 * 100 / ($2 * $3 + 1))); }
-stable_blue() {
-    local first second
-    first=$(blue a) && sleep 0.3 && second=$(blue a) && [[ "$first" == "$second" && "${first%% *}" -gt 300 ]]
-}
+stable_blue() { steady_for 300 blue a && [[ "${steady_output%% *}" -gt 300 ]]; }
 cursor() { "$cursor_probe"; }
 
+steady_reset
 poll 100 stable_blue || { problem="the box mark never showed on the canvas"; finish; }
 read -r n bw bh bx by <<<"$(blue tilted)"
 fill=$(fill_percent "$n" "$bw" "$bh")
@@ -83,16 +81,15 @@ mx=$((wx + bx + bw / 2))
 my=$((wy + by + bh / 2))
 xdotool key v
 xdotool mousemove $((wx + 6)) $((wy + wh - 6))
-sleep 0.2
-arrow=$(cursor)
+steady_reset
+poll 50 steady_for 200 cursor || { problem="the cursor kept changing off the scene"; finish; }
+arrow=$steady_output
 xdotool mousemove "$mx" "$my"
 open_hand_shown() { [[ "$(cursor)" != "$arrow" ]]; }
 poll 50 open_hand_shown || { problem="no open hand over the mark (cursor $(cursor))"; finish; }
 open_hand=$(cursor)
 xdotool mousedown 1
-sleep 0.2
 xdotool mousemove $((mx + 10)) $((my + 6))
-sleep 0.2
 closed_hand_shown() { local now; now=$(cursor); [[ "$now" != "$arrow" && "$now" != "$open_hand" ]]; }
 xdotool mousemove $((mx + 30)) $((my + 20))
 poll 50 closed_hand_shown || { problem="no closed hand while moving the mark"; finish; }
@@ -104,9 +101,8 @@ read -r n2 bw2 bh2 bx2 by2 <<<"$(blue moved)"
 ((bx2 > bx + 10 || by2 > by + 10)) || { problem="the mark didn't move on the tilted card ($bx,$by → $bx2,$by2)"; finish; }
 xdotool key r
 xdotool mousemove $((wx + bx2 + bw2 / 2)) $((wy + by2 + bh2 / 2 + 2))
-sleep 0.2
-placement=$(cursor)
-[[ "$placement" == "22 22 11 11 "* ]] || { problem="the drawing tool's cursor is not the 22-point plus ($placement)"; finish; }
+placement_shown() { [[ "$(cursor)" == "22 22 11 11 "* ]]; }
+poll 50 placement_shown || { problem="the drawing tool's cursor is not the 22-point plus ($(cursor))"; finish; }
 xdotool mousemove $((wx + 6)) $((wy + wh - 6))
 back_to_arrow() { [[ "$(cursor)" == "$arrow" ]]; }
 poll 50 back_to_arrow || { problem="off the scene the cursor is not the arrow"; finish; }
@@ -120,9 +116,12 @@ py=$((wy + by + bh / 2))
 xdotool mousemove "$px" "$py" keydown ctrl click 4 keyup ctrl
 zoomed() { local now; now=$(blue zoom); [[ "${now%% *}" -gt $((n + n / 10)) ]]; }
 poll 50 zoomed || { problem="Ctrl+wheel didn't zoom in"; finish; }
+read -r n _ <<<"$(blue zoom)"
 for _ in 1 2 3 4; do xdotool keydown ctrl click 4 keyup ctrl; done
-sleep 0.3
-read -r zn zw zh zx zy <<<"$(blue zoomed)"
+zoomed_in_more() { steady_for 300 blue zoomed && [[ "${steady_output%% *}" != "$n" ]]; }
+steady_reset
+poll 50 zoomed_in_more || { problem="more Ctrl+wheel notches didn't zoom further"; finish; }
+read -r zn zw zh zx zy <<<"$steady_output"
 ((px - wx >= zx && px - wx <= zx + zw && py - wy >= zy && py - wy <= zy + zh)) ||
     { problem="the zoom didn't keep the mark under the pointer"; finish; }
 shoot 2-zoomed
@@ -130,15 +129,18 @@ xdotool click --repeat 3 --delay 30 5
 panned() { local now; now=$(blue pan); read -r _ _ _ _ ny <<<"$now"; ((ny != zy)); }
 poll 50 panned || { problem="the wheel didn't pan"; finish; }
 xdotool click --repeat 60 --delay 5 5
-sleep 0.5
-first=$(blue limit1)
+steady_reset
+poll 50 steady_for 500 blue limit1 || { problem="the scene kept moving after the pan"; finish; }
+first=$steady_output
 xdotool click --repeat 10 --delay 5 5
-sleep 0.5
-second=$(blue limit2)
+steady_reset
+poll 50 steady_for 500 blue limit2 || { problem="the scene kept moving after the pan"; finish; }
+second=$steady_output
 [[ "$first" == "$second" ]] || { problem="panning went on past the scene's edge"; finish; }
 xdotool key ctrl+1 2>/dev/null  # back to the fitted scene
 xdotool key ctrl+0 2>/dev/null
-sleep 0.3
+steady_reset
+poll 50 steady_for 300 blue fitted || { problem="the scene kept moving after fitting it"; finish; }
 
 # --- crop -------------------------------------------------------------------------------------
 xdotool mousemove $((wx + 6)) $((wy + wh - 6)) key c
@@ -152,15 +154,20 @@ cx=$((wx + ppx + pw - 2))
 cy=$((wy + ppy + ph - 2))
 xdotool mousemove "$cx" "$cy" mousedown 1 mousemove $((cx - pw / 5)) $((cy - 4)) \
     mousemove $((cx - pw * 2 / 5)) $((cy - ph / 10)) mouseup 1
-sleep 0.3
 shoot 4-crop-dragged
 xdotool key Return
-sleep 0.5
+# Return leaves crop mode: the card is tilted again.
+tilted_again() { ! flat; }
+poll 50 tilted_again || { problem="Return didn't leave crop mode"; finish; }
 xdotool key c
-poll 50 flat || { problem="C didn't show the cropped picture flat"; finish; }
-read -r qn qw qh qx qy <<<"$(picture_measure cropped)"
-aspect_after=$((qw * 100 / (qh + 1)))
-((aspect_after < aspect_before - 25)) ||
+aspect_after=""
+cropped_flat() {
+    flat || return 1
+    read -r qn qw qh qx qy <<<"$(picture_measure cropped)"
+    aspect_after=$((qw * 100 / (qh + 1)))
+    ((aspect_after < aspect_before - 25))
+}
+poll 50 cropped_flat ||
     { problem="the corner drag and Return didn't crop (aspect ${aspect_before} → ${aspect_after})"; finish; }
 xdotool key Escape
 
@@ -182,10 +189,10 @@ editor_gone() { [[ -z "$(editor_window)" ]]; }
 poll 50 editor_gone || { problem="\"Don't Save\" didn't close the window"; finish; }
 "$document_tool" write "$shot" "$root/wall.jpg" bleed || { problem="couldn't write the bleed document"; finish; }
 open_editor || finish
-settled() {
-    grab settle1 && sleep 0.5 && grab settle2 &&
-        [[ "$(compare -metric AE "$root/settle1.png" "$root/settle2.png" null: 2>&1)" == "0" ]]
-}
+# Settled: the canvas unchanged for longer than the settle's delay and fade.
+canvas_digest() { grab settle && md5sum <"$root/settle.png"; }
+settled() { steady_for 500 canvas_digest; }
+steady_reset
 poll 100 settled || { problem="the bleeding blur never settled"; finish; }
 # The settled render is sharp where the live copies are soft: it is not the unblurred scene.
 read -r sn _ _ _ _ <<<"$(blue settled)"
