@@ -72,15 +72,6 @@ xdotool mousemove $((cx + 80)) $((cy - 60)) mousedown 1 mousemove $((cx + 120)) 
 poll 50 edited || { problem="the second mark made no edit"; finish; }
 # Alt+F4: icewm asks the window to close, as its close button does.
 xdotool key alt+F4
-alert_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
-        [[ "$w" == "$editor" ]] && continue
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        ((WIDTH > 200 && HEIGHT > 80 && Y > 40 && WIDTH < 900)) && { echo "$w"; return 0; }
-    done
-    return 1
-}
 poll 50 alert_window >/dev/null || { problem="closing with an edit asked nothing"; finish; }
 shoot 5-close-alert
 [[ -n "$(editor_window)" ]] || { problem="the window closed without asking"; finish; }

@@ -303,6 +303,18 @@ editor_capture() {
     stem=$(basename "$shot" .png)
 }
 
+# The close question of the editor window $editor: another window of the program, sized like a
+# sheet, below the title bar.
+alert_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
+        [[ "$w" == "$editor" ]] && continue
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        ((WIDTH > 200 && HEIGHT > 80 && Y > 40 && WIDTH < 900)) && { echo "$w"; return 0; }
+    done
+    return 1
+}
+
 # The card is opaque over the desktop in the bottom-right corner, above the taskbar; folded, it
 # is gone from there.
 card_visible() {

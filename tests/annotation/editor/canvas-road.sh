@@ -173,15 +173,6 @@ xdotool key Escape
 
 # --- settle -----------------------------------------------------------------------------------
 xdotool key alt+F4
-alert_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
-        [[ "$w" == "$editor" ]] && continue
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        ((WIDTH > 200 && HEIGHT > 80 && Y > 40 && WIDTH < 900)) && { echo "$w"; return 0; }
-    done
-    return 1
-}
 poll 50 alert_window >/dev/null || { problem="closing with edits asked nothing"; finish; }
 xdotool windowactivate --sync "$(alert_window)" 2>/dev/null
 xdotool key Tab space
