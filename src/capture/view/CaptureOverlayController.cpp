@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -588,9 +589,30 @@ void CaptureOverlayController::grabInput(CaptureOverlayPanel* target) {
     // The canvas takes the pointer, so every press lands where it is handled.
     target->canvas().grabMouse();
     m_grabbingPanel = target;
+    confirmGrabs();
+}
+
+// The X server refuses a grab while another client holds the keyboard or pointer for a moment
+// (a menu closing, a key daemon, a window manager mid-map) or before the panel is viewable, and
+// Qt doesn't try again: ask again until both are ours, or the overlay is lowered or gone.
+void CaptureOverlayController::confirmGrabs() {
+    m_grabRetry.cancel();
+    auto* holder = m_grabbingPanel.data();
+    if (!holder || m_isLowered || !m_isActive) return;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    QWindow* window = holder->windowHandle();
+    if (!window) return;
+    const bool keyboard = window->setKeyboardGrabEnabled(true);
+    const bool pointer = window->setMouseGrabEnabled(true);
+    if (keyboard && pointer) return;
+    QPointer<CaptureOverlayController> self(this);
+    m_grabRetry = m_services.scheduler.schedule(kGrabRetrySeconds, [self] {
+        if (self) self->confirmGrabs();
+    });
 }
 
 void CaptureOverlayController::releaseInput() {
+    m_grabRetry.cancel();
     if (auto* holder = m_grabbingPanel.data()) {
         holder->canvas().releaseMouse();
         holder->releaseKeyboard();

@@ -80,6 +80,7 @@ public:
     // reaching the overlay can't keep the desktop's keyboard and pointer grabbed.
     static constexpr double kInputWatchdogSeconds = 120;
     static constexpr double kWatchdogTick = 10;
+    static constexpr double kGrabRetrySeconds = 0.05;
 
     explicit CaptureOverlayController(OverlayServices services, QObject* parent = nullptr);
     ~CaptureOverlayController() override;
@@ -188,6 +189,7 @@ private:
 
     void grabInput(CaptureOverlayPanel* panel);
     void releaseInput();
+    void confirmGrabs();
     void noteInput() { m_inputSeen = true; }
     void scheduleWatchdog();
     void watchdogTick();
@@ -209,6 +211,7 @@ private:
 
     QPointer<CaptureOverlayPanel> m_grabbingPanel;
     foundation::ScheduledTask m_watchdog;
+    foundation::ScheduledTask m_grabRetry;
     bool m_inputSeen = false;
     double m_quietSeconds = 0;
 };

@@ -137,5 +137,33 @@ TEST_F(OverlayOnX11, RightClickCancels) {
     EXPECT_TRUE(pumpUntil([&] { return keyboardIsFree(); }));
 }
 
+// Another client holding the keyboard and pointer as the overlay opens (a menu closing, a key
+// daemon) only delays the overlay's grabs: once they are let go, the overlay takes both.
+TEST_F(OverlayOnX11, TakesTheKeyboardOnceAnotherClientLetsGo) {
+    moveTo(400, 300);
+    ASSERT_EQ(XGrabKeyboard(m_display, DefaultRootWindow(m_display), False, GrabModeAsync,
+                            GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    ASSERT_EQ(XGrabPointer(m_display, DefaultRootWindow(m_display), False, 0, GrabModeAsync,
+                           GrabModeAsync, None, None, CurrentTime),
+              GrabSuccess);
+    XSync(m_display, False);
+
+    m_overlay->run(std::nullopt, [this](auto r) { m_results.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return panelsShown(*m_overlay); }));
+    // The grabs were refused while ours stood; nothing the overlay does takes them.
+    ASSERT_TRUE(pumpUntil([&] { return m_overlay->grabbingPanel() != nullptr; }));
+
+    XUngrabPointer(m_display, CurrentTime);
+    XUngrabKeyboard(m_display, CurrentTime);
+    XSync(m_display, False);
+    ASSERT_TRUE(pumpUntil([&] { return !keyboardIsFree(); }))
+        << "the overlay never took the keyboard after it was let go";
+
+    tap(XK_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !m_results.empty(); }));
+    EXPECT_FALSE(m_results[0]);
+}
+
 }  // namespace
 }  // namespace capture
