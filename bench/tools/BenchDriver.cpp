@@ -13,7 +13,9 @@
 //                                                  were taken on: "interface-4k.png" (windows,
 //                                                  lists and anti-aliased text drawn with the
 //                                                  system's fonts) and "photo-4k.png" (smooth
-//                                                  shading under sensor-like noise)
+//                                                  shading under sensor-like noise), and
+//                                                  "interface-text.png" with the words on it
+//                                                  in "interface-text.txt" (the text figures)
 //   kc_bench_driver grab [--runs N] DISPLAY-NAME   the first display grabbed whole, each
 //                                                  picture held until the next (as the
 //                                                  clipboard holds it), beside a bare XShm
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -378,6 +381,54 @@ QImage interfacePicture() {
     return picture;
 }
 
+// An 1100×700 area of an interface at its usual text sizes (a title, a sidebar of labels, rows
+// of sentences in two columns), and the words drawn on it, in order.
+QImage textPicture(QStringList& drawn) {
+    QImage picture(1100, 700, QImage::Format_ARGB32);
+    picture.fill(QColor(250, 250, 252));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QRandomGenerator random(23);
+    const QStringList vocabulary = {
+        "capture", "history",  "window",  "settings", "display",   "record",  "library",
+        "export",  "folder",   "preview", "annotate", "share",     "timer",   "scrolling",
+        "text",    "area",     "picture", "moment",   "keyboard",  "pointer", "camera",
+        "sound",   "upload",   "address", "printer",  "schedule",  "report",  "invoice",
+        "account", "balance",  "message", "contact",  "calendar",  "project", "document",
+        "network", "security", "profile", "summary",  "download",  "storage", "language"};
+    const auto sentence = [&](int count) {
+        QStringList line;
+        for (int i = 0; i < count; ++i) line << vocabulary[random.bounded(vocabulary.size())];
+        drawn << line;
+        return line.join(' ');
+    };
+    painter.fillRect(QRect(0, 0, 1100, 44), QColor(232, 234, 238));
+    painter.fillRect(QRect(0, 44, 220, 656), QColor(240, 241, 244));
+    QFont title("DejaVu Sans");
+    title.setPixelSize(17);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(QColor(30, 30, 34));
+    painter.drawText(QRect(16, 0, 600, 44), Qt::AlignVCenter, sentence(3));
+    QFont body("DejaVu Sans");
+    body.setPixelSize(13);
+    painter.setFont(body);
+    for (int y = 64; y < 680; y += 30) {
+        painter.setPen(QColor(60, 64, 72));
+        painter.drawText(QRect(20, y, 190, 20), Qt::AlignVCenter, sentence(1));
+    }
+    for (int column = 0; column < 2; ++column) {
+        const int left = 244 + column * 430;
+        for (int y = 64; y < 680; y += 22) {
+            if (random.bounded(9) == 0) y += 14;  // a paragraph break
+            if (y >= 680) break;
+            painter.setPen(QColor(30, 30, 34));
+            painter.drawText(QRect(left, y, 410, 18), Qt::AlignVCenter, sentence(5));
+        }
+    }
+    return picture;
+}
+
 QImage photoPicture() {
     QImage picture(3840, 2160, QImage::Format_ARGB32);
     QRandomGenerator random(11);
@@ -401,9 +452,14 @@ QImage photoPicture() {
 
 int runPictures(const Arguments& arguments) {
     const QString folder = QString::fromStdString(arguments.files.front());
+    QStringList drawn;
     const bool written = interfacePicture().save(folder + "/interface-4k.png") &&
-                         photoPicture().save(folder + "/photo-4k.png");
-    return written ? 0 : 1;
+                         photoPicture().save(folder + "/photo-4k.png") &&
+                         textPicture(drawn).save(folder + "/interface-text.png");
+    QFile words(folder + "/interface-text.txt");
+    if (!written || !words.open(QIODevice::WriteOnly)) return 1;
+    words.write((drawn.join(' ') + '\n').toUtf8());
+    return 0;
 }
 
 int usage() {

@@ -127,6 +127,57 @@ TEST_F(TesseractTextRecognizerTest, ReadsOnlyTheRegionAndAnswersInThePicturesPix
     if (line) expectBoxAround(line->box, small.ink());
 }
 
+// A page large enough to be cut into the engine's blocks and read by several engines at once:
+// two columns of paragraphs and a sidebar. Every line is read once (blocks read with a little
+// room around them never share a line), where it was drawn, and in the engine's block order:
+// each column's lines stay together, top to bottom.
+TEST_F(TesseractTextRecognizerTest, ALargePageReadByBlocksGivesEveryLineOnceWhereItWasDrawn) {
+    const std::vector<std::string> sentences = {
+        "Open the settings and choose a folder", "Recent captures stay in the library",
+        "Share the picture with a link",         "Record the screen with sound",
+        "Copy the text of an area",              "Scroll a long page into one picture",
+        "Mark the details you want to hide",     "Export the movie for other apps"};
+    std::vector<Drawn> drawn;
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < 12; ++row) {
+            // A paragraph break after every fourth line.
+            const int y = 60 + row * 26 + (row / 4) * 30;
+            drawn.push_back({sentences[(row + column * 3) % sentences.size()] + " " +
+                                 std::to_string(column * 12 + row + 1),
+                             font("Inter", 14), QPoint(260 + column * 420, y)});
+        }
+    }
+    for (int row = 0; row < 14; ++row) {
+        drawn.push_back({"Folder " + std::to_string(row + 1), font("Inter", 13),
+                         QPoint(24, 60 + row * 30)});
+    }
+    const QImage page = drawn_text::render(drawn, QSize(1100, 520));
+    ASSERT_GE(page.width() * page.height(), 400'000);
+
+    const auto result = m_recognizer.recognize(page);
+    ASSERT_TRUE(result.has_value()) << describe(result.error());
+    for (const Drawn& line : drawn) {
+        const std::string number = line.text.substr(line.text.rfind(' ') + 1);
+        const std::string first = line.text.substr(0, line.text.find(' '));
+        std::vector<const RecognizedLine*> matches;
+        for (const RecognizedLine& read : result->lines) {
+            const auto found = words(read.text);
+            if (!found.empty() && found.front() == first && found.back() == number) {
+                matches.push_back(&read);
+            }
+        }
+        ASSERT_EQ(matches.size(), 1u) << line.text;
+        expectBoxAround(matches.front()->box, line.ink());
+    }
+    // The lines of the first column come one after another, top to bottom.
+    std::vector<double> firstColumn;
+    for (const RecognizedLine& read : result->lines) {
+        if (read.box.left() > 240 && read.box.left() < 300) firstColumn.push_back(read.box.top());
+    }
+    EXPECT_EQ(firstColumn.size(), 12u);
+    EXPECT_TRUE(std::ranges::is_sorted(firstColumn));
+}
+
 // A dark interface: light text on a dark ground is measured and enlarged like dark text on a
 // light one, and read as well.
 TEST_F(TesseractTextRecognizerTest, ReadsLightTextOnADarkGround) {

@@ -1,11 +1,17 @@
 #include "platform/linux/TesseractTextRecognizer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <expected>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
+
+#include <omp.h>
 
 #include <QLocale>
 #include <QtMath>
@@ -31,6 +37,9 @@ constexpr int kScreenDpi = 96;
 // large for it is read as it is.
 constexpr qint64 kMaxEnlargedPixels = 80'000'000;
 constexpr int kMaxEnlargedSide = 30'000;
+// Pages of at least this many pixels (as read, after any enlargement) are cut into bands read by
+// several engines at once.
+constexpr qint64 kSplitPixels = 400'000;
 
 // An opaque 8-bit grey copy of the region: the engine thresholds grey levels itself, and
 // transparent pixels read as the white paper they would be drawn on.
@@ -45,12 +54,6 @@ QImage greyCopy(const QImage& image, const QRect& area) {
         part = std::move(flat);
     }
     return part.convertToFormat(QImage::Format_Grayscale8);
-}
-
-void setImage(tesseract::TessBaseAPI& api, const QImage& grey, int dpi) {
-    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1,
-                 static_cast<int>(grey.bytesPerLine()));
-    api.SetSourceResolution(dpi);
 }
 
 // The (lower) median height of the text lines in `grey`, measured without the engine, whose
@@ -203,11 +206,11 @@ void tightenCharacters(std::vector<RecognizedCharacter>& characters, const QImag
 
 // The characters of the page, line by line, from the engine's symbol boxes: the line's text is
 // its words joined by single spaces, so the character offsets match the text it gives.
-void appendLines(tesseract::ResultIterator& it, const QRect& area, double scaleX, double scaleY,
+void appendLines(tesseract::ResultIterator& it, QPointF origin, double scaleX, double scaleY,
                  std::vector<RecognizedLine>& out) {
     const auto toPicture = [&](int left, int top, int right, int bottom) {
-        return QRectF(area.x() + left / scaleX, area.y() + top / scaleY, (right - left) / scaleX,
-                      (bottom - top) / scaleY);
+        return QRectF(origin.x() + left / scaleX, origin.y() + top / scaleY,
+                      (right - left) / scaleX, (bottom - top) / scaleY);
     };
     std::optional<RecognizedLine> line;
     QString text;
@@ -247,6 +250,25 @@ void appendLines(tesseract::ResultIterator& it, const QRect& area, double scaleX
         }
     } while (it.Next(tesseract::RIL_SYMBOL));
     finishLine();
+}
+
+// Shares out the text blocks (their areas as weights), largest first, each to the engine with
+// the least work so far. Indexes into `blocks`, one list per engine.
+std::vector<std::vector<std::size_t>> shareOut(const std::vector<QRect>& blocks, std::size_t engines) {
+    std::vector<std::size_t> order(blocks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto area = [&](std::size_t i) {
+        return static_cast<qint64>(blocks[i].width()) * blocks[i].height();
+    };
+    std::ranges::stable_sort(order, std::greater<>(), area);
+    std::vector<std::vector<std::size_t>> shares(std::min(engines, blocks.size()));
+    std::vector<qint64> load(shares.size(), 0);
+    for (std::size_t block : order) {
+        const auto least = std::ranges::min_element(load) - load.begin();
+        shares[least].push_back(block);
+        load[least] += area(block);
+    }
+    return shares;
 }
 
 }  // namespace
@@ -290,10 +312,15 @@ struct TesseractTextRecognizer::Engine {
 
 TesseractTextRecognizer::TesseractTextRecognizer(std::filesystem::path dataPath,
                                                  std::string userLanguage)
-    : m_engine(std::make_unique<Engine>(Engine{
-          .dataPath = std::move(dataPath),
-          .userLanguage = userLanguage.empty() ? systemLanguage() : std::move(userLanguage)})),
-      m_queue(std::make_unique<foundation::SerialQueue>("kestrelcapture.text-recognition")) {}
+    : m_queue(std::make_unique<foundation::SerialQueue>("kestrelcapture.text-recognition")) {
+    if (userLanguage.empty()) userLanguage = systemLanguage();
+    const int engines = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1,
+                                   kMostEngines);
+    for (int i = 0; i < engines; ++i) {
+        m_engines.push_back(std::make_unique<Engine>(
+            Engine{.dataPath = dataPath, .userLanguage = userLanguage}));
+    }
+}
 
 TesseractTextRecognizer::~TesseractTextRecognizer() {
     m_queue.reset();  // runs what is queued, then joins, while the engine still exists
@@ -323,10 +350,7 @@ TextRecognizer::Result TesseractTextRecognizer::run(
     const QRect area = region.isNull() ? image.rect() : region.intersected(image.rect());
     if (area.isEmpty()) return std::unexpected(TextRecognitionError::InvalidImage);
 
-    tesseract::TessBaseAPI* api = m_engine->load();
-    if (!api) return std::unexpected(TextRecognitionError::EngineUnavailable);
-
-    // Both images must live until the engine is cleared: it reads their pixels in place.
+    // Both images must live until every engine is cleared: they read the pixels in place.
     const QImage grey = greyCopy(image, area);
     QImage enlarged;
     RecognizedText text;
@@ -336,34 +360,107 @@ TextRecognizer::Result TesseractTextRecognizer::run(
                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         // The factor actually applied, so the boxes map back exactly.
         text.upscale = static_cast<double>(enlarged.width()) / grey.width();
-        setImage(*api, enlarged, qRound(kScreenDpi * text.upscale));
-    } else {
-        setImage(*api, grey, kScreenDpi);
     }
+    const QImage& page = enlarged.isNull() ? grey : enlarged;
+    const int dpi = enlarged.isNull() ? kScreenDpi : qRound(kScreenDpi * text.upscale);
+    // Each side was rounded to whole pixels on its own.
+    const double scaleX = double(page.width()) / grey.width();
+    const double scaleY = double(page.height()) / grey.height();
 
-    tesseract::ETEXT_DESC monitor;
-    monitor.cancel = &isCancelled;
-    monitor.cancel_this = const_cast<foundation::CancellationToken*>(&cancellation);
-    const bool failed = api->Recognize(&monitor) != 0;
-    if (cancellation.isCancelled()) {
-        api->Clear();
-        return std::unexpected(TextRecognitionError::Cancelled);
-    }
-    if (failed) {
-        api->Clear();
-        return std::unexpected(TextRecognitionError::RecognitionFailed);
-    }
-    if (std::unique_ptr<tesseract::ResultIterator> it{api->GetIterator()}) {
-        // Each side was rounded to whole pixels on its own.
-        const double scaleX = enlarged.isNull() ? 1.0 : double(enlarged.width()) / grey.width();
-        const double scaleY = enlarged.isNull() ? 1.0 : double(enlarged.height()) / grey.height();
-        const std::size_t first = text.lines.size();
-        appendLines(*it, area, scaleX, scaleY, text.lines);
-        for (std::size_t i = first; i < text.lines.size(); ++i) {
-            tightenCharacters(text.lines[i].characters, grey, area.topLeft());
+    const auto setPage = [&](tesseract::TessBaseAPI& api) {
+        api.SetImage(page.constBits(), page.width(), page.height(), 1,
+                     static_cast<int>(page.bytesPerLine()));
+        api.SetSourceResolution(dpi);
+    };
+    // Engines read only on the thread that calls this: the engine's own OpenMP teams would only
+    // crowd the cores the other engines use and spin on each other (the setting is per thread).
+    omp_set_max_active_levels(0);
+    tesseract::TessBaseAPI* lead = m_engines.front()->load();
+    if (!lead) return std::unexpected(TextRecognitionError::EngineUnavailable);
+    setPage(*lead);
+
+    // A large page is cut into the engine's own text blocks (columns, paragraphs, labels), found
+    // once by the first engine, and the blocks are shared out among the engines, which read them
+    // at once. A small one isn't worth waking more engines for.
+    std::vector<QRect> blocks;
+    if (m_engines.size() > 1 && static_cast<qint64>(page.width()) * page.height() >= kSplitPixels) {
+        if (std::unique_ptr<tesseract::PageIterator> layout{lead->AnalyseLayout()}) {
+            layout->Begin();
+            do {
+                int left = 0, top = 0, right = 0, bottom = 0;
+                if (!PTIsTextType(layout->BlockType()) ||
+                    !layout->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom)) {
+                    continue;
+                }
+                // The boxes hug the ink: a little room keeps the engine's edge filters off it.
+                constexpr int kRoom = 4;
+                blocks.push_back(QRect(QPoint(left - kRoom, top - kRoom),
+                                       QPoint(right - 1 + kRoom, bottom - 1 + kRoom))
+                                     .intersected(page.rect()));
+            } while (layout->Next(tesseract::RIL_BLOCK));
         }
     }
-    api->Clear();  // frees the page; the model stays loaded
+
+    // Each block's lines, kept apart so they join in the engine's own block order whatever
+    // engine read them (each slot written by one thread only).
+    std::vector<std::vector<RecognizedLine>> blockLines(std::max<std::size_t>(blocks.size(), 1));
+    // Reads the page, or the given blocks of it, with `api`.
+    const auto read = [&](tesseract::TessBaseAPI& api, const std::vector<std::size_t>& share)
+        -> std::optional<TextRecognitionError> {
+        const auto readOnce = [&](std::vector<RecognizedLine>& into)
+            -> std::optional<TextRecognitionError> {
+            tesseract::ETEXT_DESC monitor;
+            monitor.cancel = &isCancelled;
+            monitor.cancel_this = const_cast<foundation::CancellationToken*>(&cancellation);
+            const bool failed = api.Recognize(&monitor) != 0;
+            if (cancellation.isCancelled()) return TextRecognitionError::Cancelled;
+            if (failed) return TextRecognitionError::RecognitionFailed;
+            // Boxes are in the page's pixels, wherever the rectangle lies.
+            if (std::unique_ptr<tesseract::ResultIterator> it{api.GetIterator()}) {
+                appendLines(*it, area.topLeft(), scaleX, scaleY, into);
+            }
+            return std::nullopt;
+        };
+        std::optional<TextRecognitionError> error;
+        if (share.empty()) error = readOnce(blockLines.front());
+        for (std::size_t block : share) {
+            const QRect& box = blocks[block];
+            api.SetRectangle(box.x(), box.y(), box.width(), box.height());
+            if ((error = readOnce(blockLines[block]))) break;
+        }
+        api.Clear();  // frees the page; the model stays loaded
+        return error;
+    };
+
+    std::vector<std::optional<TextRecognitionError>> errors;
+    if (blocks.size() < 2) {
+        errors.push_back(read(*lead, {}));
+    } else {
+        const auto shares = shareOut(blocks, m_engines.size());
+        // The first share is read here, the others beside it, each by an engine of its own.
+        std::vector<std::future<std::optional<TextRecognitionError>>> others;
+        for (std::size_t i = 1; i < shares.size(); ++i) {
+            others.push_back(std::async(std::launch::async,
+                                        [&, i]() -> std::optional<TextRecognitionError> {
+                omp_set_max_active_levels(0);
+                tesseract::TessBaseAPI* api = m_engines[i]->load();
+                if (!api) return TextRecognitionError::EngineUnavailable;
+                setPage(*api);
+                return read(*api, shares[i]);
+            }));
+        }
+        errors.push_back(read(*lead, shares.front()));
+        for (auto& other : others) errors.push_back(other.get());
+    }
+    for (const auto& error : errors) {
+        if (error) return std::unexpected(*error);
+    }
+    for (std::vector<RecognizedLine>& lines : blockLines) {
+        for (RecognizedLine& line : lines) {
+            tightenCharacters(line.characters, grey, area.topLeft());
+            text.lines.push_back(std::move(line));
+        }
+    }
     return text;
 }
 
