@@ -23,6 +23,9 @@
 #include "library/view/CaptureLibraryView.h"
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
+#include "platform/QtScheduler.h"
+#include "platform/linux/FfmpegMovieReader.h"
+#include "ui/widgets/MoviePicturePlayer.h"
 #include "platform/fake/FakeImageCodec.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/fake/FakePasteboard.h"
@@ -161,5 +164,34 @@ void BM_LibraryScrolledFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LibraryScrolledFrame)->Unit(benchmark::kMillisecond);
+
+// The hover video of a 1080p recording on a grid card (thumbnail 170 × 95 at scale 2): from the
+// start of playback (after the pointer's rest) to its first picture, decoded by FFmpeg.
+void BM_HoverPreviewOpenToFirstFrame(benchmark::State& state) {
+    application();
+    bench_support::TemporaryStorageRoot root;
+    const fs::path movie = root.path() / "screen.mov";
+    const std::string make = "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=60 "
+                             "-frames:v 120 -c:v libx264 -preset ultrafast -pix_fmt yuv420p '" +
+                             movie.string() + "'";
+    if (std::system(make.c_str()) != 0) {
+        state.SkipWithError("ffmpeg couldn't make the movie");
+        return;
+    }
+    platform::FfmpegMovieReader movies;
+    foundation::SystemClock clock;
+    platform::QtScheduler scheduler;
+    for (auto _ : state) {
+        ui::MoviePicturePlayer player(ui::MoviePlayback{movies, clock, scheduler});
+        bool shown = false;
+        QObject::connect(&player, &ui::MoviePicturePlayer::pictureChanged, [&] { shown = true; });
+        player.play(movie, 2 * 170, /*looping=*/true);
+        while (!shown) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.PauseTiming();
+        player.stop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HoverPreviewOpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

@@ -51,6 +51,7 @@ LibraryWindow::LibraryWindow(PlatformServices& platform, const AppContext& conte
       m_preview(preview),
       m_newCapture(std::move(newCapture)),
       m_thumbnails(*platform.movieReader),
+      m_hoverPlayback{*platform.movieReader, context.clock, context.scheduler},
       m_uploader(std::make_unique<Uploader>(preview.uploader())),
       m_actions(std::make_unique<library::CaptureLibraryActions>(
           library.model(), library::CaptureLibraryActions::Services{.history = library.history(),
@@ -66,7 +67,8 @@ LibraryWindow::LibraryWindow(PlatformServices& platform, const AppContext& conte
               m_library.model(), *m_actions, m_thumbnails, m_windowState, library::LibraryLayout::window, 40,
               {.shortcutText =
                    [this] { return shortcuts::HotkeyShortcut::storedCaptureShortcut(m_context.defaults).displayString(); },
-               .newCapture = m_newCapture});
+               .newCapture = m_newCapture,
+               .hoverPlayback = &m_hoverPlayback});
           view->setWindowTitle(QStringLiteral("Library"));
           return view;
       }) {
@@ -81,7 +83,8 @@ LibraryWindow::LibraryWindow(PlatformServices& platform, const AppContext& conte
             m_library.model(), *m_actions, m_thumbnails, m_windowState, library::LibraryLayout::sheet, 16,
             {.shortcutText =
                  [this] { return shortcuts::HotkeyShortcut::storedCaptureShortcut(m_context.defaults).displayString(); },
-             .newCapture = m_newCapture},
+             .newCapture = m_newCapture,
+             .hoverPlayback = &m_hoverPlayback},
             parent);
     }});
 }

@@ -7,6 +7,7 @@
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/LibraryWindowState.h"
 #include "notch/NotchLibraryLink.h"
+#include "ui/widgets/MoviePicturePlayer.h"
 #include "ui/widgets/SurfaceWindowPresenter.h"
 
 namespace app {
@@ -66,6 +67,8 @@ private:
     std::function<void()> m_newCapture;
     library::LibraryWindowState m_windowState;
     library::CaptureLibraryThumbnails m_thumbnails;
+    // What plays recordings and videos under the pointer on the cards.
+    ui::MoviePlayback m_hoverPlayback;
     std::unique_ptr<Uploader> m_uploader;
     std::unique_ptr<library::CaptureLibraryActions> m_actions;
     ui::SurfaceWindowPresenter m_windows;

@@ -154,6 +154,14 @@ std::string secondsText(double seconds) {
     return text;
 }
 
+std::optional<fs::path> CaptureLibraryItem::previewURL() const {
+    if (!isVideo || pathExtension() == "gif") return std::nullopt;
+    if (!session) return fileURL;
+    const fs::path screen = session->fileURL("screen.mov");
+    if (hasDraft) return screen;
+    return session->exportedMovieURL().value_or(screen);
+}
+
 std::optional<fs::path> CaptureLibraryItem::dragURL() const {
     if (!session) return fileURL;
     if (hasDraft) return std::nullopt;

@@ -68,6 +68,10 @@ struct CaptureLibraryItem {
     // What a drag of the card carries: the file; for a recording its exported movie, and
     // nothing while the recording has unsaved edits or was never exported.
     std::optional<fs::path> dragURL() const;
+    // The movie that plays over the card under the pointer: a video's own file; for a
+    // recording its exported movie, or "screen.mov" while it has unsaved edits or was never
+    // exported. Nothing for a picture or a GIF.
+    std::optional<fs::path> previewURL() const;
 };
 
 // A copy of one history row that a scan off the main thread can read.

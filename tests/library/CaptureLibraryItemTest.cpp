@@ -149,6 +149,24 @@ TEST(CaptureLibraryItemTest, KindsSizesAndPlayability) {
 
 class CaptureLibraryItemFilesTest : public testing_support::TempStorage {};
 
+TEST_F(CaptureLibraryItemFilesTest, TheHoverVideoIsTheVideoTheExportOrTheScreenMovie) {
+    EXPECT_EQ(item("s", "shot.png").previewURL(), std::nullopt);
+    EXPECT_EQ(item("g", "Clip.GIF", true).previewURL(), std::nullopt);
+    const CaptureLibraryItem video = item("v", "talk.mp4", true);
+    EXPECT_EQ(video.previewURL(), video.fileURL);
+
+    CaptureLibraryItem recording = item("r", "screen.mov", true);
+    recording.session = RecordingSession(root() / "R.zephyrsnaprec");
+    fs::create_directories(recording.session->directoryURL());
+    const fs::path screen = recording.session->directoryURL() / "screen.mov";
+    EXPECT_EQ(recording.previewURL(), screen);  // never exported
+    const fs::path movie = recording.session->exportURL(studio::VideoExportContainer::mp4);
+    writeFile(movie, "movie");
+    EXPECT_EQ(recording.previewURL(), movie);
+    recording.hasDraft = true;  // unsaved edits: the footage, not the stale export
+    EXPECT_EQ(recording.previewURL(), screen);
+}
+
 TEST_F(CaptureLibraryItemFilesTest, ADragOffersTheFileOrTheExportedMovie) {
     const CaptureLibraryItem shot = item("s", "shot.png");
     EXPECT_EQ(shot.dragURL(), shot.fileURL);

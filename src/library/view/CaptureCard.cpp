@@ -11,10 +11,12 @@
 #include <QUrl>
 
 #include "foundation/Date.h"
+#include "library/view/CaptureHoverPreview.h"
 #include "library/view/CaptureLibraryThumbnail.h"
 #include "library/view/LibraryLayout.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace library {
 
@@ -75,6 +77,7 @@ void CaptureCard::setItem(const CaptureLibraryItem& item) {
     // A plain-text tooltip: Qt would read "<…>" in a name as markup.
     setToolTip(QStringLiteral("<p style='white-space:pre'>") + plain(item.displayTitle()).toHtmlEscaped() +
                QStringLiteral("</p>"));
+    updateHoverPreview();
     update();
 }
 
@@ -87,6 +90,7 @@ void CaptureCard::setSelected(bool selected) {
 void CaptureCard::setSelecting(bool selecting) {
     if (selecting == m_selecting) return;
     m_selecting = selecting;
+    updateHoverPreview();
     update();
 }
 
@@ -99,6 +103,7 @@ void CaptureCard::setRenaming(bool renaming, const QString& text) {
         m_renameField->setFocus();
         m_renameField->selectAll();
     }
+    updateHoverPreview();
     update();
 }
 
@@ -126,6 +131,7 @@ QRectF CaptureCard::copyButtonRect() const {
 void CaptureCard::layoutChildren() {
     const QRectF thumb = thumbnailRect();
     m_thumbnail->setGeometry(thumb.toAlignedRect());
+    if (m_hoverPreview) m_hoverPreview->setGeometry(thumb.toAlignedRect());
     m_overlay->setGeometry(rect());
     m_renameField->setGeometry(0, qRound(thumb.bottom() + 6), qRound(m_width), 22);
     m_renameField->raise();
@@ -312,12 +318,36 @@ void CaptureCard::contextMenuEvent(QContextMenuEvent* event) {
 
 void CaptureCard::enterEvent(QEnterEvent*) {
     m_hovering = true;
+    updateHoverPreview();
     update();
 }
 
 void CaptureCard::leaveEvent(QEvent*) {
     m_hovering = false;
+    updateHoverPreview();
     update();
+}
+
+void CaptureCard::setHoverPlayback(const ui::MoviePlayback* playback) {
+    delete m_hoverPreview;
+    m_hoverPreview = nullptr;
+    if (!playback) return;
+    m_hoverPreview = new CaptureHoverPlayerView(*playback, this);
+    m_hoverPreview->stackUnder(m_overlay);
+    layoutChildren();
+    updateHoverPreview();
+}
+
+void CaptureCard::updateHoverPreview() {
+    if (!m_hoverPreview) return;
+    const auto movie = m_item.previewURL();
+    if (showsHoverControls() && !ui::editorReduceMotion() && movie) {
+        m_hoverPreview->show();
+        m_hoverPreview->showMovie(*movie);
+    } else {
+        m_hoverPreview->stop();
+        m_hoverPreview->hide();
+    }
 }
 
 bool CaptureCard::eventFilter(QObject* watched, QEvent* event) {

@@ -9,12 +9,17 @@
 #include "library/CaptureLibraryActions.h"
 #include "library/CaptureLibraryItem.h"
 
+namespace ui {
+struct MoviePlayback;
+}
+
 class QLineEdit;
 class QPainter;
 
 namespace library {
 
 class CaptureCardOverlay;
+class CaptureHoverPlayerView;
 class CaptureLibraryThumbnail;
 class CaptureLibraryThumbnails;
 
@@ -36,6 +41,9 @@ public:
     void setRenaming(bool renaming, const QString& text);
     // The card's width; its height follows.
     void setCardWidth(double width);
+    // What plays a recording or video under the pointer; none: no hover video.
+    void setHoverPlayback(const ui::MoviePlayback* playback);
+    CaptureHoverPlayerView* hoverPreview() const { return m_hoverPreview; }
 
     bool isHovered() const { return m_hovering; }
     // What a drag of the card offers: the file URL of the item's dragURL, or nothing.
@@ -70,11 +78,14 @@ private:
     QRectF primaryButtonRect() const;
     QRectF copyButtonRect() const;
     void layoutChildren();
+    // Shows the hover video while the hover controls show and motion isn't reduced.
+    void updateHoverPreview();
 
     CaptureLibraryItem m_item;
     CaptureLibraryThumbnail* m_thumbnail = nullptr;
     QLineEdit* m_renameField = nullptr;
     CaptureCardOverlay* m_overlay = nullptr;
+    CaptureHoverPlayerView* m_hoverPreview = nullptr;
     double m_width = 196;
     bool m_selected = false;
     bool m_selecting = false;

@@ -8,6 +8,10 @@
 #include "library/CaptureLibraryActions.h"
 #include "library/view/LibraryLayout.h"
 
+namespace ui {
+struct MoviePlayback;
+}
+
 namespace library {
 
 class CaptureCard;
@@ -25,6 +29,8 @@ public:
                        QWidget* parent = nullptr);
 
     void setSelecting(bool selecting);
+    // What plays recordings and videos under the pointer; none: no hover video.
+    void setHoverPlayback(const ui::MoviePlayback* playback) { m_hoverPlayback = playback; }
     GridColumns columns() const { return m_columns; }
     // The card shown for an item, when its row is in view.
     CaptureCard* cardFor(const std::string& id) const;
@@ -47,6 +53,7 @@ private:
 
     CaptureLibraryModel& m_model;
     CaptureLibraryThumbnails& m_thumbnails;
+    const ui::MoviePlayback* m_hoverPlayback = nullptr;
     LibraryLayout m_layout;
     QWidget* m_content = nullptr;
     GridColumns m_columns;

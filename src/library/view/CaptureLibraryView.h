@@ -15,6 +15,10 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
+namespace ui {
+struct MoviePlayback;
+}
+
 namespace library {
 
 class CaptureLibraryActions;
@@ -43,6 +47,9 @@ public:
         std::function<void()> newCapture;
         // Builds the embedded settings view of a section; unset: the page stays empty.
         std::function<QWidget*(LibraryWindowState::SettingsSection)> settingsView;
+        // What plays recordings and videos under the pointer (must outlive the view); unset:
+        // no hover video.
+        const ui::MoviePlayback* hoverPlayback = nullptr;
     };
 
     CaptureLibraryView(CaptureLibraryModel& model, CaptureLibraryActions& actions,

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "ui/DesignTokens.h"
-#include "platform/MovieFrameStream.h"
+#include "ui/widgets/MoviePicturePlayer.h"
 #include "platform/MovieReader.h"
 
 namespace preview {
@@ -121,51 +121,25 @@ void QuickLookWindow::setFile(const std::filesystem::path& file, const QRect& av
 }
 
 void QuickLookWindow::playMovie(const std::filesystem::path& file, int maxPixelSize) {
-    m_movieStart.reset();
-    m_stream = std::make_unique<platform::MovieFrameStream>(
-        *m_playback.movies, file, platform::FrameDecoderOptions{.maxPixelSize = maxPixelSize},
-        [this] {
-            // Decoder thread. A call that arrives after this movie stopped finds no stream,
-            // or the next movie's, which it merely looks at early.
-            QMetaObject::invokeMethod(this, [this] { showDueFrame(); }, Qt::QueuedConnection);
-        });
-}
-
-void QuickLookWindow::showDueFrame() {
-    m_nextFrame.cancel();
-    if (!m_stream) return;
-    const double now = m_playback.clock.uptime();
-    if (!m_movieStart) {
-        // The clock starts with the first picture, so a slow start drops nothing.
-        if (const auto first = m_stream->nextFrameTime()) m_movieStart = now - *first;
-    }
-    if (m_movieStart) {
-        const double movieTime = now - *m_movieStart;
-        if (auto frame = m_stream->takeFrame(movieTime)) {
-            m_picture = std::move(frame->image);
+    m_movie = std::make_unique<ui::MoviePicturePlayer>(
+        ui::MoviePlayback{*m_playback.movies, m_playback.clock, m_playback.scheduler});
+    connect(m_movie.get(), &ui::MoviePicturePlayer::pictureChanged, this, [this] {
+        m_picture = m_movie->picture();
+        update();
+    });
+    connect(m_movie.get(), &ui::MoviePicturePlayer::finished, this, [this] {
+        // The end: the last picture stays.
+        if (m_picture.isNull() && m_movie->failure()) {
+            m_message = describeMovieError(*m_movie->failure());
             update();
         }
-        if (const auto next = m_stream->nextFrameTime()) {
-            m_nextFrame =
-                m_playback.scheduler.schedule(*next - movieTime, [this] { showDueFrame(); });
-            return;
-        }
-    }
-    if (!m_stream->atEnd()) return;  // the decoder calls back with the next picture
-    // The end: the last picture stays.
-    const auto failure = m_stream->failure();
-    m_stream.reset();
-    if (m_picture.isNull() && failure) {
-        m_message = describeMovieError(*failure);
-        update();
-    }
+    });
+    m_movie->play(file, maxPixelSize, /*looping=*/false);
 }
 
-void QuickLookWindow::stopMovie() {
-    m_nextFrame.cancel();
-    m_stream.reset();  // cancels the decoder and waits for its thread
-    m_movieStart.reset();
-}
+bool QuickLookWindow::isPlaying() const { return m_movie && m_movie->isPlaying(); }
+
+void QuickLookWindow::stopMovie() { m_movie.reset(); }  // cancels the decoder and waits for it
 
 void QuickLookWindow::orderOut() {
     hide();

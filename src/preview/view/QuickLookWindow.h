@@ -12,9 +12,12 @@
 class QMovie;
 
 namespace platform {
-class MovieFrameStream;
 class MovieReader;
 }  // namespace platform
+
+namespace ui {
+class MoviePicturePlayer;
+}
 
 namespace preview {
 
@@ -58,7 +61,7 @@ public:
     // nothing, and for a movie until its first picture is decoded.
     QImage currentImage() const;
     // True while a movie has pictures still to come.
-    bool isPlaying() const { return m_stream != nullptr; }
+    bool isPlaying() const;
     // The area the picture is drawn in, in window coordinates.
     QRectF pictureRect() const;
 
@@ -79,9 +82,6 @@ private:
     void clear();
     // Starts decoding the movie with pictures at most `maxPixelSize` on their longer side.
     void playMovie(const std::filesystem::path& file, int maxPixelSize);
-    // Shows the latest picture that is due, then waits for the next one's time, or for the
-    // decoder when none is buffered yet; at the end it lets the decoder go.
-    void showDueFrame();
     void stopMovie();
 
     QuickLookPlayback m_playback;
@@ -89,10 +89,7 @@ private:
     QImage m_picture;
     std::unique_ptr<QMovie> m_animation;
     QString m_message;
-    std::unique_ptr<platform::MovieFrameStream> m_stream;  // while a movie plays
-    // The clock's uptime at the movie's time 0, set when the first picture is ready.
-    std::optional<double> m_movieStart;
-    foundation::ScheduledTask m_nextFrame;
+    std::unique_ptr<ui::MoviePicturePlayer> m_movie;  // while a movie shows
 };
 
 }  // namespace preview
