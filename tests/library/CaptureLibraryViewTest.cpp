@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "library/ScreenshotHistoryStore.h"
 #include "library/view/CaptureCard.h"
 #include "library/view/CaptureLibraryGrid.h"
+#include "library/view/LibraryKeycap.h"
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
 #include "platform/fake/FakeImageCodec.h"
@@ -260,6 +262,36 @@ TEST_F(CaptureLibraryViewTest, Keys) {
     EXPECT_TRUE(m_view->handleKey(Qt::Key_Space, Qt::NoModifier));
     waitUntil([this] { return !m_model->operationTitle(); });
     EXPECT_EQ(m_host.quickLooks, std::vector<fs::path>{"/data/History/shot.png"});
+}
+
+TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocused) {
+    QLineEdit& field = m_view->searchField();
+    auto* keycap = field.findChild<LibraryKeycap*>();
+    ASSERT_NE(keycap, nullptr);
+    EXPECT_EQ(keycap->key(), "Ctrl+F");
+    EXPECT_TRUE(keycap->isVisible());
+    QApplication::setActiveWindow(m_view.get());
+    field.setFocus();
+    waitUntil([&] { return field.hasFocus(); });
+    EXPECT_FALSE(keycap->isVisible());  // a click into the field takes it away
+    field.setText("shot");
+    field.clear();  // cleared while focused: the end stays empty
+    EXPECT_FALSE(keycap->isVisible());
+    field.setText("shot");
+    field.clearFocus();
+    EXPECT_FALSE(keycap->isVisible());
+    field.clear();  // cleared while not focused: back at once
+    EXPECT_TRUE(keycap->isVisible());
+}
+
+TEST_F(CaptureLibraryViewTest, KeycapsKeepTheirSize) {
+    LibraryKeycap digit(QStringLiteral("1"));
+    EXPECT_EQ(digit.sizeHint(), LibraryKeycap::kMinimumSize);
+    LibraryKeycap word(QStringLiteral("Ctrl+Shift"));
+    EXPECT_GT(word.sizeHint().width(), LibraryKeycap::kMinimumSize.width());
+    EXPECT_EQ(word.sizeHint().height(), LibraryKeycap::kMinimumSize.height());
+    EXPECT_EQ(word.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(word.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
 }
 
 TEST_F(CaptureLibraryViewTest, NoticeShowsTheStatusForItsTime) {

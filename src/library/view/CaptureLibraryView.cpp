@@ -17,6 +17,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "library/view/CaptureCard.h"
 #include "library/view/CaptureLibraryGrid.h"
+#include "library/view/LibraryKeycap.h"
 #include "library/view/LibrarySidebar.h"
 #include "library/view/LibraryViewParts.h"
 #include "ui/DesignTokens.h"
@@ -209,6 +210,11 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty() && !m_model.searchText().isEmpty()) m_model.setSearchText(QString());
     });
+    // At the field's right end while it is empty and unfocused: the key that finds.
+    m_searchKeycap = new LibraryKeycap(QStringLiteral("Ctrl+F"), m_search);
+    m_search->installEventFilter(this);
+    updateSearchKeycap();
+    connect(m_search, &QLineEdit::textChanged, this, [this] { updateSearchKeycap(); });
     row->addWidget(m_search);
 
     if (m_layout == LibraryLayout::window && m_options.newCapture) {
@@ -363,7 +369,18 @@ bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     }
 }
 
+void CaptureLibraryView::updateSearchKeycap() {
+    const QSize size = m_searchKeycap->sizeHint();
+    m_searchKeycap->setGeometry(m_search->width() - size.width() - 6, (m_search->height() - size.height()) / 2,
+                                size.width(), size.height());
+    m_searchKeycap->setVisible(m_search->text().isEmpty() && !m_search->hasFocus());
+}
+
 bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        updateSearchKeycap();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || !isVisible()) return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     // A key a widget ignores travels on to its parents: the first delivery decides, so a Return

@@ -23,6 +23,7 @@ namespace library {
 
 class CaptureLibraryActions;
 class CaptureLibraryGrid;
+class LibraryKeycap;
 class CaptureLibraryModel;
 class CaptureLibraryThumbnails;
 class LibraryEmptyState;
@@ -85,6 +86,7 @@ private:
     void buildToolbar(QWidget* content);
     void updateToolbar();
     void updatePage();
+    void updateSearchKeycap();
     void updateGridArea();
     void placeOverlays();
     void selectCard(const std::string& id, Qt::KeyboardModifiers modifiers);
@@ -118,6 +120,7 @@ private:
     QLabel* m_busy = nullptr;
     QPushButton* m_selectButton = nullptr;
     QLineEdit* m_search = nullptr;
+    LibraryKeycap* m_searchKeycap = nullptr;
     LibrarySelectionBar* m_selectionBar = nullptr;
     QWidget* m_dropOverlay = nullptr;
 };
