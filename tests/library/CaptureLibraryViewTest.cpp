@@ -22,6 +22,7 @@
 #include "library/view/CaptureCard.h"
 #include "library/view/CaptureLibraryGrid.h"
 #include "library/view/LibraryKeycap.h"
+#include "library/view/NewCaptureButton.h"
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
 #include "platform/fake/FakeImageCodec.h"
@@ -282,6 +283,26 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     EXPECT_FALSE(keycap->isVisible());
     field.clear();  // cleared while not focused: back at once
     EXPECT_TRUE(keycap->isVisible());
+}
+
+TEST_F(CaptureLibraryViewTest, TheNewCaptureButtonQuotesTheShortcutAsItIsNow) {
+    std::string shortcut = "Alt+1";
+    int captures = 0;
+    CaptureLibraryView view(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::window, 40,
+                            {.shortcutText = [&] { return shortcut; }, .newCapture = [&] { ++captures; }});
+    auto* button = view.findChild<NewCaptureButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->shortcut(), "Alt+1");
+    const int width = button->sizeHint().width();
+    shortcut = "Ctrl+Shift+5";  // changed in the settings: shown at the next redraw
+    EXPECT_EQ(button->shortcut(), "Ctrl+Shift+5");
+    EXPECT_GT(button->sizeHint().width(), width);
+    button->click();
+    EXPECT_EQ(captures, 1);
+    // The sheet's layout has no such button.
+    CaptureLibraryView sheet(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::sheet, 16,
+                             {.newCapture = [&] { ++captures; }});
+    EXPECT_EQ(sheet.findChild<NewCaptureButton*>(), nullptr);
 }
 
 TEST_F(CaptureLibraryViewTest, KeycapsKeepTheirSize) {

@@ -18,6 +18,7 @@
 #include "library/view/CaptureCard.h"
 #include "library/view/CaptureLibraryGrid.h"
 #include "library/view/LibraryKeycap.h"
+#include "library/view/NewCaptureButton.h"
 #include "library/view/LibrarySidebar.h"
 #include "library/view/LibraryViewParts.h"
 #include "ui/DesignTokens.h"
@@ -218,15 +219,9 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     row->addWidget(m_search);
 
     if (m_layout == LibraryLayout::window && m_options.newCapture) {
-        auto* newCapture = new QPushButton(QStringLiteral("New Capture"), bar);
-        newCapture->setIcon(QIcon(ui::symbolPixmap("plus", QSize(12, 12), Qt::white)));
-        newCapture->setFixedHeight(30);
-        newCapture->setFont(ui::interfaceFont(13, QFont::DemiBold));
-        newCapture->setCursor(Qt::PointingHandCursor);
-        newCapture->setStyleSheet(QStringLiteral("QPushButton { border-radius: 15px; padding: 0 14px; color: white;"
-                                                 " background: %1; font-weight: 600; }")
-                                      .arg(css(ui::tokens::accent.resolve(look))));
-        connect(newCapture, &QPushButton::clicked, this, [this] { m_options.newCapture(); });
+        auto* newCapture = new NewCaptureButton(
+            [this] { return shortcutText(); }, bar);
+        connect(newCapture, &QAbstractButton::clicked, this, [this] { m_options.newCapture(); });
         row->addWidget(newCapture);
     }
     qobject_cast<QVBoxLayout*>(content->layout())->addWidget(bar);
@@ -271,15 +266,18 @@ void CaptureLibraryView::updatePage() {
 void CaptureLibraryView::updateGridArea() {
     const bool showGrid = !m_model.visibleItems().empty();
     if (!showGrid) {
-        const std::string shortcut = m_options.shortcutText ? m_options.shortcutText() : std::string("Alt+1");
         const EmptyState state = library::emptyState(m_model.filter(), m_model.searchText().toStdString(), m_model.isLoading(),
-                                            !m_model.items().empty(), shortcut);
+                                            !m_model.items().empty(), shortcutText());
         m_empty->setContent(state.title, state.symbol, state.detail);
     }
     m_gridArea->setCurrentWidget(showGrid ? static_cast<QWidget*>(m_grid) : m_empty);
 }
 
 QWidget& CaptureLibraryView::emptyState() const { return *m_empty; }
+
+std::string CaptureLibraryView::shortcutText() const {
+    return m_options.shortcutText ? m_options.shortcutText() : std::string("Alt+1");
+}
 
 std::string CaptureLibraryView::toolbarTitle() const { return filterTitle(m_model.filter()); }
 

@@ -87,6 +87,8 @@ private:
     void updateToolbar();
     void updatePage();
     void updateSearchKeycap();
+    // The capture shortcut as shown, read each time it is drawn.
+    std::string shortcutText() const;
     void updateGridArea();
     void placeOverlays();
     void selectCard(const std::string& id, Qt::KeyboardModifiers modifiers);

@@ -1,0 +1,80 @@
+#include "library/view/NewCaptureButton.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <cmath>
+
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+
+namespace library {
+
+namespace {
+
+constexpr double kSymbolSize = 11.5;
+const QString kTitle = QStringLiteral("New Capture");
+
+QFont titleFont() { return ui::interfaceFont(13, QFont::DemiBold); }
+QFont keysFont() { return ui::interfaceFont(12, QFont::Medium); }
+
+}  // namespace
+
+NewCaptureButton::NewCaptureButton(std::function<std::string()> shortcutText, QWidget* parent)
+    : QAbstractButton(parent), m_shortcutText(std::move(shortcutText)) {
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(kTitle);
+}
+
+QString NewCaptureButton::shortcut() const {
+    return m_shortcutText ? QString::fromStdString(m_shortcutText()) : QString();
+}
+
+QSize NewCaptureButton::sizeHint() const {
+    const double width = kPadding + kSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) +
+                         kSpacing + QFontMetricsF(keysFont()).horizontalAdvance(shortcut()) + kPadding;
+    return {static_cast<int>(std::ceil(width)), kHeight};
+}
+
+bool NewCaptureButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // Read when asked, like the drawn shortcut.
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QStringLiteral("Capture ") + shortcut(), this);
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+void NewCaptureButton::paintEvent(QPaintEvent*) {
+    // A shortcut of another length since the last layout: the row makes room for it.
+    if (sizeHint().width() != width()) updateGeometry();
+    const ui::Appearance look = ui::appearanceFor(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) painter.setOpacity(0.4);
+    const QRectF capsule = QRectF(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    painter.fillPath(shape, ui::tokens::accent.resolve(look));
+
+    double x = kPadding;
+    const QRectF symbol(x, (height() - kSymbolSize) / 2, kSymbolSize, kSymbolSize);
+    ui::paintSymbol(painter, "plus", symbol, Qt::white);
+    x += kSymbolSize + kSpacing;
+    painter.setPen(Qt::white);
+    painter.setFont(titleFont());
+    const double title = QFontMetricsF(titleFont()).horizontalAdvance(kTitle);
+    painter.drawText(QRectF(x, 0, title + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, kTitle);
+    x += title + kSpacing;
+    painter.setFont(keysFont());
+    QColor keys(Qt::white);
+    keys.setAlphaF(0.75);
+    painter.setPen(keys);
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, shortcut());
+}
+
+}  // namespace library
