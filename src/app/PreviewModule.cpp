@@ -47,7 +47,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
               }),
       m_placement(context.screens, context.scheduler, platform.windowShape.get()),
       m_quickLook(m_cards.stack(),
-                  {.movies = platform.movieReader.get(),
+                  {.movies = *platform.movieReader,
                    .clock = context.clock,
                    .scheduler = context.scheduler},
                   &context.screens),

@@ -91,9 +91,9 @@ void QuickLookWindow::setFile(const std::filesystem::path& file, const QRect& av
             m_picture = reader.read();
             m_content = m_picture.isNull() ? QuickLookContent::nothing : QuickLookContent::picture;
         }
-    } else if (m_playback.movies) {
+    } else {
         // The header alone sizes the window; the pictures come from the decoder.
-        const auto info = m_playback.movies->probe(file);
+        const auto info = m_playback.movies.probe(file);
         if (!info)
             m_message = describeMovieError(info.error());
         else if (!info->hasVideo)
@@ -121,8 +121,7 @@ void QuickLookWindow::setFile(const std::filesystem::path& file, const QRect& av
 }
 
 void QuickLookWindow::playMovie(const std::filesystem::path& file, int maxPixelSize) {
-    m_movie = std::make_unique<ui::MoviePicturePlayer>(
-        ui::MoviePlayback{*m_playback.movies, m_playback.clock, m_playback.scheduler});
+    m_movie = std::make_unique<ui::MoviePicturePlayer>(m_playback);
     connect(m_movie.get(), &ui::MoviePicturePlayer::pictureChanged, this, [this] {
         m_picture = m_movie->picture();
         update();

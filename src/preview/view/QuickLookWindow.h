@@ -8,16 +8,10 @@
 #include <optional>
 
 #include "foundation/Clock.h"
+#include "ui/widgets/MoviePicturePlayer.h"
 
 class QMovie;
 
-namespace platform {
-class MovieReader;
-}  // namespace platform
-
-namespace ui {
-class MoviePicturePlayer;
-}
 
 namespace preview {
 
@@ -29,14 +23,8 @@ enum class QuickLookContent {
     movie,      // a movie, playing from its first picture
 };
 
-// What the window plays movies with. Everything must outlive the window; without a reader
-// movies show nothing.
-struct QuickLookPlayback {
-    const platform::MovieReader* movies = nullptr;
-    // Frames are shown when their time comes on this clock.
-    const foundation::Clock& clock;
-    foundation::Scheduler& scheduler;
-};
+// What the window plays movies with. Everything must outlive the window.
+using QuickLookPlayback = ui::MoviePlayback;
 
 // Our stand-in for the system's Quick Look panel: one file at a time, a picture drawn at the
 // largest size that fits (never enlarged), a GIF playing, a movie playing once from its start

@@ -358,7 +358,7 @@ protected:
     PreviewWindowPlacement placement{lookup, scheduler, windowShape.get()};
     PreviewWindowCaptureExclusion exclusion{defaults, scheduler};
     QuickLookPreviewPresenter quickLook{
-        cards.stack(), {.movies = &movies, .clock = clock, .scheduler = scheduler}, &lookup};
+        cards.stack(), {.movies = movies, .clock = clock, .scheduler = scheduler}, &lookup};
     platform::FakeInputMonitor keys;
     PreviewPanelPresenter presenter{{.cards = cards,
                                      .placement = placement,

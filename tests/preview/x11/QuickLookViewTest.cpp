@@ -75,7 +75,7 @@ protected:
     ScreenshotPreviewStack stack{clock};
     platform::FakeMovieReader movies;
     QuickLookPreviewPresenter presenter{
-        stack, {.movies = &movies, .clock = clock, .scheduler = clock}, nullptr};
+        stack, {.movies = movies, .clock = clock, .scheduler = clock}, nullptr};
 };
 
 TEST_F(QuickLookViewTest, showsOneFileAtATimeAtFitSizeWhileTheStackIsFolded) {
@@ -238,7 +238,7 @@ TEST_F(QuickLookViewTest, aRealMoviePlaysToItsLastPicture) {
     foundation::SystemClock systemClock;
     platform::QtScheduler scheduler;
     QuickLookPreviewPresenter player{
-        stack, {.movies = &reader, .clock = systemClock, .scheduler = scheduler}, nullptr};
+        stack, {.movies = reader, .clock = systemClock, .scheduler = scheduler}, nullptr};
     const char* shots = std::getenv("KC_PREVIEW_SHOT_DIR");
     const auto screenshot = [&](const char* name) {
         if (!shots) return;
