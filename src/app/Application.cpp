@@ -9,9 +9,12 @@
 #include "app/LaunchTiming.h"
 #include "capture/CaptureRequest.h"
 #include "library/CaptureLibraryItem.h"
+#include "library/HistoryFiles.h"
 #include "library/HistoryRecovery.h"
 #include "notch/NotchPeek.h"
 #include "notch/NotchSheetLayout.h"
+#include "recorder/PointerActivityRecorder.h"
+#include "platform/QtMainThreadPoster.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 #include "settings/AfterCaptureSettings.h"
@@ -97,12 +100,15 @@ Application::Application(std::unique_ptr<PlatformServices> services)
     m_capture.recorder().setRequestQuit([this] { m_delegate.confirmQuit(); });
     m_library.setActiveRecordingSession(
         [this] { return m_capture.recorder().manager().currentRecordingSessionURL(); });
-    // A finished recording: into the history and the project list, then its card.
     m_capture.recorder().setOnFinishRecording(
-        [this](const fs::path& session, std::optional<std::uint32_t> displayID) {
-            auto movie = m_library.history().addRecording(session);
-            m_library.projects().reload();
-            if (movie) m_preview.showRecording(*movie, displayID);
+        [this](const fs::path& session, std::optional<std::uint32_t> displayID) { finishRecording(session, displayID); });
+    m_gifFinish = makeGIFRecordingFinish();
+    m_capture.recorder().setOnFinishGIFRecording(
+        [this](const recorder::RecordingSession& session, std::optional<std::uint32_t> displayID) {
+            m_gifFinish->finishGIFRecording(session, displayID,
+                                            [this](const recorder::RecordingSession& kept, std::optional<std::uint32_t> display) {
+                                                finishRecording(kept.directoryURL(), display);
+                                            });
         });
     // The notch's recording pill follows and drives the recorder.
     m_notch.recordingRelay().attach(&m_capture.recorder().pillLink());
@@ -159,10 +165,46 @@ AppDelegate::Services Application::delegateServices() {
     };
 }
 
+void Application::finishRecording(const fs::path& session, std::optional<std::uint32_t> displayID) {
+    auto movie = m_library.history().addRecording(session);
+    m_library.projects().reload();
+    if (movie) m_preview.showRecording(*movie, displayID);
+}
+
+std::unique_ptr<GIFRecordingFinish> Application::makeGIFRecordingFinish() {
+    GIFRecordingFinish::Hooks hooks{
+        .showNotice = [this](notch::NotchNotice notice) { m_context.notices.post(std::move(notice)); },
+        .dismissNotice = [this](std::optional<foundation::Uuid> id) { m_context.notices.dismiss(id); },
+        .loadOptions = [this] { return studio::GIFExportOptions::load(m_defaults); },
+        .addToHistory = [this](const fs::path& gif) -> std::expected<fs::path, std::string> {
+            auto stored = m_library.history().addScreenshot(gif);
+            if (!stored) return std::unexpected(stored.error().description);
+            return *stored;
+        },
+        .closeQuickLook = [this] { m_preview.closeQuickLook(); },
+        .copyToClipboard = [this](const fs::path& file) { return m_preview.copyImageFile(file); },
+        .thumbnail = [](const fs::path& file, int maxPixelSize) { return library::downsampledImage(file, maxPixelSize); },
+        .showCard =
+            [this](const fs::path& file, QImage thumbnail, bool announcesCopy, std::optional<std::uint32_t> display) {
+                m_preview.showGIF(file, thumbnail, announcesCopy, display);
+            },
+        .reloadRecentCaptures = [this] { m_library.model().refresh(); },
+    };
+    auto folder = studio::RecordingStudioExporter::outputFolder();
+    studio::GIFRecording::Services services{*m_platform->assetProbe,
+                                            *m_platform->compositionReading,
+                                            *m_platform->movieReader,
+                                            *m_platform->movieWriters,
+                                            recorder::defaultPointerArtwork(*m_platform->cursor),
+                                            folder ? *folder : fs::temp_directory_path()};
+    return std::make_unique<GIFRecordingFinish>(std::move(hooks), std::move(services), platform::mainThreadPoster());
+}
+
 Application::~Application() {
     // The preview module goes before the capture module that points at it.
     m_capture.setPresentation(nullptr);
     m_capture.recorder().setOnFinishRecording({});
+    m_capture.recorder().setOnFinishGIFRecording({});
     m_capture.recorder().setRequestQuit({});
     m_notch.recordingRelay().attach(nullptr);
     m_library.setActiveRecordingSession({});

@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/CaptureModule.h"
 #include "app/DesktopModule.h"
+#include "app/GIFRecordingFinish.h"
 #include "app/commands/LaunchArguments.h"
 #include "app/LibraryModule.h"
 #include "app/LibraryWindow.h"
@@ -62,6 +63,9 @@ public:
 
 private:
     AppDelegate::Services delegateServices();
+    // A finished recording: into the history and the project list, then its card.
+    void finishRecording(const std::filesystem::path& session, std::optional<std::uint32_t> displayID);
+    std::unique_ptr<GIFRecordingFinish> makeGIFRecordingFinish();
 
     std::unique_ptr<PlatformServices> m_platform;
     foundation::SystemClock m_clock;
@@ -79,6 +83,8 @@ private:
     CommandsModule m_commands;
     AppDelegate m_delegate;
     DesktopModule m_desktop;
+    // A finished GIF recording: made into a GIF, else finished as an ordinary recording.
+    std::unique_ptr<GIFRecordingFinish> m_gifFinish;
 };
 
 }  // namespace app

@@ -7,6 +7,8 @@
 #include "platform/CursorSource.h"
 #include "platform/MovieWriter.h"
 #include "platform/ScreenFrameStream.h"
+#include "platform/linux/FfmpegCompositionReading.h"
+#include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/FfmpegMovieWriter.h"
 #include "platform/linux/PulseAudioCapture.h"
@@ -57,6 +59,8 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     services->previewMicrophone = std::make_unique<platform::PulseAudioCapture>();
     services->cursor = std::make_unique<platform::X11CursorSource>();
     services->movieWriters = std::make_unique<platform::FfmpegMovieWriterFactory>();
+    services->assetProbe = std::make_unique<platform::FfmpegMovieAssetProbe>();
+    services->compositionReading = std::make_unique<platform::FfmpegCompositionReading>();
     services->camera = platform::makeSystemCameraCapture();
     services->desktopSettings = std::make_unique<platform::PortalDesktopSettings>();
     services->statusItem =

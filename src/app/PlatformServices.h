@@ -12,6 +12,8 @@ class HotkeyRegistrar;
 class ImageCodec;
 class InputMonitor;
 class InputSynth;
+class CompositionReading;
+class MovieAssetProbe;
 class MovieReader;
 class MovieWriterFactory;
 class Pasteboard;
@@ -62,6 +64,10 @@ struct PlatformServices {
     std::unique_ptr<platform::AudioCapture> previewMicrophone;
     std::unique_ptr<platform::CursorSource> cursor;
     std::unique_ptr<platform::MovieWriterFactory> movieWriters;
+    // What renders of saved recordings read movies with: their facts, and frames and sound in
+    // composition.
+    std::unique_ptr<platform::MovieAssetProbe> assetProbe;
+    std::unique_ptr<platform::CompositionReading> compositionReading;
     // The camera of the bubble and of the camera movie.
     std::unique_ptr<platform::CameraCapture> camera;
     // The tray item, the desktop's colour scheme and the update service.

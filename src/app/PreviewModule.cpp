@@ -115,6 +115,19 @@ void PreviewModule::showRecording(const fs::path& movie, std::optional<std::uint
     if (m_cards.afterCapture().handleFinishedRecording(movie)) m_panel.show(displayID);
 }
 
+void PreviewModule::showGIF(const fs::path& gif, const QImage& thumbnail, bool announcesCopy,
+                            std::optional<std::uint32_t> displayID) {
+    preview::ScreenshotPreviewItem item;
+    item.url = gif;
+    item.previewImage = thumbnail;
+    item.kind = PreviewMediaKind::image;
+    item.announcesCopy = announcesCopy;
+    m_cards.stack().add(std::move(item));
+    m_panel.show(displayID);
+}
+
+bool PreviewModule::copyImageFile(const fs::path& file) { return m_export.copyImageFileToPasteboard(file).has_value(); }
+
 void PreviewModule::bringBack(const library::ScreenshotHistoryItem& item) {
     bringBack(item.fileURL(), item.kind == PreviewMediaKind::video, std::nullopt);
 }

@@ -49,6 +49,11 @@ public:
     // A finished recording, already in the history: its card, then what "afterCapture.recording"
     // asks; the panel shows on the recorded display.
     void showRecording(const std::filesystem::path& movie, std::optional<std::uint32_t> displayID);
+    // A finished GIF recording's GIF: its card with `thumbnail`, the panel on the recorded display.
+    void showGIF(const std::filesystem::path& gif, const QImage& thumbnail, bool announcesCopy,
+                 std::optional<std::uint32_t> displayID);
+    // Puts a picture file on the clipboard; false when it couldn't be read.
+    bool copyImageFile(const std::filesystem::path& file);
     // A recent capture comes back as the top card of the stack.
     void bringBack(const library::ScreenshotHistoryItem& item);
     // A capture's card comes back (a video card or a picture card), and the panel opens on the

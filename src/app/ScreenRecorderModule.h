@@ -53,6 +53,10 @@ public:
     ScreenRecorderModule& operator=(const ScreenRecorderModule&) = delete;
 
     void setOnFinishRecording(FinishHandler handler);
+    // Where a finished GIF recording goes; none: it is finished as an ordinary recording.
+    void setOnFinishGIFRecording(recorder::ScreenRecordingManager::FinishHandler handler) {
+        m_manager->setOnFinishGIFRecording(std::move(handler));
+    }
     // Told whether the retake shortcut should be registered (a recording runs or is paused).
     // The permission notice's "Relaunch" quits through this after starting the new instance.
     void setRequestQuit(std::function<void()> requestQuit) { m_requestQuit = std::move(requestQuit); }

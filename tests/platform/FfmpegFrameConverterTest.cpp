@@ -71,6 +71,39 @@ TEST(FfmpegFrameConverterTest, ScalesThenTurnsUpright)
     }
 }
 
+// A decoder's 4:2:0 frame of the given width, its top half light and its bottom half dark.
+platform::Frame yuvFrame(int width, int height)
+{
+    platform::Frame frame(av_frame_alloc());
+    frame->width = width;
+    frame->height = height;
+    frame->format = AV_PIX_FMT_YUV420P;
+    EXPECT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(frame->data[0] + y * frame->linesize[0], width, std::uint8_t(y < height / 2 ? 220 : 30));
+    for (int plane = 1; plane < 3; ++plane)
+        for (int y = 0; y < height / 2; ++y)
+            std::fill_n(frame->data[plane] + y * frame->linesize[plane], width / 2, std::uint8_t(128));
+    return frame;
+}
+
+// Widths that aren't a multiple of swscale's blocks (a 600-pixel recorded area, say) are
+// written within the picture's own memory; the sanitizer run checks it.
+TEST(FfmpegFrameConverterTest, WidthsOffTheScalersBlocksStayInThePicture)
+{
+    for (const int width : {600, 602, 330, 1366}) {
+        SCOPED_TRACE(width);
+        FfmpegFrameConverter converter(0, 0, platform::FramePixelLayout::bgra);
+        for (int round = 0; round < 3; ++round) {  // recycled pictures too
+            const auto image = converter.convert(*yuvFrame(width, 40));
+            ASSERT_TRUE(image.has_value());
+            EXPECT_EQ(image->size(), QSize(width, 40));
+            EXPECT_GT(image->pixelColor(width - 1, 5).lightness(), 180);
+            EXPECT_LT(image->pixelColor(width - 1, 35).lightness(), 60);
+        }
+    }
+}
+
 // Pictures are written again once let go, so a conversion that fails must not hand out the
 // one converted before.
 TEST(FfmpegFrameConverterTest, FailedConversionIsAnErrorNeverTheEarlierPicture)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 extern "C" {
@@ -19,6 +20,22 @@ namespace {
 
 // Enough for a player's buffer, the picture on screen and one on its way.
 constexpr std::size_t kMostKept = 8;
+
+// swscale's vector code writes whole blocks of pixels, past the end of a row whose width isn't
+// a multiple of the block (a 600-pixel row gets 32 bytes more). Rows are 64-byte aligned and
+// one spare row follows the last, so what runs over lands in memory the picture owns.
+constexpr qsizetype kRowAlignment = 64;
+
+QImage paddedPicture(QSize size, QImage::Format format)
+{
+    const qsizetype stride = (qsizetype(size.width()) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    const auto bytes = static_cast<std::size_t>(stride * (size.height() + 1));
+    void* buffer = std::aligned_alloc(kRowAlignment, bytes);
+    if (!buffer)
+        return {};
+    return QImage(static_cast<uchar*>(buffer), size.width(), size.height(), stride, format,
+                  [](void* data) { std::free(data); }, buffer);
+}
 
 }  // namespace
 
@@ -69,8 +86,8 @@ QImage FfmpegFrameConverter::takePicture(QSize size)
             return std::exchange(kept, QImage());
         }
     }
-    return QImage(size, m_layout == FramePixelLayout::bgra ? QImage::Format_RGB32
-                                                           : QImage::Format_RGBA8888);
+    return paddedPicture(size, m_layout == FramePixelLayout::bgra ? QImage::Format_RGB32
+                                                                  : QImage::Format_RGBA8888);
 }
 
 void FfmpegFrameConverter::keepPicture(const QImage& picture)

@@ -7,6 +7,7 @@
 #include "foundation/Uuid.h"
 #include "platform/AudioOutput.h"
 #include "studio/audio/RecordingAudioGain.h"
+#include "studio/export/VideoTrimExportError.h"
 #include "studio/document/RecordingCompositionBuilder.h"
 
 namespace studio {
@@ -21,7 +22,7 @@ std::string describe(const RecordingAudioExportError& error)
         if (error.writerError) return std::string(platform::describe(*error.writerError));
         return "Writing the exported audio failed.";
     case Kind::noAudioTrack: return "This recording has no audio to export.";
-    case Kind::invalidRange: return "Choose a longer trim range.";
+    case Kind::invalidRange: return describe(VideoTrimExportError::invalidRange);
     case Kind::cancelled: return "Export cancelled.";
     case Kind::unreadable:
         return std::string(platform::describe(error.movieError.value_or(platform::MovieError::Unreadable)));

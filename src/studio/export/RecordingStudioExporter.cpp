@@ -23,6 +23,7 @@
 #include "studio/export/CameraFrameFeed.h"
 #include "studio/export/MovieExportSettings.h"
 #include "studio/export/StudioFrameInputs.h"
+#include "studio/export/VideoTrimExportError.h"
 #include "studio/render/StudioFrameCompositor.h"
 #include "studio/render/StudioTransitionBlender.h"
 
@@ -37,7 +38,7 @@ std::string describe(const RecordingStudioExportError& error)
         return "Writing the exported video failed.";
     case Kind::noVideoTrack: return "The recording has no video track.";
     case Kind::cancelled: return "Export cancelled.";
-    case Kind::invalidRange: return "Choose a longer trim range.";
+    case Kind::invalidRange: return describe(VideoTrimExportError::invalidRange);
     case Kind::unreadable:
         return std::string(platform::describe(error.movieError.value_or(platform::MovieError::Unreadable)));
     }

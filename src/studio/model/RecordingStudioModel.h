@@ -35,17 +35,20 @@
 #include "studio/model/StudioAudio.h"
 #include "studio/model/StudioModelServices.h"
 #include "studio/model/StudioProperty.h"
+#include "studio/render/ExportFraming.h"
 #include "studio/zoom/ViewportTimeline.h"
 #include "studio/zoom/ZoomCue.h"
 
 namespace studio {
 
 // Where the preview's reframing aims when the export's shape differs from the recording's and
-// the recording fills it: the shape, the recording's own aspect and the timeline's length.
+// the recording fills it: the shape, the recording's own aspect, the timeline's length and the
+// crop windows the preview shows (none before the recording's size is known).
 struct PreviewReframe {
     ExportAspectPreset preset = ExportAspectPreset::original;
     double sourceAspect = 16.0 / 9.0;
     double duration = 0;
+    std::optional<ReframeTrack> track;
     bool operator==(const PreviewReframe&) const = default;
 };
 

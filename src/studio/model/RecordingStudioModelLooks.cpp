@@ -344,15 +344,7 @@ void RecordingStudioModel::reshapeCameraCorners() {
 QSizeF RecordingStudioModel::outputCanvasSize() const {
     const double width = std::max(1.0, m_videoSize.width() * std::clamp(m_videoCropRect.width, 0.0001, 1.0));
     const double height = std::max(1.0, m_videoSize.height() * std::clamp(m_videoCropRect.height, 0.0001, 1.0));
-    const double shorter = 1080;
-    switch (m_exportAspect) {
-    case ExportAspectPreset::original: return {width, height};
-    case ExportAspectPreset::wide16x9: return {shorter * 16 / 9, shorter};
-    case ExportAspectPreset::vertical9x16: return {shorter, shorter * 16 / 9};
-    case ExportAspectPreset::square: return {shorter, shorter};
-    case ExportAspectPreset::portrait4x5: return {shorter, shorter * 5 / 4};
-    }
-    return {width, height};
+    return outputSize(m_exportAspect, {width, height});
 }
 
 // A floating bubble sits in a corner a margin of the shorter side away from both edges; the
@@ -406,7 +398,9 @@ std::optional<PreviewReframe> RecordingStudioModel::makePreviewReframe() const {
         return std::nullopt;
     }
     const double aspect = m_videoSize.height() > 0 ? m_videoSize.width() / m_videoSize.height() : 16.0 / 9.0;
-    return PreviewReframe{m_exportAspect, aspect, m_duration};
+    const recorder::PointerTimeline* focus = m_pointerTimeline->frameCount() > 0 ? m_pointerTimeline.get() : nullptr;
+    return PreviewReframe{m_exportAspect, aspect, m_duration,
+                          ReframeTrack::make(m_exportAspect, *m_viewportTimeline, focus, m_videoSize, m_duration)};
 }
 
 void RecordingStudioModel::refreshPreviewReframe() {

@@ -15,4 +15,14 @@ void presentAlert(AlertStyle style, const std::string& message, const std::strin
     alert.exec();
 }
 
+std::string failureAlertText(const std::optional<std::string>& detail, const std::string& description) {
+    if (!detail) return description;
+    return *detail + " " + description;
+}
+
+void presentFailureAlert(const std::string& title, const std::optional<std::string>& detail, const Failure& failure) {
+    if (failure.isCancellation) return;
+    presentAlert(AlertStyle::warning, title, failureAlertText(detail, failure.description));
+}
+
 }  // namespace ui

@@ -1,0 +1,87 @@
+#include "app/GIFRecordingFinish.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "foundation/Log.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kFailureNoticeDuration = std::chrono::milliseconds(2200);
+
+notch::NotchNotice warning(std::string title, std::string detail) {
+    notch::NotchNotice notice;
+    notice.symbol = "exclamationmark.triangle";
+    notice.title = std::move(title);
+    notice.detail = std::move(detail);
+    notice.duration = kFailureNoticeDuration;
+    return notice;
+}
+
+}  // namespace
+
+GIFRecordingFinish::GIFRecordingFinish(Hooks hooks, studio::GIFRecording::Services services,
+                                       foundation::MainThreadPoster& poster)
+    : m_hooks(std::move(hooks)), m_services(std::move(services)), m_poster(poster) {}
+
+GIFRecordingFinish::~GIFRecordingFinish() { m_lifetime.end(); }
+
+void GIFRecordingFinish::finishGIFRecording(const recorder::RecordingSession& session,
+                                            std::optional<std::uint32_t> displayID, Fallback fallback) {
+    notch::NotchNotice making;
+    making.symbol = "photo.stack";
+    making.title = "Making your GIF…";
+    const foundation::Uuid notice = making.id;
+    m_hooks.showNotice(std::move(making));
+    const studio::GIFExportOptions options = m_hooks.loadOptions();
+    foundation::runOffMain(
+        foundation::BackgroundTask{m_queue, m_poster, m_lifetime.handle()},
+        [session, options, &services = m_services] { return studio::GIFRecording::makeGIF(session, options, services); },
+        [this, session, displayID, notice, fallback = std::move(fallback)](
+            std::expected<fs::path, studio::GIFRecordingError> gif) {
+            if (gif) {
+                complete(session, displayID, *gif, notice);
+            } else {
+                fail(session, displayID, gif.error().description, notice, fallback);
+            }
+        });
+}
+
+void GIFRecordingFinish::complete(const recorder::RecordingSession& session, std::optional<std::uint32_t> displayID,
+                                  const fs::path& gif, const foundation::Uuid& notice) {
+    m_hooks.dismissNotice(notice);
+    const auto stored = m_hooks.addToHistory(gif);
+    const fs::path file = stored ? *stored : gif;
+    if (stored) {
+        std::error_code ignored;
+        fs::remove(gif, ignored);
+    } else {
+        foundation::log::notice("The GIF couldn't go into the Library: " + stored.error());
+    }
+    m_hooks.closeQuickLook();
+    const bool copied = m_hooks.copyToClipboard(file);
+    const QImage thumbnail = m_hooks.thumbnail(file, 640);
+    if (!thumbnail.isNull()) m_hooks.showCard(file, thumbnail, copied, displayID);
+    m_hooks.reloadRecentCaptures();
+    if (!stored) {
+        m_hooks.showNotice(warning("The GIF couldn't go in the Library",
+                                   "It's on its card, and the recording is kept. Check there's room on the disk."));
+        return;
+    }
+    session.deleteFolder();
+}
+
+void GIFRecordingFinish::fail(const recorder::RecordingSession& session, std::optional<std::uint32_t> displayID,
+                              const std::string& error, const foundation::Uuid& notice, const Fallback& fallback) {
+    foundation::log::notice("Couldn't make the GIF of " + session.directoryURL().filename().string() + ": " + error);
+    m_hooks.dismissNotice(notice);
+    m_hooks.showNotice(
+        warning("Couldn't make the GIF", "The recording is kept - open it to export a GIF from Studio."));
+    if (fallback) fallback(session, displayID);
+}
+
+}  // namespace app

@@ -1,0 +1,91 @@
+#include "library/VideoExportFolder.h"
+
+#include <system_error>
+
+#include <QPainter>
+
+#include "library/ScreenshotExport.h"
+#include "platform/MovieRemuxer.h"
+#include "ui/SymbolIcons.h"
+
+namespace library {
+
+namespace {
+
+std::optional<studio::VideoExportContainer> containerOf(const fs::path& file) {
+    std::string extension = file.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    return studio::containerForExtension(extension);
+}
+
+VideoExportError fileSystemError(const std::error_code& error) {
+    return {VideoExportError::Kind::fileSystem, studio::VideoExportContainer::mov, error.message()};
+}
+
+VideoExportError unsupported(studio::VideoExportContainer container) {
+    return {VideoExportError::Kind::unsupported, container,
+            std::string("This recording could not be converted to ") +
+                std::string(studio::rawValue(container)) + "."};
+}
+
+}  // namespace
+
+std::expected<void, VideoExportError> copyOrRemux(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(to, error))) {
+        fs::remove(to, error);
+        if (error) return std::unexpected(fileSystemError(error));
+    }
+    const auto target = containerOf(to);
+    const auto source = containerOf(from);
+    if (target && source && *target != *source) {
+        const auto type = *target == studio::VideoExportContainer::mp4 ? platform::MovieContainerType::mp4
+                                                                        : platform::MovieContainerType::mov;
+        const auto remuxed = platform::remuxMovie(from, to, type);
+        if (remuxed) return {};
+        switch (remuxed.error()) {
+        case platform::MovieRemuxError::unsupported: return std::unexpected(unsupported(*target));
+        case platform::MovieRemuxError::cancelled:
+            return std::unexpected(VideoExportError{VideoExportError::Kind::cancelled, *target, "Export cancelled."});
+        case platform::MovieRemuxError::writeFailed:
+            return std::unexpected(VideoExportError{VideoExportError::Kind::fileSystem, *target,
+                                                    "The converted movie couldn't be written."});
+        }
+    }
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        removeItemQuietly(to);
+        return std::unexpected(fileSystemError(error));
+    }
+    return {};
+}
+
+std::expected<fs::path, VideoExportError> saveVideoToExportFolder(const fs::path& source,
+                                                                  const std::optional<std::string>& fileName,
+                                                                  const fs::path& exportFolder) {
+    std::error_code error;
+    fs::create_directories(exportFolder, error);
+    if (error) return std::unexpected(fileSystemError(error));
+    const std::string name = fileName ? *fileName : fs::path(source.filename()).replace_extension("mov").string();
+    const fs::path destination = uniqueFileURL(name, exportFolder);
+    if (auto copied = copyOrRemux(source, destination); !copied) return std::unexpected(copied.error());
+    return destination;
+}
+
+QImage movieThumbnail(const platform::MovieReader& reader, const fs::path& movie, int maxPixelSize) {
+    auto picture = reader.firstFrame(movie, maxPixelSize);
+    return picture ? *picture : QImage();
+}
+
+QImage videoPlaceholderImage() {
+    QImage image(520, 390, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setOpacity(0.85);
+    ui::paintSymbol(painter, "video.fill", QRectF(212, 147, 96, 96), Qt::white);
+    return image;
+}
+
+void copyFileToPasteboard(platform::Pasteboard& pasteboard, const fs::path& file) { pasteboard.writeFile(file); }
+
+}  // namespace library

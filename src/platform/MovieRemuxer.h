@@ -1,0 +1,28 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+
+namespace platform {
+
+// The two movie containers a finished movie moves between.
+enum class MovieContainerType { mov, mp4 };
+
+enum class MovieRemuxError {
+    unsupported,  // the source can't be read, or a track can't go into the target container
+    writeFailed,  // the destination couldn't be written
+    cancelled,
+};
+
+// Rewrites a movie into the other container without re-encoding: every video, sound and
+// subtitle sample is copied as it is, with the tracks' timing, rotation and metadata. An MP4
+// gets its index at the front (for playback while downloading) and HEVC is tagged "hvc1" in
+// both. Data tracks (time codes) are left out. Works on the calling thread (a worker); the
+// check is asked between samples. On failure the destination does not exist.
+[[nodiscard]] std::expected<void, MovieRemuxError> remuxMovie(const std::filesystem::path& source,
+                                                              const std::filesystem::path& destination,
+                                                              MovieContainerType container,
+                                                              const std::function<bool()>& isCancelled = {});
+
+}  // namespace platform

@@ -1,0 +1,156 @@
+// The notifications and the taskbar progress on a private session bus, with a stand-in for the
+// desktop's notification service.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QVariantMap>
+#include <cstdio>
+#include <csignal>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/fake/FakeWorkspace.h"
+#include "platform/linux/DBusNotifier.h"
+#include "studio/export/ExportFeedback.h"
+#include "support/QtTestApplication.h"
+
+namespace studio {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::processEventsUntil;
+
+class NotificationService final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Posted {
+        QString application;
+        QString summary;
+        QString body;
+        QStringList actions;
+    };
+    std::vector<Posted> posted;
+
+public slots:
+    uint Notify(const QString& application, uint, const QString&, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap&, int) {
+        posted.push_back({application, summary, body, actions});
+        return 40 + uint(posted.size());
+    }
+};
+
+class LauncherListener final : public QObject {
+    Q_OBJECT
+
+public:
+    std::vector<QVariantMap> updates;
+    QString application;
+
+public slots:
+    void onUpdate(const QString& uri, const QVariantMap& properties) {
+        application = uri;
+        updates.push_back(properties);
+    }
+};
+
+// A session bus of the test's own, started before anything in the process touches the bus.
+class ExportNotificationBusTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        ASSERT_NE(daemon, nullptr);
+        char address[512] = {};
+        char pid[64] = {};
+        ASSERT_NE(fgets(address, sizeof address, daemon), nullptr) << "dbus-daemon did not start";
+        ASSERT_NE(fgets(pid, sizeof pid, daemon), nullptr);
+        pclose(daemon);
+        std::string line(address);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        s_address = line;
+        s_pid = std::atoi(pid);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(s_address));
+        testing_support::ensureApplication();
+    }
+    static void TearDownTestSuite() {
+        if (s_pid > 0) ::kill(s_pid, SIGTERM);
+    }
+
+    static inline std::string s_address;
+    static inline int s_pid = 0;
+};
+
+TEST_F(ExportNotificationBusTest, TheServiceGetsTheNotificationAndItsClickShowsTheFile) {
+    QDBusConnection desktop =
+        QDBusConnection::connectToBus(QString::fromStdString(s_address), QStringLiteral("desktop"));
+    ASSERT_TRUE(desktop.isConnected());
+    NotificationService service;
+    ASSERT_TRUE(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(desktop.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+    const fs::path folder = fs::temp_directory_path() / ("kc-notify-" + foundation::Uuid::make().toString());
+    fs::create_directories(folder);
+    std::ofstream(folder / "Demo.mp4") << "movie";
+    platform::DBusNotifier notifier(QStringLiteral("Kestrel Capture"));
+    platform::FakeWorkspace workspace(folder / "Trash");
+    RecordingExportNotifications notifications(notifier, workspace);
+    notifications.postExportNotification(folder / "Demo.mp4");
+    ASSERT_TRUE(processEventsUntil([&] { return !service.posted.empty(); })) << "the service got no notification";
+    EXPECT_EQ(service.posted[0].application, "Kestrel Capture");
+    EXPECT_EQ(service.posted[0].summary, "Video exported");
+    EXPECT_EQ(service.posted[0].body, "Demo.mp4 has been saved.");
+    EXPECT_TRUE(service.posted[0].actions.contains(QStringLiteral("default")));
+
+    // The desktop reports clicks by id and action only. A click on another program's
+    // notification, or on another action, shows nothing.
+    const auto invoke = [&desktop](uint id, const QString& action) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("ActionInvoked"));
+        signal << id << action;
+        desktop.send(signal);
+    };
+    invoke(99, QStringLiteral("default"));
+    invoke(41, QStringLiteral("other"));
+    invoke(41, QStringLiteral("default"));
+    ASSERT_TRUE(processEventsUntil([&] { return !workspace.shownInFiles().empty(); })) << "the click showed nothing";
+    EXPECT_EQ(workspace.shownInFiles(), std::vector<fs::path>{folder / "Demo.mp4"});
+    fs::remove_all(folder);
+    desktop.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+}
+
+TEST_F(ExportNotificationBusTest, WithoutAServiceNothingShowsAndNothingFails) {
+    platform::DBusNotifier notifier(QStringLiteral("Kestrel Capture"));
+    std::optional<std::optional<std::uint32_t>> answer;
+    notifier.post({"Video exported", "Demo.mp4 has been saved."}, [&answer](auto id) { answer = id; });
+    ASSERT_TRUE(processEventsUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::nullopt);
+}
+
+TEST_F(ExportNotificationBusTest, TheLauncherSignalCarriesTheMeanThenClears) {
+    QDBusConnection desktop = QDBusConnection::connectToBus(QString::fromStdString(s_address), QStringLiteral("dock"));
+    LauncherListener listener;
+    ASSERT_TRUE(desktop.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                QStringLiteral("Update"), &listener, SLOT(onUpdate(QString, QVariantMap))));
+    platform::DBusLauncher launcher(QStringLiteral("com.quorvian.kestrelcapture.desktop"));
+    DockExportProgressCoordinator dock(launcher);
+    const auto a = dock.begin();
+    const auto b = dock.begin();
+    dock.setProgress(0.5, a);
+    dock.setProgress(0.3, b);
+    dock.end(a);
+    dock.end(b);
+    ASSERT_TRUE(processEventsUntil([&] { return listener.updates.size() >= 6; })) << listener.updates.size();
+    EXPECT_EQ(listener.application, "application://com.quorvian.kestrelcapture.desktop");
+    EXPECT_NEAR(listener.updates[3].value("progress").toDouble(), 0.4, 1e-12);
+    EXPECT_TRUE(listener.updates[3].value("progress-visible").toBool());
+    EXPECT_FALSE(listener.updates.back().value("progress-visible").toBool());
+}
+
+}  // namespace
+}  // namespace studio
+
+#include "ExportNotificationBusTest.moc"
