@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QImage>
+#include <QImageReader>
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
@@ -227,7 +228,11 @@ void RecordingStudioModel::addImage(const std::filesystem::path& file) {
     a.animation = render::StudioAnnotationAnimation::none;
     a.imageOpacity = 1;
     a.imageName = name;
-    const bool transparent = picture.hasAlphaChannel();
+    // The file's own pixel format tells transparency; the store may widen it for drawing.
+    const QImage::Format format = QImageReader(QString::fromStdString(target.string())).imageFormat();
+    const bool transparent = format == QImage::Format_Invalid
+                                 ? picture.hasAlphaChannel()
+                                 : QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
     a.frameStyle = transparent ? render::StudioImageFrame::sticker : render::StudioImageFrame::clean;
     a.cornerRoundness = transparent ? 0 : 0.12;
     appendAnnotation(a, "Add Image");
