@@ -391,6 +391,9 @@ public:
     double contentMagnification() const;
     PreviewViewport previewViewport(double editorTime) const;
     QSizeF pointerReferenceSize() const;
+    // A drag of the bubble on the preview: the clip's own camera when the clip under the time
+    // has one, else the base look's; `placing` keeps the centre where the caller wants it.
+    void moveCamera(UnitPoint requested, double editorTime, const std::function<UnitPoint(UnitPoint)>& placing);
 
     // --- Annotation commands (RecordingStudioModelAnnotations.cpp)
     void addAnnotation(render::StudioAnnotationKind kind);
@@ -402,6 +405,9 @@ public:
     void startSelectedAnnotation(double editorTime);
     void endSelectedAnnotation(double editorTime);
     std::optional<render::StudioAnnotation> selectedAnnotation() const;
+    // Pauses at the moment the mark is fully shown, never later than the middle of its span;
+    // nothing for a mark that was cut away.
+    void revealAnnotation(const render::StudioAnnotation& annotation);
     std::vector<RecordingAnnotationTimelineBlock> annotationBlocks() const;
     void removeAnnotation(const foundation::Uuid& id);
     // The folder imported pictures go into: the session folder, else a private temporary one.

@@ -11,6 +11,7 @@
 #include "foundation/Log.h"
 #include "studio/model/AnnotationImageImport.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/render/StudioAnnotationTiming.h"
 
 namespace studio {
 
@@ -270,6 +271,15 @@ std::optional<render::StudioAnnotation> RecordingStudioModel::selectedAnnotation
         if (decoded && !decoded->empty()) return decoded->front();
     }
     return std::nullopt;
+}
+
+void RecordingStudioModel::revealAnnotation(const render::StudioAnnotation& annotation) {
+    const auto slices = m_clipTimeline.slices(annotation.start, annotation.end);
+    if (slices.empty()) return;
+    const double first = slices.front().editorStart;
+    const double span = slices.back().editorEnd - first;
+    pause();
+    seek(first + std::max(0.0, std::min(render::entranceDuration(annotation), span * 0.5)));
 }
 
 void RecordingStudioModel::startSelectedAnnotation(double editorTime) {

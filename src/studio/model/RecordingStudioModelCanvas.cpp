@@ -153,6 +153,23 @@ QSizeF RecordingStudioModel::pointerReferenceSize() const {
     return m_videoSize / scale;
 }
 
+void RecordingStudioModel::moveCamera(UnitPoint requested, double editorTime,
+                                      const std::function<UnitPoint(UnitPoint)>& placing) {
+    const UnitPoint center = placing ? placing(requested) : requested;
+    if (const auto location = m_clipTimeline.location(editorTime)) {
+        const auto look = m_pieceLooks.find(location->segmentID);
+        if (look != m_pieceLooks.end() && look->second.camera) {
+            RecordingPieceLook entry = look->second;
+            entry.camera->center = center;
+            setPieceLookEntry(location->segmentID, entry);
+            return;
+        }
+    }
+    RecordingStudioStyle style = m_style;
+    style.camera.center = center;
+    setStyle(std::move(style));
+}
+
 // --- Camera corners --------------------------------------------------------------------------
 
 UnitPoint RecordingStudioModel::cameraCenter(CameraCorner corner, const RecordingCameraBubbleSettings& camera) const {

@@ -15,6 +15,7 @@
 #include "StudioModelHarness.h"
 #include "recorder/PointerCaptureFile.h"
 #include "studio/model/StudioDefaults.h"
+#include "studio/render/StudioAnnotationTiming.h"
 
 namespace studio::testing {
 namespace {
@@ -447,6 +448,11 @@ TEST_F(StudioCommandsTest, CameraCornersSitAMarginInsideTheCard) {
     EXPECT_EQ(studio.cameraCorner(camera), RecordingStudioModel::CameraCorner::topRight);
     camera.center = UnitPoint{topRight.x - 0.0101, topRight.y + 0.0101};
     EXPECT_EQ(studio.cameraCorner(camera), std::nullopt);
+
+    // A drag of the bubble moves the base look's camera, through the placement asked for.
+    studio.moveCamera(UnitPoint{0.3, 0.4}, 1, [](UnitPoint p) { return UnitPoint{p.x, p.y + 0.1}; });
+    EXPECT_DOUBLE_EQ(studio.style().camera.center.x, 0.3);
+    EXPECT_DOUBLE_EQ(studio.style().camera.center.y, 0.5);
 }
 
 // --- Annotations -----------------------------------------------------------------------------
@@ -463,6 +469,9 @@ TEST_F(StudioCommandsTest, ANewMarkTakesThreeSecondsOrTheLastPartOfTheEdit) {
     EXPECT_DOUBLE_EQ(text.end, 5);
     EXPECT_NEAR(text.rect.width, 0.3, 1e-9);
     EXPECT_EQ(studio.selectedAnnotationID(), text.id);
+    studio.seek(0);
+    studio.revealAnnotation(text);
+    EXPECT_NEAR(studio.currentTime(), 2 + render::entranceDuration(text), 1e-9);
 
     studio.seek(9.9);
     studio.addAnnotation(StudioAnnotationKind::box);
