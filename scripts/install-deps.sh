@@ -55,6 +55,8 @@ PACKAGES=(
     libheif-dev
     libpng-dev
     zlib1g-dev
+    # the first page of a PDF imported as a Studio picture
+    libpoppler-qt6-dev
     # text recognition
     libtesseract-dev
     libleptonica-dev

@@ -1,8 +1,9 @@
 // A ten-minute recording opened in the Studio model: 2,000 presses and 30 Hz pointer travel,
-// 40 zooms, 200 clips and 1,000 transcript words in its saved edits. Measures load() to
-// isLoaded (records read and decoded, the document applied, the viewport, pointer and
-// keystroke timelines built; the movie's facts come from a fake probe and the players are
-// fakes), and one draft write of its document, fsync included. One core.
+// 40 zooms, 200 clips, 300 annotations and 1,000 transcript words in its saved edits. Measures
+// load() to isLoaded (records read and decoded, the document applied, the viewport, pointer
+// and keystroke timelines built; the movie's facts come from a fake probe and the players are
+// fakes), one draft write of its document, fsync included, every preview query of one frame,
+// and a split with its undo step and rebuilt composition. One core.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "platform/fake/FakeMoviePlayer.h"
 #include "recorder/RecordingSession.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/render/StudioAnnotation.h"
 #include "support/TemporaryStorageRoot.h"
 
 namespace {
@@ -64,6 +66,17 @@ RecordingEditDocument tenMinutesOfEdits() {
     }
     document.subtitleWords = words;
     document.subtitleCues = cues;
+    std::vector<StudioAnnotation> annotations;
+    for (int i = 0; i < 300; ++i) {
+        render::StudioAnnotation mark;
+        mark.kind = i % 2 == 0 ? render::StudioAnnotationKind::text : render::StudioAnnotationKind::arrow;
+        mark.start = i * 2.0;
+        mark.end = i * 2.0 + 1.5;
+        mark.text = "Look here";
+        annotations.push_back(
+            StudioAnnotation{foundation::json::Coder<render::StudioAnnotation>::encode(mark, foundation::json::Coding::Session)});
+    }
+    document.annotations = annotations;
     return document;
 }
 
@@ -134,5 +147,54 @@ void BM_StudioModelDraftWriteTenMinutes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StudioModelDraftWriteTenMinutes)->Unit(benchmark::kMillisecond);
+
+// Everything the live preview asks of the model for one frame, at frames spread over the edit.
+void BM_StudioModelPreviewQueriesOneFrame(benchmark::State& state) {
+    Bench bench;
+    auto model = bench.open();
+    model->load();
+    bench.settle();
+    model->setShowsKeystrokes(true);
+    const double duration = model->duration();
+    double t = 0;
+    for (auto _ : state) {
+        t = std::fmod(t + 7.31, duration);
+        benchmark::DoNotOptimize(model->previewZoomAmount(t));
+        benchmark::DoNotOptimize(model->previewCardAngle(t));
+        benchmark::DoNotOptimize(model->previewPointerFrame(t));
+        benchmark::DoNotOptimize(model->subtitleCueAge(t));
+        benchmark::DoNotOptimize(model->subtitleRemainingTime(t));
+        benchmark::DoNotOptimize(model->subtitleText(t));
+        benchmark::DoNotOptimize(model->karaokeLine(t));
+        benchmark::DoNotOptimize(model->keystrokeCaption(t));
+        benchmark::DoNotOptimize(model->isCameraVisible(t));
+        benchmark::DoNotOptimize(model->fullCameraAmount(t));
+        benchmark::DoNotOptimize(model->framedCameraScene(t));
+        benchmark::DoNotOptimize(model->transitionStill(t));
+        benchmark::DoNotOptimize(model->previewViewport(t));
+    }
+}
+BENCHMARK(BM_StudioModelPreviewQueriesOneFrame)->Unit(benchmark::kMicrosecond);
+
+// "Split Clip": the cut, its undo step, the pointer and viewport timelines and the playback
+// composition rebuilt on the fake player. The undo after each is not measured.
+void BM_StudioModelSplitWithUndoStep(benchmark::State& state) {
+    Bench bench;
+    auto model = bench.open();
+    model->load();
+    bench.settle();
+    const double duration = model->duration();
+    double t = 0;
+    for (auto _ : state) {
+        t = std::fmod(t + 13.7, duration);
+        model->splitClip(t + 0.7);
+        state.PauseTiming();
+        bench.settle();
+        model->undo();
+        bench.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StudioModelSplitWithUndoStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,6 +28,7 @@ public:
     static const KaraokeTimeline& empty();
 
     std::optional<Line> line(double time) const;
+    bool isEmpty() const { return m_cues.empty(); }
 
 private:
     struct CueLine {

@@ -1,46 +1,51 @@
 #include "studio/model/EditUndoManager.h"
 
+#include <ranges>
 #include <utility>
 
 namespace studio {
 
 void EditUndoManager::registerUndo(std::string actionName, Handler handler) {
-    Step step{std::move(actionName), std::move(handler)};
-    switch (m_mode) {
-    case Mode::undoing:
-        m_redo.push_back(std::move(step));
-        break;
-    case Mode::redoing:
-        m_undo.push_back(std::move(step));
-        break;
-    case Mode::idle:
-        m_undo.push_back(std::move(step));
-        m_redo.clear();
-        break;
+    if (m_mode != Mode::idle) {
+        std::vector<Step>& target = m_mode == Mode::undoing ? m_redo : m_undo;
+        if (!m_inverseOpen || target.empty()) {
+            target.push_back(Step{{}, {}});
+            m_inverseOpen = true;
+        }
+        target.back().name = std::move(actionName);
+        target.back().handlers.push_back(std::move(handler));
+        return;
     }
+    m_redo.clear();
+    if (!m_groupOpen || m_undo.empty()) {
+        m_undo.push_back(Step{{}, {}});
+        m_groupOpen = true;
+        if (m_groupOpened) m_groupOpened();
+    }
+    m_undo.back().name = std::move(actionName);
+    m_undo.back().handlers.push_back(std::move(handler));
 }
 
-void EditUndoManager::undo() {
-    if (m_undo.empty() || m_mode != Mode::idle) return;
-    Step step = std::move(m_undo.back());
-    m_undo.pop_back();
-    m_mode = Mode::undoing;
-    step.handler();
+void EditUndoManager::run(std::vector<Step>& from, Mode mode) {
+    m_groupOpen = false;
+    if (from.empty() || m_mode != Mode::idle) return;
+    Step step = std::move(from.back());
+    from.pop_back();
+    m_mode = mode;
+    m_inverseOpen = false;
+    for (auto& handler : std::views::reverse(step.handlers)) handler();
+    m_inverseOpen = false;
     m_mode = Mode::idle;
 }
 
-void EditUndoManager::redo() {
-    if (m_redo.empty() || m_mode != Mode::idle) return;
-    Step step = std::move(m_redo.back());
-    m_redo.pop_back();
-    m_mode = Mode::redoing;
-    step.handler();
-    m_mode = Mode::idle;
-}
+void EditUndoManager::undo() { run(m_undo, Mode::undoing); }
+
+void EditUndoManager::redo() { run(m_redo, Mode::redoing); }
 
 void EditUndoManager::removeAllActions() {
     m_undo.clear();
     m_redo.clear();
+    m_groupOpen = false;
 }
 
 }  // namespace studio

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <QPointer>
+
 #include "foundation/Log.h"
 #include "recorder/RecordingProjectMetadata.h"
 #include "recorder/RecordingProjectStore.h"
@@ -47,6 +49,7 @@ RecordingStudioModel::RecordingStudioModel(std::filesystem::path url, StudioMode
     std::ranges::transform(id, id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     m_bareEffectsDirectory = temporary / ("kestrelcapture-effects-" + id);
     m_cameraPlayer->setMuted(true);
+    installUndoGrouping();
     std::optional<recorder::RecordingSession> session;
     if (recorder::RecordingSession::isRecordingFolder(m_sessionURL)) session = recorder::RecordingSession(m_sessionURL);
     write(StudioProperty::session, m_session, std::move(session));
@@ -238,23 +241,6 @@ void RecordingStudioModel::setAnnotationEditSnapshot(std::optional<std::vector<S
     write(StudioProperty::annotationEditSnapshot, m_annotationEditSnapshot, std::move(snapshot));
 }
 
-void RecordingStudioModel::restoreZoomCues(std::vector<zoom::ZoomCue> cues, const std::string& actionName) {
-    std::vector<zoom::ZoomCue> current = m_zoomCues;
-    setZoomCues(std::move(cues));
-    registerUndo(actionName, [current = std::move(current), actionName](RecordingStudioModel& model) {
-        model.restoreZoomCues(current, actionName);
-    });
-}
-
-void RecordingStudioModel::restoreAnnotations(std::vector<StudioAnnotation> annotations, const std::string& actionName) {
-    std::vector<StudioAnnotation> current = m_annotations;
-    write(StudioProperty::annotations, m_annotations, std::move(annotations));
-    scheduleProjectSave();
-    registerUndo(actionName, [current = std::move(current), actionName](RecordingStudioModel& model) {
-        model.restoreAnnotations(current, actionName);
-    });
-}
-
 void RecordingStudioModel::setCameraSceneEditSnapshot(std::optional<std::vector<RecordingCameraScene>> snapshot) {
     write(StudioProperty::cameraSceneEditSnapshot, m_cameraSceneEditSnapshot, std::move(snapshot));
 }
@@ -264,39 +250,36 @@ void RecordingStudioModel::setCameraScenes(std::vector<RecordingCameraScene> sce
     scheduleProjectSave();
 }
 
-void RecordingStudioModel::restoreCameraScenes(std::vector<RecordingCameraScene> scenes, const std::string& actionName) {
-    std::vector<RecordingCameraScene> current = m_cameraScenes;
-    setCameraScenes(std::move(scenes));
-    registerUndo(actionName, [current = std::move(current), actionName](RecordingStudioModel& model) {
-        model.restoreCameraScenes(current, actionName);
-    });
-}
-
+// A gesture ends as one step back to the list it began with, or as none when it changed nothing.
 void RecordingStudioModel::commitCameraSceneEdit(const std::string& actionName) {
-    if (m_cameraSceneEditSnapshot && *m_cameraSceneEditSnapshot != m_cameraScenes) {
-        registerUndo(actionName, [before = *m_cameraSceneEditSnapshot, actionName](RecordingStudioModel& model) {
-            model.restoreCameraScenes(before, actionName);
-        });
-    }
+    if (!m_cameraSceneEditSnapshot) return;
+    std::vector<RecordingCameraScene> before = std::move(*m_cameraSceneEditSnapshot);
     setCameraSceneEditSnapshot(std::nullopt);
+    if (before == m_cameraScenes) return;
+    registerUndo(actionName, [before = std::move(before), actionName](RecordingStudioModel& model) {
+        model.replaceCameraScenes(before, actionName);
+    });
+    scheduleProjectSave();
 }
 
 void RecordingStudioModel::commitZoomEdit(const std::string& actionName) {
-    if (m_zoomEditSnapshot && *m_zoomEditSnapshot != m_zoomCues) {
-        registerUndo(actionName, [before = *m_zoomEditSnapshot, actionName](RecordingStudioModel& model) {
-            model.restoreZoomCues(before, actionName);
-        });
-    }
+    if (!m_zoomEditSnapshot) return;
+    std::vector<zoom::ZoomCue> before = std::move(*m_zoomEditSnapshot);
     setZoomEditSnapshot(std::nullopt);
+    if (before == m_zoomCues) return;
+    registerUndo(actionName, [before = std::move(before), actionName](RecordingStudioModel& model) {
+        model.replaceZoomCues(before, actionName);
+    });
 }
 
 void RecordingStudioModel::commitAnnotationEdit(const std::string& actionName) {
-    if (m_annotationEditSnapshot && *m_annotationEditSnapshot != m_annotations) {
-        registerUndo(actionName, [before = *m_annotationEditSnapshot, actionName](RecordingStudioModel& model) {
-            model.restoreAnnotations(before, actionName);
-        });
-    }
+    if (!m_annotationEditSnapshot) return;
+    std::vector<StudioAnnotation> before = std::move(*m_annotationEditSnapshot);
     setAnnotationEditSnapshot(std::nullopt);
+    if (before == m_annotations) return;
+    registerUndo(actionName, [before = std::move(before), actionName](RecordingStudioModel& model) {
+        model.replaceAnnotations(before, actionName);
+    });
 }
 
 const RecordingClipSegment* RecordingStudioModel::selectedClip() const {
@@ -313,6 +296,16 @@ bool RecordingStudioModel::canDeleteSelectedClip() const {
 
 // --- Undo ------------------------------------------------------------------------------------
 
+// A group of registrations closes when control returns to the event loop.
+void RecordingStudioModel::installUndoGrouping() {
+    QPointer<RecordingStudioModel> self(this);
+    m_undo.setGroupOpenedHook([self, &poster = m_services.poster] {
+        poster.post([self] {
+            if (self) self->m_undo.closeGroup();
+        });
+    });
+}
+
 void RecordingStudioModel::registerUndo(const std::string& actionName,
                                         std::function<void(RecordingStudioModel&)> handler) {
     m_undo.registerUndo(actionName, [this, handler = std::move(handler)] { handler(*this); });
@@ -320,13 +313,21 @@ void RecordingStudioModel::registerUndo(const std::string& actionName,
 }
 
 void RecordingStudioModel::undo() {
+    commitAnnotationEdit("Edit Annotation");
+    m_undo.closeGroup();
+    if (!m_undo.canUndo()) return;
+    pause();
     m_undo.undo();
-    notify(StudioProperty::undoRevision);
+    write(StudioProperty::undoRevision, m_undoRevision, m_undoRevision + 1);
 }
 
 void RecordingStudioModel::redo() {
+    commitAnnotationEdit("Edit Annotation");
+    m_undo.closeGroup();
+    if (!m_undo.canRedo()) return;
+    pause();
     m_undo.redo();
-    notify(StudioProperty::undoRevision);
+    write(StudioProperty::undoRevision, m_undoRevision, m_undoRevision + 1);
 }
 
 // --- Export and share states -----------------------------------------------------------------

@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QObject>
 #include <QSizeF>
 
@@ -36,6 +38,9 @@
 #include "studio/model/StudioModelServices.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/render/ExportFraming.h"
+
+#include "studio/model/StudioTimelineBlocks.h"
+#include "studio/zoom/CardAngle.h"
 #include "studio/zoom/ViewportTimeline.h"
 #include "studio/zoom/ZoomCue.h"
 
@@ -242,7 +247,7 @@ public:
     void seekPlayers(double editorTime);
     // Builds the screen player's item from the clip timeline and the sound; a running player
     // is paused around the swap and resumed where it was. The error's description on failure.
-    [[nodiscard]] std::optional<std::string> rebuildPlayback();
+    [[nodiscard]] std::optional<std::string> rebuildPlayback() { return rebuildPlayback(m_currentTime); }
     double clipSpeed(double editorTime) const;
     double sourceTime(double editorTime) const;
 
@@ -319,6 +324,127 @@ public:
     bool saveFlash() const { return m_saveFlash; }
     int nameRevision() const { return m_nameRevision; }
 
+    // --- Edit commands: one named undo step each (none when nothing changes)
+    // The undoable replacements every list edit goes through; the step's undo replaces the
+    // list back under the same name. A selection naming no remaining item is cleared.
+    void replaceAnnotations(std::vector<StudioAnnotation> annotations, const std::string& actionName);
+    void replaceZoomCues(std::vector<zoom::ZoomCue> cues, const std::string& actionName);
+    void replaceCameraScenes(std::vector<RecordingCameraScene> scenes, const std::string& actionName);
+
+    // --- Clip commands (RecordingStudioModelClips.cpp)
+    // Sanitises and stores a cut list as one step holding the cuts, clip selection, playhead,
+    // clip looks and base look before it; pauses, rebuilds playback at `playhead`, and shows
+    // `previewTime` on the canvas. A failed rebuild keeps the edit and says so in loadError.
+    void applyClipTimeline(RecordingClipTimeline timeline, std::optional<foundation::Uuid> selecting,
+                           const std::string& actionName, std::optional<double> previewTime, double playhead,
+                           std::optional<PieceLookTable> looks = std::nullopt,
+                           std::optional<RecordingStudioStyle> style = std::nullopt);
+    void splitClip(double editorTime);
+    bool canJoinSelectedClip() const;
+    void joinSelectedClip();
+    void deleteSelectedClip();
+    // `segment` carries an existing id and its new source bounds.
+    void trimClip(const RecordingClipSegment& segment);
+    void setClipSpeed(double speed, const foundation::Uuid& segmentID);
+    std::optional<RecordingClipTransition> transition(const foundation::Uuid& after) const;
+    bool canTransition(const foundation::Uuid& after) const;
+    std::optional<double> effectiveTransitionDuration(const foundation::Uuid& after) const;
+    // No kind removes the transition.
+    void setTransition(std::optional<RecordingClipTransition::Kind> kind, double duration, const foundation::Uuid& after);
+    void resetClips();
+    // Rebuilds the screen item and puts the playhead at `editorTime` (held to the timeline); a
+    // running player is paused around it and resumes at the playhead only if still playing.
+    [[nodiscard]] std::optional<std::string> rebuildPlayback(double editorTime);
+    // The pointer that aims new zooms and reframing; built once per invalidation.
+    std::shared_ptr<const recorder::PointerTimeline> resolveReframeFocus();
+    int reframeFocusBuilds() const { return m_reframeFocusBuilds; }
+    // The crossfade stills, keyed by the outgoing clip's source end in milliseconds; rendered
+    // off the main thread when a cut gains a crossfade, dropped with it.
+    const std::map<int, QImage>& transitionStills() const { return m_transitionStills; }
+    void refreshTransitionStills();
+    struct TransitionStill {
+        const QImage* still = nullptr;
+        double weight = 0;  // of the outgoing picture
+    };
+    std::optional<TransitionStill> transitionStill(double editorTime) const;
+
+    // --- Zoom commands (RecordingStudioModelZooms.cpp)
+    void addZoom(double editorTime);
+    void addZoom(double editorFrom, double editorTo);
+    void addZoomInSource(double sourceStart, double sourceEnd);
+    void duplicateZoom(const foundation::Uuid& id);
+    void applySelectedZoomToAll();
+    void turnSelectedZoomToRandomAngle();
+    void useSelectedZoomAsDefault();
+    // Live steps of a gesture (no undo step; commitZoomEdit ends the gesture).
+    void updateZoomCue(zoom::ZoomCue cue);
+    void moveZoomCue(zoom::ZoomCue cue);
+    std::optional<zoom::ZoomCue> selectedZoomCue() const;
+    bool canApplyZoomToAll() const;
+    bool canDuplicateSelectedZoom() const;
+    bool selectedZoomMatchesDefaultLook() const;
+    std::vector<RecordingZoomTimelineBlock> zoomBlocks() const;
+    std::vector<double> recordedPressEditorTimes() const;
+    int zoomLookRevision() const { return m_zoomLookRevision; }
+    // Makes "Zoom Angle" repeatable in tests.
+    void seedZoomAngles(std::uint64_t seed) { m_angleRandom.seed(seed); }
+
+    // --- Canvas size and aspect (RecordingStudioModelCanvas.cpp)
+    QSizeF canvasSize() const;
+    bool fitContentAspect() const;
+    double contentMagnification() const;
+    PreviewViewport previewViewport(double editorTime) const;
+    QSizeF pointerReferenceSize() const;
+    // A drag of the bubble on the preview: the clip's own camera when the clip under the time
+    // has one, else the base look's; `placing` keeps the centre where the caller wants it.
+    void moveCamera(UnitPoint requested, double editorTime, const std::function<UnitPoint(UnitPoint)>& placing);
+
+    // --- Annotation commands (RecordingStudioModelAnnotations.cpp)
+    void addAnnotation(render::StudioAnnotationKind kind);
+    // Brings a picture (SVG and PDF drawn to PNG) into the session folder and adds it; a
+    // failure shows the notice and changes nothing else.
+    void addImage(const std::filesystem::path& file);
+    void applyAnnotationChange(const render::StudioAnnotation& annotation, const std::string& actionName);
+    void updateAnnotation(const render::StudioAnnotation& annotation);
+    void startSelectedAnnotation(double editorTime);
+    void endSelectedAnnotation(double editorTime);
+    std::optional<render::StudioAnnotation> selectedAnnotation() const;
+    // Pauses at the moment the mark is fully shown, never later than the middle of its span;
+    // nothing for a mark that was cut away.
+    void revealAnnotation(const render::StudioAnnotation& annotation);
+    std::vector<RecordingAnnotationTimelineBlock> annotationBlocks() const;
+    void removeAnnotation(const foundation::Uuid& id);
+    // The folder imported pictures go into: the session folder, else a private temporary one.
+    std::filesystem::path assetsFolder() const;
+
+    // --- Camera moments (RecordingStudioModelCamera.cpp)
+    void addCameraSceneAtPlayhead();
+    void updateCameraScene(const foundation::Uuid& id, RecordingCameraSceneLook look);
+    void dragCameraScene(const RecordingCameraScene& proposed);
+    std::vector<RecordingCameraSceneTimelineBlock> cameraSceneBlocks() const;
+    void removeCameraScene(const foundation::Uuid& id);
+
+    // --- Delete selection
+    bool canDeleteSelection() const;
+    void deleteSelection();
+    void removeZoom(const foundation::Uuid& id);
+    void removeMusic();
+
+    // --- Preview queries (RecordingStudioModelPreview.cpp): one moment of the edit each
+    double previewZoomAmount(double editorTime) const;
+    zoom::CardAngle previewCardAngle(double editorTime) const;
+    std::optional<recorder::PointerFrame> previewPointerFrame(double editorTime) const;
+    bool canEditPressEffects() const;
+    double subtitleCueAge(double editorTime) const;
+    double subtitleRemainingTime(double editorTime) const;
+    std::optional<std::string> subtitleText(double editorTime) const;
+    std::optional<KaraokeTimeline::Line> karaokeLine(double editorTime) const;
+    std::optional<recorder::KeystrokeCaptionFrame> keystrokeCaption(double editorTime) const;
+    bool isCameraVisible(double editorTime) const;
+    double fullCameraAmount(double editorTime) const;
+    RecordingCameraScene::Strength framedCameraScene(double editorTime) const;
+    std::optional<RecordingCameraScene::Span> cameraSceneSourceSpan() const;
+
 signals:
     void propertyChanged(studio::StudioProperty property);
 
@@ -334,6 +460,26 @@ private:
     }
     void notify(StudioProperty property) { emit propertyChanged(property); }
 
+
+    // Edit commands.
+    void installUndoGrouping();
+    std::optional<TimeRange> freeZoomRange(double start, double end) const;
+    std::pair<double, double> zoomNeighbourBounds(std::size_t index, const std::vector<zoom::ZoomCue>& cues) const;
+    zoom::ZoomCue sanitizedZoomCue(zoom::ZoomCue cue) const;
+    void storeZoomCueAt(std::size_t index, zoom::ZoomCue cue);
+    zoom::Point synthesizedPointerLocation(double editorTime);
+    render::StudioAnnotation sanitizedAnnotation(render::StudioAnnotation annotation) const;
+    std::optional<TimeRange> newAnnotationTimes();
+    std::vector<render::StudioAnnotation> decodedAnnotations() const;
+    void appendAnnotation(const render::StudioAnnotation& annotation, const std::string& actionName);
+    void showImageImportFailure(const std::filesystem::path& file);
+    std::mt19937_64 m_angleRandom{std::random_device{}()};
+    int m_zoomLookRevision = 0;
+    std::shared_ptr<const recorder::PointerTimeline> m_reframeFocusTimeline;
+    int m_reframeFocusBuilds = 0;  // not observed
+    std::map<int, QImage> m_transitionStills;
+    foundation::CancellationSeries m_transitionStillTask;
+
     // Look reactions.
     void styleDidChange(const RecordingStudioStyle& previous);
     void pieceLooksDidChange(const PieceLookTable& previous);
@@ -346,7 +492,6 @@ private:
     void writeExportAspect(ExportAspectPreset aspect, ExportAspectContentMode mode);
     void reshapeCameraCorners();
     void setPieceLookEntry(const foundation::Uuid& pieceID, std::optional<RecordingPieceLook> entry);
-    QSizeF outputCanvasSize() const;
 
     // Playback.
     void installTimeObservers();
@@ -375,9 +520,6 @@ private:
     void discardStaleExport(const RecordingEditDocument& document);
     std::filesystem::path effectsDirectory() const;
     void configureTimelineCaches();
-    void restoreZoomCues(std::vector<zoom::ZoomCue> cues, const std::string& actionName);
-    void restoreAnnotations(std::vector<StudioAnnotation> annotations, const std::string& actionName);
-    void restoreCameraScenes(std::vector<RecordingCameraScene> scenes, const std::string& actionName);
     void clearMusicSelectionFor(const std::optional<foundation::Uuid>& id);
 
     // Loading steps (RecordingStudioModelLoad.cpp).

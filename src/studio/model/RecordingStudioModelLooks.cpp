@@ -20,8 +20,6 @@ namespace {
 
 constexpr double kLookUndoWindow = 0.6;
 constexpr std::string_view kChangeLook = "Change Look";
-constexpr double kCornerTolerance = 0.01;
-constexpr double kCornerMargin = 0.04;  // of the canvas's shorter side
 
 bool isFinite(const StudioColorGrade& grade) {
     return std::isfinite(grade.brightness) && std::isfinite(grade.contrast) && std::isfinite(grade.saturation) &&
@@ -339,48 +337,6 @@ void RecordingStudioModel::reshapeCameraCorners() {
         entry.camera->center = cameraCenter(corner, *entry.camera);
         setPieceLookEntry(pieceID, entry);
     }
-}
-
-QSizeF RecordingStudioModel::outputCanvasSize() const {
-    const double width = std::max(1.0, m_videoSize.width() * std::clamp(m_videoCropRect.width, 0.0001, 1.0));
-    const double height = std::max(1.0, m_videoSize.height() * std::clamp(m_videoCropRect.height, 0.0001, 1.0));
-    return outputSize(m_exportAspect, {width, height});
-}
-
-// A floating bubble sits in a corner a margin of the shorter side away from both edges; the
-// bubble's size is the one the frame layout gives it on this canvas.
-UnitPoint RecordingStudioModel::cameraCenter(CameraCorner corner, const RecordingCameraBubbleSettings& camera) const {
-    const QSizeF canvas = outputCanvasSize();
-    RecordingStudioStyle style = m_style;
-    style.camera = camera;
-    style.camera.isVisible = true;
-    style.camera.center = UnitPoint{0.5, 0.5};
-    RecordingStudioLayout::Inputs inputs;
-    inputs.includeBubble = true;
-    inputs.contentAspect = m_videoSize.height() > 0 ? std::optional(m_videoSize.width() / m_videoSize.height()) : std::nullopt;
-    inputs.contentMode = m_exportAspectMode == ExportAspectContentMode::fill ? RecordingStudioLayout::ContentMode::fill
-                                                                             : RecordingStudioLayout::ContentMode::fit;
-    const QRectF bubble = RecordingStudioLayout::make(style, canvas, inputs).bubbleRect;
-    const double margin = kCornerMargin * std::min(canvas.width(), canvas.height());
-    const double halfX = (margin + bubble.width() / 2) / canvas.width();
-    const double halfY = (margin + bubble.height() / 2) / canvas.height();
-    const bool left = corner == CameraCorner::topLeft || corner == CameraCorner::bottomLeft;
-    const bool top = corner == CameraCorner::topLeft || corner == CameraCorner::topRight;
-    return UnitPoint{std::clamp(left ? halfX : 1 - halfX, 0.0, 1.0), std::clamp(top ? halfY : 1 - halfY, 0.0, 1.0)};
-}
-
-std::optional<RecordingStudioModel::CameraCorner> RecordingStudioModel::cameraCorner(
-    const RecordingCameraBubbleSettings& camera) const {
-    if (!floatsOverScreen(camera.layout)) return std::nullopt;
-    for (CameraCorner corner : {CameraCorner::topLeft, CameraCorner::topRight, CameraCorner::bottomLeft,
-                                CameraCorner::bottomRight}) {
-        const UnitPoint center = cameraCenter(corner, camera);
-        if (std::abs(center.x - camera.center.x) <= kCornerTolerance &&
-            std::abs(center.y - camera.center.y) <= kCornerTolerance) {
-            return corner;
-        }
-    }
-    return std::nullopt;
 }
 
 std::map<foundation::Uuid, RecordingStudioModel::CameraCorner> RecordingStudioModel::cameraCorners(

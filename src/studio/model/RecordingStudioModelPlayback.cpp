@@ -233,7 +233,7 @@ void RecordingStudioModel::performScrubSeek() {
 
 // --- Playback item ---------------------------------------------------------------------------
 
-std::optional<std::string> RecordingStudioModel::rebuildPlayback() {
+std::optional<std::string> RecordingStudioModel::rebuildPlayback(double editorTime) {
     if (!m_screenAsset) return std::string("The recording has not been read.");
     const bool paused = pauseForSwap();
 
@@ -265,6 +265,9 @@ std::optional<std::string> RecordingStudioModel::rebuildPlayback() {
     notify(StudioProperty::endObserver);
     applyScreenGrade();
     updatePlaybackAudioMix();
+    refreshTransitionStills();
+    setCurrentTime(std::min(m_duration, std::isfinite(editorTime) ? std::max(editorTime, 0.0) : 0.0));
+    seekPlayers(m_currentTime);
     if (paused) resumeAfterSwap();
     return std::nullopt;
 }

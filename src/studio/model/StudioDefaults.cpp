@@ -1,5 +1,7 @@
 #include "studio/model/StudioDefaults.h"
 
+#include <cmath>
+
 #include "foundation/JsonCoding.h"
 #include "platform/Defaults.h"
 
@@ -17,20 +19,44 @@ VideoCompressionSettings recordingDefaultExportSettings(const platform::Defaults
     return settings;
 }
 
-std::vector<zoom::ZoomCue> applyingNewZoomLook(std::vector<zoom::ZoomCue> cues, const platform::Defaults& defaults) {
+ZoomLook ZoomLook::of(const zoom::ZoomCue& cue) {
+    return ZoomLook{cue.zoom, cue.skipsEasing ? zoom::ZoomStyle::cut : cue.style,
+                    std::string(json::enumName(cue.angle))};
+}
+
+std::optional<ZoomLook> ZoomLook::stored(const platform::Defaults& defaults) {
     const auto stored = defaults.object(kNewZoomLookKey);
-    if (!stored || !stored->is_object()) return cues;
-    zoom::ZoomStyle style = zoom::ZoomStyle::smooth;
-    zoom::TiltPreset angle = zoom::TiltPreset::flat;
-    if (const auto found = stored->find("style"); found != stored->end() && found->is_string()) {
-        style = json::enumFromName<zoom::ZoomStyle>(found->get<std::string>()).value_or(zoom::ZoomStyle::smooth);
-    }
-    if (const auto found = stored->find("angle"); found != stored->end() && found->is_string()) {
-        angle = json::enumFromName<zoom::TiltPreset>(found->get<std::string>()).value_or(zoom::TiltPreset::flat);
-    }
+    if (!stored || !stored->is_object()) return std::nullopt;
+    const auto zoomValue = stored->find("zoom");
+    const auto styleValue = stored->find("style");
+    const auto angleValue = stored->find("angle");
+    if (zoomValue == stored->end() || !zoomValue->is_number()) return std::nullopt;
+    if (styleValue == stored->end() || !styleValue->is_string()) return std::nullopt;
+    if (angleValue == stored->end() || !angleValue->is_string()) return std::nullopt;
+    const auto style = json::enumFromName<zoom::ZoomStyle>(styleValue->get<std::string>());
+    if (!style) return std::nullopt;
+    return ZoomLook{zoomValue->get<double>(), *style, angleValue->get<std::string>()};
+}
+
+void ZoomLook::store(const ZoomLook& look, platform::Defaults& defaults) {
+    if (!std::isfinite(look.zoom)) return;  // not encodable: the previous look stays
+    json::Value value = json::Value::object();
+    value["zoom"] = look.zoom;
+    value["style"] = std::string(json::enumName(look.style));
+    value["angle"] = look.angle;
+    defaults.set(kNewZoomLookKey, std::move(value));
+}
+
+zoom::TiltPreset ZoomLook::tilt() const {
+    return json::enumFromName<zoom::TiltPreset>(angle).value_or(zoom::TiltPreset::flat);
+}
+
+std::vector<zoom::ZoomCue> applyingNewZoomLook(std::vector<zoom::ZoomCue> cues, const platform::Defaults& defaults) {
+    const auto look = ZoomLook::stored(defaults);
+    if (!look) return cues;
     for (auto& cue : cues) {
-        cue.style = style;
-        cue.angle = angle;
+        cue.style = look->style;
+        cue.angle = look->tilt();
         cue.skipsEasing = false;
     }
     return cues;

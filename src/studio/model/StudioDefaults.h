@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,9 +21,25 @@ inline constexpr std::string_view kNewZoomLookKey = "recordingStudio.newZoomLook
 // "recordingExportDefaultSettings", else medium, fast, H.264, 1080p, 60 fps.
 VideoCompressionSettings recordingDefaultExportSettings(const platform::Defaults& defaults);
 
-// The cues with the remembered look for new zooms ({"style", "angle"} under
-// "recordingStudio.newZoomLook.v1"): its style and angle (flat for an unknown angle) and no
-// skipped easing; unchanged when none is remembered.
+// The look remembered for new zooms, across recordings: {"zoom", "style", "angle"} under
+// "recordingStudio.newZoomLook.v1". All three keys must read (a style outside the four names
+// fails the record); the angle is free text, resolved to flat where it names no tilt.
+struct ZoomLook {
+    double zoom = 1.5;
+    zoom::ZoomStyle style = zoom::ZoomStyle::smooth;
+    std::string angle = "flat";
+
+    bool operator==(const ZoomLook&) const = default;
+
+    // The look of a cue: its zoom, `cut` when it skips easing, its angle's name.
+    static ZoomLook of(const zoom::ZoomCue& cue);
+    static std::optional<ZoomLook> stored(const platform::Defaults& defaults);
+    static void store(const ZoomLook& look, platform::Defaults& defaults);
+    zoom::TiltPreset tilt() const;
+};
+
+// The cues with the remembered look's style and angle and no skipped easing; unchanged when
+// none is remembered.
 std::vector<zoom::ZoomCue> applyingNewZoomLook(std::vector<zoom::ZoomCue> cues, const platform::Defaults& defaults);
 
 }  // namespace studio

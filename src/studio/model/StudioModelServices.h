@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "studio/document/AnnotationBackgroundStyle.h"
 
@@ -16,6 +17,7 @@ namespace platform {
 class CompositionReading;
 class Defaults;
 class MovieAssetProbe;
+class MovieReader;
 }  // namespace platform
 
 namespace recorder {
@@ -52,6 +54,10 @@ struct StudioModelServices {
     const platform::CompositionReading* reading = nullptr;
     // An upload endpoint and token are set.
     std::function<bool()> isCloudConfigured;
+    // Decodes the stills a crossfade shows in the preview (on the media queue); none: no stills.
+    const platform::MovieReader* reader = nullptr;
+    // Shows the notice of a failed picture import: title and detail.
+    std::function<void(const std::string&, const std::string&)> showNotice;
     // The folder temporary effects go in when the model has no session folder.
     std::filesystem::path temporaryFolder;
 };

@@ -26,6 +26,7 @@ enum class StudioProperty {
     wallpaperCacheLease,
     undoRevision, zoomEditSnapshot, annotationEditSnapshot, nameRevision, audioExportResetTask,
     lastSavedDocument, isApplyingDocument, hasUnsavedChanges, saveFlash, zoomLookRevision,
+    transitionStills,
 };
 
 // Values without equality (timelines, tokens, leases, loaded media): every write notifies.
@@ -42,6 +43,7 @@ constexpr bool notifiesOnEveryWrite(StudioProperty property) {
     case StudioProperty::wallpaperCacheLease:
     case StudioProperty::replacementAudio:
     case StudioProperty::music:
+    case StudioProperty::transitionStills:
         return true;
     default:
         return false;

@@ -83,6 +83,11 @@ double magnification(const ZoomCue& cue, double sourceTime) {
 ZoomTargetPlanner::ZoomTargetPlanner(const std::vector<ZoomCue>& cues, const recorder::PointerCaptureFile& pointer,
                                      const studio::RecordingClipTimeline& clipTimeline)
     : m_clip(clipTimeline), m_duration(clipTimeline.duration()) {
+    double head = 0;
+    for (const auto& segment : m_clip.segments) {
+        m_segmentEnds.push_back(head + segment.editorLength());
+        head = m_segmentEnds.back();
+    }
     const double sourceEnd = m_clip.segments.empty() ? m_duration : m_clip.segments.back().sourceEnd;
     m_cues = cues;
     for (auto& cue : m_cues) {
@@ -290,8 +295,25 @@ const ZoomCue* ZoomTargetPlanner::cueInEffect(double tau, EffectCache& cache) co
     return cue;
 }
 
+// RecordingClipTimeline::location() with the segment found by bisection over the running ends,
+// which sum the same lengths in the same order, so the answer is the same to the bit.
+std::optional<studio::RecordingClipTimeline::Location> ZoomTargetPlanner::clipLocation(double editorTime) const {
+    if (m_segmentEnds.empty() || !(m_segmentEnds.back() > 0)) return std::nullopt;
+    const double t = std::min(m_segmentEnds.back(), std::isfinite(editorTime) && editorTime > 0 ? editorTime : 0.0);
+    const auto above = std::upper_bound(m_segmentEnds.begin(), m_segmentEnds.end(), t);
+    const auto i = std::min(static_cast<std::size_t>(above - m_segmentEnds.begin()), m_segmentEnds.size() - 1);
+    const auto& segment = m_clip.segments[i];
+    const double head = i == 0 ? 0.0 : m_segmentEnds[i - 1];
+    const double length = segment.editorLength();
+    const double sourceLength = segment.sourceEnd - segment.sourceStart;
+    const double offset = std::min(length, std::max(0.0, t - head));
+    const double sourceTime =
+        sourceLength >= 0 ? segment.sourceStart + std::min(sourceLength, segment.speed * offset) : segment.sourceStart;
+    return studio::RecordingClipTimeline::Location{i, segment.id, head, offset, sourceTime};
+}
+
 ZoomTargetPlanner::Location ZoomTargetPlanner::locate(double editorTime) const {
-    const auto location = m_clip.location(editorTime);
+    const auto location = clipLocation(editorTime);
     if (!location) return Location{0, std::nullopt, m_duration, 0};
     double segmentEnd = m_duration;
     if (location->segmentIndex + 1 < m_clip.segments.size()) {

@@ -90,6 +90,7 @@ private:
     };
     const ZoomCue* cueInEffect(double sourceTime, EffectCache& cache) const;
     Location locate(double editorTime) const;
+    std::optional<studio::RecordingClipTimeline::Location> clipLocation(double editorTime) const;
     // Source time at an editor time inside the segment of `here` (look-ahead never leaves it).
     double sourceTimeAt(double editorTime, const Location& here) const;
     void buildTrack(const std::vector<Sample>& samples);
@@ -97,6 +98,7 @@ private:
     bool isInsideClip(double sourceTime) const;
 
     studio::RecordingClipTimeline m_clip;  // a copy: the planner may outlive the caller's value
+    std::vector<double> m_segmentEnds;     // editor time at each segment's end
     double m_duration = 0;
     std::vector<ZoomCue> m_cues;
     std::vector<Candidate> m_enabled;

@@ -95,11 +95,11 @@ TEST_F(StudioEditTest, PaddingEditsWithinTheWindowAreOneChangeLookStep) {
         RecordingStudioStyle look = studio.style();
         look.padding = padding;
         studio.setStyle(look);
-        clock.advance(0.3);
+        advance(0.3);
     }
     EXPECT_EQ(studio.undoRevision(), before + 1);
     EXPECT_EQ(studio.editUndoManager().undoActionName(), "Change Look");
-    clock.advance(0.7);  // a fifth edit a second after the fourth starts a new step
+    advance(0.7);  // a fifth edit a second after the fourth starts a new step
     RecordingStudioStyle look = studio.style();
     look.padding = 0.2;
     studio.setStyle(look);
@@ -119,11 +119,11 @@ TEST_F(StudioEditTest, AnEditExactlyAtTheWindowsEndAndAfterAnUndoStartsANewStep)
         studio.setStyle(look);
     };
     setPadding(0.07);
-    clock.advance(0.6);
+    advance(0.6);
     setPadding(0.08);
     EXPECT_EQ(studio.undoRevision(), 2);
     studio.undo();
-    clock.advance(0.1);
+    advance(0.1);
     setPadding(0.09);
     studio.undo();
     EXPECT_DOUBLE_EQ(studio.style().padding, 0.07);
@@ -135,11 +135,12 @@ TEST_F(StudioEditTest, ABaseLookEditThenAClipLookEditAreTwoSteps) {
     RecordingStudioModel& studio = openLoaded(makeSession());
     studio.setClipTimeline(RecordingClipTimeline{{RecordingClipSegment::make(0, 4), RecordingClipSegment::make(4, 10)}});
     const foundation::Uuid clip = studio.clipTimeline().segments[1].id;
+    settle();
     RecordingStudioStyle look = studio.style();
     const double padding = look.padding;
     look.padding = 0.15;
     studio.setStyle(look);
-    clock.advance(0.2);
+    advance(0.2);
     studio.setCustomLook(true, clip);
     EXPECT_TRUE(studio.pieceLooks().contains(clip));
     studio.undo();

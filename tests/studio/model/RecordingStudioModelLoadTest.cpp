@@ -91,7 +91,7 @@ TEST_F(StudioLoadTest, WithoutStartingZoomsTheClicksMakeZoomsInTheRememberedLook
     pointer.presses = {{5.0, 0.5, 0.5, 0, recorder::PointerPressEvent::PressPhase::down, std::nullopt},
                        {5.1, 0.5, 0.5, 0, recorder::PointerPressEvent::PressPhase::up, std::nullopt}};
     writeFile(session / "input.json", recorder::RecordingSession::encode(pointer).value());
-    defaults().set(kNewZoomLookKey, foundation::json::Value{{"style", "drift"}, {"angle", "nowhere"}});
+    defaults().set(kNewZoomLookKey, foundation::json::Value{{"zoom", 2.5}, {"style", "drift"}, {"angle", "nowhere"}});
     RecordingStudioModel& studio = openLoaded(session);
     ASSERT_FALSE(studio.zoomCues().empty());
     EXPECT_EQ(studio.zoomCues()[0].style, zoom::ZoomStyle::drift);

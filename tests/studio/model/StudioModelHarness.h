@@ -17,6 +17,7 @@
 #include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakeMovieAssetProbe.h"
 #include "platform/fake/FakeMoviePlayer.h"
+#include "platform/fake/FakeMovieReader.h"
 #include "recorder/CaptureManifest.h"
 #include "recorder/RecordingSession.h"
 #include "recorder/StudioProjectRegistry.h"
@@ -86,6 +87,10 @@ protected:
         made.registry = &registry;
         made.effectsRenderer = &renderer;
         made.reading = reading;
+        made.reader = &movieReader;
+        made.showNotice = [this](const std::string& title, const std::string& detail) {
+            notices.push_back(title + "|" + detail);
+        };
         made.temporaryFolder = root() / "tmp";
         made.isCloudConfigured = [this] { return cloudConfigured; };
         return made;
@@ -138,6 +143,8 @@ protected:
     CountingEffectsRenderer renderer{probe};
     bool cloudConfigured = true;
     const platform::CompositionReading* reading = nullptr;
+    platform::FakeMovieReader movieReader;
+    std::vector<std::string> notices;  // "title|detail"
     platform::FakeMoviePlayer* screen = nullptr;
     platform::FakeMoviePlayer* camera = nullptr;
     std::unique_ptr<RecordingStudioModel> model;

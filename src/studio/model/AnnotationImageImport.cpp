@@ -1,0 +1,78 @@
+#include "studio/model/AnnotationImageImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QSvgRenderer>
+#include <poppler-qt6.h>
+
+namespace studio {
+
+namespace {
+
+constexpr double kLongerSide = 2000;
+
+QSize pixelSize(QSizeF points) {
+    const double scale = kLongerSide / std::max(points.width(), points.height());
+    const auto side = [scale](double v) { return std::max(1, static_cast<int>(std::round(v * scale))); };
+    return {side(points.width()), side(points.height())};
+}
+
+std::optional<QByteArray> encoded(const QImage& image) {
+    if (image.isNull()) return std::nullopt;
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return std::nullopt;
+    return data;
+}
+
+QImage drawnSvg(const std::filesystem::path& file) {
+    QSvgRenderer renderer(QString::fromStdString(file.string()));
+    if (!renderer.isValid()) return {};
+    const QSizeF points = renderer.defaultSize().isEmpty() ? renderer.viewBoxF().size() : QSizeF(renderer.defaultSize());
+    if (!(points.width() > 0) || !(points.height() > 0)) return {};
+    QImage image(pixelSize(points), QImage::Format_RGBA8888);
+    if (image.isNull()) return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    return image;
+}
+
+QImage drawnPdf(const std::filesystem::path& file) {
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(QString::fromStdString(file.string()));
+    if (!document || document->isLocked() || document->numPages() < 1) return {};
+    std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page) return {};
+    const QSizeF points = page->pageSizeF();
+    if (!(points.width() > 0) || !(points.height() > 0)) return {};
+    const QSize pixels = pixelSize(points);
+    const double dpi = 72.0 * kLongerSide / std::max(points.width(), points.height());
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    QImage image = page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
+    if (image.isNull()) return {};
+    if (image.size() != pixels) {
+        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image.convertToFormat(QImage::Format_RGBA8888);
+}
+
+}  // namespace
+
+std::optional<QByteArray> rasterizedPNGData(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".pdf") return encoded(drawnPdf(file));
+    if (ext == ".svg") return encoded(drawnSvg(file));
+    return std::nullopt;
+}
+
+}  // namespace studio
