@@ -12,6 +12,7 @@
 #include <QSizeF>
 
 #include "annotation/engine/BoundedImageCache.h"
+#include "annotation/engine/CropGeometry.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
 #include "foundation/Uuid.h"
@@ -316,6 +317,16 @@ public:
     bool saveFlash() const { return m_saveFlash; }
     int nameRevision() const { return m_nameRevision; }
 
+    // --- The window's editing state: the part marked for export and the video crop being
+    // edited (RecordingStudioModelWindowState.cpp). Each write notifies only when it changed.
+    const std::optional<TimeRange>& exportRange() const { return m_exportRange; }
+    // A range with a non-finite bound is refused (and logged); the bounds are put in order.
+    void setExportRange(std::optional<TimeRange> range);
+    bool isCroppingVideo() const { return m_isCroppingVideo; }
+    void setCroppingVideo(bool on);
+    annotation::CropAspectRatio videoCropAspect() const { return m_videoCropAspect; }
+    void setVideoCropAspect(annotation::CropAspectRatio aspect);
+
 signals:
     void propertyChanged(studio::StudioProperty property);
 
@@ -515,6 +526,10 @@ private:
     bool m_hasUnsavedChanges = false;
     bool m_saveFlash = false;
     bool m_hasWrittenDraft = false;  // "edit.draft.json" now holds a document of this model
+    // The window's editing state.
+    std::optional<TimeRange> m_exportRange;
+    bool m_isCroppingVideo = false;
+    annotation::CropAspectRatio m_videoCropAspect = annotation::CropAspectRatio::freeform;
 };
 
 }  // namespace studio
