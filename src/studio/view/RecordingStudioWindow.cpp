@@ -170,6 +170,7 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
 }
 
 RecordingStudioWindow::~RecordingStudioWindow() {
+    disconnect(m_model.get(), nullptr, this, nullptr);
     disappear();
     m_closeGuard->detach();
     // The views read the model: they go first.
