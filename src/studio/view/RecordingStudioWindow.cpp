@@ -229,15 +229,8 @@ void RecordingStudioWindow::buildContent() {
     m_playButton->setObjectName("studioPlayButton");
     m_playButton->setAutoRaise(true);
     m_playButton->setFixedSize(36, 36);
-    m_playButton->setShortcut(QKeySequence(Qt::Key_Space));
     m_playButton->setToolTip("Play or pause  (Space)");
-    connect(m_playButton, &QToolButton::clicked, this, [this] {
-        if (!m_model->isLoaded()) return;
-        if (m_model->isPlaying())
-            m_model->pause();
-        else
-            m_model->play();
-    });
+    connect(m_playButton, &QToolButton::clicked, this, &RecordingStudioWindow::togglePlayback);
     timelineRow->addWidget(m_playButton);
     m_timeline = new RecordingClipTimelineControl(timelineCard);
     timelineRow->addWidget(m_timeline, 1);
@@ -697,8 +690,13 @@ bool RecordingStudioWindow::handleKeyDown(const ui::EditorKeyPress& press) {
     context.duration = m_model->duration();
     context.canOpenExport = exportRuleHolds();
     if (perform(studioKeyAction(press, context))) return true;
-    // The crop face's keys: Escape cancels, Return crops.
     const bool plain = (press.modifiers & platform::kKnownModifiers) == 0;
+    // Space is the play button's.
+    if (plain && press.keyCode == 49 && m_model->isLoaded()) {
+        togglePlayback();
+        return true;
+    }
+    // The crop face's keys: Escape cancels, Return crops.
     if (m_model->isCroppingVideo() && plain && press.keyCode == 53) {
         m_crop->cancel();
         return true;
@@ -732,6 +730,14 @@ bool RecordingStudioWindow::perform(const StudioKeyAction& action) {
     }
 }
 
+void RecordingStudioWindow::togglePlayback() {
+    if (!m_model->isLoaded()) return;
+    if (m_model->isPlaying())
+        m_model->pause();
+    else
+        m_model->play();
+}
+
 void RecordingStudioWindow::handleExitCommand() {
     if (m_model->isCroppingVideo()) return;
     if (m_model->selectedAnnotationID()) m_model->selectAnnotation(std::nullopt);
@@ -741,7 +747,7 @@ void RecordingStudioWindow::requestExport() {
     if (!exportRuleHolds() || m_exportSheet) return;
     StudioExportSheet::Inputs inputs;
     inputs.duration = m_model->duration();
-    inputs.canvasSize = studioPreviewTargetSize(*m_model);
+    inputs.canvasSize = studioExportCanvasSize(*m_model);
     if (const auto& range = m_model->exportRange()) {
         // A part shorter than half a second or covering the whole recording is no part.
         const bool whole = range->lower <= 0.0001 && range->upper >= m_model->duration() - 0.0001;

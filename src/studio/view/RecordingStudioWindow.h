@@ -85,6 +85,8 @@ public:
     // Opens the export sheet when the export rule allows.
     void requestExport();
     void showShortcuts();
+    // The play button (Space) until the floating transport lands.
+    void togglePlayback();
     // Escape when the key handler passed it on.
     void handleExitCommand();
 

@@ -75,6 +75,7 @@ StudioExportSheet::StudioExportSheet(Inputs inputs, platform::Defaults& defaults
       m_usesPart(m_inputs.part.has_value()),
       m_copiesToClipboard(m_inputs.copiesToClipboard) {
     setObjectName("studioExportSheet");
+    setWindowTitle("Export");
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedWidth(648);

@@ -36,13 +36,25 @@ QRectF cropRect(const UnitRect& rect) { return {rect.x, rect.y, rect.width, rect
 
 }  // namespace
 
-QSizeF studioPreviewTargetSize(const RecordingStudioModel& model) {
+namespace {
+
+QSizeF targetSize(const RecordingStudioModel& model, bool wholeVideo);
+
+}  // namespace
+
+QSizeF studioPreviewTargetSize(const RecordingStudioModel& model) { return targetSize(model, model.isCroppingVideo()); }
+
+QSizeF studioExportCanvasSize(const RecordingStudioModel& model) { return targetSize(model, false); }
+
+namespace {
+
+QSizeF targetSize(const RecordingStudioModel& model, bool wholeVideo) {
     const QSizeF video = model.videoSize();
     if (!(video.width() > 0) || !(video.height() > 0)) return {};
     const bool includesCamera = model.hasCameraVideo() && model.style().camera.isVisible;
     switch (model.exportAspect()) {
     case ExportAspectPreset::original: {
-        const QRectF crop = model.isCroppingVideo() ? QRectF(0, 0, 1, 1) : normalizedVideoCrop(cropRect(model.videoCropRect()));
+        const QRectF crop = wholeVideo ? QRectF(0, 0, 1, 1) : normalizedVideoCrop(cropRect(model.videoCropRect()));
         return RecordingStudioLayout::canvasSizeFor(model.style(), video, crop, includesCamera);
     }
     case ExportAspectPreset::wide16x9: return {1920, 1080};
@@ -52,6 +64,8 @@ QSizeF studioPreviewTargetSize(const RecordingStudioModel& model) {
     }
     return video;
 }
+
+}  // namespace
 
 RecordingStudioLayout::Inputs studioPreviewLayoutInputs(const RecordingStudioModel& model, bool ignoringCrop) {
     RecordingStudioLayout::Inputs inputs;

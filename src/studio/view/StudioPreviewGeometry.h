@@ -20,6 +20,8 @@ QRectF studioCanvasRect(QSizeF target, QSizeF offered);
 // with its crop and padding at the original shape; while the crop is edited at the original
 // shape, the whole recording grown by the padding.
 QSizeF studioPreviewTargetSize(const RecordingStudioModel& model);
+// The export canvas itself, whatever the crop edit: what the export sheet sizes from.
+QSizeF studioExportCanvasSize(const RecordingStudioModel& model);
 
 // The layout inputs of the preview: live (the recording's aspect when known, fitted or filled
 // by the export mode, cropped, the side arrangements laid out) or for crop editing (the whole
