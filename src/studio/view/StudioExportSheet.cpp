@@ -47,6 +47,7 @@ QWidget* heading(const std::string& title, const std::string& symbol, QWidget* p
 ui::LookChips* chips(std::vector<std::string> titles, int selected, std::function<void(int)> onSelect,
                      QWidget* parent) {
     auto* row = new ui::LookChips(std::move(titles), selected, false, parent);
+    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->onSelect = std::move(onSelect);
     return row;
 }

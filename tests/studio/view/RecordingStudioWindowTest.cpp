@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -347,6 +348,85 @@ TEST_F(RecordingStudioWindowTest, TheCropEditDrawsTheWholeVideoAndFollowsTheBadg
     window->cropSession().commit();
     EXPECT_FALSE(model.isCroppingVideo());
     EXPECT_EQ(model.videoCropRect(), (UnitRect{0, 0, 0.5, 0.5}));
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, ZoomFillGrowsTheCardOnlyWhenTheStyleAsks) {
+    const fs::path session = makeSession();
+    RecordingEditDocument document;
+    document.formatVersion = 5;
+    RecordingStudioStyle style;
+    style.padding = 0.1;
+    document.style = StoredRecordingStudioStyle::fromStyle(style);
+    zoom::ZoomCue cue;
+    cue.start = 1;
+    cue.end = 6;
+    cue.zoom = 2;
+    document.zoomCues.push_back(cue.kept());
+    writeDocument(session / "edit.json", document);
+    QPointer<RecordingStudioWindow> window = openWindow(session);
+    auto& model = window->model();
+    const QSizeF canvas(1000, 562.5);
+    const QRectF resting = studioPreviewLayout(model, canvas, false).cardRect;
+    model.seek(3.5);
+    settle();
+    ASSERT_GT(model.viewportTimeline().zoomAmount(3.5), 0.9);
+    const QRectF zoomed = studioPreviewLayout(model, canvas, false).cardRect;
+    EXPECT_GT(zoomed.width(), resting.width() + 50);
+    // Crop editing shows the card at rest, whatever the zoom.
+    EXPECT_EQ(studioPreviewLayout(model, canvas, true).cardRect.size(), resting.size());
+    style.zoomFillsFrame = false;
+    model.setStyle(style);
+    EXPECT_EQ(studioPreviewLayout(model, canvas, false).cardRect, resting);
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, HeaderStatesAndRename) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    // The header is rebuilt on changes; the old controls go at the next turn of the loop.
+    auto flush = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto exportButton = [&] { return window->findChild<QPushButton*>("exportButton"); };
+    flush();
+    ASSERT_NE(exportButton(), nullptr);
+    EXPECT_TRUE(exportButton()->isEnabled());
+    EXPECT_NE(window->findChild<QWidget*>("saveButton"), nullptr);
+    EXPECT_EQ(window->findChild<QWidget*>("shareButton"), nullptr);  // uploads are not configured
+
+    model.setShareState(RecordingStudioShareState::rendering(0.3));
+    flush();
+    EXPECT_FALSE(exportButton()->isEnabled());
+    model.setShareState(RecordingStudioShareState::failed("no network"));
+    flush();
+    EXPECT_TRUE(exportButton()->isEnabled());
+
+    foundation::CancellationToken job;
+    const auto generation = model.beginVideoExport(job);
+    ASSERT_TRUE(generation);
+    model.updateExportProgress(*generation, 0.42);
+    flush();
+    auto* pill = window->findChild<ExportProgressPill*>();
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->text(), "Exporting 42%");
+    model.finishExport(*generation, RecordingStudioExportState::finished(root() / "Demo.GIF"));
+    flush();
+    auto* exported = window->findChild<QWidget*>("exportedButton");
+    ASSERT_NE(exported, nullptr);
+    EXPECT_EQ(exported->toolTip(), "Show the GIF in Files");
+    EXPECT_NE(exportButton(), nullptr);  // another export can start at once
+
+    window->findChild<QPushButton*>("studioTitle")->click();
+    auto* field = window->findChild<QLineEdit*>("renameField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().toStdString(), model.title());
+    field->setText("  Product demo  ");
+    emit field->returnPressed();
+    flush();
+    EXPECT_EQ(model.title(), "Product demo");
+    EXPECT_EQ(window->findChild<QPushButton*>("studioTitle")->text(), "Product demo");
     delete window;
 }
 
