@@ -87,11 +87,21 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .openLibrary = [&library] { library.model().openLibrary(); },
         .chooseBackdropImage = {},
     });
+    m_studios = std::make_unique<StudioWindowOpener>(StudioWindowOpener::Services{
+        .clock = context.clock,
+        .scheduler = context.scheduler,
+        .defaults = context.defaults,
+        .registry = library.studioProjects(),
+        .projects = library.projects(),
+        .openLibrary = [&library] { library.model().openLibrary(); },
+        .dismissCards = [this](const fs::path& session) { m_cards.stack().dismissItemsMatching(session); },
+    });
     ui::openEditorWindowCount().setPreviewStack([this] { m_cards.stack().collapse(); },
                                                 [this] { m_cards.stack().expand(); });
 }
 
 PreviewModule::~PreviewModule() {
+    m_studios.reset();
     m_editors.reset();
     ui::openEditorWindowCount().setPreviewStack({}, {});
 }
@@ -144,13 +154,7 @@ void PreviewModule::bringBack(const fs::path& file, bool isVideo,
 void PreviewModule::openAnnotationEditor(const fs::path& file) { m_editors->open(file); }
 
 void PreviewModule::openRecordingStudio(const fs::path& file) {
-    const fs::path session = m_library.history().studioURL(file);
-    foundation::log::notice("The recording Studio is not available yet; not opening " +
-                            session.string());
-    // A Studio already showing this recording takes the place of its cards.
-    if (m_library.studioProjects().hasLoadedModel(session)) {
-        m_cards.stack().dismissItemsMatching(session);
-    }
+    m_studios->open(m_library.history().studioURL(file));
 }
 
 }  // namespace app

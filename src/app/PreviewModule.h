@@ -8,6 +8,7 @@
 #include "app/AnnotationEditorOpener.h"
 #include "app/CaptureModule.h"
 #include "app/EditorRecognition.h"
+#include "app/StudioWindowOpener.h"
 #include "library/ScreenshotExport.h"
 #include "preview/CloudUploadLink.h"
 #include "preview/PosterFrameLoader.h"
@@ -61,8 +62,7 @@ public:
     void bringBack(const std::filesystem::path& file, bool isVideo,
                    std::optional<std::uint32_t> displayID);
 
-    // The openers of the editor windows, for the cards and opened files. The Studio is not
-    // built yet: its opener only logs what it was asked to open.
+    // The openers of the editor windows, for the cards and opened files.
     void openAnnotationEditor(const std::filesystem::path& file);
     AnnotationEditorOpener& editors() { return *m_editors; }
     void openRecordingStudio(const std::filesystem::path& file);
@@ -87,6 +87,7 @@ private:
     EditorRecognition m_recognition;
     // Last: its windows use everything above.
     std::unique_ptr<AnnotationEditorOpener> m_editors;
+    std::unique_ptr<StudioWindowOpener> m_studios;
 };
 
 }  // namespace app

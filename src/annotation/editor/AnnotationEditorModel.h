@@ -19,7 +19,7 @@
 
 #include "annotation/editor/AnnotationCanvasViewport.h"
 #include "annotation/editor/AnnotationEditorServices.h"
-#include "annotation/editor/CropGeometry.h"
+#include "annotation/engine/CropGeometry.h"
 #include "annotation/editor/EditorSnapshots.h"
 #include "annotation/editor/SmartRedaction.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"

@@ -14,6 +14,7 @@
 #include <QSizeF>
 
 #include "annotation/engine/BoundedImageCache.h"
+#include "annotation/engine/CropGeometry.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
 #include "foundation/Uuid.h"
@@ -445,6 +446,16 @@ public:
     RecordingCameraScene::Strength framedCameraScene(double editorTime) const;
     std::optional<RecordingCameraScene::Span> cameraSceneSourceSpan() const;
 
+    // --- The window's editing state: the part marked for export and the video crop being
+    // edited (RecordingStudioModelWindowState.cpp). Each write notifies only when it changed.
+    const std::optional<TimeRange>& exportRange() const { return m_exportRange; }
+    // A range with a non-finite bound is refused (and logged); the bounds are put in order.
+    void setExportRange(std::optional<TimeRange> range);
+    bool isCroppingVideo() const { return m_isCroppingVideo; }
+    void setCroppingVideo(bool on);
+    annotation::CropAspectRatio videoCropAspect() const { return m_videoCropAspect; }
+    void setVideoCropAspect(annotation::CropAspectRatio aspect);
+
 signals:
     void propertyChanged(studio::StudioProperty property);
 
@@ -660,6 +671,10 @@ private:
     bool m_hasUnsavedChanges = false;
     bool m_saveFlash = false;
     bool m_hasWrittenDraft = false;  // "edit.draft.json" now holds a document of this model
+    // The window's editing state.
+    std::optional<TimeRange> m_exportRange;
+    bool m_isCroppingVideo = false;
+    annotation::CropAspectRatio m_videoCropAspect = annotation::CropAspectRatio::freeform;
 };
 
 }  // namespace studio

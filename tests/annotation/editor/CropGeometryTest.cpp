@@ -1,4 +1,4 @@
-#include "annotation/editor/CropGeometry.h"
+#include "annotation/engine/CropGeometry.h"
 
 #include <gtest/gtest.h>
 

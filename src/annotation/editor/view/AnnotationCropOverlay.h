@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QWidget>
 
-#include "annotation/editor/CropGeometry.h"
+#include "annotation/engine/CropGeometry.h"
 
 namespace annotation {
 

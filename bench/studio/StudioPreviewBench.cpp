@@ -1,0 +1,175 @@
+// One redraw of the Studio's live preview at 1280 × 720 from a 1920 × 1080 screen picture, on a
+// model loaded from a session with a wallpaper backdrop, padding, the card's shadow, the
+// pointer and a caption: flat, and inside a tilted zoom. The players are fakes that hand over
+// the same picture; what is measured is the canvas's composition of one frame. Run pinned to
+// one core with Qt's pool at one thread:
+//   QT_THREAD_POOL_MAX_THREADS=1 taskset -c 0 build/bench/kc_studio_preview_bench
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QThreadPool>
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "foundation/AtomicFile.h"
+#include "foundation/Clock.h"
+#include "foundation/SerialQueue.h"
+#include "platform/Defaults.h"
+#include "platform/fake/FakeMainThreadPoster.h"
+#include "platform/fake/FakeMovieAssetProbe.h"
+#include "platform/fake/FakeMoviePlayer.h"
+#include "studio/model/RecordingStudioModel.h"
+#include "studio/view/StudioCanvas.h"
+#include "support/TemporaryStorageRoot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace studio;
+
+// The fake player, showing one full-size picture.
+class PicturePlayer final : public platform::MoviePlayer {
+public:
+    PicturePlayer(const fs::path& movie, std::shared_ptr<const QImage> picture) : m_picture(std::move(picture)) {
+        m_player.setFileDuration(movie, 10);
+    }
+    void replaceItem(std::optional<platform::PlayerItem> item) override { m_player.replaceItem(std::move(item)); }
+    bool hasItem() const override { return m_player.hasItem(); }
+    double duration() const override { return m_player.duration(); }
+    void setAudioMix(platform::PlayerAudioMix mix) override { m_player.setAudioMix(std::move(mix)); }
+    void setMuted(bool muted) override { m_player.setMuted(muted); }
+    void play() override { m_player.play(); }
+    void pause() override { m_player.pause(); }
+    void setRate(float rate) override { m_player.setRate(rate); }
+    float rate() const override { return m_player.rate(); }
+    double currentTime() const override { return m_player.currentTime(); }
+    void seek(double seconds, platform::SeekTolerance tolerance, SeekCompletion done) override {
+        m_player.seek(seconds, tolerance, std::move(done));
+        m_player.completeSeeks();
+    }
+    void setTickHandler(double interval, std::function<void(double)> onTick) override {
+        m_player.setTickHandler(interval, std::move(onTick));
+    }
+    void setEndHandler(std::function<void()> onEnd) override { m_player.setEndHandler(std::move(onEnd)); }
+    std::shared_ptr<const QImage> currentFrame() const override { return m_picture; }
+    void setFrameHandler(std::function<void()> onFrame) override { m_player.setFrameHandler(std::move(onFrame)); }
+    void setFrameGrade(FrameGrade grade) override { m_player.setFrameGrade(std::move(grade)); }
+
+private:
+    platform::FakeMoviePlayer m_player;
+    std::shared_ptr<const QImage> m_picture;
+};
+
+std::shared_ptr<const QImage> screenPicture() {
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    for (int x = 0; x < 1920; x += 120) painter.fillRect(x, 0, 120, 1080, QColor::fromHsv((x / 120) * 22 % 360, 160, 230));
+    painter.end();
+    return std::make_shared<const QImage>(std::move(image));
+}
+
+struct Bench {
+    explicit Bench(bool tilted) {
+        session = root.path() / "2025-03-05-14-07-09.zephyrsnaprec";
+        fs::create_directories(session);
+        (void)foundation::writeFileAtomically(session / "screen.mov", "movie");
+        QImage wallpaper(1920, 1080, QImage::Format_RGB32);
+        QPainter painter(&wallpaper);
+        QLinearGradient gradient(0, 0, 1920, 1080);
+        gradient.setColorAt(0, QColor(43, 88, 118));
+        gradient.setColorAt(1, QColor(78, 67, 118));
+        painter.fillRect(wallpaper.rect(), gradient);
+        painter.end();
+        wallpaper.save(QString::fromStdString((root.path() / "wallpaper.jpg").string()));
+        (void)foundation::writeFileAtomically(
+            session / "capture.json",
+            R"({"version":1,"createdAt":"2025-03-05T13:07:09Z","duration":10,"pixelWidth":1920,"pixelHeight":1080,)"
+            R"("pixelScale":1,"pointerSynthesized":true})");
+        std::string travel;
+        for (int i = 0; i <= 100; ++i) {
+            if (i) travel += ",";
+            travel += "{\"time\":" + std::to_string(i / 10.0) + ",\"x\":" + std::to_string(400 + i * 10) +
+                      ",\"y\":" + std::to_string(300 + i * 5) + "}";
+        }
+        (void)foundation::writeFileAtomically(session / "input.json", R"({"formatVersion":1,"travel":[)" + travel + "]}");
+        const std::string zoom =
+            tilted ? R"([{"start":0,"end":10,"zoom":1.6,"anchorMode":"pinnedAnchor","pinnedPoint":[0.4,0.4],"angle":"left"}])"
+                   : "[]";
+        (void)foundation::writeFileAtomically(
+            session / "edit.json",
+            R"({"formatVersion":5,"style":{"background":{"customWallpaper":{"path":")" +
+                (root.path() / "wallpaper.jpg").string() +
+                R"("}},"padding":0.1,"cornerRadius":0.03,"shadow":0.6,"cursorScale":2,"cameraIsVisible":false,)"
+                R"("cameraCenterX":0.88,"cameraCenterY":0.8,"cameraSize":0.22,"cameraRoundness":1,"cameraLayout":"bubble",)"
+                R"("cameraShrinksDuringZoom":true,"cameraBackgroundBlur":"off","cameraPopOutBackdrop":"none",)"
+                R"("cursorSmoothing":"smooth","shadowDistance":0.35,"shadowAngle":30,"shadowBlur":0.5,"cursorStyle":"mac",)"
+                R"("zoomFillsFrame":false},"zoomEnabled":true,"zoomCues":)" +
+                zoom + R"(,"showsSubtitles":true,"subtitleCues":[{"start":0,"end":10,"text":"Hello from the Studio"}]})");
+        probe.setFacts(session / "screen.mov",
+                       platform::FakeMovieAssetProbe::movie(session / "screen.mov", 10, 1920, 1080, {2}));
+        StudioModelServices services{clock, clock, poster, queue, probe, defaults};
+        services.temporaryFolder = root.path();
+        const auto picture = screenPicture();
+        model = std::make_unique<RecordingStudioModel>(session, services,
+                                                       std::make_unique<PicturePlayer>(session / "screen.mov", picture),
+                                                       std::make_unique<PicturePlayer>(session / "camera.mov", picture));
+        model->load();
+        settle();
+        model->seek(2);
+        settle();
+        crop = std::make_unique<StudioCropSession>(*model);
+        canvas = std::make_unique<StudioCanvas>(*model, *crop);
+    }
+
+    void settle() {
+        for (int round = 0; round < 20; ++round) {
+            queue.drain();
+            if (poster.drain() == 0) return;
+        }
+    }
+
+    bench_support::TemporaryStorageRoot root;
+    fs::path session;
+    foundation::FakeClock clock;
+    platform::FakeMainThreadPoster poster;
+    platform::FakeMovieAssetProbe probe;
+    platform::Defaults defaults{root.path() / "settings.json"};
+    foundation::SerialQueue queue{"studio-preview-bench"};
+    std::unique_ptr<RecordingStudioModel> model;
+    std::unique_ptr<StudioCropSession> crop;
+    std::unique_ptr<StudioCanvas> canvas;
+};
+
+void redraw(benchmark::State& state, bool tilted) {
+    Bench bench(tilted);
+    if (!bench.model->isLoaded()) {
+        state.SkipWithError("the session did not load");
+        return;
+    }
+    bench.canvas->compose(QSize(1280, 720));  // the renderer is made once, on the first frame
+    for (auto _ : state) {
+        bench.canvas->compose(QSize(1280, 720));
+        benchmark::DoNotOptimize(bench.canvas->lastFrame().constBits());
+    }
+}
+
+void BM_StudioPreviewRedrawFlat(benchmark::State& state) { redraw(state, false); }
+BENCHMARK(BM_StudioPreviewRedrawFlat)->Unit(benchmark::kMillisecond);
+void BM_StudioPreviewRedrawTilted(benchmark::State& state) { redraw(state, true); }
+BENCHMARK(BM_StudioPreviewRedrawTilted)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

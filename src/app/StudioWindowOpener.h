@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QPointer>
+
+#include "foundation/SerialQueue.h"
+#include "platform/linux/FfmpegCompositionReading.h"
+#include "platform/linux/FfmpegMovieAssetProbe.h"
+#include "studio/view/RecordingStudioWindow.h"
+
+namespace foundation {
+class Clock;
+class Scheduler;
+}  // namespace foundation
+namespace recorder {
+class RecordingProjectStore;
+class StudioProjectRegistry;
+}  // namespace recorder
+
+namespace app {
+
+// Opens recording session folders in Studio windows: one window per folder (a folder already
+// open comes to the front). Each window makes its own model on the real players. Main thread.
+class StudioWindowOpener {
+public:
+    struct Services {
+        foundation::Clock& clock;
+        foundation::Scheduler& scheduler;
+        platform::Defaults& defaults;
+        recorder::StudioProjectRegistry& registry;
+        recorder::RecordingProjectStore& projects;
+        std::function<void()> openLibrary;
+        std::function<void(const std::filesystem::path&)> dismissCards;
+    };
+
+    explicit StudioWindowOpener(Services services);
+    ~StudioWindowOpener();
+
+    studio::RecordingStudioWindow* open(const std::filesystem::path& sessionFolder);
+    studio::RecordingStudioWindow* window(const std::filesystem::path& sessionFolder) const;
+
+private:
+    std::unique_ptr<studio::RecordingStudioModel> makeModel(const std::filesystem::path& url);
+
+    Services m_services;
+    platform::FfmpegMovieAssetProbe m_probe;
+    platform::FfmpegCompositionReading m_reading;
+    foundation::SerialQueue m_mediaQueue{"studio-media"};
+    studio::RecordingStudioEnvironment m_environment;
+    std::map<std::string, QPointer<studio::RecordingStudioWindow>> m_windows;
+};
+
+}  // namespace app

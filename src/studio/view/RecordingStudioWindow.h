@@ -1,0 +1,136 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "library/CaptureLibraryEditorRegistration.h"
+#include "studio/model/StudioProperty.h"
+#include "studio/view/StudioCanvas.h"
+#include "studio/view/StudioExportEstimate.h"
+#include "studio/view/StudioExportSheet.h"
+#include "studio/view/StudioKeyHandling.h"
+#include "ui/widgets/EditorShortcutsSheet.h"
+
+class QHBoxLayout;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+namespace platform {
+class Defaults;
+}
+namespace ui {
+class EditorCloseGuard;
+class EditorKeyMonitor;
+}  // namespace ui
+
+namespace studio {
+
+class RecordingClipTimelineControl;
+class RecordingStudioModel;
+class RecordingTimelineThumbnailStore;
+class RecordingTimelineWaveformStore;
+
+// What a Studio window is handed by the program (or a test). The commands of the document
+// that the model does not offer itself come in here; one left empty disables its control.
+struct RecordingStudioEnvironment {
+    std::function<std::unique_ptr<RecordingStudioModel>(const std::filesystem::path&)> makeModel;
+    platform::Defaults& defaults;
+    std::function<void()> openLibrary;
+    std::function<void()> openSettings;
+    // Removes the preview cards of a recording once it opened.
+    std::function<void(const std::filesystem::path&)> dismissCards;
+    std::function<bool()> isCloudConfigured;
+    RecordingTimelineThumbnailStore* thumbnails = nullptr;
+    RecordingTimelineWaveformStore* waveform = nullptr;
+    // Saves the edit; true on success (a failure has told the user).
+    std::function<bool(RecordingStudioModel&)> save;
+    // Drops the unsaved edits, then calls `done`.
+    std::function<void(RecordingStudioModel&, std::function<void()> done)> discardChanges;
+    std::function<void(RecordingStudioModel&)> deleteRecording;
+    std::function<void(RecordingStudioModel&, const StudioExportChoice&, std::optional<TimeRange>, bool)> exportRecording;
+};
+
+// The Studio window of one recording session folder: it makes and loads the model, shows the
+// header (the way back to the Library, the breadcrumb with the renamable title, undo and redo,
+// the More menu, save, share and export with their progress), the canvas bar and the live
+// preview, the clip strip, the keyboard and the two sheets, and asks before closing with
+// unsaved edits. Main thread only.
+class RecordingStudioWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    RecordingStudioWindow(RecordingStudioEnvironment& environment, std::filesystem::path url,
+                          QWidget* parent = nullptr);
+    ~RecordingStudioWindow() override;
+
+    const std::filesystem::path& url() const { return m_url; }
+    RecordingStudioModel& model() { return *m_model; }
+    StudioCanvas* canvas() const { return m_canvas; }
+    StudioCropSession& cropSession() { return *m_crop; }
+    ui::EditorCloseGuard* closeGuard() const { return m_closeGuard; }
+    StudioExportSheet* exportSheet() const { return m_exportSheet; }
+    ui::EditorShortcutsSheet* shortcutsSheet() const { return m_shortcutsSheet; }
+    bool isSidebarPresented() const { return m_isSidebarPresented; }
+    // The breadcrumb's detail text, empty while there is none.
+    QString breadcrumbDetail() const;
+
+    // The Studio's key handler: true when the key was used.
+    bool handleKeyDown(const ui::EditorKeyPress& press);
+    // Opens the export sheet when the export rule allows.
+    void requestExport();
+    void showShortcuts();
+    // The play button (Space) until the floating transport lands.
+    void togglePlayback();
+    // Escape when the key handler passed it on.
+    void handleExitCommand();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void modelChanged(StudioProperty property);
+    void buildContent();
+    void rebuildHeader();
+    void rebuildCanvasBar();
+    void refreshTimeline();
+    void refreshTitle();
+    void applyPalette();
+    void wireCloseGuard();
+    void presentRename();
+    bool exportRuleHolds() const;
+    bool perform(const StudioKeyAction& action);
+    void appear();
+    void disappear();
+
+    RecordingStudioEnvironment& m_environment;
+    std::filesystem::path m_url;
+    std::unique_ptr<RecordingStudioModel> m_model;
+    std::unique_ptr<StudioCropSession> m_crop;
+    library::CaptureLibraryEditorRegistration m_registration;
+    ui::EditorCloseGuard* m_closeGuard = nullptr;
+    ui::EditorKeyMonitor* m_keys = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_header = nullptr;
+    QHBoxLayout* m_headerRow = nullptr;
+    QWidget* m_canvasBar = nullptr;
+    QHBoxLayout* m_canvasBarRow = nullptr;
+    StudioCanvas* m_canvas = nullptr;
+    RecordingClipTimelineControl* m_timeline = nullptr;
+    QToolButton* m_playButton = nullptr;
+    QLabel* m_failureDetail = nullptr;
+    QPointer<StudioExportSheet> m_exportSheet;
+    QPointer<ui::EditorShortcutsSheet> m_shortcutsSheet;
+    bool m_isSidebarPresented = true;
+    bool m_onScreen = false;
+    bool m_dismissedCards = false;
+};
+
+}  // namespace studio

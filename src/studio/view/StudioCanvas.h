@@ -1,0 +1,138 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "annotation/engine/CropGeometry.h"
+#include "studio/model/StudioProperty.h"
+#include "studio/render/StudioFrameCompositor.h"
+
+namespace annotation {
+class CropResolutionBadge;
+}
+
+namespace studio {
+
+class RecordingStudioModel;
+
+// The crop edit as the overlay and the canvas bar drive it: start, move, drag a handle, shape,
+// reset, cancel and apply, written into the model's crop properties with the crop geometry the
+// screenshot editor uses (clamped moves, 24-pixel minimum, kept shapes, Alt for symmetric
+// drags). Main thread.
+class StudioCropSession {
+public:
+    explicit StudioCropSession(RecordingStudioModel& model) : m_model(model) {}
+
+    // Needs a known video size.
+    bool canBegin() const;
+    void begin();
+    void moveWorkingCrop(const QRectF& start, QPointF offset);
+    void dragWorkingCropHandle(annotation::CropHandle handle, QPointF point, bool aboutCentre);
+    void setAspect(annotation::CropAspectRatio aspect);
+    void reset();
+    void cancel();
+    void commit();
+    // The working crop in video pixels.
+    QSizeF cropPixelSize() const;
+
+private:
+    RecordingStudioModel& m_model;
+};
+
+// What the crop overlay writes: the model's crop session in the window, a recording fake in tests.
+struct VideoCropTarget {
+    std::function<QRectF()> workingCrop;  // unit video space
+    std::function<annotation::CropAspectRatio()> aspect;
+    std::function<void(const QRectF& start, QPointF offset)> moveWorkingCrop;
+    std::function<void(annotation::CropHandle, QPointF point)> dragWorkingCropHandle;
+};
+
+// The crop rectangle over the whole video while the crop is edited: the shade outside it, a
+// thirds grid, the border, the move area and the handles (eight when freeform, else the
+// corners). Drags write the working crop at once, measured in this widget's points (the
+// canvas's coordinates).
+class VideoCropOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    VideoCropOverlay(VideoCropTarget target, QWidget* parent = nullptr);
+
+    // Where the whole video lies in this widget.
+    void setVideoFrame(const QRectF& frame);
+    QRectF videoFrame() const { return m_videoFrame; }
+    // The crop on the widget, from the working crop standardised.
+    QRectF cropRect() const;
+    std::vector<annotation::CropHandle> handles() const;
+    QPointF handlePoint(annotation::CropHandle handle) const;
+    // The handle, or the move area (none), under a point; nothing outside both.
+    std::optional<std::optional<annotation::CropHandle>> hitTest(QPointF point) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    VideoCropTarget m_target;
+    QRectF m_videoFrame;
+    // The drag under way: a handle's, or the move (no handle) from where it began.
+    struct Drag {
+        std::optional<annotation::CropHandle> handle;
+        QPointF origin;
+    };
+    std::optional<Drag> m_drag;
+    std::optional<QRectF> m_moveStartCrop;
+};
+
+// The Studio's preview: the edited picture of the moment drawn by the frame renderer over the
+// screen player's latest frame, fitted to the export's shape in the space offered, rounded and
+// shadowed; the crop overlay and its resolution badge while the crop is edited. Redraws on a
+// 1/60 s timer while playing and on model changes while paused.
+class StudioCanvas : public QWidget {
+    Q_OBJECT
+
+public:
+    StudioCanvas(RecordingStudioModel& model, StudioCropSession& crop, QWidget* parent = nullptr);
+    ~StudioCanvas() override;
+
+    // Where the canvas lies in this widget.
+    QRectF canvasRect() const;
+    VideoCropOverlay* cropOverlay() const { return m_cropOverlay; }
+    annotation::CropResolutionBadge* cropBadge() const { return m_badge; }
+    bool isRedrawTimerRunning() const { return m_timer.isActive(); }
+    int redrawCount() const { return m_redraws; }
+    // The last composed picture (canvas pixels).
+    const QImage& lastFrame() const { return m_frame; }
+
+    // Composes the frame for the model's current moment at `pixels`; what paintEvent draws.
+    void compose(QSize pixels);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void modelChanged(StudioProperty property);
+    void placeOverlays();
+    render::StudioFrameCompositorConfiguration configuration(QSize pixels) const;
+
+    RecordingStudioModel& m_model;
+    StudioCropSession& m_crop;
+    QTimer m_timer;
+    std::unique_ptr<render::StudioFrameCompositor> m_compositor;
+    QSize m_compositorSize;
+    bool m_configurationDirty = true;
+    QImage m_frame;
+    QImage m_placeholder;
+    VideoCropOverlay* m_cropOverlay = nullptr;
+    annotation::CropResolutionBadge* m_badge = nullptr;
+    int m_redraws = 0;
+};
+
+}  // namespace studio

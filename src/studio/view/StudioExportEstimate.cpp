@@ -1,0 +1,169 @@
+#include "studio/view/StudioExportEstimate.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <QLocale>
+
+#include "foundation/JsonCoding.h"
+#include "platform/Defaults.h"
+#include "studio/export/MovieExportSettings.h"
+#include "studio/model/StudioDefaults.h"
+
+namespace studio {
+
+namespace json = foundation::json;
+
+std::optional<StudioExportEstimate> StudioExportEstimate::video(const VideoCompressionSettings& settings,
+                                                                QSizeF canvasSize, double length) {
+    const auto bytes = estimatedMovieByteCount(settings, canvasSize, length);
+    if (!bytes) return std::nullopt;
+    const QSize output = MovieExportSettings::outputSize(settings, canvasSize);
+    const double fps = settings.effectiveFrameRate() == VideoExportFrameRate::fps30 ? 30 : 60;
+    const double blur = settings.motionBlurEnabled == std::optional(false) ? 0.85 : 1.0;
+    const double perFrame = 0.004 + canvasSize.width() * canvasSize.height() / 600'000'000.0 +
+                            double(output.width()) * output.height() / 300'000'000.0;
+    return StudioExportEstimate{*bytes, 1 + length * fps * perFrame * blur};
+}
+
+std::optional<StudioExportEstimate> StudioExportEstimate::gif(const GIFExportOptions& options, QSizeF canvasSize,
+                                                              double length) {
+    if (!(length > 0) || !(canvasSize.width() > 0) || !(canvasSize.height() > 0)) return std::nullopt;
+    VideoCompressionSettings sized;
+    sized.resolution = options.resolution;
+    const QSize output = MovieExportSettings::outputSize(sized, canvasSize);
+    const double pixels = double(output.width()) * output.height();
+    const double frames = length * static_cast<int>(options.frameRate);
+    const double bytes = options.kind == GIFExportOptions::Kind::gif ? 0.6 * pixels + 0.04 * pixels * frames
+                                                                     : 0.35 * pixels * frames;
+    VideoCompressionSettings silent;
+    silent.quality = VideoCompressionQuality::high;
+    silent.speed = VideoCompressionSpeed::fast;
+    silent.codec = VideoCompressionCodec::h264;
+    silent.resolution = options.resolution;
+    silent.removeAudio = true;
+    silent.container = VideoExportContainer::mov;
+    silent.frameRate = VideoExportFrameRate::fps30;
+    silent.motionBlurEnabled = false;
+    const double base = video(silent, canvasSize, length).value_or(StudioExportEstimate{}).seconds;
+    return StudioExportEstimate{static_cast<std::int64_t>(bytes), base + pixels * frames / 45'000'000.0};
+}
+
+std::string StudioExportEstimate::timeText(double seconds) {
+    if (seconds < 5) return "under 5 s";
+    if (seconds < 60) return "about " + std::to_string(5 * std::llround(seconds / 5)) + " s";
+    return "about " + std::to_string(std::max<long long>(1, std::llround(seconds / 60))) + " min";
+}
+
+std::string estimateText(bool isAnimatedImage, const StudioExportEstimate& estimate) {
+    const QString bytes = QLocale::c().formattedDataSize(estimate.bytes, 1, QLocale::DataSizeSIFormat);
+    return std::string(isAnimatedImage ? "About" : "Up to") + " " + bytes.toStdString() + " \u00B7 " +
+           StudioExportEstimate::timeText(estimate.seconds);
+}
+
+namespace StudioExportSheetRules {
+
+std::vector<VideoCompressionResolution> offeredResolutions(QSizeF canvasSize) {
+    using R = VideoCompressionResolution;
+    const double shorter = std::min(canvasSize.width(), canvasSize.height());
+    if (!(shorter > 0)) return {R::original, R::p1440, R::p1080, R::p720, R::p480};
+    std::vector<R> offered{R::original};
+    for (auto [resolution, lines] : {std::pair{R::p1440, 1440}, {R::p1080, 1080}, {R::p720, 720}, {R::p480, 480}}) {
+        if (lines < shorter) offered.push_back(resolution);
+    }
+    return offered;
+}
+
+VideoCompressionResolution effectiveResolution(VideoCompressionResolution resolution, QSizeF canvasSize) {
+    const auto offered = offeredResolutions(canvasSize);
+    return std::find(offered.begin(), offered.end(), resolution) != offered.end() ? resolution
+                                                                                  : VideoCompressionResolution::original;
+}
+
+std::optional<QSizeF> outputPixelSize(StudioExportFormat format, const VideoCompressionSettings& settings,
+                                      const GIFExportOptions& gifOptions, QSizeF canvasSize) {
+    if (!(canvasSize.width() > 0) || !(canvasSize.height() > 0)) return std::nullopt;
+    VideoCompressionSettings sized = settings;
+    if (format == StudioExportFormat::gif) {
+        sized = VideoCompressionSettings{};
+        sized.resolution = gifOptions.resolution;
+    } else {
+        sized.resolution = effectiveResolution(settings.resolution, canvasSize);
+    }
+    return QSizeF(MovieExportSettings::outputSize(sized, canvasSize));
+}
+
+std::string lengthText(double seconds) {
+    const long long s = std::isfinite(seconds) ? std::llround(seconds) : 0;
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
+    return text;
+}
+
+std::string partBoundText(double seconds) {
+    // Rounded to tenths first, so 59.96 s reads 1:00.0 and never 0:60.0.
+    const long long tenths = (std::isfinite(seconds) && seconds > 0) ? std::llround(seconds * 10) : 0;
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%04.1f", tenths / 600, double(tenths % 600) / 10.0);
+    return text;
+}
+
+std::string sizeText(QSizeF size) {
+    const long long width = std::llround(size.width()) & ~1LL;
+    const long long height = std::llround(size.height()) & ~1LL;
+    return std::to_string(width) + " \u00D7 " + std::to_string(height);
+}
+
+std::string formatCaption(StudioExportFormat format) {
+    switch (format) {
+    case StudioExportFormat::mov: return "Best for editing in other video apps.";
+    case StudioExportFormat::mp4: return "Plays everywhere - browsers, phones, chat apps.";
+    case StudioExportFormat::gif: return "Loops by itself in docs, chats and READMEs. No sound.";
+    }
+    return {};
+}
+
+std::string qualityCaption(VideoCompressionQuality quality) {
+    switch (quality) {
+    case VideoCompressionQuality::high: return "Barely compressed - best for editing further.";
+    case VideoCompressionQuality::medium: return "Sharp, at a sensible size. Right for most.";
+    case VideoCompressionQuality::low: return "The smallest file, for quick sharing.";
+    }
+    return {};
+}
+
+std::string frameRateCaption(const VideoCompressionSettings& settings) {
+    return settings.effectiveFrameRate() == VideoExportFrameRate::fps30 ? "Smaller and quicker to make."
+                                                                       : "Smooth zooms and scrolling.";
+}
+
+std::string gifKindCaption(GIFExportOptions::Kind kind) {
+    return kind == GIFExportOptions::Kind::gif ? "A GIF loops by itself, with no sound."
+                                               : "An animated PNG keeps every colour. Much bigger than a GIF.";
+}
+
+std::optional<std::string> gifLengthWarning(double length) {
+    if (!(length > 20)) return std::nullopt;
+    return lengthText(length) + " is long for a GIF. Export a part, or a smaller size.";
+}
+
+StudioExportFormat initialFormat(const platform::Defaults& defaults, const VideoCompressionSettings& settings) {
+    if (defaults.boolValue(kLastWasGIFKey)) return StudioExportFormat::gif;
+    return settings.container == VideoExportContainer::mp4 ? StudioExportFormat::mp4 : StudioExportFormat::mov;
+}
+
+void remember(platform::Defaults& defaults, const StudioExportChoice& choice, bool copiesToClipboard) {
+    defaults.setBool(kLastWasGIFKey, choice.kind == StudioExportChoice::Kind::gif);
+    defaults.setBool(kCopiesToClipboardKey, copiesToClipboard);
+    if (choice.kind == StudioExportChoice::Kind::gif) {
+        choice.gifOptions.save(defaults);
+        return;
+    }
+    if (auto encoded = json::encode(choice.settings, json::Coding::Session)) {
+        defaults.setData(kRecordingExportDefaultSettingsKey, foundation::Data{std::move(*encoded)});
+    }
+}
+
+}  // namespace StudioExportSheetRules
+
+}  // namespace studio

@@ -1,0 +1,349 @@
+#include "studio/view/StudioExportSheet.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorControls.h"
+#include "ui/widgets/InspectorViews.h"
+
+namespace studio {
+
+namespace {
+
+using namespace StudioExportSheetRules;
+
+QLabel* text(const std::string& value, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(QString::fromStdString(value), parent);
+    label->setFont(ui::interfaceFont(pixelSize, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget* heading(const std::string& title, const std::string& symbol, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* icon = new QLabel(row);
+    icon->setPixmap(ui::symbolPixmap(symbol, QSize(14, 14), ui::tokens::textPrimary.resolve(parent),
+                                     parent->devicePixelRatioF()));
+    layout->addWidget(icon);
+    layout->addWidget(text(title, 13, QFont::DemiBold, ui::tokens::textPrimary.resolve(parent), row));
+    layout->addStretch(1);
+    return row;
+}
+
+ui::LookChips* chips(std::vector<std::string> titles, int selected, std::function<void(int)> onSelect,
+                     QWidget* parent) {
+    auto* row = new ui::LookChips(std::move(titles), selected, false, parent);
+    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->onSelect = std::move(onSelect);
+    return row;
+}
+
+std::string resolutionTitle(VideoCompressionResolution resolution) {
+    switch (resolution) {
+    case VideoCompressionResolution::original: return "Original";
+    case VideoCompressionResolution::p1440: return "1440p";
+    case VideoCompressionResolution::p1080: return "1080p";
+    case VideoCompressionResolution::p720: return "720p";
+    case VideoCompressionResolution::p480: return "480p";
+    }
+    return "Original";
+}
+
+}  // namespace
+
+StudioExportSheet::StudioExportSheet(Inputs inputs, platform::Defaults& defaults, OnExport onExport, QWidget* parent)
+    : QDialog(parent),
+      m_inputs(std::move(inputs)),
+      m_defaults(defaults),
+      m_onExport(std::move(onExport)),
+      m_settings(m_inputs.settings),
+      m_gifOptions(m_inputs.gifOptions),
+      m_format(m_inputs.format),
+      m_usesPart(m_inputs.part.has_value()),
+      m_copiesToClipboard(m_inputs.copiesToClipboard) {
+    setObjectName("studioExportSheet");
+    setWindowTitle("Export");
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedWidth(648);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ui::tokens::cardBackground.resolve(parent ? parent : this));
+    setPalette(palette);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+double StudioExportSheet::exportLength() const {
+    if (m_usesPart && m_inputs.part) return m_inputs.part->upper - m_inputs.part->lower;
+    return m_inputs.duration;
+}
+
+std::optional<StudioExportEstimate> StudioExportSheet::estimate() const {
+    if (m_format == StudioExportFormat::gif) return StudioExportEstimate::gif(m_gifOptions, m_inputs.canvasSize, exportLength());
+    VideoCompressionSettings effective = m_settings;
+    effective.resolution = effectiveResolution(m_settings.resolution, m_inputs.canvasSize);
+    return StudioExportEstimate::video(effective, m_inputs.canvasSize, exportLength());
+}
+
+std::string StudioExportSheet::estimateLabelText() const {
+    const auto value = estimate();
+    return value ? estimateText(m_format == StudioExportFormat::gif, *value) : std::string();
+}
+
+void StudioExportSheet::setFormat(StudioExportFormat format) {
+    m_format = format;
+    if (format == StudioExportFormat::mov) m_settings.container = VideoExportContainer::mov;
+    if (format == StudioExportFormat::mp4) m_settings.container = VideoExportContainer::mp4;
+    rebuild();
+}
+
+void StudioExportSheet::setUsesPart(bool usesPart) {
+    m_usesPart = usesPart && m_inputs.part;
+    rebuild();
+}
+
+void StudioExportSheet::setCopiesToClipboard(bool copies) {
+    m_copiesToClipboard = copies;
+    rebuild();
+}
+
+void StudioExportSheet::chooseVideoResolution(VideoCompressionResolution resolution) {
+    m_settings.resolution = resolution;
+    rebuild();
+}
+
+void StudioExportSheet::chooseGifKind(GIFExportOptions::Kind kind) {
+    m_gifOptions.kind = kind;
+    rebuild();
+}
+
+void StudioExportSheet::exportNow() {
+    if (!m_onExport) return;
+    StudioExportChoice choice;
+    choice.kind = m_format == StudioExportFormat::gif ? StudioExportChoice::Kind::gif : StudioExportChoice::Kind::video;
+    choice.settings = m_settings;
+    choice.gifOptions = m_gifOptions;
+    remember(m_defaults, choice, m_copiesToClipboard);
+    const auto part = m_usesPart ? m_inputs.part : std::nullopt;
+    const bool copies = m_copiesToClipboard;
+    auto onExport = m_onExport;
+    accept();
+    onExport(choice, part, copies);
+}
+
+void StudioExportSheet::rebuild() {
+    // The old rows go later: a chip of theirs may be the one calling.
+    if (m_body) {
+        layout()->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_body);
+    const QColor primary = ui::tokens::textPrimary.resolve(this);
+    const QColor secondary = ui::tokens::textSecondary.resolve(this);
+    const bool isGif = m_format == StudioExportFormat::gif;
+
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(22);
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(text(isGif ? "Export GIF" : "Export Video", 17, QFont::DemiBold, primary, m_body));
+    const double length = exportLength();
+    header->addWidget(text(length > 0 ? lengthText(length) : "", 13, QFont::Normal, secondary, m_body));
+    header->addStretch(1);
+    if (m_inputs.part) {
+        auto* part = chips({"Whole Video", "Marked Part"}, m_usesPart ? 1 : 0,
+                           [this](int index) { setUsesPart(index == 1); }, m_body);
+        part->setFixedWidth(220);
+        part->setStretches(true);
+        part->setToolTip(QString::fromStdString("The part marked on the timeline: " + partBoundText(m_inputs.part->lower) +
+                                                " \u2013 " + partBoundText(m_inputs.part->upper)));
+        header->addWidget(part);
+    }
+    column->addLayout(header);
+
+    // The four cells.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(40);
+    grid->setVerticalSpacing(22);
+    auto cell = [&](int row, int col, const std::string& title, const std::string& symbol, QWidget* picker,
+                    const std::string& caption, QWidget* extra = nullptr) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(8);
+        box->addWidget(heading(title, symbol, m_body));
+        box->addWidget(picker, 0, Qt::AlignLeft);
+        auto* captionLabel = text(caption, 11, QFont::Normal, secondary, m_body);
+        captionLabel->setWordWrap(true);
+        box->addWidget(captionLabel);
+        if (extra) box->addWidget(extra);
+        box->addStretch(1);
+        grid->addLayout(box, row, col, Qt::AlignTop | Qt::AlignLeft);
+    };
+    cell(0, 0, "Format", "film",
+         chips({"MOV", "MP4", "GIF"}, static_cast<int>(m_format),
+               [this](int index) { setFormat(static_cast<StudioExportFormat>(index)); }, m_body),
+         formatCaption(m_format));
+    if (isGif) {
+        const int rate = m_gifOptions.frameRate == GIFExportOptions::FrameRate::fps10   ? 0
+                         : m_gifOptions.frameRate == GIFExportOptions::FrameRate::fps15 ? 1
+                                                                                        : 2;
+        cell(0, 1, "Frame Rate", "speedometer", chips({"10 fps", "15 fps", "24 fps"}, rate, [this](int index) {
+                 using F = GIFExportOptions::FrameRate;
+                 m_gifOptions.frameRate = index == 0 ? F::fps10 : index == 1 ? F::fps15 : F::fps24;
+                 rebuild();
+             }, m_body),
+             "Smoother is bigger.");
+    } else {
+        const int rate = m_settings.effectiveFrameRate() == VideoExportFrameRate::fps30 ? 0 : 1;
+        cell(0, 1, "Frame Rate", "speedometer", chips({"30 fps", "60 fps"}, rate, [this](int index) {
+                 m_settings.frameRate = index == 0 ? VideoExportFrameRate::fps30 : VideoExportFrameRate::fps60;
+                 rebuild();
+             }, m_body),
+             frameRateCaption(m_settings));
+    }
+    const auto pixels = outputPixelSize(m_format, m_settings, m_gifOptions, m_inputs.canvasSize);
+    const std::string sizeCaption = pixels ? sizeText(*pixels) : " ";
+    if (isGif) {
+        using R = VideoCompressionResolution;
+        const std::vector<R> sizes{R::p1080, R::p720, R::p480};
+        const int selected = int(std::find(sizes.begin(), sizes.end(), m_gifOptions.resolution) - sizes.begin());
+        cell(1, 0, "Size", "aspectratio", chips({"1080p", "720p", "480p"}, selected, [this, sizes](int index) {
+                 m_gifOptions.resolution = sizes[index];
+                 rebuild();
+             }, m_body),
+             sizeCaption);
+        QWidget* warning = nullptr;
+        if (const auto text = gifLengthWarning(length)) {
+            warning = studio::text("\u26A0 " + *text, 11, QFont::Normal, ui::tokens::warning.resolve(this), m_body);
+            static_cast<QLabel*>(warning)->setWordWrap(true);
+            warning->setObjectName("gifLengthWarning");
+        }
+        cell(1, 1, "Quality", "sparkles",
+             chips({"GIF", "APNG"}, m_gifOptions.kind == GIFExportOptions::Kind::gif ? 0 : 1, [this](int index) {
+                 chooseGifKind(index == 0 ? GIFExportOptions::Kind::gif : GIFExportOptions::Kind::apng);
+             }, m_body),
+             gifKindCaption(m_gifOptions.kind), warning);
+    } else {
+        const auto offered = offeredResolutions(m_inputs.canvasSize);
+        std::vector<std::string> titles;
+        for (auto resolution : offered) titles.push_back(resolutionTitle(resolution));
+        const auto effective = effectiveResolution(m_settings.resolution, m_inputs.canvasSize);
+        const int selected = int(std::find(offered.begin(), offered.end(), effective) - offered.begin());
+        cell(1, 0, "Size", "aspectratio",
+             chips(titles, selected, [this, offered](int index) { chooseVideoResolution(offered[index]); }, m_body),
+             sizeCaption);
+        using Q = VideoCompressionQuality;
+        const std::vector<Q> qualities{Q::low, Q::medium, Q::high};
+        const int quality = int(std::find(qualities.begin(), qualities.end(), m_settings.quality) - qualities.begin());
+        cell(1, 1, "Quality", "sparkles", chips({"Small", "Balanced", "Best"}, quality, [this, qualities](int index) {
+                 m_settings.quality = qualities[index];
+                 rebuild();
+             }, m_body),
+             qualityCaption(m_settings.quality));
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+
+    // Options.
+    auto* options = new QHBoxLayout;
+    options->setSpacing(18);
+    auto* then = new QVBoxLayout;
+    then->setSpacing(8);
+    then->addWidget(heading("Then", "square.and.arrow.down", m_body));
+    auto* thenChips = chips({"Save", "Save & Copy"}, m_copiesToClipboard ? 1 : 0,
+                            [this](int index) { setCopiesToClipboard(index == 1); }, m_body);
+    thenChips->setMaximumWidth(280);
+    then->addWidget(thenChips, 0, Qt::AlignLeft);
+    options->addLayout(then);
+    options->addStretch(1);
+    if (!isGif) {
+        auto* sound = new QCheckBox("Include sound", m_body);
+        sound->setObjectName("includeSound");
+        sound->setFont(ui::interfaceFont(12, QFont::Normal));
+        sound->setChecked(!m_settings.removeAudio);
+        connect(sound, &QCheckBox::toggled, this, [this](bool on) { m_settings.removeAudio = !on; });
+        options->addWidget(sound, 0, Qt::AlignBottom);
+    }
+    column->addLayout(options);
+
+    auto* line = new QFrame(m_body);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QString("color: %1").arg(ui::tokens::divider.resolve(this).name(QColor::HexArgb)));
+    column->addWidget(line);
+
+    // Footer.
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(10);
+    if (!isGif) {
+        auto* advanced = new QToolButton(m_body);
+        advanced->setObjectName("advancedMenu");
+        advanced->setText("Advanced");
+        advanced->setIcon(QIcon(ui::symbolPixmap("slider.horizontal.3", QSize(14, 14), primary, devicePixelRatioF())));
+        advanced->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        advanced->setAutoRaise(true);
+        advanced->setPopupMode(QToolButton::InstantPopup);
+        advanced->setFont(ui::interfaceFont(12, QFont::Normal));
+        auto* menu = new QMenu(advanced);
+        auto* h264 = menu->addAction("H.264 - plays on everything");
+        auto* hevc = menu->addAction("HEVC - smaller, newer devices");
+        for (auto* action : {h264, hevc}) action->setCheckable(true);
+        h264->setChecked(m_settings.codec == VideoCompressionCodec::h264);
+        hevc->setChecked(m_settings.codec == VideoCompressionCodec::hevc);
+        connect(h264, &QAction::triggered, this, [this] { m_settings.codec = VideoCompressionCodec::h264; rebuild(); });
+        connect(hevc, &QAction::triggered, this, [this] { m_settings.codec = VideoCompressionCodec::hevc; rebuild(); });
+        menu->addSeparator();
+        auto* blur = menu->addAction("Motion Blur on Zooms");
+        blur->setCheckable(true);
+        blur->setChecked(m_settings.effectiveMotionBlurEnabled());
+        connect(blur, &QAction::toggled, this, [this](bool on) { m_settings.motionBlurEnabled = on; rebuild(); });
+        advanced->setMenu(menu);
+        footer->addWidget(advanced);
+    }
+    footer->addStretch(1);
+    if (const auto value = estimateLabelText(); !value.empty()) {
+        auto* label = text(value, 12, QFont::Normal, secondary, m_body);
+        label->setObjectName("estimate");
+        footer->addWidget(label);
+    }
+    auto* cancel = new QPushButton("Cancel", m_body);
+    cancel->setObjectName("cancel");
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    footer->addWidget(cancel);
+    m_export = new QPushButton(m_copiesToClipboard ? "Export & Copy" : "Export", m_body);
+    m_export->setObjectName("export");
+    m_export->setIcon(QIcon(ui::symbolPixmap("square.and.arrow.up", QSize(14, 14), Qt::white, devicePixelRatioF())));
+    m_export->setDefault(true);
+    m_export->setEnabled(bool(m_onExport));
+    if (!m_onExport) m_export->setToolTip("Exporting from the Studio isn't available in this version.");
+    const QColor accent = ui::tokens::accent.resolve(this);
+    m_export->setStyleSheet(QString("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 12px; }"
+                                    "QPushButton:disabled { background: %2; }")
+                                .arg(accent.name(), ui::alpha(accent, 0.45).name(QColor::HexArgb)));
+    connect(m_export, &QPushButton::clicked, this, &StudioExportSheet::exportNow);
+    footer->addWidget(m_export);
+    column->addLayout(footer);
+    adjustSize();
+}
+
+}  // namespace studio

@@ -1,0 +1,96 @@
+#include "studio/view/StudioProgressPills.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include "studio/view/StudioWindowTexts.h"
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
+
+namespace studio {
+
+namespace {
+
+QPushButton* cancelCross(const QString& help, int side, double glyph, QColor color, QColor fill, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setFixedSize(side, side);
+    button->setFlat(true);
+    button->setToolTip(help);
+    button->setAccessibleName(help);
+    button->setCursor(Qt::ArrowCursor);
+    button->setIcon(QIcon(ui::symbolPixmap("xmark", QSize(int(glyph), int(glyph)), color, parent->devicePixelRatioF(),
+                                           ui::kSymbolRegular * 1.6)));
+    button->setStyleSheet(QString("QPushButton { border: none; border-radius: %1px; background: %2; }")
+                              .arg(side / 2)
+                              .arg(fill.name(QColor::HexArgb)));
+    return button;
+}
+
+}  // namespace
+
+SharePill::SharePill(std::string stage, double progress, std::function<void()> onCancel, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName("sharePill");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 0, 0);
+    row->setSpacing(6);
+    auto* ring = new ui::EditorProgressRing(14, 2, this);
+    ring->setProgress(progress);
+    row->addWidget(ring);
+    m_text = new QLabel(QString::fromStdString(stage + " " + studioPercentText(progress)), this);
+    m_text->setFont(ui::interfaceFont(12, QFont::Medium));
+    row->addWidget(m_text);
+    m_cancel = cancelCross("Cancel Share", 16, 8.5, ui::tokens::textSecondary.resolve(this), Qt::transparent, this);
+    connect(m_cancel, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] {
+        if (onCancel) onCancel();
+    });
+    row->addWidget(m_cancel);
+}
+
+QString SharePill::text() const { return m_text->text(); }
+
+ExportProgressPill::ExportProgressPill(double progress, std::function<void()> onCancel, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName("exportProgressPill");
+    setFixedHeight(32);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 6, 0);
+    row->setSpacing(8);
+    auto* ring = new ui::EditorProgressRing(14, 2, this);
+    ring->setProgress(progress);
+    row->addWidget(ring);
+    m_text = new QLabel(QString::fromStdString("Exporting " + studioPercentText(progress)), this);
+    m_text->setFont(ui::interfaceFont(13, QFont::DemiBold));
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::WindowText, ui::tokens::textPrimary.resolve(this));
+    m_text->setPalette(palette);
+    row->addWidget(m_text);
+    const QColor ink = ui::tokens::textPrimary.resolve(this);
+    m_cancel = cancelCross("Cancel Export", 20, 9, ink, ui::alpha(ink, 0.14), this);
+    connect(m_cancel, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] {
+        if (onCancel) onCancel();
+    });
+    row->addWidget(m_cancel);
+}
+
+QString ExportProgressPill::text() const { return m_text->text(); }
+
+void ExportProgressPill::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = ui::tokens::accent.resolve(this);
+    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = capsule.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ui::alpha(accent, 0.18));
+    painter.drawRoundedRect(capsule, radius, radius);
+    painter.setPen(QPen(ui::alpha(accent, 0.35), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(capsule, radius, radius);
+}
+
+}  // namespace studio

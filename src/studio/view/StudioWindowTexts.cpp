@@ -1,0 +1,98 @@
+#include "studio/view/StudioWindowTexts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <QUrl>
+
+namespace studio {
+
+std::string studioClockText(double seconds) {
+    const long long s = (std::isfinite(seconds) && seconds > 0) ? static_cast<long long>(std::floor(seconds)) : 0;
+    char text[48];
+    if (s < 3600)
+        std::snprintf(text, sizeof text, "%02lld:%02lld", s / 60, s % 60);
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
+    return text;
+}
+
+std::optional<std::string> studioBreadcrumbDetail(bool isLoaded, double duration, bool hasUnsavedChanges,
+                                                  bool hasNoSavedEdit) {
+    if (!isLoaded) return std::nullopt;
+    std::string detail = studioClockText(duration);
+    if (hasUnsavedChanges) return detail + " \u00B7 Edited";
+    if (hasNoSavedEdit) return detail;
+    return detail + " \u00B7 Saved";
+}
+
+std::string studioWindowTitle(const std::string& title, bool hasUnsavedChanges) {
+    return hasUnsavedChanges ? title + " - Edited" : title;
+}
+
+std::string studioPercentText(double progress) {
+    const double scaled = progress * 100;
+    if (!std::isfinite(scaled)) return "0%";
+    return std::to_string(std::llround(scaled)) + "%";
+}
+
+bool isOpenableShareLink(const std::string& link) {
+    const QUrl url(QString::fromStdString(link), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == "http" || scheme == "https";
+}
+
+std::string exportedFileHelp(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".gif" ? "Show the GIF in Files" : "Show the video in Files";
+}
+
+std::map<foundation::Uuid, std::string> clipCameraLabels(const PieceLookTable& looks) {
+    std::map<foundation::Uuid, std::string> labels;
+    for (const auto& [id, look] : looks) {
+        if (!look.camera) continue;
+        if (!look.camera->isVisible) {
+            labels[id] = "No camera";
+            continue;
+        }
+        switch (look.camera->layout) {
+        case RecordingCameraLayout::bubble: labels[id] = "Circle"; break;
+        case RecordingCameraLayout::portrait: labels[id] = "Portrait"; break;
+        case RecordingCameraLayout::wide: labels[id] = "Wide"; break;
+        case RecordingCameraLayout::camera: labels[id] = "Camera"; break;
+        case RecordingCameraLayout::split: labels[id] = "Split"; break;
+        case RecordingCameraLayout::beside: labels[id] = "Beside"; break;
+        case RecordingCameraLayout::cutout: labels[id] = "Pop Out"; break;
+        }
+    }
+    return labels;
+}
+
+double clipBoundaryTarget(const RecordingClipTimeline& timeline, double time, double duration, bool forward) {
+    std::vector<double> starts;
+    double total = 0;
+    for (const auto& segment : timeline.segments) {
+        starts.push_back(total);
+        total += std::max(segment.sourceEnd - segment.sourceStart, 0.0) / std::max(segment.speed, 0.25);
+    }
+    if (forward) {
+        for (double start : starts)
+            if (start > time + 0.01) return start;
+        return duration;
+    }
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it)
+        if (*it < time - 0.01) return *it;
+    return 0;
+}
+
+double clipSpeedAt(const RecordingClipTimeline& timeline, double time) {
+    const auto location = timeline.location(time);
+    if (!location || location->segmentIndex >= timeline.segments.size()) return 1;
+    return timeline.segments[location->segmentIndex].speed;
+}
+
+}  // namespace studio

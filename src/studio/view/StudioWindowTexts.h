@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "foundation/Uuid.h"
+#include "studio/document/RecordingClipTimeline.h"
+#include "studio/document/RecordingPieceLook.h"
+
+// The small rules of the Studio window that need no widget: its texts, the clip stepping of
+// the timeline and the labels of per-clip cameras.
+namespace studio {
+
+// A duration as the header shows it: "%02d:%02d" under an hour, "%d:%02d:%02d" from one hour;
+// whole seconds rounded down, a negative or non-finite value counting as 0.
+std::string studioClockText(double seconds);
+
+// The breadcrumb's detail: none before loading; else the clock text of the duration, with
+// " · Edited" while unsaved, " · Saved" once an edit file exists, alone otherwise.
+std::optional<std::string> studioBreadcrumbDetail(bool isLoaded, double duration, bool hasUnsavedChanges,
+                                                  bool hasNoSavedEdit);
+
+// The window manager's title: the recording's title, with " - Edited" while unsaved.
+std::string studioWindowTitle(const std::string& title, bool hasUnsavedChanges);
+
+// A progress fraction as a percentage: ×100 rounded half away from zero, then "%" ("42%").
+std::string studioPercentText(double progress);
+
+// The share link opens only as a web address: a link from the server with any other scheme
+// (a file, a program's own scheme) is copied but never handed to the desktop to open.
+bool isOpenableShareLink(const std::string& link);
+
+// The help of the "Exported" button: the GIF or the video, by the file's extension in any case.
+std::string exportedFileHelp(const std::filesystem::path& file);
+
+// The short name of each per-clip camera the timeline shows; clips that keep the base camera
+// have no entry.
+std::map<foundation::Uuid, std::string> clipCameraLabels(const PieceLookTable& looks);
+
+// Where stepping from clip to clip lands: the next clip start more than 0.01 s after `time`
+// (else `duration`), or the last start more than 0.01 s before it (else 0). Clip starts walk
+// the segments with speeds below 0.25 counted as 0.25.
+double clipBoundaryTarget(const RecordingClipTimeline& timeline, double time, double duration, bool forward);
+// The speed of the clip at `time` as stored; 1 where no clip is.
+double clipSpeedAt(const RecordingClipTimeline& timeline, double time);
+
+}  // namespace studio

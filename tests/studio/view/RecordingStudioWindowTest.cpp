@@ -1,0 +1,488 @@
+// The Studio window on a model over fake players, offscreen: the close question, the count of
+// editor windows, the preview's geometry and frame state, the crop overlay and the export sheet.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "annotation/editor/view/AnnotationZoomControl.h"
+#include "platform/KeyCodes.h"
+#include "studio/model/StudioModelHarness.h"
+#include "studio/view/RecordingStudioWindow.h"
+#include "studio/view/StudioExportSheet.h"
+#include "studio/view/StudioPreviewGeometry.h"
+#include "studio/view/StudioProgressPills.h"
+#include "support/QtTestApplication.h"
+#include "ui/widgets/EditorCloseGuard.h"
+#include "ui/widgets/EditorWindowCount.h"
+
+namespace studio::testing {
+namespace {
+
+using testing_support::processEventsUntil;
+
+TEST(StudioCanvasGeometryTest, TheCanvasFitsTheExportShape) {
+    EXPECT_EQ(studioCanvasAvailableSize({120, 120}), QSizeF(100, 100));
+    const QRectF small = studioCanvasRect({1920, 1080}, {120, 120});
+    EXPECT_DOUBLE_EQ(small.width(), 100);
+    EXPECT_DOUBLE_EQ(small.height(), 56.25);
+    EXPECT_EQ(small.center(), QPointF(60, 60));
+    EXPECT_EQ(studioCanvasSize({1920, 1080}, {1036, 832}), QSizeF(1000, 562.5));
+    // No target yet: the whole available size.
+    EXPECT_EQ(studioCanvasSize({0, 1080}, {1036, 832}), QSizeF(1000, 800));
+}
+
+TEST(StudioCanvasGeometryTest, CardShadows) {
+    RecordingStudioStyle style;
+    style.shadow = 0.5;
+    const CardShadow none = studioPreviewCardShadow(style, {0, 720});
+    EXPECT_EQ(none.radius, 0);
+    EXPECT_EQ(none.offsetY, 0);
+    const CardShadow plain = studioPreviewCardShadow(style, {1280, 720});
+    EXPECT_DOUBLE_EQ(plain.radius, 720 * 0.045 * 0.5);
+    EXPECT_DOUBLE_EQ(plain.offsetY, 0.35 * plain.radius);
+    EXPECT_DOUBLE_EQ(plain.opacity, 0.5 * 0.55);
+    style.shadowDirectional = true;
+    style.shadowAngle = 90;
+    const CardShadow directional = studioPreviewCardShadow(style, {1280, 720});
+    EXPECT_DOUBLE_EQ(directional.radius, (style.shadowBlur * 0.09 + 0.005) * 720);
+    EXPECT_NEAR(directional.offsetX, 720 * 0.08 * style.shadowDistance, 1e-9);
+    EXPECT_NEAR(directional.offsetY, 0, 1e-9);
+}
+
+// --- Crop overlay on a recording target
+
+struct CropCalls {
+    QRectF crop{0.25, 0.25, 0.5, 0.5};
+    annotation::CropAspectRatio aspect = annotation::CropAspectRatio::freeform;
+    std::vector<std::pair<QRectF, QPointF>> moves;
+    std::vector<std::pair<annotation::CropHandle, QPointF>> drags;
+
+    VideoCropTarget target() {
+        return {
+            .workingCrop = [this] { return crop; },
+            .aspect = [this] { return aspect; },
+            .moveWorkingCrop =
+                [this](const QRectF& start, QPointF offset) {
+                    moves.emplace_back(start, offset);
+                    // As the model does: the same size, the origin kept inside.
+                    crop.moveTo(std::clamp(start.x() + offset.x(), 0.0, 1 - start.width()),
+                                std::clamp(start.y() + offset.y(), 0.0, 1 - start.height()));
+                },
+            .dragWorkingCropHandle = [this](annotation::CropHandle handle,
+                                            QPointF point) { drags.emplace_back(handle, point); },
+        };
+    }
+};
+
+void drag(QWidget& widget, QPointF from, std::initializer_list<QPointF> through) {
+    QMouseEvent press(QEvent::MouseButtonPress, from, widget.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&widget, &press);
+    QPointF last = from;
+    for (QPointF point : through) {
+        QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&widget, &move);
+        last = point;
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, last, widget.mapToGlobal(last), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(&widget, &release);
+}
+
+TEST(VideoCropOverlayTest, HandlesFollowTheShape) {
+    testing_support::ensureApplication();
+    CropCalls calls;
+    VideoCropOverlay overlay(calls.target());
+    overlay.resize(400, 300);
+    overlay.setVideoFrame({0, 0, 400, 300});
+    EXPECT_EQ(overlay.handles().size(), 8u);
+    calls.aspect = annotation::CropAspectRatio::square;
+    EXPECT_EQ(overlay.handles().size(), 4u);
+    EXPECT_EQ(overlay.cropRect(), QRectF(100, 75, 200, 150));
+    EXPECT_EQ(overlay.handlePoint(annotation::CropHandle::bottomRight), QPointF(300, 225));
+    // A whole-video crop puts the handles on the video's edges.
+    calls.crop = {0, 0, 1, 1};
+    EXPECT_EQ(overlay.cropRect(), QRectF(0, 0, 400, 300));
+    // A sliver still has a move area of a point; handles stay 30 × 30 and win over it.
+    calls.crop = {0.5, 0.5, 0.0001, 0.0001};
+    EXPECT_TRUE(overlay.hitTest({200.02, 150.02}).has_value());
+    EXPECT_EQ(overlay.hitTest({214, 164}), std::optional(std::optional(annotation::CropHandle::bottomRight)));
+    EXPECT_EQ(overlay.hitTest({20, 20}), std::nullopt);
+}
+
+TEST(VideoCropOverlayTest, AMoveAppliesItsWholeTranslationToTheFirstRectangleAndStopsAtTheEdge) {
+    testing_support::ensureApplication();
+    CropCalls calls;
+    VideoCropOverlay overlay(calls.target());
+    overlay.resize(400, 300);
+    overlay.setVideoFrame({0, 0, 400, 300});
+    drag(overlay, {200, 150}, {{240, 150}, {280, 180}, {600, 150}});
+    ASSERT_EQ(calls.moves.size(), 3u);
+    for (const auto& [start, offset] : calls.moves) EXPECT_EQ(start, QRectF(0.25, 0.25, 0.5, 0.5));
+    EXPECT_EQ(calls.moves[1].second, QPointF(0.2, 0.1));
+    EXPECT_EQ(calls.crop, QRectF(0.5, 0.25, 0.5, 0.5));  // stopped at the right edge
+    // The next drag starts from where the last one left the crop.
+    drag(overlay, {300, 150}, {{280, 150}});
+    EXPECT_EQ(calls.moves.back().first, QRectF(0.5, 0.25, 0.5, 0.5));
+    // A handle drag hands over the normalised point.
+    drag(overlay, {180, 225}, {{200, 270}});
+    ASSERT_EQ(calls.drags.size(), 1u);
+    EXPECT_EQ(calls.drags[0].first, annotation::CropHandle::bottomLeft);
+    EXPECT_EQ(calls.drags[0].second, QPointF(0.5, 0.9));
+}
+
+TEST(VideoCropOverlayTest, AVideoFrameWithoutAreaMakesNoCall) {
+    testing_support::ensureApplication();
+    CropCalls calls;
+    VideoCropOverlay overlay(calls.target());
+    overlay.resize(400, 300);
+    overlay.setVideoFrame({0, 0, 0, 300});
+    drag(overlay, {0, 150}, {{40, 150}});
+    EXPECT_TRUE(calls.moves.empty());
+    EXPECT_TRUE(calls.drags.empty());
+}
+
+TEST(StudioProgressPillsTest, PercentagesAndStages) {
+    testing_support::ensureApplication();
+    EXPECT_EQ(SharePill("Rendering", 0.5, {}).text(), "Rendering 50%");
+    ExportProgressPill pill(0.125, {});
+    EXPECT_EQ(pill.text(), "Exporting 13%");
+    EXPECT_EQ(pill.height(), 32);
+    bool cancelled = false;
+    ExportProgressPill cancellable(1.0, [&] { cancelled = true; });
+    EXPECT_EQ(cancellable.text(), "Exporting 100%");
+    cancellable.cancelButton()->click();
+    EXPECT_TRUE(cancelled);
+}
+
+// --- The window on a model
+
+class RecordingStudioWindowTest : public StudioModelTest {
+protected:
+    void SetUp() override {
+        StudioModelTest::SetUp();
+        testing_support::ensureApplication();
+        ui::openEditorWindowCount().setPreviewStack([this] { ++collapses; }, [this] { ++expansions; });
+        m_environment = std::make_unique<RecordingStudioEnvironment>(RecordingStudioEnvironment{
+            .makeModel =
+                [this](const fs::path& url) {
+                    auto screenPlayer = std::make_unique<platform::FakeMoviePlayer>();
+                    screenPlayer->setFileDuration(url / "screen.mov", 10);
+                    return std::make_unique<RecordingStudioModel>(url, services(), std::move(screenPlayer),
+                                                                  std::make_unique<platform::FakeMoviePlayer>());
+                },
+            .defaults = defaults(),
+            .openLibrary = [this] { ++libraryOpened; },
+            .dismissCards = [this](const fs::path& folder) { dismissed.push_back(folder); },
+            .isCloudConfigured = [] { return false; },
+            .save = [this](RecordingStudioModel&) { ++saves; return saveSucceeds; },
+            .discardChanges = [this](RecordingStudioModel&, std::function<void()> done) {
+                ++discards;
+                done();
+            },
+        });
+    }
+    void TearDown() override {
+        ui::openEditorWindowCount().setPreviewStack({}, {});
+        StudioModelTest::TearDown();
+    }
+
+    RecordingStudioWindow* openWindow(const fs::path& session) {
+        auto* window = new RecordingStudioWindow(*m_environment, session);
+        window->show();
+        settle();
+        return window;
+    }
+
+    static void answer(ui::EditorCloseGuard& guard, const QString& title) {
+        ASSERT_TRUE(processEventsUntil([&] { return guard.alert() != nullptr; })) << "no close question";
+        for (QAbstractButton* button : guard.alert()->buttons()) {
+            if (button->text() == title) {
+                button->click();
+                return;
+            }
+        }
+        FAIL() << "no button " << title.toStdString();
+    }
+
+    std::unique_ptr<RecordingStudioEnvironment> m_environment;
+    int collapses = 0;
+    int expansions = 0;
+    int libraryOpened = 0;
+    int saves = 0;
+    int discards = 0;
+    bool saveSucceeds = false;
+    std::vector<fs::path> dismissed;
+};
+
+TEST_F(RecordingStudioWindowTest, LoadsShowsTheTitleAndDismissesTheCards) {
+    const fs::path session = makeSession();
+    QPointer<RecordingStudioWindow> window = openWindow(session);
+    ASSERT_TRUE(window->model().isLoaded());
+    EXPECT_EQ(dismissed, std::vector{session});
+    EXPECT_EQ(window->windowTitle().toStdString(), window->model().title());
+    EXPECT_EQ(window->breadcrumbDetail(), "00:10");
+    window->model().setZoomEnabled(false);
+    EXPECT_EQ(window->windowTitle().toStdString(), window->model().title() + " - Edited");
+    EXPECT_EQ(window->breadcrumbDetail(), QString::fromUtf8("00:10 \u00B7 Edited"));
+    window->model().setZoomEnabled(true);
+    advance(2);  // the draft write finds the edit undone
+    EXPECT_FALSE(window->model().hasUnsavedChanges());
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, AFailedLoadShowsWhyAndKeepsTheCards) {
+    const fs::path folder = root() / "2025-03-05-14-07-09.zephyrsnaprec";
+    fs::create_directories(folder);
+    QPointer<RecordingStudioWindow> window = openWindow(folder);
+    ASSERT_TRUE(window->model().loadError().has_value());
+    auto* title = window->findChild<QLabel*>("failureTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), "This recording didn't open");
+    EXPECT_EQ(window->findChild<QLabel*>("failureDetail")->text().toStdString(), *window->model().loadError());
+    EXPECT_TRUE(dismissed.empty());
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, TheCloseQuestion) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    window->model().setZoomEnabled(false);
+    ASSERT_TRUE(window->model().hasUnsavedChanges());
+
+    window->close();
+    answer(*window->closeGuard(), "Cancel");
+    EXPECT_TRUE(window && window->isVisible());
+
+    saveSucceeds = false;
+    window->close();
+    answer(*window->closeGuard(), "Save");
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(window && window->isVisible()) << "a failed save closed the window";
+
+    saveSucceeds = true;
+    window->close();
+    answer(*window->closeGuard(), "Save");
+    EXPECT_EQ(saves, 2);
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); })) << "a saved window stayed open";
+}
+
+TEST_F(RecordingStudioWindowTest, DontSaveDropsTheDraft) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    window->model().setZoomEnabled(false);
+    window->close();
+    answer(*window->closeGuard(), "Don't Save");
+    EXPECT_EQ(discards, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
+}
+
+TEST_F(RecordingStudioWindowTest, EditorWindowsFoldTheCardsUntilTheLastCloses) {
+    const int before = ui::openEditorWindowCount().count();
+    QPointer<RecordingStudioWindow> first = openWindow(makeSession({}, "2025-03-05-14-07-09"));
+    QPointer<RecordingStudioWindow> second = openWindow(makeSession({}, "2025-03-05-14-08-00"));
+    EXPECT_EQ(ui::openEditorWindowCount().count(), before + 2);
+    EXPECT_EQ(collapses, 2);
+    first->close();
+    ASSERT_TRUE(processEventsUntil([&] { return first.isNull(); }));
+    EXPECT_EQ(expansions, 0);
+    second->close();
+    ASSERT_TRUE(processEventsUntil([&] { return second.isNull(); }));
+    EXPECT_EQ(expansions, before == 0 ? 1 : 0);
+    EXPECT_EQ(ui::openEditorWindowCount().count(), before);
+}
+
+TEST_F(RecordingStudioWindowTest, KeysMoveThePlayheadAndOpenTheSheets) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    model.seek(0.02);
+    settle();
+    EXPECT_TRUE(window->handleKeyDown({0, "", 123}));
+    settle();
+    EXPECT_DOUBLE_EQ(model.currentTime(), 0);
+    // Split, zoom and delete have no command in the model yet: passed on.
+    EXPECT_FALSE(window->handleKeyDown({0, "s", 1}));
+    EXPECT_TRUE(window->handleKeyDown({0, "b", 11}));
+    EXPECT_TRUE(model.isSplitMode());
+    EXPECT_TRUE(window->handleKeyDown({0, "", 53}));
+    EXPECT_FALSE(model.isSplitMode());
+    EXPECT_TRUE(window->handleKeyDown({platform::kModifierCommand, "/", 44}));
+    ASSERT_NE(window->shortcutsSheet(), nullptr);
+    window->shortcutsSheet()->reject();
+    // Ctrl+E is refused while an export runs.
+    foundation::CancellationToken job;
+    ASSERT_TRUE(model.beginVideoExport(job));
+    EXPECT_FALSE(window->handleKeyDown({platform::kModifierCommand, "e", 14}));
+    EXPECT_EQ(window->exportSheet(), nullptr);
+    model.cancelExport();
+    EXPECT_TRUE(window->handleKeyDown({platform::kModifierCommand, "e", 14}));
+    ASSERT_NE(window->exportSheet(), nullptr);
+    window->exportSheet()->reject();
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, TheCropEditDrawsTheWholeVideoAndFollowsTheBadge) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    window->resize(1360, 860);
+    window->cropSession().begin();
+    settle();
+    ASSERT_TRUE(model.isCroppingVideo());
+    // The crop-edit layout: the base style, the whole recording, unzoomed.
+    const RecordingStudioLayout edit = studioPreviewLayout(model, {1000, 562.5}, true);
+    RecordingStudioLayout::Inputs whole;
+    whole.includeBubble = model.hasCameraVideo();
+    whole.usesUniformPadding = true;
+    whole.contentAspect = 1920.0 / 1080.0;
+    whole.laysOutSideCamera = false;
+    EXPECT_EQ(edit.cardRect, RecordingStudioLayout::make(model.style(), {1000, 562.5}, whole).cardRect);
+    auto* badge = window->canvas()->cropBadge();
+    ASSERT_TRUE(badge->isVisibleTo(window));
+    EXPECT_EQ(badge->shownText(), QString::fromStdString(annotation::CropResolutionBadge::text({1920, 1080})));
+    window->cropSession().dragWorkingCropHandle(annotation::CropHandle::bottomRight, {0.5, 0.5}, false);
+    settle();
+    EXPECT_EQ(badge->shownText(), QString::fromStdString(annotation::CropResolutionBadge::text({960, 540})));
+    window->cropSession().commit();
+    EXPECT_FALSE(model.isCroppingVideo());
+    EXPECT_EQ(model.videoCropRect(), (UnitRect{0, 0, 0.5, 0.5}));
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, ZoomFillGrowsTheCardOnlyWhenTheStyleAsks) {
+    const fs::path session = makeSession();
+    RecordingEditDocument document;
+    document.formatVersion = 5;
+    RecordingStudioStyle style;
+    style.padding = 0.1;
+    document.style = StoredRecordingStudioStyle::fromStyle(style);
+    zoom::ZoomCue cue;
+    cue.start = 1;
+    cue.end = 6;
+    cue.zoom = 2;
+    document.zoomCues.push_back(cue.kept());
+    writeDocument(session / "edit.json", document);
+    QPointer<RecordingStudioWindow> window = openWindow(session);
+    auto& model = window->model();
+    const QSizeF canvas(1000, 562.5);
+    const QRectF resting = studioPreviewLayout(model, canvas, false).cardRect;
+    model.seek(3.5);
+    settle();
+    ASSERT_GT(model.viewportTimeline().zoomAmount(3.5), 0.9);
+    const QRectF zoomed = studioPreviewLayout(model, canvas, false).cardRect;
+    EXPECT_GT(zoomed.width(), resting.width() + 50);
+    // Crop editing shows the card at rest, whatever the zoom.
+    EXPECT_EQ(studioPreviewLayout(model, canvas, true).cardRect.size(), resting.size());
+    style.zoomFillsFrame = false;
+    model.setStyle(style);
+    EXPECT_EQ(studioPreviewLayout(model, canvas, false).cardRect, resting);
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, HeaderStatesAndRename) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    // The header is rebuilt on changes; the old controls go at the next turn of the loop.
+    auto flush = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto exportButton = [&] { return window->findChild<QPushButton*>("exportButton"); };
+    flush();
+    ASSERT_NE(exportButton(), nullptr);
+    EXPECT_TRUE(exportButton()->isEnabled());
+    EXPECT_NE(window->findChild<QWidget*>("saveButton"), nullptr);
+    EXPECT_EQ(window->findChild<QWidget*>("shareButton"), nullptr);  // uploads are not configured
+
+    model.setShareState(RecordingStudioShareState::rendering(0.3));
+    flush();
+    EXPECT_FALSE(exportButton()->isEnabled());
+    model.setShareState(RecordingStudioShareState::failed("no network"));
+    flush();
+    EXPECT_TRUE(exportButton()->isEnabled());
+
+    foundation::CancellationToken job;
+    const auto generation = model.beginVideoExport(job);
+    ASSERT_TRUE(generation);
+    model.updateExportProgress(*generation, 0.42);
+    flush();
+    auto* pill = window->findChild<ExportProgressPill*>();
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->text(), "Exporting 42%");
+    model.finishExport(*generation, RecordingStudioExportState::finished(root() / "Demo.GIF"));
+    flush();
+    auto* exported = window->findChild<QWidget*>("exportedButton");
+    ASSERT_NE(exported, nullptr);
+    EXPECT_EQ(exported->toolTip(), "Show the GIF in Files");
+    EXPECT_NE(exportButton(), nullptr);  // another export can start at once
+
+    window->findChild<QPushButton*>("studioTitle")->click();
+    auto* field = window->findChild<QLineEdit*>("renameField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().toStdString(), model.title());
+    field->setText("  Product demo  ");
+    emit field->returnPressed();
+    flush();
+    EXPECT_EQ(model.title(), "Product demo");
+    EXPECT_EQ(window->findChild<QPushButton*>("studioTitle")->text(), "Product demo");
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, TheExportSheetStoresNothingOnCancel) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    window->requestExport();
+    ASSERT_NE(window->exportSheet(), nullptr);
+    window->exportSheet()->setFormat(StudioExportFormat::gif);
+    window->exportSheet()->reject();
+    EXPECT_FALSE(defaults().hasStoredValue(StudioExportSheetRules::kLastWasGIFKey));
+    EXPECT_FALSE(defaults().hasStoredValue("gifExportOptions"));
+    delete window;
+}
+
+class StudioExportSheetTest : public testing_support::TempStorage {};
+
+TEST_F(StudioExportSheetTest, AStoredSizeTheCanvasDoesNotOfferShowsAsOriginalAndIsHandedBack) {
+    testing_support::ensureApplication();
+    platform::Defaults defaults(root() / "settings.json");
+    StudioExportSheet::Inputs inputs;
+    inputs.duration = 60;
+    inputs.canvasSize = {1920, 1080};
+    inputs.part = TimeRange{5, 12.5};
+    inputs.settings.resolution = VideoCompressionResolution::p1080;
+    inputs.format = StudioExportFormat::mp4;
+    std::optional<StudioExportChoice> handed;
+    std::optional<TimeRange> part;
+    StudioExportSheet sheet(inputs, defaults, [&](const StudioExportChoice& choice, std::optional<TimeRange> range, bool) {
+        handed = choice;
+        part = range;
+    });
+    EXPECT_TRUE(sheet.usesPart());
+    EXPECT_DOUBLE_EQ(sheet.exportLength(), 7.5);
+    sheet.exportNow();
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->settings.resolution, VideoCompressionResolution::p1080);
+    EXPECT_EQ(part, (TimeRange{5, 12.5}));
+    EXPECT_FALSE(defaults.boolValue(StudioExportSheetRules::kLastWasGIFKey));
+}
+
+TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
+    testing_support::ensureApplication();
+    platform::Defaults defaults(root() / "settings.json");
+    StudioExportSheet::Inputs inputs;
+    inputs.duration = 20.1;
+    inputs.canvasSize = {1920, 1080};
+    inputs.format = StudioExportFormat::gif;
+    StudioExportSheet sheet(inputs, defaults, {});
+    QCoreApplication::processEvents();
+    auto* warning = sheet.findChild<QLabel*>("gifLengthWarning");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->text().contains("0:20 is long for a GIF. Export a part, or a smaller size."));
+    EXPECT_FALSE(sheet.exportButton()->isEnabled());
+    sheet.setCopiesToClipboard(true);
+    EXPECT_EQ(sheet.exportButton()->text(), "Export & Copy");
+}
+
+}  // namespace
+}  // namespace studio::testing
