@@ -236,7 +236,12 @@ void EditorSidebar::rebuild() {
     }
     stack->addStretch(1);
     m_header = header;
-    delete m_scroll->takeWidget();
+    // The old page may hold the control whose click switched the section: it goes once the
+    // event is over.
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_content = page;
     m_scroll->setWidget(page);
     m_scroll->verticalScrollBar()->setValue(0);

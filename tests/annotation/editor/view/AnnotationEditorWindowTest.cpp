@@ -1,4 +1,5 @@
 #include "annotation/editor/view/AnnotationEditorWindow.h"
+#include "annotation/editor/view/ScreenshotEditorLayout.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -449,10 +450,16 @@ TEST_F(AnnotationEditorWindowTest, DrawsInBothAppearances) {
         QApplication::processEvents();
         const QImage shot = window.grab().toImage();
         ASSERT_FALSE(shot.isNull());
-        // The canvas shows the window fill of the appearance around the picture.
-        const QColor fill = ui::tokens::canvasBackground.resolve(appearance);
-        const QPoint corner = window.canvas().mapTo(&window, QPoint(4, 4)) * shot.devicePixelRatio();
-        EXPECT_EQ(shot.pixelColor(corner).rgb(), fill.rgb());
+        // The floor of the appearance around the canvas column, and the column's card under the
+        // canvas: the panel fill, opaque in the light appearance and at 0.55 in the dark one.
+        const QColor floor = ui::tokens::canvasBackground.resolve(appearance);
+        const QPoint margin = window.editorLayout().mapTo(&window, QPoint(4, 40)) * shot.devicePixelRatio();
+        EXPECT_EQ(shot.pixelColor(margin).rgb(), floor.rgb());
+        const QColor panel = ui::tokens::cardBackground.resolve(appearance);
+        const QColor card = shot.pixelColor(window.canvas().mapTo(&window, QPoint(30, 4)) * shot.devicePixelRatio());
+        const double weight = appearance == ui::Appearance::dark ? 0.55 : 1.0;
+        EXPECT_NEAR(card.red(), panel.red() * weight + floor.red() * (1 - weight), 2);
+        EXPECT_NEAR(card.green(), panel.green() * weight + floor.green() * (1 - weight), 2);
         if (const char* shots = std::getenv("KC_SHOTS")) {
             const std::string name = appearance == ui::Appearance::dark ? "editor-dark.png" : "editor-light.png";
             shot.save(QString::fromStdString((fs::path(shots) / name).string()));
