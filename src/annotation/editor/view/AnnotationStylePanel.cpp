@@ -182,15 +182,11 @@ void AnnotationStylePanel::rebuild() {
         card->addRow(colourRow(m_marker, card));
     }
     if (m_layout.sizes) {
-        auto* row = new QWidget(card);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(10);
-        line->addWidget(new CardRowTitle("Size", row));
-        line->addStretch(1);
+        // Beside the title when the chips fit at their natural size, else under it.
         std::vector<std::string> titles;
         for (double width : kStyleStrokeWidths) titles.push_back(std::to_string(static_cast<int>(width)));
-        m_sizes = new ui::LookChips(std::move(titles), -1, false, row);
+        auto* row = new ui::InspectorMenuRow("Size", std::move(titles), -1, card);
+        m_sizes = row->chips();
         m_sizes->setGlyph([](QPainter& p, int index, const QRectF& frame, const QColor& color) {
             const double diameter = std::min(kStyleStrokeWidths[index] + 2, 13.0);
             p.setRenderHint(QPainter::Antialiasing);
@@ -199,7 +195,6 @@ void AnnotationStylePanel::rebuild() {
             p.drawEllipse(QRectF(frame.center().x() - diameter / 2, frame.center().y() - diameter / 2, diameter, diameter));
         });
         m_sizes->onSelect = [this](int index) { act([&] { m_model.setStrokeWidth(kStyleStrokeWidths[index]); }); };
-        line->addWidget(m_sizes);
         card->addRow(row);
     }
     if (m_layout.shape) {

@@ -234,7 +234,10 @@ void ScreenshotEditorLayout::refresh() {
     if (notice) m_noticeText->setText(QString::fromStdString(*m_model.errorMessage()));
 
     m_inspector->setEnabled(!cropping && !m_model.isCommitting());
-    static_cast<QGraphicsOpacityEffect*>(m_inspector->graphicsEffect())->setOpacity(cropping ? 0.55 : 1.0);
+    // The effect renders through a cached picture: on only while it dims.
+    auto* dim = static_cast<QGraphicsOpacityEffect*>(m_inspector->graphicsEffect());
+    dim->setOpacity(cropping ? 0.55 : 1.0);
+    dim->setEnabled(cropping);
     placeOverlays();
 }
 
