@@ -209,9 +209,9 @@ ScreenshotRedactPanel::ScreenshotRedactPanel(AnnotationEditorModel& model, std::
     m_cover = new RedactCoverButton(coverColumn);
     connect(m_cover, &QAbstractButton::clicked, this, [this] {
         if (m_cover->buttonKind() == RedactCoverButton::Kind::show)
-            show();
+            showCovers();
         else
-            hide();
+            hideCovers();
     });
     coverStack->addWidget(m_cover);
     coverGroup->addWidget(coverColumn);
@@ -277,7 +277,7 @@ void ScreenshotRedactPanel::pickCover(SmartRedactionCover cover) {
     recover();
 }
 
-void ScreenshotRedactPanel::hide() {
+void ScreenshotRedactPanel::hideCovers() {
     if (m_onEditorAction) m_onEditorAction();
     const std::int64_t placed = m_model.applySmartRedaction();
     if (placed >= 1 && m_showNotice) {
@@ -287,7 +287,7 @@ void ScreenshotRedactPanel::hide() {
     }
 }
 
-void ScreenshotRedactPanel::show() {
+void ScreenshotRedactPanel::showCovers() {
     if (m_onEditorAction) m_onEditorAction();
     m_model.clearSmartRedactionShapes();
 }

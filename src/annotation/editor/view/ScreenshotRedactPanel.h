@@ -102,8 +102,9 @@ public:
     void readAgain();
     void switchKind(SmartRedactionKind kind, bool hidden);
     void pickCover(SmartRedactionCover cover);
-    void hide();
-    void show();
+    // Hide and Show of the cover button.
+    void hideCovers();
+    void showCovers();
 
 private:
     void lookOnShow();
