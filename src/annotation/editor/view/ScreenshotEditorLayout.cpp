@@ -1,7 +1,6 @@
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -20,6 +19,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/StudioSurfaces.h"
@@ -67,6 +67,23 @@ protected:
 private:
     double m_radius;  // negative: a capsule
     double m_shadow;
+};
+
+// The floor colour at some opacity over everything below it; takes no pointer input.
+class FloorVeil : public QWidget {
+public:
+    FloorVeil(double opacity, QWidget* parent) : QWidget(parent), m_opacity(opacity) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), ui::alpha(ui::tokens::canvasBackground.resolve(this), m_opacity));
+    }
+
+private:
+    double m_opacity;
 };
 
 // Places `widget` at its size hint with its bottom edge `bottom` up from the area's bottom;
@@ -178,7 +195,13 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
         m_model, tab,
         {.onEditorAction = m_hooks.onEditorAction, .onPickImage = m_hooks.onPickImage, .showNotice = m_hooks.showNotice},
         this);
-    m_inspector->setGraphicsEffect(new QGraphicsOpacityEffect(m_inspector));
+    // The editor's panels take the panel fill.
+    m_inspector->container()->setPanelFill(ui::tokens::cardBackground.resolve(this));
+    // Drawn at 0.55 over the floor: the floor at 0.45 laid over it looks the same and leaves the
+    // panels' own opacity effects alone (Qt draws no effect inside another).
+    m_inspectorDim = new FloorVeil(0.45, m_inspector);
+    m_inspectorDim->hide();
+    m_inspector->installEventFilter(this);
     root->addWidget(m_inspector, 0);
 
     connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
@@ -198,7 +221,7 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
 }
 
 double ScreenshotEditorLayout::inspectorOpacity() const {
-    return static_cast<QGraphicsOpacityEffect*>(m_inspector->graphicsEffect())->opacity();
+    return m_inspectorDim->isVisibleTo(m_inspector) ? 0.55 : 1.0;
 }
 
 void ScreenshotEditorLayout::modeChanged() {
@@ -234,10 +257,9 @@ void ScreenshotEditorLayout::refresh() {
     if (notice) m_noticeText->setText(QString::fromStdString(*m_model.errorMessage()));
 
     m_inspector->setEnabled(!cropping && !m_model.isCommitting());
-    // The effect renders through a cached picture: on only while it dims.
-    auto* dim = static_cast<QGraphicsOpacityEffect*>(m_inspector->graphicsEffect());
-    dim->setOpacity(cropping ? 0.55 : 1.0);
-    dim->setEnabled(cropping);
+    m_inspectorDim->setGeometry(m_inspector->rect());
+    m_inspectorDim->setVisible(cropping);
+    m_inspectorDim->raise();
     placeOverlays();
 }
 
@@ -263,6 +285,7 @@ void ScreenshotEditorLayout::placeOverlays() {
 
 bool ScreenshotEditorLayout::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_area && event->type() == QEvent::Resize) placeOverlays();
+    if (watched == m_inspector && event->type() == QEvent::Resize) m_inspectorDim->setGeometry(m_inspector->rect());
     return QWidget::eventFilter(watched, event);
 }
 

@@ -92,6 +92,7 @@ private:
     QWidget* m_notice;
     QLabel* m_noticeText;
     ScreenshotInspector* m_inspector;
+    QWidget* m_inspectorDim;
     EditorCanvasContent m_shown = EditorCanvasContent::loading;
 };
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "support/TempStorage.h"
 #include "ui/DesignTokens.h"
 #include "ui/widgets/EditorCloseGuard.h"
+#include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorWindowCount.h"
 
 namespace annotation {
@@ -468,4 +470,71 @@ TEST_F(AnnotationEditorWindowTest, DrawsInBothAppearances) {
 }
 
 }  // namespace
+}  // namespace annotation
+
+namespace annotation {
+namespace {
+
+// A page with something on it, so the shots show the picture on its card.
+fs::path invoicePage(const fs::path& folder) {
+    QImage image(900, 600, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 247));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(30, 30, 34));
+    QFont heading = ui::interfaceFont(44, QFont::Bold);
+    p.setFont(heading);
+    p.drawText(QPointF(60, 110), QStringLiteral("Invoice"));
+    p.setFont(ui::interfaceFont(22, QFont::Normal));
+    p.drawText(QPointF(60, 190), QStringLiteral("Bill to: ada@example.com"));
+    p.drawText(QPointF(60, 240), QStringLiteral("Card: 4242 4242 4242 4242"));
+    p.drawText(QPointF(60, 290), QStringLiteral("Total: $1,200.00"));
+    p.fillRect(QRectF(60, 340, 780, 4), QColor(0, 122, 255));
+    p.end();
+    const fs::path path = folder / "invoice.png";
+    fs::create_directories(folder);
+    image.save(QString::fromStdString(path.string()), "PNG");
+    return path;
+}
+
+}  // namespace
+
+TEST_F(AnnotationEditorWindowTest, OpensOnLookAndDrawsEveryTabInBothAppearances) {
+    const fs::path page = m_history->addScreenshot(invoicePage(root() / "in")).value();
+    const ui::Appearance before = ui::appAppearance();
+    for (const auto appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        AnnotationEditorWindow& window = open(page);
+        window.resize(1180, 780);
+        EXPECT_EQ(window.inspectorTab(), ScreenshotInspectorTab::look) << "every window opens on Look";
+        for (const ScreenshotInspectorTab tab : kScreenshotInspectorTabs) {
+            window.setInspectorTab(tab);
+            if (tab == ScreenshotInspectorTab::annotate) window.model().selectTool(AnnotationTool::numberedCircle);
+            QApplication::processEvents();
+            const QImage shot = window.grab().toImage();
+            // The panel takes the editor's panel fill of the appearance.
+            QWidget* panel = window.editorLayout().inspector()->container()->panel();
+            const QPoint inside = panel->mapTo(&window, QPoint(panel->width() / 2, panel->height() - 12));
+            EXPECT_EQ(shot.pixelColor(inside * shot.devicePixelRatio()).rgb(),
+                      ui::tokens::cardBackground.resolve(appearance).rgb())
+                << rawValue(tab);
+            if (const char* shots = std::getenv("KC_SHOTS")) {
+                const std::string name = "editor-" + std::string(rawValue(tab)) +
+                                         (appearance == ui::Appearance::dark ? "-dark.png" : "-light.png");
+                shot.save(QString::fromStdString((fs::path(shots) / name).string()));
+            }
+        }
+        window.model().beginCrop();
+        QApplication::processEvents();
+        if (const char* shots = std::getenv("KC_SHOTS")) {
+            window.grab().toImage().save(QString::fromStdString(
+                (fs::path(shots) / (appearance == ui::Appearance::dark ? "editor-crop-dark.png" : "editor-crop-light.png"))
+                    .string()));
+        }
+        window.model().cancelCrop();
+        delete m_window.data();
+    }
+    ui::setAppAppearance(before);
+}
+
 }  // namespace annotation
