@@ -146,6 +146,12 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
+    // A style sheet anywhere above would otherwise fill the viewport and the page with the
+    // palette's window colour over the panel's own fill.
+    m_scroll->setObjectName("editorSidebarScroll");
+    m_scroll->viewport()->setObjectName("editorSidebarViewport");
+    m_scroll->setStyleSheet(QStringLiteral("#editorSidebarScroll, #editorSidebarViewport, #editorSidebarPage "
+                                           "{ background: transparent; }"));
     panelStack->addWidget(m_scroll);
     row->addWidget(frame, 1);
     m_rail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -180,6 +186,7 @@ void EditorSidebar::rebuild() {
     const Section& shown = section ? *section : fallback;
 
     auto* page = new QWidget;
+    page->setObjectName("editorSidebarPage");
     page->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(18, 2, 18, 14);
@@ -236,7 +243,12 @@ void EditorSidebar::rebuild() {
     }
     stack->addStretch(1);
     m_header = header;
-    delete m_scroll->takeWidget();
+    // The old page may hold the control whose click switched the section: it goes once the
+    // event is over.
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     m_content = page;
     m_scroll->setWidget(page);
     m_scroll->verticalScrollBar()->setValue(0);

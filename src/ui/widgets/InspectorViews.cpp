@@ -280,6 +280,8 @@ void InspectorPage::addWidget(QWidget* widget) { m_stack->addWidget(widget); }
 
 namespace {
 constexpr double kChipSpacing = 6;
+constexpr double kGlyphSide = 14;
+constexpr double kGlyphGap = 5;
 QFont chipFont(bool compact) { return interfaceFont(compact ? 12 : 13, QFont::Medium); }
 }  // namespace
 
@@ -300,9 +302,15 @@ void LookChips::setStretches(bool stretches) {
     updateGeometry();
 }
 
+void LookChips::setGlyph(GlyphPainter glyph) {
+    m_glyph = std::move(glyph);
+    updateGeometry();
+    update();
+}
+
 double LookChips::naturalWidth(int index) const {
     return std::ceil(QFontMetricsF(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index]))) +
-           (m_isCompact ? 16 : 22);
+           (m_isCompact ? 16 : 22) + (m_glyph ? kGlyphSide + kGlyphGap : 0);
 }
 
 QRectF LookChips::chipRect(int index) const {
@@ -340,8 +348,22 @@ void LookChips::paintEvent(QPaintEvent*) {
         path.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chip.height() / 2, chip.height() / 2);
         const bool selected = i == m_selected;
         p.fillPath(path, selected ? tokens::textPrimary.resolve(this) : primaryAt(this, isDark(this) ? 0.08 : 0.055));
-        p.setPen(selected ? tokens::textInverse.resolve(this) : tokens::textSecondary.resolve(this));
-        p.drawText(chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]));
+        const QColor ink = selected ? tokens::textInverse.resolve(this) : tokens::textSecondary.resolve(this);
+        p.setPen(ink);
+        if (!m_glyph) {
+            p.drawText(chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]));
+            continue;
+        }
+        // The glyph and the title as one centred group.
+        const QString title = QString::fromStdString(m_titles[i]);
+        const double group = kGlyphSide + kGlyphGap + QFontMetricsF(p.font()).horizontalAdvance(title);
+        const double left = chip.center().x() - group / 2;
+        p.save();
+        m_glyph(p, i, QRectF(left, chip.center().y() - kGlyphSide / 2, kGlyphSide, kGlyphSide), ink);
+        p.restore();
+        p.setPen(ink);
+        p.drawText(QRectF(left + kGlyphSide + kGlyphGap, chip.top(), group, chip.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, title);
     }
 }
 

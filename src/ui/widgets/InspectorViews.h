@@ -13,6 +13,7 @@
 class QAbstractButton;
 class QBoxLayout;
 class QLabel;
+class QPainter;
 class QVBoxLayout;
 
 namespace ui {
@@ -169,6 +170,9 @@ public:
     int selected() const { return m_selected; }
     // Chips share the width offered instead of keeping their natural size.
     void setStretches(bool stretches);
+    // A small picture drawn before each chip's title, in a 14 × 14 frame and the title's colour.
+    using GlyphPainter = std::function<void(QPainter&, int index, const QRectF& frame, const QColor& color)>;
+    void setGlyph(GlyphPainter glyph);
     QRectF chipRect(int index) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -183,6 +187,7 @@ private:
     int m_selected;
     bool m_isCompact;
     bool m_stretches = false;
+    GlyphPainter m_glyph;
 };
 
 // A single-choice picker as a full-width chip row; compact chips from five options on.

@@ -186,13 +186,22 @@ void AnnotationCanvas::paintEvent(QPaintEvent*) {
     render(painter);
 }
 
+void AnnotationCanvas::setDrawsFloor(bool draws) {
+    if (draws == m_drawsFloor) return;
+    m_drawsFloor = draws;
+    setAttribute(Qt::WA_OpaquePaintEvent, draws);
+    update();
+}
+
 void AnnotationCanvas::render(QPainter& painter) {
-    painter.fillRect(rect(), ui::tokens::canvasBackground.resolve(this));
-    const QRgb ink = ui::tokens::textPrimary.resolve(this).rgba();  // follows the appearance
-    const QImage& dots = m_dotLayer->image(ink, QRectF(rect()), displayScale(), [this](QPainter& p) {
-        paintDotGrid(p, size(), kDotSpacing, this);
-    });
-    painter.drawImage(QPointF(0, 0), dots);
+    if (m_drawsFloor) {
+        painter.fillRect(rect(), ui::tokens::canvasBackground.resolve(this));
+        const QRgb ink = ui::tokens::textPrimary.resolve(this).rgba();  // follows the appearance
+        const QImage& dots = m_dotLayer->image(ink, QRectF(rect()), displayScale(), [this](QPainter& p) {
+            paintDotGrid(p, size(), kDotSpacing, this);
+        });
+        painter.drawImage(QPointF(0, 0), dots);
+    }
     if (!m_pass || m_model.previewImage().isNull()) return;
     const CanvasPass& pass = *m_pass;
     if (!pass.bleedBlur) {

@@ -66,6 +66,10 @@ public:
 
     // Told when the user begins a pointer interaction on the canvas.
     std::function<void()> onEditorAction;
+    // Whether the canvas fills its floor and dot grid itself (true) or lets the card it lies
+    // on show through (the editor layout draws that card).
+    void setDrawsFloor(bool draws);
+    bool drawsFloor() const { return m_drawsFloor; }
 
     // The values of the current pass (rebuilt whenever the model or the view changes).
     const CanvasPass& pass() const { return *m_pass; }
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<CanvasLayerCache> m_backdropLayer;
     std::unique_ptr<CanvasLayerCache> m_tiltShadowLayer;
     std::unique_ptr<CanvasLayerCache> m_dotLayer;
+    bool m_drawsFloor = true;
     std::pair<qint64, QSize> m_shownPictureKey;
     QImage m_shownPicture;
     bool m_refreshing = false;

@@ -16,9 +16,9 @@
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
-#include "annotation/editor/view/LiveTextOverlay.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationKeyCommands.h"
+#include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
@@ -89,15 +89,17 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_canvas = new AnnotationCanvas(*m_model, {.poster = m_environment.modelServices.poster}, content);
-    m_canvas->onEditorAction = [this] { clearFocusedField(); };
-    layout->addWidget(m_canvas, 1);
-    LiveTextOverlay::attach(*m_model, *m_canvas);
-    m_error = new QLabel(content);
-    m_error->setObjectName("editorError");
-    m_error->setContentsMargins(16, 8, 16, 8);
-    m_error->hide();
-    layout->addWidget(m_error);
+    m_layout = new ScreenshotEditorLayout(
+        *m_model, {.poster = m_environment.modelServices.poster}, m_tab,
+        {.onEditorAction = [this] { clearFocusedField(); },
+         .onPickImage = [this] { chooseBackdropImage(); },
+         .onCloseAfterLoadFailure = [this] { close(); },
+         .onShowShortcuts = [this] { showShortcuts(); },
+         .showNotice = m_environment.showNotice},
+        content);
+    m_layout->inspector()->onTabChange = [this](ScreenshotInspectorTab tab) { setInspectorTab(tab); };
+    m_canvas = m_layout->canvas();
+    layout->addWidget(m_layout, 1);
     setCentralWidget(content);
 
     buildToolbar();
@@ -285,11 +287,10 @@ void AnnotationEditorWindow::applyPalette() {
                       "QToolBar#editorToolbar QToolButton:disabled { color: %4; }"
                       "QToolBar#editorToolbar QToolButton[prominent=\"true\"] { background: %5; color: white; font-weight: 600; padding: 4px 12px; }"
                       "QToolBar#editorToolbar QToolButton[prominent=\"true\"]:disabled { background: %6; }"
-                      "QWidget#titleRule { background: %7; }"
-                      "QLabel#editorError { color: %8; background: %1; }")
+                      "QWidget#titleRule { background: %7; }")
                       .arg(fill.name(), text.name(), hover.name(QColor::HexArgb), secondary.name(),
                            accent.name(), QColor(accent.red(), accent.green(), accent.blue(), 110).name(QColor::HexArgb),
-                           rule.name(QColor::HexArgb), ui::tokens::danger.resolve(this).name()));
+                           rule.name(QColor::HexArgb)));
     if (auto* libraryButton = button("library"))
         libraryButton->setIcon(ui::symbolPixmap("square.grid.2x2", QSize(13, 13), secondary, devicePixelRatioF()));
     for (const char* name : {"undo", "redo", "save", "link"}) {
@@ -338,6 +339,12 @@ void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
     if (mode == m_mode || mode == ScreenshotEditorMode::motion) return;
     m_mode = mode;
     m_modeSwitch->setSelection("still");
+    m_layout->modeChanged();
+}
+
+void AnnotationEditorWindow::setInspectorTab(ScreenshotInspectorTab tab) {
+    m_tab = tab;
+    m_layout->inspector()->setTab(tab);
 }
 
 void AnnotationEditorWindow::showShortcuts() {
@@ -426,9 +433,6 @@ void AnnotationEditorWindow::refreshChrome() {
     }
     m_modeSwitch->setEnabled(canSwitchMode());
     m_canvas->setEnabled(!m_model->isCommitting());
-    const auto& error = m_model->errorMessage();
-    m_error->setVisible(error.has_value());
-    if (error) m_error->setText(QStringLiteral("\u26A0  ") + QString::fromStdString(*error));
 }
 
 // A small open arc, turned by the spinner animation.

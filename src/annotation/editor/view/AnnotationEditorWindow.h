@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include "annotation/editor/view/AnnotationEditorCommands.h"
+#include "annotation/editor/view/ScreenshotInspector.h"
 #include "library/CaptureLibraryEditorRegistration.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 
@@ -28,6 +29,7 @@ namespace annotation {
 class AnnotationCanvas;
 class AnnotationEditorModel;
 class AnnotationKeyCommandLayer;
+class ScreenshotEditorLayout;
 struct AnnotationEditorEnvironment;
 
 enum class ScreenshotEditorMode { still, motion };
@@ -38,7 +40,8 @@ std::optional<std::string> imageSizeDetail(double width, double height);
 std::string editorWindowTitle(const std::optional<std::filesystem::path>& sourceURL);
 
 // One screenshot in its own window: the toolbar (Library, title with size and mode switch,
-// Undo, Redo, Save, Link when an endpoint is set, Copy), the canvas, the edited mark, the close
+// Undo, Redo, Save, Link when an endpoint is set, Copy), the editor layout (canvas column and
+// inspector), the edited mark, the close
 // guard, the two keyboard layers and the shortcuts sheet. While on screen it counts among the
 // open editor windows (the preview cards fold away) and tells the Library its file is open.
 // Closing it resets the model. Main thread only.
@@ -66,6 +69,10 @@ public:
     ui::EditorShortcutsSheet* shortcutsSheet() const { return m_sheet; }
     // Asks for a picture and makes it the backdrop.
     void chooseBackdropImage();
+    // The inspector's tab: every window opens on Look.
+    ScreenshotInspectorTab inspectorTab() const { return m_tab; }
+    void setInspectorTab(ScreenshotInspectorTab tab);
+    ScreenshotEditorLayout& editorLayout() { return *m_layout; }
 
     QString windowTitleText() const;
     std::optional<std::string> detailText() const;
@@ -92,8 +99,9 @@ private:
     std::unique_ptr<AnnotationEditorModel> m_model;
     AnnotationEditorCommands* m_commands = nullptr;
     ui::EditorCloseGuard* m_closeGuard = nullptr;
+    ScreenshotEditorLayout* m_layout = nullptr;
     AnnotationCanvas* m_canvas = nullptr;
-    QLabel* m_error = nullptr;
+    ScreenshotInspectorTab m_tab = ScreenshotInspectorTab::look;
     ui::EditorWindowTitle* m_title = nullptr;
     ui::EditorModeSwitch* m_modeSwitch = nullptr;
     ui::EditorKeyMonitor* m_windowKeys = nullptr;

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include <QConicalGradient>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "ui/DesignTokens.h"
 #include "ui/widgets/InspectorFieldControls.h"
@@ -13,15 +15,18 @@ namespace annotation {
 
 namespace {
 
-constexpr int kDot = 22;
-constexpr int kGap = 6;
+constexpr int kCell = 30;  // the click area; the dot is 22 across in its middle
+constexpr int kColumns = 6;
+constexpr int kColumnGap = 4;
+constexpr int kRowGap = 8;
 constexpr int kCount = 11;
 
 QColor colourOf(const AnnotationSwatch& s) { return QColor::fromRgbF(s.red, s.green, s.blue, s.alpha); }
 
+// Equal in every field to one of the ten: an entry with the same id but other components is not.
 bool inPalette(const AnnotationSwatch& swatch) {
     for (const AnnotationSwatch& entry : AnnotationSwatch::palette())
-        if (entry.id == swatch.id) return true;
+        if (entry == swatch) return true;
     return false;
 }
 
@@ -32,9 +37,38 @@ StyleSwatchGrid::StyleSwatchGrid(QWidget* parent) : QWidget(parent) {
     setToolTip(QString());
 }
 
-QSize StyleSwatchGrid::sizeHint() const { return {kCount * kDot + (kCount - 1) * kGap + 4, kDot + 4}; }
+QSize StyleSwatchGrid::sizeHint() const {
+    const int rows = (kCount + kColumns - 1) / kColumns;
+    return {kColumns * kCell + (kColumns - 1) * kColumnGap, rows * kCell + (rows - 1) * kRowGap};
+}
 
-QRect StyleSwatchGrid::dotRect(int index) const { return {2 + index * (kDot + kGap), 2, kDot, kDot}; }
+QRect StyleSwatchGrid::dotRect(int index) const {
+    return {(index % kColumns) * (kCell + kColumnGap), (index / kColumns) * (kCell + kRowGap), kCell, kCell};
+}
+
+std::optional<int> StyleSwatchGrid::selectedIndex() const {
+    const auto palette = AnnotationSwatch::palette();
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        if (palette[i] == m_selected) return static_cast<int>(i);
+    return kCount - 1;
+}
+
+bool StyleSwatchGrid::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const auto palette = AnnotationSwatch::palette();
+        for (int i = 0; i < kCount; ++i) {
+            if (!dotRect(i).contains(help->pos())) continue;
+            const QString title = i == kCount - 1 ? QStringLiteral("Any color\u2026")
+                                                  : QString::fromStdString(palette[static_cast<std::size_t>(i)].title);
+            QToolTip::showText(help->globalPos(), title, this, dotRect(i));
+            return true;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 void StyleSwatchGrid::setSelected(const AnnotationSwatch& swatch) {
     if (swatch == m_selected) return;
@@ -69,31 +103,29 @@ void StyleSwatchGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto palette = AnnotationSwatch::palette();
-    const QColor ring = ui::tokens::textPrimary.resolve(this);
-    const bool custom = !inPalette(m_selected);
+    const QColor primary = ui::tokens::textPrimary.resolve(this);
+    const std::optional<int> selected = selectedIndex();
     for (int i = 0; i < kCount; ++i) {
-        const QRectF dot = QRectF(dotRect(i)).adjusted(3, 3, -3, -3);
-        const bool isCustomDot = i == kCount - 1;
-        bool selected = false;
-        if (isCustomDot) {
-            if (custom) {
-                p.setBrush(colourOf(m_selected));
-            } else {
-                QConicalGradient wheel(dot.center(), 90);
-                for (int k = 0; k <= 6; ++k) wheel.setColorAt(k / 6.0, QColor::fromHsvF(std::fmod(k / 6.0, 1.0), 0.8, 1));
-                p.setBrush(wheel);
-            }
-            selected = custom;
-        } else if (static_cast<std::size_t>(i) < palette.size()) {
-            p.setBrush(colourOf(palette[static_cast<std::size_t>(i)]));
-            selected = palette[static_cast<std::size_t>(i)].id == m_selected.id;
+        const QRectF cell(dotRect(i));
+        const QRectF dot = cell.adjusted(4, 4, -4, -4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0, 0, 0, 0.15f));
+        p.drawEllipse(dot.translated(0, 0.5).adjusted(-0.5, -0.5, 0.5, 0.5));
+        if (i == kCount - 1 && selected != i) {
+            QConicalGradient wheel(dot.center(), 0);
+            const QColor stops[] = {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, QColor(128, 0, 255), Qt::red};
+            for (int k = 0; k < 7; ++k) wheel.setColorAt(k / 6.0, stops[k]);
+            p.setBrush(wheel);
+        } else {
+            p.setBrush(colourOf(i == kCount - 1 ? m_selected : palette[static_cast<std::size_t>(i)]));
         }
-        p.setPen(QPen(ui::alpha(ring, 0.12), 0.5));
         p.drawEllipse(dot);
-        if (selected) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(ui::alpha(ring, 0.8), 1.5));
-            p.drawEllipse(QRectF(dotRect(i)).adjusted(0.75, 0.75, -0.75, -0.75));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(ui::alpha(primary, 0.15), 0.5));
+        p.drawEllipse(dot.adjusted(0.25, 0.25, -0.25, -0.25));
+        if (selected == i) {
+            p.setPen(QPen(ui::tokens::accent.resolve(this), 2));
+            p.drawEllipse(cell.adjusted(1, 1, -1, -1));
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QWidget>
 
@@ -8,7 +9,7 @@
 
 namespace annotation {
 
-// The ten palette colours and a custom-colour dot. A palette click picks that swatch; the
+// The ten palette colours and a custom-colour dot, six to a row. A palette click picks that swatch; the
 // custom dot opens the shared colour panel on the selected colour and picks every colour
 // chosen there. The custom dot shows a colour wheel while a palette swatch is selected and the
 // custom colour otherwise.
@@ -21,14 +22,18 @@ public:
     std::function<void(const AnnotationSwatch&)> onSelect;
     void setSelected(const AnnotationSwatch& swatch);
     const AnnotationSwatch& selected() const { return m_selected; }
-    // Where the dot of palette entry `index` (10 for the custom dot) lies.
+    // The cell (and click area) of palette entry `index` (10 for the custom dot): six to a row.
     QRect dotRect(int index) const;
+    // The ringed cell: the palette entry equal to the selection in every field, else the
+    // custom dot.
+    std::optional<int> selectedIndex() const;
     void openCustomColour();
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     AnnotationSwatch m_selected = AnnotationSwatch::defaultRed();

@@ -1,4 +1,5 @@
 #include "annotation/editor/view/AnnotationEditorWindow.h"
+#include "annotation/editor/view/ScreenshotEditorLayout.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include "support/TempStorage.h"
 #include "ui/DesignTokens.h"
 #include "ui/widgets/EditorCloseGuard.h"
+#include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorWindowCount.h"
 
 namespace annotation {
@@ -449,10 +452,16 @@ TEST_F(AnnotationEditorWindowTest, DrawsInBothAppearances) {
         QApplication::processEvents();
         const QImage shot = window.grab().toImage();
         ASSERT_FALSE(shot.isNull());
-        // The canvas shows the window fill of the appearance around the picture.
-        const QColor fill = ui::tokens::canvasBackground.resolve(appearance);
-        const QPoint corner = window.canvas().mapTo(&window, QPoint(4, 4)) * shot.devicePixelRatio();
-        EXPECT_EQ(shot.pixelColor(corner).rgb(), fill.rgb());
+        // The floor of the appearance around the canvas column, and the column's card under the
+        // canvas: the panel fill, opaque in the light appearance and at 0.55 in the dark one.
+        const QColor floor = ui::tokens::canvasBackground.resolve(appearance);
+        const QPoint margin = window.editorLayout().mapTo(&window, QPoint(4, 40)) * shot.devicePixelRatio();
+        EXPECT_EQ(shot.pixelColor(margin).rgb(), floor.rgb());
+        const QColor panel = ui::tokens::cardBackground.resolve(appearance);
+        const QColor card = shot.pixelColor(window.canvas().mapTo(&window, QPoint(30, 4)) * shot.devicePixelRatio());
+        const double weight = appearance == ui::Appearance::dark ? 0.55 : 1.0;
+        EXPECT_NEAR(card.red(), panel.red() * weight + floor.red() * (1 - weight), 2);
+        EXPECT_NEAR(card.green(), panel.green() * weight + floor.green() * (1 - weight), 2);
         if (const char* shots = std::getenv("KC_SHOTS")) {
             const std::string name = appearance == ui::Appearance::dark ? "editor-dark.png" : "editor-light.png";
             shot.save(QString::fromStdString((fs::path(shots) / name).string()));
@@ -461,4 +470,71 @@ TEST_F(AnnotationEditorWindowTest, DrawsInBothAppearances) {
 }
 
 }  // namespace
+}  // namespace annotation
+
+namespace annotation {
+namespace {
+
+// A page with something on it, so the shots show the picture on its card.
+fs::path invoicePage(const fs::path& folder) {
+    QImage image(900, 600, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 247));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(30, 30, 34));
+    QFont heading = ui::interfaceFont(44, QFont::Bold);
+    p.setFont(heading);
+    p.drawText(QPointF(60, 110), QStringLiteral("Invoice"));
+    p.setFont(ui::interfaceFont(22, QFont::Normal));
+    p.drawText(QPointF(60, 190), QStringLiteral("Bill to: ada@example.com"));
+    p.drawText(QPointF(60, 240), QStringLiteral("Card: 4242 4242 4242 4242"));
+    p.drawText(QPointF(60, 290), QStringLiteral("Total: $1,200.00"));
+    p.fillRect(QRectF(60, 340, 780, 4), QColor(0, 122, 255));
+    p.end();
+    const fs::path path = folder / "invoice.png";
+    fs::create_directories(folder);
+    image.save(QString::fromStdString(path.string()), "PNG");
+    return path;
+}
+
+}  // namespace
+
+TEST_F(AnnotationEditorWindowTest, OpensOnLookAndDrawsEveryTabInBothAppearances) {
+    const fs::path page = m_history->addScreenshot(invoicePage(root() / "in")).value();
+    const ui::Appearance before = ui::appAppearance();
+    for (const auto appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        AnnotationEditorWindow& window = open(page);
+        window.resize(1180, 780);
+        EXPECT_EQ(window.inspectorTab(), ScreenshotInspectorTab::look) << "every window opens on Look";
+        for (const ScreenshotInspectorTab tab : kScreenshotInspectorTabs) {
+            window.setInspectorTab(tab);
+            if (tab == ScreenshotInspectorTab::annotate) window.model().selectTool(AnnotationTool::numberedCircle);
+            QApplication::processEvents();
+            const QImage shot = window.grab().toImage();
+            // The panel takes the editor's panel fill of the appearance.
+            QWidget* panel = window.editorLayout().inspector()->container()->panel();
+            const QPoint inside = panel->mapTo(&window, QPoint(panel->width() / 2, panel->height() - 12));
+            EXPECT_EQ(shot.pixelColor(inside * shot.devicePixelRatio()).rgb(),
+                      ui::tokens::cardBackground.resolve(appearance).rgb())
+                << rawValue(tab);
+            if (const char* shots = std::getenv("KC_SHOTS")) {
+                const std::string name = "editor-" + std::string(rawValue(tab)) +
+                                         (appearance == ui::Appearance::dark ? "-dark.png" : "-light.png");
+                shot.save(QString::fromStdString((fs::path(shots) / name).string()));
+            }
+        }
+        window.model().beginCrop();
+        QApplication::processEvents();
+        if (const char* shots = std::getenv("KC_SHOTS")) {
+            window.grab().toImage().save(QString::fromStdString(
+                (fs::path(shots) / (appearance == ui::Appearance::dark ? "editor-crop-dark.png" : "editor-crop-light.png"))
+                    .string()));
+        }
+        window.model().cancelCrop();
+        delete m_window.data();
+    }
+    ui::setAppAppearance(before);
+}
+
 }  // namespace annotation

@@ -1,0 +1,297 @@
+#include "annotation/editor/view/ScreenshotEditorLayout.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/ScreenshotLiveText.h"
+#include "annotation/editor/view/AnnotationLoadFailureView.h"
+#include "annotation/editor/view/AnnotationZoomControl.h"
+#include "annotation/editor/view/CanvasDotGrid.h"
+#include "annotation/editor/view/LiveTextBar.h"
+#include "annotation/editor/view/LiveTextOverlay.h"
+#include "annotation/editor/view/ScreenshotCanvasBar.h"
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorSidebar.h"
+#include "ui/widgets/EditorSpinner.h"
+#include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/StudioSurfaces.h"
+
+namespace annotation {
+
+namespace {
+
+constexpr double kCardRadius = 22;
+
+// The canvas column's card: the panel fill at 0.55 (opaque in the light appearance) and the dots.
+class CanvasColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRectF card(rect());
+        ui::paintStudioCardBackground(p, card, kCardRadius, 0.55, this);
+        QPainterPath clip;
+        clip.addRoundedRect(card, kCardRadius, kCardRadius);
+        p.setClipPath(clip);
+        paintDotGrid(p, size(), 20, this);
+    }
+};
+
+// A small card on the kit's raised surface, drawn in a rounded rectangle or a capsule.
+class SurfaceCard : public QWidget {
+public:
+    SurfaceCard(double radius, double shadowRadius, QWidget* parent)
+        : QWidget(parent), m_radius(radius), m_shadow(shadowRadius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF body = QRectF(rect()).adjusted(m_shadow, m_shadow, -m_shadow, -m_shadow);
+        const double radius = m_radius < 0 ? body.height() / 2 : m_radius;
+        QPainterPath shape;
+        shape.addRoundedRect(body, radius, radius);
+        ui::paintEditorSurface(p, shape, m_shadow, this);
+    }
+
+private:
+    double m_radius;  // negative: a capsule
+    double m_shadow;
+};
+
+// The floor colour at some opacity over everything below it; takes no pointer input.
+class FloorVeil : public QWidget {
+public:
+    FloorVeil(double opacity, QWidget* parent) : QWidget(parent), m_opacity(opacity) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), ui::alpha(ui::tokens::canvasBackground.resolve(this), m_opacity));
+    }
+
+private:
+    double m_opacity;
+};
+
+// Places `widget` at its size hint with its bottom edge `bottom` up from the area's bottom;
+// `anchor` says where across.
+void place(QWidget* widget, const QWidget* area, Qt::Alignment anchor, int inset, int bottom, int shadowBelow,
+           int shadowSide) {
+    const QSize size = widget->sizeHint().expandedTo(widget->minimumSizeHint());
+    int x = (area->width() - size.width()) / 2;
+    if (anchor & Qt::AlignLeft) x = inset - shadowSide;
+    if (anchor & Qt::AlignRight) x = area->width() - inset - size.width() + shadowSide;
+    const int y = area->height() - bottom - size.height() + shadowBelow;
+    widget->setGeometry(x, y, size.width(), size.height());
+}
+
+}  // namespace
+
+bool editorHasImage(const AnnotationEditorModel& model) {
+    return !model.previewImage().isNull() && !model.imageSize().isNull() &&
+           (model.imageSize().width() != 0 || model.imageSize().height() != 0);
+}
+
+EditorCanvasContent editorCanvasContent(const AnnotationEditorModel& model) {
+    if (editorHasImage(model)) return EditorCanvasContent::canvas;
+    if (model.errorMessage()) return EditorCanvasContent::failure;
+    return EditorCanvasContent::loading;
+}
+
+ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, AnnotationCanvasServices canvasServices,
+                                               ScreenshotInspectorTab tab, Hooks hooks, QWidget* parent)
+    : QWidget(parent), m_model(model), m_hooks(std::move(hooks)) {
+    setObjectName("screenshotEditorLayout");
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(10, 10, 0, 10);
+    root->setSpacing(0);
+
+    m_column = new CanvasColumn(this);
+    m_column->setObjectName("canvasColumn");
+    m_column->setMinimumSize(540, 560);
+    auto* columnStack = new QVBoxLayout(m_column);
+    columnStack->setContentsMargins(0, 0, 0, 0);
+    columnStack->setSpacing(0);
+    m_barSlot = new QWidget(m_column);
+    auto* barRow = new QHBoxLayout(m_barSlot);
+    // The bar keeps room for its shadow around it, which covers the 12 above and 2 below.
+    barRow->setContentsMargins(0, 0, 0, 0);
+    m_bar = new ScreenshotCanvasBar(m_model, m_hooks.onEditorAction, m_barSlot);
+    barRow->addWidget(m_bar, 0, Qt::AlignHCenter);
+    columnStack->addWidget(m_barSlot);
+
+    m_area = new QWidget(m_column);
+    m_area->installEventFilter(this);
+    m_contents = new QStackedLayout(m_area);
+    m_contents->setStackingMode(QStackedLayout::StackOne);
+    m_canvas = new AnnotationCanvas(m_model, canvasServices, m_area);
+    m_canvas->setDrawsFloor(false);
+    m_canvas->onEditorAction = m_hooks.onEditorAction;
+    LiveTextOverlay::attach(m_model, *m_canvas);
+    m_contents->addWidget(m_canvas);
+    m_failureHolder = new QWidget(m_area);
+    auto* failureCentre = new QVBoxLayout(m_failureHolder);
+    failureCentre->setAlignment(Qt::AlignCenter);
+    m_contents->addWidget(m_failureHolder);
+    auto* loadingHolder = new QWidget(m_area);
+    auto* loadingCentre = new QVBoxLayout(loadingHolder);
+    loadingCentre->setAlignment(Qt::AlignCenter);
+    m_loading = new SurfaceCard(14, 12, loadingHolder);
+    m_loading->setObjectName("loadingCard");
+    auto* loadingStack = new QVBoxLayout(m_loading);
+    loadingStack->setContentsMargins(22 + 12, 16 + 12, 22 + 12, 16 + 12);
+    loadingStack->setSpacing(10);
+    loadingStack->addWidget(new ui::EditorSpinner(20, m_loading), 0, Qt::AlignHCenter);
+    auto* opening = new ui::TokenLabel(QStringLiteral("Opening screenshot\u2026"), ui::tokens::textSecondary, m_loading);
+    opening->setFont(ui::interfaceFont(12, QFont::Medium));
+    loadingStack->addWidget(opening, 0, Qt::AlignHCenter);
+    loadingCentre->addWidget(m_loading);
+    m_contents->addWidget(loadingHolder);
+    columnStack->addWidget(m_area, 1);
+
+    m_zoomRow = new QWidget(m_area);
+    auto* zoomLine = new QHBoxLayout(m_zoomRow);
+    zoomLine->setContentsMargins(0, 0, 0, 0);
+    zoomLine->setSpacing(8 - 2 * ui::EditorCapsule::kShadowRoom);
+    m_zoom = new AnnotationZoomControl(m_model, m_zoomRow);
+    m_shortcuts = new EditorShortcutsButton(
+        [this] {
+            if (m_hooks.onShowShortcuts) m_hooks.onShowShortcuts();
+        },
+        m_zoomRow);
+    zoomLine->addWidget(m_zoom);
+    zoomLine->addWidget(m_shortcuts);
+    m_badge = new CropResolutionBadge(m_area);
+    m_liveTextBar = new LiveTextBar(m_model.liveText(), m_area);
+    m_notice = new SurfaceCard(-1, 8, m_area);
+    m_notice->setObjectName("errorNotice");
+    auto* noticeRow = new QHBoxLayout(m_notice);
+    noticeRow->setContentsMargins(14 + 8, 9 + 8, 14 + 8, 9 + 8);
+    noticeRow->setSpacing(8);
+    auto* warning = new QLabel(m_notice);
+    warning->setPixmap(ui::symbolPixmap("exclamationmark.triangle.fill", QSize(13, 13),
+                                        ui::tokens::danger.resolve(this), devicePixelRatioF()));
+    noticeRow->addWidget(warning, 0, Qt::AlignVCenter);
+    m_noticeText = new ui::TokenLabel(QString(), ui::tokens::textPrimary, m_notice);
+    m_noticeText->setFont(ui::interfaceFont(12, QFont::Medium));
+    m_noticeText->setWordWrap(true);
+    noticeRow->addWidget(m_noticeText, 1);
+    root->addWidget(m_column, 1);
+
+    m_inspector = new ScreenshotInspector(
+        m_model, tab,
+        {.onEditorAction = m_hooks.onEditorAction, .onPickImage = m_hooks.onPickImage, .showNotice = m_hooks.showNotice},
+        this);
+    // The editor's panels take the panel fill.
+    m_inspector->container()->setPanelFill(ui::tokens::cardBackground.resolve(this));
+    // Drawn at 0.55 over the floor: the floor at 0.45 laid over it looks the same and leaves the
+    // panels' own opacity effects alone (Qt draws no effect inside another).
+    m_inspectorDim = new FloorVeil(0.45, m_inspector);
+    m_inspectorDim->hide();
+    m_inspector->installEventFilter(this);
+    root->addWidget(m_inspector, 0);
+
+    connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
+        switch (property) {
+        case EditorProperty::previewImage:
+        case EditorProperty::imageSize:
+        case EditorProperty::errorMessage:
+        case EditorProperty::isCropping:
+        case EditorProperty::isCommitting:
+        case EditorProperty::cropRect:
+        case EditorProperty::backgroundSettings: refresh(); break;
+        default: break;
+        }
+    });
+    connect(&m_model.liveText(), &ScreenshotLiveText::isActiveChanged, this, &ScreenshotEditorLayout::refresh);
+    refresh();
+}
+
+double ScreenshotEditorLayout::inspectorOpacity() const {
+    return m_inspectorDim->isVisibleTo(m_inspector) ? 0.55 : 1.0;
+}
+
+void ScreenshotEditorLayout::modeChanged() {
+    if (m_model.liveText().isActive()) m_model.liveText().reset();
+}
+
+void ScreenshotEditorLayout::refresh() {
+    const EditorCanvasContent content = editorCanvasContent(m_model);
+    if (content == EditorCanvasContent::failure && (!m_failure || m_shown != content ||
+                                                    m_failure->messageLabel()->text().toStdString() !=
+                                                        m_model.errorMessage().value_or(""))) {
+        if (m_failure) m_failure->deleteLater();
+        m_failure = new AnnotationLoadFailureView(m_model.errorMessage().value_or(""),
+                                                  [this] {
+                                                      if (m_hooks.onCloseAfterLoadFailure)
+                                                          m_hooks.onCloseAfterLoadFailure();
+                                                  },
+                                                  m_failureHolder);
+        m_failureHolder->layout()->addWidget(m_failure);
+    }
+    m_shown = content;
+    m_contents->setCurrentIndex(static_cast<int>(content));
+
+    const bool hasImage = editorHasImage(m_model);
+    m_barSlot->setVisible(hasImage);
+    m_zoomRow->setVisible(hasImage);
+    const bool cropping = m_model.isCropping();
+    m_badge->setVisible(cropping && (m_model.imageSize().width() != 0 || m_model.imageSize().height() != 0));
+    if (m_badge->isVisibleTo(m_area)) m_badge->setPixelSize(QSizeF(m_model.cropPixelSize()));
+    m_liveTextBar->setVisible(m_model.liveText().isActive());
+    const bool notice = m_model.errorMessage().has_value() && !m_model.previewImage().isNull();
+    m_notice->setVisible(notice);
+    if (notice) m_noticeText->setText(QString::fromStdString(*m_model.errorMessage()));
+
+    m_inspector->setEnabled(!cropping && !m_model.isCommitting());
+    m_inspectorDim->setGeometry(m_inspector->rect());
+    m_inspectorDim->setVisible(cropping);
+    m_inspectorDim->raise();
+    placeOverlays();
+}
+
+void ScreenshotEditorLayout::placeOverlays() {
+    const int room = ui::EditorCapsule::kShadowRoom;
+    const int below = ui::EditorCapsule::kShadowRoomBelow;
+    place(m_zoomRow, m_area, Qt::AlignLeft, 12, 12, below, room);
+    place(m_badge, m_area, Qt::AlignRight, 12, 12, below, room);
+    place(m_liveTextBar, m_area, Qt::AlignHCenter, 0, 12, 0, 0);
+    // The notice keeps 90 from the sides and wraps within two lines.
+    const int width = std::max(0, m_area->width() - 180 + 16);
+    const QSize hint = m_notice->sizeHint();
+    const int noticeWidth = std::min(width, hint.width());
+    const int noticeHeight = std::min(m_notice->heightForWidth(noticeWidth) > 0 ? m_notice->heightForWidth(noticeWidth)
+                                                                                 : hint.height(),
+                                      2 * QFontMetrics(m_noticeText->font()).lineSpacing() + 18 + 16);
+    m_notice->setGeometry((m_area->width() - noticeWidth) / 2, m_area->height() - 12 - noticeHeight + 8, noticeWidth,
+                          noticeHeight);
+    for (QWidget* overlay : {static_cast<QWidget*>(m_zoomRow), static_cast<QWidget*>(m_badge),
+                             static_cast<QWidget*>(m_liveTextBar), m_notice})
+        overlay->raise();
+}
+
+bool ScreenshotEditorLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_area && event->type() == QEvent::Resize) placeOverlays();
+    if (watched == m_inspector && event->type() == QEvent::Resize) m_inspectorDim->setGeometry(m_inspector->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScreenshotEditorLayout::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    ui::paintStudioAmbientFloor(p, QRectF(rect()), this);
+}
+
+}  // namespace annotation

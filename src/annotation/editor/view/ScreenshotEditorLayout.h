@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "annotation/editor/view/AnnotationCanvas.h"
+#include "annotation/editor/view/ScreenshotInspector.h"
+
+class QLabel;
+class QStackedLayout;
+
+namespace annotation {
+
+class AnnotationEditorModel;
+class AnnotationLoadFailureView;
+class AnnotationZoomControl;
+class CropResolutionBadge;
+class EditorShortcutsButton;
+class LiveTextBar;
+class ScreenshotCanvasBar;
+
+// What the canvas column shows in place of the canvas.
+enum class EditorCanvasContent { canvas, failure, loading };
+// The canvas for a picture of some size; the failure card for a message without one; the
+// loading card until either arrives.
+EditorCanvasContent editorCanvasContent(const AnnotationEditorModel& model);
+// A picture is shown: a preview with a size other than zero by zero.
+bool editorHasImage(const AnnotationEditorModel& model);
+
+// The whole content of a screenshot editor window on its floor: the canvas column (the canvas
+// bar over the canvas on a rounded card with dots, at least 540 × 560; zoom, shortcuts, crop
+// size, Live Text bar and error notice along the canvas's bottom edge; the loading and failure
+// cards in the canvas's place) beside the inspector, which takes no input while cropping or
+// committing and is dimmed to 0.55 while cropping. It keeps no state: it shows the model.
+class ScreenshotEditorLayout : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Hooks {
+        std::function<void()> onEditorAction;
+        std::function<void()> onPickImage;
+        std::function<void()> onCloseAfterLoadFailure;
+        std::function<void()> onShowShortcuts;
+        std::function<void(notch::NotchNotice)> showNotice;
+    };
+    ScreenshotEditorLayout(AnnotationEditorModel& model, AnnotationCanvasServices canvasServices,
+                           ScreenshotInspectorTab tab, Hooks hooks, QWidget* parent = nullptr);
+
+    // The editor changed between Still and Motion: Live Text goes off.
+    void modeChanged();
+
+    AnnotationCanvas* canvas() const { return m_canvas; }
+    ScreenshotCanvasBar* canvasBar() const { return m_bar; }
+    ScreenshotInspector* inspector() const { return m_inspector; }
+    QWidget* canvasColumn() const { return m_column; }
+    EditorCanvasContent shownContent() const { return m_shown; }
+    AnnotationLoadFailureView* failureCard() const { return m_failure; }
+    QWidget* loadingCard() const { return m_loading; }
+    QWidget* zoomRow() const { return m_zoomRow; }
+    CropResolutionBadge* cropBadge() const { return m_badge; }
+    LiveTextBar* liveTextBar() const { return m_liveTextBar; }
+    QWidget* errorNotice() const { return m_notice; }
+    QLabel* errorNoticeText() const { return m_noticeText; }
+    // The inspector's opacity now (0.55 while cropping).
+    double inspectorOpacity() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void placeOverlays();
+
+    AnnotationEditorModel& m_model;
+    Hooks m_hooks;
+    QWidget* m_column;
+    QWidget* m_barSlot;
+    ScreenshotCanvasBar* m_bar;
+    QWidget* m_area;
+    QStackedLayout* m_contents;
+    AnnotationCanvas* m_canvas;
+    QWidget* m_failureHolder;
+    AnnotationLoadFailureView* m_failure = nullptr;
+    QWidget* m_loading;
+    QWidget* m_zoomRow;
+    AnnotationZoomControl* m_zoom;
+    EditorShortcutsButton* m_shortcuts;
+    CropResolutionBadge* m_badge;
+    LiveTextBar* m_liveTextBar;
+    QWidget* m_notice;
+    QLabel* m_noticeText;
+    ScreenshotInspector* m_inspector;
+    QWidget* m_inspectorDim;
+    EditorCanvasContent m_shown = EditorCanvasContent::loading;
+};
+
+}  // namespace annotation

@@ -1,0 +1,184 @@
+#include "annotation/editor/view/ScreenshotInspector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QColorSpace>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/view/ScreenshotAnnotatePanel.h"
+#include "annotation/editor/view/ScreenshotRedactPanel.h"
+#include "ui/widgets/EditorSidebar.h"
+#include "ui/widgets/InspectorViews.h"
+
+namespace annotation {
+
+namespace {
+
+struct TabRow {
+    ScreenshotInspectorTab tab;
+    std::string_view raw;
+    std::string_view title;
+    std::string_view symbol;
+};
+constexpr TabRow kTabs[] = {
+    {ScreenshotInspectorTab::look, "look", "Look", "photo.artframe"},
+    {ScreenshotInspectorTab::tilt, "tilt", "Tilt", "cube"},
+    {ScreenshotInspectorTab::annotate, "annotate", "Annotate", "pencil.tip"},
+    {ScreenshotInspectorTab::redact, "redact", "Redact", "eye.slash"},
+};
+
+const TabRow& row(ScreenshotInspectorTab tab) {
+    return *std::ranges::find(kTabs, tab, &TabRow::tab);
+}
+
+// The stand-in of a tab whose panel lives elsewhere: its title and a line saying what it holds.
+QWidget* placeholderPanel(const char* title, const char* note, QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    auto* stack = new QVBoxLayout(panel);
+    stack->setContentsMargins(0, 8, 0, 0);
+    stack->addWidget(ui::makeInspectorNote(note, panel));
+    stack->addStretch(1);
+    panel->setObjectName(title);
+    return panel;
+}
+
+bool hasSelectionOrTextEditing(const AnnotationEditorModel& model) {
+    return !model.engine().selectedIds().empty() || model.engine().editingTextId().has_value();
+}
+
+}  // namespace
+
+std::string_view rawValue(ScreenshotInspectorTab tab) { return row(tab).raw; }
+std::string_view title(ScreenshotInspectorTab tab) { return row(tab).title; }
+std::string_view symbol(ScreenshotInspectorTab tab) { return row(tab).symbol; }
+
+std::optional<ScreenshotInspectorTab> screenshotInspectorTab(std::string_view raw) {
+    for (const TabRow& r : kTabs)
+        if (r.raw == raw) return r.tab;
+    return std::nullopt;
+}
+
+QImage makeLookThumbnailPicture(const QImage& image) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) return {};
+    const double scale = std::min(1.0, 280.0 / std::max(image.width(), image.height()));
+    const int width = std::max(1, static_cast<int>(image.width() * scale));
+    const int height = std::max(1, static_cast<int>(image.height() * scale));
+    QImage thumbnail(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (thumbnail.isNull()) return {};
+    thumbnail.setColorSpace(QColorSpace::SRgb);
+    thumbnail.fill(Qt::transparent);
+    QPainter painter(&thumbnail);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, width, height), image);
+    painter.end();
+    return thumbnail;
+}
+
+QWidget* makeLookPanel(AnnotationEditorModel&, QWidget* parent) {
+    return placeholderPanel("lookPanel", "The backdrop, frame, padding, corners, shadow and saved looks.", parent);
+}
+
+QWidget* makeTiltPanel(AnnotationEditorModel&, QWidget* parent) {
+    return placeholderPanel("tiltPanel", "Tilt presets, the sliders, the move pad and the focus blur.", parent);
+}
+
+QImage lookThumbnailPicture(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (const auto* inspector = qobject_cast<const ScreenshotInspector*>(w)) return inspector->thumbnailPicture();
+    return {};
+}
+
+ScreenshotInspector::ScreenshotInspector(AnnotationEditorModel& model, ScreenshotInspectorTab tab, Hooks hooks,
+                                         QWidget* parent)
+    : QWidget(parent), m_model(model), m_hooks(std::move(hooks)), m_tab(tab) {
+    setObjectName("screenshotInspector");
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    std::vector<ui::EditorSidebar::Section> sections;
+    for (const TabRow& r : kTabs) sections.push_back({std::string(r.raw), std::string(r.title), std::string(r.symbol)});
+    m_container = new ui::EditorTabbedInspector(
+        std::move(sections), std::string(rawValue(m_tab)),
+        [this](const ui::EditorSidebar::Section& section, const ui::InspectorContext& context) -> QWidget* {
+            const auto chosen = screenshotInspectorTab(section.id);
+            return chosen ? makePanel(*chosen, context) : nullptr;
+        },
+        this);
+    m_container->onSelect = [this](const std::string& id) {
+        if (const auto chosen = screenshotInspectorTab(id)) chooseTab(*chosen);
+    };
+    stack->addWidget(m_container);
+
+    m_hadSelectionOrTextEditing = hasSelectionOrTextEditing(m_model);
+    connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
+        switch (property) {
+        case EditorProperty::revision: watchSelection(); break;
+        case EditorProperty::toolPickCount:
+            if (m_model.selectedTool() != AnnotationTool::select) showTab(ScreenshotInspectorTab::annotate);
+            break;
+        case EditorProperty::baseImageURL:
+            // After the rest of this change, so the preview is the new picture's.
+            QTimer::singleShot(0, this, &ScreenshotInspector::remakeThumbnail);
+            break;
+        default: break;
+        }
+    });
+    m_model.engine().setEditingTextObserver(this, [this](const std::optional<AnnoShapeID>&) { watchSelection(); });
+    QTimer::singleShot(0, this, &ScreenshotInspector::remakeThumbnail);
+}
+
+ScreenshotInspector::~ScreenshotInspector() { m_model.engine().removeEditingTextObserver(this); }
+
+QWidget* ScreenshotInspector::panel() const { return m_container->content(); }
+
+QWidget* ScreenshotInspector::makePanel(ScreenshotInspectorTab tab, const ui::InspectorContext& context) {
+    switch (tab) {
+    case ScreenshotInspectorTab::look: return makeLookPanel(m_model, nullptr);
+    case ScreenshotInspectorTab::tilt: return makeTiltPanel(m_model, nullptr);
+    case ScreenshotInspectorTab::annotate:
+        return new ScreenshotAnnotatePanel(m_model, m_hooks.onEditorAction, context);
+    case ScreenshotInspectorTab::redact:
+        return new ScreenshotRedactPanel(m_model, m_hooks.onEditorAction, m_hooks.showNotice, context);
+    }
+    return nullptr;
+}
+
+void ScreenshotInspector::setTab(ScreenshotInspectorTab tab) {
+    if (tab == m_tab) return;
+    m_tab = tab;
+    m_container->setSelection(std::string(rawValue(tab)));
+}
+
+void ScreenshotInspector::chooseTab(ScreenshotInspectorTab tab) {
+    if (m_hooks.onEditorAction) m_hooks.onEditorAction();
+    if (onTabChange)
+        onTabChange(tab);
+    else
+        setTab(tab);
+}
+
+void ScreenshotInspector::showTab(ScreenshotInspectorTab tab) {
+    if (tab == m_tab) return;
+    if (onTabChange)
+        onTabChange(tab);
+    else
+        setTab(tab);
+}
+
+void ScreenshotInspector::watchSelection() {
+    const bool now = hasSelectionOrTextEditing(m_model);
+    const bool became = now && !m_hadSelectionOrTextEditing;
+    m_hadSelectionOrTextEditing = now;
+    if (became) showTab(ScreenshotInspectorTab::annotate);
+}
+
+void ScreenshotInspector::remakeThumbnail() {
+    m_thumbnail = makeLookThumbnailPicture(m_model.previewImage());
+    emit thumbnailPictureChanged();
+}
+
+}  // namespace annotation

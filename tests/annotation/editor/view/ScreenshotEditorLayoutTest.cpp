@@ -1,0 +1,240 @@
+// The editor layout, its canvas bar and the inspector with its tabs, over a real editor model.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include "annotation/editor/EditorModelFixture.h"
+#include "annotation/editor/ScreenshotLiveText.h"
+#include "annotation/editor/look/BundledWallpapers.h"
+#include "annotation/editor/view/AnnotationLoadFailureView.h"
+#include "annotation/editor/view/AnnotationZoomControl.h"
+#include "annotation/editor/view/LiveTextBar.h"
+#include "annotation/editor/view/ScreenshotCanvasBar.h"
+#include "annotation/editor/view/ScreenshotEditorLayout.h"
+#include "annotation/editor/view/ScreenshotInspector.h"
+#include "annotation/engine/ShapeFixtures.h"
+#include "support/QtTestApplication.h"
+#include "ui/widgets/CanvasToolbar.h"
+#include "ui/widgets/EditorSidebar.h"
+
+namespace annotation {
+namespace {
+
+using Aspect = AnnotationBackgroundAspectRatio;
+
+class EditorLayoutTest : public EditorModelTest {
+protected:
+    void SetUp() override {
+        testing_support::ensureApplication();
+        EditorModelTest::SetUp();
+    }
+
+    std::unique_ptr<ScreenshotEditorLayout> makeLayout() {
+        auto layout = std::make_unique<ScreenshotEditorLayout>(
+            *m_model, AnnotationCanvasServices{.poster = m_poster}, ScreenshotInspectorTab::look,
+            ScreenshotEditorLayout::Hooks{.onEditorAction = [this] { ++m_actions; },
+                                          .onCloseAfterLoadFailure = [this] { ++m_closes; }});
+        layout->resize(1180, 760);
+        layout->show();
+        return layout;
+    }
+
+    int m_actions = 0;
+    int m_closes = 0;
+};
+
+TEST(CanvasBarLabelsTest, AspectsAndCropShapesReadAsDesigned) {
+    EXPECT_EQ(canvasAspectLabels(Aspect::automatic).menuRow, "Auto - fit the screenshot");
+    EXPECT_EQ(canvasAspectLabels(Aspect::square).menuRow, "1:1  Square");
+    EXPECT_EQ(canvasAspectLabels(Aspect::threeTwo).barTitle, "3:2");
+    EXPECT_EQ(canvasAspectLabels(Aspect::threeTwo).glyphRatio, 1.5);
+    EXPECT_EQ(canvasAspectLabels(Aspect::productHunt).socialRow, "Product Hunt gallery  1270\u00D7760");
+    EXPECT_EQ(canvasAspectLabels(Aspect::fourThree).socialRow, std::nullopt);
+    EXPECT_EQ(cropShapeLabel(CropAspectRatio::freeform), "Freeform");
+    EXPECT_EQ(cropShapeLabel(CropAspectRatio::nineSixteen), "9:16");
+}
+
+TEST(CanvasBarLabelsTest, AnAspectBringsABackdropOnlyToALookWithout) {
+    AnnotationBackgroundSettings bare;
+    bare.aspectRatio = Aspect::sixteenNine;
+    EXPECT_EQ(shownCanvasAspect(bare), Aspect::automatic) << "no backdrop scene shows Auto";
+    const AnnotationBackgroundSettings square = lookWithCanvasAspect(bare, Aspect::square);
+    EXPECT_EQ(square.aspectRatio, Aspect::square);
+    EXPECT_EQ(square.style, defaultBackdropStyle());
+    EXPECT_EQ(shownCanvasAspect(square), Aspect::square);
+    EXPECT_EQ(lookWithCanvasAspect(bare, Aspect::automatic).style, AnnotationBackgroundStyle::none());
+
+    AnnotationBackgroundSettings solid = square;
+    solid.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().back());
+    EXPECT_EQ(lookWithCanvasAspect(solid, Aspect::nineSixteen).style, solid.style) << "a backdrop stays";
+    // Without the wallpaper's picture the default falls back on the first named gradient.
+    const auto wallpaper = BundledWallpapers::defaultWallpaper().backgroundStyle();
+    EXPECT_EQ(defaultBackdropStyle(),
+              wallpaper.value_or(AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets().front())));
+}
+
+TEST_F(EditorLayoutTest, TheBarSetsTheCanvasAndCropsInItsOwnMode) {
+    m_model->load(capture(800, 500));
+    auto layout = makeLayout();
+    ScreenshotCanvasBar& bar = *layout->canvasBar();
+    EXPECT_EQ(bar.canvasSizeButton()->text(), "Auto");
+    EXPECT_TRUE(bar.canvasSizeRows().front()->isChecked());
+
+    const int before = count(EditorProperty::backgroundSettings);
+    bar.canvasSizeRows()[3]->trigger();  // "1:1  Square"
+    EXPECT_EQ(count(EditorProperty::backgroundSettings), before + 1) << "aspect and backdrop in one change";
+    EXPECT_EQ(m_model->backgroundSettings().aspectRatio, Aspect::square);
+    EXPECT_EQ(m_model->backgroundSettings().style, defaultBackdropStyle());
+    EXPECT_EQ(bar.canvasSizeButton()->text(), "1:1");
+    EXPECT_TRUE(bar.canvasSizeRows()[3]->isChecked());
+    EXPECT_EQ(m_actions, 1);
+
+    // Crop mode: shape, Reset, Cancel on Escape and Crop on Return; the inspector dims.
+    bar.cropButton()->click();
+    ASSERT_TRUE(m_model->isCropping());
+    EXPECT_TRUE(bar.showsCropCommands());
+    EXPECT_EQ(bar.cancelButton()->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(bar.applyButton()->shortcut(), QKeySequence(Qt::Key_Return));
+    EXPECT_FALSE(layout->inspector()->isEnabled());
+    EXPECT_DOUBLE_EQ(layout->inspectorOpacity(), 0.55);
+    EXPECT_TRUE(layout->cropBadge()->isVisibleTo(layout.get()));
+    EXPECT_EQ(layout->cropBadge()->shownText(), "800 \u00D7 500 px");
+    bar.cropShapeRows()[2]->trigger();  // 1:1
+    EXPECT_EQ(m_model->cropAspect(), CropAspectRatio::square);
+    EXPECT_EQ(bar.cropShapeButton()->text(), "1:1");
+    EXPECT_EQ(layout->cropBadge()->shownText(), "500 \u00D7 500 px");
+    bar.cancelButton()->click();
+    EXPECT_FALSE(m_model->isCropping());
+    EXPECT_TRUE(layout->inspector()->isEnabled());
+    EXPECT_DOUBLE_EQ(layout->inspectorOpacity(), 1.0);
+    EXPECT_FALSE(layout->cropBadge()->isVisibleTo(layout.get()));
+
+    bar.cropButton()->click();
+    bar.cropShapeRows()[2]->trigger();
+    bar.applyButton()->click();
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !m_model->isCropping() && m_model->imageSize() == QSizeF(500, 500); }));
+    EXPECT_EQ(m_actions, 7);
+}
+
+TEST_F(EditorLayoutTest, TheColumnShowsLoadingFailureOrCanvas) {
+    auto layout = makeLayout();
+    EXPECT_EQ(layout->shownContent(), EditorCanvasContent::loading);
+    EXPECT_FALSE(layout->canvasBar()->isVisibleTo(layout.get()));
+    EXPECT_FALSE(layout->zoomRow()->isVisibleTo(layout.get()));
+
+    m_model->setErrorMessage("The file is gone.");
+    EXPECT_EQ(layout->shownContent(), EditorCanvasContent::failure);
+    ASSERT_NE(layout->failureCard(), nullptr);
+    EXPECT_EQ(layout->failureCard()->messageLabel()->text(), "The file is gone.");
+    EXPECT_FALSE(layout->errorNotice()->isVisibleTo(layout.get()));
+    layout->failureCard()->closeButton()->click();
+    EXPECT_EQ(m_closes, 1);
+
+    m_model->setErrorMessage(std::nullopt);
+    m_model->load(capture());
+    EXPECT_EQ(layout->shownContent(), EditorCanvasContent::canvas);
+    EXPECT_TRUE(layout->zoomRow()->isVisibleTo(layout.get()));
+    m_model->setErrorMessage("Couldn't save the screenshot.");
+    EXPECT_EQ(layout->shownContent(), EditorCanvasContent::canvas) << "a picture keeps the canvas";
+    EXPECT_TRUE(layout->errorNotice()->isVisibleTo(layout.get()));
+    EXPECT_EQ(layout->errorNoticeText()->text(), "Couldn't save the screenshot.");
+    EXPECT_GE(layout->canvasColumn()->width(), 540);
+    EXPECT_GE(layout->canvasColumn()->height(), 560);
+}
+
+TEST_F(EditorLayoutTest, TheInspectorOpensOnLookAndFollowsDrawingTools) {
+    m_model->load(capture());
+    auto layout = makeLayout();
+    ScreenshotInspector& inspector = *layout->inspector();
+    std::vector<ScreenshotInspectorTab> asked;
+    inspector.onTabChange = [&](ScreenshotInspectorTab tab) {
+        asked.push_back(tab);
+        inspector.setTab(tab);
+    };
+    EXPECT_EQ(inspector.tab(), ScreenshotInspectorTab::look);
+    EXPECT_EQ(inspector.container()->selection(), "look");
+
+    m_model->selectTool(AnnotationTool::select);
+    EXPECT_EQ(inspector.tab(), ScreenshotInspectorTab::look) << "the select tool leaves the tab";
+    m_model->selectTool(AnnotationTool::rectangle);
+    EXPECT_EQ(inspector.tab(), ScreenshotInspectorTab::annotate);
+
+    inspector.chooseTab(ScreenshotInspectorTab::tilt);
+    m_model->selectTool(AnnotationTool::arrow);
+    m_model->selectTool(AnnotationTool::arrow);
+    EXPECT_EQ(asked, (std::vector{ScreenshotInspectorTab::annotate, ScreenshotInspectorTab::tilt,
+                                  ScreenshotInspectorTab::annotate}))
+        << "the second pick finds Annotate shown";
+
+    // A mark selected on the canvas shows Annotate; deselecting it leaves it.
+    inspector.chooseTab(ScreenshotInspectorTab::redact);
+    m_model->engine().replaceDocument({rectangleAt("r", 10, 10, 40, 30)}, {});
+    m_model->engine().selectAll();
+    EXPECT_EQ(inspector.tab(), ScreenshotInspectorTab::annotate);
+    m_model->engine().clearSelection();
+    EXPECT_EQ(inspector.tab(), ScreenshotInspectorTab::annotate);
+
+    // The rail tells the owner each time, also for the tab already shown.
+    const int actions = m_actions;
+    inspector.chooseTab(ScreenshotInspectorTab::annotate);
+    inspector.chooseTab(ScreenshotInspectorTab::annotate);
+    EXPECT_EQ(m_actions, actions + 2);
+}
+
+TEST(InspectorTabTest, RawValuesMatchExactly) {
+    EXPECT_EQ(screenshotInspectorTab("redact"), ScreenshotInspectorTab::redact);
+    EXPECT_EQ(screenshotInspectorTab("Look"), std::nullopt);
+    EXPECT_EQ(screenshotInspectorTab(""), std::nullopt);
+    std::vector<std::string_view> titles;
+    for (ScreenshotInspectorTab tab : kScreenshotInspectorTabs) titles.push_back(title(tab));
+    EXPECT_EQ(titles, (std::vector<std::string_view>{"Look", "Tilt", "Annotate", "Redact"}));
+}
+
+TEST(LookThumbnailTest, AtMost280OnTheLongerSideNeverEnlarged) {
+    struct Case {
+        QSize in;
+        QSize out;
+    } const kCases[] = {{{4000, 1000}, {280, 70}}, {{200, 100}, {200, 100}}, {{1, 5000}, {1, 280}}};
+    for (const Case& c : kCases) {
+        QImage picture(c.in, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QImage thumbnail = makeLookThumbnailPicture(picture);
+        EXPECT_EQ(thumbnail.size(), c.out) << c.in.width() << "x" << c.in.height();
+    }
+    EXPECT_TRUE(makeLookThumbnailPicture(QImage()).isNull());
+}
+
+TEST_F(EditorLayoutTest, TheThumbnailFollowsTheBasePicture) {
+    m_model->load(capture(560, 280));
+    auto layout = makeLayout();
+    ScreenshotInspector& inspector = *layout->inspector();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return !inspector.thumbnailPicture().isNull(); }));
+    EXPECT_EQ(inspector.thumbnailPicture().size(), QSize(280, 140));
+    EXPECT_EQ(lookThumbnailPicture(inspector.panel()).size(), QSize(280, 140)) << "seen from inside the panel";
+    int remade = 0;
+    QObject::connect(&inspector, &ScreenshotInspector::thumbnailPictureChanged, [&] { ++remade; });
+    AnnotationBackgroundSettings look = m_model->backgroundSettings();
+    look.padding = 0.2;
+    m_model->setBackgroundSettings(look);
+    QApplication::processEvents();
+    EXPECT_EQ(remade, 0) << "a look change keeps the thumbnail";
+}
+
+TEST_F(EditorLayoutTest, LeavingTheModeTurnsLiveTextOff) {
+    m_model->load(capture());
+    auto layout = makeLayout();
+    layout->canvasBar()->textButton()->click();
+    ASSERT_TRUE(m_model->liveText().isActive());
+    EXPECT_TRUE(layout->canvasBar()->textButton()->isActive());
+    EXPECT_EQ(layout->canvasBar()->textButton()->toolTip(), "Back to marking up  Esc");
+    EXPECT_TRUE(layout->liveTextBar()->isVisibleTo(layout.get()));
+    layout->modeChanged();
+    EXPECT_FALSE(m_model->liveText().isActive());
+    EXPECT_FALSE(layout->liveTextBar()->isVisibleTo(layout.get()));
+    EXPECT_EQ(layout->canvasBar()->textButton()->toolTip(), "Select and copy the text in the screenshot");
+}
+
+}  // namespace
+}  // namespace annotation
