@@ -172,7 +172,9 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
     const QImage* shown = picture ? &*picture : (inheritedPicture ? &*inheritedPicture : nullptr);
     if (shown && !shown->isNull() && displayScale > 0) {
         const auto corners = proj.projectedCorners(card);
-        const QPolygonF from(QRectF(QPointF(0, 0), QSizeF(shown->size())));
+        const double w = shown->width();
+        const double h = shown->height();
+        const QPolygonF from({QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)});
         const QPolygonF to({corners[0], corners[1], corners[2], corners[3]});
         QTransform warp;
         if (QTransform::quadToQuad(from, to, warp)) {
