@@ -151,21 +151,21 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
     const auto proj = AnnotationCameraProjection::make(settings.camera, card, card, size);
     const QPainterPath cardPath = lookCardPath(card, cornerRadius(size), proj.forward);
 
-    // The shadow is a few translucent copies of the card grown by parts of its blur radius:
-    // close to a blur at tile size, and cheap enough to redraw every tile on each change.
+    // The shadow is the card's outline stroked in a few widening translucent rings under the
+    // card: close to a blur at tile size, and cheap enough to redraw every tile on each change.
     const LookThumbnailShadow shadow = lookThumbnailShadow(settings.shadow);
-    painter.setPen(Qt::NoPen);
-    const int steps = 4;
-    for (int i = steps; i >= 1; --i) {
-        const double spread = shadow.radius * i / steps;
-        QPainterPathStroker stroker;
-        stroker.setWidth(spread * 2);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        const QPainterPath grown =
-            (stroker.createStroke(cardPath) + cardPath).translated(0, shadow.offsetY);
-        painter.setBrush(QColor::fromRgbF(0, 0, 0, shadow.opacity / steps));
-        painter.drawPath(grown);
+    const QPainterPath cast = cardPath.translated(0, shadow.offsetY);
+    constexpr int kRings = 3;
+    painter.setBrush(Qt::NoBrush);
+    for (int i = kRings; i >= 1; --i) {
+        QPen ring(QColor::fromRgbF(0, 0, 0, shadow.opacity / kRings), 2 * shadow.radius * i / kRings);
+        ring.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(ring);
+        painter.drawPath(cast);
     }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, shadow.opacity));
+    painter.drawPath(cast);
     painter.setBrush(Qt::white);
     painter.drawPath(cardPath);
 

@@ -310,11 +310,15 @@ TEST_F(LookPanelTest, WindowFramesOutlineAddressAndPosition) {
     EXPECT_FALSE(visible(m_panel->frameToneRow()));
     EXPECT_TRUE(visible(m_panel->outlineRow()));
     EXPECT_EQ(m_panel->frameTiles()[3]->text(), "Laptop");
+    auto* card = qobject_cast<ui::InspectorCard*>(m_panel->outlineRow()->parentWidget()->parentWidget());
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->hairlines().empty()) << "hidden rows draw no hairline";
 
     m_panel->frameTiles()[2]->click();
     EXPECT_EQ(m_model->backgroundSettings().windowFrame, AnnotationWindowFrame::browser);
     EXPECT_TRUE(visible(m_panel->addressRow()));
     EXPECT_TRUE(visible(m_panel->frameToneRow()));
+    EXPECT_EQ(card->hairlines().size(), 2u);
     const int actions = m_actions;
     type(m_panel->addressField(), "ab");
     EXPECT_EQ(m_model->backgroundSettings().browserAddress, "ab");
