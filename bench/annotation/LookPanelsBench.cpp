@@ -3,12 +3,11 @@
 // core:  taskset -c 0 build/bench/kc_look_panels_bench
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/AnnotationEditorModel.h"
@@ -48,7 +47,8 @@ fs::path writePicture(const fs::path& file, QSize size, bool photo) {
     } else {
         image.fill(QColor(246, 246, 248));
         p.fillRect(QRect(0, 0, size.width(), size.height() / 10), QColor(60, 90, 160));
-        for (int i = 0; i < 3; ++i) p.fillRect(QRect(100 + 420 * i, 200, 360, 260), QColor(200, 80 + 50 * i, 70));
+        for (int i = 0; i < 3; ++i)
+            p.fillRect(QRect(100 + 420 * i, 200, 360, 260), QColor(200, 80 + 50 * i, 70));
     }
     p.end();
     image.save(QString::fromStdString(file.string()));
@@ -79,15 +79,17 @@ struct Scene {
         const auto& gradients = AnnotationBackgroundGradient::presets();
         for (int i = 0; i < 8; ++i) {
             AnnotationBackgroundSettings saved;
-            saved.style = i % 3 == 0 ? AnnotationBackgroundStyle::customWallpaper({wallpaper})
-                                     : AnnotationBackgroundStyle::gradient(gradients[std::size_t(i)]);
+            saved.style = i % 3 == 0
+                              ? AnnotationBackgroundStyle::customWallpaper({wallpaper})
+                              : AnnotationBackgroundStyle::gradient(gradients[std::size_t(i)]);
             saved.camera = camera(allTiltPresets()[std::size_t(i)]);
             presets.savePreset("Look " + std::to_string(i), saved);
         }
         tilt = std::make_unique<TiltPanel>(model);
         tilt->resize(300, 900);
         tilt->show();
-        look = std::make_unique<LookPanel>(model, LookPanelHost{.defaults = defaults, .presets = presets});
+        look = std::make_unique<LookPanel>(model,
+                                           LookPanelHost{.defaults = defaults, .presets = presets});
         look->resize(300, 1400);
         look->show();
         settle(800);  // wallpaper thumbnails decoded once

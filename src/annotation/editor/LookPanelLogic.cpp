@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
+#include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/StoredLookConversion.h"
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "annotation/editor/look/LookThumbnail.h"
@@ -20,6 +21,15 @@ bool isExactly(const AnnotationSwatch& color, const AnnotationSwatch& preset) {
 }
 
 }  // namespace
+
+bool storeLookChange(AnnotationEditorModel& model,
+                     const std::function<void(AnnotationBackgroundSettings&)>& change) {
+    AnnotationBackgroundSettings copy = model.backgroundSettings();
+    change(copy);
+    if (copy == model.backgroundSettings()) return false;
+    model.setBackgroundSettings(std::move(copy));
+    return true;
+}
 
 std::optional<FrameOutline> frameOutline(const AnnotationScreenshotBorderSettings& border) {
     // Written so that a NaN thickness or opacity reads as no outline.
@@ -47,10 +57,12 @@ AnnotationScreenshotBorderSettings applyFrameOutline(AnnotationScreenshotBorderS
     return border;
 }
 
-AnnotationBackgroundSettings withBackground(AnnotationBackgroundSettings settings, bool enabled,
-                                            const std::optional<AnnotationBackgroundStyle>& lastBackdrop) {
+AnnotationBackgroundSettings withBackground(
+    AnnotationBackgroundSettings settings, bool enabled,
+    const std::optional<AnnotationBackgroundStyle>& lastBackdrop) {
     if (enabled) {
-        settings.style = lastBackdrop && !lastBackdrop->isNone() ? *lastBackdrop : defaultBackdrop();
+        settings.style =
+            lastBackdrop && !lastBackdrop->isNone() ? *lastBackdrop : defaultBackdrop();
     } else {
         settings.style = AnnotationBackgroundStyle::none();
         settings.border.isEnabled = false;
@@ -61,7 +73,8 @@ AnnotationBackgroundSettings withBackground(AnnotationBackgroundSettings setting
 AnnotationBackgroundSettings withBackdrop(AnnotationBackgroundSettings settings,
                                           const AnnotationBackgroundStyle& style) {
     settings.style = style;
-    if (const AnnotationCustomWallpaper* wallpaper = style.wallpaper()) settings.customWallpaper = *wallpaper;
+    if (const AnnotationCustomWallpaper* wallpaper = style.wallpaper())
+        settings.customWallpaper = *wallpaper;
     return settings;
 }
 
@@ -71,7 +84,8 @@ AnnotationBackgroundSettings savedLookSettings(const AnnotationBackgroundPreset&
     });
 }
 
-bool savedLookMatches(const AnnotationBackgroundPreset& preset, const AnnotationBackgroundSettings& current) {
+bool savedLookMatches(const AnnotationBackgroundPreset& preset,
+                      const AnnotationBackgroundSettings& current) {
     return normalizedForPresetComparison(savedLookSettings(preset)) ==
            normalizedForPresetComparison(current);
 }
@@ -84,8 +98,9 @@ std::expected<AnnotationBackgroundPreset, LookSaveRefusal> saveLook(
         return std::unexpected(LookSaveRefusal{LookSaveRefusal::Kind::blankName, name});
     }
     if (isWallpaperMissing(settings)) {
-        return std::unexpected(LookSaveRefusal{LookSaveRefusal::Kind::wallpaperMissing,
-                                               settings.style.wallpaper()->url.filename().string()});
+        return std::unexpected(
+            LookSaveRefusal{LookSaveRefusal::Kind::wallpaperMissing,
+                            settings.style.wallpaper()->url.filename().string()});
     }
     if (auto saved = store.savePreset(name, settings)) return *saved;
     return std::unexpected(LookSaveRefusal{LookSaveRefusal::Kind::nameClash, name});
@@ -96,8 +111,9 @@ std::optional<LookSaveRefusalText> describe(const LookSaveRefusal& refusal) {
         case LookSaveRefusal::Kind::blankName:
             return std::nullopt;
         case LookSaveRefusal::Kind::wallpaperMissing:
-            return LookSaveRefusalText{"Couldn't save that look",
-                                       "Its background picture “" + refusal.subject + "” can't be found."};
+            return LookSaveRefusalText{
+                "Couldn't save that look",
+                "Its background picture “" + refusal.subject + "” can't be found."};
         case LookSaveRefusal::Kind::nameClash:
             return LookSaveRefusalText{"Couldn't save that look",
                                        "There's already a look called “" + refusal.subject + "”."};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@
 namespace annotation {
 
 class AnnotationBackgroundPresetStore;
+class AnnotationEditorModel;
+
+// The edit rule of the inspector panels: the change is made on a copy of the model's look,
+// and the copy is stored only when it differs as a whole. Returns whether it was stored.
+bool storeLookChange(AnnotationEditorModel& model,
+                     const std::function<void(AnnotationBackgroundSettings&)>& change);
 
 // The outline choices of the look panel's "Outline" menu.
 enum class FrameOutline { none, light, dark };
@@ -25,14 +32,16 @@ AnnotationScreenshotBorderSettings applyFrameOutline(AnnotationScreenshotBorderS
 
 // The look with its backdrop switched on (the remembered backdrop, else the default one) or
 // off (no backdrop, the outline off, everything else kept).
-AnnotationBackgroundSettings withBackground(AnnotationBackgroundSettings settings, bool enabled,
-                                            const std::optional<AnnotationBackgroundStyle>& lastBackdrop);
+AnnotationBackgroundSettings withBackground(
+    AnnotationBackgroundSettings settings, bool enabled,
+    const std::optional<AnnotationBackgroundStyle>& lastBackdrop);
 // The look with another backdrop; a wallpaper is also kept as the look's custom wallpaper.
 AnnotationBackgroundSettings withBackdrop(AnnotationBackgroundSettings settings,
                                           const AnnotationBackgroundStyle& style);
 
 // A saved look shows as chosen while it equals the current look once both are normalised.
-bool savedLookMatches(const AnnotationBackgroundPreset& preset, const AnnotationBackgroundSettings& current);
+bool savedLookMatches(const AnnotationBackgroundPreset& preset,
+                      const AnnotationBackgroundSettings& current);
 // The look a saved look puts on the screenshot (a moved built-in wallpaper found again).
 AnnotationBackgroundSettings savedLookSettings(const AnnotationBackgroundPreset& preset);
 

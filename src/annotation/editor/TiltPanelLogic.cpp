@@ -21,7 +21,8 @@ std::string sidedText(double value, const char* below, const char* above) {
 
 double movePadAxis(double location, double length) {
     const double unit = location / std::max(length, 1.0);
-    const double shift = unit <= 0 ? -kMovePadTravel : (std::min(unit, 1.0) - 0.5) * 2 * kMovePadTravel;
+    const double shift =
+        unit <= 0 ? -kMovePadTravel : (std::min(unit, 1.0) - 0.5) * 2 * kMovePadTravel;
     return std::abs(shift) < kMovePadDeadZone ? 0 : shift;
 }
 
@@ -37,7 +38,8 @@ bool isPanCentered(const AnnotationCameraSettings& camera) {
 
 QPointF movePadKnobCenter(QPointF pan, QSizeF size) {
     const auto axis = [](double value) {
-        const double held = std::isfinite(value) ? std::clamp(value, -kMovePadTravel, kMovePadTravel) : 0;
+        const double held =
+            std::isfinite(value) ? std::clamp(value, -kMovePadTravel, kMovePadTravel) : 0;
         return held / (2 * kMovePadTravel) + 0.5;
     };
     return {size.width() * axis(pan.x()), size.height() * axis(pan.y())};

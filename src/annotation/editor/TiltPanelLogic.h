@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <QPointF>
 #include <QSizeF>
+#include <string>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 
@@ -12,9 +11,9 @@ namespace annotation {
 
 // Slider read-outs. The value is rounded to a whole number (halves away from zero) before its
 // sign is read; a value that is not finite reads as 0, one beyond ±1e9 is held there.
-std::string turnText(double sliderValue);   // "0°", "L 24°", "R 3°"
-std::string leanText(double sliderValue);   // "0°", "Fwd 18°", "Back 26°"
-std::string rollText(double sliderValue);   // "-13°", "0°", "12°"
+std::string turnText(double sliderValue);  // "0°", "L 24°", "R 3°"
+std::string leanText(double sliderValue);  // "0°", "Fwd 18°", "Back 26°"
+std::string rollText(double sliderValue);  // "-13°", "0°", "12°"
 
 // The card is centred while both pans lie strictly within 0.0005 of 0.
 bool isPanCentered(const AnnotationCameraSettings& camera);

@@ -1,9 +1,9 @@
 // The tilt presets and the rules behind the Tilt and Look panels' controls.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <fstream>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/LookPanelLogic.h"
@@ -56,15 +56,20 @@ TEST(TiltPresetTest, MatchingToleratesLessThanFiveHundredths) {
         double value;
         std::optional<TiltPreset> shown;
     } const kCases[] = {
-        {"hero pan 0.14 is 0.06 off", TiltPreset::hero, [](auto& c, double v) { c.panY = v; }, 0.14, std::nullopt},
-        {"hero pan 0.24 is 0.04 off", TiltPreset::hero, [](auto& c, double v) { c.panY = v; }, 0.24, TiltPreset::hero},
-        {"zoom 1.04", TiltPreset::flat, [](auto& c, double v) { c.zoom = v; }, 1.04, TiltPreset::flat},
+        {"hero pan 0.14 is 0.06 off", TiltPreset::hero, [](auto& c, double v) { c.panY = v; }, 0.14,
+         std::nullopt},
+        {"hero pan 0.24 is 0.04 off", TiltPreset::hero, [](auto& c, double v) { c.panY = v; }, 0.24,
+         TiltPreset::hero},
+        {"zoom 1.04", TiltPreset::flat, [](auto& c, double v) { c.zoom = v; }, 1.04,
+         TiltPreset::flat},
         {"zoom 1.1", TiltPreset::flat, [](auto& c, double v) { c.zoom = v; }, 1.1, std::nullopt},
         {"version 1 is not compared", TiltPreset::flat,
          [](auto& c, double v) { c.projectionVersion = std::int64_t(v); }, 1, TiltPreset::flat},
-        {"NaN roll", TiltPreset::isoLeft, [](auto& c, double v) { c.rollDegrees = v; }, nan, std::nullopt},
+        {"NaN roll", TiltPreset::isoLeft, [](auto& c, double v) { c.rollDegrees = v; }, nan,
+         std::nullopt},
         {"NaN pan", TiltPreset::flat, [](auto& c, double v) { c.panX = v; }, nan, std::nullopt},
-        {"a tilt", TiltPreset::back, [](auto& c, double v) { c.tiltXDegrees = v; }, 0.06, std::nullopt},
+        {"a tilt", TiltPreset::back, [](auto& c, double v) { c.tiltXDegrees = v; }, 0.06,
+         std::nullopt},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -83,9 +88,15 @@ TEST(TiltPanelLogicTest, SliderReadOuts) {
         double value;
         const char* expected;
     } const kCases[] = {
-        {turnText, -45, "L 45°"},  {turnText, -0.4, "0°"},    {turnText, -0.5, "L 1°"},
-        {turnText, 24, "R 24°"},   {leanText, 26, "Back 26°"}, {leanText, -18, "Fwd 18°"},
-        {leanText, 0, "0°"},       {rollText, -12.5, "-13°"},  {rollText, 12, "12°"},
+        {turnText, -45, "L 45°"},
+        {turnText, -0.4, "0°"},
+        {turnText, -0.5, "L 1°"},
+        {turnText, 24, "R 24°"},
+        {leanText, 26, "Back 26°"},
+        {leanText, -18, "Fwd 18°"},
+        {leanText, 0, "0°"},
+        {rollText, -12.5, "-13°"},
+        {rollText, 12, "12°"},
         {rollText, std::numeric_limits<double>::infinity(), "0°"},
         {turnText, std::numeric_limits<double>::quiet_NaN(), "0°"},
         {rollText, 1e300, "1000000000°"},
@@ -136,7 +147,8 @@ TEST(LookPanelLogicTest, FrameOutlineReadsAndWritesTheBorder) {
     faint.opacity = 0.00005;
     EXPECT_EQ(frameOutline(faint), FrameOutline::none);
 
-    AnnotationScreenshotBorderSettings thick{true, {"white", "White", 0.96, 0.96, 0.96, 1}, 0.012, 1};
+    AnnotationScreenshotBorderSettings thick{
+        true, {"white", "White", 0.96, 0.96, 0.96, 1}, 0.012, 1};
     EXPECT_EQ(frameOutline(thick), FrameOutline::light);
     AnnotationScreenshotBorderSettings custom{true, {"red", "Red", 1, 0, 0, 1}, 0.006, 1};
     EXPECT_EQ(frameOutline(custom), std::nullopt);
@@ -148,7 +160,8 @@ TEST(LookPanelLogicTest, BackgroundSwitchRemembersTheBackdrop) {
     look = withBackground(look, true, std::nullopt);
     EXPECT_EQ(look.style, defaultBackdrop());
 
-    const auto gradient = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[3]);
+    const auto gradient =
+        AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[3]);
     look = withBackdrop(look, gradient);
     look.border = applyFrameOutline(look.border, FrameOutline::light);
     const auto off = withBackground(look, false, gradient);
@@ -177,7 +190,8 @@ TEST_F(DefaultBackdropTest, IsTideElseAurora) {
 
     ASSERT_NE(fallback.gradientValue(), nullptr);
     EXPECT_EQ(fallback.gradientValue()->id, "aurora");
-    EXPECT_EQ(tide, AnnotationBackgroundStyle::customWallpaper({root() / "Wallpapers" / "wallpaper-tide.jpg"}));
+    EXPECT_EQ(tide, AnnotationBackgroundStyle::customWallpaper(
+                        {root() / "Wallpapers" / "wallpaper-tide.jpg"}));
 }
 
 class SavedLookTest : public testing_support::TempStorage {
@@ -208,7 +222,8 @@ TEST_F(SavedLookTest, RefusalsSayWhy) {
     const auto missing = saveLook(*m_store, "Ocean blue", gone);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, LookSaveRefusal::Kind::wallpaperMissing);
-    EXPECT_EQ(describe(missing.error())->detail, "Its background picture “beach.jpg” can't be found.");
+    EXPECT_EQ(describe(missing.error())->detail,
+              "Its background picture “beach.jpg” can't be found.");
 
     const auto blank = saveLook(*m_store, " \n ", look);
     ASSERT_FALSE(blank);
@@ -231,7 +246,8 @@ TEST_F(SavedLookTest, MatchingIgnoresWhatCannotBeSeen) {
     EXPECT_TRUE(savedLookMatches(*other, look));
     look.padding = 0.1;
     EXPECT_FALSE(savedLookMatches(*saved, look));
-    EXPECT_EQ(savedLookSettings(*saved).style, AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[0]));
+    EXPECT_EQ(savedLookSettings(*saved).style,
+              AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[0]));
 }
 
 }  // namespace

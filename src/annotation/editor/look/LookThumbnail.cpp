@@ -1,12 +1,11 @@
 #include "annotation/editor/look/LookThumbnail.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 #include <QPainter>
 #include <QPolygonF>
 #include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "annotation/editor/look/AnnotationBackgroundMetrics.h"
 #include "annotation/editor/look/BackdropDrawing.h"
@@ -85,8 +84,9 @@ std::array<QRectF, 3> LookThumbnail::placeholderLines(QSizeF size) const {
     constexpr std::array widths{0.42, 0.70, 0.55};
     std::array<QRectF, 3> lines;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        lines[i] = QRectF(r.left() + 0.1 * r.width(), r.top() + 0.18 * r.height() + double(i) * 1.9 * h,
-                          r.width() * widths[i], h);
+        lines[i] =
+            QRectF(r.left() + 0.1 * r.width(), r.top() + 0.18 * r.height() + double(i) * 1.9 * h,
+                   r.width() * widths[i], h);
     }
     return lines;
 }
@@ -137,7 +137,8 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
             break;
         case AnnotationBackgroundStyle::Kind::customWallpaper:
             if (backdropPicture && !backdropPicture->isNull()) {
-                painter.drawImage(aspectFillRect(QSizeF(backdropPicture->size()), bounds), *backdropPicture);
+                painter.drawImage(aspectFillRect(QSizeF(backdropPicture->size()), bounds),
+                                  *backdropPicture);
             } else {
                 painter.fillRect(bounds, tileFill);
             }
@@ -158,7 +159,8 @@ void LookThumbnail::draw(QPainter& painter, QSizeF size, const QImage* backdropP
     constexpr int kRings = 3;
     painter.setBrush(Qt::NoBrush);
     for (int i = kRings; i >= 1; --i) {
-        QPen ring(QColor::fromRgbF(0, 0, 0, shadow.opacity / kRings), 2 * shadow.radius * i / kRings);
+        QPen ring(QColor::fromRgbF(0, 0, 0, shadow.opacity / kRings),
+                  2 * shadow.radius * i / kRings);
         ring.setJoinStyle(Qt::RoundJoin);
         painter.setPen(ring);
         painter.drawPath(cast);

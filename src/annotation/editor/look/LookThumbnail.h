@@ -1,12 +1,11 @@
 #pragma once
 
-#include <optional>
-
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
+#include <optional>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "annotation/editor/look/AnnotationCameraProjection.h"

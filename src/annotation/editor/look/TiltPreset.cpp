@@ -24,8 +24,8 @@ constexpr std::array kRows{
     PresetRow{TiltPreset::hero, "Hero", 22, 0, 0, 26, 0.2, 0.95},
 };
 
-constexpr std::array kPresets{TiltPreset::flat,   TiltPreset::left,    TiltPreset::right,
-                              TiltPreset::back,   TiltPreset::forward, TiltPreset::float_,
+constexpr std::array kPresets{TiltPreset::flat,    TiltPreset::left,     TiltPreset::right,
+                              TiltPreset::back,    TiltPreset::forward,  TiltPreset::float_,
                               TiltPreset::isoLeft, TiltPreset::isoRight, TiltPreset::hero};
 
 const PresetRow& row(TiltPreset preset) { return kRows[static_cast<std::size_t>(preset)]; }

@@ -32,7 +32,9 @@ template <>
 struct foundation::json::EnumNames<annotation::TiltPreset> {
     using T = annotation::TiltPreset;
     static constexpr std::array cases{
-        std::pair{T::flat, "flat"},       std::pair{T::left, "left"},         std::pair{T::right, "right"},
-        std::pair{T::back, "back"},       std::pair{T::forward, "forward"},   std::pair{T::float_, "float"},
-        std::pair{T::isoLeft, "isoLeft"}, std::pair{T::isoRight, "isoRight"}, std::pair{T::hero, "hero"}};
+        std::pair{T::flat, "flat"},       std::pair{T::left, "left"},
+        std::pair{T::right, "right"},     std::pair{T::back, "back"},
+        std::pair{T::forward, "forward"}, std::pair{T::float_, "float"},
+        std::pair{T::isoLeft, "isoLeft"}, std::pair{T::isoRight, "isoRight"},
+        std::pair{T::hero, "hero"}};
 };

@@ -27,11 +27,14 @@ namespace {
 
 using S = AnnotationBackgroundSettings;
 
-constexpr AnnotationShadowStyle kShadowStyles[] = {AnnotationShadowStyle::soft, AnnotationShadowStyle::long_,
-                                                   AnnotationShadowStyle::glow, AnnotationShadowStyle::crisp};
-constexpr AnnotationWindowFrame kFrames[] = {AnnotationWindowFrame::none, AnnotationWindowFrame::window,
-                                             AnnotationWindowFrame::browser, AnnotationWindowFrame::macBook};
-constexpr AnnotationWindowFrameTone kTones[] = {AnnotationWindowFrameTone::light, AnnotationWindowFrameTone::dark,
+constexpr AnnotationShadowStyle kShadowStyles[] = {
+    AnnotationShadowStyle::soft, AnnotationShadowStyle::long_, AnnotationShadowStyle::glow,
+    AnnotationShadowStyle::crisp};
+constexpr AnnotationWindowFrame kFrames[] = {
+    AnnotationWindowFrame::none, AnnotationWindowFrame::window, AnnotationWindowFrame::browser,
+    AnnotationWindowFrame::macBook};
+constexpr AnnotationWindowFrameTone kTones[] = {AnnotationWindowFrameTone::light,
+                                                AnnotationWindowFrameTone::dark,
                                                 AnnotationWindowFrameTone::automatic};
 constexpr FrameOutline kOutlines[] = {FrameOutline::none, FrameOutline::light, FrameOutline::dark};
 
@@ -93,8 +96,8 @@ LookPanel::LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* 
         if (m_host.onPickImage) m_host.onPickImage();
     };
     pickerHost.columnCount = 6;
-    m_picker = new BackdropPicker(m_host.defaults, look.style, recentOf(m_host.wallpapers), std::move(pickerHost),
-                                  background);
+    m_picker = new BackdropPicker(m_host.defaults, look.style, recentOf(m_host.wallpapers),
+                                  std::move(pickerHost), background);
     background->addWidget(m_picker);
     column->addWidget(background);
     column->addWidget(new ui::InspectorDivider(context, this));
@@ -104,8 +107,9 @@ LookPanel::LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* 
     m_frameCard = new ui::InspectorCard(frame->childContext(), frame);
     const S defaults;
     addSlider(m_frameCard, "Padding", 0.3, defaults.padding, ui::percentText, &S::padding);
-    addSlider(m_frameCard, "Corners", 0.08, defaults.cornerRadius,
-              [](double v) { return ui::percentText(v / 0.08); }, &S::cornerRadius);
+    addSlider(
+        m_frameCard, "Corners", 0.08, defaults.cornerRadius,
+        [](double v) { return ui::percentText(v / 0.08); }, &S::cornerRadius);
     addSlider(m_frameCard, "Shadow", 1, defaults.shadow, ui::percentText, &S::shadow);
     m_shadowStyle = new ui::InspectorMenuRow("Style", {"Soft", "Long", "Glow", "Crisp"},
                                              indexOf(kShadowStyles, look.shadowStyle));
@@ -132,13 +136,16 @@ LookPanel::LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* 
     column->addWidget(m_blurGroup);
     column->addStretch(1);
 
-    connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
-        if (property == EditorProperty::backgroundSettings) refresh();
-        if (property == EditorProperty::baseImageURL || property == EditorProperty::previewImage) {
-            refreshPicture();
-        }
-    });
-    connect(&m_host.presets, &AnnotationBackgroundPresetStore::presetsChanged, this, &LookPanel::rebuildSavedLooks);
+    connect(&m_model, &AnnotationEditorModel::propertyChanged, this,
+            [this](EditorProperty property) {
+                if (property == EditorProperty::backgroundSettings) refresh();
+                if (property == EditorProperty::baseImageURL ||
+                    property == EditorProperty::previewImage) {
+                    refreshPicture();
+                }
+            });
+    connect(&m_host.presets, &AnnotationBackgroundPresetStore::presetsChanged, this,
+            &LookPanel::rebuildSavedLooks);
     if (m_host.wallpapers) {
         connect(m_host.wallpapers, &AnnotationWallpaperStore::recentWallpapersChanged, this,
                 [this] { m_picker->setRecentImages(recentOf(m_host.wallpapers)); });
@@ -183,7 +190,8 @@ QWidget* LookPanel::buildWindowSection(ui::InspectorGroup* group) {
     card->addRow(m_addressRow);
     m_frameTone = new ui::InspectorMenuRow("Frame color", {"Light", "Dark", "Auto"},
                                            indexOf(kTones, look.windowFrameTone));
-    m_frameTone->setToolTip(QStringLiteral("Auto matches the screenshot: a dark frame round a dark picture"));
+    m_frameTone->setToolTip(
+        QStringLiteral("Auto matches the screenshot: a dark frame round a dark picture"));
     m_frameTone->chips()->onSelect = [this](int i) { setWindowFrameTone(kTones[i]); };
     card->addRow(m_frameTone);
     m_outline = new ui::InspectorMenuRow("Outline", {"None", "Light", "Dark"}, 0);
@@ -199,21 +207,28 @@ QWidget* LookPanel::buildWindowSection(ui::InspectorGroup* group) {
     row->addStretch(1);
     row->addSpacing(8);
     m_pad = new AlignmentPad(look.alignment, position);
-    m_pad->onSelect = [this](AnnotationBackgroundAlignment alignment) { selectAlignment(alignment); };
+    m_pad->onSelect = [this](AnnotationBackgroundAlignment alignment) {
+        selectAlignment(alignment);
+    };
     row->addWidget(m_pad);
     column->addWidget(position);
     return section;
 }
 
-ui::RichSlider* LookPanel::addSlider(ui::InspectorCard* card, const QString& title, double hi, double defaultValue,
-                                     std::function<std::string(double)> text, double S::*field) {
-    ui::RichSlider::Options options{title.toStdString(), {0, hi}, defaultValue, std::move(text), std::nullopt};
-    auto* slider = new ui::RichSlider(std::move(options), m_model.backgroundSettings().*field, card->childContext());
+ui::RichSlider* LookPanel::addSlider(ui::InspectorCard* card, const QString& title, double hi,
+                                     double defaultValue, std::function<std::string(double)> text,
+                                     double S::*field) {
+    ui::RichSlider::Options options{
+        title.toStdString(), {0, hi}, defaultValue, std::move(text), std::nullopt};
+    auto* slider = new ui::RichSlider(std::move(options), m_model.backgroundSettings().*field,
+                                      card->childContext());
     slider->onChange = [this] {
         if (m_host.onEditorAction) m_host.onEditorAction();
     };
     slider->onEnded = [] {};
-    slider->setValueBinding = [this, field](double value) { store([&](S& s) { s.*field = value; }); };
+    slider->setValueBinding = [this, field](double value) {
+        store([&](S& s) { s.*field = value; });
+    };
     card->addRow(slider);
     m_sliders.push_back({title, slider, field});
     return slider;
@@ -257,12 +272,7 @@ void LookPanel::paintAddressField() {
 
 // --- edits ---------------------------------------------------------------------------------
 
-void LookPanel::store(const std::function<void(S&)>& change) {
-    S copy = m_model.backgroundSettings();
-    change(copy);
-    if (copy == m_model.backgroundSettings()) return;
-    m_model.setBackgroundSettings(std::move(copy));
-}
+void LookPanel::store(const std::function<void(S&)>& change) { storeLookChange(m_model, change); }
 
 void LookPanel::edit(const std::function<void(S&)>& change) {
     if (m_host.onEditorAction) m_host.onEditorAction();
@@ -308,7 +318,8 @@ void LookPanel::selectAlignment(AnnotationBackgroundAlignment alignment) {
 
 void LookPanel::saveCurrentLook() {
     if (m_host.onEditorAction) m_host.onEditorAction();
-    const auto name = m_host.promptForName ? m_host.promptForName(window()) : ui::promptForLookName(window());
+    const auto name =
+        m_host.promptForName ? m_host.promptForName(window()) : ui::promptForLookName(window());
     if (!name) return;
     const auto saved = saveLook(m_host.presets, *name, m_model.backgroundSettings());
     if (saved) return;
@@ -326,7 +337,9 @@ void LookPanel::applySavedLook(const AnnotationBackgroundPreset& preset) {
     m_model.setAppliedBackgroundPresetID(preset.id);
 }
 
-void LookPanel::deleteSavedLook(const AnnotationBackgroundPreset& preset) { m_host.presets.deletePreset(preset.id); }
+void LookPanel::deleteSavedLook(const AnnotationBackgroundPreset& preset) {
+    m_host.presets.deletePreset(preset.id);
+}
 
 // --- showing the look ------------------------------------------------------------------------
 
@@ -356,7 +369,8 @@ void LookPanel::rebuildSavedLooks() {
         for (const AnnotationBackgroundPreset& preset : presets) {
             auto* tile = new SavedLookTile(preset, savedLookMatches(preset, look), body);
             tile->setLookPicture(m_picture);
-            connect(tile, &QAbstractButton::clicked, this, [this, preset] { applySavedLook(preset); });
+            connect(tile, &QAbstractButton::clicked, this,
+                    [this, preset] { applySavedLook(preset); });
             tile->onDelete = [this, preset] { deleteSavedLook(preset); };
             grid->addWidget(tile, index / 4, index % 4);
             m_savedTiles.push_back(tile);
@@ -375,7 +389,8 @@ void LookPanel::rebuildSavedLooks() {
 void LookPanel::refreshSavedLookSelection() {
     const S& look = m_model.backgroundSettings();
     if (m_firstLook) m_firstLook->setSettings(look);
-    for (SavedLookTile* tile : m_savedTiles) tile->setSelected(savedLookMatches(tile->preset(), look));
+    for (SavedLookTile* tile : m_savedTiles)
+        tile->setSelected(savedLookMatches(tile->preset(), look));
 }
 
 void LookPanel::refresh() {
@@ -385,8 +400,9 @@ void LookPanel::refresh() {
     refreshSavedLookSelection();
 
     m_backgroundSwitch->setOn(hasBackdrop);
-    m_backgroundSwitch->setToolTip(hasBackdrop ? QStringLiteral("Take the background away")
-                                               : QStringLiteral("Put the screenshot on a background"));
+    m_backgroundSwitch->setToolTip(hasBackdrop
+                                       ? QStringLiteral("Take the background away")
+                                       : QStringLiteral("Put the screenshot on a background"));
     m_picker->setSelection(look.style);
 
     for (const BoundSlider& bound : m_sliders) bound.slider->setValue(look.*bound.field);
@@ -400,8 +416,11 @@ void LookPanel::refresh() {
     const bool wallpaper = look.style.wallpaper() != nullptr;
     ui::RichSlider* blur = slider("Blur");
     blur->setEnabled(wallpaper);
-    blur->setToolTip(wallpaper ? QStringLiteral("Soften the wallpaper or image")
-                               : QStringLiteral("Blur softens wallpapers and images; gradients and colours are smooth already"));
+    blur->setToolTip(
+        wallpaper
+            ? QStringLiteral("Soften the wallpaper or image")
+            : QStringLiteral(
+                  "Blur softens wallpapers and images; gradients and colours are smooth already"));
 
     for (WindowFrameTile* tile : m_frameTiles) tile->setSelected(tile->frame() == look.windowFrame);
     m_addressRow->parentWidget()->setVisible(look.windowFrame == AnnotationWindowFrame::browser);
@@ -411,13 +430,16 @@ void LookPanel::refresh() {
     const QString address = QString::fromStdString(look.browserAddress);
     if (m_address->text() != address) m_address->setText(address);
     m_frameTone->chips()->setSelected(indexOf(kTones, look.windowFrameTone));
-    m_outline->chips()->setSelected(indexOf(kOutlines, frameOutline(look.border).value_or(FrameOutline::none)));
+    m_outline->chips()->setSelected(
+        indexOf(kOutlines, frameOutline(look.border).value_or(FrameOutline::none)));
 
     const bool tilted = look.camera.isActive();
     m_pad->setSelection(look.alignment);
     m_pad->setEnabled(!tilted);
-    m_pad->setToolTip(tilted ? QStringLiteral("A tilted screenshot is moved in Tilt")
-                             : QStringLiteral("Where the screenshot sits: a side or corner lets it run off that edge"));
+    m_pad->setToolTip(
+        tilted ? QStringLiteral("A tilted screenshot is moved in Tilt")
+               : QStringLiteral(
+                     "Where the screenshot sits: a side or corner lets it run off that edge"));
     m_pad->update();
 }
 

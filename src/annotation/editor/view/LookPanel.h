@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QImage>
-#include <QPointer>
-#include <QWidget>
 
 #include "annotation/editor/LookPanelLogic.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
@@ -118,8 +117,9 @@ private:
     void refreshSavedLookSelection();
     void edit(const std::function<void(AnnotationBackgroundSettings&)>& change);
     void store(const std::function<void(AnnotationBackgroundSettings&)>& change);
-    ui::RichSlider* addSlider(ui::InspectorCard* card, const QString& title, double hi, double defaultValue,
-                              std::function<std::string(double)> text, double AnnotationBackgroundSettings::*field);
+    ui::RichSlider* addSlider(ui::InspectorCard* card, const QString& title, double hi,
+                              double defaultValue, std::function<std::string(double)> text,
+                              double AnnotationBackgroundSettings::*field);
     QWidget* buildWindowSection(ui::InspectorGroup* group);
 
     AnnotationEditorModel& m_model;

@@ -1,12 +1,11 @@
 #include "annotation/editor/view/LookPanelPads.h"
 
-#include <array>
-
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <array>
 
 #include "ui/DesignTokens.h"
 
@@ -15,8 +14,9 @@ namespace annotation {
 namespace {
 
 using A = AnnotationBackgroundAlignment;
-constexpr std::array kCells{A::topLeading, A::top,    A::topTrailing,   A::leading,       A::center,
-                            A::trailing,   A::bottomLeading, A::bottom, A::bottomTrailing};
+constexpr std::array kCells{A::topLeading,    A::top,    A::topTrailing,
+                            A::leading,       A::center, A::trailing,
+                            A::bottomLeading, A::bottom, A::bottomTrailing};
 
 void strokeInside(QPainter& p, const QRectF& rect, double radius, double width, const QColor& color,
                   Qt::PenStyle style = Qt::SolidLine) {
@@ -29,7 +29,8 @@ void strokeInside(QPainter& p, const QRectF& rect, double radius, double width, 
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const double h = width / 2;
-    p.drawRoundedRect(rect.adjusted(h, h, -h, -h), std::max(0.0, radius - h), std::max(0.0, radius - h));
+    p.drawRoundedRect(rect.adjusted(h, h, -h, -h), std::max(0.0, radius - h),
+                      std::max(0.0, radius - h));
 }
 
 // The window glyph's layers in a 30 × 20 frame; `pill` adds the browser's address pill.
@@ -54,15 +55,24 @@ void paintWindowGlyph(QPainter& p, const QRectF& frame, const QColor& color, boo
 
 const char* alignmentTitle(AnnotationBackgroundAlignment alignment) {
     switch (alignment) {
-        case A::topLeading: return "Top left";
-        case A::top: return "Top";
-        case A::topTrailing: return "Top right";
-        case A::leading: return "Left";
-        case A::center: return "Center";
-        case A::trailing: return "Right";
-        case A::bottomLeading: return "Bottom left";
-        case A::bottom: return "Bottom";
-        case A::bottomTrailing: return "Bottom right";
+        case A::topLeading:
+            return "Top left";
+        case A::top:
+            return "Top";
+        case A::topTrailing:
+            return "Top right";
+        case A::leading:
+            return "Left";
+        case A::center:
+            return "Center";
+        case A::trailing:
+            return "Right";
+        case A::bottomLeading:
+            return "Bottom left";
+        case A::bottom:
+            return "Bottom";
+        case A::bottomTrailing:
+            return "Bottom right";
     }
     return "";
 }
@@ -80,7 +90,8 @@ void AlignmentPad::setSelection(AnnotationBackgroundAlignment selection) {
 }
 
 QRectF AlignmentPad::cellRect(AnnotationBackgroundAlignment alignment) {
-    const int index = static_cast<int>(std::find(kCells.begin(), kCells.end(), alignment) - kCells.begin());
+    const int index =
+        static_cast<int>(std::find(kCells.begin(), kCells.end(), alignment) - kCells.begin());
     return {4.0 + (index % 3) * 20.0, 4.0 + (index / 3) * 20.0, 16, 16};
 }
 
@@ -99,7 +110,8 @@ bool AlignmentPad::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const auto cell = cellAt(help->pos());
-        QToolTip::showText(help->globalPos(), cell ? QString::fromUtf8(alignmentTitle(*cell)) : toolTip(), this);
+        QToolTip::showText(help->globalPos(),
+                           cell ? QString::fromUtf8(alignmentTitle(*cell)) : toolTip(), this);
         return true;
     }
     return QWidget::event(event);
@@ -123,10 +135,14 @@ void AlignmentPad::paintEvent(QPaintEvent*) {
 
 const char* WindowFrameTile::title(AnnotationWindowFrame frame) {
     switch (frame) {
-        case AnnotationWindowFrame::none: return "None";
-        case AnnotationWindowFrame::window: return "Window";
-        case AnnotationWindowFrame::browser: return "Browser";
-        case AnnotationWindowFrame::macBook: return "Laptop";
+        case AnnotationWindowFrame::none:
+            return "None";
+        case AnnotationWindowFrame::window:
+            return "Window";
+        case AnnotationWindowFrame::browser:
+            return "Browser";
+        case AnnotationWindowFrame::macBook:
+            return "Laptop";
     }
     return "";
 }
@@ -140,11 +156,13 @@ void WindowFrameTile::paintEvent(QPaintEvent* event) {
     ui::ChoiceTile::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = isSelected() ? ui::tokens::textPrimary.resolve(this) : ui::tokens::textSecondary.resolve(this);
+    const QColor ink = isSelected() ? ui::tokens::textPrimary.resolve(this)
+                                    : ui::tokens::textSecondary.resolve(this);
     paintWindowFrameGlyph(p, m_frame, QRectF(width() / 2.0 - 16, 7, 32, 20), ink);
 }
 
-void paintWindowFrameGlyph(QPainter& p, AnnotationWindowFrame frame, const QRectF& rect, const QColor& color) {
+void paintWindowFrameGlyph(QPainter& p, AnnotationWindowFrame frame, const QRectF& rect,
+                           const QColor& color) {
     p.save();
     const QPointF centre = rect.center();
     const QRectF window(centre.x() - 15, centre.y() - 10, 30, 20);

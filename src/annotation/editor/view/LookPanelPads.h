@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include <QRectF>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "ui/widgets/EditorControls.h"
@@ -60,6 +59,7 @@ private:
 };
 
 // Draws the glyph of a window frame in `color`, centred in `rect`.
-void paintWindowFrameGlyph(QPainter& painter, AnnotationWindowFrame frame, const QRectF& rect, const QColor& color);
+void paintWindowFrameGlyph(QPainter& painter, AnnotationWindowFrame frame, const QRectF& rect,
+                           const QColor& color);
 
 }  // namespace annotation

@@ -57,19 +57,21 @@ void LookBackdropPicture::setStyle(const AnnotationBackgroundStyle& style) {
                 take(std::move(image));
                 return;
             }
-            QMetaObject::invokeMethod(qApp, [take, image = std::move(image)] { take(image); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [take, image = std::move(image)] { take(image); }, Qt::QueuedConnection);
         });
 }
 
-void paintLookThumbnail(QPainter& painter, const QRectF& rect, double radius, const LookThumbnail& thumbnail,
-                        const LookBackdropPicture& backdrop, const QWidget* widget) {
+void paintLookThumbnail(QPainter& painter, const QRectF& rect, double radius,
+                        const LookThumbnail& thumbnail, const LookBackdropPicture& backdrop,
+                        const QWidget* widget) {
     painter.save();
     QPainterPath clip;
     clip.addRoundedRect(rect, radius, radius);
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.translate(rect.topLeft());
-    thumbnail.draw(painter, rect.size(), backdrop.picture(), ui::tokens::controlFill.resolve(widget));
+    thumbnail.draw(painter, rect.size(), backdrop.picture(),
+                   ui::tokens::controlFill.resolve(widget));
     painter.restore();
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <filesystem>
-#include <optional>
-
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <filesystem>
+#include <optional>
 
 #include "annotation/editor/look/LookThumbnail.h"
 #include "foundation/BackgroundTask.h"
@@ -40,7 +39,8 @@ private:
 
 // Draws `thumbnail` into `rect` of a widget, clipped to a rounded rectangle of `radius`, in the
 // widget's appearance.
-void paintLookThumbnail(QPainter& painter, const QRectF& rect, double radius, const LookThumbnail& thumbnail,
-                        const LookBackdropPicture& backdrop, const QWidget* widget);
+void paintLookThumbnail(QPainter& painter, const QRectF& rect, double radius,
+                        const LookThumbnail& thumbnail, const LookBackdropPicture& backdrop,
+                        const QWidget* widget);
 
 }  // namespace annotation

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <QPointF>
 #include <QWidget>
+#include <functional>
 
 namespace annotation {
 

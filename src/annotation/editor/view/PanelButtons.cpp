@@ -14,7 +14,8 @@ QFont accentFont() { return ui::interfaceFont(12, QFont::DemiBold); }
 
 }  // namespace
 
-AccentTextButton::AccentTextButton(const std::string& title, const std::string& help, QWidget* parent)
+AccentTextButton::AccentTextButton(const std::string& title, const std::string& help,
+                                   QWidget* parent)
     : QAbstractButton(parent) {
     setText(QString::fromStdString(title));
     setToolTip(QString::fromStdString(help));

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <QAbstractButton>
+#include <string>
 
 namespace annotation {
 

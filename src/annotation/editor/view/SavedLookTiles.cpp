@@ -84,7 +84,9 @@ void SavedLookTile::setLookPicture(std::optional<QImage> picture) {
     update();
 }
 
-bool SavedLookTile::hitButton(const QPoint& pos) const { return !m_missing && rect().contains(pos); }
+bool SavedLookTile::hitButton(const QPoint& pos) const {
+    return !m_missing && rect().contains(pos);
+}
 
 QMenu* SavedLookTile::makeContextMenu() {
     auto* menu = new QMenu(this);
@@ -96,7 +98,9 @@ QMenu* SavedLookTile::makeContextMenu() {
     return menu;
 }
 
-void SavedLookTile::contextMenuEvent(QContextMenuEvent* event) { makeContextMenu()->popup(event->globalPos()); }
+void SavedLookTile::contextMenuEvent(QContextMenuEvent* event) {
+    makeContextMenu()->popup(event->globalPos());
+}
 
 void SavedLookTile::resizeEvent(QResizeEvent* event) {
     m_badge->move(width() - m_badge->width(), 0);
@@ -135,9 +139,11 @@ void SavedLookTile::paintEvent(QPaintEvent*) {
     }
     const QFont font = ui::interfaceFont(11, m_selected ? QFont::DemiBold : QFont::Medium);
     p.setFont(font);
-    p.setPen(m_selected ? ui::tokens::accent.resolve(this) : ui::tokens::textSecondary.resolve(this));
+    p.setPen(m_selected ? ui::tokens::accent.resolve(this)
+                        : ui::tokens::textSecondary.resolve(this));
     const QRectF name(0, picture.bottom() + kRing + 5, width(), 14);
-    p.drawText(name, Qt::AlignHCenter | Qt::AlignTop, QFontMetricsF(font).elidedText(text(), Qt::ElideRight, name.width()));
+    p.drawText(name, Qt::AlignHCenter | Qt::AlignTop,
+               QFontMetricsF(font).elidedText(text(), Qt::ElideRight, name.width()));
 }
 
 AddLookTile::AddLookTile(QWidget* parent) : QAbstractButton(parent) {
@@ -168,14 +174,16 @@ void AddLookTile::paintEvent(QPaintEvent*) {
     const QRectF picture = tilePictureRect(width());
     QPainterPath box;
     box.addRoundedRect(picture, 8, 8);
-    p.fillPath(box, (m_hovered ? ui::tokens::controlFillHover : ui::tokens::controlFill).resolve(this));
+    p.fillPath(box,
+               (m_hovered ? ui::tokens::controlFillHover : ui::tokens::controlFill).resolve(this));
     const QColor secondary = ui::tokens::textSecondary.resolve(this);
-    ui::paintSymbol(p, "plus", QRectF(picture.center() - QPointF(7.5, 7.5), QSizeF(15, 15)), secondary,
-                    ui::kSymbolSemibold);
+    ui::paintSymbol(p, "plus", QRectF(picture.center() - QPointF(7.5, 7.5), QSizeF(15, 15)),
+                    secondary, ui::kSymbolSemibold);
     const QFont font = ui::interfaceFont(11, QFont::Medium);
     p.setFont(font);
     p.setPen(secondary);
-    p.drawText(QRectF(0, picture.bottom() + kRing + 5, width(), 14), Qt::AlignHCenter | Qt::AlignTop, text());
+    p.drawText(QRectF(0, picture.bottom() + kRing + 5, width(), 14),
+               Qt::AlignHCenter | Qt::AlignTop, text());
 }
 
 FirstLookCard::FirstLookCard(const AnnotationBackgroundSettings& settings, QWidget* parent)
@@ -205,8 +213,9 @@ void FirstLookCard::setLookPicture(std::optional<QImage> picture) {
 QRectF FirstLookCard::detailRect(double width) const {
     const double left = 10 + 64 + 12;
     const double textWidth = std::max(40.0, width - left - 10);
-    const QRectF bound = QFontMetricsF(ui::interfaceFont(11, QFont::Normal))
-                             .boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, kFirstLookDetail);
+    const QRectF bound =
+        QFontMetricsF(ui::interfaceFont(11, QFont::Normal))
+            .boundingRect(QRectF(0, 0, textWidth, 1000), Qt::TextWordWrap, kFirstLookDetail);
     return {left, 0, textWidth, bound.height()};
 }
 
@@ -234,7 +243,8 @@ void FirstLookCard::paintEvent(QPaintEvent*) {
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath card;
     card.addRoundedRect(bounds, 12, 12);
-    p.fillPath(card, m_hovered ? ui::tokens::accentSoft.resolve(this) : ui::alpha(ui::tokens::controlFill.resolve(this), 0.6));
+    p.fillPath(card, m_hovered ? ui::tokens::accentSoft.resolve(this)
+                               : ui::alpha(ui::tokens::controlFill.resolve(this), 0.6));
     p.setPen(QPen(ui::alpha(ui::tokens::accent.resolve(this), m_hovered ? 0.5 : 0.25), 1));
     p.drawPath(card);
 
@@ -256,13 +266,16 @@ void FirstLookCard::paintEvent(QPaintEvent*) {
     const QColor accent = ui::tokens::accent.resolve(this);
     const QRectF detail = detailRect(width());
     const double top = (height() - (17 + 2 + detail.height())) / 2;
-    ui::paintSymbol(p, "plus.circle.fill", QRectF(detail.left(), top + 2.5, 12, 12), accent, ui::kSymbolSemibold);
+    ui::paintSymbol(p, "plus.circle.fill", QRectF(detail.left(), top + 2.5, 12, 12), accent,
+                    ui::kSymbolSemibold);
     p.setFont(ui::interfaceFont(13, QFont::DemiBold));
     p.setPen(accent);
-    p.drawText(QRectF(detail.left() + 17, top, detail.width() - 17, 17), Qt::AlignLeft | Qt::AlignVCenter, text());
+    p.drawText(QRectF(detail.left() + 17, top, detail.width() - 17, 17),
+               Qt::AlignLeft | Qt::AlignVCenter, text());
     p.setFont(ui::interfaceFont(11, QFont::Normal));
     p.setPen(ui::tokens::textSecondary.resolve(this));
-    p.drawText(detail.translated(0, top + 19), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, kFirstLookDetail);
+    p.drawText(detail.translated(0, top + 19), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+               kFirstLookDetail);
 }
 
 }  // namespace annotation

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/LookPanelLogic.h"
 #include "annotation/editor/TiltPanelLogic.h"
 #include "annotation/editor/look/LookThumbnail.h"
 #include "annotation/editor/view/MovePad.h"
@@ -30,7 +31,8 @@ int shapeIndex(AnnotationProgressiveBlurMode mode) {
 
 }  // namespace
 
-TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent)
+    : QWidget(parent), m_model(model) {
     const ui::InspectorContext context;
     const AnnotationBackgroundSettings& look = m_model.backgroundSettings();
     auto* column = new QVBoxLayout(this);
@@ -66,20 +68,26 @@ TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent) : QWidget(pa
     adjustColumn->setContentsMargins(0, 0, 0, 0);
     adjustColumn->setSpacing(14);
     auto* sliders = new ui::InspectorCard(adjust->childContext(), adjustContent);
-    addSlider(sliders, "Turn", -45, 45, 0, 0, turnText,
-              [](const auto& s) { return -s.camera.rotationYDegrees; },
-              [](auto& s, double v) { s.camera.rotationYDegrees = -v; });
-    addSlider(sliders, "Lean", -45, 45, 0, 0, leanText,
-              [](const auto& s) { return s.camera.rotationXDegrees; },
-              [](auto& s, double v) { s.camera.rotationXDegrees = v; });
-    addSlider(sliders, "Roll", -30, 30, 0, 0, rollText, [](const auto& s) { return s.camera.rollDegrees; },
-              [](auto& s, double v) { s.camera.rollDegrees = v; });
-    addSlider(sliders, "Zoom", 0.5, 2, 1, 1, ui::percentText, [](const auto& s) { return s.camera.zoom; },
-              [](auto& s, double v) { s.camera.zoom = v; });
-    addSlider(sliders, "Depth", 18, 70, 24, std::nullopt,
-              [](double v) { return ui::percentText((v - 18) / 52); },
-              [](const auto& s) { return s.camera.fieldOfViewDegrees; },
-              [](auto& s, double v) { s.camera.fieldOfViewDegrees = v; });
+    addSlider(
+        sliders, "Turn", -45, 45, 0, 0, turnText,
+        [](const auto& s) { return -s.camera.rotationYDegrees; },
+        [](auto& s, double v) { s.camera.rotationYDegrees = -v; });
+    addSlider(
+        sliders, "Lean", -45, 45, 0, 0, leanText,
+        [](const auto& s) { return s.camera.rotationXDegrees; },
+        [](auto& s, double v) { s.camera.rotationXDegrees = v; });
+    addSlider(
+        sliders, "Roll", -30, 30, 0, 0, rollText,
+        [](const auto& s) { return s.camera.rollDegrees; },
+        [](auto& s, double v) { s.camera.rollDegrees = v; });
+    addSlider(
+        sliders, "Zoom", 0.5, 2, 1, 1, ui::percentText, [](const auto& s) { return s.camera.zoom; },
+        [](auto& s, double v) { s.camera.zoom = v; });
+    addSlider(
+        sliders, "Depth", 18, 70, 24, std::nullopt,
+        [](double v) { return ui::percentText((v - 18) / 52); },
+        [](const auto& s) { return s.camera.fieldOfViewDegrees; },
+        [](auto& s, double v) { s.camera.fieldOfViewDegrees = v; });
     adjustColumn->addWidget(sliders);
 
     auto* move = new QWidget(adjustContent);
@@ -111,44 +119,52 @@ TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent) : QWidget(pa
     m_blurSwitch->onChange = [this](bool on) { setFocusBlurEnabled(on); };
     auto* blur = new ui::InspectorGroup("Focus blur", context, m_blurSwitch, this);
     m_blurContent = new QWidget(blur);
-    m_blurContent->setToolTip(
-        QStringLiteral("Keeps the middle sharp and softens the rest, like a camera's depth of field"));
+    m_blurContent->setToolTip(QStringLiteral(
+        "Keeps the middle sharp and softens the rest, like a camera's depth of field"));
     auto* blurColumn = new QVBoxLayout(m_blurContent);
     blurColumn->setContentsMargins(0, 0, 0, 0);
     blurColumn->setSpacing(18);
     auto* blurCard = new ui::InspectorCard(blur->childContext(), m_blurContent);
-    m_shape = new ui::InspectorMenuRow("Shape", {"Circle", "Band"}, shapeIndex(look.progressiveBlur.mode));
+    m_shape = new ui::InspectorMenuRow("Shape", {"Circle", "Band"},
+                                       shapeIndex(look.progressiveBlur.mode));
     m_shape->chips()->onSelect = [this](int i) { setFocusBlurShape(kShapes[i]); };
     blurCard->addRow(m_shape);
-    addSlider(blurCard, "Strength", 2, 50, 18, std::nullopt,
-              [](double v) { return ui::percentText(v / 50); },
-              [](const auto& s) { return s.progressiveBlur.strength; },
-              [](auto& s, double v) { s.progressiveBlur.strength = v; });
-    addSlider(blurCard, "Sharp area", 0.1, 1, 0.45, std::nullopt, ui::percentText,
-              [](const auto& s) { return s.progressiveBlur.focusSize; },
-              [](auto& s, double v) { s.progressiveBlur.focusSize = v; });
+    addSlider(
+        blurCard, "Strength", 2, 50, 18, std::nullopt,
+        [](double v) { return ui::percentText(v / 50); },
+        [](const auto& s) { return s.progressiveBlur.strength; },
+        [](auto& s, double v) { s.progressiveBlur.strength = v; });
+    addSlider(
+        blurCard, "Sharp area", 0.1, 1, 0.45, std::nullopt, ui::percentText,
+        [](const auto& s) { return s.progressiveBlur.focusSize; },
+        [](auto& s, double v) { s.progressiveBlur.focusSize = v; });
     blurColumn->addWidget(blurCard);
     blur->addWidget(m_blurContent);
     column->addWidget(blur);
     column->addStretch(1);
 
-    connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
-        if (property == EditorProperty::backgroundSettings) refresh();
-        if (property == EditorProperty::baseImageURL || property == EditorProperty::previewImage) {
-            refreshPicture();
-        }
-    });
+    connect(&m_model, &AnnotationEditorModel::propertyChanged, this,
+            [this](EditorProperty property) {
+                if (property == EditorProperty::backgroundSettings) refresh();
+                if (property == EditorProperty::baseImageURL ||
+                    property == EditorProperty::previewImage) {
+                    refreshPicture();
+                }
+            });
     refreshPicture();
     refresh();
 }
 
-ui::RichSlider* TiltPanel::addSlider(QWidget* card, const QString& title, double lo, double hi, double defaultValue,
-                                     std::optional<double> fillOrigin, std::function<std::string(double)> text,
-                                     std::function<double(const AnnotationBackgroundSettings&)> read,
-                                     std::function<void(AnnotationBackgroundSettings&, double)> write) {
+ui::RichSlider* TiltPanel::addSlider(
+    QWidget* card, const QString& title, double lo, double hi, double defaultValue,
+    std::optional<double> fillOrigin, std::function<std::string(double)> text,
+    std::function<double(const AnnotationBackgroundSettings&)> read,
+    std::function<void(AnnotationBackgroundSettings&, double)> write) {
     auto* owner = static_cast<ui::InspectorCard*>(card);
-    ui::RichSlider::Options options{title.toStdString(), {lo, hi}, defaultValue, std::move(text), fillOrigin};
-    auto* slider = new ui::RichSlider(std::move(options), read(m_model.backgroundSettings()), owner->childContext());
+    ui::RichSlider::Options options{
+        title.toStdString(), {lo, hi}, defaultValue, std::move(text), fillOrigin};
+    auto* slider = new ui::RichSlider(std::move(options), read(m_model.backgroundSettings()),
+                                      owner->childContext());
     slider->onChange = [this] {
         if (onEditorAction) onEditorAction();
     };
@@ -180,10 +196,7 @@ void TiltPanel::refreshPicture() {
 }
 
 void TiltPanel::store(const std::function<void(AnnotationBackgroundSettings&)>& change) {
-    AnnotationBackgroundSettings copy = m_model.backgroundSettings();
-    change(copy);
-    if (copy == m_model.backgroundSettings()) return;
-    m_model.setBackgroundSettings(std::move(copy));
+    storeLookChange(m_model, change);
 }
 
 void TiltPanel::edit(const std::function<void(AnnotationBackgroundSettings&)>& change) {

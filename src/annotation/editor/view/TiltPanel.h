@@ -1,12 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <vector>
-
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "annotation/editor/look/TiltPreset.h"
@@ -68,8 +67,9 @@ private:
     void edit(const std::function<void(AnnotationBackgroundSettings&)>& change);
     // Stores the changed copy when it differs (sliders call onEditorAction themselves).
     void store(const std::function<void(AnnotationBackgroundSettings&)>& change);
-    ui::RichSlider* addSlider(QWidget* card, const QString& title, double lo, double hi, double defaultValue,
-                              std::optional<double> fillOrigin, std::function<std::string(double)> text,
+    ui::RichSlider* addSlider(QWidget* card, const QString& title, double lo, double hi,
+                              double defaultValue, std::optional<double> fillOrigin,
+                              std::function<std::string(double)> text,
                               std::function<double(const AnnotationBackgroundSettings&)> read,
                               std::function<void(AnnotationBackgroundSettings&, double)> write);
 

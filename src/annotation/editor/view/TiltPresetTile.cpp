@@ -20,8 +20,8 @@ AnnotationBackgroundStyle shownBackdrop(const AnnotationBackgroundStyle& backdro
 
 }  // namespace
 
-TiltPresetTile::TiltPresetTile(TiltPreset preset, AnnotationBackgroundStyle backdrop, bool isSelected,
-                               QWidget* parent)
+TiltPresetTile::TiltPresetTile(TiltPreset preset, AnnotationBackgroundStyle backdrop,
+                               bool isSelected, QWidget* parent)
     : QAbstractButton(parent),
       m_preset(preset),
       m_backdrop(std::move(backdrop)),
@@ -90,14 +90,16 @@ void TiltPresetTile::paintEvent(QPaintEvent*) {
     paintLookThumbnail(p, picture, 7, thumbnail, *m_backdropPicture, this);
 
     QFont font = ui::interfaceFont(11, m_selected ? QFont::DemiBold : QFont::Medium);
-    const QRectF titleRect(kInset, picture.bottom() + 6, picture.width(), bounds.height() - picture.bottom() - 6 - kInset);
+    const QRectF titleRect(kInset, picture.bottom() + 6, picture.width(),
+                           bounds.height() - picture.bottom() - 6 - kInset);
     // One line: shrink down to 0.8 of the size, then cut.
     for (double scale = 1; scale >= 0.8; scale -= 0.05) {
         font.setPixelSize(std::max(1, int(std::lround(11 * scale))));
         if (QFontMetricsF(font).horizontalAdvance(text()) <= titleRect.width()) break;
     }
     p.setFont(font);
-    p.setPen(m_selected ? ui::tokens::accent.resolve(this) : ui::tokens::textSecondary.resolve(this));
+    p.setPen(m_selected ? ui::tokens::accent.resolve(this)
+                        : ui::tokens::textSecondary.resolve(this));
     p.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter,
                QFontMetricsF(font).elidedText(text(), Qt::ElideRight, titleRect.width()));
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include <QAbstractButton>
 #include <QImage>
+#include <functional>
+#include <optional>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "annotation/editor/look/TiltPreset.h"

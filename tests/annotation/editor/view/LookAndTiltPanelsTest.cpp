@@ -1,11 +1,11 @@
 // The Look and Tilt panels over a real editor model: what they show and what each control
 // stores.
-#include <fstream>
+#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
+#include <fstream>
 
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/EditorModelFixture.h"
@@ -32,9 +32,11 @@ std::string readout(ui::RichSlider* slider) { return slider->readout()->text(); 
 
 void click(QWidget* widget, QPoint at) {
     const QPointF global = widget->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      {});
     QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton,
+                        Qt::NoButton, {});
     QApplication::sendEvent(widget, &release);
 }
 
@@ -101,7 +103,8 @@ TEST_F(TiltPanelTest, PresetTilesApplyTheirCameraAndShowTheOneMatching) {
     ASSERT_EQ(m_panel->tiles().size(), 9u);
     EXPECT_EQ(selectedTiles(), std::vector{TiltPreset::flat});
     EXPECT_EQ(m_panel->tiles()[6]->toolTip(), "Iso left");
-    EXPECT_EQ(m_panel->tiles()[0]->thumbnailSettings().style, defaultBackdrop()) << "no backdrop: the default one";
+    EXPECT_EQ(m_panel->tiles()[0]->thumbnailSettings().style, defaultBackdrop())
+        << "no backdrop: the default one";
 
     m_panel->tiles()[6]->click();
     EXPECT_EQ(m_model->backgroundSettings().camera, camera(TiltPreset::isoLeft));
@@ -139,7 +142,8 @@ TEST_F(TiltPanelTest, SlidersReadAndWriteTheCamera) {
     EXPECT_EQ(readout(m_panel->slider("Strength")), "36%");
 
     m_panel->slider("Turn")->commitTyped("R 10");
-    EXPECT_EQ(m_model->backgroundSettings().camera.rotationYDegrees, -10) << "Turn writes the field negated";
+    EXPECT_EQ(m_model->backgroundSettings().camera.rotationYDegrees, -10)
+        << "Turn writes the field negated";
     EXPECT_EQ(m_actions, 1) << "a slider's change calls the editor action once";
     m_panel->slider("Depth")->reset();
     m_panel->slider("Depth")->commitTyped("100");
@@ -195,7 +199,8 @@ TEST_F(TiltPanelTest, FocusBlurControlsFollowTheSwitch) {
     EXPECT_TRUE(m_model->backgroundSettings().progressiveBlur.isEnabled);
     EXPECT_TRUE(m_panel->focusBlurContent()->isEnabled());
     m_panel->shapeRow()->chips()->onSelect(1);
-    EXPECT_EQ(m_model->backgroundSettings().progressiveBlur.mode, AnnotationProgressiveBlurMode::directional);
+    EXPECT_EQ(m_model->backgroundSettings().progressiveBlur.mode,
+              AnnotationProgressiveBlurMode::directional);
     EXPECT_EQ(m_actions, 2);
 }
 
@@ -223,7 +228,9 @@ protected:
     std::unique_ptr<LookPanel> makePanel() {
         LookPanelHost host{.defaults = m_defaults, .presets = *m_presets};
         host.onEditorAction = [this] { ++m_actions; };
-        host.showNotice = [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); };
+        host.showNotice = [this](notch::NotchNotice notice) {
+            m_notices.push_back(std::move(notice));
+        };
         host.promptForName = [this](QWidget*) { return m_typedName; };
         auto panel = std::make_unique<LookPanel>(*m_model, std::move(host));
         panel->resize(300, 1400);
@@ -252,7 +259,8 @@ TEST_F(LookPanelTest, BackgroundSwitchPutsTideOnAndBringsBackTheLastBackdrop) {
     EXPECT_TRUE(m_panel->windowGroup()->isVisibleTo(m_panel.get()));
     EXPECT_TRUE(m_panel->slider("Blur")->isEnabled()) << "a wallpaper can be softened";
 
-    const auto gradient = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[7]);
+    const auto gradient =
+        AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[7]);
     m_panel->selectBackdrop(AnnotationBackgroundStyle::customWallpaper(tide));
     EXPECT_EQ(m_model->backgroundSettings().customWallpaper, tide);
     m_panel->selectBackdrop(gradient);
@@ -305,12 +313,15 @@ TEST_F(LookPanelTest, StartOverAndDoubleClickDefaults) {
 
 TEST_F(LookPanelTest, WindowFramesOutlineAddressAndPosition) {
     m_panel->setBackgroundEnabled(true);
-    const auto visible = [this](QWidget* row) { return row->parentWidget()->isVisibleTo(m_panel.get()); };
+    const auto visible = [this](QWidget* row) {
+        return row->parentWidget()->isVisibleTo(m_panel.get());
+    };
     EXPECT_FALSE(visible(m_panel->addressRow()));
     EXPECT_FALSE(visible(m_panel->frameToneRow()));
     EXPECT_TRUE(visible(m_panel->outlineRow()));
     EXPECT_EQ(m_panel->frameTiles()[3]->text(), "Laptop");
-    auto* card = qobject_cast<ui::InspectorCard*>(m_panel->outlineRow()->parentWidget()->parentWidget());
+    auto* card =
+        qobject_cast<ui::InspectorCard*>(m_panel->outlineRow()->parentWidget()->parentWidget());
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->hairlines().empty()) << "hidden rows draw no hairline";
 
@@ -338,8 +349,10 @@ TEST_F(LookPanelTest, WindowFramesOutlineAddressAndPosition) {
     EXPECT_EQ(m_panel->outlineRow()->chips()->selected(), 0) << "too faint to see reads None";
 
     AlignmentPad* pad = m_panel->alignmentPad();
-    click(pad, AlignmentPad::cellRect(AnnotationBackgroundAlignment::bottomTrailing).center().toPoint());
-    EXPECT_EQ(m_model->backgroundSettings().alignment, AnnotationBackgroundAlignment::bottomTrailing);
+    click(pad,
+          AlignmentPad::cellRect(AnnotationBackgroundAlignment::bottomTrailing).center().toPoint());
+    EXPECT_EQ(m_model->backgroundSettings().alignment,
+              AnnotationBackgroundAlignment::bottomTrailing);
     EXPECT_EQ(pad->selection(), AnnotationBackgroundAlignment::bottomTrailing);
     EXPECT_EQ(pad->drawnOpacity(), 1.0);
     editLook([](auto& s) { s.camera.fieldOfViewDegrees = 40; });
@@ -460,7 +473,8 @@ TEST(LookThumbnailGeometryTest, CardLayoutCornersAndShadow) {
     lent.inheritedPicture = QImage(280, 175, QImage::Format_RGB32);
     LookThumbnail nominal = lent;
     nominal.inheritedPicture.reset();
-    EXPECT_EQ(lent.cardRect({160, 100}), nominal.cardRect({160, 100})) << "280 × 175 has 1600 × 1000's shape";
+    EXPECT_EQ(lent.cardRect({160, 100}), nominal.cardRect({160, 100}))
+        << "280 × 175 has 1600 × 1000's shape";
     lent.inheritedPicture = QImage(100, 300, QImage::Format_RGB32);
     EXPECT_NE(lent.cardRect({160, 100}), nominal.cardRect({160, 100}));
     lent.picture = QImage(10, 10, QImage::Format_RGB32);
@@ -476,7 +490,8 @@ TEST(LookThumbnailGeometryTest, CardLayoutCornersAndShadow) {
     EXPECT_EQ(lookCardPath(card, 0, tilted.projection({160, 100}).forward).boundingRect().width(),
               lookCardPath(card, 0, {}).boundingRect().width());
     tilted.settings.camera = camera(TiltPreset::isoLeft);
-    const auto corners = tilted.projection({160, 100}).projectedCorners(tilted.cardRect({160, 100}));
+    const auto corners =
+        tilted.projection({160, 100}).projectedCorners(tilted.cardRect({160, 100}));
     EXPECT_NE(corners[0].y(), corners[1].y());
 }
 

@@ -1,16 +1,16 @@
 // Shows the Look and Tilt panels side by side over an editor model holding a generated
 // screenshot, and writes a picture of the window: for looking at both panels in the light and
 // the dark appearance.
-//   kc_inspector_panels_host <out.png> light|dark [plain|tilted]
-#include <filesystem>
-#include <iostream>
-
+//   kc_inspector_panels_host <out.png> light|dark [plain|tilted|bare]
+// "bare": no saved looks and no backdrop.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <iostream>
 
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/AnnotationEditorModel.h"
@@ -51,12 +51,14 @@ void settle(int milliseconds) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: kc_inspector_panels_host <out.png> light|dark [plain|tilted]\n";
+        std::cerr << "usage: kc_inspector_panels_host <out.png> light|dark [plain|tilted|bare]\n";
         return 2;
     }
     QApplication app(argc, argv);
     const bool dark = std::string(argv[2]) == "dark";
-    const bool tilted = argc > 3 && std::string(argv[3]) == "tilted";
+    const std::string state = argc > 3 ? argv[3] : "plain";
+    const bool tilted = state == "tilted";
+    const bool bare = state == "bare";
     ui::setAppAppearance(dark ? ui::Appearance::dark : ui::Appearance::light);
 
     QTemporaryDir folder;
@@ -73,11 +75,13 @@ int main(int argc, char** argv) {
 
     AnnotationBackgroundSettings look;
     look.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[4]);
-    presets.savePreset("Sunset", look);
     AnnotationBackgroundSettings tide = look;
     tide.style = BundledWallpapers::defaultWallpaper().backgroundStyle().value_or(look.style);
     tide.camera = camera(TiltPreset::isoLeft);
-    presets.savePreset("Tide tilt", tide);
+    if (!bare) {
+        presets.savePreset("Sunset", look);
+        presets.savePreset("Tide tilt", tide);
+    }
     if (tilted) {
         look = tide;
         look.windowFrame = AnnotationWindowFrame::browser;
@@ -86,7 +90,7 @@ int main(int argc, char** argv) {
         look.progressiveBlur.isEnabled = true;
         look.camera.panX = 0.1;
     }
-    model.setBackgroundSettings(look);
+    model.setBackgroundSettings(bare ? AnnotationBackgroundSettings{} : look);
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Look and Tilt"));
@@ -100,7 +104,8 @@ int main(int argc, char** argv) {
     auto* row = new QHBoxLayout(&window);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(24);
-    auto* lookPanel = new LookPanel(model, LookPanelHost{.defaults = defaults, .presets = presets}, &window);
+    auto* lookPanel =
+        new LookPanel(model, LookPanelHost{.defaults = defaults, .presets = presets}, &window);
     lookPanel->setFixedWidth(300);
     auto* tiltPanel = new TiltPanel(model, &window);
     tiltPanel->setFixedWidth(300);
