@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "annotation/editor/look/TiltPreset.h"
 #include "foundation/JsonCoding.h"
 #include "foundation/Uuid.h"
 #include "studio/document/KeptRecord.h"
@@ -15,8 +16,8 @@ namespace studio::zoom {
 
 enum class ZoomStyle { smooth, snappy, drift, cut };
 enum class ZoomAnchorMode { pointerAnchor, smartAnchor, pinnedAnchor };
-// The named card tilts; stored by these names.
-enum class TiltPreset { flat, left, right, back, forward, float_, isoLeft, isoRight, hero };
+// The named card tilts, shared with the screenshot editor; stored by their case names.
+using TiltPreset = annotation::TiltPreset;
 
 struct Point {
     double x = 0.5;
@@ -82,13 +83,4 @@ struct foundation::json::EnumNames<studio::zoom::ZoomAnchorMode> {
     static constexpr std::array cases{std::pair{M::pointerAnchor, "pointerAnchor"},
                                       std::pair{M::smartAnchor, "smartAnchor"},
                                       std::pair{M::pinnedAnchor, "pinnedAnchor"}};
-};
-
-template <>
-struct foundation::json::EnumNames<studio::zoom::TiltPreset> {
-    using T = studio::zoom::TiltPreset;
-    static constexpr std::array cases{
-        std::pair{T::flat, "flat"},         std::pair{T::left, "left"},       std::pair{T::right, "right"},
-        std::pair{T::back, "back"},         std::pair{T::forward, "forward"}, std::pair{T::float_, "float"},
-        std::pair{T::isoLeft, "isoLeft"},   std::pair{T::isoRight, "isoRight"}, std::pair{T::hero, "hero"}};
 };

@@ -249,7 +249,13 @@ void InspectorCard::addRow(QWidget* row) {
 std::vector<QRect> InspectorCard::hairlines() const {
     std::vector<QRect> lines;
     if (m_context.inGroupCard) return lines;
-    for (std::size_t i = 1; i < m_rows.size(); ++i) lines.emplace_back(12, m_rows[i]->y(), width() - 12, 1);
+    // Between the rows shown: a hidden row takes its hairline with it.
+    bool first = true;
+    for (QWidget* row : m_rows) {
+        if (row->isHidden()) continue;
+        if (!first) lines.emplace_back(12, row->y(), width() - 12, 1);
+        first = false;
+    }
     return lines;
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <string>
+
+namespace annotation {
+
+// A borderless text button of the inspector panels' group headings ("Reset", "Start over"):
+// 11.5 semibold in the accent colour. While `hidesWhenDisabled` is set a disabled button is
+// not drawn at all (it keeps its room).
+class AccentTextButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    AccentTextButton(const std::string& title, const std::string& help, QWidget* parent = nullptr);
+    void setHidesWhenDisabled(bool hides) { m_hidesWhenDisabled = hides; }
+    // Drawn at all: enabled, or not hidden when disabled.
+    bool isDrawn() const { return isEnabled() || !m_hidesWhenDisabled; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_hidesWhenDisabled = false;
+};
+
+// A 16 × 16 borderless symbol button in the secondary text colour (the tilt panel's
+// recentre button).
+class SmallSymbolButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    SmallSymbolButton(std::string symbol, const std::string& help, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string m_symbol;
+};
+
+}  // namespace annotation
