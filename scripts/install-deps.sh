@@ -37,7 +37,7 @@ PACKAGES=(
     libgmock-dev
     googletest
     libbenchmark-dev
-    # X11: displays, windows, frames, hotkeys, input shapes, synthetic input
+    # X11: displays, windows, frames, hotkeys, input shapes, synthetic input, screen saver
     libx11-dev
     libxext-dev
     libxfixes-dev
@@ -46,6 +46,7 @@ PACKAGES=(
     libxi-dev
     libxcursor-dev
     libxdamage-dev
+    libxss-dev
     # sound capture: the system sound (a sink's monitor) and microphones; a private sound
     # server for the tests
     libpulse-dev

@@ -10,6 +10,7 @@
 #include "app/PlatformServices.h"
 #include "foundation/Clock.h"
 #include "platform/CaptureDeviceCatalog.h"
+#include "platform/DesktopSettings.h"
 #include "platform/HotkeyRegistrar.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
@@ -100,6 +101,15 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
                       [this] {
                           return meterHealth(m_recorder.previewMeter().health());
                       },
+                  .microphoneLevel =
+                      [this, &clock = context.clock] {
+                          return capture::MeterSample{m_recorder.previewMeter().currentLevel(),
+                                                      clock.uptime()};
+                      },
+              },
+          .reduceMotion =
+              [settings = platform.desktopSettings.get()] {
+                  return settings && settings->reduceMotion();
               },
       }),
       m_countdown(context.scheduler, platform.screenProvider.get(), platform.inputMonitor.get()),

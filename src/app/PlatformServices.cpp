@@ -28,6 +28,7 @@
 #include "platform/linux/X11ScreenSource.h"
 #include "platform/linux/XInputMonitor.h"
 #include "platform/linux/XTestInputSynth.h"
+#include "platform/ScreenSaverSuspender.h"
 #include "platform/WindowShape.h"
 
 namespace app {
@@ -68,6 +69,7 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     // Debian's package manager updates the program; it has no update source of its own.
     services->updater = std::make_unique<platform::PackageManagedUpdater>();
     services->workspace = std::make_unique<platform::QtWorkspace>();
+    services->screenSaverSuspender = platform::makeX11ScreenSaverSuspender(x11);
     return services;
 }
 

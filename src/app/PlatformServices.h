@@ -20,6 +20,7 @@ class Pasteboard;
 class ScreenProvider;
 class ScreenFrameStream;
 class ScreenSource;
+class ScreenSaverSuspender;
 class TextRecognizer;
 class WindowShape;
 class X11Connection;
@@ -76,6 +77,8 @@ struct PlatformServices {
     std::unique_ptr<platform::Updater> updater;
     // The Trash and the file manager.
     std::unique_ptr<platform::Workspace> workspace;
+    // Keeps the screen from blanking while recording when no session service does.
+    std::unique_ptr<platform::ScreenSaverSuspender> screenSaverSuspender;
 };
 
 // Picks the Linux backends: X11 for the screen, the keyboard and synthetic input, Qt for the

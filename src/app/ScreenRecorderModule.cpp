@@ -152,7 +152,7 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
           // X11 has no settings pane for this permission.
           .openSettings = [] {},
       }),
-      m_displaySleep(std::make_unique<ScreenSaverInhibitor>()) {
+      m_displaySleep(std::make_unique<ScreenSaverInhibitor>(platform.screenSaverSuspender.get())) {
     makeCamera();
     m_manager = std::make_unique<recorder::ScreenRecordingManager>(recorder::ScreenRecordingManager::Services{
         .capture = m_capture,

@@ -1,9 +1,13 @@
 #include "app/ScreenSaverInhibitor.h"
 
+#include <utility>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+
+#include "platform/ScreenSaverSuspender.h"
 
 namespace app {
 
@@ -18,25 +22,33 @@ QDBusMessage screenSaverCall(const QString& method) {
 
 }  // namespace
 
-ScreenSaverInhibitor::ScreenSaverInhibitor(QObject* parent) : QObject(parent) {}
+ScreenSaverInhibitor::ScreenSaverInhibitor(platform::ScreenSaverSuspender* fallback,
+                                           QDBusConnection bus, QObject* parent)
+    : QObject(parent), m_fallback(fallback), m_bus(std::move(bus)) {}
 
 ScreenSaverInhibitor::~ScreenSaverInhibitor() { end(); }
 
 void ScreenSaverInhibitor::begin(const std::string& reason) {
     end();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
     m_isHeld = true;
     const std::uint64_t generation = ++m_generation;
+    if (!m_bus.isConnected()) {
+        suspendServer();
+        return;
+    }
     QDBusMessage call = screenSaverCall(QStringLiteral("Inhibit"));
     call << QStringLiteral("Kestrel Capture") << QString::fromStdString(reason);
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, generation](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 QDBusPendingReply<std::uint32_t> reply = *finished;
-                if (reply.isError()) return;
-                if (generation != m_generation || !m_isHeld) {
+                const bool current = generation == m_generation && m_isHeld;
+                if (reply.isError()) {
+                    if (current) suspendServer();
+                    return;
+                }
+                if (!current) {
                     release(reply.value());
                     return;
                 }
@@ -47,14 +59,18 @@ void ScreenSaverInhibitor::begin(const std::string& reason) {
 void ScreenSaverInhibitor::end() {
     m_isHeld = false;
     if (auto cookie = std::exchange(m_cookie, std::nullopt)) release(*cookie);
+    if (std::exchange(m_suspendsServer, false) && m_fallback) m_fallback->setSuspended(false);
+}
+
+void ScreenSaverInhibitor::suspendServer() {
+    if (m_fallback && m_fallback->setSuspended(true)) m_suspendsServer = true;
 }
 
 void ScreenSaverInhibitor::release(std::uint32_t cookie) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
+    if (!m_bus.isConnected()) return;
     QDBusMessage call = screenSaverCall(QStringLiteral("UnInhibit"));
     call << cookie;
-    bus.asyncCall(call);
+    m_bus.asyncCall(call);
 }
 
 }  // namespace app

@@ -40,6 +40,13 @@ struct CaptureDevice {
 // What the microphone meter makes of the sound so far.
 enum class MeterHealth { waiting, silent, hearing, crackling };
 
+// The microphone's level to draw (0 to 1, already decayed) and the moment it is drawn for,
+// in seconds of a monotonic clock (the bars shimmer with it).
+struct MeterSample {
+    float level = 0;
+    double time = 0;
+};
+
 struct RecordingPreviews {
     // Shows the live camera of `deviceID` on the display (at the last placement, if any).
     std::function<void(const std::string& deviceID, std::optional<std::uint32_t> displayID)>
@@ -58,6 +65,8 @@ struct RecordingPreviews {
     std::function<std::vector<CaptureDevice>(MediaKind)> availableDevices;
     // The verdict of the microphone preview's meter. Unset: waiting.
     std::function<MeterHealth()> microphoneHealth;
+    // The microphone preview's level now. Unset: the bars stay still.
+    std::function<MeterSample()> microphoneLevel;
     // Whether keystrokes can be recorded. Unset: yes (X11 asks nobody).
     std::function<bool()> mayRecordKeys;
     // Asks for keystroke access and leads the user to grant it. Unset: nothing to ask.

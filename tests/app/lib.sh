@@ -166,6 +166,20 @@ answers() {
     timeout 10 "$@" --background >/dev/null 2>&1
 }
 
+# Our mapped windows, one "id x y width height" line each.
+our_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+        echo "$id $X $Y $WIDTH $HEIGHT"
+    done
+}
+
+# The tray item: our one mapped window no larger than 64 by 64.
+tray_item() { our_windows | awk '$4 <= 64 && $5 <= 64 { print; exit }' | grep .; }
+# An open menu: a mapped window of ours taller than 100 and narrower than 600.
+open_menu() { our_windows | awk '$5 > 100 && $4 < 600 { print; exit }' | grep .; }
+
 # True once process $1 has ended.
 gone() {
     ! kill -0 "$1" 2>/dev/null

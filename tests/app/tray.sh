@@ -28,20 +28,6 @@ cleanup() {
 trap cleanup EXIT
 
 
-# Our mapped windows, one "id x y width height" line each.
-our_windows() {
-    local id
-    for id in $(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-        echo "$id $X $Y $WIDTH $HEIGHT"
-    done
-}
-
-# The tray item: our one mapped window no larger than 64 by 64.
-tray_item() { our_windows | awk '$4 <= 64 && $5 <= 64 { print; exit }' | grep .; }
-# An open menu: a mapped window of ours taller than 100 and narrower than 600.
-open_menu() { our_windows | awk '$5 > 100 && $4 < 600 { print; exit }' | grep .; }
-
 menu_closed() { ! open_menu >/dev/null; }
 # The notch's home drops from the top of the screen: our "Notch" window, wide, there. Other
 # windows of ours may span the top too (a capture's preview sits in a clear window over the

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QPaintEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 #include "capture/view/CaptureOverlayController.h"
 #include "capture/view/CaptureOverlayPanel.h"
@@ -117,6 +121,52 @@ protected:
     foundation::FakeClock clock;
     std::unique_ptr<CaptureOverlayController> overlay;
 };
+
+// Once an area is being chosen the canvas repaints only around what changed; what is on the
+// screen after a drag, its release and a move of the selection is what a full paint draws.
+TEST_F(CanvasRender, PartialRepaintsLeaveWhatAFullPaintDraws) {
+    auto* panel = overlay->panel(1);
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }));
+    QRegion repainted;
+    struct Watch final : QObject {
+        QRegion* region;
+        explicit Watch(QRegion* r) : region(r) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) *region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } watch(&repainted);
+    panel->canvas().installEventFilter(&watch);
+    const auto settle = [&] {
+        clock.advance(1);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    settle();
+    overlay->pointerPressed({60, 60}, 1);
+    overlay->pointerDragged({120, 90});
+    settle();
+    overlay->pointerDragged({180, 140});
+    overlay->pointerReleased({180, 140});
+    settle();
+    repainted = QRegion();
+    overlay->commitSelection(1, Picked::area(), {150, 120, 100, 80});
+    settle();
+    EXPECT_FALSE(repainted.isEmpty());
+    EXPECT_FALSE(repainted.contains(QRect(0, 280, 400, 20))) << "far from the selection: untouched";
+
+    const QImage onScreen =
+        panel->windowHandle()->screen()->grabWindow(panel->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage full = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), full.size());
+    int differing = 0;
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) differing += onScreen.pixel(x, y) != full.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    panel->canvas().removeEventFilter(&watch);
+}
 
 TEST_F(CanvasRender, SelectionIsClearAndTheRestIsDimmed) {
     overlay->commitSelection(1, Picked::area(), {100, 100, 150, 100});

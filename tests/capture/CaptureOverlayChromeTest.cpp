@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include "capture/view/CaptureOverlayController.h"
 #include "capture/view/CaptureOverlayMenus.h"
 #include "capture/view/CaptureOverlayPanel.h"
+#include "capture/view/ChromePieceMotion.h"
 #include "platform/Defaults.h"
 #include "platform/fake/FakeScreenSource.h"
 #include "settings/Settings.h"
@@ -50,6 +53,8 @@ public:
             done(grant);
         };
         services.previews.microphoneHealth = [this] { return health; };
+        services.previews.microphoneLevel = [this] { return MeterSample{level, 2.5}; };
+        services.reduceMotion = [this] { return reduceMotion; };
         overlay = std::make_unique<CaptureOverlayController>(std::move(services));
     }
 
@@ -79,6 +84,8 @@ public:
     bool authorized = true;
     bool grant = true;
     MeterHealth health = MeterHealth::waiting;
+    float level = 0;
+    bool reduceMotion = false;
     std::vector<std::optional<CaptureRequest>> results;
     std::unique_ptr<CaptureOverlayController> overlay;
 };
@@ -253,6 +260,94 @@ TEST_F(ChromeFixture, DeviceMenusListChooseAndStore) {
     cameraMenu->choose("usb-cam");
     EXPECT_EQ(calls.back(), "ask");
     EXPECT_EQ(settings::read(defaults, settings::recordingCameraDevice), "");
+}
+
+// The pieces come and go in motion while placement and hit regions already hold their final
+// state: the pick bar slides down from the top edge and back, the capture bar grows from 0.96
+// about its centre, and glides when a new step moves it.
+TEST_F(ChromeFixture, PiecesComeGoAndGlide) {
+    start();
+    auto& c = chrome(kLeft);
+    QWidget* pick = c.pickBar();
+    ASSERT_NE(pick, nullptr);
+    EXPECT_LT(c.pickBarMotion().opacity(), 1);
+    EXPECT_LT(c.pickBarMotion().shift().y(), 0) << "above its place at first";
+    EXPECT_EQ(overlay->chromeRects[kLeft], std::vector<QRectF>{QRectF(pick->geometry())});
+    clock.advance(1);
+    EXPECT_FALSE(c.pickBarMotion().isMoving());
+    EXPECT_EQ(c.pickBarMotion().opacity(), 1);
+    EXPECT_EQ(c.pickBarMotion().shift(), QPointF());
+    EXPECT_EQ(pick->graphicsEffect(), nullptr) << "at rest the piece draws itself";
+
+    // A drag sends the pick bar away: still drawn for a moment, but no longer clickable.
+    overlay->pointerPressed({0, 100}, 1);
+    overlay->pointerDragged({100, 200});
+    EXPECT_EQ(c.pickBar(), nullptr);
+    EXPECT_TRUE(pick->isVisible());
+    EXPECT_TRUE(pick->testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (const QRectF& rect : overlay->chromeRects[kLeft]) EXPECT_NE(rect, QRectF(pick->geometry()));
+    clock.advance(1);
+    EXPECT_FALSE(pick->isVisible());
+
+    overlay->pointerDragged({200, 300});
+    overlay->pointerReleased({200, 300});
+    QWidget* bar = c.captureBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(c.captureBarMotion().scale(), 1);
+    EXPECT_GE(c.captureBarMotion().scale(), 0.96);
+    EXPECT_EQ(c.captureBarMotion().shift(), QPointF());
+    clock.advance(1);
+    EXPECT_EQ(c.captureBarMotion().scale(), 1);
+
+    // At the display's left edge the wider record setup moves the bar's centre.
+    const QPointF before = bar->geometry().center();
+    c.actionTile(CaptureAction::record)->click();
+    const QPointF moved = bar->geometry().center() - before;
+    ASSERT_GT(moved.x(), 1);
+    EXPECT_NEAR(c.captureBarMotion().shift().x(), -moved.x(), 0.01) << "drawn where it was";
+    clock.advance(1);
+    EXPECT_EQ(c.captureBarMotion().shift(), QPointF());
+}
+
+// With reduce motion the pieces only fade: nothing slides, scales or glides.
+TEST_F(ChromeFixture, ReduceMotionOnlyFades) {
+    reduceMotion = true;
+    start();
+    auto& c = chrome(kLeft);
+    EXPECT_LT(c.pickBarMotion().opacity(), 1);
+    EXPECT_EQ(c.pickBarMotion().shift(), QPointF());
+    dragArea({0, 100, 200, 200});
+    EXPECT_LT(c.captureBarMotion().opacity(), 1);
+    EXPECT_EQ(c.captureBarMotion().scale(), 1);
+    clock.advance(1);
+    c.actionTile(CaptureAction::record)->click();
+    EXPECT_EQ(c.captureBarMotion().shift(), QPointF());
+    EXPECT_FALSE(c.captureBarMotion().isMoving());
+}
+
+// The chip's meter draws the preview's level live while a connected microphone shows it.
+TEST_F(ChromeFixture, TheMicrophoneChipsMeterFollowsThePreviewLevel) {
+    microphones = {{"remap", "Test Mic"}};
+    settings::write(defaults, settings::recordingMicrophoneDevice, std::string("remap"));
+    start();
+    dragArea({100, 100, 400, 300});
+    auto& c = chrome(kLeft);
+    c.actionTile(CaptureAction::record)->click();
+    auto* mic = c.inputTiles()->microphoneChip();
+    ASSERT_TRUE(mic->look().showsMeter);
+    EXPECT_TRUE(mic->isMeterTicking());
+    const auto quiet = mic->meterBarHeights();
+    for (const double h : quiet) EXPECT_DOUBLE_EQ(h, 3) << "silence: every bar at its least";
+    level = 0.8f;
+    const auto loud = mic->meterBarHeights();
+    EXPECT_GT(*std::max_element(loud.begin(), loud.end()), 10);
+
+    microphones.clear();
+    c.inputTiles()->refresh();
+    EXPECT_FALSE(mic->look().showsMeter);
+    EXPECT_FALSE(mic->isMeterTicking()) << "no redraws for a meter that isn't shown";
+    c.backButton()->click();
+    EXPECT_FALSE(mic->isMeterTicking());
 }
 
 TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {

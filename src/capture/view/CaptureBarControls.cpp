@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "notch/NotchRecordingPill.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 
@@ -23,6 +24,8 @@ constexpr double kIconBox = 20;
 constexpr double kTitleMaxWidth = 110;
 constexpr double kValueMaxWidth = 130;
 constexpr double kPressedScale = 0.95;
+// The live meter is redrawn 30 times a second.
+constexpr int kMeterFrameMs = 33;
 
 double textWidth(const QFont& font, const QString& text, double limit) {
     return std::min(limit, std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
@@ -40,20 +43,6 @@ void paintText(QPainter& painter, const QRectF& rect, const QString& text, const
     painter.setPen(color);
     const QString shown = QFontMetricsF(font).elidedText(text, elide, rect.width() + 0.5);
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
-}
-
-// A few level bars standing for the live microphone meter.
-void paintMeter(QPainter& painter, const QRectF& box, const QColor& color) {
-    constexpr double kHeights[] = {0.35, 0.6, 0.9, 0.6, 0.35};
-    const double barWidth = box.width() / 9;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    for (int i = 0; i < 5; ++i) {
-        const double h = box.height() * kHeights[i];
-        painter.drawRoundedRect(QRectF(box.left() + i * 2 * barWidth, box.center().y() - h / 2,
-                                       barWidth, h),
-                                barWidth / 2, barWidth / 2);
-    }
 }
 
 }  // namespace
@@ -99,6 +88,52 @@ BarButton::BarButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
+    m_meterTick.setInterval(kMeterFrameMs);
+    connect(&m_meterTick, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void BarButton::setMeterFeed(std::function<MeterSample()> feed) {
+    m_meterFeed = std::move(feed);
+    updateMeterTicks();
+}
+
+void BarButton::updateMeterTicks() {
+    const bool ticks = m_meterFeed && showsMeter() && isVisible();
+    if (ticks && !m_meterTick.isActive()) m_meterTick.start();
+    if (!ticks) m_meterTick.stop();
+}
+
+void BarButton::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateMeterTicks();
+}
+
+void BarButton::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    updateMeterTicks();
+}
+
+std::array<double, 5> BarButton::meterBarHeights() const {
+    const MeterSample sample = m_meterFeed ? m_meterFeed() : MeterSample{};
+    return notch::recording_pill::meterBarHeights(std::clamp(sample.level, 0.0f, 1.0f), sample.time);
+}
+
+void BarButton::paintMeter(QPainter& painter, const QRectF& box, double scale) const {
+    constexpr double kBarWidth = 2.5;
+    constexpr double kBarSpacing = 2;
+    painter.save();
+    painter.translate(box.center());
+    painter.scale(scale, scale);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(barWhite(0.92));
+    const auto heights = meterBarHeights();
+    const double total = heights.size() * kBarWidth + (heights.size() - 1) * kBarSpacing;
+    double x = -total / 2;
+    for (const double h : heights) {
+        painter.drawRoundedRect(QRectF(x, -h / 2, kBarWidth, h), kBarWidth / 2, kBarWidth / 2);
+        x += kBarWidth + kBarSpacing;
+    }
+    painter.restore();
 }
 
 void BarButton::click() {
@@ -163,6 +198,7 @@ void BarTile::setLook(const Look& look) {
     setToolTip(look.help);
     setAccessibleName(look.title);
     if (resized) updateGeometry();
+    updateMeterTicks();
     update();
 }
 
@@ -202,7 +238,7 @@ void BarTile::paintContent(QPainter& painter) {
     x += titleWidth;
     if (m_look.showsMeter) {
         x += kSpacing;
-        paintMeter(painter, QRectF(x + 16 * 0.15, midY - 11 * 0.35, 16 * 0.7, 11 * 0.7), content);
+        paintMeter(painter, QRectF(x, midY - 5.5, 16, 11), 0.7);
         x += 16;
     }
     if (m_look.showsChevron) {
@@ -291,6 +327,7 @@ void SourceChip::setLook(const Look& look) {
     setAccessibleName(look.label);
     setAccessibleDescription(accessibleValue());
     updateGeometry();
+    updateMeterTicks();
     update();
 }
 
@@ -333,7 +370,7 @@ void SourceChip::paintContent(QPainter& painter) {
     x += valueWidth;
     if (m_look.showsMeter) {
         x += kSpacing;
-        paintMeter(painter, QRectF(x + 1.6, midY - 5.3, 18 * 0.82, 13 * 0.82), content);
+        paintMeter(painter, QRectF(x, midY - 6.5, 18, 13), 0.82);
         x += 18;
     }
     if (m_look.status) {

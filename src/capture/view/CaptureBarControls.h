@@ -1,12 +1,16 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <QColor>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+
+#include "capture/RecordSetupStep.h"
 
 class QPainter;
 
@@ -29,9 +33,22 @@ public:
     bool isPressed() const { return m_pressed; }
     // Runs the action as a click would.
     void click();
+    // Where a shown meter reads the microphone; without a feed its bars stand still. While
+    // the meter shows and the control is on screen it is drawn anew 30 times a second.
+    void setMeterFeed(std::function<MeterSample()> feed);
+    bool isMeterTicking() const { return m_meterTick.isActive(); }
+    // The five bars' heights in points of the full-size meter (22 by 16), as drawn now.
+    std::array<double, 5> meterBarHeights() const;
 
 protected:
     virtual void paintContent(QPainter& painter) = 0;
+    // Whether the subclass shows its meter; the ticks follow it.
+    virtual bool showsMeter() const { return false; }
+    void updateMeterTicks();
+    // The meter scaled by `scale` about the centre of `box`.
+    void paintMeter(QPainter& painter, const QRectF& box, double scale) const;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -40,6 +57,8 @@ protected:
 
 private:
     std::function<void()> m_action;
+    std::function<MeterSample()> m_meterFeed;
+    QTimer m_meterTick;
     bool m_hovered = false;
     bool m_pressed = false;
 };
@@ -72,6 +91,7 @@ public:
 
 protected:
     void paintContent(QPainter& painter) override;
+    bool showsMeter() const override { return m_look.showsMeter; }
 
 private:
     Look m_look;
@@ -144,6 +164,7 @@ public:
 
 protected:
     void paintContent(QPainter& painter) override;
+    bool showsMeter() const override { return m_look.showsMeter; }
 
 private:
     Look m_look;

@@ -150,14 +150,40 @@ CaptureOverlayCanvas::CaptureOverlayCanvas(CaptureOverlayController& controller,
 
 void CaptureOverlayCanvas::refresh() {
     if (!m_controller.isActive()) return;
+    bool everything = false;
     if (!m_hasBackground) {
         if (const auto* shot = m_controller.snapshot(m_displayID)) {
             m_background = shot->backdrop;
             m_hasBackground = true;
+            everything = true;
         }
     }
     updateCursor();
-    update();
+    const QRectF area = changingArea();
+    if (everything) update();
+    else update((m_changingArea | area).toAlignedRect());
+    m_changingArea = area;
+}
+
+QRectF CaptureOverlayCanvas::changingArea() const {
+    // Brackets and handles reach 6 pt outside the marked rectangle with their halos; the
+    // rest is antialiasing.
+    constexpr double kMarksReach = 10;
+    // The loupe's shadow: 12 pt around it, 4 pt lower.
+    constexpr double kLoupeShadowReach = 17;
+    const QRectF whole(QPointF(0, 0), QSizeF(size()));
+    if (m_controller.phase() == Phase::idle) return whole;
+    QRectF area;
+    if (const auto shown = shownRect()) {
+        area = shown->normalized().adjusted(-kMarksReach, -kMarksReach, kMarksReach, kMarksReach);
+    }
+    if (const auto pill = readout()) area |= pill->frame.adjusted(-2, -2, 2, 2);
+    if (m_controller.showsLoupe() && m_controller.pointerDisplayID() == m_displayID) {
+        area |= loupeFrame(m_controller.pointer(), size())
+                    .adjusted(-kLoupeShadowReach, -kLoupeShadowReach, kLoupeShadowReach,
+                              kLoupeShadowReach);
+    }
+    return area & whole;
 }
 
 void CaptureOverlayCanvas::clearBackground() {
@@ -318,27 +344,33 @@ void CaptureOverlayCanvas::paintMarks(QPainter& painter, const std::optional<QRe
     }
 }
 
-void CaptureOverlayCanvas::paintReadout(QPainter& painter) const {
+std::optional<CaptureOverlayCanvas::Readout> CaptureOverlayCanvas::readout() const {
     QString text;
     QRectF described;
     if (m_controller.phase() == Phase::idle) {
         const auto& hover = m_controller.hover();
-        if (!hover || hover->displayID != m_displayID) return;
+        if (!hover || hover->displayID != m_displayID) return std::nullopt;
         described = hover->frame;
         text = hoverReadoutText(m_controller.pixelSize(m_displayID, described),
                                 hover->window.ownerName);
     } else {
-        if (m_controller.selectionDisplayID() != m_displayID) return;
+        if (m_controller.selectionDisplayID() != m_displayID) return std::nullopt;
         described = m_controller.selection();
-        if (described.width() <= 0) return;
+        if (described.width() <= 0) return std::nullopt;
         text = readoutText(m_controller.pixelSize(m_displayID, described), m_controller.picked(),
                            m_controller.aspectLock());
     }
-
-    const QFont font = readoutFont();
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(readoutFont());
     const double pillWidth = std::ceil(metrics.horizontalAdvance(text)) + kReadoutPadding;
-    const QRectF pill = readoutFrame(described, pillWidth, size());
+    return Readout{readoutFrame(described, pillWidth, size()), text};
+}
+
+void CaptureOverlayCanvas::paintReadout(QPainter& painter) const {
+    const auto shown = readout();
+    if (!shown) return;
+    const QRectF& pill = shown->frame;
+    const QString& text = shown->text;
+    const QFont font = readoutFont();
 
     painter.setPen(QPen(white(0.14), 1));
     painter.setBrush(QColor::fromRgbF(0.07f, 0.07f, 0.07f, 0.9f));

@@ -81,6 +81,16 @@ private:
     void paintMarks(QPainter& painter, const std::optional<QRectF>& shown) const;
     void paintReadout(QPainter& painter) const;
     void paintLoupe(QPainter& painter) const;
+    // The size readout's pill and text, when one shows.
+    struct Readout {
+        QRectF frame;
+        QString text;
+    };
+    std::optional<Readout> readout() const;
+    // Where the drawing that follows the controller's state lies now: the marked rectangle
+    // with its dimming edge, border, brackets and handles, the readout and the loupe. The
+    // whole canvas while nothing is selected (the crosshair guides cross it).
+    QRectF changingArea() const;
 
     bool routedToChrome(QMouseEvent* event);
 
@@ -91,6 +101,9 @@ private:
     // copied. Drawn as an image: a pixmap would copy it once more on the raster backend.
     QImage m_background;
     bool m_hasBackground = false;
+    // changingArea() as last drawn: a refresh repaints it and the new one, not the whole
+    // display (a 4K picture blended again for every step of a drag).
+    QRectF m_changingArea;
 };
 
 }  // namespace capture

@@ -19,6 +19,7 @@
 #include "capture/view/CaptureBarControls.h"
 #include "capture/view/CaptureOverlayController.h"
 #include "capture/view/CaptureOverlayMenus.h"
+#include "capture/view/ChromePieceMotion.h"
 #include "notch/NotchShape.h"
 #include "ui/DesignTokens.h"
 
@@ -27,6 +28,9 @@ namespace capture {
 namespace {
 
 constexpr double kHintRowHeight = 34;
+// The capture bar comes, goes and changes its step on this spring; the panels from the top
+// edge and the ratio menu ease out quickly.
+constexpr ui::SpringCurve kBarSpring{0.24, 0.92, 0};
 
 QHBoxLayout* row(QWidget* owner, int spacing) {
     auto* layout = new QHBoxLayout(owner);
@@ -177,7 +181,15 @@ CaptureOverlayChrome::CaptureOverlayChrome(CaptureOverlayController& controller,
         m_isRatioMenuOpen = false;
         refresh();
     }, this);
-    m_ratioMenu->hide();
+    using Motion = ChromePieceMotion;
+    const Motion::Timing eased{};
+    const Motion::Timing sprung{.kind = Motion::Timing::Kind::spring, .spring = kBarSpring};
+    auto& scheduler = controller.scheduler();
+    const auto& reduce = controller.reduceMotion();
+    m_hintMotion = new Motion(*m_hintSurface, Motion::Entrance::fromTopEdge, eased, scheduler, reduce);
+    m_pickMotion = new Motion(*m_pickSurface, Motion::Entrance::fromTopEdge, eased, scheduler, reduce);
+    m_barMotion = new Motion(*m_bar, Motion::Entrance::scaledAboutCentre, sprung, scheduler, reduce);
+    m_ratioMotion = new Motion(*m_ratioMenu, Motion::Entrance::scaledFromTop, eased, scheduler, reduce);
     for (QWidget* piece : {static_cast<QWidget*>(m_hintSurface), static_cast<QWidget*>(m_pickSurface),
                            static_cast<QWidget*>(m_bar), static_cast<QWidget*>(m_ratioMenu)}) {
         piece->installEventFilter(this);
@@ -338,6 +350,7 @@ void CaptureOverlayChrome::applyResets() {
 void CaptureOverlayChrome::refresh() {
     if (m_refreshing) return;
     m_refreshing = true;
+    const bool stepChanged = m_controller.barStep() != m_lastBarStep;
     applyResets();
     const Phase phase = m_controller.phase();
     const bool textPreset = m_controller.preset() == CaptureAction::text;
@@ -347,14 +360,18 @@ void CaptureOverlayChrome::refresh() {
                                 phase == Phase::dragging;
     const bool showsHints = (idle && textPreset) || isDraggingHere;
     if (showsHints) m_hintContent->setEntries(isDraggingHere ? dragHints() : textHints());
-    m_hintSurface->setVisible(showsHints);
-    m_pickSurface->setVisible(showsPickBar);
+    m_hintMotion->setShown(showsHints);
+    m_pickMotion->setShown(showsPickBar);
     if (showsPickBar) updatePickBar();
-    m_bar->setVisible(m_showedBar);
+    const bool barWasShown = m_barMotion->isShown();
+    const QPointF barWasAt = m_bar->geometry().center();
+    m_barMotion->setShown(m_showedBar);
     if (m_showedBar) updateCaptureBar();
-    m_ratioMenu->setVisible(showsPickBar && m_isRatioMenuOpen && m_controller.pickMode() == PickMode::area);
-    if (m_ratioMenu->isVisible()) m_ratioMenu->refresh();
+    m_ratioMotion->setShown(showsPickBar && m_isRatioMenuOpen && m_controller.pickMode() == PickMode::area);
+    if (m_ratioMotion->isShown()) m_ratioMenu->refresh();
     placePieces();
+    // A new step changes the bar's size and so its place: it glides over from the old one.
+    if (barWasShown && m_showedBar && stepChanged) m_barMotion->glideFrom(m_bar->geometry().center() - barWasAt);
     updateMenus();
     reportRects();
     m_refreshing = false;
@@ -425,13 +442,14 @@ QRectF CaptureOverlayChrome::chipFrame(DeviceMenu menu) const {
 
 void CaptureOverlayChrome::placePieces() {
     const double W = m_geometry.screenFrame.width();
-    for (QWidget* surface : {static_cast<QWidget*>(m_hintSurface), static_cast<QWidget*>(m_pickSurface)}) {
-        if (!surface->isVisible()) continue;
+    for (auto [surface, motion] : {std::pair<QWidget*, ChromePieceMotion*>{m_hintSurface, m_hintMotion},
+                                   std::pair<QWidget*, ChromePieceMotion*>{m_pickSurface, m_pickMotion}}) {
+        if (!motion->isShown()) continue;
         surface->layout()->activate();
         surface->adjustSize();
         surface->move(static_cast<int>(std::round((W - surface->width()) / 2)), 0);
     }
-    if (m_ratioMenu->isVisible()) {
+    if (m_ratioMotion->isShown()) {
         CaptureBarLayoutInput in;
         in.display = m_geometry.screenFrame.size();
         in.ratioMenuSize = m_ratioMenu->size();
@@ -439,7 +457,7 @@ void CaptureOverlayChrome::placePieces() {
         m_ratioMenu->move(centeredRect(ratioMenuCenter(in), in.ratioMenuSize).topLeft().toPoint());
         m_ratioMenu->raise();
     }
-    if (m_bar->isVisible()) {
+    if (m_barMotion->isShown()) {
         // Nested layouts settle one event later on their own: settle them now, inside out.
         for (QWidget* group : {static_cast<QWidget*>(m_inputs), m_setupGroup, m_actionsGroup,
                                static_cast<QWidget*>(m_bar)}) {
@@ -466,7 +484,7 @@ void CaptureOverlayChrome::closeMenuWidget() {
 }
 
 void CaptureOverlayChrome::updateMenus() {
-    if (!m_openMenu || !m_bar->isVisible()) {
+    if (!m_openMenu || !m_barMotion->isShown()) {
         closeMenuWidget();
         return;
     }
@@ -504,21 +522,24 @@ void CaptureOverlayChrome::updateMenus() {
 }
 
 void CaptureOverlayChrome::reportRects() {
+    // Pieces on their way out take no clicks.
     std::vector<QRectF> rects;
-    for (QWidget* piece : {static_cast<QWidget*>(m_hintSurface), static_cast<QWidget*>(m_pickSurface),
-                           static_cast<QWidget*>(m_ratioMenu), static_cast<QWidget*>(m_bar),
-                           m_menuWidget.data()}) {
-        if (piece && piece->isVisible()) rects.push_back(QRectF(piece->geometry()));
+    for (auto [piece, motion] : {std::pair<QWidget*, ChromePieceMotion*>{m_hintSurface, m_hintMotion},
+                                 std::pair<QWidget*, ChromePieceMotion*>{m_pickSurface, m_pickMotion},
+                                 std::pair<QWidget*, ChromePieceMotion*>{m_ratioMenu, m_ratioMotion},
+                                 std::pair<QWidget*, ChromePieceMotion*>{m_bar, m_barMotion}}) {
+        if (motion->isShown()) rects.push_back(QRectF(piece->geometry()));
     }
+    if (m_menuWidget && m_menuWidget->isVisible()) rects.push_back(QRectF(m_menuWidget->geometry()));
     auto& stored = m_controller.chromeRects[m_displayID];
     if (stored == rects) return;
     stored = std::move(rects);
     emit rectsReported();
 }
 
-QWidget* CaptureOverlayChrome::pickBar() const { return m_pickSurface->isVisible() ? m_pickSurface : nullptr; }
-QWidget* CaptureOverlayChrome::hintStrip() const { return m_hintSurface->isVisible() ? m_hintSurface : nullptr; }
-QWidget* CaptureOverlayChrome::captureBar() const { return m_bar->isVisible() ? m_bar : nullptr; }
+QWidget* CaptureOverlayChrome::pickBar() const { return m_pickMotion->isShown() ? m_pickSurface : nullptr; }
+QWidget* CaptureOverlayChrome::hintStrip() const { return m_hintMotion->isShown() ? m_hintSurface : nullptr; }
+QWidget* CaptureOverlayChrome::captureBar() const { return m_barMotion->isShown() ? m_bar : nullptr; }
 QWidget* CaptureOverlayChrome::openMenuWidget() const { return m_menuWidget.data(); }
 
 BarTile* CaptureOverlayChrome::actionTile(CaptureAction action) const {
@@ -527,7 +548,7 @@ BarTile* CaptureOverlayChrome::actionTile(CaptureAction action) const {
 }
 
 BarIconButton* CaptureOverlayChrome::cancelButton() const {
-    if (m_pickSurface->isVisible()) return m_pickCancel;
+    if (m_pickMotion->isShown()) return m_pickCancel;
     return m_controller.barStep() == BarStep::recordSetup ? m_setupCancel : m_barCancel;
 }
 
@@ -535,7 +556,7 @@ QString CaptureOverlayChrome::instruction() const { return m_instruction->text()
 
 std::vector<QString> CaptureOverlayChrome::hintTexts() const {
     std::vector<QString> texts;
-    if (!m_hintSurface->isVisible()) return texts;
+    if (!m_hintMotion->isShown()) return texts;
     for (const auto& entry : m_hintContent->entries()) texts.push_back(entry.text);
     return texts;
 }

@@ -20,6 +20,7 @@ class QMouseEvent;
 namespace capture {
 
 class BarIconButton;
+class ChromePieceMotion;
 class BarTile;
 class ConfirmButton;
 class CaptureOverlayController;
@@ -73,6 +74,11 @@ public:
     RecordInputTiles* inputTiles() const { return m_inputs; }
     QString instruction() const;
     std::vector<QString> hintTexts() const;
+    // The motion of each floating piece, for the overlay's tests.
+    const ChromePieceMotion& pickBarMotion() const { return *m_pickMotion; }
+    const ChromePieceMotion& hintStripMotion() const { return *m_hintMotion; }
+    const ChromePieceMotion& captureBarMotion() const { return *m_barMotion; }
+    const ChromePieceMotion& ratioMenuMotion() const { return *m_ratioMotion; }
 
 signals:
     // The frames in the controller's chromeRects changed.
@@ -135,6 +141,11 @@ private:
     ConfirmButton* m_recordButton = nullptr;
 
     RatioMenuList* m_ratioMenu = nullptr;
+    // Owned by their pieces.
+    ChromePieceMotion* m_hintMotion = nullptr;
+    ChromePieceMotion* m_pickMotion = nullptr;
+    ChromePieceMotion* m_barMotion = nullptr;
+    ChromePieceMotion* m_ratioMotion = nullptr;
     QPointer<QWidget> m_menuWidget;  // the open timer or device menu
     std::optional<DeviceMenu> m_menuWidgetKind;
 };

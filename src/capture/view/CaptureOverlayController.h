@@ -46,6 +46,9 @@ struct OverlayServices {
     // This program's own windows that must never be offered or captured. Unset: none.
     std::function<std::set<std::uint32_t>()> windowsToExclude;
     RecordingPreviews previews;
+    // The desktop asks for less motion: the chrome's pieces fade instead of sliding, scaling
+    // and gliding. Unset: full motion.
+    std::function<bool()> reduceMotion;
 };
 
 // A frozen picture of one display taken as the run starts: what the overlay shows beneath its
@@ -151,6 +154,9 @@ public:
     void microphoneDeviceChanged();
     platform::Defaults& defaults() const { return m_services.defaults; }
     const RecordingPreviews& previews() const { return m_services.previews; }
+    // What the chrome's motion runs on.
+    foundation::Scheduler& scheduler() const { return m_services.scheduler; }
+    const std::function<bool()>& reduceMotion() const { return m_services.reduceMotion; }
     // Asks for a medium when it is not authorised yet, with the panels lowered (and the grabs
     // released) while the question is open; `done` gets the answer.
     void ensureMediaAccess(MediaKind kind, std::function<void(bool granted)> done);

@@ -38,6 +38,7 @@ RecordInputTiles::RecordInputTiles(CaptureOverlayController& controller, MenuLin
     m_keys = new SourceChip(this);
     for (auto* chip : {m_camera, m_microphone, m_sound, m_keys}) row->addWidget(chip);
 
+    m_microphone->setMeterFeed(controller.previews().microphoneLevel);
     m_camera->setAction([this] { m_menus.toggleMenu(DeviceMenu::camera); });
     m_microphone->setAction([this] { m_menus.toggleMenu(DeviceMenu::microphone); });
     m_sound->setAction([this] {
