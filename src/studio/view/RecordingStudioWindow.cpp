@@ -1,5 +1,7 @@
 #include "studio/view/RecordingStudioWindow.h"
 
+#include "studio/render/ExportFraming.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -90,17 +92,6 @@ std::string aspectMenuItem(ExportAspectPreset preset) {
     case ExportAspectPreset::portrait4x5: return "4:5  Feed post";
     }
     return {};
-}
-
-std::optional<double> aspectRatio(ExportAspectPreset preset) {
-    switch (preset) {
-    case ExportAspectPreset::original: return std::nullopt;
-    case ExportAspectPreset::wide16x9: return 16.0 / 9.0;
-    case ExportAspectPreset::vertical9x16: return 9.0 / 16.0;
-    case ExportAspectPreset::square: return 1.0;
-    case ExportAspectPreset::portrait4x5: return 0.8;
-    }
-    return std::nullopt;
 }
 
 constexpr CropAspectRatio kCropShapes[] = {CropAspectRatio::freeform,   CropAspectRatio::original,

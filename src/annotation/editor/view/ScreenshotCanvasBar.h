@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "annotation/editor/CropGeometry.h"
+#include "annotation/engine/CropGeometry.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 
 class QMenu;

@@ -1,5 +1,7 @@
 #include "annotation/editor/view/ScreenshotInspector.h"
 
+#include "annotation/editor/look/LookThumbnail.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,22 +63,6 @@ std::optional<ScreenshotInspectorTab> screenshotInspectorTab(std::string_view ra
     for (const TabRow& r : kTabs)
         if (r.raw == raw) return r.tab;
     return std::nullopt;
-}
-
-QImage makeLookThumbnailPicture(const QImage& image) {
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0) return {};
-    const double scale = std::min(1.0, 280.0 / std::max(image.width(), image.height()));
-    const int width = std::max(1, static_cast<int>(image.width() * scale));
-    const int height = std::max(1, static_cast<int>(image.height() * scale));
-    QImage thumbnail(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (thumbnail.isNull()) return {};
-    thumbnail.setColorSpace(QColorSpace::SRgb);
-    thumbnail.fill(Qt::transparent);
-    QPainter painter(&thumbnail);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, width, height), image);
-    painter.end();
-    return thumbnail;
 }
 
 QWidget* makeLookPanel(AnnotationEditorModel&, QWidget* parent) {
@@ -177,7 +163,7 @@ void ScreenshotInspector::watchSelection() {
 }
 
 void ScreenshotInspector::remakeThumbnail() {
-    m_thumbnail = makeLookThumbnailPicture(m_model.previewImage());
+    m_thumbnail = makeLookThumbnailPicture(m_model.previewImage()).value_or(QImage());
     emit thumbnailPictureChanged();
 }
 

@@ -33,10 +33,6 @@ std::optional<ScreenshotInspectorTab> screenshotInspectorTab(std::string_view ra
 // The Look panel's text fields that can hold the keyboard focus.
 enum class AnnotationEditorFocusedField { watermarkText, browserAddress };
 
-// The small copy of the screenshot that look previews draw: at most 280 pixels on its longer
-// side, never enlarged, in sRGB with premultiplied alpha; a null image for none or no size.
-QImage makeLookThumbnailPicture(const QImage& image);
-
 // The Look and Tilt tabs' panels.
 QWidget* makeLookPanel(AnnotationEditorModel& model, QWidget* parent);
 QWidget* makeTiltPanel(AnnotationEditorModel& model, QWidget* parent);

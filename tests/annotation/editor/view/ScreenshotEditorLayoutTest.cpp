@@ -13,6 +13,7 @@
 #include "annotation/editor/view/LiveTextBar.h"
 #include "annotation/editor/view/ScreenshotCanvasBar.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
+#include "annotation/editor/look/LookThumbnail.h"
 #include "annotation/editor/view/ScreenshotInspector.h"
 #include "annotation/engine/ShapeFixtures.h"
 #include "support/QtTestApplication.h"
@@ -200,10 +201,10 @@ TEST(LookThumbnailTest, AtMost280OnTheLongerSideNeverEnlarged) {
     for (const Case& c : kCases) {
         QImage picture(c.in, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
-        const QImage thumbnail = makeLookThumbnailPicture(picture);
+        const QImage thumbnail = makeLookThumbnailPicture(picture).value_or(QImage());
         EXPECT_EQ(thumbnail.size(), c.out) << c.in.width() << "x" << c.in.height();
     }
-    EXPECT_TRUE(makeLookThumbnailPicture(QImage()).isNull());
+    EXPECT_FALSE(makeLookThumbnailPicture(QImage()).has_value());
 }
 
 TEST_F(EditorLayoutTest, TheThumbnailFollowsTheBasePicture) {
