@@ -194,6 +194,9 @@ void StudioExportSheet::rebuild() {
         box->addWidget(picker, 0, Qt::AlignLeft);
         auto* captionLabel = text(caption, 11, QFont::Normal, secondary, m_body);
         captionLabel->setWordWrap(true);
+        // Room for two lines, so a caption that wraps never squeezes the chips above it.
+        captionLabel->setMinimumHeight(2 * captionLabel->fontMetrics().lineSpacing() + 2);
+        captionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         box->addWidget(captionLabel);
         if (extra) box->addWidget(extra);
         box->addStretch(1);
