@@ -245,7 +245,10 @@ void EditorSidebar::rebuild() {
     m_header = header;
     // The old page may hold the control whose click switched the section: it goes once the
     // event is over.
+    // Kept a child of the sidebar meanwhile, so it never outlives the sidebar (nor what its
+    // controls point at).
     if (QWidget* old = m_scroll->takeWidget()) {
+        old->setParent(this);
         old->hide();
         old->deleteLater();
     }

@@ -38,8 +38,10 @@ open_editor() {
     editor=$(editor_window)
     xdotool windowactivate --sync "$editor" 2>/dev/null
     eval "$(xdotool getwindowgeometry --shell "$editor")"
-    # The canvas part of the window: below the toolbar (whose Copy button is blue too).
-    wx=$X wy=$((Y + 70)) ww=$WIDTH wh=$((HEIGHT - 70))
+    # The canvas part of the window: below the toolbar and the canvas bar (whose Copy and Crop
+    # buttons are blue too) and left of the 388-point inspector (whose colour grid shows the
+    # mark's blue).
+    wx=$X wy=$((Y + 120)) ww=$((WIDTH - 388)) wh=$((HEIGHT - 120))
 }
 open_editor || finish
 
@@ -97,8 +99,9 @@ closed_hand=$(cursor)
 xdotool mousemove $((mx + 50)) $((my + 30)) mouseup 1
 edited() { xdotool getwindowname "$editor" 2>/dev/null | grep -q '\*'; }
 poll 50 edited || { problem="dragging the mark on the tilted card made no edit"; finish; }
-read -r n2 bw2 bh2 bx2 by2 <<<"$(blue moved)"
-((bx2 > bx + 10 || by2 > by + 10)) || { problem="the mark didn't move on the tilted card ($bx,$by → $bx2,$by2)"; finish; }
+# The title shows the edit before the canvas has drawn it (the inspector turns to Annotate first).
+mark_moved() { read -r n2 bw2 bh2 bx2 by2 <<<"$(blue moved)"; ((bx2 > bx + 10 || by2 > by + 10)); }
+poll 50 mark_moved || { problem="the mark didn't move on the tilted card ($bx,$by → $bx2,$by2)"; finish; }
 xdotool key r
 xdotool mousemove $((wx + bx2 + bw2 / 2)) $((wy + by2 + bh2 / 2 + 2))
 placement_shown() { [[ "$(cursor)" == "22 22 11 11 "* ]]; }
