@@ -406,16 +406,16 @@ void LookPanel::refresh() {
     m_picker->setSelection(look.style);
 
     for (const BoundSlider& bound : m_sliders) bound.slider->setValue(look.*bound.field);
-    m_frameCard->setEnabled(hasBackdrop);
+    setPanelPartEnabled(m_frameCard, hasBackdrop);
     m_frameNote->setVisible(!hasBackdrop);
-    m_shadowStyle->setEnabled(hasBackdrop && look.shadow > 0.001);
+    setPanelPartEnabled(m_shadowStyle, look.shadow > 0.001);
     m_shadowStyle->chips()->setSelected(indexOf(kShadowStyles, look.shadowStyle));
 
     m_windowGroup->setVisible(hasBackdrop);
     m_blurGroup->setVisible(hasBackdrop);
     const bool wallpaper = look.style.wallpaper() != nullptr;
     ui::RichSlider* blur = slider("Blur");
-    blur->setEnabled(wallpaper);
+    setPanelPartEnabled(blur, wallpaper);
     blur->setToolTip(
         wallpaper
             ? QStringLiteral("Soften the wallpaper or image")

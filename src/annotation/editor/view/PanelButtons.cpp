@@ -1,9 +1,11 @@
 #include "annotation/editor/view/PanelButtons.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorKitLogic.h"
 
 namespace annotation {
 
@@ -54,6 +56,17 @@ void SmallSymbolButton::paintEvent(QPaintEvent*) {
     QColor ink = ui::tokens::textSecondary.resolve(this);
     if (isDown()) ink = ui::alpha(ink, 0.7);
     ui::paintSymbol(p, m_symbol, QRectF(3, 3, 10, 10), ink, ui::kSymbolSemibold);
+}
+
+void setPanelPartEnabled(QWidget* part, bool enabled) {
+    part->setEnabled(enabled);
+    if (enabled) {
+        part->setGraphicsEffect(nullptr);
+    } else if (!part->graphicsEffect()) {
+        auto* dim = new QGraphicsOpacityEffect(part);
+        dim->setOpacity(ui::kEditorDisabledOpacity);
+        part->setGraphicsEffect(dim);
+    }
 }
 
 }  // namespace annotation

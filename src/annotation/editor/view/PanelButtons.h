@@ -41,4 +41,7 @@ private:
     std::string m_symbol;
 };
 
+// Enables or disables a part of a panel and draws it dimmed (0.45) while disabled.
+void setPanelPartEnabled(QWidget* part, bool enabled);
+
 }  // namespace annotation

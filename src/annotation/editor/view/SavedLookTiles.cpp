@@ -266,8 +266,16 @@ void FirstLookCard::paintEvent(QPaintEvent*) {
     const QColor accent = ui::tokens::accent.resolve(this);
     const QRectF detail = detailRect(width());
     const double top = (height() - (17 + 2 + detail.height())) / 2;
-    ui::paintSymbol(p, "plus.circle.fill", QRectF(detail.left(), top + 2.5, 12, 12), accent,
-                    ui::kSymbolSemibold);
+    // A filled accent disc with a white plus.
+    const QRectF disc(detail.left(), top + 2.5, 12, 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(accent);
+    p.drawEllipse(disc);
+    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(disc.center().x() - 3, disc.center().y()),
+               QPointF(disc.center().x() + 3, disc.center().y()));
+    p.drawLine(QPointF(disc.center().x(), disc.center().y() - 3),
+               QPointF(disc.center().x(), disc.center().y() + 3));
     p.setFont(ui::interfaceFont(13, QFont::DemiBold));
     p.setPen(accent);
     p.drawText(QRectF(detail.left() + 17, top, detail.width() - 17, 17),

@@ -249,7 +249,7 @@ void TiltPanel::refresh() {
     m_moveState->setText(centred ? QStringLiteral("Centered") : QStringLiteral("Moved"));
     m_pad->setPan(QPointF(look.camera.panX, look.camera.panY));
     m_blurSwitch->setOn(look.progressiveBlur.isEnabled);
-    m_blurContent->setEnabled(look.progressiveBlur.isEnabled);
+    setPanelPartEnabled(m_blurContent, look.progressiveBlur.isEnabled);
     m_shape->chips()->setSelected(shapeIndex(look.progressiveBlur.mode));
 }
 
