@@ -62,6 +62,8 @@ PACKAGES=(
     libtesseract-dev
     libleptonica-dev
     tesseract-ocr-eng
+    # the desktop tests find controls on the screen by their words
+    tesseract-ocr
     # faces, for smart redaction: OpenCV's object detector and its Haar cascades
     libopencv-objdetect-dev
     libopencv-imgproc-dev

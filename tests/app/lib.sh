@@ -263,6 +263,39 @@ desktop_script_cleanup() {
     rm -rf "$root"
 }
 
+# A private sound server in $root/pulse, ended at exit: a null sink "speakers" as the default
+# output, and a microphone "testmic" (named "Test Mic") that hears what the speakers play.
+# PULSE_SERVER points at it from then on.
+private_sound_server() {
+    mkdir -p "$root/pulse"
+    export PULSE_SERVER="unix:$root/pulse/native"
+    HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
+        --use-pid-file=false --log-level=error --disable-shm=true \
+        --load="module-native-protocol-unix socket=$root/pulse/native" \
+        --load="module-null-sink sink_name=speakers rate=48000" \
+        --load="module-remap-source master=speakers.monitor source_name=testmic source_properties=device.description=Test\\ Mic" \
+        --load="module-always-sink" >"$root/pulse.log" 2>&1 &
+    helpers+=("$!")
+    poll 100 pactl info >/dev/null 2>&1 || { problem="the sound server never answered"; return 1; }
+    pactl set-default-sink speakers >/dev/null 2>&1
+}
+
+# Prints "x y", the screen point at the middle of the first word $1 that OCR reads on the
+# screen between the heights $2 and $3 (the whole screen without them); "3*" is any word that
+# starts with 3 (OCR may join "3 seconds" into one). Light text on the
+# program's dark bars reads best negated and enlarged; one thread reads a band in half a second
+# where a thread per core on a busy machine takes most of a minute.
+word_at() {
+    local word=$1 top=${2:-0} bottom=${3:-1080}
+    import -window root "$root/ocr.png" 2>/dev/null || return 1
+    convert "$root/ocr.png" -crop "1920x$((bottom - top))+0+$top" +repage -colorspace gray \
+        -negate -resize 200% "$root/ocr-band.png" 2>/dev/null || return 1
+    OMP_THREAD_LIMIT=1 tesseract "$root/ocr-band.png" - --psm 11 tsv 2>/dev/null |
+        awk -F'\t' -v w="$word" -v top="$top" '
+        NR > 1 && ($12 == w || (w ~ /\*$/ && index($12, substr(w, 1, length(w) - 1)) == 1)) { printf "%d %d\n", ($7 + $9 / 2) / 2, top + ($8 + $10 / 2) / 2; found = 1; exit }
+        END { exit !found }'
+}
+
 # --- the screenshot editor's road, shared by its scripts ---------------------------------------
 # They start with desktop_script_start and set $binary. Each step returns nonzero with $problem
 # set.

@@ -35,16 +35,8 @@ helpers+=("$DBUS_SESSION_BUS_PID")
 editor_desktop || finish
 recordings="$root/data/Zephyrsnap/Recordings"
 history_index="$root/data/Zephyrsnap/history.json"
-mkdir -p "$root/pulse" "$recordings"
-
-export PULSE_SERVER="unix:$root/pulse/native"
-HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
-    --use-pid-file=false --log-level=error --disable-shm=true \
-    --load="module-native-protocol-unix socket=$root/pulse/native" \
-    --load="module-null-sink sink_name=speakers rate=48000" \
-    --load="module-always-sink" >"$root/pulse.log" 2>&1 &
-helpers+=("$!")
-poll 100 pactl info >/dev/null 2>&1 || { problem="the sound server never answered"; finish; }
+mkdir -p "$recordings"
+private_sound_server || finish
 
 "$screensaver" >"$root/screensaver.log" 2>&1 &
 saver_pid=$!
