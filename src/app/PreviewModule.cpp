@@ -1,5 +1,9 @@
 #include "app/PreviewModule.h"
 
+#include "annotation/editor/AnnotationBackgroundPresetStore.h"
+#include "annotation/editor/look/AnnotationWallpaperStore.h"
+#include "foundation/Paths.h"
+
 #include <system_error>
 
 #include "app/AppContext.h"
@@ -73,6 +77,9 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
                                                         platform::mainThreadPoster()};
     editorServices.history = &library.history();
     m_recognition.addTo(editorServices);
+    m_lookPresets = std::make_unique<annotation::AnnotationBackgroundPresetStore>(context.defaults);
+    m_wallpapers = std::make_unique<annotation::AnnotationWallpaperStore>(
+        context.defaults, platform::mainThreadPoster(), foundation::storageRoot());
     m_editors = std::make_unique<AnnotationEditorOpener>(annotation::AnnotationEditorEnvironment{
         .modelServices = std::move(editorServices),
         .exporter = m_export,
@@ -86,6 +93,8 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
             },
         .openLibrary = [&library] { library.model().openLibrary(); },
         .chooseBackdropImage = {},
+        .lookPresets = m_lookPresets.get(),
+        .wallpapers = m_wallpapers.get(),
     });
     m_studios = std::make_unique<StudioWindowOpener>(StudioWindowOpener::Services{
         .clock = context.clock,

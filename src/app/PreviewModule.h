@@ -22,6 +22,11 @@ namespace library {
 struct ScreenshotHistoryItem;
 }
 
+namespace annotation {
+class AnnotationBackgroundPresetStore;
+class AnnotationWallpaperStore;
+}  // namespace annotation
+
 namespace app {
 
 class LibraryModule;
@@ -86,6 +91,9 @@ private:
     preview::PreviewPanelPresenter m_panel;
     EditorRecognition m_recognition;
     // Last: its windows use everything above.
+    // The saved looks and recent backdrop pictures every editor window shares.
+    std::unique_ptr<annotation::AnnotationBackgroundPresetStore> m_lookPresets;
+    std::unique_ptr<annotation::AnnotationWallpaperStore> m_wallpapers;
     std::unique_ptr<AnnotationEditorOpener> m_editors;
     std::unique_ptr<StudioWindowOpener> m_studios;
 };

@@ -22,6 +22,9 @@ class CloudUploadLink;
 
 namespace annotation {
 
+class AnnotationBackgroundPresetStore;
+class AnnotationWallpaperStore;
+
 // What the screenshot editor windows use from the rest of the program, made once by the app.
 // Everything given by reference outlives every window.
 struct AnnotationEditorEnvironment {
@@ -40,6 +43,10 @@ struct AnnotationEditorEnvironment {
     // Asks for a picture file for the backdrop; none when the user cancels. Nothing given: a
     // file dialog.
     std::function<std::optional<std::filesystem::path>(QWidget* parent)> chooseBackdropImage;
+    // The saved looks and the user's recent backdrop pictures, shared by every window; a window
+    // given no saved-look store keeps one of its own.
+    AnnotationBackgroundPresetStore* lookPresets = nullptr;
+    AnnotationWallpaperStore* wallpapers = nullptr;
 };
 
 }  // namespace annotation

@@ -1,5 +1,7 @@
 #include "annotation/editor/view/AnnotationEditorWindow.h"
 
+#include "annotation/editor/AnnotationBackgroundPresetStore.h"
+
 #include <cmath>
 #include <utility>
 
@@ -95,7 +97,10 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
          .onPickImage = [this] { chooseBackdropImage(); },
          .onCloseAfterLoadFailure = [this] { close(); },
          .onShowShortcuts = [this] { showShortcuts(); },
-         .showNotice = m_environment.showNotice},
+         .showNotice = m_environment.showNotice,
+         .defaults = &m_environment.modelServices.defaults,
+         .lookPresets = lookPresets(),
+         .wallpapers = m_environment.wallpapers},
         content);
     m_layout->inspector()->onTabChange = [this](ScreenshotInspectorTab tab) { setInspectorTab(tab); };
     m_canvas = m_layout->canvas();
@@ -180,6 +185,14 @@ AnnotationEditorWindow::~AnnotationEditorWindow() {
     // The canvas and the key layers use the model: they go before it does.
     delete takeCentralWidget();
     delete m_commands;
+}
+
+AnnotationBackgroundPresetStore* AnnotationEditorWindow::lookPresets() {
+    if (m_environment.lookPresets) return m_environment.lookPresets;
+    if (!m_ownLookPresets) {
+        m_ownLookPresets = std::make_unique<AnnotationBackgroundPresetStore>(m_environment.modelServices.defaults);
+    }
+    return m_ownLookPresets.get();
 }
 
 void AnnotationEditorWindow::buildToolbar() {

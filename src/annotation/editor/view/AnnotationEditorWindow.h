@@ -26,6 +26,7 @@ class EditorWindowTitle;
 
 namespace annotation {
 
+class AnnotationBackgroundPresetStore;
 class AnnotationCanvas;
 class AnnotationEditorModel;
 class AnnotationKeyCommandLayer;
@@ -84,6 +85,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The environment's saved-look store, else this window's own.
+    AnnotationBackgroundPresetStore* lookPresets();
     void buildToolbar();
     void applyPalette();
     void onModelChanged(int property);
@@ -97,6 +100,7 @@ private:
     AnnotationEditorEnvironment& m_environment;
     std::optional<std::filesystem::path> m_url;
     std::unique_ptr<AnnotationEditorModel> m_model;
+    std::unique_ptr<AnnotationBackgroundPresetStore> m_ownLookPresets;
     AnnotationEditorCommands* m_commands = nullptr;
     ui::EditorCloseGuard* m_closeGuard = nullptr;
     ScreenshotEditorLayout* m_layout = nullptr;

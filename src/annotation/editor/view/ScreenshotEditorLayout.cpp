@@ -193,7 +193,12 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
 
     m_inspector = new ScreenshotInspector(
         m_model, tab,
-        {.onEditorAction = m_hooks.onEditorAction, .onPickImage = m_hooks.onPickImage, .showNotice = m_hooks.showNotice},
+        {.onEditorAction = m_hooks.onEditorAction,
+         .onPickImage = m_hooks.onPickImage,
+         .showNotice = m_hooks.showNotice,
+         .defaults = m_hooks.defaults,
+         .lookPresets = m_hooks.lookPresets,
+         .wallpapers = m_hooks.wallpapers},
         this);
     // The editor's panels take the panel fill.
     m_inspector->container()->setPanelFill(ui::tokens::cardBackground.resolve(this));

@@ -43,6 +43,10 @@ public:
         std::function<void()> onCloseAfterLoadFailure;
         std::function<void()> onShowShortcuts;
         std::function<void(notch::NotchNotice)> showNotice;
+        // The Look tab's stores (ScreenshotInspector::Hooks).
+        platform::Defaults* defaults = nullptr;
+        AnnotationBackgroundPresetStore* lookPresets = nullptr;
+        AnnotationWallpaperStore* wallpapers = nullptr;
     };
     ScreenshotEditorLayout(AnnotationEditorModel& model, AnnotationCanvasServices canvasServices,
                            ScreenshotInspectorTab tab, Hooks hooks, QWidget* parent = nullptr);

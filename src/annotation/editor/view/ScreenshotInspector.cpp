@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/view/LookPanel.h"
 #include "annotation/editor/view/ScreenshotAnnotatePanel.h"
 #include "annotation/editor/view/ScreenshotRedactPanel.h"
+#include "annotation/editor/view/TiltPanel.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
 
@@ -65,14 +67,6 @@ std::optional<ScreenshotInspectorTab> screenshotInspectorTab(std::string_view ra
     return std::nullopt;
 }
 
-QWidget* makeLookPanel(AnnotationEditorModel&, QWidget* parent) {
-    return placeholderPanel("lookPanel", "The backdrop, frame, padding, corners, shadow and saved looks.", parent);
-}
-
-QWidget* makeTiltPanel(AnnotationEditorModel&, QWidget* parent) {
-    return placeholderPanel("tiltPanel", "Tilt presets, the sliders, the move pad and the focus blur.", parent);
-}
-
 QImage lookThumbnailPicture(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (const auto* inspector = qobject_cast<const ScreenshotInspector*>(w)) return inspector->thumbnailPicture();
@@ -121,10 +115,38 @@ ScreenshotInspector::~ScreenshotInspector() { m_model.engine().removeEditingText
 
 QWidget* ScreenshotInspector::panel() const { return m_container->content(); }
 
+// The Look and Tilt tiles draw the inspector's copy of the screenshot, kept up to date.
+template <typename Panel>
+void ScreenshotInspector::lendThumbnail(Panel* panel) {
+    panel->setLookPicture(m_thumbnail.isNull() ? std::nullopt : std::optional<QImage>(m_thumbnail));
+    connect(this, &ScreenshotInspector::thumbnailPictureChanged, panel, [this, panel] {
+        panel->setLookPicture(m_thumbnail.isNull() ? std::nullopt : std::optional<QImage>(m_thumbnail));
+    });
+}
+
 QWidget* ScreenshotInspector::makePanel(ScreenshotInspectorTab tab, const ui::InspectorContext& context) {
     switch (tab) {
-    case ScreenshotInspectorTab::look: return makeLookPanel(m_model, nullptr);
-    case ScreenshotInspectorTab::tilt: return makeTiltPanel(m_model, nullptr);
+    case ScreenshotInspectorTab::look: {
+        if (!m_hooks.defaults || !m_hooks.lookPresets) {
+            return placeholderPanel("lookPanel", "The backdrop, frame, padding, corners, shadow and saved looks.",
+                                    nullptr);
+        }
+        auto* look = new LookPanel(m_model,
+                                   LookPanelHost{.defaults = *m_hooks.defaults,
+                                                 .presets = *m_hooks.lookPresets,
+                                                 .wallpapers = m_hooks.wallpapers,
+                                                 .onEditorAction = m_hooks.onEditorAction,
+                                                 .onPickImage = m_hooks.onPickImage,
+                                                 .showNotice = m_hooks.showNotice});
+        lendThumbnail(look);
+        return look;
+    }
+    case ScreenshotInspectorTab::tilt: {
+        auto* tilt = new TiltPanel(m_model);
+        tilt->onEditorAction = m_hooks.onEditorAction;
+        lendThumbnail(tilt);
+        return tilt;
+    }
     case ScreenshotInspectorTab::annotate:
         return new ScreenshotAnnotatePanel(m_model, m_hooks.onEditorAction, context);
     case ScreenshotInspectorTab::redact:

@@ -15,7 +15,14 @@ namespace ui {
 class EditorTabbedInspector;
 }
 
+namespace platform {
+class Defaults;
+}
+
 namespace annotation {
+
+class AnnotationBackgroundPresetStore;
+class AnnotationWallpaperStore;
 
 class AnnotationEditorModel;
 
@@ -34,8 +41,6 @@ std::optional<ScreenshotInspectorTab> screenshotInspectorTab(std::string_view ra
 enum class AnnotationEditorFocusedField { watermarkText, browserAddress };
 
 // The Look and Tilt tabs' panels.
-QWidget* makeLookPanel(AnnotationEditorModel& model, QWidget* parent);
-QWidget* makeTiltPanel(AnnotationEditorModel& model, QWidget* parent);
 
 // The inspector column of the still editor: the rail with Look, Tilt, Annotate and Redact
 // beside the panel of the selected tab (only that panel exists). The tab belongs to the window:
@@ -51,6 +56,11 @@ public:
         std::function<void()> onEditorAction;
         std::function<void()> onPickImage;
         std::function<void(notch::NotchNotice)> showNotice;
+        // What the Look tab keeps its favourites and saved looks in; without them it shows
+        // only its description.
+        platform::Defaults* defaults = nullptr;
+        AnnotationBackgroundPresetStore* lookPresets = nullptr;
+        AnnotationWallpaperStore* wallpapers = nullptr;
     };
     ScreenshotInspector(AnnotationEditorModel& model, ScreenshotInspectorTab tab, Hooks hooks,
                         QWidget* parent = nullptr);
@@ -77,6 +87,8 @@ private:
     QWidget* makePanel(ScreenshotInspectorTab tab, const ui::InspectorContext& context);
     void watchSelection();
     void remakeThumbnail();
+    template <typename Panel>
+    void lendThumbnail(Panel* panel);
 
     AnnotationEditorModel& m_model;
     Hooks m_hooks;

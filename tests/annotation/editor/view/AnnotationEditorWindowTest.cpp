@@ -15,6 +15,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
@@ -512,12 +515,17 @@ TEST_F(AnnotationEditorWindowTest, OpensOnLookAndDrawsEveryTabInBothAppearances)
             if (tab == ScreenshotInspectorTab::annotate) window.model().selectTool(AnnotationTool::numberedCircle);
             QApplication::processEvents();
             const QImage shot = window.grab().toImage();
-            // The panel takes the editor's panel fill of the appearance.
+            // The panel takes the editor's panel fill of the appearance: it is the colour most
+            // of the panel shows, between its rows and cards.
             QWidget* panel = window.editorLayout().inspector()->container()->panel();
-            const QPoint inside = panel->mapTo(&window, QPoint(panel->width() / 2, panel->height() - 12));
-            EXPECT_EQ(shot.pixelColor(inside * shot.devicePixelRatio()).rgb(),
-                      ui::tokens::cardBackground.resolve(appearance).rgb())
-                << rawValue(tab);
+            const QRect area(panel->mapTo(&window, QPoint(0, 0)) * shot.devicePixelRatio(),
+                             panel->size() * shot.devicePixelRatio());
+            std::map<QRgb, int> colours;
+            for (int y = area.top(); y <= area.bottom(); y += 3) {
+                for (int x = area.left(); x <= area.right(); x += 3) ++colours[shot.pixel(x, y)];
+            }
+            const auto most = std::ranges::max_element(colours, {}, [](const auto& entry) { return entry.second; });
+            EXPECT_EQ(most->first, ui::tokens::cardBackground.resolve(appearance).rgb()) << rawValue(tab);
             if (const char* shots = std::getenv("KC_SHOTS")) {
                 const std::string name = "editor-" + std::string(rawValue(tab)) +
                                          (appearance == ui::Appearance::dark ? "-dark.png" : "-light.png");
