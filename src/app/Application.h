@@ -14,6 +14,7 @@
 #include "app/NotchModule.h"
 #include "app/PlatformServices.h"
 #include "app/PreviewModule.h"
+#include "app/SettingsViewHosts.h"
 #include "app/commands/CommandsModule.h"
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"
@@ -38,7 +39,8 @@ namespace app {
 //      module as its presentation once it exists, the one link that points up the order;
 //   7. commands: URL commands and automation actions (coordinator, recorder, Library);
 //   8. the delegate: what is opened with the program, launch and quitting;
-//   9. desktop: the tray item and its menu, taskbar policy, updates (all of the above).
+//   9. desktop: the tray item and its menu, taskbar policy, updates (all of the above);
+//  10. the settings view's two hosts, the notch sheet and the Library window (all of the above).
 class Application {
 public:
     explicit Application(std::unique_ptr<PlatformServices> services);
@@ -79,6 +81,7 @@ private:
     CommandsModule m_commands;
     AppDelegate m_delegate;
     DesktopModule m_desktop;
+    SettingsViewHosts m_settingsViews;
 };
 
 }  // namespace app

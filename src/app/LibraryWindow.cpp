@@ -66,7 +66,10 @@ LibraryWindow::LibraryWindow(PlatformServices& platform, const AppContext& conte
               m_library.model(), *m_actions, m_thumbnails, m_windowState, library::LibraryLayout::window, 40,
               {.shortcutText =
                    [this] { return shortcuts::HotkeyShortcut::storedCaptureShortcut(m_context.defaults).displayString(); },
-               .newCapture = m_newCapture});
+               .newCapture = m_newCapture,
+               .settingsView = [this](library::LibraryWindowState::SettingsSection section) -> QWidget* {
+                   return m_settingsView ? m_settingsView(section) : nullptr;
+               }});
           view->setWindowTitle(QStringLiteral("Library"));
           return view;
       }) {
