@@ -151,6 +151,11 @@ void SettingsSwitchRow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void SettingsSwitchRow::showEvent(QShowEvent* event) {
+    applyColors();
+    QWidget::showEvent(event);
+}
+
 void SettingsSwitchRow::applyColors() {
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         const QColor color = i == 0 ? primaryText(this) : secondaryText(this);
@@ -195,6 +200,7 @@ QColor SettingsChoiceTile::borderColor() const {
 }
 
 void SettingsChoiceTile::updateTitle() {
+    if (!m_title) return;
     m_title->setFont(ui::interfaceFont(11, m_selected ? QFont::DemiBold : QFont::Normal));
     setTextColor(m_title, m_selected ? primaryText(this) : secondaryText(this));
 }
@@ -204,6 +210,16 @@ void SettingsChoiceTile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF border = m_preview->parentWidget()->geometry();
     strokeInside(painter, border, 12, borderColor(), 2);
+}
+
+void SettingsChoiceTile::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) updateTitle();
+    QAbstractButton::changeEvent(event);
+}
+
+void SettingsChoiceTile::showEvent(QShowEvent* event) {
+    updateTitle();
+    QAbstractButton::showEvent(event);
 }
 
 void SettingsChoiceTile::enterEvent(QEnterEvent* event) {

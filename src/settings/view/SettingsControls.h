@@ -79,7 +79,9 @@ public:
     const std::vector<QLabel*>& labels() const { return m_labels; }
 
 protected:
+    // The colours follow the window's appearance, which is known once the row is shown.
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyColors();
@@ -103,10 +105,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* m_preview;
-    QLabel* m_title;
+    QLabel* m_title = nullptr;
     bool m_selected = false;
     HoverFade m_hover;
     void updateTitle();
