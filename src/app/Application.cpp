@@ -92,7 +92,14 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                  .library = m_library,
                  .capture = m_capture,
                  .preview = m_preview,
-                 .delegate = m_delegate}) {
+                 .delegate = m_delegate}),
+      m_settingsViews({.platform = *m_platform,
+                       .defaults = m_defaults,
+                       .notch = m_notch,
+                       .capture = m_capture,
+                       .preview = m_preview,
+                       .libraryWindow = m_libraryWindow,
+                       .desktop = m_desktop}) {
     // Hover tips show after 350 ms everywhere.
     ui::installEditorTipStyle();
     // The links that point up the construction order, set now that both ends exist.

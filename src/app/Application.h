@@ -15,6 +15,7 @@
 #include "app/NotchModule.h"
 #include "app/PlatformServices.h"
 #include "app/PreviewModule.h"
+#include "app/SettingsViewHosts.h"
 #include "app/commands/CommandsModule.h"
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"
@@ -39,7 +40,8 @@ namespace app {
 //      module as its presentation once it exists, the one link that points up the order;
 //   7. commands: URL commands and automation actions (coordinator, recorder, Library);
 //   8. the delegate: what is opened with the program, launch and quitting;
-//   9. desktop: the tray item and its menu, taskbar policy, updates (all of the above).
+//   9. desktop: the tray item and its menu, taskbar policy, updates (all of the above);
+//  10. the settings view's two hosts, the notch sheet and the Library window (all of the above).
 class Application {
 public:
     explicit Application(std::unique_ptr<PlatformServices> services);
@@ -85,6 +87,7 @@ private:
     DesktopModule m_desktop;
     // A finished GIF recording: made into a GIF, else finished as an ordinary recording.
     std::unique_ptr<GIFRecordingFinish> m_gifFinish;
+    SettingsViewHosts m_settingsViews;
 };
 
 }  // namespace app

@@ -68,6 +68,7 @@ public:
     ScreenRecorderModule& recorder() { return m_recorder; }
     capture::TextRecognition& textRecognition() { return m_textRecognition; }
     const HotkeyManager& hotkeys() const { return m_hotkeys; }
+    HotkeyManager& hotkeys() { return m_hotkeys; }
     bool isOverlayActive() const { return m_overlay.isActive(); }
 
 private:

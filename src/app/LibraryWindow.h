@@ -32,6 +32,10 @@ public:
 
     library::CaptureLibraryActions& actions() { return *m_actions; }
     library::LibraryWindowState& windowState() { return m_windowState; }
+    // Builds the embedded settings view of a section for the window's Settings page; set once
+    // the modules it needs exist. Unset: the page stays empty.
+    using SettingsViewFactory = std::function<QWidget*(library::LibraryWindowState::SettingsSection)>;
+    void setSettingsView(SettingsViewFactory factory) { m_settingsView = std::move(factory); }
 
     // notch::NotchLibraryLink
     void refresh() override;
@@ -65,6 +69,7 @@ private:
     LibraryModule& m_library;
     PreviewModule& m_preview;
     std::function<void()> m_newCapture;
+    SettingsViewFactory m_settingsView;
     library::LibraryWindowState m_windowState;
     library::CaptureLibraryThumbnails m_thumbnails;
     // What plays recordings and videos under the pointer on the cards.

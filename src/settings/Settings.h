@@ -45,6 +45,10 @@ inline constexpr TextSetting recordingCameraDevice{"recordingCameraDeviceID"};
 inline constexpr TextSetting recordingMicrophoneDevice{"recordingMicrophoneDeviceID"};
 inline constexpr BoolSetting recordingSystemAudio{"recordingSystemAudio", true};
 inline constexpr BoolSetting recordingShowsOwnControls{"recordingShowsOwnControls", false};
+// Leave the taskbar and desktop icons out of screen recordings.
+inline constexpr BoolSetting recordingCleanDesktop{"recordingCleanDesktop", false};
+// Keep the shadow around a captured window.
+inline constexpr BoolSetting captureWindowShadow{"captureWindowShadow", false};
 
 // Export
 inline constexpr ChoiceSetting<ScreenshotExportFormat> exportFormat{"exportFormat",
@@ -100,6 +104,8 @@ constexpr void forEachSetting(Visitor&& visit) {
     visit(recordingMicrophoneDevice);
     visit(recordingSystemAudio);
     visit(recordingShowsOwnControls);
+    visit(recordingCleanDesktop);
+    visit(captureWindowShadow);
     visit(exportFormat);
     visit(exportDirectoryPath);
     visit(annotationStylePreset);
