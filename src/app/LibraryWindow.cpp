@@ -68,10 +68,10 @@ LibraryWindow::LibraryWindow(PlatformServices& platform, const AppContext& conte
               {.shortcutText =
                    [this] { return shortcuts::HotkeyShortcut::storedCaptureShortcut(m_context.defaults).displayString(); },
                .newCapture = m_newCapture,
-               .hoverPlayback = &m_hoverPlayback,
                .settingsView = [this](library::LibraryWindowState::SettingsSection section) -> QWidget* {
                    return m_settingsView ? m_settingsView(section) : nullptr;
-               }});
+               },
+               .hoverPlayback = &m_hoverPlayback});
           view->setWindowTitle(QStringLiteral("Library"));
           return view;
       }) {
