@@ -48,7 +48,9 @@ eval "$(dbus-launch --sh-syntax)"
 mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"
 # No sound server here: the recording takes the picture alone.
-echo '{"recordingSystemAudio":false}' >"$root/config/kestrelcapture/settings.json"
+# A finished recording saves a copy beside its card rather than opening the Studio: the steps
+# below want nothing of ours on screen once the card is dismissed.
+echo '{"recordingSystemAudio":false,"afterCapture.recording":"saveToFolder"}' >"$root/config/kestrelcapture/settings.json"
 recordings_folder="$root/data/Zephyrsnap/Recordings"
 history_folder="$root/data/Zephyrsnap/History"
 

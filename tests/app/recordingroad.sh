@@ -6,7 +6,7 @@
 # a private sound server:
 #  1. the tray's "Record Screen", an area dragged out, Return at the record step: the pill
 #     shows, its Pause and Resume hold the recording for a while, Alt+1 stops it, and the
-#     session lands in the history with its card;
+#     session lands in the history and opens in the Studio;
 #  2. a recording that can't start (a plain file stands where its folder goes) says so in an
 #     alert and leaves no session folder;
 #  3. the tray's Quit while recording asks first, and "Finish Recording and Quit" saves the
@@ -168,8 +168,18 @@ if [[ -z "$problem" ]]; then
     xdotool key alt+1
     poll 100 test -f "$folder/capture.json" || problem="no capture.json 10 s after Alt+1"
     poll 100 in_history "$folder" || problem="$problem; no history row"
-    poll 100 card_settled || problem="$problem; no card"
-    shoot road-5-card
+    # With the settings as they come, the recording opens in the Studio, which takes the place
+    # of its card.
+    studio_window() { xdotool search --onlyvisible --name '^Recording · ' 2>/dev/null | head -1; }
+    if poll 150 studio_window >/dev/null; then
+        shoot road-5-studio
+        xdotool windowactivate --sync "$(studio_window)" key alt+F4 2>/dev/null
+        poll 100 bash -c '! xdotool search --onlyvisible --name "^Recording · " >/dev/null 2>&1' ||
+            problem="$problem; the Studio didn't close"
+    else
+        problem="$problem; the recording didn't open in the Studio"
+    fi
+    shoot road-6-after-studio
     checked=$(python3 - "$folder" <<'PYTHON'
 import json, sys
 folder = sys.argv[1]
