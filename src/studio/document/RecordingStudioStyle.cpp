@@ -40,6 +40,16 @@ std::optional<std::pair<SrgbColor, SrgbColor>> gradientColors(RecordingPopOutBac
     return std::nullopt;
 }
 
+RecordingStudioStyle RecordingStudioStyle::plain() {
+    RecordingCameraBubbleSettings camera;
+    camera.isVisible = false;
+    RecordingStudioStyle style = make(AnnotationBackgroundStyle(), camera);
+    style.padding = 0;
+    style.cornerRadius = 0;
+    style.shadow = 0;
+    return style;
+}
+
 RecordingStudioStyle RecordingStudioStyle::make(AnnotationBackgroundStyle background,
                                                 RecordingCameraBubbleSettings camera) {
     RecordingStudioStyle style;

@@ -86,6 +86,9 @@ struct RecordingStudioStyle {
 
     // A new look: every field but these two at its default.
     static RecordingStudioStyle make(AnnotationBackgroundStyle background, RecordingCameraBubbleSettings camera);
+    // The look of a movie shown as it was recorded: no backdrop, padding, corners, shadow or
+    // camera.
+    static RecordingStudioStyle plain();
 
     bool operator==(const RecordingStudioStyle&) const = default;
 

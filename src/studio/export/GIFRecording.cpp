@@ -23,23 +23,13 @@ void removeQuietly(const fs::path& file) {
 
 }  // namespace
 
-RecordingStudioStyle plainLook() {
-    RecordingCameraBubbleSettings camera;
-    camera.isVisible = false;
-    RecordingStudioStyle style = RecordingStudioStyle::make(AnnotationBackgroundStyle(), camera);
-    style.padding = 0;
-    style.cornerRadius = 0;
-    style.shadow = 0;
-    return style;
-}
-
 RecordingStudioExporter::Configuration configuration(const RecordingSession& session,
                                                      const std::optional<recorder::CaptureManifest>& manifest,
                                                      double duration, QSizeF size, const GIFExportOptions& options,
                                                      const std::optional<recorder::PointerArtwork>& fallbackPointer) {
     RecordingStudioExporter::Configuration config;
     config.screenURL = session.fileURL(RecordingSession::kScreenMovie);
-    config.style = plainLook();
+    config.style = RecordingStudioStyle::plain();
     config.canvasSize = size;
     config.videoCropRect = {0, 0, 1, 1};
     config.clipTimeline = RecordingClipTimeline::wholeSource(duration);

@@ -40,9 +40,6 @@ struct Services {
     std::string encoderPreset = "ultrafast";
 };
 
-// The look of the render: no backdrop, padding, corners, shadow or camera.
-RecordingStudioStyle plainLook();
-
 // The render's configuration for a session whose screen movie lasts `duration` seconds and
 // measures `size` pixels.
 RecordingStudioExporter::Configuration configuration(const recorder::RecordingSession& session,

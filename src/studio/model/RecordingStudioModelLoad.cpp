@@ -23,17 +23,6 @@ constexpr std::string_view kEdit = "edit.json";
 constexpr std::string_view kDraft = "edit.draft.json";
 constexpr std::string_view kStartingZooms = "starting-zooms.json";
 
-// A movie opened directly: no backdrop, no frame, the camera hidden.
-RecordingStudioStyle plainLook() {
-    RecordingCameraBubbleSettings camera;
-    camera.isVisible = false;
-    RecordingStudioStyle style = RecordingStudioStyle::make(AnnotationBackgroundStyle(), camera);
-    style.padding = 0;
-    style.cornerRadius = 0;
-    style.shadow = 0;
-    return style;
-}
-
 // A file a document names inside the session folder: only a plain file name counts, so a
 // document can't reach files elsewhere on disk.
 std::optional<std::filesystem::path> sessionFile(const recorder::RecordingSession& session,
@@ -145,7 +134,7 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
             timeline = RecordingClipTimeline::fromLegacyTrim(m_sourceDuration, document->trimStart, document->trimEnd);
         }
     } else if (!m_session) {
-        setStyle(plainLook());
+        setStyle(RecordingStudioStyle::plain());
         setZoomEnabled(false);
         timeline = RecordingClipTimeline::wholeSource(m_sourceDuration);
     } else {

@@ -47,18 +47,7 @@ CanvasAspectLabels canvasAspectLabels(Aspect aspect) {
     return {"Auto - fit the screenshot", "Auto", std::nullopt, std::nullopt};
 }
 
-std::string cropShapeLabel(CropAspectRatio aspect) {
-    switch (aspect) {
-    case CropAspectRatio::freeform: return "Freeform";
-    case CropAspectRatio::original: return "Original";
-    case CropAspectRatio::square: return "1:1";
-    case CropAspectRatio::sixteenNine: return "16:9";
-    case CropAspectRatio::nineSixteen: return "9:16";
-    case CropAspectRatio::fourThree: return "4:3";
-    case CropAspectRatio::threeTwo: return "3:2";
-    }
-    return "Freeform";
-}
+std::string cropShapeLabel(CropAspectRatio aspect) { return std::string(cropAspectTitle(aspect)); }
 
 AnnotationBackgroundStyle defaultBackdropStyle() {
     if (auto style = BundledWallpapers::defaultWallpaper().backgroundStyle()) return *style;
