@@ -680,6 +680,10 @@ bool RecordingStudioWindow::handleKeyDown(const ui::EditorKeyPress& press) {
     context.currentTime = m_model->currentTime();
     context.duration = m_model->duration();
     context.canOpenExport = exportRuleHolds();
+    context.hasSelectedCue = m_model->selectedCueID().has_value();
+    context.hasSelectedZoom = m_model->selectedZoomCue().has_value();
+    context.canDeleteSelection = m_model->canDeleteSelection();
+    context.canJoinSelectedClip = m_model->canJoinSelectedClip();
     if (perform(studioKeyAction(press, context))) return true;
     const bool plain = (press.modifiers & platform::kKnownModifiers) == 0;
     // Space is the play button's.
@@ -715,9 +719,18 @@ bool RecordingStudioWindow::perform(const StudioKeyAction& action) {
         return true;
     case Command::leaveSplitMode: m_model->setSplitMode(false); return true;
     case Command::enterSplitMode: m_model->setSplitMode(true); return true;
-    // The edit commands of zooms, clips, parts and the selection are not in the model yet:
-    // their keys pass on.
-    default: return false;
+    case Command::deleteSelection: m_model->deleteSelection(); return true;
+    case Command::addZoom: m_model->addZoom(m_model->currentTime()); return true;
+    case Command::split: m_model->splitClip(m_model->currentTime()); return true;
+    case Command::joinClip: m_model->joinSelectedClip(); return true;
+    case Command::duplicateZoom:
+        if (const auto cue = m_model->selectedZoomCue()) m_model->duplicateZoom(cue->id);
+        return true;
+    case Command::shuffleZoomAngle: m_model->turnSelectedZoomToRandomAngle(); return true;
+    // Marking the part to export is the export commands' (not in the model yet): the keys
+    // pass on.
+    case Command::startPart:
+    case Command::endPart: return false;
     }
 }
 

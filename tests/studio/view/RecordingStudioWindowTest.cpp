@@ -303,8 +303,12 @@ TEST_F(RecordingStudioWindowTest, KeysMoveThePlayheadAndOpenTheSheets) {
     EXPECT_TRUE(window->handleKeyDown({0, "", 123}));
     settle();
     EXPECT_DOUBLE_EQ(model.currentTime(), 0);
-    // Split, zoom and delete have no command in the model yet: passed on.
-    EXPECT_FALSE(window->handleKeyDown({0, "s", 1}));
+    // S splits the clip under the playhead.
+    ASSERT_EQ(model.clipTimeline().segments.size(), 1u);
+    model.seek(1.0);
+    settle();
+    EXPECT_TRUE(window->handleKeyDown({0, "s", 1}));
+    EXPECT_EQ(model.clipTimeline().segments.size(), 2u);
     EXPECT_TRUE(window->handleKeyDown({0, "b", 11}));
     EXPECT_TRUE(model.isSplitMode());
     EXPECT_TRUE(window->handleKeyDown({0, "", 53}));
