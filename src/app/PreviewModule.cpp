@@ -104,6 +104,8 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .projects = library.projects(),
         .openLibrary = [&library] { library.model().openLibrary(); },
         .dismissCards = [this](const fs::path& session) { m_cards.stack().dismissItemsMatching(session); },
+        .movies = platform.movieReader.get(),
+        .showNotice = context.notices.poster(),
     });
     ui::openEditorWindowCount().setPreviewStack([this] { m_cards.stack().collapse(); },
                                                 [this] { m_cards.stack().expand(); });

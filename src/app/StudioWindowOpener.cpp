@@ -55,6 +55,15 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.reading = &m_reading;
     services.isCloudConfigured = [] { return false; };
     services.temporaryFolder = fs::temp_directory_path();
+    services.reader = m_services.movies;
+    if (m_services.showNotice) {
+        services.showNotice = [show = m_services.showNotice](const std::string& title, const std::string& detail) {
+            show(notch::NotchNotice{.symbol = "exclamationmark.triangle",
+                                    .title = title,
+                                    .detail = detail,
+                                    .duration = std::chrono::duration<double>(4)});
+        };
+    }
     return std::make_unique<studio::RecordingStudioModel>(url, std::move(services), player(), player());
 }
 

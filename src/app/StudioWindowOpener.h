@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "foundation/SerialQueue.h"
+#include "notch/NotchNotice.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "studio/view/RecordingStudioWindow.h"
@@ -20,6 +21,10 @@ namespace recorder {
 class RecordingProjectStore;
 class StudioProjectRegistry;
 }  // namespace recorder
+
+namespace platform {
+class MovieReader;
+}
 
 namespace app {
 
@@ -35,6 +40,10 @@ public:
         recorder::RecordingProjectStore& projects;
         std::function<void()> openLibrary;
         std::function<void(const std::filesystem::path&)> dismissCards;
+        // Decodes the stills a crossfade shows in the preview.
+        const platform::MovieReader* movies = nullptr;
+        // Shows a notice in the notch (a picture that couldn't be added).
+        std::function<void(notch::NotchNotice)> showNotice;
     };
 
     explicit StudioWindowOpener(Services services);
