@@ -1,5 +1,8 @@
 #include "annotation/editor/look/AnnotationWallpaperPreviewCache.h"
 
+#include <cstdlib>
+#include <mutex>
+
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
@@ -26,9 +29,19 @@ std::optional<QImage> decodeThumbnail(const std::filesystem::path& file, int max
 
 }  // namespace
 
+namespace {
+std::atomic<AnnotationWallpaperPreviewCache*> g_shared = nullptr;
+}
+
 AnnotationWallpaperPreviewCache& AnnotationWallpaperPreviewCache::shared() {
     static AnnotationWallpaperPreviewCache cache(BoundedImageCache::wallpaperPreviews());
+    g_shared = &cache;
     return cache;
+}
+
+void AnnotationWallpaperPreviewCache::stopForExit() {
+    m_exiting = true;
+    m_decoder.sync([] {});  // the decode under way ends; the queued ones skip their work
 }
 
 AnnotationWallpaperPreviewCache::AnnotationWallpaperPreviewCache(
@@ -82,8 +95,15 @@ void AnnotationWallpaperPreviewCache::decode(const std::string& flightKey,
     }
     // A purge since the request, or nobody waiting any more, makes the work pointless: nothing
     // is read (also not while the program ends, when the picture readers may be gone).
-    if (wanted && m_images->epoch() == epoch) {
+    if (wanted && !m_exiting && m_images->epoch() == epoch) {
         image = decodeThumbnail(file, maxPixelSize);
+        if (this == g_shared) {
+            // The picture readers were made by the first decode, so their statics go at exit
+            // before this cache does: the queue must be idle by then. A handler registered
+            // now runs before they go.
+            static std::once_flag registered;
+            std::call_once(registered, [] { std::atexit([] { g_shared.load()->stopForExit(); }); });
+        }
         std::lock_guard guard(m_lock);
         ++m_decodes;
     }

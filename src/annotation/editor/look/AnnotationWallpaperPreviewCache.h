@@ -14,6 +14,8 @@
 #include "foundation/BackgroundTask.h"
 #include "foundation/SerialQueue.h"
 
+#include <atomic>
+
 namespace annotation {
 
 class BoundedImageCache;
@@ -53,7 +55,12 @@ private:
     void decode(const std::string& flightKey, const std::string& cacheKey,
                 const std::filesystem::path& file, int maxPixelSize, std::uint64_t epoch);
 
+    // The process is ending: nothing more is decoded (the picture readers' own statics go
+    // before this cache's).
+    void stopForExit();
+
     std::shared_ptr<BoundedImageCache> m_images;
+    std::atomic<bool> m_exiting = false;
     mutable std::mutex m_lock;
     std::map<std::string, Pending> m_inFlight;  // guarded by m_lock, by epoch ":" cache key
     std::size_t m_decodes = 0;                  // guarded by m_lock
