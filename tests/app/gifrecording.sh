@@ -66,7 +66,7 @@ started() { [[ -n "$(sessions)" && -f "$(sessions | head -n 1)/screen.mov" ]]; }
 poll 30 started || xdotool key Return
 poll 150 started || { problem="the GIF recording didn't start"; finish; }
 folder=$(sessions | head -n 1)
-xdotool mousemove 450 300 sleep 0.3 mousemove 800 520 click 1
+xdotool mousemove 450 300 mousemove 800 520 click 1
 poll 300 movie_longer_than "$folder/screen.mov" 1.6 || { problem="the movie never grew past 1.6 s"; finish; }
 answer=$(gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
     --object-path /com/quorvian/kestrelcapture --method com.quorvian.kestrelcapture.StopScreenRecording 2>&1)

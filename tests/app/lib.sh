@@ -241,6 +241,28 @@ movie_longer_than() {
 # through its own finish() (define it first) unless it runs on an X display with every tool named.
 # What the script starts is ended at exit: the program in $pid outright, anything added to
 # `helpers` (window manager, backdrop, page windows) politely.
+# What is wrong with the session folder $1's "capture.json" and "input.json" for a recording of
+# $2 x $3 pixels lasting at least $4 seconds, one problem a clause; nothing when all is well:
+# keys sorted, version 1, the size, a synthesized pointer, system sound, a press recorded.
+manifest_problems() {
+    python3 - "$@" <<'PYTHON'
+import json, sys
+folder, width, height, shortest = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4])
+manifest = json.load(open(folder + "/capture.json"))
+problems = []
+if list(manifest) != sorted(manifest): problems.append("keys not sorted")
+if manifest.get("version") != 1: problems.append("version %r" % manifest.get("version"))
+if (manifest.get("pixelWidth"), manifest.get("pixelHeight")) != (width, height):
+    problems.append("size %r x %r" % (manifest.get("pixelWidth"), manifest.get("pixelHeight")))
+if manifest.get("pointerSynthesized") is not True: problems.append("pointerSynthesized")
+if manifest.get("includesSystemAudio") is not True: problems.append("includesSystemAudio")
+if manifest.get("duration", 0) < shortest: problems.append("duration %r" % manifest.get("duration"))
+presses = json.load(open(folder + "/input.json")).get("presses", [])
+if not presses: problems.append("no press in input.json")
+print("; ".join(problems))
+PYTHON
+}
+
 desktop_script_start() {
     root=$(mktemp -d)
     pid=""

@@ -125,24 +125,7 @@ else
     [[ "$(session_count)" == 1 ]] || problem="$problem; $(session_count) session folders"
     [[ "$(basename "$folder")" =~ ^Kestrelcapture_[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}_[0-9A-Fa-f]{6}\.zephyrsnaprec$ ]] ||
         problem="$problem; folder named $(basename "$folder")"
-    checked=$(python3 - "$folder" <<'PYTHON'
-import json, sys
-folder = sys.argv[1]
-text = open(folder + "/capture.json").read()
-manifest = json.loads(text)
-problems = []
-if list(manifest) != sorted(manifest): problems.append("keys not sorted")
-if manifest.get("version") != 1: problems.append("version %r" % manifest.get("version"))
-if (manifest.get("pixelWidth"), manifest.get("pixelHeight")) != (1920, 1080):
-    problems.append("size %r x %r" % (manifest.get("pixelWidth"), manifest.get("pixelHeight")))
-if manifest.get("pointerSynthesized") is not True: problems.append("pointerSynthesized")
-if manifest.get("includesSystemAudio") is not True: problems.append("includesSystemAudio")
-if manifest.get("duration", 0) < 1.5: problems.append("duration %r" % manifest.get("duration"))
-presses = json.load(open(folder + "/input.json")).get("presses", [])
-if not presses: problems.append("no press in input.json")
-print("; ".join(problems))
-PYTHON
-)
+    checked=$(manifest_problems "$folder" 1920 1080 1.5)
     [[ -z "$checked" ]] || problem="$problem; $checked"
     seconds=$(movie_seconds "$folder/screen.mov")
     duration=$(sed -n 's/.*"duration":\([0-9.]*\).*/\1/p' "$folder/capture.json")

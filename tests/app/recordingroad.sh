@@ -180,22 +180,7 @@ if [[ -z "$problem" ]]; then
         problem="$problem; the recording didn't open in the Studio"
     fi
     shoot road-6-after-studio
-    checked=$(python3 - "$folder" <<'PYTHON'
-import json, sys
-folder = sys.argv[1]
-manifest = json.load(open(folder + "/capture.json"))
-problems = []
-if list(manifest) != sorted(manifest): problems.append("keys not sorted")
-if manifest.get("version") != 1: problems.append("version %r" % manifest.get("version"))
-if (manifest.get("pixelWidth"), manifest.get("pixelHeight")) != (800, 500):
-    problems.append("size %r x %r" % (manifest.get("pixelWidth"), manifest.get("pixelHeight")))
-if manifest.get("pointerSynthesized") is not True: problems.append("pointerSynthesized")
-if manifest.get("includesSystemAudio") is not True: problems.append("includesSystemAudio")
-presses = json.load(open(folder + "/input.json")).get("presses", [])
-if not presses: problems.append("no press in input.json")
-print("; ".join(problems))
-PYTHON
-)
+    checked=$(manifest_problems "$folder" 800 500 0)
     [[ -z "$checked" ]] || problem="$problem; $checked"
     seconds=$(movie_seconds "$folder/screen.mov")
     duration=$(sed -n 's/.*"duration":\([0-9.]*\).*/\1/p' "$folder/capture.json")
