@@ -147,16 +147,20 @@ void AnnotationWallpaperStore::refresh() {
             snapshot.recent = usable(stored);
             return snapshot;
         },
-        [this](WallpaperURLSnapshot snapshot) {
-            // Forget pictures deleted or moved since, unless the list changed meanwhile.
-            const std::vector<std::string> kept = asStrings(snapshot.recent);
+        [this, stored](WallpaperURLSnapshot snapshot) {
+            // A list changed since this scan began was published by its change, and the scan
+            // that change started follows: this older one would only bring back the old list.
             const std::vector<std::string> now = storedRecentPaths();
-            if (kept != now && usable(now) == snapshot.recent) {
-                foundation::json::Value list = foundation::json::Value::array();
-                for (const std::string& path : kept) list.push_back(path);
-                settings::write(m_defaults, settings::recentWallpaperPaths, list);
+            if (now == stored) {
+                // Forget pictures deleted or moved since.
+                const std::vector<std::string> kept = asStrings(snapshot.recent);
+                if (kept != now) {
+                    foundation::json::Value list = foundation::json::Value::array();
+                    for (const std::string& path : kept) list.push_back(path);
+                    settings::write(m_defaults, settings::recentWallpaperPaths, list);
+                }
+                publishRecent(snapshot.recent);
             }
-            publishRecent(snapshot.recent);
             std::map<std::string, std::vector<AnnotationCustomWallpaper>> installed;
             for (const auto& [id, files] : snapshot.installed) installed[id] = wrapped(files);
             if (installed != m_installed) {
