@@ -449,6 +449,7 @@ render::StudioFrameCompositorConfiguration compositorConfiguration(const Configu
     c.layoutInputs.contentCropRect = config.videoCropRect;
     c.viewport = config.viewport;
     c.pointer = config.style.hidesCursor ? nullptr : config.pointerTimeline;
+    c.showsPressEffects = config.showsPressEffects;
     c.keystrokes = config.keystrokeTimeline;
     c.keystrokePlacement = config.keystrokePlacement;
     c.annotations = config.annotations;

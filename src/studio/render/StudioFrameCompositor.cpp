@@ -455,7 +455,8 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     };
     if (!cameraFirst) drawMarks(*layer, layerImage);
     if (m_config.pointer && !m_style.hidesCursor) {
-        const PointerLook look{m_style.cursorStyle, m_style.cursorScale, m_style.clickRippleSize, true,
+        const PointerLook look{m_style.cursorStyle, m_style.cursorScale, m_style.clickRippleSize,
+                               m_config.showsPressEffects,
                                m_style.cursorTilts, m_style.cursorSquishes};
         m_pointerLayer.draw(*layer, *m_config.pointer, look, m_layout, screenRect(editorTime), editorTime);
     }

@@ -39,6 +39,7 @@ struct StudioFrameCompositorConfiguration {
     RecordingStudioLayout::Inputs layoutInputs;
     std::shared_ptr<const StudioFrameViewport> viewport;  // none: the recording at rest
     std::shared_ptr<const recorder::PointerTimeline> pointer;  // none: the pointer is hidden
+    bool showsPressEffects = true;  // the click ripples under the pointer
     std::shared_ptr<const recorder::KeystrokeCaptionTimeline> keystrokes;
     RecordingKeystrokePlacement keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
     std::vector<StudioAnnotation> annotations;

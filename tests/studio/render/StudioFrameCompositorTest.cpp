@@ -164,6 +164,28 @@ TEST(StudioFrameCompositorTest, KeystrokesGoAboveACameraThatFillsTheFrameOnlyWit
     EXPECT_GT(qRed(withCamera.pixel(card.center().toPoint() - QPoint(0, 20))), 240);
 }
 
+TEST(StudioFrameCompositorTest, PressEffectsOffDrawThePointerWithoutItsRipple) {
+    const auto render = [](bool pressed, bool showsPressEffects) {
+        auto config = configuration();
+        recorder::PointerCaptureFile capture;
+        capture.travel = {{0, 0.44, 0.46}, {2, 0.44, 0.46}};
+        if (pressed) {
+            capture.presses = {{0.95, 0.44, 0.46, 0, recorder::PointerPressEvent::PressPhase::down},
+                               {1.05, 0.44, 0.46, 0, recorder::PointerPressEvent::PressPhase::up}};
+        }
+        config.pointer = std::make_shared<recorder::PointerTimeline>(recorder::PointerTimeline::make(
+            capture, 2, QSizeF(960, 540), CursorSmoothing::off, std::nullopt, std::nullopt));
+        config.showsPressEffects = showsPressEffects;
+        StudioFrameCompositor compositor(config);
+        QImage frame = canvasImage();
+        EXPECT_TRUE(compositor.render(render_fixtures::uiScreen({960, 540}), nullptr, false, frame, 1.0, 1.0));
+        return frame;
+    };
+    const QImage unpressed = render(false, true);
+    EXPECT_NE(render(true, true), unpressed);
+    EXPECT_EQ(render(true, false), unpressed);
+}
+
 // Reference pictures: composed frames from generated inputs, compared within 3 per channel.
 class StudioFrameReferenceTest : public ::testing::Test {
 protected:
