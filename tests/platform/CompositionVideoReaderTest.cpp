@@ -14,6 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+QImage sourcePicture(const std::filesystem::path& movie, double seconds)
+{
+    auto decoder = FfmpegFrameDecoder::open(movie, {.startTime = seconds}, {}, 0);
+    if (!decoder) return {};
+    auto frame = (*decoder)->nextFrame();
+    return frame && *frame ? (**frame).image : QImage();
+}
+
 TEST(CompositionVideoReaderTest, EditsPlayInOutputTimeAtTheirSpeedsSkippingWhatWasCut)
 {
     char folder[] = "/tmp/kc-composition-XXXXXX";
@@ -47,15 +55,38 @@ TEST(CompositionVideoReaderTest, EditsPlayInOutputTimeAtTheirSpeedsSkippingWhatW
         CompositionVideoReader reader(composition);
         reader.seek(0);
         std::vector<double> times;
-        while (auto frame = reader.next()) times.push_back(frame->presentationTime);
+        QImage secondFirst;
+        const double secondStart = compositionSeconds(c.edits[1].outputStart);
+        while (auto frame = reader.next()) {
+            times.push_back(frame->presentationTime);
+            if (std::abs(frame->presentationTime - secondStart) < 1e-6) secondFirst = frame->image;
+        }
         ASSERT_EQ(int(times.size()), c.frames);
         EXPECT_NEAR(times.front(), 0, 1e-9);
         EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
         EXPECT_LT(times.back(), c.length);
-        // The first picture of the second edit lands on its output start.
-        const double secondStart = compositionSeconds(c.edits[1].outputStart);
+        // The first picture of the second edit lands on its output start, and is the source's
+        // picture there.
         EXPECT_TRUE(std::any_of(times.begin(), times.end(), [&](double x) { return std::abs(x - secondStart) < 1e-6; }));
+        EXPECT_EQ(secondFirst, sourcePicture(movie, compositionSeconds(c.edits[1].sourceStart)));
     }
+
+    // A player that fell behind passes over pictures: the next one is on screen at the time
+    // asked (output 1.25 s is source 1.5 s in the 2x edit); an earlier time changes nothing.
+    MovieComposition composition;
+    composition.tracks.push_back({1, {movie, 0, 1, MovieTrackKind::video, 0, t(6)}, 0, cases[0].edits});
+    CompositionVideoReader reader(composition);
+    reader.seek(1.0);
+    ASSERT_TRUE(reader.next());
+    reader.skipTo(1.25);
+    auto skipped = reader.next();
+    ASSERT_TRUE(skipped);
+    EXPECT_NEAR(skipped->presentationTime, 1.25, 1e-6);
+    EXPECT_EQ(skipped->image, sourcePicture(movie, 1.5));
+    reader.skipTo(0.2);
+    auto after = reader.next();
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->presentationTime, 1.25 + 1.0 / 60, 1e-6);
     fs::remove_all(folder);
 }
 

@@ -9,6 +9,11 @@ namespace platform {
 namespace {
 
 constexpr std::int64_t kForever = std::int64_t(1) << 50;
+// A cut that skips less source than this reads on; further, the next edit is prepared aside.
+constexpr double kReadOnGap = 0.25;
+// How long before its edit starts the prepared decoder begins: enough to open a movie and
+// decode up to the picture wanted.
+constexpr double kPrepareAhead = 1.5;
 
 }  // namespace
 
@@ -28,8 +33,49 @@ CompositionVideoReader::CompositionVideoReader(const PlayerItem& item, int decod
     }
 }
 
+CompositionVideoReader::~CompositionVideoReader() { dropPrepared(); }
+
+std::unique_ptr<FfmpegFrameDecoder> CompositionVideoReader::openDecoder(double sourceSeconds,
+                                                                         MovieReader::CancelCheck isCancelled) const
+{
+    auto decoder = FfmpegFrameDecoder::open(m_file, {.startTime = sourceSeconds, .pixelLayout = m_layout},
+                                            std::move(isCancelled), m_threads);
+    if (!decoder) return nullptr;
+    return std::move(*decoder);
+}
+
+void CompositionVideoReader::dropPrepared()
+{
+    if (!m_prepared.valid()) return;
+    m_preparedCancelled->store(true);
+    m_prepared.wait();
+    m_prepared = {};
+}
+
+void CompositionVideoReader::prepareNextEdit(double outputSeconds)
+{
+    if (m_prepared.valid() || m_edit + 1 >= m_edits.size()) return;
+    const auto& edit = m_edits[m_edit];
+    const auto& following = m_edits[m_edit + 1];
+    if (compositionSeconds(edit.outputStart + edit.outputDuration) - outputSeconds > kPrepareAhead) return;
+    const double sourceEnd = compositionSeconds(edit.sourceStart + edit.sourceDuration);
+    const double nextStart = compositionSeconds(following.sourceStart);
+    if (nextStart >= sourceEnd && nextStart - sourceEnd < kReadOnGap) return;
+    m_preparedCancelled = std::make_shared<std::atomic<bool>>(false);
+    m_prepared = std::async(std::launch::async, [this, nextStart, cancelled = m_preparedCancelled] {
+        Prepared prepared;
+        prepared.decoder = openDecoder(nextStart, [cancelled] { return cancelled->load(); });
+        if (prepared.decoder) {
+            auto frame = prepared.decoder->nextFrame();
+            if (frame && *frame) prepared.first = std::move(**frame);
+        }
+        return prepared;
+    });
+}
+
 bool CompositionVideoReader::openEditAt(std::size_t index, double outputSeconds)
 {
+    dropPrepared();
     m_edit = index;
     m_decoder.reset();
     m_carried.reset();
@@ -38,11 +84,8 @@ bool CompositionVideoReader::openEditAt(std::size_t index, double outputSeconds)
     const auto& edit = m_edits[index];
     const double scale = edit.outputDuration > 0 ? double(edit.sourceDuration) / double(edit.outputDuration) : 1.0;
     const double into = std::max(0.0, outputSeconds - compositionSeconds(edit.outputStart)) * scale;
-    auto decoder = FfmpegFrameDecoder::open(m_file, {.startTime = compositionSeconds(edit.sourceStart) + into, .pixelLayout = m_layout},
-                                            {}, m_threads);
-    if (!decoder) return false;
-    m_decoder = std::move(*decoder);
-    return true;
+    m_decoder = openDecoder(compositionSeconds(edit.sourceStart) + into, {});
+    return m_decoder != nullptr;
 }
 
 void CompositionVideoReader::seek(double seconds)
@@ -52,6 +95,15 @@ void CompositionVideoReader::seek(double seconds)
     while (index + 1 < m_edits.size() && m_edits[index].outputStart + m_edits[index].outputDuration <= ticks)
         ++index;
     openEditAt(index, seconds);
+}
+
+void CompositionVideoReader::skipTo(double seconds)
+{
+    if (!m_decoder || m_carried || m_edit >= m_edits.size()) return;
+    const auto& edit = m_edits[m_edit];
+    const double scale = edit.outputDuration > 0 ? double(edit.sourceDuration) / double(edit.outputDuration) : 1.0;
+    const double into = std::max(0.0, seconds - compositionSeconds(edit.outputStart)) * scale;
+    m_decoder->skipTo(compositionSeconds(edit.sourceStart) + std::min(into, compositionSeconds(edit.sourceDuration)));
 }
 
 std::optional<MovieFrame> CompositionVideoReader::next()
@@ -72,9 +124,20 @@ std::optional<MovieFrame> CompositionVideoReader::next()
             const double scale = edit.sourceDuration > 0 ? double(edit.outputDuration) / double(edit.sourceDuration) : 1.0;
             const double into = std::max(0.0, frame->presentationTime - sourceStart);
             frame->presentationTime = compositionSeconds(edit.outputStart) + into * scale;
+            prepareNextEdit(frame->presentationTime);
             return frame;
         }
         if (m_edit + 1 >= m_edits.size()) break;
+        if (m_prepared.valid()) {
+            Prepared prepared = m_prepared.get();
+            if (prepared.decoder && prepared.first) {
+                ++m_edit;
+                m_decoder = std::move(prepared.decoder);
+                m_carried = std::move(prepared.first);
+                m_readingOn = false;
+                continue;
+            }
+        }
         // A cut that skips under 3 s of source reads on; a longer jump, or one back, seeks.
         const double nextStart = compositionSeconds(m_edits[m_edit + 1].sourceStart);
         if (m_decoder && frame && frame->presentationTime <= nextStart + 0.001 &&
@@ -82,6 +145,7 @@ std::optional<MovieFrame> CompositionVideoReader::next()
             ++m_edit;
             m_carried = std::move(frame);
             m_readingOn = true;
+            m_decoder->skipTo(nextStart);  // the pictures of the gap are never converted
             continue;
         }
         openEditAt(m_edit + 1, compositionSeconds(m_edits[m_edit + 1].outputStart));

@@ -99,6 +99,21 @@ std::expected<std::optional<MovieFrame>, MovieError> FfmpegFrameDecoder::nextFra
     }
 }
 
+void FfmpegFrameDecoder::skipTo(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= m_options.startTime) return;
+    if (m_lastTime && seconds <= *m_lastTime + kTimeTolerance) return;
+    if (m_waiting->buf[0]) {
+        // The picture held back is the first past the old start; it stands in as the one
+        // before the new start, or comes next when it is already past it.
+        if (presentationTime(*m_waiting) > seconds + kTimeTolerance) return;
+        av_frame_unref(m_skipped.get());
+        av_frame_move_ref(m_skipped.get(), m_waiting.get());
+    }
+    m_options.startTime = seconds;
+    m_reachedStart = false;
+}
+
 std::expected<void, MovieError> FfmpegFrameDecoder::start(int threads)
 {
     AVFormatContext* format = m_movie.format();

@@ -42,6 +42,10 @@ public:
     ~FfmpegFrameDecoder() override;
 
     [[nodiscard]] std::expected<std::optional<MovieFrame>, MovieError> nextFrame() override;
+    // Passes over the pictures before `seconds` without converting them: the next one handed
+    // out is the one on screen at that moment, as after opening there. Nothing changes when
+    // `seconds` is not past the last picture handed out.
+    void skipTo(double seconds);
 
 private:
     bool cancelled() const { return m_isCancelled && m_isCancelled(); }

@@ -110,7 +110,11 @@ void PlaybackEngine::start(double seconds, float rate, bool muted)
     // Everything is opened and positioned before the clock starts, so the first picture and
     // the first sound are not late.
     const bool hasPictures = m_video && m_video->hasVideo();
-    if (hasPictures) m_video->seek(seconds);
+    std::optional<MovieFrame> first;
+    if (hasPictures) {
+        m_video->seek(seconds);
+        first = m_video->next();
+    }
     const bool withSound = m_audio->hasAudio() && !muted && rate == 1.0f;
     if (withSound) {
         if (!m_output) m_output = m_makeOutput();
@@ -126,13 +130,23 @@ void PlaybackEngine::start(double seconds, float rate, bool muted)
     } else {
         m_clock.runSteady(seconds, rate);
     }
-    if (hasPictures) m_pictures = std::jthread([this](std::stop_token stop) { runPictures(std::move(stop)); });
+    if (hasPictures) {
+        m_pictures = std::jthread([this, first = std::move(first)](std::stop_token stop) mutable {
+            runPictures(std::move(stop), std::move(first));
+        });
+    }
 }
 
-void PlaybackEngine::runPictures(std::stop_token stop)
+void PlaybackEngine::runPictures(std::stop_token stop, std::optional<MovieFrame> first)
 {
+    // A picture shown later than this had the clock pass the next one too: the pictures in
+    // between are passed over unconverted, so a slow stretch (a fast clip, a busy machine)
+    // costs one late picture rather than a growing delay.
+    constexpr double kFallenBehind = 1.0 / 60;
+    double lateness = 0;
     while (!stop.stop_requested()) {
-        auto frame = m_video->next();
+        if (lateness > kFallenBehind) m_video->skipTo(m_clock.now());
+        auto frame = first ? std::exchange(first, std::nullopt) : m_video->next();
         if (!frame) return;
         // Waits for the clock to reach the picture, in steps short enough to stop at once.
         while (!stop.stop_requested()) {
@@ -141,7 +155,7 @@ void PlaybackEngine::runPictures(std::stop_token stop)
             std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.004)));
         }
         if (stop.stop_requested()) return;
-        const double lateness = m_clock.now() - frame->presentationTime;
+        lateness = m_clock.now() - frame->presentationTime;
         {
             std::lock_guard lock(m_frameMutex);
             ++m_stats.shown;

@@ -10,6 +10,7 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/MoviePlayer.h"
+#include "platform/MovieReader.h"
 
 namespace platform {
 
@@ -68,7 +69,8 @@ public:
 
 private:
     void publish(QImage image);
-    void runPictures(std::stop_token stop);
+    // `first`: the picture read before the clock started.
+    void runPictures(std::stop_token stop, std::optional<MovieFrame> first);
 
     OutputFactory m_makeOutput;
     int m_decoderThreads;
