@@ -2,6 +2,8 @@
 
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
+#include "app/DefaultLooksReset.h"
+#include "studio/document/RecordingStudioStylePresetStore.h"
 #include "foundation/Paths.h"
 
 #include <system_error>
@@ -13,6 +15,7 @@
 #include "app/PlatformServices.h"
 #include "foundation/Log.h"
 #include "library/ScreenshotHistoryStore.h"
+#include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
 #include "platform/ScreenProvider.h"
 #include "ui/widgets/EditorWindowCount.h"
@@ -23,7 +26,8 @@ namespace fs = std::filesystem;
 
 PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& context,
                              LibraryModule& library, CaptureModule& capture)
-    : m_library(library),
+    : m_defaults(context.defaults),
+      m_library(library),
       m_export(context.defaults, *platform.imageCodec, *platform.pasteboard, &library.history()),
       m_posterFrames(*platform.movieReader),
       m_cards(context.scheduler,
@@ -96,6 +100,8 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .lookPresets = m_lookPresets.get(),
         .wallpapers = m_wallpapers.get(),
     });
+    m_studioLooks = std::make_unique<studio::RecordingStudioStylePresetStore>(
+        context.defaults, studioBundledWallpapers(), platform::Defaults::standardFile().parent_path());
     m_studios = std::make_unique<StudioWindowOpener>(StudioWindowOpener::Services{
         .clock = context.clock,
         .scheduler = context.scheduler,
@@ -106,6 +112,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .dismissCards = [this](const fs::path& session) { m_cards.stack().dismissItemsMatching(session); },
         .movies = platform.movieReader.get(),
         .showNotice = context.notices.poster(),
+        .presets = m_studioLooks.get(),
     });
     ui::openEditorWindowCount().setPreviewStack([this] { m_cards.stack().collapse(); },
                                                 [this] { m_cards.stack().expand(); });
@@ -166,6 +173,10 @@ void PreviewModule::openAnnotationEditor(const fs::path& file) { m_editors->open
 
 void PreviewModule::openRecordingStudio(const fs::path& file) {
     m_studios->open(m_library.history().studioURL(file));
+}
+
+void PreviewModule::resetDefaultLooks() {
+    app::resetDefaultLooks(m_defaults, *m_lookPresets, *m_studioLooks, studioBundledWallpapers());
 }
 
 }  // namespace app

@@ -27,6 +27,10 @@ class AnnotationBackgroundPresetStore;
 class AnnotationWallpaperStore;
 }  // namespace annotation
 
+namespace studio {
+class RecordingStudioStylePresetStore;
+}
+
 namespace app {
 
 class LibraryModule;
@@ -73,12 +77,15 @@ public:
     void openRecordingStudio(const std::filesystem::path& file);
 
     preview::CloudUploadLink& uploader() { return m_uploader; }
+    // The settings' "Default looks" reset over the looks every editor window shares.
+    void resetDefaultLooks();
     const library::ScreenshotExport& exporter() const { return m_export; }
     preview::QuickLookPreviewPresenter& quickLook() { return m_quickLook; }
     // Removes the cards of a capture: its file, or every file in a recording's folder.
     void dismissCards(const std::filesystem::path& file) { m_cards.stack().dismissItemsMatching(file); }
 
 private:
+    platform::Defaults& m_defaults;
     LibraryModule& m_library;
     library::ScreenshotExport m_export;
     preview::NoCloudUpload m_uploader;
@@ -94,6 +101,7 @@ private:
     // The saved looks and recent backdrop pictures every editor window shares.
     std::unique_ptr<annotation::AnnotationBackgroundPresetStore> m_lookPresets;
     std::unique_ptr<annotation::AnnotationWallpaperStore> m_wallpapers;
+    std::unique_ptr<studio::RecordingStudioStylePresetStore> m_studioLooks;
     std::unique_ptr<AnnotationEditorOpener> m_editors;
     std::unique_ptr<StudioWindowOpener> m_studios;
 };

@@ -129,7 +129,7 @@ settings::NotchSettingsView::Services SettingsViewHosts::services() {
                 updater.checkForUpdates();
             },
         .canCheckForUpdates = [&updater = presence.updater()] { return updater.canCheckForUpdates(); },
-        .resetDefaultLooks = {},
+        .resetDefaultLooks = [&preview = m_modules.preview] { preview.resetDefaultLooks(); },
         .openUrl = {},
         .website = website.isEmpty() ? QUrl() : QUrl(website),
         .shortVersion = version.isEmpty() ? std::nullopt : std::optional(version.toStdString()),

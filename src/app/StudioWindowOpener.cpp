@@ -10,9 +10,7 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-studio::BundledWallpapers bundledWallpapers() {
+studio::BundledWallpapers studioBundledWallpapers() {
     studio::BundledWallpapers bundled;
     bundled.resourceFolder = annotation::BundledWallpapers::resourceFolder();
     for (const auto& wallpaper : annotation::BundledWallpapers::catalogue()) {
@@ -20,6 +18,8 @@ studio::BundledWallpapers bundledWallpapers() {
     }
     return bundled;
 }
+
+namespace {
 
 std::string key(const fs::path& folder) { return fs::weakly_canonical(folder).string(); }
 
@@ -49,7 +49,8 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     };
     studio::StudioModelServices services{m_services.clock,  m_services.scheduler, platform::mainThreadPoster(),
                                          m_mediaQueue,      m_probe,              m_services.defaults};
-    services.wallpapers = bundledWallpapers();
+    services.wallpapers = studioBundledWallpapers();
+    services.presets = m_services.presets;
     services.registry = &m_services.registry;
     services.projects = &m_services.projects;
     services.reading = &m_reading;

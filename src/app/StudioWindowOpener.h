@@ -25,8 +25,14 @@ class StudioProjectRegistry;
 namespace platform {
 class MovieReader;
 }
+namespace studio {
+class RecordingStudioStylePresetStore;
+}
 
 namespace app {
+
+// The wallpapers the program ships, as the Studio names them.
+studio::BundledWallpapers studioBundledWallpapers();
 
 // Opens recording session folders in Studio windows: one window per folder (a folder already
 // open comes to the front). Each window makes its own model on the real players. Main thread.
@@ -44,6 +50,8 @@ public:
         const platform::MovieReader* movies = nullptr;
         // Shows a notice in the notch (a picture that couldn't be added).
         std::function<void(notch::NotchNotice)> showNotice;
+        // The saved Studio looks every window shares.
+        studio::RecordingStudioStylePresetStore* presets = nullptr;
     };
 
     explicit StudioWindowOpener(Services services);
