@@ -51,6 +51,7 @@ protected:
     LoginItemStatus m_loginStatus = LoginItemStatus::notRegistered;
     std::optional<std::string> m_loginFailure;
     LoginItemStatus m_statusAfterChange = LoginItemStatus::enabled;
+    std::function<void()> m_resetLooks;
 
     NotchSettingsView::Services services() {
         return {
@@ -85,7 +86,7 @@ protected:
             .hasNotchedDisplay = [] { return false; },
             .checkForUpdates = [this] { ++m_updateChecks; },
             .canCheckForUpdates = [this] { return m_canCheck; },
-            .resetDefaultLooks = {},
+            .resetDefaultLooks = m_resetLooks,
             .openUrl = [](const QUrl&) {},
             .website = QUrl(QStringLiteral("https://example.org")),
             .shortVersion = std::string("2.3"),
@@ -306,6 +307,32 @@ TEST_F(NotchSettingsViewTest, OpenAtLoginShowsTheRealStatusAndTheFailure) {
     login->control().click();
     EXPECT_TRUE(login->isOn());
     EXPECT_TRUE(view->launchAtLogin());
+}
+
+TEST_F(NotchSettingsViewTest, DefaultLooksResetRunsOnceThenReadsDoneForAWhile) {
+    EXPECT_EQ(embeddedView(SettingsSection::app)->resetLooksButton(), nullptr);  // no reset offered
+    int resets = 0;
+    m_resetLooks = [&resets] { ++resets; };
+    auto view = embeddedView(SettingsSection::app);
+    view->show();
+    auto* button = view->resetLooksButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Reset"));
+    button->click();
+    button->click();  // a quick second tap runs nothing
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(view->looksWereReset());
+    EXPECT_EQ(button->text(), QStringLiteral("Done"));
+    EXPECT_FALSE(button->isEnabled());
+    // Away from the page and back: it reads "Reset" again once the while is over.
+    view->selectSection(SettingsSection::look);
+    view->selectSection(SettingsSection::app);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return !view->looksWereReset(); }))
+        << "the reset button never read Reset again";
+    EXPECT_EQ(button->text(), QStringLiteral("Reset"));
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(resets, 2);
 }
 
 TEST_F(NotchSettingsViewTest, WithoutANotchedDisplayThereIsNoPeekRow) {
