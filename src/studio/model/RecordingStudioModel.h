@@ -721,8 +721,6 @@ private:
     bool m_isCroppingVideo = false;
     annotation::CropAspectRatio m_videoCropAspect = annotation::CropAspectRatio::freeform;
     // Exports.
-    void runVideoExport(int generation, std::optional<TimeRange> part, std::string name, bool copiesToClipboard,
-                        std::optional<std::filesystem::path> reusable, foundation::CancellationToken job);
     void saveIfDueAfterExport();
     int m_audioExportGeneration = 0;
 };

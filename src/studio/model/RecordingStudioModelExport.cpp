@@ -11,6 +11,7 @@
 
 #include "foundation/Log.h"
 #include "recorder/RecordingProjectMetadata.h"
+#include "studio/export/ExportFeedback.h"
 #include "studio/model/RecordingStudioModel.h"
 
 namespace studio {
@@ -242,6 +243,316 @@ std::optional<fs::path> RecordingStudioModel::reusableExportURL() const {
     if (bypass && std::string_view(bypass) == "1") return std::nullopt;
     if (!m_session) return std::nullopt;
     return m_session->upToDateExportURL(makeEditDocument());
+}
+
+// --- Movie, animated-image and sound exports ------------------------------------------------
+
+namespace {
+
+// Why an export ended without a file: a cancellation (shown as nothing) or a sentence.
+struct ExportFailure {
+    bool cancelled = false;
+    std::string message;
+};
+using ExportOutcome = std::expected<fs::path, ExportFailure>;
+
+// What one export carries from its start to its end. The model is held weakly; the services
+// outlive it.
+struct ExportJob {
+    StudioExportServices* exports = nullptr;
+    foundation::MainThreadPoster* poster = nullptr;
+    QPointer<RecordingStudioModel> model;
+    int generation = 0;
+    std::optional<foundation::Uuid> progressID;
+    std::string name;
+    bool copiesToClipboard = false;
+    fs::path sessionURL;
+    foundation::CancellationToken token;
+};
+
+void removeItemIfPresent(const std::optional<fs::path>& file) {
+    if (!file) return;
+    std::error_code ignored;
+    fs::remove(*file, ignored);
+}
+
+void endDockEntry(const ExportJob& job) {
+    if (job.exports->dock && job.progressID) job.exports->dock->end(*job.progressID);
+}
+
+// The renderer's flag, set when the job's token is cancelled, for as long as it lives.
+class CancelBridge {
+public:
+    explicit CancelBridge(const foundation::CancellationToken& token)
+        : m_callback(token.stopToken(), [this] { flag.cancel(); }) {}
+    RecordingStudioExporter::CancelFlag flag;
+
+private:
+    std::stop_callback<std::function<void()>> m_callback;
+};
+
+ExportFailure failureOf(const RecordingStudioExportError& error) {
+    return {error.kind == RecordingStudioExportError::Kind::cancelled, describe(error)};
+}
+
+ExportFailure failureOf(const GIFEncoder::Error& error) {
+    const auto* movie = std::get_if<platform::MovieError>(&error);
+    return {movie && *movie == platform::MovieError::Cancelled, describe(error)};
+}
+
+// Copies a finished file out unless the job was cancelled first; the file is removed either way.
+ExportOutcome saveFinished(const StudioExportServices& exports, const fs::path& file, const std::string& name,
+                           const foundation::CancellationToken& token) {
+    ExportOutcome outcome = std::unexpected(ExportFailure{true, {}});
+    if (!token.isCancelled()) {
+        auto saved = exports.saveToExportFolder(file, name);
+        outcome = saved ? ExportOutcome(*saved) : std::unexpected(ExportFailure{false, saved.error()});
+    }
+    removeItemIfPresent(file);
+    return outcome;
+}
+
+// A saved movie or animation: the taskbar entry ends, the notice, the clipboard, the file
+// manager and the cards follow whatever became of the model; only the state waits for it.
+void completeExport(const ExportJob& job, const fs::path& saved) {
+    endDockEntry(job);
+    StudioExportServices& exports = *job.exports;
+    if (exports.announce) exports.announce(saved);
+    if (job.copiesToClipboard && exports.copyToClipboard) exports.copyToClipboard(saved);
+    if (exports.reveal) exports.reveal(saved);
+    if (exports.dismissCards) exports.dismissCards(job.sessionURL);
+    if (job.model) job.model->applyExportState(RecordingStudioExportState::finished(saved), job.generation);
+}
+
+void failExport(const ExportJob& job, const ExportFailure& failure) {
+    endDockEntry(job);
+    if (!job.model) return;
+    job.model->applyExportState(
+        failure.cancelled ? RecordingStudioExportState::idle() : RecordingStudioExportState::failed(failure.message),
+        job.generation);
+}
+
+void endExport(const ExportJob& job, const ExportOutcome& outcome) {
+    if (outcome) {
+        completeExport(job, *outcome);
+    } else {
+        failExport(job, outcome.error());
+    }
+}
+
+// A progress report from a worker: applied on the main thread while the export is current.
+StudioExportServices::Progress progressReporter(const ExportJob& job, double offset, double weight) {
+    return [job, offset, weight](double fraction) {
+        const double overall = offset + weight * fraction;
+        job.poster->post([job, overall] {
+            RecordingStudioModel* model = job.model.data();
+            if (!model || job.generation != model->exportGeneration()) return;
+            if (job.exports->dock && job.progressID) job.exports->dock->setProgress(overall, *job.progressID);
+            if (model->exportState().kind == RecordingStudioExportState::Kind::exporting) {
+                model->applyExportState(RecordingStudioExportState::exporting(overall), job.generation);
+            }
+        });
+    };
+}
+
+}  // namespace
+
+void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::optional<TimeRange> range,
+                                       bool copiesToClipboard) {
+    if (!(settings == m_exportSettings)) setExportSettings(std::move(settings));
+    const std::optional<TimeRange> part = range ? normalizedExportRange(range->lower, range->upper) : std::nullopt;
+    if (!canStartVideoExport() || !m_services.exports) return;
+    pause();
+    write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
+    const std::optional<fs::path> reusable = part ? std::nullopt : reusableExportURL();
+    ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt,
+                  part ? exportFileName(part->lower, part->upper) : exportFileName(), copiesToClipboard, m_sessionURL,
+                  foundation::CancellationToken()};
+    if (!reusable) {
+        setExportState(RecordingStudioExportState::exporting(0));
+        if (job.exports->dock) job.progressID = job.exports->dock->begin();
+    }
+    m_exportTask = job.token;
+    notify(StudioProperty::exportTask);
+
+    if (reusable) {
+        // The session's render shows exactly this edit: copied out as it is, and kept.
+        job.exports->queue.async([job, reusable = *reusable] {
+            auto saved = job.exports->saveToExportFolder(reusable, job.name);
+            job.poster->post([job, saved = std::move(saved)] {
+                if (saved) {
+                    completeExport(job, *saved);
+                } else if (job.model) {
+                    job.model->applyExportState(RecordingStudioExportState::failed(saved.error()), job.generation);
+                }
+            });
+        });
+        return;
+    }
+    // A sound-effects render in flight finishes first (it runs on the media queue), so the
+    // movie carries the current effects.
+    m_services.mediaQueue.async([job, part] {
+        job.poster->post([job, part] {
+            if (!job.model) {
+                endDockEntry(job);
+                return;
+            }
+            if (job.token.isCancelled()) {
+                failExport(job, ExportFailure{true, {}});
+                return;
+            }
+            auto configuration = job.model->makeExportConfiguration(std::nullopt, part);
+            job.exports->queue.async([job, configuration = std::move(configuration)] {
+                CancelBridge bridge(job.token);
+                auto rendered = job.exports->render(configuration, bridge.flag, progressReporter(job, 0, 1));
+                ExportOutcome outcome = rendered ? saveFinished(*job.exports, *rendered, job.name, job.token)
+                                                 : ExportOutcome(std::unexpected(failureOf(rendered.error())));
+                job.poster->post([job, outcome = std::move(outcome)] { endExport(job, outcome); });
+            });
+        });
+    });
+}
+
+void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::optional<TimeRange> range,
+                                               bool copiesToClipboard) {
+    if (!canStartVideoExport() || !m_services.exports) return;
+    const std::optional<TimeRange> part = range ? normalizedExportRange(range->lower, range->upper) : std::nullopt;
+    pause();
+    write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
+    setExportState(RecordingStudioExportState::exporting(0));
+
+    // The movie stage: silent H.264 at 30 fps in the options' size, whatever the movie settings.
+    VideoCompressionSettings movie;
+    movie.quality = VideoCompressionQuality::high;
+    movie.speed = VideoCompressionSpeed::fast;
+    movie.codec = VideoCompressionCodec::h264;
+    movie.resolution = options.resolution;
+    movie.removeAudio = true;
+    movie.container = VideoExportContainer::mov;
+    movie.frameRate = VideoExportFrameRate::fps30;
+    movie.motionBlurEnabled = false;
+    auto configuration = makeExportConfiguration(movie, part);
+
+    std::string name = exportTitle();
+    if (part) name += " (" + exportTimeLabel(part->lower) + "\u2013" + exportTimeLabel(part->upper) + ")";
+    name += "." + std::string(fileExtension(options.kind));
+
+    ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt, std::move(name),
+                  copiesToClipboard, m_sessionURL, foundation::CancellationToken()};
+    if (job.exports->dock) job.progressID = job.exports->dock->begin();
+    m_exportTask = job.token;
+    notify(StudioProperty::exportTask);
+
+    constexpr double kRenderWeight = 0.75;
+    const int framesPerSecond = static_cast<int>(options.frameRate);
+    job.exports->queue.async([job, configuration = std::move(configuration), framesPerSecond, kind = options.kind] {
+        const auto finish = [&job](ExportOutcome outcome) {
+            job.poster->post([job, outcome = std::move(outcome)] { endExport(job, outcome); });
+        };
+        const auto output = GIFExportOptions::temporaryOutputURL(kind);
+        if (!output) return finish(std::unexpected(ExportFailure{false, output.error().description}));
+        CancelBridge bridge(job.token);
+        const auto rendered =
+            job.exports->render(configuration, bridge.flag, progressReporter(job, 0, kRenderWeight));
+        if (!rendered) return finish(std::unexpected(failureOf(rendered.error())));
+        const auto encoded = job.exports->encodeAnimation(
+            *rendered, *output, framesPerSecond, kind, progressReporter(job, kRenderWeight, 1 - kRenderWeight),
+            [token = job.token] { return token.isCancelled(); });
+        removeItemIfPresent(*rendered);
+        if (!encoded) {
+            removeItemIfPresent(*output);
+            return finish(std::unexpected(failureOf(encoded.error())));
+        }
+        finish(saveFinished(*job.exports, *output, job.name, job.token));
+    });
+}
+
+void RecordingStudioModel::applyExportState(RecordingStudioExportState state, int generation) {
+    if (generation != m_exportGeneration) return;
+    const bool finished = state.kind == RecordingStudioExportState::Kind::finished;
+    setExportState(std::move(state));
+    if (finished) saveIfDueAfterExport();
+}
+
+void RecordingStudioModel::saveIfDueAfterExport() {
+    if (!m_session || !m_services.exports || !m_services.exports->save) return;
+    std::error_code ignored;
+    const bool hasSavedEdit = fs::exists(m_session->fileURL(recorder::RecordingSession::kEdit), ignored);
+    if (m_hasUnsavedChanges || hasSavedEdit) m_services.exports->save(*this);
+}
+
+// --- Sound only --------------------------------------------------------------------------------
+
+void RecordingStudioModel::exportAudio() {
+    if (m_audioExportState.kind == RecordingStudioExportState::Kind::exporting || !m_isLoaded) return;
+    if (!m_hasRecordedAudio && !m_replacementAudio) return;
+    if (!m_services.exports) return;
+    pause();
+    // Each sound export has its own generation, so what a cancelled or older one reports late
+    // leaves a newer one alone.
+    const int generation = ++m_audioExportGeneration;
+    setAudioExportState(RecordingStudioExportState::exporting(0));
+
+    RecordingAudioExporter::Configuration configuration{
+        screenMovieURL(), m_clipTimeline,
+        m_replacementAudio ? std::optional(m_replacementAudio->url) : std::nullopt, m_audioExportFormat, audioMix()};
+    ExportJob job{m_services.exports, &m_services.poster, this, generation, std::nullopt,
+                  exportTitle() + "." + std::string(rawValue(m_audioExportFormat)), false, m_sessionURL,
+                  foundation::CancellationToken()};
+    if (job.exports->dock) job.progressID = job.exports->dock->begin();
+    m_audioExportTask = job.token;
+    notify(StudioProperty::audioExportTask);
+
+    const auto report = [job](double fraction) {
+        job.poster->post([job, fraction] {
+            if (job.exports->dock && job.progressID) job.exports->dock->setProgress(fraction, *job.progressID);
+            RecordingStudioModel* model = job.model.data();
+            if (model && model->audioExportState().kind == RecordingStudioExportState::Kind::exporting) {
+                model->applyAudioExportState(RecordingStudioExportState::exporting(fraction), job.generation);
+            }
+        });
+    };
+    job.exports->audioQueue.async([job, configuration = std::move(configuration), report] {
+        CancelBridge bridge(job.token);
+        auto written = job.exports->exportAudio(configuration, bridge.flag, report);
+        ExportOutcome outcome =
+            written ? saveFinished(*job.exports, *written, job.name, job.token)
+                    : ExportOutcome(std::unexpected(ExportFailure{
+                          written.error().kind == RecordingAudioExportError::Kind::cancelled, describe(written.error())}));
+        job.poster->post([job, outcome = std::move(outcome)] {
+            endDockEntry(job);
+            RecordingStudioModel* model = job.model.data();
+            if (outcome) {
+                // No clipboard, cards or save for a sound file.
+                if (job.exports->announce) job.exports->announce(*outcome);
+                if (job.exports->reveal) job.exports->reveal(*outcome);
+                if (model && model->audioExportGeneration() == job.generation) {
+                    model->applyAudioExportState(RecordingStudioExportState::finished(*outcome), job.generation);
+                    model->scheduleAudioExportReset(*outcome);
+                }
+            } else if (model) {
+                model->applyAudioExportState(outcome.error().cancelled
+                                                 ? RecordingStudioExportState::idle()
+                                                 : RecordingStudioExportState::failed(outcome.error().message),
+                                             job.generation);
+            }
+        });
+    });
+}
+
+void RecordingStudioModel::applyAudioExportState(RecordingStudioExportState state, int generation) {
+    if (generation != m_audioExportGeneration) return;
+    setAudioExportState(std::move(state));
+}
+
+void RecordingStudioModel::scheduleAudioExportReset(const fs::path& url) {
+    m_audioExportResetTask.cancel();
+    QPointer<RecordingStudioModel> self(this);
+    const RecordingStudioExportState finished = RecordingStudioExportState::finished(url);
+    m_audioExportResetTask = m_services.scheduler.schedule(6.0, [self, finished] {
+        if (self && self->m_audioExportState == finished) self->setAudioExportState(RecordingStudioExportState::idle());
+    });
+    notify(StudioProperty::audioExportResetTask);
 }
 
 }  // namespace studio

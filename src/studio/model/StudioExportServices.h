@@ -40,8 +40,6 @@ struct StudioExportServices {
         const std::filesystem::path& movie, const std::filesystem::path& output, int framesPerSecond,
         GIFExportOptions::Kind kind, const Progress&, const platform::MovieReader::CancelCheck&)>
         encodeAnimation;
-    // Where an animated image is encoded before it is copied out; none when no name can be made.
-    std::function<std::expected<std::filesystem::path, std::string>(GIFExportOptions::Kind)> temporaryAnimationURL;
     // The sound of the edit alone, in the same private folder.
     std::function<std::expected<std::filesystem::path, RecordingAudioExportError>(
         const RecordingAudioExporter::Configuration&, const RecordingStudioExporter::CancelFlag&, const Progress&)>
