@@ -31,6 +31,7 @@ class RecordingStudioStylePresetStore;
 class RecordingTimelineThumbnailStore;
 class RecordingTimelineWaveformStore;
 class SoundEffectsRenderer;
+struct StudioExportServices;
 
 // What a Studio model uses of the program, handed in by whoever makes it (the Studio window in
 // the program, a test with fakes). References outlive the model; optional services may be null
@@ -60,6 +61,8 @@ struct StudioModelServices {
     std::function<void(const std::string&, const std::string&)> showNotice;
     // The folder temporary effects go in when the model has no session folder.
     std::filesystem::path temporaryFolder;
+    // Movie, animated-image and sound exports; none: the export commands do nothing.
+    StudioExportServices* exports = nullptr;
 };
 
 }  // namespace studio
