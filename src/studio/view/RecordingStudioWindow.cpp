@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -25,6 +26,7 @@
 #include "studio/timeline/view/RecordingClipTimelineControl.h"
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioPreviewGeometry.h"
+#include "studio/view/StudioVideoMenu.h"
 #include "studio/view/StudioProgressPills.h"
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/DesignTokens.h"
@@ -153,6 +155,9 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     m_crop = std::make_unique<StudioCropSession>(*m_model);
     m_registration.update(m_url);
     buildContent();
+    m_videoMenu = new StudioVideoMenu(
+        *m_model, [this] { requestExport(); }, [this] { showShortcuts(); }, this);
+    menuBar()->addMenu(m_videoMenu);
     connect(m_model.get(), &RecordingStudioModel::propertyChanged, this, &RecordingStudioWindow::modelChanged);
     wireCloseGuard();
     applyPalette();
@@ -727,10 +732,8 @@ bool RecordingStudioWindow::perform(const StudioKeyAction& action) {
         if (const auto cue = m_model->selectedZoomCue()) m_model->duplicateZoom(cue->id);
         return true;
     case Command::shuffleZoomAngle: m_model->turnSelectedZoomToRandomAngle(); return true;
-    // Marking the part to export is the export commands' (not in the model yet): the keys
-    // pass on.
-    case Command::startPart:
-    case Command::endPart: return false;
+    case Command::startPart: m_model->startPartAtPlayhead(); return true;
+    case Command::endPart: m_model->endPartAtPlayhead(); return true;
     }
 }
 

@@ -33,6 +33,7 @@ namespace studio {
 
 class RecordingClipTimelineControl;
 class RecordingStudioModel;
+class StudioVideoMenu;
 class RecordingTimelineThumbnailStore;
 class RecordingTimelineWaveformStore;
 
@@ -76,6 +77,7 @@ public:
     ui::EditorCloseGuard* closeGuard() const { return m_closeGuard; }
     StudioExportSheet* exportSheet() const { return m_exportSheet; }
     ui::EditorShortcutsSheet* shortcutsSheet() const { return m_shortcutsSheet; }
+    StudioVideoMenu* videoMenu() const { return m_videoMenu; }
     bool isSidebarPresented() const { return m_isSidebarPresented; }
     // The breadcrumb's detail text, empty while there is none.
     QString breadcrumbDetail() const;
@@ -131,6 +133,7 @@ private:
     bool m_isSidebarPresented = true;
     bool m_onScreen = false;
     bool m_dismissedCards = false;
+    StudioVideoMenu* m_videoMenu = nullptr;
 };
 
 }  // namespace studio

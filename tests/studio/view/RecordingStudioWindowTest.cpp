@@ -17,6 +17,7 @@
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "studio/view/StudioProgressPills.h"
+#include "studio/view/StudioVideoMenu.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorWindowCount.h"
@@ -382,6 +383,60 @@ TEST_F(RecordingStudioWindowTest, ZoomFillGrowsTheCardOnlyWhenTheStyleAsks) {
     style.zoomFillsFrame = false;
     model.setStyle(style);
     EXPECT_EQ(studioPreviewLayout(model, canvas, false).cardRect, resting);
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, TheVideoMenuFollowsTheModelAndActsOnIt) {
+    const auto action = [](RecordingStudioWindow& window, const QString& title) -> QAction* {
+        for (QAction* item : window.videoMenu()->actions())
+            if (item->text() == title) return item;
+        ADD_FAILURE() << "no item " << title.toStdString();
+        return nullptr;
+    };
+    const auto enabledTitles = [](RecordingStudioWindow& window) {
+        QStringList titles;
+        for (QAction* item : window.videoMenu()->actions())
+            if (!item->isSeparator() && item->isEnabled()) titles << item->text();
+        return titles;
+    };
+    // Still loading: only the shortcuts sheet is offered.
+    auto* loading = new RecordingStudioWindow(*m_environment, makeSession());
+    ASSERT_FALSE(loading->model().isLoaded());
+    EXPECT_EQ(loading->videoMenu()->title(), QStringLiteral("Video"));
+    EXPECT_EQ(loading->videoMenu()->actions().size(), 15);  // eleven items, four dividers
+    EXPECT_EQ(enabledTitles(*loading), QStringList{QStringLiteral("Keyboard Shortcuts")});
+    delete loading;
+
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    ASSERT_TRUE(model.isLoaded());
+    // One clip, no camera movie, no zoom selected.
+    EXPECT_EQ(enabledTitles(*window),
+              (QStringList{"Play", "Add Zoom at Playhead", "Split Clip at Playhead", "Start Part at Playhead",
+                           "End Part at Playhead", QString::fromUtf8("Export\u2026"), "Keyboard Shortcuts"}));
+    model.play();
+    ASSERT_NE(action(*window, "Pause"), nullptr);
+    action(*window, "Pause")->trigger();
+    EXPECT_FALSE(model.isPlaying());
+    model.setZoomEnabled(false);
+    EXPECT_FALSE(action(*window, "Add Zoom at Playhead")->isEnabled());
+    model.setZoomEnabled(true);
+
+    model.seek(4);
+    settle();
+    action(*window, "Split Clip at Playhead")->trigger();
+    EXPECT_EQ(model.clipTimeline().segments.size(), 2u);
+    action(*window, "End Part at Playhead")->trigger();
+    ASSERT_TRUE(model.exportRange());
+    EXPECT_DOUBLE_EQ(model.exportRange()->upper, 4);
+
+    foundation::CancellationToken job;
+    ASSERT_TRUE(model.beginVideoExport(job));
+    EXPECT_FALSE(action(*window, QString::fromUtf8("Export\u2026"))->isEnabled());
+    model.cancelExport();
+    action(*window, QString::fromUtf8("Export\u2026"))->trigger();
+    ASSERT_NE(window->exportSheet(), nullptr);
+    window->exportSheet()->reject();
     delete window;
 }
 
