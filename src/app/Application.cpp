@@ -117,6 +117,17 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                                                 finishRecording(kept.directoryURL(), display);
                                             });
         });
+    // The Library's new-capture button rests while a recording or a scrolling capture runs.
+    m_libraryWindow.setCaptureBusy([this] {
+        return m_capture.recorder().manager().state() != recorder::ScreenRecordingState::idle ||
+               m_capture.scrollSession().isActive();
+    });
+    QObject::connect(&m_capture.recorder().manager(), &recorder::ScreenRecordingManager::stateChanged,
+                     &m_capture.recorder().manager(),
+                     [this] { m_libraryWindow.refreshCaptureBusy(); });
+    QObject::connect(&m_capture.scrollSession(), &capture::ScrollCaptureSession::isActiveChanged,
+                     &m_capture.scrollSession(),
+                     [this] { m_libraryWindow.refreshCaptureBusy(); });
     // The notch's recording pill follows and drives the recorder.
     m_notch.recordingRelay().attach(&m_capture.recorder().pillLink());
     m_notch.setSheetHooks({

@@ -66,6 +66,7 @@ public:
 
     capture::CaptureCoordinator& coordinator() { return m_coordinator; }
     ScreenRecorderModule& recorder() { return m_recorder; }
+    capture::ScrollCaptureSession& scrollSession() { return m_scroll; }
     capture::TextRecognition& textRecognition() { return m_textRecognition; }
     const HotkeyManager& hotkeys() const { return m_hotkeys; }
     HotkeyManager& hotkeys() { return m_hotkeys; }

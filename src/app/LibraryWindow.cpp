@@ -68,11 +68,13 @@ LibraryWindow::LibraryWindow(PlatformServices& platform, const AppContext& conte
               {.shortcutText =
                    [this] { return shortcuts::HotkeyShortcut::storedCaptureShortcut(m_context.defaults).displayString(); },
                .newCapture = m_newCapture,
+               .isCaptureBusy = [this] { return m_isCaptureBusy && m_isCaptureBusy(); },
                .settingsView = [this](library::LibraryWindowState::SettingsSection section) -> QWidget* {
                    return m_settingsView ? m_settingsView(section) : nullptr;
                },
                .hoverPlayback = &m_hoverPlayback});
           view->setWindowTitle(QStringLiteral("Library"));
+          m_views.emplace_back(view);
           return view;
       }) {
     // The Library reloads whenever the history or the recording projects change.
@@ -112,6 +114,16 @@ bool LibraryWindow::windowShowsCaptures() const { return m_windowState.page().sh
 void LibraryWindow::showCapturesInWindow() { m_windowState.showCaptures(); }
 
 void LibraryWindow::showSettingsInWindow() { m_windowState.showSettings(); }
+
+void LibraryWindow::setCaptureBusy(std::function<bool()> isCaptureBusy) {
+    m_isCaptureBusy = std::move(isCaptureBusy);
+    refreshCaptureBusy();
+}
+
+void LibraryWindow::refreshCaptureBusy() {
+    std::erase_if(m_views, [](const auto& view) { return view.isNull(); });
+    for (const auto& view : m_views) view->refreshCaptureBusy();
+}
 
 void LibraryWindow::flushPendingDrafts() { m_library.studioProjects().flushPendingDrafts(); }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+#include <QPointer>
 
 #include "library/CaptureLibraryActions.h"
 #include "library/CaptureLibraryHost.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/LibraryWindowState.h"
+#include "library/view/CaptureLibraryView.h"
 #include "notch/NotchLibraryLink.h"
 #include "ui/widgets/MoviePicturePlayer.h"
 #include "ui/widgets/SurfaceWindowPresenter.h"
@@ -36,6 +40,10 @@ public:
     // the modules it needs exist. Unset: the page stays empty.
     using SettingsViewFactory = std::function<QWidget*(library::LibraryWindowState::SettingsSection)>;
     void setSettingsView(SettingsViewFactory factory) { m_settingsView = std::move(factory); }
+    // Whether a recording or a scrolling capture runs (the new-capture button is disabled then);
+    // refreshCaptureBusy() whenever that changes.
+    void setCaptureBusy(std::function<bool()> isCaptureBusy);
+    void refreshCaptureBusy();
 
     // notch::NotchLibraryLink
     void refresh() override;
@@ -70,6 +78,8 @@ private:
     PreviewModule& m_preview;
     std::function<void()> m_newCapture;
     SettingsViewFactory m_settingsView;
+    std::function<bool()> m_isCaptureBusy;
+    std::vector<QPointer<library::CaptureLibraryView>> m_views;
     library::LibraryWindowState m_windowState;
     library::CaptureLibraryThumbnails m_thumbnails;
     // What plays recordings and videos under the pointer on the cards.

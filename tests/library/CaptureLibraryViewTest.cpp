@@ -288,8 +288,11 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
 TEST_F(CaptureLibraryViewTest, TheNewCaptureButtonQuotesTheShortcutAsItIsNow) {
     std::string shortcut = "Alt+1";
     int captures = 0;
+    bool busy = false;
     CaptureLibraryView view(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::window, 40,
-                            {.shortcutText = [&] { return shortcut; }, .newCapture = [&] { ++captures; }});
+                            {.shortcutText = [&] { return shortcut; },
+                             .newCapture = [&] { ++captures; },
+                             .isCaptureBusy = [&] { return busy; }});
     auto* button = view.findChild<NewCaptureButton*>();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->shortcut(), "Alt+1");
@@ -299,6 +302,15 @@ TEST_F(CaptureLibraryViewTest, TheNewCaptureButtonQuotesTheShortcutAsItIsNow) {
     EXPECT_GT(button->sizeHint().width(), width);
     button->click();
     EXPECT_EQ(captures, 1);
+    // While a recording or a scrolling capture runs it rests.
+    busy = true;
+    view.refreshCaptureBusy();
+    EXPECT_FALSE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(captures, 1);
+    busy = false;
+    view.refreshCaptureBusy();
+    EXPECT_TRUE(button->isEnabled());
     // The sheet's layout has no such button.
     CaptureLibraryView sheet(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::sheet, 16,
                              {.newCapture = [&] { ++captures; }});

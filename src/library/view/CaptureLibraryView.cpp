@@ -219,12 +219,16 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     row->addWidget(m_search);
 
     if (m_layout == LibraryLayout::window && m_options.newCapture) {
-        auto* newCapture = new NewCaptureButton(
-            [this] { return shortcutText(); }, bar);
-        connect(newCapture, &QAbstractButton::clicked, this, [this] { m_options.newCapture(); });
-        row->addWidget(newCapture);
+        m_newCaptureButton = new NewCaptureButton([this] { return shortcutText(); }, bar);
+        connect(m_newCaptureButton, &QAbstractButton::clicked, this, [this] { m_options.newCapture(); });
+        row->addWidget(m_newCaptureButton);
+        refreshCaptureBusy();
     }
     qobject_cast<QVBoxLayout*>(content->layout())->addWidget(bar);
+}
+
+void CaptureLibraryView::refreshCaptureBusy() {
+    if (m_newCaptureButton) m_newCaptureButton->setEnabled(!(m_options.isCaptureBusy && m_options.isCaptureBusy()));
 }
 
 void CaptureLibraryView::updateToolbar() {

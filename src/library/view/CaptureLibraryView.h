@@ -31,6 +31,7 @@ class LibraryNoticePill;
 class LibrarySelectionBar;
 class LibrarySelectionCapsule;
 class LibrarySidebar;
+class NewCaptureButton;
 
 // The Library: the sidebar of filters, and the captures page (toolbar, grid or empty state) or
 // the Settings page. Built for the Library window (top inset 40) and for the notch's Library
@@ -46,6 +47,9 @@ public:
         std::function<std::string()> shortcutText;
         // Starts a capture (the window's new-capture button); unset: no button.
         std::function<void()> newCapture;
+        // True while a recording or a scrolling capture runs: the button is disabled and dimmed
+        // then. Read at start and at each refreshCaptureBusy().
+        std::function<bool()> isCaptureBusy;
         // Builds the embedded settings view of a section; unset: the page stays empty.
         std::function<QWidget*(LibraryWindowState::SettingsSection)> settingsView;
         // What plays recordings and videos under the pointer (must outlive the view); unset:
@@ -60,6 +64,10 @@ public:
 
     bool isSelecting() const { return m_selecting; }
     void setSelecting(bool selecting);
+    // Reads whether a capture is under way again (call when a recording or a scrolling
+    // capture starts or ends).
+    void refreshCaptureBusy();
+    NewCaptureButton* newCaptureButton() const { return m_newCaptureButton; }
     // The Library's key commands; false when the key isn't the Library's.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     bool isDropTargeted() const { return m_dropTargeted; }
@@ -125,6 +133,7 @@ private:
     LibraryKeycap* m_searchKeycap = nullptr;
     LibrarySelectionBar* m_selectionBar = nullptr;
     QWidget* m_dropOverlay = nullptr;
+    NewCaptureButton* m_newCaptureButton = nullptr;
 };
 
 }  // namespace library
