@@ -106,6 +106,9 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .dismissCards = [this](const fs::path& session) { m_cards.stack().dismissItemsMatching(session); },
         .movies = platform.movieReader.get(),
         .showNotice = context.notices.poster(),
+        .exportFolder = [this] { return m_export.exportDirectoryURL(); },
+        .pasteboard = platform.pasteboard.get(),
+        .workspace = platform.workspace.get(),
     });
     ui::openEditorWindowCount().setPreviewStack([this] { m_cards.stack().collapse(); },
                                                 [this] { m_cards.stack().expand(); });

@@ -727,11 +727,10 @@ bool RecordingStudioWindow::perform(const StudioKeyAction& action) {
         if (const auto cue = m_model->selectedZoomCue()) m_model->duplicateZoom(cue->id);
         return true;
     case Command::shuffleZoomAngle: m_model->turnSelectedZoomToRandomAngle(); return true;
-    // Marking the part to export is the export commands' (not in the model yet): the keys
-    // pass on.
-    case Command::startPart:
-    case Command::endPart: return false;
+    case Command::startPart: m_model->startPartAtPlayhead(); return true;
+    case Command::endPart: m_model->endPartAtPlayhead(); return true;
     }
+    return false;
 }
 
 void RecordingStudioWindow::togglePlayback() {
@@ -754,8 +753,7 @@ void RecordingStudioWindow::requestExport() {
     inputs.canvasSize = studioExportCanvasSize(*m_model);
     if (const auto& range = m_model->exportRange()) {
         // A part shorter than half a second or covering the whole recording is no part.
-        const bool whole = range->lower <= 0.0001 && range->upper >= m_model->duration() - 0.0001;
-        if (range->upper - range->lower >= 0.5 && !whole) inputs.part = range;
+        inputs.part = m_model->normalizedExportRange(range->lower, range->upper);
     }
     inputs.settings = m_model->exportSettings();
     inputs.gifOptions = GIFExportOptions::load(m_environment.defaults);
