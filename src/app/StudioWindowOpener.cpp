@@ -95,6 +95,9 @@ void StudioWindowOpener::makeExportServices() {
         };
     }
     exports.dismissCards = m_services.dismissCards;
+    exports.save = [this](studio::RecordingStudioModel& model) {
+        if (m_environment.save) m_environment.save(model);
+    };
     m_environment.exportRecording = [](studio::RecordingStudioModel& model, const studio::StudioExportChoice& choice,
                                        std::optional<studio::TimeRange> part, bool copiesToClipboard) {
         if (choice.kind == studio::StudioExportChoice::Kind::gif) {
