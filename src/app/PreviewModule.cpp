@@ -113,6 +113,9 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .movies = platform.movieReader.get(),
         .showNotice = context.notices.poster(),
         .presets = m_studioLooks.get(),
+        .exportFolder = [this] { return m_export.exportDirectoryURL(); },
+        .pasteboard = platform.pasteboard.get(),
+        .workspace = platform.workspace.get(),
     });
     ui::openEditorWindowCount().setPreviewStack([this] { m_cards.stack().collapse(); },
                                                 [this] { m_cards.stack().expand(); });

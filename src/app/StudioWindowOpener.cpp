@@ -1,6 +1,10 @@
 #include "app/StudioWindowOpener.h"
 
 #include "annotation/editor/look/BundledWallpapers.h"
+#include "library/ScreenshotExport.h"
+#include "library/VideoExportFolder.h"
+#include "platform/Pasteboard.h"
+#include "platform/Workspace.h"
 #include "platform/QtMainThreadPoster.h"
 #include "platform/linux/FfmpegMoviePlayer.h"
 #include "platform/linux/PulseAudioOutput.h"
@@ -34,7 +38,75 @@ StudioWindowOpener::StudioWindowOpener(Services services)
           .openSettings = {},
           .dismissCards = m_services.dismissCards,
           .isCloudConfigured = [] { return false; },
-      } {}
+      } {
+    makeExportServices();
+}
+
+void StudioWindowOpener::makeExportServices() {
+    if (!m_services.exportFolder || !m_services.movies) return;
+    m_notifier = std::make_unique<platform::DBusNotifier>(QStringLiteral("Kestrel Capture"));
+    m_launcher = std::make_unique<platform::DBusLauncher>(QStringLiteral("com.quorvian.kestrelcapture.desktop"));
+    m_dock = std::make_unique<studio::DockExportProgressCoordinator>(*m_launcher);
+    m_exports = std::make_unique<studio::StudioExportServices>(m_exportQueue, m_soundExportQueue);
+    studio::StudioExportServices& exports = *m_exports;
+    exports.render = [this](const studio::RecordingStudioExporter::Configuration& configuration,
+                            const studio::RecordingStudioExporter::CancelFlag& flag,
+                            const studio::StudioExportServices::Progress& progress)
+        -> std::expected<fs::path, studio::RecordingStudioExportError> {
+        auto folder = studio::RecordingStudioExporter::outputFolder();
+        if (!folder) return std::unexpected(folder.error());
+        const studio::RecordingStudioExporter::Services services{m_reading, m_movieWriters, *folder};
+        return studio::RecordingStudioExporter::run(configuration, flag, progress, services);
+    };
+    exports.encodeAnimation = [reader = m_services.movies](const fs::path& movie, const fs::path& output, int fps,
+                                                           studio::GIFExportOptions::Kind kind,
+                                                           const studio::StudioExportServices::Progress& progress,
+                                                           const platform::MovieReader::CancelCheck& cancelled) {
+        return studio::GIFEncoder::encodeFrames(*reader, movie, output, fps, kind, progress, cancelled);
+    };
+    exports.exportAudio = [this](const studio::RecordingAudioExporter::Configuration& configuration,
+                                 const studio::RecordingStudioExporter::CancelFlag& flag,
+                                 const studio::StudioExportServices::Progress& progress)
+        -> std::expected<fs::path, studio::RecordingAudioExportError> {
+        auto folder = studio::RecordingStudioExporter::outputFolder();
+        if (!folder) return std::unexpected(studio::RecordingAudioExportError{});
+        const studio::RecordingAudioExporter::Services services{m_reading, m_soundWriters, *folder};
+        return studio::RecordingAudioExporter::exportAudio(configuration, flag, progress, services);
+    };
+    exports.saveToExportFolder = [](const fs::path& source, const std::string& name,
+                                    const fs::path& folder) -> std::expected<fs::path, std::string> {
+        auto saved = library::saveVideoToExportFolder(source, name, folder);
+        if (!saved) return std::unexpected(saved.error().description);
+        return *saved;
+    };
+    exports.exportFolder = m_services.exportFolder;
+    exports.sanitizedFileName = [](std::string_view name) { return library::sanitizedFileName(name); };
+    exports.dock = m_dock.get();
+    if (m_services.workspace) {
+        m_notifications = std::make_unique<studio::RecordingExportNotifications>(*m_notifier, *m_services.workspace);
+        exports.announce = [this](const fs::path& file) { m_notifications->postExportNotification(file); };
+        exports.reveal = [workspace = m_services.workspace](const fs::path& file) {
+            studio::revealExportedFile(*workspace, file);
+        };
+    }
+    if (m_services.pasteboard) {
+        exports.copyToClipboard = [pasteboard = m_services.pasteboard](const fs::path& file) {
+            library::copyFileToPasteboard(*pasteboard, file);
+        };
+    }
+    exports.dismissCards = m_services.dismissCards;
+    exports.save = [this](studio::RecordingStudioModel& model) {
+        if (m_environment.save) m_environment.save(model);
+    };
+    m_environment.exportRecording = [](studio::RecordingStudioModel& model, const studio::StudioExportChoice& choice,
+                                       std::optional<studio::TimeRange> part, bool copiesToClipboard) {
+        if (choice.kind == studio::StudioExportChoice::Kind::gif) {
+            model.exportAnimatedImage(choice.gifOptions, part, copiesToClipboard);
+        } else {
+            model.exportVideo(choice.settings, part, copiesToClipboard);
+        }
+    };
+}
 
 StudioWindowOpener::~StudioWindowOpener() {
     for (auto& [folder, window] : m_windows) delete window.data();
@@ -57,6 +129,7 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.isCloudConfigured = [] { return false; };
     services.temporaryFolder = fs::temp_directory_path();
     services.reader = m_services.movies;
+    services.exports = m_exports.get();
     if (m_services.showNotice) {
         services.showNotice = [show = m_services.showNotice](const std::string& title, const std::string& detail) {
             show(notch::NotchNotice{.symbol = "exclamationmark.triangle",

@@ -9,8 +9,13 @@
 
 #include "foundation/SerialQueue.h"
 #include "notch/NotchNotice.h"
+#include "platform/linux/DBusNotifier.h"
+#include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
+#include "platform/linux/FfmpegMovieWriter.h"
+#include "studio/export/ExportFeedback.h"
+#include "studio/model/StudioExportServices.h"
 #include "studio/view/RecordingStudioWindow.h"
 
 namespace foundation {
@@ -24,6 +29,8 @@ class StudioProjectRegistry;
 
 namespace platform {
 class MovieReader;
+class Pasteboard;
+class Workspace;
 }
 namespace studio {
 class RecordingStudioStylePresetStore;
@@ -52,6 +59,12 @@ public:
         std::function<void(notch::NotchNotice)> showNotice;
         // The saved Studio looks every window shares.
         studio::RecordingStudioStylePresetStore* presets = nullptr;
+
+        // Where exports are saved, the clipboard they go on and the file manager that shows
+        // them; without them the Studio's export commands do nothing.
+        std::function<std::filesystem::path()> exportFolder;
+        platform::Pasteboard* pasteboard = nullptr;
+        platform::Workspace* workspace = nullptr;
     };
 
     explicit StudioWindowOpener(Services services);
@@ -62,12 +75,23 @@ public:
 
 private:
     std::unique_ptr<studio::RecordingStudioModel> makeModel(const std::filesystem::path& url);
+    void makeExportServices();
 
     Services m_services;
     platform::FfmpegMovieAssetProbe m_probe;
     platform::FfmpegCompositionReading m_reading;
     foundation::SerialQueue m_mediaQueue{"studio-media"};
     studio::RecordingStudioEnvironment m_environment;
+    // The Studio's exports: renderers, the notices and the taskbar progress of every window.
+    platform::FfmpegMovieWriterFactory m_movieWriters;
+    platform::FfmpegAudioFileWriterFactory m_soundWriters;
+    std::unique_ptr<platform::DBusNotifier> m_notifier;
+    std::unique_ptr<platform::DBusLauncher> m_launcher;
+    std::unique_ptr<studio::DockExportProgressCoordinator> m_dock;
+    std::unique_ptr<studio::RecordingExportNotifications> m_notifications;
+    std::unique_ptr<studio::StudioExportServices> m_exports;
+    foundation::SerialQueue m_exportQueue{"studio-export"};
+    foundation::SerialQueue m_soundExportQueue{"studio-sound-export"};
     std::map<std::string, QPointer<studio::RecordingStudioWindow>> m_windows;
 };
 

@@ -268,6 +268,7 @@ struct ExportJob {
     bool copiesToClipboard = false;
     fs::path sessionURL;
     foundation::CancellationToken token;
+    fs::path exportFolder;
 };
 
 void removeItemIfPresent(const std::optional<fs::path>& file) {
@@ -301,11 +302,10 @@ ExportFailure failureOf(const GIFEncoder::Error& error) {
 }
 
 // Copies a finished file out unless the job was cancelled first; the file is removed either way.
-ExportOutcome saveFinished(const StudioExportServices& exports, const fs::path& file, const std::string& name,
-                           const foundation::CancellationToken& token) {
+ExportOutcome saveFinished(const ExportJob& job, const fs::path& file) {
     ExportOutcome outcome = std::unexpected(ExportFailure{true, {}});
-    if (!token.isCancelled()) {
-        auto saved = exports.saveToExportFolder(file, name);
+    if (!job.token.isCancelled()) {
+        auto saved = job.exports->saveToExportFolder(file, job.name, job.exportFolder);
         outcome = saved ? ExportOutcome(*saved) : std::unexpected(ExportFailure{false, saved.error()});
     }
     removeItemIfPresent(file);
@@ -368,6 +368,7 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
     ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt,
                   part ? exportFileName(part->lower, part->upper) : exportFileName(), copiesToClipboard, m_sessionURL,
                   foundation::CancellationToken()};
+    if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
     if (!reusable) {
         setExportState(RecordingStudioExportState::exporting(0));
         if (job.exports->dock) job.progressID = job.exports->dock->begin();
@@ -378,7 +379,7 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
     if (reusable) {
         // The session's render shows exactly this edit: copied out as it is, and kept.
         job.exports->queue.async([job, reusable = *reusable] {
-            auto saved = job.exports->saveToExportFolder(reusable, job.name);
+            auto saved = job.exports->saveToExportFolder(reusable, job.name, job.exportFolder);
             job.poster->post([job, saved = std::move(saved)] {
                 if (saved) {
                     completeExport(job, *saved);
@@ -405,7 +406,7 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
             job.exports->queue.async([job, configuration = std::move(configuration)] {
                 CancelBridge bridge(job.token);
                 auto rendered = job.exports->render(configuration, bridge.flag, progressReporter(job, 0, 1));
-                ExportOutcome outcome = rendered ? saveFinished(*job.exports, *rendered, job.name, job.token)
+                ExportOutcome outcome = rendered ? saveFinished(job, *rendered)
                                                  : ExportOutcome(std::unexpected(failureOf(rendered.error())));
                 job.poster->post([job, outcome = std::move(outcome)] { endExport(job, outcome); });
             });
@@ -439,6 +440,7 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
 
     ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt, std::move(name),
                   copiesToClipboard, m_sessionURL, foundation::CancellationToken()};
+    if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
     if (job.exports->dock) job.progressID = job.exports->dock->begin();
     m_exportTask = job.token;
     notify(StudioProperty::exportTask);
@@ -463,7 +465,7 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
             removeItemIfPresent(*output);
             return finish(std::unexpected(failureOf(encoded.error())));
         }
-        finish(saveFinished(*job.exports, *output, job.name, job.token));
+        finish(saveFinished(job, *output));
     });
 }
 
@@ -499,6 +501,7 @@ void RecordingStudioModel::exportAudio() {
     ExportJob job{m_services.exports, &m_services.poster, this, generation, std::nullopt,
                   exportTitle() + "." + std::string(rawValue(m_audioExportFormat)), false, m_sessionURL,
                   foundation::CancellationToken()};
+    if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
     if (job.exports->dock) job.progressID = job.exports->dock->begin();
     m_audioExportTask = job.token;
     notify(StudioProperty::audioExportTask);
@@ -516,7 +519,7 @@ void RecordingStudioModel::exportAudio() {
         CancelBridge bridge(job.token);
         auto written = job.exports->exportAudio(configuration, bridge.flag, report);
         ExportOutcome outcome =
-            written ? saveFinished(*job.exports, *written, job.name, job.token)
+            written ? saveFinished(job, *written)
                     : ExportOutcome(std::unexpected(ExportFailure{
                           written.error().kind == RecordingAudioExportError::Kind::cancelled, describe(written.error())}));
         job.poster->post([job, outcome = std::move(outcome)] {

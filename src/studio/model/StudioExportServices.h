@@ -44,11 +44,13 @@ struct StudioExportServices {
     std::function<std::expected<std::filesystem::path, RecordingAudioExportError>(
         const RecordingAudioExporter::Configuration&, const RecordingStudioExporter::CancelFlag&, const Progress&)>
         exportAudio;
-    // Copies a finished file into the export folder under `name` made unique; the file
-    // system's sentence on failure.
-    std::function<std::expected<std::filesystem::path, std::string>(const std::filesystem::path& source,
-                                                                    const std::string& name)>
+    // Copies a finished file into `folder` (made when missing) under `name` made unique; the
+    // file system's sentence on failure.
+    std::function<std::expected<std::filesystem::path, std::string>(
+        const std::filesystem::path& source, const std::string& name, const std::filesystem::path& folder)>
         saveToExportFolder;
+    // The export folder of the moment; asked on the main thread when an export starts.
+    std::function<std::filesystem::path()> exportFolder;
     // The program's file-name rule for titles.
     std::function<std::string(std::string_view)> sanitizedFileName;
 

@@ -735,6 +735,7 @@ bool RecordingStudioWindow::perform(const StudioKeyAction& action) {
     case Command::startPart: m_model->startPartAtPlayhead(); return true;
     case Command::endPart: m_model->endPartAtPlayhead(); return true;
     }
+    return false;
 }
 
 void RecordingStudioWindow::togglePlayback() {
@@ -757,8 +758,7 @@ void RecordingStudioWindow::requestExport() {
     inputs.canvasSize = studioExportCanvasSize(*m_model);
     if (const auto& range = m_model->exportRange()) {
         // A part shorter than half a second or covering the whole recording is no part.
-        const bool whole = range->lower <= 0.0001 && range->upper >= m_model->duration() - 0.0001;
-        if (range->upper - range->lower >= 0.5 && !whole) inputs.part = range;
+        inputs.part = m_model->normalizedExportRange(range->lower, range->upper);
     }
     inputs.settings = m_model->exportSettings();
     inputs.gifOptions = GIFExportOptions::load(m_environment.defaults);

@@ -99,14 +99,15 @@ protected:
             return temporary("sound-" + std::to_string(audioConfigurations.size()) + "." +
                              std::string(rawValue(configuration.format)));
         };
-        exports.saveToExportFolder = [this](const fs::path& source, const std::string& name)
-            -> std::expected<fs::path, std::string> {
-            fs::create_directories(exportFolder());
+        exports.saveToExportFolder = [](const fs::path& source, const std::string& name,
+                                        const fs::path& folder) -> std::expected<fs::path, std::string> {
+            fs::create_directories(folder);
             std::error_code error;
-            fs::copy_file(source, exportFolder() / name, fs::copy_options::overwrite_existing, error);
+            fs::copy_file(source, folder / name, fs::copy_options::overwrite_existing, error);
             if (error) return std::unexpected(error.message());
-            return exportFolder() / name;
+            return folder / name;
         };
+        exports.exportFolder = [this] { return exportFolder(); };
         exports.sanitizedFileName = [](std::string_view name) { return std::string(name); };
         exports.dock = &dock;
         exports.announce = [this](const fs::path& file) { announced.push_back(file); };

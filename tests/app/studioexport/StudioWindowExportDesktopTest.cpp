@@ -1,0 +1,184 @@
+// A Studio window of the program's opener exports a part of a recording made by the ffmpeg
+// command, on a test desktop with a private session bus: the desktop's notification service
+// (stood in for) hears "Video exported", the taskbar progress shows and then clears, and the
+// clipboard holds the movie. With KC_SHOTS naming a folder, pictures of the window while the
+// export runs and once it finished are kept there.
+
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QObject>
+#include <QPixmap>
+#include <QScreen>
+#include <QUrl>
+#include <QVariantMap>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "app/StudioWindowOpener.h"
+#include "foundation/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/QtScheduler.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "platform/linux/FfmpegMovieReader.h"
+#include "platform/linux/QtPasteboard.h"
+#include "recorder/RecordingProjectStore.h"
+#include "recorder/StudioProjectRegistry.h"
+#include "studio/model/RecordingStudioModel.h"
+#include "support/QtTestApplication.h"
+#include "support/TempStorage.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::processEventsUntil;
+using State = studio::RecordingStudioExportState;
+
+class NotificationService final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    std::vector<std::pair<QString, QString>> posted;  // summary, body
+
+public slots:
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body, const QStringList&,
+                const QVariantMap&, int) {
+        posted.emplace_back(summary, body);
+        return uint(posted.size());
+    }
+};
+
+class LauncherListener final : public QObject {
+    Q_OBJECT
+
+public:
+    std::vector<QVariantMap> updates;
+
+public slots:
+    void onUpdate(const QString&, const QVariantMap& properties) { updates.push_back(properties); }
+};
+
+class StudioWindowExportDesktopTest : public testing_support::TempStorage {
+protected:
+    static void SetUpTestSuite() {
+        FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        ASSERT_NE(daemon, nullptr);
+        char address[512] = {};
+        char pid[64] = {};
+        ASSERT_NE(fgets(address, sizeof address, daemon), nullptr) << "dbus-daemon did not start";
+        ASSERT_NE(fgets(pid, sizeof pid, daemon), nullptr);
+        pclose(daemon);
+        std::string line(address);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        s_address = line;
+        s_pid = std::atoi(pid);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(s_address));
+        testing_support::ensureApplication();
+    }
+    static void TearDownTestSuite() {
+        if (s_pid > 0) ::kill(s_pid, SIGTERM);
+    }
+
+    void shoot(QWidget& window, const char* name) {
+        const char* shots = std::getenv("KC_SHOTS");
+        if (!shots) return;
+        fs::create_directories(shots);
+        window.grab().save(QString::fromStdString((fs::path(shots) / name).string()));
+    }
+
+    static inline std::string s_address;
+    static inline int s_pid = 0;
+};
+
+TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAndTheTaskbarProgress) {
+    QDBusConnection desktop = QDBusConnection::connectToBus(QString::fromStdString(s_address), QStringLiteral("desktop"));
+    ASSERT_TRUE(desktop.isConnected());
+    NotificationService service;
+    ASSERT_TRUE(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(desktop.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    LauncherListener launcher;
+    ASSERT_TRUE(desktop.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                QStringLiteral("Update"), &launcher, SLOT(onUpdate(QString, QVariantMap))));
+
+    const fs::path session = root() / "Demo.zephyrsnaprec";
+    fs::create_directories(session);
+    const std::string command =
+        "ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=1280x720:rate=30:duration=12 "
+        "-f lavfi -i sine=frequency=330:duration=12 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \"" +
+        (session / "screen.mov").string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    foundation::SystemClock clock;
+    platform::QtScheduler scheduler;
+    platform::Defaults defaults(root() / "settings.json");
+    recorder::StudioProjectRegistry registry;
+    recorder::RecordingProjectStore projects;
+    platform::FfmpegMovieReader movies;
+    platform::QtPasteboard pasteboard;
+    platform::FakeWorkspace workspace(root() / "Trash");
+    StudioWindowOpener opener(StudioWindowOpener::Services{
+        .clock = clock,
+        .scheduler = scheduler,
+        .defaults = defaults,
+        .registry = registry,
+        .projects = projects,
+        .openLibrary = {},
+        .dismissCards = {},
+        .movies = &movies,
+        .showNotice = {},
+        .exportFolder = [this] { return root() / "Exports"; },
+        .pasteboard = &pasteboard,
+        .workspace = &workspace,
+    });
+    studio::RecordingStudioWindow* window = opener.open(session);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
+
+    studio::VideoCompressionSettings settings = model.exportSettings();
+    settings.container = studio::VideoExportContainer::mp4;
+    settings.frameRate = studio::VideoExportFrameRate::fps30;
+    model.exportVideo(settings, studio::TimeRange{5.4, 11.5}, true);
+    ASSERT_EQ(model.exportState().kind, State::Kind::exporting);
+    const auto progressShown = [&] {
+        return std::ranges::any_of(launcher.updates, [](const QVariantMap& update) {
+            return update.value("progress-visible").toBool() && update.value("progress").toDouble() > 0;
+        });
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return progressShown() || model.exportState().kind != State::Kind::exporting; }));
+    EXPECT_TRUE(progressShown()) << "the taskbar showed no progress";
+    if (model.exportState().kind == State::Kind::exporting) shoot(*window, "studio-export-1-progress.png");
+
+    ASSERT_TRUE(processEventsUntil([&] { return model.exportState().kind != State::Kind::exporting; }, std::chrono::seconds(60)));
+    const fs::path movie = root() / "Exports" / "Demo (0.05\u20130.12).mp4";
+    ASSERT_EQ(model.exportState(), State::finished(movie)) << model.exportState().message;
+    EXPECT_TRUE(fs::exists(movie));
+
+    ASSERT_TRUE(processEventsUntil([&] { return !service.posted.empty(); })) << "the service got no notification";
+    EXPECT_EQ(service.posted[0].first, "Video exported");
+    EXPECT_EQ(service.posted[0].second, QString::fromStdString(movie.filename().string() + " has been saved."));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !launcher.updates.empty() && !launcher.updates.back().value("progress-visible").toBool();
+    })) << "the taskbar progress stayed";
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(clipboard, nullptr);
+    ASSERT_EQ(clipboard->urls().size(), 1);
+    EXPECT_EQ(clipboard->urls().front().toLocalFile().toStdString(), movie.string());
+    EXPECT_EQ(workspace.shownInFiles(), std::vector<fs::path>{movie});
+    QCoreApplication::processEvents();
+    shoot(*window, "studio-export-2-finished.png");
+    window->close();
+    desktop.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+}
+
+}  // namespace
+}  // namespace app
+
+#include "StudioWindowExportDesktopTest.moc"
