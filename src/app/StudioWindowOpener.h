@@ -11,6 +11,7 @@
 #include "notch/NotchNotice.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
+#include "platform/SpeechRecognizer.h"
 #include "studio/view/RecordingStudioWindow.h"
 
 namespace foundation {
@@ -61,6 +62,9 @@ private:
     foundation::SerialQueue m_mediaQueue{"studio-media"};
     studio::RecordingStudioEnvironment m_environment;
     std::map<std::string, QPointer<studio::RecordingStudioWindow>> m_windows;
+    // Used on the speech queue only; the queue goes first, finishing its work.
+    std::vector<std::unique_ptr<platform::SpeechRecognizer>> m_speechEngines = platform::localSpeechRecognizers();
+    foundation::SerialQueue m_speechQueue{"studio-speech"};
 };
 
 }  // namespace app
