@@ -121,8 +121,7 @@ struct Bench {
         settle();
         model->seek(2);
         settle();
-        crop = std::make_unique<StudioCropSession>(*model);
-        canvas = std::make_unique<StudioCanvas>(*model, *crop);
+        canvas = std::make_unique<StudioCanvas>(*model);
     }
 
     void settle() {
@@ -140,7 +139,6 @@ struct Bench {
     platform::Defaults defaults{root.path() / "settings.json"};
     foundation::SerialQueue queue{"studio-preview-bench"};
     std::unique_ptr<RecordingStudioModel> model;
-    std::unique_ptr<StudioCropSession> crop;
     std::unique_ptr<StudioCanvas> canvas;
 };
 

@@ -130,6 +130,13 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.temporaryFolder = fs::temp_directory_path();
     services.reader = m_services.movies;
     services.exports = m_exports.get();
+    services.speechQueue = &m_speechQueue;
+    services.transcribe = [this](const fs::path& movie, const std::optional<std::string>& language,
+                                 const std::function<bool()>& isCancelled) {
+        std::vector<platform::SpeechRecognizer*> engines;
+        for (const auto& engine : m_speechEngines) engines.push_back(engine.get());
+        return studio::RecordingTranscriptionService::transcribe(movie, language, engines, isCancelled);
+    };
     if (m_services.showNotice) {
         services.showNotice = [show = m_services.showNotice](const std::string& title, const std::string& detail) {
             show(notch::NotchNotice{.symbol = "exclamationmark.triangle",

@@ -9,6 +9,7 @@
 
 #include "foundation/SerialQueue.h"
 #include "notch/NotchNotice.h"
+#include "platform/SpeechRecognizer.h"
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegCompositionReading.h"
@@ -93,6 +94,9 @@ private:
     foundation::SerialQueue m_exportQueue{"studio-export"};
     foundation::SerialQueue m_soundExportQueue{"studio-sound-export"};
     std::map<std::string, QPointer<studio::RecordingStudioWindow>> m_windows;
+    // Used on the speech queue only; the queue goes first, finishing its work.
+    std::vector<std::unique_ptr<platform::SpeechRecognizer>> m_speechEngines = platform::localSpeechRecognizers();
+    foundation::SerialQueue m_speechQueue{"studio-speech"};
 };
 
 }  // namespace app

@@ -72,12 +72,16 @@ void fit(double& hw, double& hh, double ratio) {
 
 QRectF draggedCropRect(const QRectF& r, CropHandle handle, QPointF point, QSizeF imageSize,
                        CropAspectRatio aspect, CropDragMode mode) {
+    return draggedCropRect(r, handle, point, imageSize, aspect, mode, minimumCropSize(imageSize));
+}
+
+QRectF draggedCropRect(const QRectF& r, CropHandle handle, QPointF point, QSizeF imageSize,
+                       CropAspectRatio aspect, CropDragMode mode, QSizeF minimum) {
     const bool corner = isCorner(handle);
     std::optional<double> ratio;
     if (corner) {
         if (auto value = normalizedAspect(aspect, imageSize); value && *value > 0) ratio = value;
     }
-    const QSizeF minimum = minimumCropSize(imageSize);
     const double minW = minimum.width();
     const double minH = minimum.height();
     const double x = std::clamp(point.x(), 0.0, 1.0);

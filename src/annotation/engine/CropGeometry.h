@@ -65,6 +65,9 @@ QSizeF minimumCropSize(QSizeF imageSize);
 // the picture, the picture's border winning where the two conflict.
 QRectF draggedCropRect(const QRectF& rect, CropHandle handle, QPointF point, QSizeF imageSize,
                        CropAspectRatio aspect, CropDragMode mode);
+// The same with the least crop width and height (unit space) given by the caller.
+QRectF draggedCropRect(const QRectF& rect, CropHandle handle, QPointF point, QSizeF imageSize,
+                       CropAspectRatio aspect, CropDragMode mode, QSizeF minimum);
 
 // Scales a mark's own geometry after a crop that changed the pixel scale: sizes along x by
 // `sx`, along y by `sy`, sizes without a direction (strokes, radii, fonts, bends) by `uniform`.

@@ -19,6 +19,8 @@ constexpr std::array<std::string_view, 15> kFillerWords{"um",  "umm", "ummm", "u
 constexpr double kLongestPause = 1.1;
 constexpr double kKeptSilence = 0.35;
 constexpr double kWordMargin = 0.12;
+constexpr double kCueWindowShift = 0.001;
+constexpr double kSegmentTolerance = 0.000001;
 
 }  // namespace
 
@@ -88,6 +90,42 @@ std::vector<TimeRange> fillerCutRanges(std::span<const RecordingTranscriptWord> 
         if (auto range = cutRange(i, i, words, duration)) ranges.push_back(*range);
     }
     return ranges;
+}
+
+std::vector<RecordingSubtitleCue> captionCuesAfterCut(const std::vector<RecordingSubtitleCue>& cues,
+                                                      std::span<const RecordingTranscriptWord> words,
+                                                      std::span<const TimeRange> removedRanges,
+                                                      std::span<const RecordingClipSegment> segments) {
+    if (words.empty() || cues.empty()) return cues;
+    std::vector<std::size_t> order(cues.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return cues[a].start < cues[b].start; });
+
+    const auto plays = [&](const RecordingTranscriptWord& word) {
+        const double middle = (word.start + word.end) / 2;
+        return std::ranges::any_of(segments, [middle](const RecordingClipSegment& segment) {
+            return middle >= segment.sourceStart - kSegmentTolerance && middle <= segment.sourceEnd + kSegmentTolerance;
+        });
+    };
+
+    std::vector<RecordingSubtitleCue> result = cues;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const RecordingSubtitleCue& cue = cues[order[k]];
+        const bool touched = std::ranges::any_of(
+            removedRanges, [&](const TimeRange& range) { return cue.end > range.lower && range.upper > cue.start; });
+        if (!touched) continue;
+        const double from = cue.start - kCueWindowShift;
+        const std::optional<double> until =
+            k + 1 < order.size() ? std::optional(cues[order[k + 1]].start - kCueWindowShift) : std::nullopt;
+        std::string text;
+        for (const RecordingTranscriptWord& word : words) {
+            const bool inWindow = word.start >= from && (!until || word.start < *until);
+            if (inWindow && plays(word)) text += word.text;
+        }
+        result[order[k]].text = trimmed(text, true);
+    }
+    return result;
 }
 
 }  // namespace studio

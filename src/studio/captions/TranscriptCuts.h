@@ -24,4 +24,13 @@ std::optional<TimeRange> cutRange(std::size_t first, std::size_t last, std::span
                                   double duration);
 std::vector<TimeRange> fillerCutRanges(std::span<const RecordingTranscriptWord> words, double duration);
 
+// The cues after cutting `removedRanges` (merged) out of the recording, leaving `segments`: a
+// cue overlapping a removed range is rewritten from the words that start in its window (from
+// just before its start to just before the next cue's start) and still play; its id and times
+// stay, and a cue whose words were all cut keeps an empty text. Other cues are untouched.
+std::vector<RecordingSubtitleCue> captionCuesAfterCut(const std::vector<RecordingSubtitleCue>& cues,
+                                                      std::span<const RecordingTranscriptWord> words,
+                                                      std::span<const TimeRange> removedRanges,
+                                                      std::span<const RecordingClipSegment> segments);
+
 }  // namespace studio

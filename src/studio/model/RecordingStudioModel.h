@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,46 @@ public:
     std::optional<std::size_t> activeTranscriptWordIndex() const { return m_activeTranscriptWordIndex; }
     const RecordingTranscriptionState& transcriptionState() const { return m_transcriptionState; }
     static std::optional<std::size_t> transcriptWordIndex(const std::vector<RecordingTranscriptWord>& words, double x);
+
+    // --- Cuts by text and crop (RecordingStudioModelTranscript.cpp, RecordingStudioModelCrop.cpp)
+    // Transcribes the narration on the speech queue ("Listen Again"); refused while one runs or
+    // before loading. A newer start cancels an older transcription still under way.
+    void startTranscription();
+    // Replaces the captions outright (no undo step) and shows the caption bar.
+    void applyTranscription(std::vector<RecordingTranscriptWord> words, std::vector<RecordingSubtitleCue> cues);
+    // "Remove": empties the captions, no undo step; a running transcription still delivers.
+    void clearCaptions();
+    // A caption line's new text; not undoable.
+    void updateCueText(const foundation::Uuid& id, const std::string& text);
+    // Pause and move the playhead to a line or a word; nothing when it was cut away.
+    void seekToCue(const RecordingSubtitleCue& cue);
+    void seekToWord(std::size_t index);
+    std::optional<RecordingSubtitleCue> currentCue() const;
+    bool isTranscriptWordKept(std::size_t index) const;
+    bool isFillerWord(std::size_t index) const;
+    // "Cut Word" / "Cut Words": words first … last with a little of the pauses around them.
+    void cutWords(std::size_t first, std::size_t last);
+    void removeFillerWords();  // "Remove Filler Words"
+    void trimSilences();       // "Trim Silences"
+    // Cuts source ranges out of the clips and the caption texts they touch, as one undo step.
+    void cutSourceRanges(std::span<const TimeRange> ranges, const std::string& actionName);
+    void replaceSubtitleCues(std::vector<RecordingSubtitleCue> cues, const std::string& actionName);
+
+    // The crop edit, in unit video space. Only applyVideoCrop() and setVideoCrop() make undo
+    // steps; the rest edit the working frame while isCroppingVideo holds and do nothing else.
+    void beginVideoCrop();
+    void cancelVideoCrop();
+    void resetVideoCrop();
+    // The frame moved by a drag's whole translation from where it was when the drag began.
+    void moveVideoCrop(const UnitRect& start, QSizeF translation);
+    // Resizes about the centre while Alt, or Ctrl with Shift, is held; else from the opposite side.
+    void dragVideoCropHandle(annotation::CropHandle handle, UnitPoint point);
+    void applyVideoCrop();  // "Crop Video"
+    // Stores the crop normalised (a frame thinner than 0.0001 is the whole one) as one step.
+    void setVideoCrop(UnitRect rect, const std::string& actionName);
+    QSizeF videoCropPixelSize() const;
+    QSizeF cropEditingCanvasSize() const;
+    double videoAspectRatio() const;
 
     // --- Clips, annotations, camera moments and selection
     const RecordingClipTimeline& clipTimeline() const { return m_clipTimeline; }
@@ -499,6 +540,7 @@ public:
     bool isCroppingVideo() const { return m_isCroppingVideo; }
     void setCroppingVideo(bool on);
     annotation::CropAspectRatio videoCropAspect() const { return m_videoCropAspect; }
+    // The crop shape; while the crop is edited, a shape with an aspect fits the frame to it.
     void setVideoCropAspect(annotation::CropAspectRatio aspect);
 
 signals:
@@ -723,6 +765,11 @@ private:
     // Exports.
     void saveIfDueAfterExport();
     int m_audioExportGeneration = 0;
+
+    // Cuts by text and crop.
+    foundation::CancellationSeries m_transcriptionTask;
+    QSizeF minimumVideoCrop() const;
+    bool isSymmetricCropDrag() const;
 };
 
 }  // namespace studio

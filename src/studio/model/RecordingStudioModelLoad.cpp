@@ -250,6 +250,7 @@ void RecordingStudioModel::tearDown() {
     m_soundEffectsTask.cancel();
     m_soundEffectsDelay.cancel();
     m_speechTask.cancel();
+    m_transcriptionTask.cancel();
     cancelShare();
     cancelProjectSave();
     m_exportTask.reset();

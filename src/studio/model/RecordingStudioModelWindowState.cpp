@@ -25,8 +25,4 @@ void RecordingStudioModel::setExportRange(std::optional<TimeRange> range) {
 
 void RecordingStudioModel::setCroppingVideo(bool on) { write(StudioProperty::isCroppingVideo, m_isCroppingVideo, on); }
 
-void RecordingStudioModel::setVideoCropAspect(annotation::CropAspectRatio aspect) {
-    write(StudioProperty::videoCropAspect, m_videoCropAspect, aspect);
-}
-
 }  // namespace studio

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include <QtCore/qnamespace.h>
+
+#include "studio/captions/RecordingTranscriptionService.h"
 #include "studio/document/AnnotationBackgroundStyle.h"
 
 namespace foundation {
@@ -63,6 +68,19 @@ struct StudioModelServices {
     std::filesystem::path temporaryFolder;
     // Movie, animated-image and sound exports; none: the export commands do nothing.
     StudioExportServices* exports = nullptr;
+
+
+    // Cuts by text and crop.
+    // Turns a movie's narration into words and caption lines in a language (none: the
+    // system's); blocks, asking `isCancelled` between pieces of audio. Runs on `speechQueue`.
+    // Either missing: captions can't be made.
+    std::function<std::expected<Transcription, TranscriptionError>(
+        const std::filesystem::path& movie, const std::optional<std::string>& language,
+        const std::function<bool()>& isCancelled)>
+        transcribe;
+    foundation::SerialQueue* speechQueue = nullptr;
+    // The keys held right now; none: the application's (QGuiApplication::queryKeyboardModifiers).
+    std::function<Qt::KeyboardModifiers()> keyboardModifiers;
 };
 
 }  // namespace studio

@@ -152,7 +152,6 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     resize(1360, 860);
     m_closeGuard = new ui::EditorCloseGuard(this);
     m_model = m_environment.makeModel(m_url);
-    m_crop = std::make_unique<StudioCropSession>(*m_model);
     m_registration.update(m_url);
     buildContent();
     m_videoMenu = new StudioVideoMenu(
@@ -211,7 +210,7 @@ void RecordingStudioWindow::buildContent() {
     barHolder->setContentsMargins(12, 12, 12, 4);
     barHolder->addWidget(m_canvasBar);
     canvasColumn->addLayout(barHolder);
-    m_canvas = new StudioCanvas(*m_model, *m_crop, canvasCard);
+    m_canvas = new StudioCanvas(*m_model, canvasCard);
     canvasColumn->addWidget(m_canvas, 1);
     layout->addWidget(canvasCard, 1);
 
@@ -580,7 +579,6 @@ void RecordingStudioWindow::rebuildCanvasBar() {
         delete item;
     }
     RecordingStudioModel& model = *m_model;
-    StudioCropSession& crop = *m_crop;
     if (model.isCroppingVideo()) {
         const std::string shape(annotation::cropAspectTitle(model.videoCropAspect()));
         auto* shapeMenu = new ui::CanvasToolbarMenuLabel(
@@ -596,22 +594,22 @@ void RecordingStudioWindow::rebuildCanvasBar() {
             auto* action = menu->addAction(QString::fromUtf8(annotation::cropAspectTitle(aspect).data()));
             action->setCheckable(true);
             action->setChecked(aspect == model.videoCropAspect());
-            connect(action, &QAction::triggered, this, [&crop, aspect] { crop.setAspect(aspect); });
+            connect(action, &QAction::triggered, this, [&model, aspect] { model.setVideoCropAspect(aspect); });
         }
         shapeMenu->setMenu(menu);
         m_canvasBarRow->addWidget(shapeMenu);
         auto* reset = new ui::CanvasToolbarButton("Reset", "arrow.counterclockwise", m_canvasBar);
         reset->setToolTip("Select the whole video again");
-        connect(reset, &QAbstractButton::clicked, this, [&crop] { crop.reset(); });
+        connect(reset, &QAbstractButton::clicked, this, [&model] { model.resetVideoCrop(); });
         m_canvasBarRow->addWidget(reset);
         m_canvasBarRow->addWidget(new ui::CanvasToolbarDivider(m_canvasBar));
         auto* cancel = new ui::CanvasToolbarButton("Cancel", "xmark", m_canvasBar);
         cancel->setObjectName("cropCancel");
-        connect(cancel, &QAbstractButton::clicked, this, [&crop] { crop.cancel(); });
+        connect(cancel, &QAbstractButton::clicked, this, [&model] { model.cancelVideoCrop(); });
         m_canvasBarRow->addWidget(cancel);
         auto* apply = new ui::CanvasToolbarPrimaryButton("Crop", m_canvasBar);
         apply->setObjectName("cropApply");
-        connect(apply, &QAbstractButton::clicked, this, [&crop] { crop.commit(); });
+        connect(apply, &QAbstractButton::clicked, this, [&model] { model.applyVideoCrop(); });
         m_canvasBarRow->addSpacing(2);
         m_canvasBarRow->addWidget(apply);
         m_canvasBarRow->addSpacing(2);
@@ -656,7 +654,7 @@ void RecordingStudioWindow::rebuildCanvasBar() {
     cropButton->setObjectName("cropButton");
     cropButton->setToolTip("Crop the video");
     cropButton->setEnabled(model.isLoaded() && model.exportState().kind != RecordingStudioExportState::Kind::exporting);
-    connect(cropButton, &QAbstractButton::clicked, this, [&crop] { crop.begin(); });
+    connect(cropButton, &QAbstractButton::clicked, this, [&model] { model.beginVideoCrop(); });
     m_canvasBarRow->addWidget(cropButton);
     m_canvasBarRow->addStretch(1);
     if (model.isLoaded() && preset == ExportAspectPreset::original) {
@@ -698,11 +696,11 @@ bool RecordingStudioWindow::handleKeyDown(const ui::EditorKeyPress& press) {
     }
     // The crop face's keys: Escape cancels, Return crops.
     if (m_model->isCroppingVideo() && plain && press.keyCode == 53) {
-        m_crop->cancel();
+        m_model->cancelVideoCrop();
         return true;
     }
     if (m_model->isCroppingVideo() && plain && (press.keyCode == 36 || press.keyCode == 76)) {
-        m_crop->commit();
+        m_model->applyVideoCrop();
         return true;
     }
     if (plain && press.keyCode == 53) {

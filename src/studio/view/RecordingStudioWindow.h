@@ -73,7 +73,6 @@ public:
     const std::filesystem::path& url() const { return m_url; }
     RecordingStudioModel& model() { return *m_model; }
     StudioCanvas* canvas() const { return m_canvas; }
-    StudioCropSession& cropSession() { return *m_crop; }
     ui::EditorCloseGuard* closeGuard() const { return m_closeGuard; }
     StudioExportSheet* exportSheet() const { return m_exportSheet; }
     ui::EditorShortcutsSheet* shortcutsSheet() const { return m_shortcutsSheet; }
@@ -115,7 +114,6 @@ private:
     RecordingStudioEnvironment& m_environment;
     std::filesystem::path m_url;
     std::unique_ptr<RecordingStudioModel> m_model;
-    std::unique_ptr<StudioCropSession> m_crop;
     library::CaptureLibraryEditorRegistration m_registration;
     ui::EditorCloseGuard* m_closeGuard = nullptr;
     ui::EditorKeyMonitor* m_keys = nullptr;

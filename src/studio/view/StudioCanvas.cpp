@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,68 +28,6 @@ std::shared_ptr<const T> borrowed(const T& value) {
 }
 
 }  // namespace
-
-// --- Crop session ----------------------------------------------------------------------------
-
-bool StudioCropSession::canBegin() const {
-    const QSizeF video = m_model.videoSize();
-    return m_model.isLoaded() && video.width() > 0 && video.height() > 0;
-}
-
-void StudioCropSession::begin() {
-    if (!canBegin() || m_model.isCroppingVideo()) return;
-    m_model.pause();
-    m_model.setWorkingVideoCropRect(toUnitRect(normalizedVideoCrop(unitRect(m_model.videoCropRect()))));
-    m_model.setCroppingVideo(true);
-}
-
-void StudioCropSession::moveWorkingCrop(const QRectF& start, QPointF offset) {
-    if (!m_model.isCroppingVideo()) return;
-    // The geometry moves by view points over a frame; the unit square is that frame here.
-    const QRectF moved = annotation::movedCropRect(start, offset, QRectF(0, 0, 1, 1));
-    m_model.setWorkingVideoCropRect(toUnitRect(moved));
-}
-
-void StudioCropSession::dragWorkingCropHandle(annotation::CropHandle handle, QPointF point, bool aboutCentre) {
-    if (!m_model.isCroppingVideo()) return;
-    const QRectF dragged = annotation::draggedCropRect(
-        unitRect(m_model.workingVideoCropRect()).normalized(), handle, point, m_model.videoSize(),
-        m_model.videoCropAspect(),
-        aboutCentre ? annotation::CropDragMode::aboutCentre : annotation::CropDragMode::fromOppositeEdge);
-    m_model.setWorkingVideoCropRect(toUnitRect(dragged));
-}
-
-void StudioCropSession::setAspect(annotation::CropAspectRatio aspect) {
-    if (!m_model.isCroppingVideo()) return;
-    m_model.setVideoCropAspect(aspect);
-    if (const auto ratio = annotation::normalizedAspect(aspect, m_model.videoSize())) {
-        m_model.setWorkingVideoCropRect(
-            toUnitRect(annotation::fittedCropRect(unitRect(m_model.workingVideoCropRect()).normalized(), *ratio)));
-    }
-}
-
-void StudioCropSession::reset() {
-    if (!m_model.isCroppingVideo()) return;
-    QRectF whole(0, 0, 1, 1);
-    if (const auto ratio = annotation::normalizedAspect(m_model.videoCropAspect(), m_model.videoSize())) {
-        whole = annotation::fittedCropRect(whole, *ratio);
-    }
-    m_model.setWorkingVideoCropRect(toUnitRect(whole));
-}
-
-void StudioCropSession::cancel() { m_model.setCroppingVideo(false); }
-
-void StudioCropSession::commit() {
-    if (!m_model.isCroppingVideo()) return;
-    m_model.setVideoCropRect(toUnitRect(normalizedVideoCrop(unitRect(m_model.workingVideoCropRect()))));
-    m_model.setCroppingVideo(false);
-}
-
-QSizeF StudioCropSession::cropPixelSize() const {
-    const QRectF crop = unitRect(m_model.workingVideoCropRect()).normalized();
-    return {std::round(crop.width() * m_model.videoSize().width()),
-            std::round(crop.height() * m_model.videoSize().height())};
-}
 
 // --- Crop overlay ----------------------------------------------------------------------------
 
@@ -213,8 +150,7 @@ void VideoCropOverlay::mouseReleaseEvent(QMouseEvent*) {
 
 // --- Canvas ----------------------------------------------------------------------------------
 
-StudioCanvas::StudioCanvas(RecordingStudioModel& model, StudioCropSession& crop, QWidget* parent)
-    : QWidget(parent), m_model(model), m_crop(crop) {
+StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
     setObjectName("studioCanvas");
     setMinimumSize(100, 100);
     m_timer.setInterval(1000 / 60);
@@ -223,13 +159,13 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, StudioCropSession& crop,
     VideoCropTarget target{
         .workingCrop = [&model] { return unitRect(model.workingVideoCropRect()); },
         .aspect = [&model] { return model.videoCropAspect(); },
-        .moveWorkingCrop = [&crop](const QRectF& start, QPointF offset) { crop.moveWorkingCrop(start, offset); },
+        .moveWorkingCrop =
+            [&model](const QRectF& start, QPointF offset) {
+                model.moveVideoCrop(toUnitRect(start), QSizeF(offset.x(), offset.y()));
+            },
         .dragWorkingCropHandle =
-            [&crop](annotation::CropHandle handle, QPointF point) {
-                const auto keys = QGuiApplication::queryKeyboardModifiers();
-                const bool aboutCentre = keys.testFlag(Qt::AltModifier) ||
-                                         (keys.testFlag(Qt::ControlModifier) && keys.testFlag(Qt::ShiftModifier));
-                crop.dragWorkingCropHandle(handle, point, aboutCentre);
+            [&model](annotation::CropHandle handle, QPointF point) {
+                model.dragVideoCropHandle(handle, UnitPoint{point.x(), point.y()});
             },
     };
     m_cropOverlay = new VideoCropOverlay(std::move(target), this);
@@ -283,7 +219,7 @@ void StudioCanvas::placeOverlays() {
     m_cropOverlay->setGeometry(canvas.toAlignedRect());
     m_cropOverlay->setVideoFrame(studioPreviewLayout(m_model, canvas.size(), true).cardRect);
     m_cropOverlay->update();
-    m_badge->setPixelSize(m_crop.cropPixelSize());
+    m_badge->setPixelSize(m_model.videoCropPixelSize());
     m_badge->adjustSize();
     const QPoint corner = canvas.toAlignedRect().bottomRight() - QPoint(12, 12);
     m_badge->move(corner - QPoint(m_badge->width(), m_badge->height()));

@@ -20,31 +20,7 @@ namespace studio {
 
 class RecordingStudioModel;
 
-// The crop edit as the overlay and the canvas bar drive it: start, move, drag a handle, shape,
-// reset, cancel and apply, written into the model's crop properties with the crop geometry the
-// screenshot editor uses (clamped moves, 24-pixel minimum, kept shapes, Alt for symmetric
-// drags). Main thread.
-class StudioCropSession {
-public:
-    explicit StudioCropSession(RecordingStudioModel& model) : m_model(model) {}
-
-    // Needs a known video size.
-    bool canBegin() const;
-    void begin();
-    void moveWorkingCrop(const QRectF& start, QPointF offset);
-    void dragWorkingCropHandle(annotation::CropHandle handle, QPointF point, bool aboutCentre);
-    void setAspect(annotation::CropAspectRatio aspect);
-    void reset();
-    void cancel();
-    void commit();
-    // The working crop in video pixels.
-    QSizeF cropPixelSize() const;
-
-private:
-    RecordingStudioModel& m_model;
-};
-
-// What the crop overlay writes: the model's crop session in the window, a recording fake in tests.
+// What the crop overlay writes: the model's crop commands in the window, a recording fake in tests.
 struct VideoCropTarget {
     std::function<QRectF()> workingCrop;  // unit video space
     std::function<annotation::CropAspectRatio()> aspect;
@@ -98,7 +74,7 @@ class StudioCanvas : public QWidget {
     Q_OBJECT
 
 public:
-    StudioCanvas(RecordingStudioModel& model, StudioCropSession& crop, QWidget* parent = nullptr);
+    StudioCanvas(RecordingStudioModel& model, QWidget* parent = nullptr);
     ~StudioCanvas() override;
 
     // Where the canvas lies in this widget.
@@ -123,7 +99,6 @@ private:
     render::StudioFrameCompositorConfiguration configuration(QSize pixels) const;
 
     RecordingStudioModel& m_model;
-    StudioCropSession& m_crop;
     QTimer m_timer;
     std::unique_ptr<render::StudioFrameCompositor> m_compositor;
     QSize m_compositorSize;

@@ -42,7 +42,9 @@ TEST_F(RecordingStudioModelWindowStateTest, CropModeAndShapeNotifyOnlyWhenChange
     EXPECT_TRUE(changes.empty());
     model.setCroppingVideo(true);
     model.setVideoCropAspect(annotation::CropAspectRatio::square);
-    EXPECT_EQ(changes, (std::vector{StudioProperty::isCroppingVideo, StudioProperty::videoCropAspect}));
+    // While editing, the shape fits the frame too.
+    EXPECT_EQ(changes, (std::vector{StudioProperty::isCroppingVideo, StudioProperty::videoCropAspect,
+                                    StudioProperty::workingVideoCropRect}));
     EXPECT_TRUE(model.isCroppingVideo());
     EXPECT_EQ(model.videoCropAspect(), annotation::CropAspectRatio::square);
 }

@@ -333,7 +333,7 @@ TEST_F(RecordingStudioWindowTest, TheCropEditDrawsTheWholeVideoAndFollowsTheBadg
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
     window->resize(1360, 860);
-    window->cropSession().begin();
+    model.beginVideoCrop();
     settle();
     ASSERT_TRUE(model.isCroppingVideo());
     // The crop-edit layout: the base style, the whole recording, unzoomed.
@@ -347,10 +347,10 @@ TEST_F(RecordingStudioWindowTest, TheCropEditDrawsTheWholeVideoAndFollowsTheBadg
     auto* badge = window->canvas()->cropBadge();
     ASSERT_TRUE(badge->isVisibleTo(window));
     EXPECT_EQ(badge->shownText(), QString::fromStdString(annotation::CropResolutionBadge::text({1920, 1080})));
-    window->cropSession().dragWorkingCropHandle(annotation::CropHandle::bottomRight, {0.5, 0.5}, false);
+    model.dragVideoCropHandle(annotation::CropHandle::bottomRight, {0.5, 0.5});
     settle();
     EXPECT_EQ(badge->shownText(), QString::fromStdString(annotation::CropResolutionBadge::text({960, 540})));
-    window->cropSession().commit();
+    model.applyVideoCrop();
     EXPECT_FALSE(model.isCroppingVideo());
     EXPECT_EQ(model.videoCropRect(), (UnitRect{0, 0, 0.5, 0.5}));
     delete window;
