@@ -9,6 +9,7 @@
 
 #include "foundation/SerialQueue.h"
 #include "notch/NotchNotice.h"
+#include "platform/linux/FfmpegAudioTranscoder.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "studio/view/RecordingStudioWindow.h"
@@ -24,6 +25,9 @@ class StudioProjectRegistry;
 
 namespace platform {
 class MovieReader;
+}
+namespace studio {
+class SoundEffectsRenderer;
 }
 
 namespace app {
@@ -58,6 +62,9 @@ private:
     Services m_services;
     platform::FfmpegMovieAssetProbe m_probe;
     platform::FfmpegCompositionReading m_reading;
+    platform::FfmpegAudioTranscoder m_transcoder;
+    std::unique_ptr<studio::SoundEffectsRenderer> m_effectsRenderer;
+    // Last of what its jobs use: destroyed first, it finishes them.
     foundation::SerialQueue m_mediaQueue{"studio-media"};
     studio::RecordingStudioEnvironment m_environment;
     std::map<std::string, QPointer<studio::RecordingStudioWindow>> m_windows;

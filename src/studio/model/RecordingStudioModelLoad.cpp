@@ -250,6 +250,8 @@ void RecordingStudioModel::tearDown() {
     m_soundEffectsTask.cancel();
     m_soundEffectsDelay.cancel();
     m_speechTask.cancel();
+    m_replacementAudioTask.cancel();
+    m_musicTask.cancel();
     cancelShare();
     cancelProjectSave();
     m_exportTask.reset();

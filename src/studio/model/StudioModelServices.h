@@ -14,6 +14,7 @@ class SerialQueue;
 }  // namespace foundation
 
 namespace platform {
+class AudioTranscoder;
 class CompositionReading;
 class Defaults;
 class MovieAssetProbe;
@@ -47,6 +48,9 @@ struct StudioModelServices {
     recorder::StudioProjectRegistry* registry = nullptr;
     recorder::RecordingProjectStore* projects = nullptr;
     SoundEffectsRenderer* effectsRenderer = nullptr;
+    // Converts imported music to AAC (on the media queue); none: music can't be imported
+    // into a session folder.
+    const platform::AudioTranscoder* transcoder = nullptr;
     RecordingTimelineThumbnailStore* thumbnails = nullptr;
     RecordingTimelineWaveformStore* waveform = nullptr;
     // Reads the voice track for the speech the music ducks under (on the media queue); none:
