@@ -302,6 +302,12 @@ public:
     void setMusicSetting(double RecordingMusicSettings::* field, double value);
     void setMusicSetting(bool RecordingMusicSettings::* field, bool value);
     bool hasPendingMusicRebuild() const { return m_musicRebuildTask.isValid() && !m_musicRebuildTask.isCancelled(); }
+    // A sound-effects track is waiting for its quiet period or being rendered. An export or a
+    // share that should carry the latest effects starts from whenSoundEffectsReady: `then` runs
+    // at once when nothing is pending, else on the main thread once the newest track is in
+    // playback (or dropped); never after tearDown().
+    bool hasPendingSoundEffects() const { return m_soundEffectsPending; }
+    void whenSoundEffectsReady(std::function<void()> then);
 
     // --- Document, draft and undo
     RecordingEditDocument makeEditDocument() const;
@@ -718,6 +724,8 @@ private:
     foundation::CancellationSeries m_replacementAudioTask;
     foundation::CancellationSeries m_musicTask;
     foundation::ScheduledTask m_musicRebuildTask;
+    bool m_soundEffectsPending = false;
+    std::vector<std::function<void()>> m_soundEffectsWaiters;
 };
 
 }  // namespace studio

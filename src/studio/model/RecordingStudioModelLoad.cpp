@@ -252,6 +252,8 @@ void RecordingStudioModel::tearDown() {
     m_speechTask.cancel();
     m_replacementAudioTask.cancel();
     m_musicTask.cancel();
+    m_soundEffectsWaiters.clear();
+    m_soundEffectsPending = false;
     cancelShare();
     cancelProjectSave();
     m_exportTask.reset();

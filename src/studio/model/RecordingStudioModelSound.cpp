@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include <QPointer>
 
@@ -332,6 +333,7 @@ void RecordingStudioModel::rebuildSoundEffects() {
         RecordingSoundEffects::Events::make(m_pointerCapture, m_zoomEnabled ? m_zoomCues : noCues, m_soundEffects);
     if (m_renderedEffects && *m_renderedEffects == events) return;
     m_renderedEffects = events;
+    m_soundEffectsPending = true;
     m_soundEffectsDelay.cancel();
     m_soundEffectsTask.cancel();
     const fs::path folder = effectsDirectory();
@@ -379,10 +381,23 @@ void RecordingStudioModel::applySoundEffectsFile(std::optional<RecordingSoundEff
     RecordingSoundEffects::removeStaleFiles(folder, m_soundEffectsFile ? std::optional(m_soundEffectsFile->url)
                                                                        : std::nullopt);
     // Without a file before or after, playback would come out the same.
-    if (!hadFile && !m_soundEffectsFile) return;
-    if (const auto failed = rebuildPlayback(m_currentTime)) {
-        write(StudioProperty::loadError, m_loadError, std::optional(std::string(kTimelineFailure) + *failed));
+    if (hadFile || m_soundEffectsFile) {
+        if (const auto failed = rebuildPlayback(m_currentTime)) {
+            write(StudioProperty::loadError, m_loadError, std::optional(std::string(kTimelineFailure) + *failed));
+        }
     }
+    m_soundEffectsPending = false;
+    auto waiters = std::exchange(m_soundEffectsWaiters, {});
+    for (auto& then : waiters) {
+        if (m_isTornDown) return;
+        then();
+    }
+}
+
+void RecordingStudioModel::whenSoundEffectsReady(std::function<void()> then) {
+    if (m_isTornDown || !then) return;
+    if (!m_soundEffectsPending) return then();
+    m_soundEffectsWaiters.push_back(std::move(then));
 }
 
 }  // namespace studio

@@ -440,6 +440,41 @@ TEST_F(StudioSoundTest, EffectsSwitchedOffDropTheTrackAndEveryEffectsFile) {
     EXPECT_FALSE(studio.loadError());
 }
 
+TEST_F(StudioSoundTest, WorkWaitingForTheEffectsRunsOnceTheNewestTrackIsInPlayback) {
+    const fs::path session = makeSession();
+    recorder::PointerCaptureFile input;
+    input.presses.push_back({.time = 2, .x = 0.5, .y = 0.5});
+    writeFile(session / "input.json", recorder::RecordingSession::encode(input).value());
+    RecordingStudioModel& studio = openCounting(session);
+    advance(0.3);
+    ASSERT_FALSE(studio.hasPendingSoundEffects());
+    int ran = 0;
+    studio.whenSoundEffectsReady([&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+
+    RecordingSoundEffectsSettings effects = studio.soundEffects();
+    effects.clickSound = RecordingClickSound::mechanical;
+    studio.setSoundEffects(effects);
+    std::optional<RecordingClickSound> heard;
+    studio.whenSoundEffectsReady([&] { heard = renderer.last.clickSound; });
+    advance(0.1);
+    effects.clickSound = RecordingClickSound::soft;
+    studio.setSoundEffects(effects);
+    advance(0.2);
+    EXPECT_FALSE(heard);
+    advance(0.1);
+    EXPECT_EQ(heard, RecordingClickSound::soft);
+    EXPECT_FALSE(studio.hasPendingSoundEffects());
+
+    // Closing the Studio drops what still waits.
+    effects.clickSound = RecordingClickSound::crisp;
+    studio.setSoundEffects(effects);
+    studio.whenSoundEffectsReady([&] { ++ran; });
+    studio.tearDown();
+    advance(1);
+    EXPECT_EQ(ran, 1);
+}
+
 // FFmpeg converts a real WAV file; the screen movie stays on the fake probe.
 TEST_F(StudioSoundTest, AWavImportedAsMusicBecomesAnAacMusicFile) {
     platform::FfmpegMovieAssetProbe ffmpeg;
