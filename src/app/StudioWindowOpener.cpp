@@ -6,6 +6,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
 #include "platform/QtMainThreadPoster.h"
+#include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegMoviePlayer.h"
 #include "platform/linux/PulseAudioOutput.h"
 #include "studio/model/RecordingStudioModel.h"
@@ -27,10 +28,25 @@ namespace {
 
 std::string key(const fs::path& folder) { return fs::weakly_canonical(folder).string(); }
 
+// Synthesizes the Studio's click, key and zoom sounds into an AAC file with FFmpeg.
+class FfmpegSoundEffectsRenderer final : public studio::SoundEffectsRenderer {
+public:
+    std::optional<std::string> render(const studio::RecordingSoundEffects::Events& events, const fs::path& file,
+                                      double duration) override {
+        auto written = studio::RecordingSoundEffects::render(events, file, duration, m_writers);
+        if (!written) return std::string(platform::describe(written.error()));
+        return std::nullopt;
+    }
+
+private:
+    platform::FfmpegAudioFileWriterFactory m_writers;
+};
+
 }  // namespace
 
 StudioWindowOpener::StudioWindowOpener(Services services)
     : m_services(std::move(services)),
+      m_effectsRenderer(std::make_unique<FfmpegSoundEffectsRenderer>()),
       m_environment{
           .makeModel = [this](const fs::path& url) { return makeModel(url); },
           .defaults = m_services.defaults,
@@ -126,6 +142,8 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.registry = &m_services.registry;
     services.projects = &m_services.projects;
     services.reading = &m_reading;
+    services.transcoder = &m_transcoder;
+    services.effectsRenderer = m_effectsRenderer.get();
     services.isCloudConfigured = [] { return false; };
     services.temporaryFolder = fs::temp_directory_path();
     services.reader = m_services.movies;

@@ -12,6 +12,7 @@
 #include "platform/SpeechRecognizer.h"
 #include "platform/linux/DBusNotifier.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
+#include "platform/linux/FfmpegAudioTranscoder.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "platform/linux/FfmpegMovieWriter.h"
@@ -35,6 +36,7 @@ class Workspace;
 }
 namespace studio {
 class RecordingStudioStylePresetStore;
+class SoundEffectsRenderer;
 }
 
 namespace app {
@@ -81,6 +83,9 @@ private:
     Services m_services;
     platform::FfmpegMovieAssetProbe m_probe;
     platform::FfmpegCompositionReading m_reading;
+    platform::FfmpegAudioTranscoder m_transcoder;
+    std::unique_ptr<studio::SoundEffectsRenderer> m_effectsRenderer;
+    // Last of what its jobs use: destroyed first, it finishes them.
     foundation::SerialQueue m_mediaQueue{"studio-media"};
     studio::RecordingStudioEnvironment m_environment;
     // The Studio's exports: renderers, the notices and the taskbar progress of every window.

@@ -315,6 +315,42 @@ public:
     const std::optional<RecordingSoundEffects::Events>& renderedEffects() const { return m_renderedEffects; }
     const std::optional<RecordingSoundEffectsFile>& soundEffectsFile() const { return m_soundEffectsFile; }
 
+    // --- Soundtrack and music (RecordingStudioModelSound.cpp)
+    // Imports return at once; the picked file is read, copied into the session folder (the
+    // soundtrack byte for byte, the music converted to AAC) and read again off the main
+    // thread. A newer import of the same kind cancels the running one; a failure leaves the
+    // sound in use as it was and says why in replacementAudioError or musicError.
+    void importReplacementAudio(const std::filesystem::path& file);
+    void removeReplacementAudio();
+    const std::optional<std::string>& replacementAudioError() const { return m_replacementAudioError; }
+    void importMusic(const std::filesystem::path& file);
+    const std::optional<std::string>& musicError() const { return m_musicError; }
+    // Seconds the soundtrack is longer (positive) or shorter than the edit, when more than 0.25.
+    std::optional<double> soundtrackLengthMismatch() const;
+    // What a change of `music` asks of playback: new levels only, a rebuild after 0.15 s of
+    // quiet (drags), or a rebuild at once. The draft save follows each.
+    enum class MusicRebuild { none, debounced, now };
+    void musicDidChange(MusicRebuild rebuild);
+    // Edits of the music's settings from the timeline block and the sound panel. An edit that
+    // changes nothing does nothing; one that moves the song or the block in time rebuilds
+    // playback 0.15 s after the last of a run, any other only changes the levels.
+    void setMusicVideoEnd(double editorTime);
+    void playMusicOverWholeVideo();
+    // `start` is already held within the timeline; `movesEnd` puts the end at start + length.
+    void moveMusicBlock(double start, double length, bool movesEnd);
+    // The leading edge: the song moves by `shift` with it, so what plays under the rest of the
+    // block stays in place.
+    void trimMusicStart(double start, double end, double songStart, double shift);
+    void setMusicSetting(double RecordingMusicSettings::* field, double value);
+    void setMusicSetting(bool RecordingMusicSettings::* field, bool value);
+    bool hasPendingMusicRebuild() const { return m_musicRebuildTask.isValid() && !m_musicRebuildTask.isCancelled(); }
+    // A sound-effects track is waiting for its quiet period or being rendered. An export or a
+    // share that should carry the latest effects starts from whenSoundEffectsReady: `then` runs
+    // at once when nothing is pending, else on the main thread once the newest track is in
+    // playback (or dropped); never after tearDown().
+    bool hasPendingSoundEffects() const { return m_soundEffectsPending; }
+    void whenSoundEffectsReady(std::function<void()> then);
+
     // --- Document, draft and undo
     RecordingEditDocument makeEditDocument() const;
     void applyEditDocument(const RecordingEditDocument& document);
@@ -558,7 +594,6 @@ private:
     }
     void notify(StudioProperty property) { emit propertyChanged(property); }
 
-
     // Edit commands.
     void installUndoGrouping();
     std::optional<TimeRange> freeZoomRange(double start, double end) const;
@@ -770,6 +805,21 @@ private:
     foundation::CancellationSeries m_transcriptionTask;
     QSizeF minimumVideoCrop() const;
     bool isSymmetricCropDrag() const;
+
+    // Soundtrack and music.
+    void replacementAudioDidChange();
+    void clearReplacementAudio();
+    void changeMusicSettings(const std::function<void(RecordingMusicSettings&)>& change);
+    void applySoundEffectsFile(std::optional<RecordingSoundEffectsFile> file, const std::filesystem::path& folder);
+    void removeOrphanedReplacementAudioCopies() const;
+    void removeOrphanedMusicCopies() const;
+    std::optional<std::string> m_replacementAudioError;
+    std::optional<std::string> m_musicError;
+    foundation::CancellationSeries m_replacementAudioTask;
+    foundation::CancellationSeries m_musicTask;
+    foundation::ScheduledTask m_musicRebuildTask;
+    bool m_soundEffectsPending = false;
+    std::vector<std::function<void()>> m_soundEffectsWaiters;
 };
 
 }  // namespace studio

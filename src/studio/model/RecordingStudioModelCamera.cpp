@@ -143,13 +143,11 @@ void RecordingStudioModel::deleteSelection() {
 void RecordingStudioModel::removeMusic() {
     if (!m_music) return;
     pause();
+    m_musicTask.cancel();
+    write(StudioProperty::musicError, m_musicError, std::optional<std::string>());
     write(StudioProperty::music, m_music, std::optional<RecordingBackgroundMusic>());
     write(StudioProperty::isMusicSelected, m_isMusicSelected, false);
-    if (const auto failed = rebuildPlayback(m_currentTime)) {
-        write(StudioProperty::loadError, m_loadError,
-              std::optional("Could not update the recording timeline: " + *failed));
-    }
-    scheduleProjectSave();
+    musicDidChange(MusicRebuild::now);
 }
 
 }  // namespace studio

@@ -251,6 +251,10 @@ void RecordingStudioModel::tearDown() {
     m_soundEffectsDelay.cancel();
     m_speechTask.cancel();
     m_transcriptionTask.cancel();
+    m_replacementAudioTask.cancel();
+    m_musicTask.cancel();
+    m_soundEffectsWaiters.clear();
+    m_soundEffectsPending = false;
     cancelShare();
     cancelProjectSave();
     m_exportTask.reset();

@@ -19,6 +19,7 @@ class SerialQueue;
 }  // namespace foundation
 
 namespace platform {
+class AudioTranscoder;
 class CompositionReading;
 class Defaults;
 class MovieAssetProbe;
@@ -53,6 +54,9 @@ struct StudioModelServices {
     recorder::StudioProjectRegistry* registry = nullptr;
     recorder::RecordingProjectStore* projects = nullptr;
     SoundEffectsRenderer* effectsRenderer = nullptr;
+    // Converts imported music to AAC (on the media queue); none: music can't be imported
+    // into a session folder.
+    const platform::AudioTranscoder* transcoder = nullptr;
     RecordingTimelineThumbnailStore* thumbnails = nullptr;
     RecordingTimelineWaveformStore* waveform = nullptr;
     // Reads the voice track for the speech the music ducks under (on the media queue); none:
@@ -68,7 +72,6 @@ struct StudioModelServices {
     std::filesystem::path temporaryFolder;
     // Movie, animated-image and sound exports; none: the export commands do nothing.
     StudioExportServices* exports = nullptr;
-
 
     // Cuts by text and crop.
     // Turns a movie's narration into words and caption lines in a language (none: the

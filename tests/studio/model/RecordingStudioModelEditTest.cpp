@@ -242,7 +242,11 @@ TEST_F(StudioEditTest, PreviewReframingOnlyWhenAnotherShapeIsFilled) {
 }
 
 TEST_F(StudioEditTest, TwoEffectRebuildsWithinAQuarterSecondRenderOnce) {
-    RecordingStudioModel& studio = openLoaded(makeSession());
+    const fs::path session = makeSession();
+    recorder::PointerCaptureFile input;
+    input.presses.push_back({.time = 2, .x = 0.5, .y = 0.5});
+    writeFile(session / "input.json", recorder::RecordingSession::encode(input).value());
+    RecordingStudioModel& studio = openLoaded(session);
     advance(0.3);  // the load's own render
     const int before = renderer.renders;
     RecordingSoundEffectsSettings effects = studio.soundEffects();

@@ -14,6 +14,7 @@
 #include "foundation/Clock.h"
 #include "foundation/SerialQueue.h"
 #include "platform/Defaults.h"
+#include "platform/fake/FakeAudioTranscoder.h"
 #include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakeMovieAssetProbe.h"
 #include "platform/fake/FakeMoviePlayer.h"
@@ -86,6 +87,7 @@ protected:
         StudioModelServices made{clock, clock, poster, m_queue, *m_probeInUse, *m_defaults};
         made.registry = &registry;
         made.effectsRenderer = &renderer;
+        made.transcoder = m_transcoderInUse;
         made.reading = reading;
         made.reader = &movieReader;
         made.showNotice = [this](const std::string& title, const std::string& detail) {
@@ -98,6 +100,7 @@ protected:
 
     platform::Defaults& defaults() { return *m_defaults; }
     void useProbe(const platform::MovieAssetProbe& other) { m_probeInUse = &other; }
+    void useTranscoder(const platform::AudioTranscoder& other) { m_transcoderInUse = &other; }
 
     RecordingStudioModel& open(const fs::path& url) {
         auto screenPlayer = std::make_unique<platform::FakeMoviePlayer>();
@@ -141,6 +144,7 @@ protected:
     platform::FakeMovieAssetProbe probe;
     recorder::StudioProjectRegistry registry;
     CountingEffectsRenderer renderer{probe};
+    platform::FakeAudioTranscoder transcoder;
     bool cloudConfigured = true;
     const platform::CompositionReading* reading = nullptr;
     platform::FakeMovieReader movieReader;
@@ -152,6 +156,7 @@ protected:
 private:
     std::unique_ptr<platform::Defaults> m_defaults;
     const platform::MovieAssetProbe* m_probeInUse = &probe;
+    const platform::AudioTranscoder* m_transcoderInUse = &transcoder;
     foundation::SerialQueue m_queue{"studio-model-test"};
 };
 

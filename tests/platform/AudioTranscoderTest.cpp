@@ -1,0 +1,101 @@
+// Converting a file's first sound track to AAC in an .m4a with FFmpeg: the sound comes through
+// at its length and level, and a file without sound, a cancelled conversion or a folder that
+// can't be written leave nothing behind.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/linux/FfmpegAudioFileWriter.h"
+#include "platform/linux/FfmpegAudioTranscoder.h"
+#include "platform/linux/FfmpegMovieSoundReader.h"
+#include "support/TempStorage.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AudioTranscoderTest : public testing_support::TempStorage {
+protected:
+    // A 440 Hz tone at amplitude 0.5 of `seconds`, as 16-bit PCM in a WAVE file.
+    fs::path writeTone(const std::string& name, double seconds, int sampleRate, int channels) {
+        const fs::path file = root() / name;
+        FfmpegAudioFileWriterFactory writers;
+        auto writer = writers.create(
+            {.file = file, .format = AudioFileSettings::Format::wav, .sampleRate = sampleRate, .channelCount = channels});
+        EXPECT_TRUE(writer);
+        std::vector<float> samples(std::size_t(seconds * sampleRate) * std::size_t(channels));
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double t = double(i / std::size_t(channels)) / sampleRate;
+            samples[i] = float(0.5 * std::sin(2 * std::numbers::pi * 440 * t));
+        }
+        EXPECT_TRUE((*writer)->append(samples));
+        EXPECT_TRUE((*writer)->finish());
+        return file;
+    }
+
+    FfmpegAudioTranscoder transcoder;
+};
+
+TEST_F(AudioTranscoderTest, AToneComesThroughAtItsLengthAndLevel) {
+    struct Case {
+        std::string name;
+        int sampleRate;
+        int channels;
+    };
+    const Case cases[] = {{"stereo.wav", 44100, 2}, {"mono.wav", 22050, 1}, {"odd-rate.wav", 37000, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = writeTone(c.name, 1.5, c.sampleRate, c.channels);
+        const fs::path converted = root() / (c.name + ".m4a");
+        ASSERT_TRUE(transcoder.transcodeToM4a(source, converted, {}));
+        const std::string bytes = readFile(converted);
+        ASSERT_GT(bytes.size(), 12u);
+        EXPECT_EQ(bytes.substr(4, 8), "ftypM4A ");
+
+        std::int64_t frames = 0;
+        double sumOfSquares = 0;
+        const FfmpegMovieSoundReader reader;
+        ASSERT_TRUE(reader.readMixedSound(converted, 48000, c.channels, [&](const float* samples, int count) {
+            for (int i = 0; i < count * c.channels; ++i) sumOfSquares += double(samples[i]) * samples[i];
+            frames += count;
+            return true;
+        }));
+        EXPECT_NEAR(double(frames) / 48000, 1.5, 0.05);
+        // A sine of amplitude 0.5 has an RMS of 0.354.
+        EXPECT_NEAR(std::sqrt(sumOfSquares / double(frames * c.channels)), 0.354, 0.03);
+    }
+}
+
+TEST_F(AudioTranscoderTest, FailuresLeaveNoFile) {
+    const fs::path tone = writeTone("tone.wav", 0.5, 48000, 2);
+    writeFile(root() / "notes.txt", "no sound in here");
+    foundation::CancellationToken cancelled;
+    cancelled.cancel();
+    struct Case {
+        std::string name;
+        fs::path source;
+        fs::path destination;
+        foundation::CancellationToken token;
+        AudioTranscodeError error;
+    };
+    const Case cases[] = {
+        {"not a media file", root() / "notes.txt", root() / "a.m4a", {}, AudioTranscodeError::Unreadable},
+        {"missing source", root() / "gone.wav", root() / "b.m4a", {}, AudioTranscodeError::Unreadable},
+        {"cancelled", tone, root() / "c.m4a", cancelled, AudioTranscodeError::Cancelled},
+        {"no such folder", tone, root() / "missing" / "d.m4a", {}, AudioTranscodeError::CannotCreate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto converted = transcoder.transcodeToM4a(c.source, c.destination, c.token);
+        ASSERT_FALSE(converted);
+        EXPECT_EQ(converted.error(), c.error);
+        EXPECT_FALSE(fs::exists(c.destination));
+    }
+}
+
+}  // namespace
+}  // namespace platform
