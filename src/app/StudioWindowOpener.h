@@ -85,7 +85,7 @@ private:
     platform::FfmpegCompositionReading m_reading;
     platform::FfmpegAudioTranscoder m_transcoder;
     std::unique_ptr<studio::SoundEffectsRenderer> m_effectsRenderer;
-    // Last of what its jobs use: destroyed first, it finishes them.
+    // Declared after what its jobs use, so it finishes them before those go.
     foundation::SerialQueue m_mediaQueue{"studio-media"};
     studio::RecordingStudioEnvironment m_environment;
     // The Studio's exports: renderers, the notices and the taskbar progress of every window.
