@@ -203,6 +203,9 @@ TEST_F(StudioExportPartTest, ASoundtrackIsTheOnlySoundAndStartsWithThePart) {
         document.soundEffects = RecordingSoundEffectsSettings{.clicks = true, .volume = 0.4};
         if (soundtrack) document.replacementAudioFileName = "voice.m4a";
         writeDocument(folder / "edit.json", document);
+        recorder::PointerCaptureFile input;  // a click, so there are effects to render
+        input.presses.push_back({.time = 2, .x = 0.5, .y = 0.5});
+        writeFile(folder / "input.json", recorder::RecordingSession::encode(input).value());
         RecordingStudioModel& studio = openWith(folder);
         advance(0.3);  // the effects render
         ASSERT_TRUE(studio.soundEffectsFile());
