@@ -56,6 +56,7 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.isCloudConfigured = [] { return false; };
     services.temporaryFolder = fs::temp_directory_path();
     services.reader = m_services.movies;
+    services.imageAnalysis = m_services.imageAnalysis;
     if (m_services.showNotice) {
         services.showNotice = [show = m_services.showNotice](const std::string& title, const std::string& detail) {
             show(notch::NotchNotice{.symbol = "exclamationmark.triangle",
