@@ -101,6 +101,7 @@ void boxMean(const cv::Mat& values, cv::Mat& mean, int radius) {
 // first frame nothing is allocated but the results.
 struct CameraCutout::Workspace {
     cv::Mat grey;  // the picture's brightness (8-bit, full size)
+    qint64 greyKey = 0;  // the cacheKey() of the picture `grey` belongs to; 0: none
     // The guided filter on its working grid (floats).
     cv::Mat guideBytes, guide, maskValues, p, meanI, meanP, product, varianceI, covarianceIP, a, b, meanA, meanB;
     cv::Mat fullA, fullB;  // its coefficients at full size
@@ -117,6 +118,15 @@ struct CameraCutout::Workspace {
             const double value = (v / 255.0 - 0.5) * kEdgeContrast + 0.5;
             steepen.at<uchar>(v) = static_cast<uchar>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
         }
+    }
+
+    // Fills `grey` from `picture` unless it holds that very picture's already (the mask and
+    // the cut-out of one frame both need it).
+    void takeBrightness(const QImage& picture) {
+        if (greyKey == picture.cacheKey() && grey.cols == picture.width() && grey.rows == picture.height()) return;
+        greyKey = 0;
+        cv::cvtColor(matOver(picture, CV_8UC4), grey, cv::COLOR_BGRA2GRAY);
+        greyKey = picture.cacheKey();
     }
 
     const cv::Mat& erosion(int radius) {
@@ -233,7 +243,7 @@ std::optional<QImage> CameraCutout::refineLocked(const QImage& picture, const QI
     QImage result(picture.size(), QImage::Format_Grayscale8);
     if (result.isNull()) return std::nullopt;
     try {
-        cv::cvtColor(matOver(picture, CV_8UC4), ws.grey, cv::COLOR_BGRA2GRAY);
+        ws.takeBrightness(picture);
         ws.edgePreservingUpsample(matOver(mask, CV_8UC1), highQuality ? kAccurateRefinement : kBalancedRefinement);
         // Pull the edge in slightly, soften it, then steepen it again about its middle.
         cv::erode(ws.refined, ws.refined, ws.erosion(std::max(1, int(std::lround(radii.erosionRadius)))));
@@ -259,7 +269,7 @@ std::optional<QImage> CameraCutout::cutoutImage(const QImage& image, const QImag
     const bool opaque = picture.format() == QImage::Format_RGB32;
     try {
         // Luminance sharpening: the brightness's fine detail, added back to every colour.
-        cv::cvtColor(matOver(picture, CV_8UC4), ws.grey, cv::COLOR_BGRA2GRAY);
+        ws.takeBrightness(picture);
         const double radius = cameraCutoutRadii(shorterSide(picture)).sharpenRadius;
         cv::GaussianBlur(ws.grey, ws.smooth, cv::Size(), radius, radius, cv::BORDER_REPLICATE);
     } catch (const cv::Exception&) {
