@@ -19,7 +19,7 @@ constexpr double kEdgeLumaSigma = 0.12;
 constexpr double kEdgeSpatialRadius = 1.5;
 // The mask is refined at this many times its own resolution (capped at the picture's size),
 // then applied to every pixel of the picture.
-constexpr int kBalancedRefinement = 2;
+constexpr int kBalancedRefinement = 1;
 constexpr int kAccurateRefinement = 4;
 constexpr double kEdgeContrast = 1.35;
 // The cut-out's sharpening: this share of the brightness's fine detail is added back, in
