@@ -98,6 +98,14 @@ class Op:
         self.options = options
 
 
+def plain_stride(options, stride_w, stride_h, *dilations):
+    """The stride of a convolution's options, which must be the same both ways and undilated."""
+    stride = options.scalar(stride_w, "i")
+    if options.scalar(stride_h, "i") != stride or any(options.scalar(d, "i", 1) != 1 for d in dilations):
+        raise SystemExit("only convolutions with square strides and no dilation are known")
+    return stride
+
+
 def read_model(path):
     """The graph as (ops, constants, input name, output name, tensor shapes), constants already
     dequantized to float32 (NHWC layouts as stored)."""
@@ -131,11 +139,13 @@ def read_model(path):
         if code == DEQUANTIZE:
             constants[outs[0]] = constants[ins[0]].astype(np.float32)
         elif code == CONV_2D:
-            ops.append(Op("conv", ins, outs, padding=options.scalar(0, "b"), stride=options.scalar(1, "i"),
+            ops.append(Op("conv", ins, outs, padding=options.scalar(0, "b"), stride=plain_stride(options, 1, 2, 4, 5),
                           activation=options.scalar(3, "b")))
         elif code == DEPTHWISE_CONV_2D:
+            if options.scalar(3, "i", 1) != 1:
+                raise SystemExit("only depthwise convolutions with one output per channel are known")
             ops.append(Op("depthwise", ins, outs, padding=options.scalar(0, "b"),
-                          stride=options.scalar(1, "i"), activation=options.scalar(4, "b")))
+                          stride=plain_stride(options, 1, 2, 5, 6), activation=options.scalar(4, "b")))
         elif code == ADD:
             ops.append(Op("add", ins, outs, activation=options.scalar(0, "b") if options else 0))
         elif code == MUL:
@@ -147,8 +157,9 @@ def read_model(path):
             ops.append(Op("mean", ins[:1], outs))
         elif code == RESIZE_BILINEAR:
             size = [int(v) for v in constants[ins[1]]]
-            ops.append(Op("resize", ins[:1], outs, size=size, align_corners=options.scalar(2, "b"),
-                          half_pixel=options.scalar(3, "b")))
+            if options.scalar(2, "b"):
+                raise SystemExit("corner-aligned bilinear resizing is not known to the converter")
+            ops.append(Op("resize", ins[:1], outs, size=size, half_pixel=options.scalar(3, "b")))
         elif code == HARD_SWISH:
             ops.append(Op("hardswish", ins, outs))
         elif code == RELU:
@@ -320,8 +331,7 @@ def to_onnx(ops, constants, input_name, output_name, shapes):
         elif op.kind == "resize":
             _, h, w, _ = shapes[a]
             oh, ow = op.options["size"]
-            mode = "half_pixel" if op.options["half_pixel"] else (
-                "align_corners" if op.options["align_corners"] else "asymmetric")
+            mode = "half_pixel" if op.options["half_pixel"] else "asymmetric"
             nodes.append(helper.make_node(
                 "Resize", [a, constant("empty_roi", np.array([], dtype=np.float32)),
                            constant(f"{out}/scales", np.array([1, 1, oh / h, ow / w], dtype=np.float32))],
