@@ -90,6 +90,22 @@ void cutoutRow(const uchar* __restrict in, const uchar* __restrict mask, const u
     }
 }
 
+// One row of the background blur: the sharp picture where the mask is, the blurred one
+// elsewhere (premultiplied channels blend as they are). `Opaque` rows (RGB32) come out opaque
+// whatever their unused fourth byte holds.
+template <bool Opaque>
+void blendRow(const uchar* __restrict sharp, const uchar* __restrict soft, const uchar* __restrict mask,
+              uchar* __restrict out, int width) {
+    for (int x = 0; x < width; ++x) {
+        const int weight = mask[x];
+        for (int c = 0; c < 3; ++c) {
+            out[4 * x + c] = static_cast<uchar>(divide255(sharp[4 * x + c] * weight + soft[4 * x + c] * (255 - weight)));
+        }
+        out[4 * x + 3] = Opaque ? 255
+                                : static_cast<uchar>(divide255(sharp[4 * x + 3] * weight + soft[4 * x + 3] * (255 - weight)));
+    }
+}
+
 void boxMean(const cv::Mat& values, cv::Mat& mean, int radius) {
     cv::boxFilter(values, mean, CV_32F, cv::Size(2 * radius + 1, 2 * radius + 1), cv::Point(-1, -1), true,
                   cv::BORDER_REPLICATE);
@@ -294,7 +310,8 @@ std::optional<QImage> CameraCutout::backgroundBlurImage(const QImage& frame, boo
     const auto mask = refinedPersonMask(frame, highQuality);
     if (!mask) return std::nullopt;
     const QImage picture = fourByte(frame);
-    QImage result(picture.size(), picture.format());
+    // RGB32 pictures hold 255 in their alpha bytes, so both layouts blend into a premultiplied one.
+    QImage result(picture.size(), QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull() || result.isNull()) return std::nullopt;
     const double sigma = std::isfinite(blurFraction) ? shorterSide(picture) * std::max(blurFraction, 0.0) : 0.0;
 
@@ -305,22 +322,13 @@ std::optional<QImage> CameraCutout::backgroundBlurImage(const QImage& frame, boo
     } catch (const cv::Exception&) {
         return std::nullopt;
     }
-    // The sharp picture where the person is, the blurred one elsewhere (premultiplied channels
-    // blend as they are).
     const int width = picture.width();
+    const bool opaque = picture.format() == QImage::Format_RGB32;
     for (int y = 0; y < picture.height(); ++y) {
-        const uchar* sharp = picture.constScanLine(y);
-        const uchar* soft = ws.blurred.ptr<uchar>(y);
-        const uchar* m = mask->constScanLine(y);
-        uchar* out = result.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const int weight = m[x];
-            for (int c = 0; c < 4; ++c) {
-                out[4 * x + c] = static_cast<uchar>(divide255(sharp[4 * x + c] * weight + soft[4 * x + c] * (255 - weight)));
-            }
-        }
+        (opaque ? blendRow<true> : blendRow<false>)(picture.constScanLine(y), ws.blurred.ptr<uchar>(y),
+                                                    mask->constScanLine(y), result.scanLine(y), width);
     }
-    return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return result;
 }
 
 }  // namespace recorder

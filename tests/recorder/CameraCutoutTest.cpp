@@ -184,6 +184,16 @@ TEST(CameraCutoutTest, BackgroundBlurLeavesThePersonSharp) {
     const auto unblurred = cutout.backgroundBlurImage(picture, false, 0);
     ASSERT_TRUE(unblurred);
     EXPECT_EQ(*unblurred, picture);
+
+    // A camera frame's unused fourth byte doesn't make the picture see-through.
+    QImage frame = texturedPicture({32, 18});
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) frame.scanLine(y)[4 * x + 3] = 0;
+    }
+    const auto opaque = cutout.backgroundBlurImage(frame, false, 0.045);
+    ASSERT_TRUE(opaque);
+    for (const QPoint at : {QPoint(0, 0), QPoint(31, 17), QPoint(16, 9)}) EXPECT_EQ(qAlpha(opaque->pixel(at)), 255);
+    EXPECT_EQ(qAlpha(cutout.cutoutImage(frame, mask)->pixel(0, 0)), 255);
 }
 
 }  // namespace
