@@ -15,29 +15,19 @@ PACKAGE_SHA256=7767b33eaa68990ee06c28bbb89f39a13a47ebb07ff0f1fd4947d9e817bb9bf9
 MODEL_SHA256=4aafe6223bb8dac6fac8ca8ed56852870a33051ef3f6238822d282a109962894
 MODEL=selfie_segmentation_landscape.tflite
 
-cache="${KC_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kestrelcapture}"
+source "$(dirname "${BASH_SOURCE[0]}")/npm-cache.sh"
+cache=$(kc_cache_dir)
 prefix="$cache/selfie-segmentation-$VERSION"
 if [[ -f "$prefix/.fetched" ]]; then
     exit 0
 fi
 
 echo "fetch-selfie-model: fetching @mediapipe/selfie_segmentation $VERSION into $prefix"
-if ! command -v npm >/dev/null; then
-    as_root=()
-    if ((EUID != 0)); then as_root=(sudo); fi
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm
-fi
 work="$cache/selfie-segmentation-$VERSION.work"
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"
 
-tarball="$work/mediapipe-selfie_segmentation-$VERSION.tgz"
-(cd "$work" && npm pack "@mediapipe/selfie_segmentation@$VERSION" --ignore-scripts --silent >/dev/null)
-if ! echo "$PACKAGE_SHA256  $tarball" | sha256sum --check --status; then
-    echo "fetch-selfie-model: $tarball does not match the pinned SHA-256 $PACKAGE_SHA256" >&2
-    exit 1
-fi
+tarball=$(kc_npm_pack_checked "@mediapipe/selfie_segmentation@$VERSION" "$PACKAGE_SHA256" "$work")
 tar -xzf "$tarball" -C "$work" "package/$MODEL" package/package.json
 if ! echo "$MODEL_SHA256  $work/package/$MODEL" | sha256sum --check --status; then
     echo "fetch-selfie-model: $MODEL does not match the pinned SHA-256 $MODEL_SHA256" >&2
