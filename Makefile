@@ -110,6 +110,7 @@ bench: build
 	QT_QPA_PLATFORM=offscreen taskset -c 0 $(BUILD_DIR)/bench/kc_zoom_captions_bench
 	QT_QPA_PLATFORM=offscreen taskset -c 0,1 $(BUILD_DIR)/bench/kc_studio_playback_bench
 	QT_QPA_PLATFORM=offscreen taskset -c 0 $(BUILD_DIR)/bench/kc_notch_bench
+	$(BUILD_DIR)/bench/kc_cutout_bench
 	xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD_DIR)/bench/kc_recording_bench
 
 clean:

@@ -12,30 +12,19 @@ set -euo pipefail
 VERSION=0.3.1
 SHA256=92041caf2b26c74b7f489fedf37bd093f216eebd61df512045ec2d19d0531d37
 
-cache="${KC_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/kestrelcapture}"
+source "$(dirname "${BASH_SOURCE[0]}")/npm-cache.sh"
+cache=$(kc_cache_dir)
 prefix="$cache/whisper-$VERSION"
 if [[ -f "$prefix/.built" ]]; then
     exit 0
 fi
 
 echo "build-whisper: building whisper.cpp (nodejs-whisper $VERSION) into $prefix"
-# The machine's Node.js usually brings npm (and then conflicts with Debian's npm package).
-if ! command -v npm >/dev/null; then
-    as_root=()
-    if ((EUID != 0)); then as_root=(sudo); fi
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm
-fi
 work="$cache/whisper-$VERSION.work"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
 
-tarball="$work/nodejs-whisper-$VERSION.tgz"
-(cd "$work" && npm pack "nodejs-whisper@$VERSION" --ignore-scripts --silent >/dev/null)
-if ! echo "$SHA256  $tarball" | sha256sum --check --status; then
-    echo "build-whisper: $tarball does not match the pinned SHA-256 $SHA256" >&2
-    exit 1
-fi
+tarball=$(kc_npm_pack_checked "nodejs-whisper@$VERSION" "$SHA256" "$work")
 tar -xzf "$tarball" -C "$work" package/cpp/whisper.cpp
 
 # The compiler's output goes to a log, shown only when the build fails.

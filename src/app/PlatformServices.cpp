@@ -20,6 +20,7 @@
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/QtWorkspace.h"
 #include "platform/linux/OpenCvFaceDetector.h"
+#include "platform/linux/OpenCvImageAnalysis.h"
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/X11Connection.h"
@@ -52,6 +53,7 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     services->pasteboard = std::make_unique<platform::QtPasteboard>();
     services->textRecognizer = std::make_unique<platform::TesseractTextRecognizer>();
     services->faceDetector = std::make_unique<platform::OpenCvFaceDetector>();
+    services->imageAnalysis = std::make_unique<platform::OpenCvImageAnalysis>();
     services->movieReader = std::make_unique<platform::FfmpegMovieReader>();
     services->captureDevices = platform::makeSystemCaptureDeviceCatalog();
     services->screenFrames = std::make_unique<platform::X11ScreenFrameStream>(x11);

@@ -9,6 +9,7 @@ class CaptureDeviceCatalog;
 class CursorSource;
 class FaceDetector;
 class HotkeyRegistrar;
+class ImageAnalysis;
 class ImageCodec;
 class InputMonitor;
 class InputSynth;
@@ -54,6 +55,8 @@ struct PlatformServices {
     std::unique_ptr<platform::Pasteboard> pasteboard;
     std::unique_ptr<platform::TextRecognizer> textRecognizer;
     std::unique_ptr<platform::FaceDetector> faceDetector;
+    // The person in camera pictures, for the Studio's cut-out and background blur.
+    std::unique_ptr<platform::ImageAnalysis> imageAnalysis;
     std::unique_ptr<platform::MovieReader> movieReader;
     std::unique_ptr<platform::CaptureDeviceCatalog> captureDevices;
     // What a screen recording reads and writes: the screen's frames, the system sound and a

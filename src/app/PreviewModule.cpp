@@ -111,6 +111,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .openLibrary = [&library] { library.model().openLibrary(); },
         .dismissCards = [this](const fs::path& session) { m_cards.stack().dismissItemsMatching(session); },
         .movies = platform.movieReader.get(),
+        .imageAnalysis = platform.imageAnalysis.get(),
         .showNotice = context.notices.poster(),
         .presets = m_studioLooks.get(),
         .exportFolder = [this] { return m_export.exportDirectoryURL(); },

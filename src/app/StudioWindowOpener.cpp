@@ -155,6 +155,7 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
         for (const auto& engine : m_speechEngines) engines.push_back(engine.get());
         return studio::RecordingTranscriptionService::transcribe(movie, language, engines, isCancelled);
     };
+    services.imageAnalysis = m_services.imageAnalysis;
     if (m_services.showNotice) {
         services.showNotice = [show = m_services.showNotice](const std::string& title, const std::string& detail) {
             show(notch::NotchNotice{.symbol = "exclamationmark.triangle",

@@ -30,6 +30,7 @@ class StudioProjectRegistry;
 }  // namespace recorder
 
 namespace platform {
+class ImageAnalysis;
 class MovieReader;
 class Pasteboard;
 class Workspace;
@@ -58,6 +59,8 @@ public:
         std::function<void(const std::filesystem::path&)> dismissCards;
         // Decodes the stills a crossfade shows in the preview.
         const platform::MovieReader* movies = nullptr;
+        // Finds the person in camera pictures (cut-out and background blur); none: plain bubbles.
+        platform::ImageAnalysis* imageAnalysis = nullptr;
         // Shows a notice in the notch (a picture that couldn't be added).
         std::function<void(notch::NotchNotice)> showNotice;
         // The saved Studio looks every window shares.

@@ -15,6 +15,7 @@
 #include "studio/document/RecordingPieceLook.h"
 #include "studio/document/RecordingStudioLayout.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
+#include "studio/render/SegmentedCameraCutout.h"
 #include "studio/render/StudioAnnotation.h"
 #include "studio/zoom/ZoomCueSynthesizer.h"
 
@@ -202,6 +203,10 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
 
     config.screenURL = inputs.folder / RecordingSession::kScreenMovie;
     if (inputs.hasCamera) config.cameraURL = inputs.folder / RecordingSession::kCameraMovie;
+    if (inputs.hasCamera && services.imageAnalysis) {
+        config.cameraCutout = std::make_shared<render::SegmentedCameraCutout>(
+            *services.imageAnalysis, render::SegmentedCameraCutout::PersonQuality::accurate);
+    }
     config.cameraOffset = manifest ? manifest->cameraLeadIn.value_or(0) : 0;
     config.style = style;
     config.viewport = render::makeFrameViewport(plan.zoomViewport, plan.reframe);

@@ -25,6 +25,10 @@
 #include "studio/zoom/ViewportTimeline.h"
 #include "studio/zoom/ZoomCue.h"
 
+namespace platform {
+class ImageAnalysis;
+}
+
 namespace studio {
 
 // Why a saved recording could not be rendered. Nothing is left in the session folder.
@@ -61,6 +65,9 @@ struct Services {
     std::filesystem::path outputFolder;
     std::filesystem::path temporaryFolder;
     std::string encoderPreset = "ultrafast";
+    // Finds the person in camera pictures, for the cut-out and background-blur looks; none:
+    // plain camera bubbles.
+    platform::ImageAnalysis* imageAnalysis = nullptr;
 };
 
 // What was read from the session folder for one render.

@@ -108,6 +108,8 @@ public:
     bool isTornDown() const { return m_isTornDown; }
     const std::optional<std::string>& loadError() const { return m_loadError; }
     const std::optional<platform::MovieAssetFacts>& screenAsset() const { return m_screenAsset; }
+    // Finds the person in camera pictures; none without the service.
+    platform::ImageAnalysis* imageAnalysis() const { return m_services.imageAnalysis; }
     bool hasWallpaperCacheLease() const { return m_wallpaperCacheLease != nullptr; }
     platform::MoviePlayer& screenPlayer() { return *m_screenPlayer; }
     platform::MoviePlayer& cameraPlayer() { return *m_cameraPlayer; }

@@ -22,6 +22,7 @@ namespace platform {
 class AudioTranscoder;
 class CompositionReading;
 class Defaults;
+class ImageAnalysis;
 class MovieAssetProbe;
 class MovieReader;
 }  // namespace platform
@@ -66,6 +67,9 @@ struct StudioModelServices {
     std::function<bool()> isCloudConfigured;
     // Decodes the stills a crossfade shows in the preview (on the media queue); none: no stills.
     const platform::MovieReader* reader = nullptr;
+    // Finds the person in camera pictures, for the preview's cut-out and background blur;
+    // none: plain camera bubbles.
+    platform::ImageAnalysis* imageAnalysis = nullptr;
     // Shows the notice of a failed picture import: title and detail.
     std::function<void(const std::string&, const std::string&)> showNotice;
     // The folder temporary effects go in when the model has no session folder.

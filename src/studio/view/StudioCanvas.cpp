@@ -10,6 +10,7 @@
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "studio/document/RecordingClipTransition.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/render/SegmentedCameraCutout.h"
 #include "studio/render/StudioFrameViewport.h"
 #include "studio/view/StudioPreviewGeometry.h"
 
@@ -153,6 +154,10 @@ void VideoCropOverlay::mouseReleaseEvent(QMouseEvent*) {
 StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
     setObjectName("studioCanvas");
     setMinimumSize(100, 100);
+    if (auto* analysis = model.imageAnalysis()) {
+        m_cameraCutout = std::make_shared<render::SegmentedCameraCutout>(
+            *analysis, render::SegmentedCameraCutout::PersonQuality::balanced);
+    }
     m_timer.setInterval(1000 / 60);
     connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 
@@ -254,6 +259,7 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
         c.subtitles.style = m_model.subtitleStyle();
     }
     c.cameraScenes = m_model.cameraScenes();
+    c.cameraCutout = m_cameraCutout;
     const auto& segments = m_model.clipTimeline().segments;
     if (!segments.empty()) {
         const double start = segments.front().sourceStart;

@@ -101,6 +101,8 @@ private:
     RecordingStudioModel& m_model;
     QTimer m_timer;
     std::unique_ptr<render::StudioFrameCompositor> m_compositor;
+    // The preview's own camera cut-out; none without a person segmentation.
+    std::shared_ptr<render::StudioCameraCutout> m_cameraCutout;
     QSize m_compositorSize;
     bool m_configurationDirty = true;
     QImage m_frame;

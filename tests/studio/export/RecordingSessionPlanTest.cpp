@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fake/FakeImageAnalysis.h"
 #include "platform/fake/FakeMovieAssetProbe.h"
 #include "platform/fake/FakeMovieWriter.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
@@ -292,6 +293,35 @@ TEST_F(RecordingSessionPlanTest, TheRenderSizeComesFromTheManifestOrThePictureAs
     const auto none = renderSize(platform::MovieAssetFacts{}, std::nullopt);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().description, "The recording has no video track.");
+}
+
+}  // namespace
+}  // namespace studio
+
+namespace studio {
+namespace {
+
+TEST_F(RecordingSessionPlanTest, TheCameraIsCutOutOnlyWithACameraAndAPersonSegmentation) {
+    platform::FakeImageAnalysis analysis;
+    Inputs in = inputs();
+    Services withAnalysis = services();
+    withAnalysis.imageAnalysis = &analysis;
+    EXPECT_FALSE(makePlan(in, withAnalysis).configuration.cameraCutout);  // no camera movie
+    in.hasCamera = true;
+    EXPECT_FALSE(makePlan(in, services()).configuration.cameraCutout);  // plain bubbles
+
+    const auto cutout = makePlan(in, withAnalysis).configuration.cameraCutout;
+    ASSERT_TRUE(cutout);
+    QImage camera(320, 180, QImage::Format_RGB32);
+    camera.fill(Qt::darkCyan);
+    const auto person = cutout->personCutout(camera);
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->size(), camera.size());
+    EXPECT_EQ(qAlpha(person->pixel(4, 4)), 0);        // the background is clear
+    EXPECT_EQ(qAlpha(person->pixel(160, 170)), 255);  // the person stands in the middle
+    EXPECT_EQ(analysis.lastQuality(), platform::PersonSegmentationQuality::accurate);  // an export
+    ASSERT_TRUE(cutout->backgroundBlurImage(camera, 0.018));
+    EXPECT_EQ(analysis.lastQuality(), platform::PersonSegmentationQuality::balanced);
 }
 
 }  // namespace
