@@ -131,8 +131,7 @@ void LibraryWindow::reloadRecordingProjects() { m_library.projects().reload(); }
 
 void LibraryWindow::exportableMovieURL(const fs::path& movie,
                                        std::function<void(std::expected<fs::path, std::string>)> done) {
-    // No render of saved Studio edits exists yet: the recorded movie is what there is to hand out.
-    done(movie);
+    m_preview.exportableMovieURL(movie, std::move(done));
 }
 
 void LibraryWindow::openImageEditor(const fs::path& image) { m_preview.openAnnotationEditor(image); }

@@ -3,6 +3,7 @@
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "app/DefaultLooksReset.h"
+#include "studio/export/ShareableMovie.h"
 #include "studio/document/RecordingStudioStylePresetStore.h"
 #include "foundation/Paths.h"
 
@@ -51,6 +52,15 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
                       [&posterFrames = m_posterFrames](const fs::path& movie, int maxPixelSize,
                                                       std::function<void(QImage)> done) {
                           posterFrames.load(movie, maxPixelSize, std::move(done));
+                      },
+                  .movieNeedsRender = [](const fs::path& movie) { return studio::ShareableMovie::needsFreshRender(movie); },
+                  .exportableMovieURL =
+                      [this](const fs::path& movie,
+                             std::function<void(std::expected<fs::path, std::optional<std::string>>)> done) {
+                          exportableMovieURL(movie, [done = std::move(done)](std::expected<fs::path, std::string> made) {
+                              if (made) done(*made);
+                              else done(std::unexpected(std::optional(made.error())));
+                          });
                       },
               }),
       m_placement(context.screens, context.scheduler, platform.windowShape.get()),
@@ -118,6 +128,10 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .pasteboard = platform.pasteboard.get(),
         .workspace = platform.workspace.get(),
     });
+    if (studio::DockExportProgressCoordinator* progress = m_studios->exportProgress()) {
+        m_shareableMovie = std::make_unique<studio::ShareableMovie>(
+            [this] { return m_studios->sessionRendererServices(); }, *progress, platform::mainThreadPoster());
+    }
     ui::openEditorWindowCount().setPreviewStack([this] { m_cards.stack().collapse(); },
                                                 [this] { m_cards.stack().expand(); });
 }
@@ -177,6 +191,21 @@ void PreviewModule::openAnnotationEditor(const fs::path& file) { m_editors->open
 
 void PreviewModule::openRecordingStudio(const fs::path& file) {
     m_studios->open(m_library.history().studioURL(file));
+}
+
+void PreviewModule::exportableMovieURL(const fs::path& movie,
+                                       std::function<void(std::expected<fs::path, std::string>)> done) {
+    if (!m_shareableMovie) {
+        done(movie);
+        return;
+    }
+    m_shareableMovie->exportableMovieURL(
+        movie, [done = std::move(done)](std::expected<fs::path, studio::RecordingSessionRenderError> made) {
+            if (made)
+                done(*made);
+            else
+                done(std::unexpected(made.error().description));
+        });
 }
 
 void PreviewModule::resetDefaultLooks() {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/AnnotationEditorOpener.h"
 #include "app/CaptureModule.h"
@@ -29,6 +32,7 @@ class AnnotationWallpaperStore;
 
 namespace studio {
 class RecordingStudioStylePresetStore;
+class ShareableMovie;
 }
 
 namespace app {
@@ -79,6 +83,11 @@ public:
     preview::CloudUploadLink& uploader() { return m_uploader; }
     // The settings' "Default looks" reset over the looks every editor window shares.
     void resetDefaultLooks();
+    // The movie to hand out for a Library item or a card: a recording rendered with its saved
+    // edits (taskbar progress while a render is due), else the movie itself. `done` runs on the
+    // main thread, with the render's failure as a sentence.
+    void exportableMovieURL(const std::filesystem::path& movie,
+                            std::function<void(std::expected<std::filesystem::path, std::string>)> done);
     const library::ScreenshotExport& exporter() const { return m_export; }
     preview::QuickLookPreviewPresenter& quickLook() { return m_quickLook; }
     // Removes the cards of a capture: its file, or every file in a recording's folder.
@@ -104,6 +113,7 @@ private:
     std::unique_ptr<studio::RecordingStudioStylePresetStore> m_studioLooks;
     std::unique_ptr<AnnotationEditorOpener> m_editors;
     std::unique_ptr<StudioWindowOpener> m_studios;
+    std::unique_ptr<studio::ShareableMovie> m_shareableMovie;  // none without export services
 };
 
 }  // namespace app

@@ -9,6 +9,8 @@
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegMoviePlayer.h"
 #include "platform/linux/PulseAudioOutput.h"
+#include "studio/document/RecordingStudioStylePresetStore.h"
+#include "studio/document/StoredRecordingStudioStyle.h"
 #include "studio/model/RecordingStudioModel.h"
 
 namespace app {
@@ -56,6 +58,27 @@ StudioWindowOpener::StudioWindowOpener(Services services)
           .isCloudConfigured = [] { return false; },
       } {
     makeExportServices();
+}
+
+studio::RecordingSessionRenderer::Services StudioWindowOpener::sessionRendererServices() {
+    const studio::BundledWallpapers wallpapers = studioBundledWallpapers();
+    const auto preset = m_services.presets ? m_services.presets->styleForNewRecording() : std::nullopt;
+    const auto folder = studio::RecordingStudioExporter::outputFolder();
+    const fs::path output = folder ? *folder : fs::temp_directory_path();
+    return {
+        .probe = m_probe,
+        .reading = m_reading,
+        .writers = m_movieWriters,
+        .soundWriters = m_soundWriters,
+        .wallpapers = wallpapers,
+        .newRecordingStyle = studio::RecordingSessionRenderer::newRecordingStyle(
+            preset ? std::optional(preset->style) : std::nullopt,
+            studio::RememberedStudioLooks(m_services.defaults, wallpapers).newStyle(), wallpapers),
+        .fallbackPointer = std::nullopt,
+        .outputFolder = output,
+        .temporaryFolder = output,
+        .imageAnalysis = m_services.imageAnalysis,
+    };
 }
 
 void StudioWindowOpener::makeExportServices() {

@@ -17,6 +17,7 @@
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "platform/linux/FfmpegMovieWriter.h"
 #include "studio/export/ExportFeedback.h"
+#include "studio/export/RecordingSessionRenderer.h"
 #include "studio/model/StudioExportServices.h"
 #include "studio/view/RecordingStudioWindow.h"
 
@@ -77,6 +78,13 @@ public:
     ~StudioWindowOpener();
 
     studio::RecordingStudioWindow* open(const std::filesystem::path& sessionFolder);
+
+    // What renders a saved session with its edits outside the Studio (the Library's and the
+    // cards' shares, copies and exports): the Studio's own readers and writers, and the look
+    // of recordings never opened in it.
+    studio::RecordingSessionRenderer::Services sessionRendererServices();
+    // The taskbar progress every export shares; none without export services.
+    studio::DockExportProgressCoordinator* exportProgress() const { return m_dock.get(); }
     studio::RecordingStudioWindow* window(const std::filesystem::path& sessionFolder) const;
 
 private:

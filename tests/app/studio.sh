@@ -57,8 +57,10 @@ open_card() {
 grab_card_row() { import -window root -crop 600x140+$(($1 + 230))+$(($2 + 90)) png:- 2>/dev/null | md5sum; }
 
 # The canvas of the Studio window at client (X, Y): a picture of its middle.
-canvas_sum() { import -window root -crop 400x240+$((X + 500))+$((Y + 260)) png:- 2>/dev/null | md5sum; }
-badge_sum() { import -window root -crop 260x50+$((X + 900))+$((Y + 630)) png:- 2>/dev/null | md5sum; }
+# Places in the Studio window are counted from the top of its content, under the menu bar.
+MENU=22
+canvas_sum() { import -window root -crop 400x240+$((X + 500))+$((Y + MENU + 260)) png:- 2>/dev/null | md5sum; }
+badge_sum() { import -window root -crop 260x50+$((X + 900))+$((Y + MENU + 630)) png:- 2>/dev/null | md5sum; }
 
 title="2025-03-05-14-07-09"
 start_program || finish
@@ -91,12 +93,12 @@ steady_reset
 poll 100 steady_for 500 canvas_sum || { problem="the preview kept moving after a pause"; finish; }
 
 # Crop: the overlay over the whole video, then a corner drag changes the badge.
-xdotool mousemove $((X + 190)) $((Y + 89)) click 1
+xdotool mousemove $((X + 190)) $((Y + MENU + 89)) click 1
 steady_reset
 poll 100 steady_for 400 badge_sum || true
 before=$(badge_sum)
-xdotool mousemove $((X + 1079)) $((Y + 634)) mousedown 1 mousemove $((X + 1040)) $((Y + 600)) \
-    mousemove $((X + 960)) $((Y + 560)) mouseup 1
+xdotool mousemove $((X + 1079)) $((Y + MENU + 634)) mousedown 1 mousemove $((X + 1040)) $((Y + MENU + 600)) \
+    mousemove $((X + 960)) $((Y + MENU + 560)) mouseup 1
 badge_changed() { [[ "$(badge_sum)" != "$before" ]]; }
 poll 100 badge_changed || { problem="a corner drag left the crop badge unchanged"; finish; }
 shoot 3-cropping
@@ -111,7 +113,7 @@ shoot 4-sheet-video
 eval "$(xdotool getwindowgeometry --shell "$sheet")"
 sheet_sum() { import -window "$sheet" png:- 2>/dev/null | md5sum; }
 video_face=$(sheet_sum)
-xdotool mousemove $((X + 164)) $((Y + 105)) click 1
+xdotool mousemove $((X + 164)) $((Y + MENU + 105)) click 1
 gif_face() { [[ "$(sheet_sum)" != "$video_face" ]]; }
 poll 100 gif_face || { problem="choosing GIF left the sheet unchanged"; finish; }
 shoot 5-sheet-gif
@@ -153,7 +155,7 @@ eval "$(xdotool getwindowgeometry --shell "$studio")"
 steady_reset
 poll 100 steady_for 500 canvas_sum || true
 shoot 7-dark
-corner=$(import -window root -crop 1x1+$((X + 4))+$((Y + 4)) txt:- 2>/dev/null | tail -1)
+corner=$(import -window root -crop 1x1+$((X + 4))+$((Y + MENU + 4)) txt:- 2>/dev/null | tail -1)
 [[ "$corner" =~ \#([0-9A-F]{2}) ]] && ((16#${BASH_REMATCH[1]} < 0x60)) ||
     { problem="the dark Studio's backdrop is not dark: $corner"; finish; }
 finish

@@ -148,8 +148,6 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     : QMainWindow(parent), m_environment(environment), m_url(std::move(url)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("recordingStudioWindow");
-    setMinimumSize(1000, 720);
-    resize(1360, 860);
     m_closeGuard = new ui::EditorCloseGuard(this);
     m_model = m_environment.makeModel(m_url);
     m_registration.update(m_url);
@@ -157,6 +155,10 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     m_videoMenu = new StudioVideoMenu(
         *m_model, [this] { requestExport(); }, [this] { showShortcuts(); }, this);
     menuBar()->addMenu(m_videoMenu);
+    // The sizes are the content's; the menu bar comes on top of them.
+    const int bar = menuBar()->sizeHint().height();
+    setMinimumSize(1000, 720 + bar);
+    resize(1360, 860 + bar);
     connect(m_model.get(), &RecordingStudioModel::propertyChanged, this, &RecordingStudioWindow::modelChanged);
     wireCloseGuard();
     applyPalette();
