@@ -106,6 +106,10 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .dismissCards = [this](const fs::path& session) { m_cards.stack().dismissItemsMatching(session); },
         .movies = platform.movieReader.get(),
         .showNotice = context.notices.poster(),
+        .history = &library.history(),
+        .dismissCardsInFolder = [this](const fs::path& folder) { m_cards.stack().dismissItemsInFolder(folder); },
+        .uploader = &m_uploader,
+        .pasteboard = platform.pasteboard.get(),
     });
     ui::openEditorWindowCount().setPreviewStack([this] { m_cards.stack().collapse(); },
                                                 [this] { m_cards.stack().expand(); });

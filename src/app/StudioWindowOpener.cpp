@@ -1,10 +1,15 @@
 #include "app/StudioWindowOpener.h"
 
 #include "annotation/editor/look/BundledWallpapers.h"
+#include "foundation/Log.h"
+#include "library/ScreenshotHistoryStore.h"
+#include "platform/Pasteboard.h"
 #include "platform/QtMainThreadPoster.h"
 #include "platform/linux/FfmpegMoviePlayer.h"
 #include "platform/linux/PulseAudioOutput.h"
+#include "preview/CloudUploadLink.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "ui/widgets/Alerts.h"
 
 namespace app {
 
@@ -23,6 +28,41 @@ studio::BundledWallpapers bundledWallpapers() {
 
 std::string key(const fs::path& folder) { return fs::weakly_canonical(folder).string(); }
 
+// The share's way to the uploader, the history rows, the cards and the clipboard.
+studio::StudioShareServices shareServices(const StudioWindowOpener::Services& services) {
+    studio::StudioShareServices share;
+    if (auto* uploader = services.uploader) {
+        // The card uploader takes no title: the link's page names the file.
+        share.upload = [uploader](const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>&,
+                                  bool socialEnabled, studio::StudioShareServices::UploadDone done) {
+            uploader->upload(id, file, socialEnabled,
+                             [done = std::move(done)](std::optional<std::string> link, preview::CloudUploadFailure failure) {
+                                 if (link) return done(*link);
+                                 done(std::unexpected(studio::StudioShareUploadFailure{failure.cancelled, failure.description}));
+                             });
+        };
+        share.cancelUpload = [uploader](const foundation::Uuid& id) { uploader->cancelUpload(id); };
+    }
+    if (auto* history = services.history) {
+        share.historyItemID = [history](const std::string& sessionPath) -> std::optional<foundation::Uuid> {
+            for (const auto& item : history->items()) {
+                if (item.recordingSessionPath == sessionPath) return item.id;
+            }
+            return std::nullopt;
+        };
+        share.recordLink = [history](const std::string& link, const fs::path& file,
+                                     const std::optional<foundation::Uuid>& item) {
+            const auto recorded = item ? history->setCloudURL(link, *item) : history->setCloudURL(link, file);
+            if (!recorded) foundation::log::notice("Studio: the share link was not recorded: " + recorded.error().description);
+        };
+    }
+    share.dismissCards = services.dismissCards;
+    if (auto* pasteboard = services.pasteboard) {
+        share.copyLink = [pasteboard](const std::string& link) { pasteboard->writeText(link); };
+    }
+    return share;
+}
+
 }  // namespace
 
 StudioWindowOpener::StudioWindowOpener(Services services)
@@ -33,7 +73,11 @@ StudioWindowOpener::StudioWindowOpener(Services services)
           .openLibrary = m_services.openLibrary,
           .openSettings = {},
           .dismissCards = m_services.dismissCards,
-          .isCloudConfigured = [] { return false; },
+          .isCloudConfigured = [uploader = m_services.uploader] { return uploader && uploader->isConfigured(); },
+          .save = [](studio::RecordingStudioModel& model) { return model.save(); },
+          .discardChanges = [](studio::RecordingStudioModel& model,
+                               std::function<void()> done) { model.discardChanges(std::move(done)); },
+          .deleteRecording = [](studio::RecordingStudioModel& model) { model.deleteRecording(); },
       } {}
 
 StudioWindowOpener::~StudioWindowOpener() {
@@ -53,7 +97,7 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.registry = &m_services.registry;
     services.projects = &m_services.projects;
     services.reading = &m_reading;
-    services.isCloudConfigured = [] { return false; };
+    services.isCloudConfigured = [uploader = m_services.uploader] { return uploader && uploader->isConfigured(); };
     services.temporaryFolder = fs::temp_directory_path();
     services.reader = m_services.movies;
     if (m_services.showNotice) {
@@ -64,6 +108,18 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
                                     .duration = std::chrono::duration<double>(4)});
         };
     }
+    services.showFailureAlert = [](const std::string& title, const std::string& detail, const std::string& error) {
+        ui::presentFailureAlert(title, detail, ui::Failure{.description = error});
+    };
+    services.dismissCardsInFolder = m_services.dismissCardsInFolder;
+    if (auto* history = m_services.history) {
+        services.removeHistoryItems = [history](const fs::path& folder) {
+            if (auto removed = history->removeItems(folder); !removed) {
+                foundation::log::notice("Studio: the recording's history rows were not saved: " + removed.error().description);
+            }
+        };
+    }
+    services.share = shareServices(m_services);
     return std::make_unique<studio::RecordingStudioModel>(url, std::move(services), player(), player());
 }
 

@@ -24,6 +24,13 @@ class StudioProjectRegistry;
 
 namespace platform {
 class MovieReader;
+class Pasteboard;
+}  // namespace platform
+namespace library {
+class ScreenshotHistoryStore;
+}
+namespace preview {
+class CloudUploadLink;
 }
 
 namespace app {
@@ -44,6 +51,12 @@ public:
         const platform::MovieReader* movies = nullptr;
         // Shows a notice in the notch (a picture that couldn't be added).
         std::function<void(notch::NotchNotice)> showNotice;
+        // Save, discard and delete, share: the recording's history rows, its cards (every card
+        // with a file in the folder), the uploader and the clipboard; each may be missing.
+        library::ScreenshotHistoryStore* history = nullptr;
+        std::function<void(const std::filesystem::path&)> dismissCardsInFolder;
+        preview::CloudUploadLink* uploader = nullptr;
+        platform::Pasteboard* pasteboard = nullptr;
     };
 
     explicit StudioWindowOpener(Services services);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "foundation/Uuid.h"
 #include "studio/document/AnnotationBackgroundStyle.h"
 
 namespace foundation {
@@ -31,6 +34,35 @@ class RecordingStudioStylePresetStore;
 class RecordingTimelineThumbnailStore;
 class RecordingTimelineWaveformStore;
 class SoundEffectsRenderer;
+
+// Why a share's upload ended without a link: a cancellation shows nothing, anything else its
+// sentence.
+struct StudioShareUploadFailure {
+    bool cancelled = false;
+    std::string description;
+};
+
+// What a share needs of the program: the uploader, the recording's history row, its cards and
+// the clipboard. Any member may be empty: an empty upload fails the share, the others are
+// skipped.
+struct StudioShareServices {
+    using UploadDone = std::function<void(std::expected<std::string, StudioShareUploadFailure>)>;
+    // Uploads `file` under the item id; `done` runs once, on the main thread, with the link.
+    std::function<void(const foundation::Uuid& id, const std::filesystem::path& file,
+                       const std::optional<std::string>& title, bool socialEnabled, UploadDone done)>
+        upload;
+    std::function<void(const foundation::Uuid& id)> cancelUpload;
+    // The id of the history row whose session path is this standardized folder path.
+    std::function<std::optional<foundation::Uuid>(const std::string& sessionPath)> historyItemID;
+    // Records the link on the history row: the one with `item` when given, else the row of `file`.
+    std::function<void(const std::string& link, const std::filesystem::path& file,
+                       const std::optional<foundation::Uuid>& item)>
+        recordLink;
+    // Lets the cards of this file, or of every file of this recording folder, leave.
+    std::function<void(const std::filesystem::path&)> dismissCards;
+    // Puts the link on the clipboard as text.
+    std::function<void(const std::string&)> copyLink;
+};
 
 // What a Studio model uses of the program, handed in by whoever makes it (the Studio window in
 // the program, a test with fakes). References outlive the model; optional services may be null
@@ -60,6 +92,15 @@ struct StudioModelServices {
     std::function<void(const std::string&, const std::string&)> showNotice;
     // The folder temporary effects go in when the model has no session folder.
     std::filesystem::path temporaryFolder;
+
+    // --- Save, discard and delete, share
+    // A warning alert: its title, the detail and the error's sentence.
+    std::function<void(const std::string& title, const std::string& detail, const std::string& error)>
+        showFailureAlert;
+    // A deleted recording leaves: the cards of files in its folder, then its history rows.
+    std::function<void(const std::filesystem::path& folder)> dismissCardsInFolder;
+    std::function<void(const std::filesystem::path& folder)> removeHistoryItems;
+    StudioShareServices share;
 };
 
 }  // namespace studio
