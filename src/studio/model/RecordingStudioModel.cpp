@@ -431,6 +431,7 @@ void RecordingStudioModel::finishAudioExport(std::optional<std::filesystem::path
 }
 
 void RecordingStudioModel::cancelAudioExport() {
+    ++m_audioExportGeneration;
     if (m_audioExportTask) m_audioExportTask->cancel();
     m_audioExportTask.reset();
     if (m_audioExportState.kind == RecordingStudioExportState::Kind::exporting) {

@@ -36,6 +36,7 @@
 #include "studio/model/EditUndoManager.h"
 #include "studio/model/RecordingStudioStates.h"
 #include "studio/model/StudioAudio.h"
+#include "studio/model/StudioExportServices.h"
 #include "studio/model/StudioModelServices.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/render/ExportFraming.h"
@@ -352,6 +353,49 @@ public:
     bool saveFlash() const { return m_saveFlash; }
     int nameRevision() const { return m_nameRevision; }
 
+    // --- Exports: the part, the file names, the render's configuration, the movie, animated
+    // image and sound-only exports (RecordingStudioModelExport.cpp)
+    // The part an export uses: none when a bound is not finite, the part is under 0.5 s or it
+    // is the whole recording (within 0.01 s at each end).
+    std::optional<TimeRange> normalizedExportRange(double start, double end) const;
+    // A quarter of the recording (at least 3 s) from the playhead, held inside the recording.
+    void selectDefaultExportPart();
+    void startPartAtPlayhead();
+    void endPartAtPlayhead();
+    // The project's name made safe for a file, else the session folder's (or movie's) name.
+    std::string exportTitle() const;
+    std::string exportFileName() const;
+    // "<title> (<start>–<end>).<ext>"
+    std::string exportFileName(double partStart, double partEnd) const;
+    // Everything one render of the edit needs; the model's own settings when none are given,
+    // the whole edit when the range is none or not a usable part.
+    RecordingStudioExporter::Configuration makeExportConfiguration(std::optional<VideoCompressionSettings> settings,
+                                                                   std::optional<TimeRange> range);
+    // The reframing of the whole edit; none for the original shape or a fitted one.
+    std::optional<ReframeTrack> makeReframeTrack();
+    // The pointer that aims a part's reframing: `pointer` when given, else one built from the
+    // capture over `clipTimeline`, else none.
+    std::shared_ptr<const recorder::PointerTimeline> reframeFocusPointer(
+        std::shared_ptr<const recorder::PointerTimeline> pointer, const RecordingClipTimeline& clipTimeline) const;
+    // The music of an export that starts at editor second `partStart`.
+    static RecordingStudioExporter::Configuration::Music exportMusic(const RecordingBackgroundMusic& music,
+                                                                     double partStart);
+    // The session's stored render of exactly this edit ("KESTRELCAPTURE_EXPORT_BYPASS_CACHE"
+    // set to "1" turns reuse off).
+    std::optional<std::filesystem::path> reusableExportURL() const;
+    // Renders (or copies an up-to-date render of) the edit into the export folder. Returns at
+    // once; progress and outcome show in exportState.
+    void exportVideo(VideoCompressionSettings settings, std::optional<TimeRange> range, bool copiesToClipboard);
+    void exportAnimatedImage(GIFExportOptions options, std::optional<TimeRange> range, bool copiesToClipboard);
+    // Sets exportState for the export of `generation`; a stale one changes nothing.
+    void applyExportState(RecordingStudioExportState state, int generation);
+    // The sound of the whole edit as M4A or WAV; progress and outcome in audioExportState.
+    void exportAudio();
+    int audioExportGeneration() const { return m_audioExportGeneration; }
+    void applyAudioExportState(RecordingStudioExportState state, int generation);
+    // A finished sound export returns to idle 6 s later, unless a newer state replaced it.
+    void scheduleAudioExportReset(const std::filesystem::path& url);
+
     // --- Edit commands: one named undo step each (none when nothing changes)
     // The undoable replacements every list edit goes through; the step's undo replaces the
     // list back under the same name. A selection naming no remaining item is cleared.
@@ -476,7 +520,8 @@ public:
     // --- The window's editing state: the part marked for export and the video crop being
     // edited (RecordingStudioModelWindowState.cpp). Each write notifies only when it changed.
     const std::optional<TimeRange>& exportRange() const { return m_exportRange; }
-    // A range with a non-finite bound is refused (and logged); the bounds are put in order.
+    // A range with a non-finite bound is refused (and logged); the part is held inside the
+    // recording and at least 0.5 s long, else the old part stays.
     void setExportRange(std::optional<TimeRange> range);
     bool isCroppingVideo() const { return m_isCroppingVideo; }
     void setCroppingVideo(bool on);
@@ -702,6 +747,9 @@ private:
     std::optional<TimeRange> m_exportRange;
     bool m_isCroppingVideo = false;
     annotation::CropAspectRatio m_videoCropAspect = annotation::CropAspectRatio::freeform;
+    // Exports.
+    void saveIfDueAfterExport();
+    int m_audioExportGeneration = 0;
 
     // Save, discard and delete, share.
     void restoreDocumentMedia(const RecordingEditDocument& document, std::function<void()> done);

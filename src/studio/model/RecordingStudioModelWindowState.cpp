@@ -8,14 +8,19 @@
 namespace studio {
 
 void RecordingStudioModel::setExportRange(std::optional<TimeRange> range) {
-    if (range) {
-        if (!std::isfinite(range->lower) || !std::isfinite(range->upper)) {
-            foundation::log::notice("Studio: an export part with a bound that is not finite was refused");
-            return;
-        }
-        if (range->upper < range->lower) std::swap(range->lower, range->upper);
+    if (!range) {
+        write(StudioProperty::exportRange, m_exportRange, range);
+        return;
     }
-    write(StudioProperty::exportRange, m_exportRange, range);
+    if (!std::isfinite(range->lower) || !std::isfinite(range->upper)) {
+        foundation::log::notice("Studio: an export part with a bound that is not finite was refused");
+        return;
+    }
+    // Held inside the recording and at least half a second long; a part that can't be is
+    // refused and the old one stays.
+    const double s = std::min(range->lower > 0 ? range->lower : 0.0, m_duration);
+    const double e = std::min(std::max(range->upper, s + 0.5), m_duration);
+    if (e - s >= 0.5) write(StudioProperty::exportRange, m_exportRange, std::optional(TimeRange{s, e}));
 }
 
 void RecordingStudioModel::setCroppingVideo(bool on) { write(StudioProperty::isCroppingVideo, m_isCroppingVideo, on); }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "studio/export/RecordingAudioExporter.h"  // RecordingAudioFormat
+
 namespace studio {
 
 // Progress of a video or audio-only export; equal by case and payload.
@@ -41,8 +43,6 @@ struct RecordingTranscriptionState {
     std::string message;  // failed
     bool operator==(const RecordingTranscriptionState&) const = default;
 };
-
-enum class RecordingAudioFormat { m4a, wav };
 
 }  // namespace studio
 

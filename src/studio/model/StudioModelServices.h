@@ -34,6 +34,7 @@ class RecordingStudioStylePresetStore;
 class RecordingTimelineThumbnailStore;
 class RecordingTimelineWaveformStore;
 class SoundEffectsRenderer;
+struct StudioExportServices;
 
 // Why a share's upload ended without a link: a cancellation shows nothing, anything else its
 // sentence.
@@ -92,6 +93,8 @@ struct StudioModelServices {
     std::function<void(const std::string&, const std::string&)> showNotice;
     // The folder temporary effects go in when the model has no session folder.
     std::filesystem::path temporaryFolder;
+    // Movie, animated-image and sound exports; none: the export commands do nothing.
+    StudioExportServices* exports = nullptr;
 
     // --- Save, discard and delete, share
     // A warning alert: its title, the detail and the error's sentence.

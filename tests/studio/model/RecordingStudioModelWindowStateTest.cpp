@@ -12,22 +12,24 @@ namespace {
 
 class RecordingStudioModelWindowStateTest : public StudioModelTest {};
 
-TEST_F(RecordingStudioModelWindowStateTest, ThePartIsOrderedAndANonFiniteOneRefused) {
+TEST_F(RecordingStudioModelWindowStateTest, ThePartIsHeldInsideTheRecordingAndANonFiniteOneRefused) {
     auto& model = openLoaded(makeSession());
     int notices = 0;
     QObject::connect(&model, &RecordingStudioModel::propertyChanged, [&](StudioProperty property) {
         if (property == StudioProperty::exportRange) ++notices;
     });
-    model.setExportRange(TimeRange{7, 2});
-    EXPECT_EQ(model.exportRange(), (TimeRange{2, 7}));
-    model.setExportRange(TimeRange{2, 7});  // the same part: no notice
+    model.setExportRange(TimeRange{-2, 7});
+    EXPECT_EQ(model.exportRange(), (TimeRange{0, 7}));
+    model.setExportRange(TimeRange{0, 7});  // the same part: no notice
     model.setExportRange(TimeRange{std::nan(""), 3});
     model.setExportRange(TimeRange{1, std::numeric_limits<double>::infinity()});
-    EXPECT_EQ(model.exportRange(), (TimeRange{2, 7}));
+    EXPECT_EQ(model.exportRange(), (TimeRange{0, 7}));
     EXPECT_EQ(notices, 1);
+    model.setExportRange(TimeRange{2, 12});
+    EXPECT_EQ(model.exportRange(), (TimeRange{2, 10}));
     model.setExportRange(std::nullopt);
     EXPECT_EQ(model.exportRange(), std::nullopt);
-    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(notices, 3);
 }
 
 TEST_F(RecordingStudioModelWindowStateTest, CropModeAndShapeNotifyOnlyWhenChanged) {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/MovieReader.h"
+#include "studio/export/GIFEncoder.h"
+#include "studio/export/GIFExportOptions.h"
+#include "studio/export/RecordingAudioExporter.h"
+#include "studio/export/RecordingStudioExporter.h"
+
+namespace foundation {
+class SerialQueue;
+}
+
+namespace studio {
+
+class DockExportProgressCoordinator;
+class RecordingStudioModel;
+
+// What the Studio's movie, animated-image and sound exports use of the program. The blocking
+// calls run on the two queues (renders and encodes on `queue`, sound-only exports on
+// `audioQueue`, so a sound export runs beside a movie one); the rest on the main thread.
+// Everything here outlives every model that uses it: an export whose Studio closed still ends
+// its taskbar entry and announces a file it saved.
+struct StudioExportServices {
+    using Progress = std::function<void(double)>;
+
+    foundation::SerialQueue& queue;
+    foundation::SerialQueue& audioQueue;
+    // The frame renderer: the movie in its private temporary folder.
+    std::function<std::expected<std::filesystem::path, RecordingStudioExportError>(
+        const RecordingStudioExporter::Configuration&, const RecordingStudioExporter::CancelFlag&, const Progress&)>
+        render;
+    // Turns a movie into an animated image at `output`.
+    std::function<std::expected<void, GIFEncoder::Error>(
+        const std::filesystem::path& movie, const std::filesystem::path& output, int framesPerSecond,
+        GIFExportOptions::Kind kind, const Progress&, const platform::MovieReader::CancelCheck&)>
+        encodeAnimation;
+    // The sound of the edit alone, in the same private folder.
+    std::function<std::expected<std::filesystem::path, RecordingAudioExportError>(
+        const RecordingAudioExporter::Configuration&, const RecordingStudioExporter::CancelFlag&, const Progress&)>
+        exportAudio;
+    // Copies a finished file into the export folder under `name` made unique; the file
+    // system's sentence on failure.
+    std::function<std::expected<std::filesystem::path, std::string>(const std::filesystem::path& source,
+                                                                    const std::string& name)>
+        saveToExportFolder;
+    // The program's file-name rule for titles.
+    std::function<std::string(std::string_view)> sanitizedFileName;
+
+    // Main thread. Any may be left empty (or null) and is then skipped.
+    DockExportProgressCoordinator* dock = nullptr;
+    std::function<void(const std::filesystem::path&)> announce;         // the "… exported" notification
+    std::function<void(const std::filesystem::path&)> copyToClipboard;  // the one file URL
+    std::function<void(const std::filesystem::path&)> reveal;           // shown in the file manager
+    std::function<void(const std::filesystem::path&)> dismissCards;     // of the session folder
+    // Saves the edit after an export that ended with a file, so the saved edit matches it.
+    std::function<void(RecordingStudioModel&)> save;
+};
+
+// An editor time as minutes "." two-digit seconds, rounded to the nearest second (halves away
+// from zero): 5.4 → "0.05", 83.5 → "1.24", 3600 → "60.00".
+std::string exportTimeLabel(double seconds);
+
+}  // namespace studio
