@@ -28,41 +28,6 @@ studio::BundledWallpapers bundledWallpapers() {
 
 std::string key(const fs::path& folder) { return fs::weakly_canonical(folder).string(); }
 
-// The share's way to the uploader, the history rows, the cards and the clipboard.
-studio::StudioShareServices shareServices(const StudioWindowOpener::Services& services) {
-    studio::StudioShareServices share;
-    if (auto* uploader = services.uploader) {
-        // The card uploader takes no title: the link's page names the file.
-        share.upload = [uploader](const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>&,
-                                  bool socialEnabled, studio::StudioShareServices::UploadDone done) {
-            uploader->upload(id, file, socialEnabled,
-                             [done = std::move(done)](std::optional<std::string> link, preview::CloudUploadFailure failure) {
-                                 if (link) return done(*link);
-                                 done(std::unexpected(studio::StudioShareUploadFailure{failure.cancelled, failure.description}));
-                             });
-        };
-        share.cancelUpload = [uploader](const foundation::Uuid& id) { uploader->cancelUpload(id); };
-    }
-    if (auto* history = services.history) {
-        share.historyItemID = [history](const std::string& sessionPath) -> std::optional<foundation::Uuid> {
-            for (const auto& item : history->items()) {
-                if (item.recordingSessionPath == sessionPath) return item.id;
-            }
-            return std::nullopt;
-        };
-        share.recordLink = [history](const std::string& link, const fs::path& file,
-                                     const std::optional<foundation::Uuid>& item) {
-            const auto recorded = item ? history->setCloudURL(link, *item) : history->setCloudURL(link, file);
-            if (!recorded) foundation::log::notice("Studio: the share link was not recorded: " + recorded.error().description);
-        };
-    }
-    share.dismissCards = services.dismissCards;
-    if (auto* pasteboard = services.pasteboard) {
-        share.copyLink = [pasteboard](const std::string& link) { pasteboard->writeText(link); };
-    }
-    return share;
-}
-
 }  // namespace
 
 StudioWindowOpener::StudioWindowOpener(Services services)
@@ -74,6 +39,7 @@ StudioWindowOpener::StudioWindowOpener(Services services)
           .openSettings = {},
           .dismissCards = m_services.dismissCards,
           .isCloudConfigured = [uploader = m_services.uploader] { return uploader && uploader->isConfigured(); },
+          .defaultSocialEnabled = [uploader = m_services.uploader] { return !uploader || uploader->defaultSocialEnabled(); },
           .save = [](studio::RecordingStudioModel& model) { return model.save(); },
           .discardChanges = [](studio::RecordingStudioModel& model,
                                std::function<void()> done) { model.discardChanges(std::move(done)); },
@@ -119,8 +85,43 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
             }
         };
     }
-    services.share = shareServices(m_services);
+    services.share = shareServices();
     return std::make_unique<studio::RecordingStudioModel>(url, std::move(services), player(), player());
+}
+
+// The share's way to the uploader, the history rows, the cards and the clipboard.
+studio::StudioShareServices StudioWindowOpener::shareServices() {
+    studio::StudioShareServices share;
+    if (auto* uploader = m_services.uploader) {
+        // The card uploader takes no title: the link's page names the file.
+        share.upload = [uploader](const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>&,
+                                  bool socialEnabled, studio::StudioShareServices::UploadDone done) {
+            uploader->upload(id, file, socialEnabled,
+                             [done = std::move(done)](std::optional<std::string> link, preview::CloudUploadFailure failure) {
+                                 if (link) return done(*link);
+                                 done(std::unexpected(studio::StudioShareFailure{failure.cancelled, failure.description}));
+                             });
+        };
+        share.cancelUpload = [uploader](const foundation::Uuid& id) { uploader->cancelUpload(id); };
+    }
+    if (auto* history = m_services.history) {
+        share.historyItemID = [history](const std::string& sessionPath) -> std::optional<foundation::Uuid> {
+            for (const auto& item : history->items()) {
+                if (item.recordingSessionPath == sessionPath) return item.id;
+            }
+            return std::nullopt;
+        };
+        share.recordLink = [history](const std::string& link, const fs::path& file,
+                                     const std::optional<foundation::Uuid>& item) {
+            const auto recorded = item ? history->setCloudURL(link, *item) : history->setCloudURL(link, file);
+            if (!recorded) foundation::log::notice("Studio: the share link was not recorded: " + recorded.error().description);
+        };
+    }
+    share.dismissCards = m_services.dismissCards;
+    if (auto* pasteboard = m_services.pasteboard) {
+        share.copyLink = [pasteboard](const std::string& link) { pasteboard->writeText(link); };
+    }
+    return share;
 }
 
 studio::RecordingStudioWindow* StudioWindowOpener::window(const fs::path& sessionFolder) const {

@@ -11,6 +11,7 @@
 #include "notch/NotchNotice.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
+#include "studio/model/StudioModelServices.h"
 #include "studio/view/RecordingStudioWindow.h"
 
 namespace foundation {
@@ -67,6 +68,7 @@ public:
 
 private:
     std::unique_ptr<studio::RecordingStudioModel> makeModel(const std::filesystem::path& url);
+    studio::StudioShareServices shareServices();
 
     Services m_services;
     platform::FfmpegMovieAssetProbe m_probe;

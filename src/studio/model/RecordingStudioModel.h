@@ -755,6 +755,10 @@ private:
     void restoreDocumentMedia(const RecordingEditDocument& document, std::function<void()> done);
     void finishDocumentMedia(std::optional<RecordingReplacementAudio> replacement, bool replacesSoundtrack,
                              std::optional<RecordingBackgroundMusic> music, bool loadedMusic);
+    struct ShareJob;
+    void renderShare(std::shared_ptr<ShareJob> job);
+    void uploadShare(std::shared_ptr<ShareJob> job, std::filesystem::path file);
+    void failShare(const StudioShareFailure& failure);
 };
 
 }  // namespace studio

@@ -2,8 +2,11 @@
 // recording, and sharing it as a link.
 
 #include <algorithm>
+#include <cctype>
+#include <ranges>
 #include <set>
 #include <span>
+#include <stop_token>
 
 #include <QPointer>
 
@@ -11,6 +14,7 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "recorder/RecordingProjectStore.h"
+#include "studio/export/ExportFeedback.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/render/StudioAnnotation.h"
 
@@ -249,6 +253,127 @@ void RecordingStudioModel::deleteRecording() {
     if (m_services.removeHistoryItems) m_services.removeHistoryItems(session.directoryURL());
     session.deleteFolder();
     if (m_services.projects) m_services.projects->reload();
+}
+
+// --- Share ------------------------------------------------------------------------------------
+
+// One share, from the values taken when it started. Its temporary movie (a render not moved
+// into the session folder) goes when the last step lets go of it, whatever the outcome.
+struct RecordingStudioModel::ShareJob {
+    foundation::CancellationToken token;
+    std::optional<recorder::RecordingSession> session;
+    std::optional<RecordingEditDocument> document;
+    std::string title;
+    bool socialEnabled = true;
+    std::optional<fs::path> temporaryMovie;
+
+    ~ShareJob() {
+        if (!temporaryMovie) return;
+        std::error_code ignored;
+        fs::remove(*temporaryMovie, ignored);
+    }
+};
+
+std::optional<foundation::Uuid> RecordingStudioModel::historyItemID(const std::optional<recorder::RecordingSession>& session) const {
+    if (!session || !m_services.share.historyItemID) return std::nullopt;
+    return m_services.share.historyItemID(foundation::standardized(session->directoryURL()).string());
+}
+
+void RecordingStudioModel::share(const std::string& title, bool socialEnabled) {
+    if (!canStartShare()) return;
+    pause();
+    cancelProjectSave();
+    writeDraft();
+    const std::optional<fs::path> reusable = reusableExportURL();
+    auto job = std::make_shared<ShareJob>();
+    job->session = m_session;
+    if (m_session) job->document = makeEditDocument();
+    job->title = title;
+    job->socialEnabled = socialEnabled;
+    setShareState(reusable ? RecordingStudioShareState::uploading() : RecordingStudioShareState::rendering(0));
+    m_shareTask = job->token;
+    notify(StudioProperty::shareTask);
+    if (reusable) return uploadShare(std::move(job), *reusable);
+
+    // A sound-effects render in flight finishes first (it runs on the media queue and reports
+    // back before this), so the movie carries the current effects.
+    QPointer<RecordingStudioModel> self(this);
+    foundation::runOffMain(foundation::BackgroundTask{m_services.mediaQueue, m_services.poster, m_lifetime.handle()},
+                           [] {}, [self, job] {
+                               if (self) self->renderShare(job);
+                           });
+}
+
+void RecordingStudioModel::renderShare(std::shared_ptr<ShareJob> job) {
+    if (job->token.isCancelled()) return;
+    StudioExportServices* exports = m_services.exports;
+    if (!exports || !exports->render) return failShare({.description = "Sharing needs the video renderer."});
+    RecordingStudioExporter::Configuration configuration = makeExportConfiguration(std::nullopt, std::nullopt);
+    const std::optional<foundation::Uuid> entry = exports->dock ? std::optional(exports->dock->begin()) : std::nullopt;
+    foundation::MainThreadPoster* poster = &m_services.poster;
+    QPointer<RecordingStudioModel> self(this);
+    exports->queue.async([exports, poster, self, job, entry, configuration = std::move(configuration)] {
+        RecordingStudioExporter::CancelFlag flag;
+        const std::stop_callback stop(job->token.stopToken(), [&flag] { flag.cancel(); });
+        // Holds the token, not the job: the temporary movie goes as soon as the share is done.
+        const auto report = [exports, poster, self, token = job->token, entry](double fraction) {
+            poster->post([exports, self, token, entry, fraction] {
+                if (exports->dock && entry) exports->dock->setProgress(fraction, *entry);
+                if (!self || token.isCancelled()) return;
+                if (self->m_shareState.kind == RecordingStudioShareState::Kind::rendering) {
+                    self->setShareState(RecordingStudioShareState::rendering(fraction));
+                }
+            });
+        };
+        auto rendered = exports->render(configuration, flag, report);
+        poster->post([exports, self, job, entry, rendered = std::move(rendered)] {
+            if (exports->dock && entry) exports->dock->end(*entry);
+            if (rendered) job->temporaryMovie = *rendered;
+            if (!self || job->token.isCancelled()) return;
+            if (!rendered) {
+                return self->failShare({rendered.error().kind == RecordingStudioExportError::Kind::cancelled,
+                                        describe(rendered.error())});
+            }
+            fs::path file = *rendered;
+            if (job->session) {
+                auto adopted = job->session->adoptExport(*rendered, job->document);
+                if (!adopted) return self->failShare({.description = adopted.error().description});
+                file = *adopted;
+            }
+            self->uploadShare(job, std::move(file));
+        });
+    });
+}
+
+void RecordingStudioModel::uploadShare(std::shared_ptr<ShareJob> job, fs::path file) {
+    if (job->token.isCancelled()) return;
+    setShareState(RecordingStudioShareState::uploading());
+    const std::optional<foundation::Uuid> historyItem = historyItemID(job->session);
+    const foundation::Uuid itemID = historyItem.value_or(foundation::Uuid::make());
+    write(StudioProperty::shareItemID, m_shareItemID, std::optional(itemID));
+    if (!m_services.share.upload) return failShare({.description = "No upload endpoint is set."});
+
+    std::string title = job->title;
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    title.erase(title.begin(), std::ranges::find_if_not(title, blank));
+    title.erase(std::ranges::find_if_not(title | std::views::reverse, blank).base(), title.end());
+    QPointer<RecordingStudioModel> self(this);
+    m_services.share.upload(
+        itemID, file, title.empty() ? std::nullopt : std::optional(title), job->socialEnabled,
+        [self, job, file, historyItem](std::expected<std::string, StudioShareFailure> link) {
+            if (!self || job->token.isCancelled()) return;
+            if (!link) return self->failShare(link.error());
+            const StudioShareServices& share = self->m_services.share;
+            if (share.copyLink) share.copyLink(*link);
+            if (job->session && share.recordLink) share.recordLink(*link, file, historyItem);
+            if (share.dismissCards) share.dismissCards(self->m_sessionURL);
+            self->setShareState(RecordingStudioShareState::finished(*link));
+        });
+}
+
+void RecordingStudioModel::failShare(const StudioShareFailure& failure) {
+    setShareState(failure.cancelled ? RecordingStudioShareState::idle()
+                                    : RecordingStudioShareState::failed(failure.description));
 }
 
 }  // namespace studio

@@ -36,18 +36,18 @@ class RecordingTimelineWaveformStore;
 class SoundEffectsRenderer;
 struct StudioExportServices;
 
-// Why a share's upload ended without a link: a cancellation shows nothing, anything else its
-// sentence.
-struct StudioShareUploadFailure {
+// Why a share's render or upload ended without its result: a cancellation shows nothing,
+// anything else its sentence.
+struct StudioShareFailure {
     bool cancelled = false;
     std::string description;
 };
 
-// What a share needs of the program: the uploader, the recording's history row, its cards and
-// the clipboard. Any member may be empty: an empty upload fails the share, the others are
-// skipped.
+// What a share needs of the program besides the renderer of the exports: the uploader, the
+// recording's history row, its cards and the clipboard. Any member may be empty: an empty
+// upload fails the share, the others are skipped.
 struct StudioShareServices {
-    using UploadDone = std::function<void(std::expected<std::string, StudioShareUploadFailure>)>;
+    using UploadDone = std::function<void(std::expected<std::string, StudioShareFailure>)>;
     // Uploads `file` under the item id; `done` runs once, on the main thread, with the link.
     std::function<void(const foundation::Uuid& id, const std::filesystem::path& file,
                        const std::optional<std::string>& title, bool socialEnabled, UploadDone done)>
