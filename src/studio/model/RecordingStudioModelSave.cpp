@@ -33,12 +33,14 @@ constexpr std::string_view kSoundtrackPrefixes[] = {"audio-replacement.", "audio
 
 // Removes every entry of `folder` whose name starts with one of `prefixes` (case-sensitive) and
 // is not spared. Failures to list or remove are skipped.
-void removeCopies(const fs::path& folder, std::span<const std::string_view> prefixes, const std::set<std::string>& spared) {
+void removeCopies(const fs::path& folder, std::span<const std::string_view> prefixes,
+                  const std::set<std::string>& spared) {
     std::error_code error;
     std::vector<fs::path> doomed;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        const bool copy = std::ranges::any_of(prefixes, [&](std::string_view prefix) { return name.starts_with(prefix); });
+        const bool copy = std::ranges::any_of(
+            prefixes, [&](std::string_view prefix) { return name.starts_with(prefix); });
         if (copy && !spared.contains(name)) doomed.push_back(it->path());
     }
     for (const fs::path& file : doomed) {
@@ -49,7 +51,8 @@ void removeCopies(const fs::path& folder, std::span<const std::string_view> pref
 
 // A sound file a document names: only a plain file name inside the session folder counts, so a
 // document can't reach (and a share can't carry) a file elsewhere on disk.
-std::optional<fs::path> namedSessionFile(const recorder::RecordingSession& session, const std::string& name) {
+std::optional<fs::path> namedSessionFile(const recorder::RecordingSession& session,
+                                         const std::string& name) {
     if (!render::StudioAnnotationImages::isPlainFileName(name)) return std::nullopt;
     return session.fileURL(name);
 }
@@ -75,14 +78,17 @@ bool RecordingStudioModel::save() {
     std::string failure;
     if (const auto bytes = encodeEditDocument(document); !bytes) {
         failure = bytes.error().description;
-    } else if (const auto written = foundation::writeFileAtomically(m_session->fileURL(kEdit), *bytes); !written) {
+    } else if (const auto written =
+                   foundation::writeFileAtomically(m_session->fileURL(kEdit), *bytes);
+               !written) {
         failure = written.error().description;
     }
     if (!failure.empty()) {
         foundation::log::notice("Studio: the edit could not be saved: " + failure);
         if (m_services.showFailureAlert) {
             m_services.showFailureAlert("Couldn't save your changes",
-                                        "Studio stays open, so nothing is lost. Try saving again.", failure);
+                                        "Studio stays open, so nothing is lost. Try saving again.",
+                                        failure);
         }
         return false;
     }
@@ -134,7 +140,8 @@ void RecordingStudioModel::discardChanges(std::function<void()> done) {
     if (!m_isLoaded || !m_session) return finish();
     cancelProjectSave();
     m_session->removeDraft();
-    const std::optional<RecordingEditDocument> baseline = m_lastSavedDocument ? m_lastSavedDocument : m_pristineDocument;
+    const std::optional<RecordingEditDocument> baseline =
+        m_lastSavedDocument ? m_lastSavedDocument : m_pristineDocument;
     if (!baseline) return finish();
     applyEditDocument(*baseline);
     QPointer<RecordingStudioModel> self(this);
@@ -148,18 +155,21 @@ void RecordingStudioModel::discardChanges(std::function<void()> done) {
     });
 }
 
-void RecordingStudioModel::restoreDocumentMedia(const RecordingEditDocument& document, std::function<void()> done) {
+void RecordingStudioModel::restoreDocumentMedia(const RecordingEditDocument& document,
+                                                std::function<void()> done) {
     if (m_isTornDown || !m_session) return done();
     write(StudioProperty::isApplyingDocument, m_isApplyingDocument, true);
 
     RecordingClipTimeline timeline =
         document.clips && !document.clips->empty()
             ? RecordingClipTimeline{*document.clips}.sanitized(m_sourceDuration)
-            : RecordingClipTimeline::fromLegacyTrim(m_sourceDuration, document.trimStart, document.trimEnd);
+            : RecordingClipTimeline::fromLegacyTrim(m_sourceDuration, document.trimStart,
+                                                    document.trimEnd);
     write(StudioProperty::clipTimeline, m_clipTimeline, std::move(timeline));
     write(StudioProperty::duration, m_duration, m_clipTimeline.duration());
-    setSelectedClipID(m_clipTimeline.segments.empty() ? std::nullopt
-                                                      : std::optional(m_clipTimeline.segments.front().id));
+    setSelectedClipID(m_clipTimeline.segments.empty()
+                          ? std::nullopt
+                          : std::optional(m_clipTimeline.segments.front().id));
 
     // What must be read from disk: a soundtrack the model doesn't already play, and music.
     std::optional<fs::path> soundtrackFile;
@@ -168,10 +178,12 @@ void RecordingStudioModel::restoreDocumentMedia(const RecordingEditDocument& doc
     if (document.replacementAudioFileName) {
         const auto url = namedSessionFile(*m_session, *document.replacementAudioFileName);
         std::error_code error;
-        if (url && !(m_replacementAudio && m_replacementAudio->url == *url) && fs::exists(*url, error)) {
+        if (url && !(m_replacementAudio && m_replacementAudio->url == *url) &&
+            fs::exists(*url, error)) {
             soundtrackFile = url;
             replacesSoundtrack = true;
-            soundtrackName = document.replacementAudioDisplayName.value_or(*document.replacementAudioFileName);
+            soundtrackName =
+                document.replacementAudioDisplayName.value_or(*document.replacementAudioFileName);
         }
     } else {
         replacesSoundtrack = true;  // to none
@@ -204,30 +216,35 @@ void RecordingStudioModel::restoreDocumentMedia(const RecordingEditDocument& doc
             Loaded loaded;
             if (soundtrackFile) {
                 if (auto facts = probe.probeAsset(*soundtrackFile); isUsableAudio(facts)) {
-                    loaded.soundtrack = RecordingReplacementAudio{*soundtrackFile, soundtrackName, *facts, facts->duration};
+                    loaded.soundtrack = RecordingReplacementAudio{*soundtrackFile, soundtrackName,
+                                                                  *facts, facts->duration};
                 }
             }
             if (musicFile) {
                 if (auto facts = probe.probeAsset(*musicFile); isUsableAudio(facts)) {
-                    loaded.music = RecordingBackgroundMusic{*musicFile, *musicSettings, *facts, facts->duration};
+                    loaded.music = RecordingBackgroundMusic{*musicFile, *musicSettings, *facts,
+                                                            facts->duration};
                 }
             }
             return loaded;
         },
         [this, replacesSoundtrack, loadsMusic, done = std::move(done)](Loaded loaded) {
-            finishDocumentMedia(std::move(loaded.soundtrack), replacesSoundtrack, std::move(loaded.music), loadsMusic);
+            finishDocumentMedia(std::move(loaded.soundtrack), replacesSoundtrack,
+                                std::move(loaded.music), loadsMusic);
             done();
         });
 }
 
 void RecordingStudioModel::finishDocumentMedia(std::optional<RecordingReplacementAudio> replacement,
-                                               bool replacesSoundtrack, std::optional<RecordingBackgroundMusic> music,
+                                               bool replacesSoundtrack,
+                                               std::optional<RecordingBackgroundMusic> music,
                                                bool loadedMusic) {
     if (m_isTornDown) {
         write(StudioProperty::isApplyingDocument, m_isApplyingDocument, false);
         return;
     }
-    if (replacesSoundtrack) write(StudioProperty::replacementAudio, m_replacementAudio, std::move(replacement));
+    if (replacesSoundtrack)
+        write(StudioProperty::replacementAudio, m_replacementAudio, std::move(replacement));
     if (loadedMusic) {
         write(StudioProperty::music, m_music, std::move(music));
         detectSpeechForMusic();
@@ -274,9 +291,11 @@ struct RecordingStudioModel::ShareJob {
     }
 };
 
-std::optional<foundation::Uuid> RecordingStudioModel::historyItemID(const std::optional<recorder::RecordingSession>& session) const {
+std::optional<foundation::Uuid> RecordingStudioModel::historyItemID(
+    const std::optional<recorder::RecordingSession>& session) const {
     if (!session || !m_services.share.historyItemID) return std::nullopt;
-    return m_services.share.historyItemID(foundation::standardized(session->directoryURL()).string());
+    return m_services.share.historyItemID(
+        foundation::standardized(session->directoryURL()).string());
 }
 
 void RecordingStudioModel::share(const std::string& title, bool socialEnabled) {
@@ -290,7 +309,8 @@ void RecordingStudioModel::share(const std::string& title, bool socialEnabled) {
     if (m_session) job->document = makeEditDocument();
     job->title = title;
     job->socialEnabled = socialEnabled;
-    setShareState(reusable ? RecordingStudioShareState::uploading() : RecordingStudioShareState::rendering(0));
+    setShareState(reusable ? RecordingStudioShareState::uploading()
+                           : RecordingStudioShareState::rendering(0));
     m_shareTask = job->token;
     notify(StudioProperty::shareTask);
     if (reusable) return uploadShare(std::move(job), *reusable);
@@ -298,21 +318,27 @@ void RecordingStudioModel::share(const std::string& title, bool socialEnabled) {
     // A sound-effects render in flight finishes first (it runs on the media queue and reports
     // back before this), so the movie carries the current effects.
     QPointer<RecordingStudioModel> self(this);
-    foundation::runOffMain(foundation::BackgroundTask{m_services.mediaQueue, m_services.poster, m_lifetime.handle()},
-                           [] {}, [self, job] {
-                               if (self) self->renderShare(job);
-                           });
+    foundation::runOffMain(
+        foundation::BackgroundTask{m_services.mediaQueue, m_services.poster, m_lifetime.handle()},
+        [] {},
+        [self, job] {
+            if (self) self->renderShare(job);
+        });
 }
 
 void RecordingStudioModel::renderShare(std::shared_ptr<ShareJob> job) {
     if (job->token.isCancelled()) return;
     StudioExportServices* exports = m_services.exports;
-    if (!exports || !exports->render) return failShare({.description = "Sharing needs the video renderer."});
-    RecordingStudioExporter::Configuration configuration = makeExportConfiguration(std::nullopt, std::nullopt);
-    const std::optional<foundation::Uuid> entry = exports->dock ? std::optional(exports->dock->begin()) : std::nullopt;
+    if (!exports || !exports->render)
+        return failShare({.description = "Sharing needs the video renderer."});
+    RecordingStudioExporter::Configuration configuration =
+        makeExportConfiguration(std::nullopt, std::nullopt);
+    const std::optional<foundation::Uuid> entry =
+        exports->dock ? std::optional(exports->dock->begin()) : std::nullopt;
     foundation::MainThreadPoster* poster = &m_services.poster;
     QPointer<RecordingStudioModel> self(this);
-    exports->queue.async([exports, poster, self, job, entry, configuration = std::move(configuration)] {
+    exports->queue.async([exports, poster, self, job, entry,
+                          configuration = std::move(configuration)] {
         RecordingStudioExporter::CancelFlag flag;
         const std::stop_callback stop(job->token.stopToken(), [&flag] { flag.cancel(); });
         // Holds the token, not the job: the temporary movie goes as soon as the share is done.
@@ -331,8 +357,9 @@ void RecordingStudioModel::renderShare(std::shared_ptr<ShareJob> job) {
             if (rendered) job->temporaryMovie = *rendered;
             if (!self || job->token.isCancelled()) return;
             if (!rendered) {
-                return self->failShare({rendered.error().kind == RecordingStudioExportError::Kind::cancelled,
-                                        describe(rendered.error())});
+                return self->failShare(
+                    {rendered.error().kind == RecordingStudioExportError::Kind::cancelled,
+                     describe(rendered.error())});
             }
             fs::path file = *rendered;
             if (job->session) {

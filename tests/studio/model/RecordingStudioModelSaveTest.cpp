@@ -15,11 +15,16 @@ class StudioSaveTest : public StudioModelTest {
 protected:
     StudioModelServices services() {
         StudioModelServices made = StudioModelTest::services();
-        made.showFailureAlert = [this](const std::string& title, const std::string& detail, const std::string& error) {
+        made.showFailureAlert = [this](const std::string& title, const std::string& detail,
+                                       const std::string& error) {
             alerts.push_back(title + "|" + detail + "|" + error);
         };
-        made.dismissCardsInFolder = [this](const fs::path& folder) { calls.push_back("cards " + folder.string()); };
-        made.removeHistoryItems = [this](const fs::path& folder) { calls.push_back("history " + folder.string()); };
+        made.dismissCardsInFolder = [this](const fs::path& folder) {
+            calls.push_back("cards " + folder.string());
+        };
+        made.removeHistoryItems = [this](const fs::path& folder) {
+            calls.push_back("history " + folder.string());
+        };
         return made;
     }
     RecordingStudioModel& openLoaded(const fs::path& url) {
@@ -27,7 +32,8 @@ protected:
         auto cameraPlayer = std::make_unique<platform::FakeMoviePlayer>();
         screen = screenPlayer.get();
         screen->setFileDuration(url / "screen.mov", 10);
-        model = std::make_unique<RecordingStudioModel>(url, services(), std::move(screenPlayer), std::move(cameraPlayer));
+        model = std::make_unique<RecordingStudioModel>(url, services(), std::move(screenPlayer),
+                                                       std::move(cameraPlayer));
         model->load();
         settle();
         EXPECT_TRUE(model->isLoaded()) << model->loadError().value_or("");
@@ -60,13 +66,15 @@ TEST_F(StudioSaveTest, SaveWritesTheEditDropsTheDraftAndFlashesSaved) {
     EXPECT_FALSE(studio.hasUnsavedChanges());
     EXPECT_EQ(studio.lastSavedDocument(), studio.makeEditDocument());
     // The session coding: the same bytes as the document's encoding, keys sorted.
-    EXPECT_EQ(readFile(session / "edit.json"), encodeEditDocument(studio.makeEditDocument()).value());
+    EXPECT_EQ(readFile(session / "edit.json"),
+              encodeEditDocument(studio.makeEditDocument()).value());
     const std::string saved = readFile(session / "edit.json");
     EXPECT_LT(saved.find("\"audioVolume\""), saved.find("\"zoomEnabled\""));
     const auto project = recorder::RecordingSession(session).projectMetadata();
     EXPECT_EQ(project.version, 1);
     ASSERT_TRUE(project.savedAt);
-    EXPECT_NEAR(project.savedAt->secondsSinceReferenceDate(), clock.now().secondsSinceReferenceDate(), 1.0);
+    EXPECT_NEAR(project.savedAt->secondsSinceReferenceDate(),
+                clock.now().secondsSinceReferenceDate(), 1.0);
     EXPECT_TRUE(alerts.empty());
 
     // The flash ends 1.4 s after the save that raised it; a second save 1 s in doesn't move that.
@@ -114,7 +122,11 @@ TEST_F(StudioSaveTest, AFailedWriteKeepsTheDraftAndSaysSo) {
     EXPECT_TRUE(alerts[0].starts_with(
         "Couldn't save your changes|Studio stays open, so nothing is lost. Try saving again.|"))
         << alerts[0];
-    EXPECT_GT(alerts[0].size(), std::string("Couldn't save your changes|Studio stays open, so nothing is lost. Try saving again.|").size());
+    EXPECT_GT(
+        alerts[0].size(),
+        std::string(
+            "Couldn't save your changes|Studio stays open, so nothing is lost. Try saving again.|")
+            .size());
     EXPECT_TRUE(studio.save());  // the next try writes
 }
 
@@ -127,8 +139,10 @@ TEST_F(StudioSaveTest, SaveRemovesSoundCopiesNoEditNames) {
     saved.backgroundMusic = musicNamed("music-before.m4a", 0.3);
     saved.replacementAudioFileName = "audio-replacement-before.m4a";
     writeDocument(session / "edit.json", saved);
-    for (const char* name : {"music-now.m4a", "music-before.m4a", "music-older.m4a", "music.dotted.m4a", "Music-capital.m4a",
-                             "audio-replacement-before.m4a", "audio-replacement.old.wav", "notes.txt"}) {
+    for (const char* name :
+         {"music-now.m4a", "music-before.m4a", "music-older.m4a", "music.dotted.m4a",
+          "Music-capital.m4a", "audio-replacement-before.m4a", "audio-replacement.old.wav",
+          "notes.txt"}) {
         addSound(session / name);
     }
     RecordingStudioModel& studio = openLoaded(session);
@@ -143,7 +157,8 @@ TEST_F(StudioSaveTest, SaveRemovesSoundCopiesNoEditNames) {
     for (const char* kept : {"music-now.m4a", "Music-capital.m4a", "notes.txt", "screen.mov"}) {
         EXPECT_TRUE(fs::exists(session / kept)) << kept;
     }
-    for (const char* gone : {"music-before.m4a", "music.dotted.m4a", "audio-replacement-before.m4a", "audio-replacement.old.wav"}) {
+    for (const char* gone : {"music-before.m4a", "music.dotted.m4a", "audio-replacement-before.m4a",
+                             "audio-replacement.old.wav"}) {
         EXPECT_FALSE(fs::exists(session / gone)) << gone;
     }
 }
@@ -259,7 +274,8 @@ TEST_F(StudioSaveTest, DeletingRemovesTheFolderItsCardsAndHistoryRows) {
     studio.deleteRecording();
     EXPECT_TRUE(studio.isTornDown());
     EXPECT_FALSE(fs::exists(session));
-    EXPECT_EQ(calls, (std::vector<std::string>{"cards " + session.string(), "history " + session.string()}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"cards " + session.string(),
+                                               "history " + session.string()}));
     advance(0.5);  // the pending draft write doesn't bring the folder back
     EXPECT_FALSE(fs::exists(session));
 }

@@ -12,8 +12,8 @@
 #include "foundation/Paths.h"
 #include "platform/Launcher.h"
 #include "studio/export/ExportFeedback.h"
-#include "support/WaitUntil.h"
 #include "studio/export/RecordingStudioExporter.h"
+#include "support/WaitUntil.h"
 
 namespace studio::testing {
 namespace {
@@ -54,7 +54,8 @@ protected:
                 released.wait(lock, [this] { return renderOpen; });
             }
             if (flag.isCancelled() && honoursCancel) {
-                return std::unexpected(RecordingStudioExportError{RecordingStudioExportError::Kind::cancelled});
+                return std::unexpected(
+                    RecordingStudioExportError{RecordingStudioExportError::Kind::cancelled});
             }
             if (renderError) return std::unexpected(*renderError);
             const fs::path movie = root() / "tmp" / ("render-" + std::to_string(index) + ".mp4");
@@ -81,19 +82,24 @@ protected:
                                    StudioShareServices::UploadDone done) {
             uploads.push_back({id, file, title, social, std::move(done)});
         };
-        made.share.cancelUpload = [this](const foundation::Uuid& id) { cancelledUploads.push_back(id); };
-        made.share.historyItemID = [this](const std::string& path) -> std::optional<foundation::Uuid> {
+        made.share.cancelUpload = [this](const foundation::Uuid& id) {
+            cancelledUploads.push_back(id);
+        };
+        made.share.historyItemID =
+            [this](const std::string& path) -> std::optional<foundation::Uuid> {
             const auto found = historyRows.find(path);
             return found == historyRows.end() ? std::nullopt : std::optional(found->second);
         };
         made.share.recordLink = [this](const std::string& link, const fs::path& file,
                                        const std::optional<foundation::Uuid>& item) {
-            recordedLinks.push_back(link + " " + file.filename().string() + (item ? " " + item->toString() : ""));
+            recordedLinks.push_back(link + " " + file.filename().string() +
+                                    (item ? " " + item->toString() : ""));
         };
         made.share.dismissCards = [this](const fs::path& file) { dismissed.push_back(file); };
         made.share.copyLink = [this](const std::string& link) { clipboard = link; };
-        model = std::make_unique<RecordingStudioModel>(url, std::move(made), std::move(screenPlayer),
-                                                       std::make_unique<platform::FakeMoviePlayer>());
+        model =
+            std::make_unique<RecordingStudioModel>(url, std::move(made), std::move(screenPlayer),
+                                                   std::make_unique<platform::FakeMoviePlayer>());
         model->load();
         settle();
         EXPECT_TRUE(model->isLoaded()) << model->loadError().value_or("");
@@ -144,7 +150,7 @@ protected:
     StudioExportServices exports;
     std::mutex mutex;
     std::condition_variable released;
-    bool renderOpen = true;  // guarded by mutex
+    bool renderOpen = true;                                              // guarded by mutex
     std::vector<RecordingStudioExporter::Configuration> configurations;  // guarded by mutex
     std::vector<StudioExportServices::Progress> progressCallbacks;       // guarded by mutex
     std::optional<RecordingStudioExportError> renderError;
@@ -178,7 +184,8 @@ TEST_F(StudioShareTest, ARenderIsStoredUploadedAndItsLinkCopiedAndRecorded) {
 
     EXPECT_TRUE(dock.progressByTask().empty());
     EXPECT_FALSE(fs::exists(root() / "tmp" / "render-1.mp4")) << "moved into the session folder";
-    const auto stored = recorder::RecordingSession(session).upToDateExportURL(studio.makeEditDocument());
+    const auto stored =
+        recorder::RecordingSession(session).upToDateExportURL(studio.makeEditDocument());
     ASSERT_TRUE(stored);
     EXPECT_EQ(studio.shareState().kind, Kind::uploading);
     progressCallbacks[0](0.9);  // late: changes nothing
@@ -192,10 +199,12 @@ TEST_F(StudioShareTest, ARenderIsStoredUploadedAndItsLinkCopiedAndRecorded) {
     EXPECT_TRUE(uploads[0].socialEnabled);
 
     uploads[0].done(std::string("https://share.example/abc"));
-    EXPECT_EQ(studio.shareState(), RecordingStudioShareState::finished("https://share.example/abc"));
+    EXPECT_EQ(studio.shareState(),
+              RecordingStudioShareState::finished("https://share.example/abc"));
     EXPECT_EQ(clipboard, "https://share.example/abc");
     EXPECT_EQ(recordedLinks,
-              std::vector<std::string>{"https://share.example/abc " + stored->filename().string() + " " + row.toString()});
+              std::vector<std::string>{"https://share.example/abc " + stored->filename().string() +
+                                       " " + row.toString()});
     EXPECT_EQ(dismissed, std::vector<fs::path>{session});
 }
 
@@ -281,10 +290,12 @@ TEST_F(StudioShareTest, FailuresShowTheirSentenceAndACancellationNothing) {
     const Case cases[] = {
         {"render fails", Error{Error::Kind::writerFailed}, std::nullopt,
          RecordingStudioShareState::failed("Writing the exported video failed.")},
-        {"render cancelled", Error{Error::Kind::cancelled}, std::nullopt, RecordingStudioShareState::idle()},
+        {"render cancelled", Error{Error::Kind::cancelled}, std::nullopt,
+         RecordingStudioShareState::idle()},
         {"upload fails", std::nullopt, StudioShareFailure{false, "The upload failed."},
          RecordingStudioShareState::failed("The upload failed.")},
-        {"upload cancelled", std::nullopt, StudioShareFailure{true, ""}, RecordingStudioShareState::idle()},
+        {"upload cancelled", std::nullopt, StudioShareFailure{true, ""},
+         RecordingStudioShareState::idle()},
     };
     setenv("KESTRELCAPTURE_EXPORT_BYPASS_CACHE", "1", 1);
     RecordingStudioModel& studio = openShareable(makeSession());

@@ -25,10 +25,13 @@ class StudioWindowSaveTest : public StudioModelTest {
 protected:
     StudioWindowSaveTest() : exports{renderQueue, audioQueue} {
         // Every render fails: the share shows why.
-        exports.render = [this](const RecordingStudioExporter::Configuration&, const RecordingStudioExporter::CancelFlag&,
-                                const StudioExportServices::Progress&) -> std::expected<fs::path, RecordingStudioExportError> {
+        exports.render = [this](const RecordingStudioExporter::Configuration&,
+                                const RecordingStudioExporter::CancelFlag&,
+                                const StudioExportServices::Progress&)
+            -> std::expected<fs::path, RecordingStudioExportError> {
             ++renders;
-            return std::unexpected(RecordingStudioExportError{RecordingStudioExportError::Kind::noVideoTrack});
+            return std::unexpected(
+                RecordingStudioExportError{RecordingStudioExportError::Kind::noVideoTrack});
         };
     }
     void SetUp() override {
@@ -40,19 +43,21 @@ protected:
                     auto screenPlayer = std::make_unique<platform::FakeMoviePlayer>();
                     screenPlayer->setFileDuration(url / "screen.mov", 10);
                     StudioModelServices made = services();
-                    made.showFailureAlert = [this](const std::string& title, const std::string&, const std::string&) {
-                        alerts.push_back(title);
-                    };
+                    made.showFailureAlert = [this](const std::string& title, const std::string&,
+                                                   const std::string&) { alerts.push_back(title); };
                     made.exports = &exports;
-                    return std::make_unique<RecordingStudioModel>(url, std::move(made), std::move(screenPlayer),
-                                                                  std::make_unique<platform::FakeMoviePlayer>());
+                    return std::make_unique<RecordingStudioModel>(
+                        url, std::move(made), std::move(screenPlayer),
+                        std::make_unique<platform::FakeMoviePlayer>());
                 },
             .defaults = defaults(),
             .isCloudConfigured = [this] { return cloudConfigured; },
             .defaultSocialEnabled = [] { return false; },
             .save = [](RecordingStudioModel& model) { return model.save(); },
-            .discardChanges = [](RecordingStudioModel& model,
-                                 std::function<void()> done) { model.discardChanges(std::move(done)); },
+            .discardChanges =
+                [](RecordingStudioModel& model, std::function<void()> done) {
+                    model.discardChanges(std::move(done));
+                },
             .deleteRecording = [](RecordingStudioModel& model) { model.deleteRecording(); },
         });
     }
@@ -68,7 +73,9 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static QToolButton* button(QWidget* window, const char* name) { return window->findChild<QToolButton*>(name); }
+    static QToolButton* button(QWidget* window, const char* name) {
+        return window->findChild<QToolButton*>(name);
+    }
 
     std::unique_ptr<RecordingStudioEnvironment> m_environment;
     std::vector<std::string> alerts;
