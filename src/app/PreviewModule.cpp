@@ -127,6 +127,9 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .exportFolder = [this] { return m_export.exportDirectoryURL(); },
         .pasteboard = platform.pasteboard.get(),
         .workspace = platform.workspace.get(),
+        .history = &library.history(),
+        .dismissCardsInFolder = [this](const fs::path& folder) { m_cards.stack().dismissItemsInFolder(folder); },
+        .uploader = &m_uploader,
     });
     if (studio::DockExportProgressCoordinator* progress = m_studios->exportProgress()) {
         m_shareableMovie = std::make_unique<studio::ShareableMovie>(

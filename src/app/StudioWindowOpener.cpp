@@ -1,7 +1,9 @@
 #include "app/StudioWindowOpener.h"
 
 #include "annotation/editor/look/BundledWallpapers.h"
+#include "foundation/Log.h"
 #include "library/ScreenshotExport.h"
+#include "library/ScreenshotHistoryStore.h"
 #include "library/VideoExportFolder.h"
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
@@ -9,9 +11,11 @@
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegMoviePlayer.h"
 #include "platform/linux/PulseAudioOutput.h"
+#include "preview/CloudUploadLink.h"
 #include "studio/document/RecordingStudioStylePresetStore.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "ui/widgets/Alerts.h"
 
 namespace app {
 
@@ -55,7 +59,12 @@ StudioWindowOpener::StudioWindowOpener(Services services)
           .openLibrary = m_services.openLibrary,
           .openSettings = {},
           .dismissCards = m_services.dismissCards,
-          .isCloudConfigured = [] { return false; },
+          .isCloudConfigured = [uploader = m_services.uploader] { return uploader && uploader->isConfigured(); },
+          .defaultSocialEnabled = [uploader = m_services.uploader] { return !uploader || uploader->defaultSocialEnabled(); },
+          .save = [](studio::RecordingStudioModel& model) { return model.save(); },
+          .discardChanges = [](studio::RecordingStudioModel& model,
+                               std::function<void()> done) { model.discardChanges(std::move(done)); },
+          .deleteRecording = [](studio::RecordingStudioModel& model) { model.deleteRecording(); },
       } {
     makeExportServices();
 }
@@ -167,7 +176,7 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.reading = &m_reading;
     services.transcoder = &m_transcoder;
     services.effectsRenderer = m_effectsRenderer.get();
-    services.isCloudConfigured = [] { return false; };
+    services.isCloudConfigured = [uploader = m_services.uploader] { return uploader && uploader->isConfigured(); };
     services.temporaryFolder = fs::temp_directory_path();
     services.reader = m_services.movies;
     services.exports = m_exports.get();
@@ -187,7 +196,54 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
                                     .duration = std::chrono::duration<double>(4)});
         };
     }
+    services.showFailureAlert = [](const std::string& title, const std::string& detail, const std::string& error) {
+        ui::presentFailureAlert(title, detail, ui::Failure{.description = error});
+    };
+    services.dismissCardsInFolder = m_services.dismissCardsInFolder;
+    if (auto* history = m_services.history) {
+        services.removeHistoryItems = [history](const fs::path& folder) {
+            if (auto removed = history->removeItems(folder); !removed) {
+                foundation::log::notice("Studio: the recording's history rows were not saved: " + removed.error().description);
+            }
+        };
+    }
+    services.share = shareServices();
     return std::make_unique<studio::RecordingStudioModel>(url, std::move(services), player(), player());
+}
+
+// The share's way to the uploader, the history rows, the cards and the clipboard.
+studio::StudioShareServices StudioWindowOpener::shareServices() {
+    studio::StudioShareServices share;
+    if (auto* uploader = m_services.uploader) {
+        // The card uploader takes no title: the link's page names the file.
+        share.upload = [uploader](const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>&,
+                                  bool socialEnabled, studio::StudioShareServices::UploadDone done) {
+            uploader->upload(id, file, socialEnabled,
+                             [done = std::move(done)](std::optional<std::string> link, preview::CloudUploadFailure failure) {
+                                 if (link) return done(*link);
+                                 done(std::unexpected(studio::StudioShareFailure{failure.cancelled, failure.description}));
+                             });
+        };
+        share.cancelUpload = [uploader](const foundation::Uuid& id) { uploader->cancelUpload(id); };
+    }
+    if (auto* history = m_services.history) {
+        share.historyItemID = [history](const std::string& sessionPath) -> std::optional<foundation::Uuid> {
+            for (const auto& item : history->items()) {
+                if (item.recordingSessionPath == sessionPath) return item.id;
+            }
+            return std::nullopt;
+        };
+        share.recordLink = [history](const std::string& link, const fs::path& file,
+                                     const std::optional<foundation::Uuid>& item) {
+            const auto recorded = item ? history->setCloudURL(link, *item) : history->setCloudURL(link, file);
+            if (!recorded) foundation::log::notice("Studio: the share link was not recorded: " + recorded.error().description);
+        };
+    }
+    share.dismissCards = m_services.dismissCards;
+    if (auto* pasteboard = m_services.pasteboard) {
+        share.copyLink = [pasteboard](const std::string& link) { pasteboard->writeText(link); };
+    }
+    return share;
 }
 
 studio::RecordingStudioWindow* StudioWindowOpener::window(const fs::path& sessionFolder) const {

@@ -19,6 +19,7 @@
 #include "studio/export/ExportFeedback.h"
 #include "studio/export/RecordingSessionRenderer.h"
 #include "studio/model/StudioExportServices.h"
+#include "studio/model/StudioModelServices.h"
 #include "studio/view/RecordingStudioWindow.h"
 
 namespace foundation {
@@ -35,6 +36,12 @@ class ImageAnalysis;
 class MovieReader;
 class Pasteboard;
 class Workspace;
+}  // namespace platform
+namespace library {
+class ScreenshotHistoryStore;
+}
+namespace preview {
+class CloudUploadLink;
 }
 namespace studio {
 class RecordingStudioStylePresetStore;
@@ -66,12 +73,16 @@ public:
         std::function<void(notch::NotchNotice)> showNotice;
         // The saved Studio looks every window shares.
         studio::RecordingStudioStylePresetStore* presets = nullptr;
-
         // Where exports are saved, the clipboard they go on and the file manager that shows
         // them; without them the Studio's export commands do nothing.
         std::function<std::filesystem::path()> exportFolder;
         platform::Pasteboard* pasteboard = nullptr;
         platform::Workspace* workspace = nullptr;
+        // Save, discard and delete, share: the recording's history rows, its cards (every card
+        // with a file in the folder) and the uploader; each may be missing.
+        library::ScreenshotHistoryStore* history = nullptr;
+        std::function<void(const std::filesystem::path&)> dismissCardsInFolder;
+        preview::CloudUploadLink* uploader = nullptr;
     };
 
     explicit StudioWindowOpener(Services services);
@@ -90,6 +101,7 @@ public:
 private:
     std::unique_ptr<studio::RecordingStudioModel> makeModel(const std::filesystem::path& url);
     void makeExportServices();
+    studio::StudioShareServices shareServices();
 
     Services m_services;
     platform::FfmpegMovieAssetProbe m_probe;

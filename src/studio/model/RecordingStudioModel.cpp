@@ -479,6 +479,7 @@ void RecordingStudioModel::cancelShare() {
         m_shareTask.reset();
         notify(StudioProperty::shareTask);
     }
+    if (m_shareItemID && m_services.share.cancelUpload) m_services.share.cancelUpload(*m_shareItemID);
     if (shareRunning(m_shareState)) setShareState(RecordingStudioShareState::idle());
 }
 

@@ -370,6 +370,33 @@ public:
     void undo();
     void redo();
 
+    // --- Save, discard and delete, share (RecordingStudioModelSave.cpp)
+    // An "edit.json" lies in the session folder.
+    bool hasSavedEdit() const;
+    // Writes "edit.json", drops the draft and the sound copies no edit names, marks the project
+    // saved and flashes "Saved". A failed write shows "Couldn't save your changes" and changes
+    // nothing. Nothing happens before loading or without a session.
+    bool save();
+    // Removes the "music-" (and "music.") copies in `folder` that neither the current music nor
+    // the saved edit names; the same for "audio-replacement-" copies and the soundtrack.
+    void removeOrphanedMusicFiles(const std::filesystem::path& folder);
+    void removeOrphanedReplacementAudioFiles(const std::filesystem::path& folder);
+    // saveFlash for 1.4 s on the model's scheduler.
+    void flashSaveConfirmation();
+    // Puts back the saved edit (or the edit the session opened with), reloads the soundtrack and
+    // music it names and empties undo; `done` runs once it has finished (not when the model is
+    // destroyed first).
+    void discardChanges(std::function<void()> done = {});
+    // Removes the recording: tears the model down, lets its cards go, removes its history rows
+    // and deletes the session folder.
+    void deleteRecording();
+    // Renders the whole edit (or reuses the stored movie of an unchanged edit), uploads it and
+    // puts the link on the clipboard and the recording's history row. Does nothing while busy,
+    // during a movie export, before loading or without an upload endpoint.
+    void share(const std::string& title, bool socialEnabled);
+    // The history row that stands for the session's recording.
+    std::optional<foundation::Uuid> historyItemID(const std::optional<recorder::RecordingSession>& session) const;
+
     // --- Export and share states
     const RecordingStudioExportState& exportState() const { return m_exportState; }
     void setExportState(RecordingStudioExportState state);
@@ -822,6 +849,15 @@ private:
     foundation::ScheduledTask m_musicRebuildTask;
     bool m_soundEffectsPending = false;
     std::vector<std::function<void()>> m_soundEffectsWaiters;
+
+    // Save, discard and delete, share.
+    void restoreDocumentMedia(const RecordingEditDocument& document, std::function<void()> done);
+    void finishDocumentMedia(std::optional<RecordingReplacementAudio> replacement, bool replacesSoundtrack,
+                             std::optional<RecordingBackgroundMusic> music, bool loadedMusic);
+    struct ShareJob;
+    void renderShare(std::shared_ptr<ShareJob> job);
+    void uploadShare(std::shared_ptr<ShareJob> job, std::filesystem::path file);
+    void failShare(const StudioShareFailure& failure);
 };
 
 }  // namespace studio

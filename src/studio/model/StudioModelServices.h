@@ -8,6 +8,7 @@
 
 #include <QtCore/qnamespace.h>
 
+#include "foundation/Uuid.h"
 #include "studio/captions/RecordingTranscriptionService.h"
 #include "studio/document/AnnotationBackgroundStyle.h"
 
@@ -39,6 +40,35 @@ class RecordingTimelineThumbnailStore;
 class RecordingTimelineWaveformStore;
 class SoundEffectsRenderer;
 struct StudioExportServices;
+
+// Why a share's render or upload ended without its result: a cancellation shows nothing,
+// anything else its sentence.
+struct StudioShareFailure {
+    bool cancelled = false;
+    std::string description;
+};
+
+// What a share needs of the program besides the renderer of the exports: the uploader, the
+// recording's history row, its cards and the clipboard. Any member may be empty: an empty
+// upload fails the share, the others are skipped.
+struct StudioShareServices {
+    using UploadDone = std::function<void(std::expected<std::string, StudioShareFailure>)>;
+    // Uploads `file` under the item id; `done` runs once, on the main thread, with the link.
+    std::function<void(const foundation::Uuid& id, const std::filesystem::path& file,
+                       const std::optional<std::string>& title, bool socialEnabled, UploadDone done)>
+        upload;
+    std::function<void(const foundation::Uuid& id)> cancelUpload;
+    // The id of the history row whose session path is this standardized folder path.
+    std::function<std::optional<foundation::Uuid>(const std::string& sessionPath)> historyItemID;
+    // Records the link on the history row: the one with `item` when given, else the row of `file`.
+    std::function<void(const std::string& link, const std::filesystem::path& file,
+                       const std::optional<foundation::Uuid>& item)>
+        recordLink;
+    // Lets the cards of this file, or of every file of this recording folder, leave.
+    std::function<void(const std::filesystem::path&)> dismissCards;
+    // Puts the link on the clipboard as text.
+    std::function<void(const std::string&)> copyLink;
+};
 
 // What a Studio model uses of the program, handed in by whoever makes it (the Studio window in
 // the program, a test with fakes). References outlive the model; optional services may be null
@@ -88,6 +118,15 @@ struct StudioModelServices {
     foundation::SerialQueue* speechQueue = nullptr;
     // The keys held right now; none: the application's (QGuiApplication::queryKeyboardModifiers).
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
+
+    // --- Save, discard and delete, share
+    // A warning alert: its title, the detail and the error's sentence.
+    std::function<void(const std::string& title, const std::string& detail, const std::string& error)>
+        showFailureAlert;
+    // A deleted recording leaves: the cards of files in its folder, then its history rows.
+    std::function<void(const std::filesystem::path& folder)> dismissCardsInFolder;
+    std::function<void(const std::filesystem::path& folder)> removeHistoryItems;
+    StudioShareServices share;
 };
 
 }  // namespace studio

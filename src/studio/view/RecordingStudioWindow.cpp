@@ -472,14 +472,17 @@ void RecordingStudioWindow::rebuildHeader() {
                 m_headerRow->addWidget(open);
             }
         } else {
-            // Sharing from the Studio isn't wired to an upload yet: the control shows, disabled.
             auto* shareButton = headerButton(share.kind == Kind::failed ? "Couldn't Share" : "Share",
                                              share.kind == Kind::failed ? "exclamationmark.triangle.fill" : "link",
                                              secondary, m_header);
             shareButton->setObjectName("shareButton");
             shareButton->setToolTip(share.kind == Kind::failed ? QString::fromStdString(share.text)
                                                                : "Upload the video and copy its link");
-            shareButton->setEnabled(false);
+            shareButton->setEnabled(model.canStartShare());
+            connect(shareButton, &QToolButton::clicked, this, [this] {
+                const bool social = m_environment.defaultSocialEnabled ? m_environment.defaultSocialEnabled() : true;
+                m_model->share(m_model->title(), social);
+            });
             m_headerRow->addWidget(shareButton);
         }
     }

@@ -47,6 +47,8 @@ struct RecordingStudioEnvironment {
     // Removes the preview cards of a recording once it opened.
     std::function<void(const std::filesystem::path&)> dismissCards;
     std::function<bool()> isCloudConfigured;
+    // The stored default of a share's social-preview flag; none: on.
+    std::function<bool()> defaultSocialEnabled;
     RecordingTimelineThumbnailStore* thumbnails = nullptr;
     RecordingTimelineWaveformStore* waveform = nullptr;
     // Saves the edit; true on success (a failure has told the user).
