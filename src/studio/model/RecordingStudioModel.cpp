@@ -421,13 +421,8 @@ void RecordingStudioModel::finishAudioExport(std::optional<std::filesystem::path
         setAudioExportState(error ? RecordingStudioExportState::failed(*error) : RecordingStudioExportState::idle());
         return;
     }
-    const RecordingStudioExportState finished = RecordingStudioExportState::finished(*file);
-    setAudioExportState(finished);
-    m_audioExportResetTask.cancel();
-    QPointer<RecordingStudioModel> self(this);
-    m_audioExportResetTask = m_services.scheduler.schedule(6.0, [self, finished] {
-        if (self && self->m_audioExportState == finished) self->setAudioExportState(RecordingStudioExportState::idle());
-    });
+    setAudioExportState(RecordingStudioExportState::finished(*file));
+    scheduleAudioExportReset(*file);
 }
 
 void RecordingStudioModel::cancelAudioExport() {

@@ -269,7 +269,16 @@ struct ExportJob {
     fs::path sessionURL;
     foundation::CancellationToken token;
     fs::path exportFolder;
+    foundation::Lifetime::Handle servicesLifetime;
 };
+
+// Runs `work` on the main thread while the services still exist.
+template <typename Work>
+void postBack(const ExportJob& job, Work work) {
+    job.poster->post([alive = job.servicesLifetime, work = std::move(work)]() mutable {
+        if (alive.isAlive()) work();
+    });
+}
 
 void removeItemIfPresent(const std::optional<fs::path>& file) {
     if (!file) return;
@@ -344,7 +353,7 @@ void endExport(const ExportJob& job, const ExportOutcome& outcome) {
 StudioExportServices::Progress progressReporter(const ExportJob& job, double offset, double weight) {
     return [job, offset, weight](double fraction) {
         const double overall = offset + weight * fraction;
-        job.poster->post([job, overall] {
+        postBack(job, [job, overall] {
             RecordingStudioModel* model = job.model.data();
             if (!model || job.generation != model->exportGeneration()) return;
             if (job.exports->dock && job.progressID) job.exports->dock->setProgress(overall, *job.progressID);
@@ -369,6 +378,7 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
                   part ? exportFileName(part->lower, part->upper) : exportFileName(), copiesToClipboard, m_sessionURL,
                   foundation::CancellationToken()};
     if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
+    job.servicesLifetime = job.exports->lifetime.handle();
     if (!reusable) {
         setExportState(RecordingStudioExportState::exporting(0));
         if (job.exports->dock) job.progressID = job.exports->dock->begin();
@@ -380,7 +390,7 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
         // The session's render shows exactly this edit: copied out as it is, and kept.
         job.exports->queue.async([job, reusable = *reusable] {
             auto saved = job.exports->saveToExportFolder(reusable, job.name, job.exportFolder);
-            job.poster->post([job, saved = std::move(saved)] {
+            postBack(job, [job, saved = std::move(saved)] {
                 if (saved) {
                     completeExport(job, *saved);
                 } else if (job.model) {
@@ -393,7 +403,7 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
     // A sound-effects render in flight finishes first (it runs on the media queue), so the
     // movie carries the current effects.
     m_services.mediaQueue.async([job, part] {
-        job.poster->post([job, part] {
+        postBack(job, [job, part] {
             if (!job.model) {
                 endDockEntry(job);
                 return;
@@ -408,7 +418,7 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
                 auto rendered = job.exports->render(configuration, bridge.flag, progressReporter(job, 0, 1));
                 ExportOutcome outcome = rendered ? saveFinished(job, *rendered)
                                                  : ExportOutcome(std::unexpected(failureOf(rendered.error())));
-                job.poster->post([job, outcome = std::move(outcome)] { endExport(job, outcome); });
+                postBack(job, [job, outcome = std::move(outcome)] { endExport(job, outcome); });
             });
         });
     });
@@ -441,6 +451,7 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
     ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt, std::move(name),
                   copiesToClipboard, m_sessionURL, foundation::CancellationToken()};
     if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
+    job.servicesLifetime = job.exports->lifetime.handle();
     if (job.exports->dock) job.progressID = job.exports->dock->begin();
     m_exportTask = job.token;
     notify(StudioProperty::exportTask);
@@ -449,7 +460,7 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
     const int framesPerSecond = static_cast<int>(options.frameRate);
     job.exports->queue.async([job, configuration = std::move(configuration), framesPerSecond, kind = options.kind] {
         const auto finish = [&job](ExportOutcome outcome) {
-            job.poster->post([job, outcome = std::move(outcome)] { endExport(job, outcome); });
+            postBack(job, [job, outcome = std::move(outcome)] { endExport(job, outcome); });
         };
         const auto output = GIFExportOptions::temporaryOutputURL(kind);
         if (!output) return finish(std::unexpected(ExportFailure{false, output.error().description}));
@@ -502,12 +513,13 @@ void RecordingStudioModel::exportAudio() {
                   exportTitle() + "." + std::string(rawValue(m_audioExportFormat)), false, m_sessionURL,
                   foundation::CancellationToken()};
     if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
+    job.servicesLifetime = job.exports->lifetime.handle();
     if (job.exports->dock) job.progressID = job.exports->dock->begin();
     m_audioExportTask = job.token;
     notify(StudioProperty::audioExportTask);
 
     const auto report = [job](double fraction) {
-        job.poster->post([job, fraction] {
+        postBack(job, [job, fraction] {
             if (job.exports->dock && job.progressID) job.exports->dock->setProgress(fraction, *job.progressID);
             RecordingStudioModel* model = job.model.data();
             if (model && model->audioExportState().kind == RecordingStudioExportState::Kind::exporting) {
@@ -522,7 +534,7 @@ void RecordingStudioModel::exportAudio() {
             written ? saveFinished(job, *written)
                     : ExportOutcome(std::unexpected(ExportFailure{
                           written.error().kind == RecordingAudioExportError::Kind::cancelled, describe(written.error())}));
-        job.poster->post([job, outcome = std::move(outcome)] {
+        postBack(job, [job, outcome = std::move(outcome)] {
             endDockEntry(job);
             RecordingStudioModel* model = job.model.data();
             if (outcome) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/BackgroundTask.h"
 #include "platform/MovieReader.h"
 #include "studio/export/GIFEncoder.h"
 #include "studio/export/GIFExportOptions.h"
@@ -62,6 +63,10 @@ struct StudioExportServices {
     std::function<void(const std::filesystem::path&)> dismissCards;     // of the session folder
     // Saves the edit after an export that ended with a file, so the saved edit matches it.
     std::function<void(RecordingStudioModel&)> save;
+
+    // What a worker posts back is dropped once these services are gone (the program ending
+    // while an export still runs).
+    foundation::Lifetime lifetime;
 };
 
 // An editor time as minutes "." two-digit seconds, rounded to the nearest second (halves away

@@ -252,6 +252,34 @@ TEST_F(StudioExportRunTest, CancelIsIdleAtOnceAndLateReportsOfAnOlderExportChang
     EXPECT_EQ(studio.exportState().kind, State::Kind::finished);
 }
 
+TEST_F(StudioExportRunTest, ClosingTheStudioStopsTheExportAndAClosedOneStillAnnouncesItsFile) {
+    RecordingStudioModel& studio = openDemo();
+    renderGate.close();
+    studio.exportVideo(studio.exportSettings(), std::nullopt, true);
+    settle();
+    ASSERT_TRUE(rendersStarted(1));
+    studio.tearDown();
+    renderGate.open();
+    finishWork();
+    EXPECT_TRUE(exported().empty());
+    EXPECT_TRUE(dock.progressByTask().empty());
+    EXPECT_FALSE(temporariesLeft());
+
+    // A model that is gone once the copy is done: the file is still announced and copied.
+    RecordingStudioModel& again = openDemo();
+    renderGate.close();
+    again.exportVideo(again.exportSettings(), std::nullopt, true);
+    settle();
+    ASSERT_TRUE(rendersStarted(2));
+    model.reset();
+    renderGate.open();
+    finishWork();
+    EXPECT_EQ(exported(), std::vector<fs::path>{"Demo.mov"});
+    EXPECT_EQ(announced, std::vector{exportFolder() / "Demo.mov"});
+    EXPECT_EQ(clipboard, std::vector{exportFolder() / "Demo.mov"});
+    EXPECT_TRUE(dock.progressByTask().empty());
+}
+
 TEST_F(StudioExportRunTest, AnUpToDateRenderIsCopiedWithoutRenderingAndStays) {
     RecordingStudioModel& studio = openDemo();
     const recorder::RecordingSession session(studio.sessionURL());
