@@ -113,7 +113,7 @@ shoot 4-sheet-video
 eval "$(xdotool getwindowgeometry --shell "$sheet")"
 sheet_sum() { import -window "$sheet" png:- 2>/dev/null | md5sum; }
 video_face=$(sheet_sum)
-xdotool mousemove $((X + 164)) $((Y + MENU + 105)) click 1
+xdotool mousemove $((X + 164)) $((Y + 105)) click 1
 gif_face() { [[ "$(sheet_sum)" != "$video_face" ]]; }
 poll 100 gif_face || { problem="choosing GIF left the sheet unchanged"; finish; }
 shoot 5-sheet-gif

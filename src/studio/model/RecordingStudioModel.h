@@ -840,8 +840,6 @@ private:
     void clearReplacementAudio();
     void changeMusicSettings(const std::function<void(RecordingMusicSettings&)>& change);
     void applySoundEffectsFile(std::optional<RecordingSoundEffectsFile> file, const std::filesystem::path& folder);
-    void removeOrphanedReplacementAudioCopies() const;
-    void removeOrphanedMusicCopies() const;
     std::optional<std::string> m_replacementAudioError;
     std::optional<std::string> m_musicError;
     foundation::CancellationSeries m_replacementAudioTask;

@@ -50,26 +50,6 @@ void removeQuietly(const fs::path& file) {
     fs::remove(file, ignored);
 }
 
-bool hasPrefix(const std::string& name, std::initializer_list<std::string_view> prefixes) {
-    for (const auto prefix : prefixes) {
-        if (name.starts_with(prefix)) return true;
-    }
-    return false;
-}
-
-// Deletes the files of `folder` whose names begin with one of `prefixes` and that `keeping`
-// doesn't name.
-void removeUnnamedCopies(const fs::path& folder, std::initializer_list<std::string_view> prefixes,
-                         const std::set<std::string>& keeping) {
-    std::error_code error;
-    std::vector<fs::path> doomed;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (hasPrefix(name, prefixes) && !keeping.contains(name)) doomed.push_back(it->path());
-    }
-    for (const auto& file : doomed) removeQuietly(file);
-}
-
 }  // namespace
 
 // --- Soundtrack ------------------------------------------------------------------------------
@@ -119,7 +99,7 @@ void RecordingStudioModel::importReplacementAudio(const fs::path& file) {
             if (!imported.audio) return;
             write(StudioProperty::replacementAudio, m_replacementAudio, std::move(imported.audio));
             replacementAudioDidChange();
-            removeOrphanedReplacementAudioCopies();
+            if (m_session) removeOrphanedReplacementAudioFiles(m_session->directoryURL());
         });
 }
 
@@ -130,7 +110,7 @@ void RecordingStudioModel::removeReplacementAudio() {
     pause();
     write(StudioProperty::replacementAudioError, m_replacementAudioError, std::optional<std::string>());
     clearReplacementAudio();
-    removeOrphanedReplacementAudioCopies();
+    if (m_session) removeOrphanedReplacementAudioFiles(m_session->directoryURL());
 }
 
 void RecordingStudioModel::clearReplacementAudio() {
@@ -211,32 +191,10 @@ void RecordingStudioModel::importMusic(const fs::path& file) {
             }
             if (!imported.music) return;
             write(StudioProperty::music, m_music, std::move(imported.music));
-            removeOrphanedMusicCopies();
+            if (m_session) removeOrphanedMusicFiles(m_session->directoryURL());
             detectSpeechForMusic();
             musicDidChange(MusicRebuild::now);
         });
-}
-
-// --- Copies the edits no longer name ---------------------------------------------------------
-
-void RecordingStudioModel::removeOrphanedReplacementAudioCopies() const {
-    if (!m_session) return;
-    std::set<std::string> named;
-    if (m_replacementAudio) named.insert(m_replacementAudio->url.filename().string());
-    if (m_lastSavedDocument && m_lastSavedDocument->replacementAudioFileName) {
-        named.insert(*m_lastSavedDocument->replacementAudioFileName);
-    }
-    removeUnnamedCopies(m_session->directoryURL(), {"audio-replacement-", "audio-replacement."}, named);
-}
-
-void RecordingStudioModel::removeOrphanedMusicCopies() const {
-    if (!m_session) return;
-    std::set<std::string> named;
-    if (m_music) named.insert(m_music->url.filename().string());
-    if (m_lastSavedDocument && m_lastSavedDocument->backgroundMusic) {
-        named.insert(m_lastSavedDocument->backgroundMusic->fileName);
-    }
-    removeUnnamedCopies(m_session->directoryURL(), {"music-", "music."}, named);
 }
 
 // --- Music settings --------------------------------------------------------------------------
