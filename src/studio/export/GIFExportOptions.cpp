@@ -74,4 +74,17 @@ std::expected<std::filesystem::path, foundation::FileError> GIFExportOptions::te
            ("GIF-" + foundation::Uuid::make().toString() + "." + std::string(fileExtension(kind)));
 }
 
+VideoCompressionSettings GIFExportOptions::movieSettings() const {
+    VideoCompressionSettings movie;
+    movie.quality = VideoCompressionQuality::high;
+    movie.speed = VideoCompressionSpeed::fast;
+    movie.codec = VideoCompressionCodec::h264;
+    movie.resolution = resolution;
+    movie.removeAudio = true;
+    movie.container = VideoExportContainer::mov;
+    movie.frameRate = VideoExportFrameRate::fps30;
+    movie.motionBlurEnabled = false;
+    return movie;
+}
+
 }  // namespace studio

@@ -33,6 +33,10 @@ struct GIFExportOptions {
     // Replaces what is stored. Main thread.
     void save(platform::Defaults& defaults) const;
 
+    // The movie rendered before the encode: silent H.264 in a QuickTime file at 30 frames a
+    // second in the options' size, without motion blur, whatever the movie export's settings.
+    [[nodiscard]] VideoCompressionSettings movieSettings() const;
+
     // A new name "GIF-<UUID>.gif" (".png" for apng) in a "Kestrelcapture" folder of the
     // process's private temporary folder. Creates the private folder if it isn't there yet,
     // but not the "Kestrelcapture" folder. Any thread.

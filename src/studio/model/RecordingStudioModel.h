@@ -444,7 +444,9 @@ public:
     // The project's name made safe for a file, else the session folder's (or movie's) name.
     std::string exportTitle() const;
     std::string exportFileName() const;
-    // "<title> (<start>–<end>).<ext>"
+    // The title with the part's labels, "<title> (<start>–<end>)", and that with the movie's
+    // extension.
+    std::string exportPartTitle(double partStart, double partEnd) const;
     std::string exportFileName(double partStart, double partEnd) const;
     // Everything one render of the edit needs; the model's own settings when none are given,
     // the whole edit when the range is none or not a usable part.

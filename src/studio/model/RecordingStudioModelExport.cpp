@@ -109,9 +109,12 @@ std::string RecordingStudioModel::exportFileName() const {
     return screenMovieURL().stem().string() + "." + extension;
 }
 
+std::string RecordingStudioModel::exportPartTitle(double partStart, double partEnd) const {
+    return exportTitle() + " (" + exportTimeLabel(partStart) + "\u2013" + exportTimeLabel(partEnd) + ")";
+}
+
 std::string RecordingStudioModel::exportFileName(double partStart, double partEnd) const {
-    return exportTitle() + " (" + exportTimeLabel(partStart) + "\u2013" + exportTimeLabel(partEnd) + ")." +
-           movieExtension(m_exportSettings);
+    return exportPartTitle(partStart, partEnd) + "." + movieExtension(m_exportSettings);
 }
 
 // --- The render's configuration -------------------------------------------------------------
@@ -432,20 +435,9 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
     write(StudioProperty::exportGeneration, m_exportGeneration, m_exportGeneration + 1);
     setExportState(RecordingStudioExportState::exporting(0));
 
-    // The movie stage: silent H.264 at 30 fps in the options' size, whatever the movie settings.
-    VideoCompressionSettings movie;
-    movie.quality = VideoCompressionQuality::high;
-    movie.speed = VideoCompressionSpeed::fast;
-    movie.codec = VideoCompressionCodec::h264;
-    movie.resolution = options.resolution;
-    movie.removeAudio = true;
-    movie.container = VideoExportContainer::mov;
-    movie.frameRate = VideoExportFrameRate::fps30;
-    movie.motionBlurEnabled = false;
-    auto configuration = makeExportConfiguration(movie, part);
+    auto configuration = makeExportConfiguration(options.movieSettings(), part);
 
-    std::string name = exportTitle();
-    if (part) name += " (" + exportTimeLabel(part->lower) + "\u2013" + exportTimeLabel(part->upper) + ")";
+    std::string name = part ? exportPartTitle(part->lower, part->upper) : exportTitle();
     name += "." + std::string(fileExtension(options.kind));
 
     ExportJob job{m_services.exports, &m_services.poster, this, m_exportGeneration, std::nullopt, std::move(name),

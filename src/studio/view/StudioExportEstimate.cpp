@@ -36,16 +36,7 @@ std::optional<StudioExportEstimate> StudioExportEstimate::gif(const GIFExportOpt
     const double frames = length * static_cast<int>(options.frameRate);
     const double bytes = options.kind == GIFExportOptions::Kind::gif ? 0.6 * pixels + 0.04 * pixels * frames
                                                                      : 0.35 * pixels * frames;
-    VideoCompressionSettings silent;
-    silent.quality = VideoCompressionQuality::high;
-    silent.speed = VideoCompressionSpeed::fast;
-    silent.codec = VideoCompressionCodec::h264;
-    silent.resolution = options.resolution;
-    silent.removeAudio = true;
-    silent.container = VideoExportContainer::mov;
-    silent.frameRate = VideoExportFrameRate::fps30;
-    silent.motionBlurEnabled = false;
-    const double base = video(silent, canvasSize, length).value_or(StudioExportEstimate{}).seconds;
+    const double base = video(options.movieSettings(), canvasSize, length).value_or(StudioExportEstimate{}).seconds;
     return StudioExportEstimate{static_cast<std::int64_t>(bytes), base + pixels * frames / 45'000'000.0};
 }
 

@@ -13,8 +13,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVariantMap>
-#include <csignal>
-#include <cstdio>
+#include <memory>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -29,6 +28,7 @@
 #include "recorder/RecordingProjectStore.h"
 #include "recorder/StudioProjectRegistry.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "support/PrivateSessionBus.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 
@@ -67,23 +67,11 @@ public slots:
 class StudioWindowExportDesktopTest : public testing_support::TempStorage {
 protected:
     static void SetUpTestSuite() {
-        FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        ASSERT_NE(daemon, nullptr);
-        char address[512] = {};
-        char pid[64] = {};
-        ASSERT_NE(fgets(address, sizeof address, daemon), nullptr) << "dbus-daemon did not start";
-        ASSERT_NE(fgets(pid, sizeof pid, daemon), nullptr);
-        pclose(daemon);
-        std::string line(address);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        s_address = line;
-        s_pid = std::atoi(pid);
-        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(s_address));
+        s_bus = std::make_unique<testing_support::PrivateSessionBus>();
+        ASSERT_TRUE(s_bus->running()) << "dbus-daemon did not start";
         testing_support::ensureApplication();
     }
-    static void TearDownTestSuite() {
-        if (s_pid > 0) ::kill(s_pid, SIGTERM);
-    }
+    static void TearDownTestSuite() { s_bus.reset(); }
 
     void shoot(QWidget& window, const char* name) {
         const char* shots = std::getenv("KC_SHOTS");
@@ -92,12 +80,11 @@ protected:
         window.grab().save(QString::fromStdString((fs::path(shots) / name).string()));
     }
 
-    static inline std::string s_address;
-    static inline int s_pid = 0;
+    static inline std::unique_ptr<testing_support::PrivateSessionBus> s_bus;
 };
 
 TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAndTheTaskbarProgress) {
-    QDBusConnection desktop = QDBusConnection::connectToBus(QString::fromStdString(s_address), QStringLiteral("desktop"));
+    QDBusConnection desktop = QDBusConnection::connectToBus(QString::fromStdString(s_bus->address()), QStringLiteral("desktop"));
     ASSERT_TRUE(desktop.isConnected());
     NotificationService service;
     ASSERT_TRUE(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,

@@ -4,8 +4,7 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QVariantMap>
-#include <cstdio>
-#include <csignal>
+#include <memory>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/linux/DBusNotifier.h"
 #include "studio/export/ExportFeedback.h"
+#include "support/PrivateSessionBus.h"
 #include "support/QtTestApplication.h"
 
 namespace studio {
@@ -60,31 +60,18 @@ public slots:
 class ExportNotificationBusTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        ASSERT_NE(daemon, nullptr);
-        char address[512] = {};
-        char pid[64] = {};
-        ASSERT_NE(fgets(address, sizeof address, daemon), nullptr) << "dbus-daemon did not start";
-        ASSERT_NE(fgets(pid, sizeof pid, daemon), nullptr);
-        pclose(daemon);
-        std::string line(address);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        s_address = line;
-        s_pid = std::atoi(pid);
-        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(s_address));
+        s_bus = std::make_unique<testing_support::PrivateSessionBus>();
+        ASSERT_TRUE(s_bus->running()) << "dbus-daemon did not start";
         testing_support::ensureApplication();
     }
-    static void TearDownTestSuite() {
-        if (s_pid > 0) ::kill(s_pid, SIGTERM);
-    }
+    static void TearDownTestSuite() { s_bus.reset(); }
 
-    static inline std::string s_address;
-    static inline int s_pid = 0;
+    static inline std::unique_ptr<testing_support::PrivateSessionBus> s_bus;
 };
 
 TEST_F(ExportNotificationBusTest, TheServiceGetsTheNotificationAndItsClickShowsTheFile) {
     QDBusConnection desktop =
-        QDBusConnection::connectToBus(QString::fromStdString(s_address), QStringLiteral("desktop"));
+        QDBusConnection::connectToBus(QString::fromStdString(s_bus->address()), QStringLiteral("desktop"));
     ASSERT_TRUE(desktop.isConnected());
     NotificationService service;
     ASSERT_TRUE(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
@@ -131,7 +118,7 @@ TEST_F(ExportNotificationBusTest, WithoutAServiceNothingShowsAndNothingFails) {
 }
 
 TEST_F(ExportNotificationBusTest, TheLauncherSignalCarriesTheMeanThenClears) {
-    QDBusConnection desktop = QDBusConnection::connectToBus(QString::fromStdString(s_address), QStringLiteral("dock"));
+    QDBusConnection desktop = QDBusConnection::connectToBus(QString::fromStdString(s_bus->address()), QStringLiteral("dock"));
     LauncherListener listener;
     ASSERT_TRUE(desktop.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                 QStringLiteral("Update"), &listener, SLOT(onUpdate(QString, QVariantMap))));
