@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include <QByteArray>
@@ -162,7 +166,7 @@ const SymbolEntry* findSymbol(std::string_view name) {
 QByteArray loadDrawing(std::string_view file) {
     static const bool initialised = (initSymbolResources(), true);
     (void)initialised;
-    static QHash<QString, QByteArray> cache;
+    thread_local QHash<QString, QByteArray> cache;
     const QString key = QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()));
     const auto it = cache.constFind(key);
     if (it != cache.constEnd())
@@ -187,6 +191,27 @@ QByteArray tintedDrawing(std::string_view file, const QColor& color, double stro
     return bytes;
 }
 
+// The drawing parsed once per colour and stroke width: parsing is most of what drawing a
+// symbol costs, and a grid of cards draws the same few symbols over and over. One cache per
+// thread, as a parsed drawing is not shared between threads; nothing when it doesn't parse.
+QSvgRenderer* parsedDrawing(std::string_view file, const QColor& color, double strokeWidth) {
+    thread_local std::unordered_map<std::string, std::unique_ptr<QSvgRenderer>> parsed;
+    std::string key(file);
+    key += '|';
+    key += color.name(QColor::HexRgb).toStdString();
+    key += '|';
+    key += std::to_string(std::lround(strokeWidth * 100));
+    if (const auto found = parsed.find(key); found != parsed.end())
+        return found->second.get();
+    // Symbols come in a few dozen colours; a cache that somehow grew past that starts over.
+    if (parsed.size() >= 512)
+        parsed.clear();
+    auto renderer = std::make_unique<QSvgRenderer>(tintedDrawing(file, color, strokeWidth));
+    if (!renderer->isValid())
+        renderer.reset();
+    return parsed.emplace(std::move(key), std::move(renderer)).first->second.get();
+}
+
 }  // namespace
 
 bool hasSymbol(std::string_view name) {
@@ -198,14 +223,14 @@ bool paintSymbol(QPainter& painter, std::string_view name, const QRectF& rect, c
     const SymbolEntry* entry = findSymbol(name);
     if (!entry)
         return false;
-    QSvgRenderer renderer(tintedDrawing(entry->file, color, strokeWidth));
-    if (!renderer.isValid())
+    QSvgRenderer* renderer = parsedDrawing(entry->file, color, strokeWidth);
+    if (!renderer)
         return false;
     const double side = std::min(rect.width(), rect.height());
     const QRectF target(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
     painter.save();
     painter.setOpacity(painter.opacity() * color.alphaF());
-    renderer.render(&painter, target);
+    renderer->render(&painter, target);
     painter.restore();
     return true;
 }

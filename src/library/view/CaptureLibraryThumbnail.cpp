@@ -60,7 +60,14 @@ void CaptureLibraryThumbnail::paintEvent(QPaintEvent*) {
         size.scale(QSizeF(width(), height()), Qt::KeepAspectRatioByExpanding);
         const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2,
                             size.width(), size.height());
-        painter.drawImage(target, m_image);
+        const double ratio = painter.device()->devicePixelRatioF();
+        const QSize pixels = (target.size() * ratio).toSize();
+        if (pixels.isEmpty()) return;
+        if (m_scaledFrom != m_image.cacheKey() || m_scaled.size() != pixels) {
+            m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_scaledFrom = m_image.cacheKey();
+        }
+        painter.drawImage(target, m_scaled);
         return;
     }
     if (!m_item) return;

@@ -39,6 +39,10 @@ private:
     CaptureLibraryThumbnails& m_thumbnails;
     std::optional<CaptureLibraryItem> m_item;
     QImage m_image;
+    // m_image scaled once to the device pixels it fills: a scrolled grid repaints every card,
+    // and scaling each time was most of a frame.
+    QImage m_scaled;
+    qint64 m_scaledFrom = 0;
     std::shared_ptr<ThumbnailRequest> m_request;
 };
 
