@@ -159,13 +159,7 @@ TEST_F(AnnotationCanvasTest, CursorsFollowWhatAPressWouldDo) {
 }
 
 TEST_F(AnnotationCanvasTest, TheOpenHandShowsOverAMarkOnATiltedCard) {
-    AnnotationBackgroundSettings look = solidLook();
-    look.camera.rotationXDegrees = 40;
-    look.camera.rotationYDegrees = 28;
-    look.camera.rollDegrees = -12;
-    look.camera.fieldOfViewDegrees = 22;
-    look.camera.zoom = 0.84;
-    m_model->setBackgroundSettings(look);
+    m_model->setBackgroundSettings(isoLeftLook());
     AnnotationCanvas& canvas = makeCanvas();
     m_model->engine().document().addShape(filledBox("box", 220, 150, 120, 90));
     m_model->selectTool(AnnotationTool::select);
