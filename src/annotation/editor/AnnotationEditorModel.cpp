@@ -74,6 +74,15 @@ void AnnotationEditorModel::setBackgroundSettings(AnnotationBackgroundSettings s
     assign(m_backgroundSettings, std::move(settings), EditorProperty::backgroundSettings);
 }
 
+void AnnotationEditorModel::setMotionPreviewSettings(
+    std::optional<AnnotationBackgroundSettings> settings) {
+    assign(m_motionPreviewSettings, std::move(settings), EditorProperty::motionPreviewSettings);
+}
+
+void AnnotationEditorModel::setMotionOverlay(std::optional<MotionOverlayFrame> overlay) {
+    assign(m_motionOverlay, std::move(overlay), EditorProperty::motionOverlay);
+}
+
 void AnnotationEditorModel::setAppliedBackgroundPresetID(std::optional<foundation::Uuid> id) {
     assign(m_appliedBackgroundPresetID, id, EditorProperty::appliedBackgroundPresetID);
 }

@@ -23,6 +23,7 @@
 #include "annotation/editor/EditorSnapshots.h"
 #include "annotation/editor/SmartRedaction.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
+#include "annotation/editor/look/MotionOverlayFrame.h"
 #include "annotation/engine/AnnoEditor.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/SerialQueue.h"
@@ -52,6 +53,8 @@ enum class EditorProperty {
     markerSwatch,
     magnifierZoom,
     backgroundSettings,
+    motionPreviewSettings,
+    motionOverlay,
     appliedBackgroundPresetID,
     errorMessage,
     isCropping,
@@ -133,6 +136,14 @@ public:
     double magnifierZoom() const { return m_magnifierZoom; }
     const AnnotationBackgroundSettings& backgroundSettings() const { return m_backgroundSettings; }
     void setBackgroundSettings(AnnotationBackgroundSettings settings);
+    // A look shown on the canvas in place of `backgroundSettings` while Motion previews one.
+    const std::optional<AnnotationBackgroundSettings>& motionPreviewSettings() const {
+        return m_motionPreviewSettings;
+    }
+    void setMotionPreviewSettings(std::optional<AnnotationBackgroundSettings> settings);
+    // The Motion titles and fade the canvas draws over the picture at the previewed instant.
+    const std::optional<MotionOverlayFrame>& motionOverlay() const { return m_motionOverlay; }
+    void setMotionOverlay(std::optional<MotionOverlayFrame> overlay);
     const std::optional<foundation::Uuid>& appliedBackgroundPresetID() const {
         return m_appliedBackgroundPresetID;
     }
@@ -375,6 +386,8 @@ private:
     AnnotationSwatch m_markerSwatch = AnnotationSwatch::defaultMarker();
     double m_magnifierZoom = 2;
     AnnotationBackgroundSettings m_backgroundSettings;
+    std::optional<AnnotationBackgroundSettings> m_motionPreviewSettings;
+    std::optional<MotionOverlayFrame> m_motionOverlay;
     std::optional<foundation::Uuid> m_appliedBackgroundPresetID;
     std::optional<std::string> m_errorMessage;
     bool m_isCropping = false;

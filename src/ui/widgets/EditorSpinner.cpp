@@ -12,21 +12,29 @@ EditorSpinner::EditorSpinner(int side, QWidget* parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("In progress"));
     m_turn.setStartValue(0.0);
     m_turn.setEndValue(360.0);
-    m_turn.setDuration(900);
+    m_turn.setDuration(kSpinnerTurnMs);
     m_turn.setLoopCount(-1);
     connect(&m_turn, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
+void paintSpinner(QPainter& painter, const QRectF& rect, const QColor& ink, double degrees) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double line = std::max(1.5, rect.width() / 9.0);
+    const QRectF ring = rect.adjusted(line, line, -line, -line);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(alpha(ink, 0.2), line));
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(ink, line, Qt::SolidLine, Qt::RoundCap));
+    const int start = -static_cast<int>(degrees * 16) + 90 * 16;
+    painter.drawArc(ring, start, -100 * 16);
+    painter.restore();
+}
+
 void EditorSpinner::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double line = std::max(1.5, width() / 9.0);
-    const QRectF ring = QRectF(rect()).adjusted(line, line, -line, -line);
-    p.setPen(QPen(alpha(tokens::textSecondary.resolve(this), 0.2), line));
-    p.drawEllipse(ring);
-    p.setPen(QPen(tokens::textSecondary.resolve(this), line, Qt::SolidLine, Qt::RoundCap));
-    const int start = -static_cast<int>(m_turn.currentValue().toDouble() * 16) + 90 * 16;
-    p.drawArc(ring, start, -100 * 16);
+    paintSpinner(p, QRectF(rect()), tokens::textSecondary.resolve(this),
+                 m_turn.currentValue().toDouble());
 }
 
 void EditorSpinner::showEvent(QShowEvent* event) {

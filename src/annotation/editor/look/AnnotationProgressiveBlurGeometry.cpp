@@ -53,7 +53,9 @@ double AnnotationProgressiveBlurGeometry::maskValue(QPointF p,
     const QPointF d = p - focus;
     const double width = std::max(transitionWidth, 1e-9);
     if (mode == AnnotationProgressiveBlurMode::radial) {
-        return std::clamp((std::hypot(d.x(), d.y()) - radialFocusRadius) / width, 0.0, 1.0);
+        // sqrt, not hypot: this runs for every pixel, and the distances are far from overflow.
+        const double distance = std::sqrt(d.x() * d.x() + d.y() * d.y());
+        return std::clamp((distance - radialFocusRadius) / width, 0.0, 1.0);
     }
     const double along = std::abs(d.x() * directionNormal.x() + d.y() * directionNormal.y());
     return smoothStep((along - directionalFocusHalfWidth) / width);

@@ -52,6 +52,84 @@ inline std::uint32_t lerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t t
     return rb | (ag << 8);
 }
 
+// Below this deviation, in pixels of the reduced copy, a level is not reduced further.
+constexpr double kMinReducedSigma = 2.5;
+constexpr int kMaxReduction = 8;
+
+int blurReduction(double lightestSigma) {
+    if (!std::isfinite(lightestSigma)) return 1;
+    return std::clamp(int(lightestSigma / kMinReducedSigma), 1, kMaxReduction);
+}
+
+// The deviation, in reduced pixels, that gives `sigma` full-size pixels once the block average
+// (variance d²/12) and the bilinear enlargement (d²/6) have added theirs.
+double reducedSigma(double sigma, int d) {
+    if (d <= 1) return sigma;
+    return std::sqrt(std::max(sigma * sigma - d * d / 4.0, 0.25)) / d;
+}
+
+// Each d × d block of premultiplied pixels averaged, over the image grown by `pad` pixels on
+// every side by repeating its edge pixels: the blur of the reduced copy then sees the same
+// repeated edges as a blur at full size would (a line along the border stays as strong).
+QImage blockAverage(const QImage& image, int d, int pad) {
+    const int width = image.width();
+    const int height = image.height();
+    const int grownWidth = width + 2 * pad;
+    const int grownHeight = height + 2 * pad;
+    const int outWidth = (grownWidth + d - 1) / d;
+    const int outHeight = (grownHeight + d - 1) / d;
+    QImage out(outWidth, outHeight, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull()) return out;
+    std::vector<std::uint32_t> sums(size_t(outWidth) * 4);
+    for (int oy = 0; oy < outHeight; ++oy) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int y0 = oy * d;
+        const int y1 = std::min(grownHeight, y0 + d);
+        for (int y = y0; y < y1; ++y) {
+            const int sourceY = std::clamp(y - pad, 0, height - 1);
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(sourceY));
+            for (int x = 0; x < grownWidth; ++x) {
+                const std::uint32_t p = row[std::clamp(x - pad, 0, width - 1)];
+                std::uint32_t* sum = &sums[size_t(x / d) * 4];
+                sum[0] += p >> 24;
+                sum[1] += (p >> 16) & 0xFF;
+                sum[2] += (p >> 8) & 0xFF;
+                sum[3] += p & 0xFF;
+            }
+        }
+        auto* target = reinterpret_cast<std::uint32_t*>(out.scanLine(oy));
+        for (int ox = 0; ox < outWidth; ++ox) {
+            const std::uint32_t count =
+                std::uint32_t((std::min(grownWidth, ox * d + d) - ox * d) * (y1 - y0));
+            const std::uint32_t* sum = &sums[size_t(ox) * 4];
+            const auto mean = [&](int c) { return (sum[c] + count / 2) / count; };
+            target[ox] = (mean(0) << 24) | (mean(1) << 16) | (mean(2) << 8) | mean(3);
+        }
+    }
+    return out;
+}
+
+// Where a full-size pixel samples a copy reduced by d: the reduced sample before it, the next
+// one, and the next one's weight (0…256).
+struct Tap {
+    int index = 0;
+    int next = 0;
+    std::uint32_t weight = 0;
+};
+
+// For a copy reduced by d from the image grown by `pad` pixels on every side.
+std::vector<Tap> upsampleTaps(int count, int reducedCount, int d, int pad) {
+    std::vector<Tap> taps(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const double at = (i + pad + 0.5) / d - 0.5;
+        const int index = std::clamp(int(std::floor(at)), 0, reducedCount - 1);
+        const int next = std::min(index + 1, reducedCount - 1);
+        const double weight = std::clamp(at - index, 0.0, 1.0);
+        taps[size_t(i)] = {index, next, std::uint32_t(weight * 256 + 0.5)};
+    }
+    return taps;
+}
+
 }  // namespace
 
 std::string_view describe(AnnotationMockupEffectsError error) {
@@ -76,13 +154,33 @@ std::expected<QImage, AnnotationMockupEffectsError> applyProgressiveBlur(
     const QRectF extent(0, 0, image.width(), image.height());
     const AnnotationProgressiveBlurGeometry geometry(extent, settings, false);
     const QImage sharp = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::vector<QImage> levels{sharp};
+
+    // Each blurred level is made from blocks of d × d pixels, as large as keep its blur wide
+    // there: a wide blur loses nothing to it, and costs a d² part.
+    struct Level {
+        QImage image;
+        int reduction = 1;
+        std::vector<Tap> columns;  // where each full-size pixel samples it
+        std::vector<Tap> rows;
+    };
+    std::vector<Level> levels(kBlurLevels + 1);
+    levels[0].image = sharp;
     for (int k = 1; k <= kBlurLevels; ++k) {
-        QImage level = gaussianBlur(sharp, geometry.renderRadius * k / kBlurLevels);
-        if (level.isNull()) {
+        const double sigma = geometry.renderRadius * k / kBlurLevels;
+        Level& level = levels[size_t(k)];
+        level.reduction = blurReduction(sigma);
+        const int d = level.reduction;
+        // The edges repeated as far as the blur reaches, in whole blocks.
+        const int pad = d > 1 ? d * int(std::ceil(3 * sigma / d)) : 0;
+        const QImage base = d > 1 ? blockAverage(sharp, d, pad) : sharp;
+        if (!base.isNull()) level.image = gaussianBlur(base, reducedSigma(sigma, d));
+        if (level.image.isNull()) {
             return std::unexpected(AnnotationMockupEffectsError::progressiveBlurFailed);
         }
-        levels.push_back(std::move(level));
+        if (d > 1) {
+            level.columns = upsampleTaps(sharp.width(), level.image.width(), d, pad);
+            level.rows = upsampleTaps(sharp.height(), level.image.height(), d, pad);
+        }
     }
     QImage out(sharp.size(), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull()) return std::unexpected(AnnotationMockupEffectsError::progressiveBlurFailed);
@@ -90,16 +188,36 @@ std::expected<QImage, AnnotationMockupEffectsError> applyProgressiveBlur(
     forRowBands(out.height(), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             auto* target = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-            const std::uint32_t* rows[kBlurLevels + 1];
-            for (int k = 0; k <= kBlurLevels; ++k) {
-                rows[k] = reinterpret_cast<const std::uint32_t*>(levels[k].constScanLine(y));
+            const auto* sharpRow = reinterpret_cast<const std::uint32_t*>(sharp.constScanLine(y));
+            const std::uint32_t* above[kBlurLevels + 1] = {sharpRow};
+            const std::uint32_t* below[kBlurLevels + 1] = {sharpRow};
+            std::uint32_t rowWeight[kBlurLevels + 1] = {};
+            for (int k = 1; k <= kBlurLevels; ++k) {
+                const Level& level = levels[size_t(k)];
+                const Tap row = level.reduction > 1 ? level.rows[size_t(y)] : Tap{y, y, 0};
+                above[k] = reinterpret_cast<const std::uint32_t*>(level.image.constScanLine(row.index));
+                below[k] = reinterpret_cast<const std::uint32_t*>(level.image.constScanLine(row.next));
+                rowWeight[k] = row.weight;
             }
+            const auto sample = [&](int k, int x) -> std::uint32_t {
+                if (levels[size_t(k)].reduction == 1) return above[k][x];
+                const Tap column = levels[size_t(k)].columns[size_t(x)];
+                return lerpPixel(
+                    lerpPixel(above[k][column.index], above[k][column.next], column.weight),
+                    lerpPixel(below[k][column.index], below[k][column.next], column.weight),
+                    rowWeight[k]);
+            };
             for (int x = 0; x < width; ++x) {
                 const double m = geometry.maskValue({x + 0.5, y + 0.5}, settings.mode);
+                if (m <= 0) {
+                    target[x] = sharpRow[x];
+                    continue;
+                }
                 const double t = m * kBlurLevels;
                 const int lower = std::min(int(t), kBlurLevels - 1);
                 const auto fraction = std::uint32_t((t - lower) * 256 + 0.5);
-                target[x] = lerpPixel(rows[lower][x], rows[lower + 1][x], fraction);
+                const std::uint32_t from = sample(lower, x);
+                target[x] = fraction == 0 ? from : lerpPixel(from, sample(lower + 1, x), fraction);
             }
         }
     });

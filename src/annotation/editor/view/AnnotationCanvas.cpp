@@ -62,7 +62,14 @@ AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel& model, AnnotationCanva
       m_pictureMarks(new CanvasMarksLayer(this)),
       m_canvasMarks(new CanvasMarksLayer(this)),
       m_cropOverlay(new AnnotationCropOverlay(model, this)),
-      m_stageFill(std::make_unique<AnnotationBackgroundStageFill>(m_poster, [this] { update(); })),
+      m_stageFill(std::make_unique<AnnotationBackgroundStageFill>(
+          m_poster,
+          [this](const QRectF& area) {
+              if (area.isEmpty())
+                  update();
+              else
+                  update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
+          })),
       m_backdropLayer(std::make_unique<CanvasLayerCache>()),
       m_tiltShadowLayer(std::make_unique<CanvasLayerCache>()),
       m_dotLayer(std::make_unique<CanvasLayerCache>()) {
@@ -71,6 +78,12 @@ AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel& model, AnnotationCanva
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     setFocusPolicy(Qt::ClickFocus);
     m_cropOverlay->hide();
+    // The canvas paints the marks, through the tilt when there is one, and with them the text
+    // being edited: a widget can't be shown in perspective.
+    for (AnnoCanvasView* marks : {m_pictureMarks, m_canvasMarks}) {
+        marks->setDrawsTextEditor(true);
+        connect(marks, &AnnoCanvasView::textEditorChanged, this, qOverload<>(&QWidget::update));
+    }
     m_settleFade.setStartValue(0.0);
     m_settleFade.setEndValue(1.0);
     m_settleFade.setDuration(180);
@@ -87,10 +100,12 @@ AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel& model, AnnotationCanva
         case EditorProperty::previewImage:
         case EditorProperty::imageSize:
         case EditorProperty::backgroundSettings:
+        case EditorProperty::motionPreviewSettings:
         case EditorProperty::isCropping:
         case EditorProperty::cropRect:
         case EditorProperty::cropAspect:
         case EditorProperty::canvasViewport: refresh(); break;
+        case EditorProperty::motionOverlay: update(); break;
         default: break;
         }
     });
@@ -121,6 +136,7 @@ CanvasPassInputs AnnotationCanvas::passInputs() const {
     in.sourceID = m_model.previewImage().cacheKey();
     in.imageSize = m_model.imageSize();
     in.backgroundSettings = m_model.backgroundSettings();
+    in.motionPreviewSettings = m_model.motionPreviewSettings();
     in.isCropping = m_model.isCropping();
     in.isLiveTextActive = m_model.liveText().isActive();
     in.viewport = m_model.canvasViewport();
@@ -203,11 +219,21 @@ void AnnotationCanvas::render(QPainter& painter) {
         painter.drawImage(QPointF(0, 0), dots);
     }
     if (!m_pass || m_model.previewImage().isNull()) return;
-    const CanvasPass& pass = *m_pass;
-    if (!pass.bleedBlur) {
+    if (!m_pass->bleedBlur) {
         paintScene(painter, false);
-        return;
+    } else {
+        paintBleedScene(painter);
     }
+    if (const auto& overlay = m_model.motionOverlay()) {
+        painter.save();
+        painter.setClipRect(m_pass->canvasFrame, Qt::IntersectClip);
+        overlay->draw(painter, m_pass->canvasFrame);
+        painter.restore();
+    }
+}
+
+void AnnotationCanvas::paintBleedScene(QPainter& painter) {
+    const CanvasPass& pass = *m_pass;
     const double ratio = displayScale();
     QImage scene((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (scene.isNull()) return;
@@ -243,7 +269,8 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
         painter.save();
         painter.setClipRect(pass.canvasFrame, Qt::IntersectClip);
         m_stageFill->paint(painter, look.style, look.backdropBlur, look.backdropGrain,
-                           pass.canvasFrame, ratio, ui::tokens::controlFill.resolve(this));
+                           pass.canvasFrame, ratio, ui::tokens::controlFill.resolve(this),
+                           ui::tokens::textSecondary.resolve(this));
         painter.restore();
     }
 

@@ -125,6 +125,7 @@ private:
     CanvasPassInputs passInputs() const;
     void updateLayers();
     void paintScene(QPainter& painter, bool clipToCanvas);
+    void paintBleedScene(QPainter& painter);
     void paintBleedCopies(QPainter& painter, const QImage& scene);
 
     // Pointer input and cursors.

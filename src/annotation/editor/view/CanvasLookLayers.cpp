@@ -4,7 +4,9 @@
 #include <bit>
 #include <string_view>
 
+#include <QFileSystemWatcher>
 #include <QPainter>
+#include <QTimer>
 
 #include "annotation/editor/CanvasPassGeometry.h"
 #include "annotation/editor/look/AnnotationWallpaperPreviewCache.h"
@@ -13,12 +15,16 @@
 #include "annotation/editor/look/WindowFrames.h"
 #include "annotation/engine/BoundedImageCache.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorSpinner.h"
 
 namespace annotation {
 
 namespace {
 
 constexpr double kWallpaperPreviewSize = 2048;
+constexpr double kSpinnerSide = 20;
+constexpr int kSpinnerFrameMs = 34;  // under 30 frames a second
 
 // FNV-1a over the inputs of a layer.
 class KeyHasher {
@@ -134,8 +140,8 @@ void drawCanvasBackdrop(QPainter& painter, const CanvasPass& pass, const QImage*
              isShadowed(settings));
 }
 
-AnnotationBackgroundStageFill::AnnotationBackgroundStageFill(foundation::MainThreadPoster& poster,
-                                                             std::function<void()> changed)
+AnnotationBackgroundStageFill::AnnotationBackgroundStageFill(
+    foundation::MainThreadPoster& poster, std::function<void(const QRectF&)> changed)
     : m_poster(poster), m_changed(std::move(changed)) {}
 
 AnnotationBackgroundStageFill::~AnnotationBackgroundStageFill() {
@@ -146,19 +152,62 @@ AnnotationBackgroundStageFill::~AnnotationBackgroundStageFill() {
 void AnnotationBackgroundStageFill::reset() {
     m_loads.cancel();
     m_wallpaper.reset();
+    m_wallpaperKey.clear();
     m_preview.reset();
     m_state = WallpaperState::none;
     m_lease.reset();
     m_layer.clear();
+    m_watcher.reset();
+    stopSpinner();
 }
 
-void AnnotationBackgroundStageFill::load(const AnnotationCustomWallpaper& wallpaper) {
+bool AnnotationBackgroundStageFill::isSpinnerTurning() const {
+    return m_spinnerTick && m_spinnerTick->isActive();
+}
+
+void AnnotationBackgroundStageFill::stopSpinner() {
+    if (m_spinnerTick) m_spinnerTick->stop();
+}
+
+void AnnotationBackgroundStageFill::watch(const std::filesystem::path& file) {
+    if (!m_watcher) {
+        m_watcher = std::make_unique<QFileSystemWatcher>();
+        // A file replaced by a rename drops out of the watch: it is watched again, and the next
+        // paint compares the file's signature and loads it again when it changed.
+        QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, m_watcher.get(),
+                         [this](const QString& path) {
+                             if (!m_watcher->files().contains(path)) m_watcher->addPath(path);
+                             if (m_changed) m_changed(QRectF());
+                         });
+    }
+    const QString path = QString::fromStdString(file.string());
+    if (m_watcher->files() != QStringList{path}) {
+        if (!m_watcher->files().isEmpty()) m_watcher->removePaths(m_watcher->files());
+        m_watcher->addPath(path);
+    }
+}
+
+void AnnotationBackgroundStageFill::load(const AnnotationCustomWallpaper& wallpaper,
+                                         std::string key) {
     m_wallpaper = wallpaper;
+    m_wallpaperKey = std::move(key);
     m_preview.reset();
     m_state = WallpaperState::loading;
     m_layer.clear();
+    watch(wallpaper.url);
     if (!m_lease) {
         m_lease = std::make_shared<BoundedImageCache::Lease>(BoundedImageCache::wallpaperPreviews());
+    }
+    m_spinnerClock.start();
+    if (!ui::editorReduceMotion()) {
+        if (!m_spinnerTick) {
+            m_spinnerTick = std::make_unique<QTimer>();
+            m_spinnerTick->setInterval(kSpinnerFrameMs);
+            QObject::connect(m_spinnerTick.get(), &QTimer::timeout, m_spinnerTick.get(), [this] {
+                if (m_changed && !m_spinnerRect.isEmpty()) m_changed(m_spinnerRect);
+            });
+        }
+        m_spinnerTick->start();
     }
     const foundation::CancellationToken token = m_loads.next();
     auto& poster = m_poster;
@@ -172,7 +221,8 @@ void AnnotationBackgroundStageFill::load(const AnnotationCustomWallpaper& wallpa
                     m_preview = std::move(result);
                     m_state = m_preview ? WallpaperState::shown : WallpaperState::failed;
                     m_layer.clear();
-                    if (m_changed) m_changed();
+                    stopSpinner();
+                    if (m_changed) m_changed(QRectF());
                 },
                 std::move(image));
         });
@@ -180,11 +230,17 @@ void AnnotationBackgroundStageFill::load(const AnnotationCustomWallpaper& wallpa
 
 void AnnotationBackgroundStageFill::paint(QPainter& painter, const AnnotationBackgroundStyle& style,
                                           double blur, double grain, const QRectF& frame,
-                                          double pixelRatio, const QColor& controlFill) {
+                                          double pixelRatio, const QColor& controlFill,
+                                          const QColor& spinnerInk) {
     if (style.isNone() || frame.isEmpty()) return;
     const AnnotationCustomWallpaper* wallpaper = style.wallpaper();
-    if (wallpaper && m_wallpaper != *wallpaper) load(*wallpaper);
-    if (!wallpaper && m_wallpaper) reset();
+    if (wallpaper) {
+        // The key holds the file's size and time: an edited file loads again.
+        std::string key = wallpaperCacheKey(wallpaper->url, kWallpaperPreviewSize);
+        if (key != m_wallpaperKey) load(*wallpaper, std::move(key));
+    } else if (m_wallpaper) {
+        reset();
+    }
 
     KeyHasher key;
     key.add(blur).add(grain).add(double(m_state));
@@ -196,7 +252,7 @@ void AnnotationBackgroundStageFill::paint(QPainter& painter, const AnnotationBac
         key.add(gradient->startPoint.x).add(gradient->startPoint.y);
         key.add(gradient->endPoint.x).add(gradient->endPoint.y);
     } else if (wallpaper) {
-        key.add(wallpaper->url.string());
+        key.add(m_wallpaperKey);
     }
     const QImage& layer = m_layer.image(key.value(), frame, pixelRatio, [&](QPainter& p) {
         if (!wallpaper) {
@@ -217,6 +273,18 @@ void AnnotationBackgroundStageFill::paint(QPainter& painter, const AnnotationBac
         drawGrain(p, grain, frame);
     });
     painter.drawImage(frame.topLeft(), layer);
+    m_spinnerRect = QRectF();
+    if (wallpaper && m_state == WallpaperState::loading) {
+        const double side = std::min(kSpinnerSide, std::min(frame.width(), frame.height()) / 3);
+        m_spinnerRect = QRectF(0, 0, side, side);
+        m_spinnerRect.moveCenter(frame.center());
+        // Reduced motion: the same mark, standing still.
+        const double turned = isSpinnerTurning()
+                                  ? double(m_spinnerClock.elapsed() % ui::kSpinnerTurnMs) /
+                                        ui::kSpinnerTurnMs * 360
+                                  : 0;
+        ui::paintSpinner(painter, m_spinnerRect, spinnerInk, turned);
+    }
 }
 
 }  // namespace annotation

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <functional>
 #include <optional>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPolygonF>
 #include <QRectF>
@@ -14,7 +18,9 @@
 #include "annotation/editor/look/ScreenshotFrameGeometry.h"
 #include "foundation/BackgroundTask.h"
 
+class QFileSystemWatcher;
 class QPainter;
+class QTimer;
 
 // The look drawn live on the editor canvas while the user edits, with cheap layers instead of
 // the full renderer: the ground shadow of a tilted card, the card behind the picture, and the
@@ -74,35 +80,49 @@ std::uint64_t canvasBackdropKey(const CanvasPass& pass, const QImage* preview);
 // The backdrop fill of a look on the canvas frame: colour, gradient or wallpaper, blurred
 // (wallpapers only) and with its grain. Wallpapers load as previews of at most 2048 pixels
 // through the shared preview store, off the main thread; meanwhile the frame shows the control
-// fill, and a wallpaper that can't be read shows black with a warning sign.
+// fill with a spinner (a still one when motion is reduced), and a wallpaper that can't be read
+// shows black with a warning sign. A wallpaper loads again when its file changes, not only its
+// path.
 class AnnotationBackgroundStageFill {
 public:
     enum class WallpaperState { none, loading, shown, failed };
 
-    // `changed` runs on the main thread when a wallpaper preview arrives.
+    // `changed` runs on the main thread with the area (view points) to paint again: the
+    // spinner's while it turns, an empty rectangle (everything) when a wallpaper arrives or its
+    // file changes.
     AnnotationBackgroundStageFill(foundation::MainThreadPoster& poster,
-                                  std::function<void()> changed);
+                                  std::function<void(const QRectF& area)> changed);
     ~AnnotationBackgroundStageFill();
 
     // Paints the fill of `style` over `frame`; starts a wallpaper load when needed.
     void paint(QPainter& painter, const AnnotationBackgroundStyle& style, double blur, double grain,
-               const QRectF& frame, double pixelRatio, const QColor& controlFill);
+               const QRectF& frame, double pixelRatio, const QColor& controlFill,
+               const QColor& spinnerInk);
     WallpaperState wallpaperState() const { return m_state; }
+    // Whether the loading spinner turns (at most 30 frames a second, only while loading).
+    bool isSpinnerTurning() const;
     // Lets go of the preview, the lease and any load under way.
     void reset();
 
 private:
-    void load(const AnnotationCustomWallpaper& wallpaper);
+    void load(const AnnotationCustomWallpaper& wallpaper, std::string key);
+    void stopSpinner();
+    void watch(const std::filesystem::path& file);
 
     foundation::MainThreadPoster& m_poster;
-    std::function<void()> m_changed;
+    std::function<void(const QRectF&)> m_changed;
     std::optional<AnnotationCustomWallpaper> m_wallpaper;
+    std::string m_wallpaperKey;  // path, size and file signature of the shown or loading preview
     WallpaperState m_state = WallpaperState::none;
     std::optional<QImage> m_preview;
     foundation::CancellationSeries m_loads;
     foundation::Lifetime m_lifetime;
     std::shared_ptr<void> m_lease;
     CanvasLayerCache m_layer;
+    std::unique_ptr<QTimer> m_spinnerTick;
+    QElapsedTimer m_spinnerClock;
+    QRectF m_spinnerRect;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
 };
 
 }  // namespace annotation

@@ -147,10 +147,20 @@ void AnnoCanvasView::syncTextOverlay(const std::optional<AnnoShapeID>& editingId
     if (!id) return;
     AnnoTextMetrics& metrics = m_textMetrics ? *m_textMetrics : AnnoTextMetrics::shared();
     m_textOverlay = new AnnoTextEditorOverlay(*m_editor, *id, metrics, this);
+    m_textOverlay->setDrawnByHost(m_drawsTextEditor);
+    connect(m_textOverlay, &AnnoTextEditorOverlay::appearanceChanged, this,
+            &AnnoCanvasView::textEditorChanged);
     m_textOverlay->setGeometry(rect());
     m_textOverlay->show();
     m_textOverlay->loadText();
     if (window()->isVisible()) m_textOverlay->placeCaret(std::nullopt, 1, false);
+    update();
+}
+
+void AnnoCanvasView::setDrawsTextEditor(bool draws) {
+    if (draws == m_drawsTextEditor) return;
+    m_drawsTextEditor = draws;
+    if (m_textOverlay) m_textOverlay->setDrawnByHost(draws);
     update();
 }
 
@@ -237,6 +247,9 @@ void AnnoCanvasView::render(QPainter& painter) {
             if (!belongs(shape)) hidden.insert(shape.id);
     }
     AnnoShapeDrawing::draw(document, painter, target, hidden, textless);
+    if (m_drawsTextEditor && m_textOverlay && !m_textOverlay->isHidden()) {
+        m_textOverlay->paintText(painter);
+    }
     drawChrome(painter);
     painter.restore();
 }

@@ -67,6 +67,13 @@ public:
     AnnoTextEditorOverlay* textOverlay() const { return m_textOverlay; }
     // Makes, keeps or removes the text editor for the mark being edited (none: removes it).
     void syncTextOverlay(const std::optional<AnnoShapeID>& editingId);
+    // Whether `render` draws the edited text (for a host that paints this view through a
+    // perspective no widget can take); the text editor then takes keys only.
+    void setDrawsTextEditor(bool draws);
+
+signals:
+    // The edited text must be painted again (only while `render` draws it).
+    void textEditorChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -91,6 +98,7 @@ private:
     std::unique_ptr<AnnoRedactionPreviewCache> m_redactionCache;
     AnnoTextMetrics* m_textMetrics = nullptr;
     QPointer<AnnoTextEditorOverlay> m_textOverlay;
+    bool m_drawsTextEditor = false;
 };
 
 }  // namespace annotation

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -80,6 +81,9 @@ AnnoTextEditorOverlay::AnnoTextEditorOverlay(AnnoEditor& editor, AnnoShapeID sha
     document->documentLayout()->setPaintDevice(&m_pageUnitDevice);
     scene->addItem(m_item);
     connect(document, &QTextDocument::contentsChanged, this, [this] { textChanged(); });
+    connect(scene, &QGraphicsScene::changed, this, [this] {
+        if (m_drawnByHost) emit appearanceChanged();
+    });
     if (parent) setGeometry(parent->rect());
 }
 
@@ -223,6 +227,41 @@ void AnnoTextEditorOverlay::placeCaret(std::optional<QPointF> at, int clickCount
     }
     setFocus(Qt::OtherFocusReason);
     scene()->setFocusItem(m_item);
+}
+
+void AnnoTextEditorOverlay::setDrawnByHost(bool drawn) {
+    if (drawn == m_drawnByHost) return;
+    m_drawnByHost = drawn;
+    viewport()->update();
+    emit appearanceChanged();
+}
+
+bool AnnoTextEditorOverlay::viewportEvent(QEvent* event) {
+    if (m_drawnByHost && event->type() == QEvent::Paint) return true;  // the host draws it
+    return QGraphicsView::viewportEvent(event);
+}
+
+void AnnoTextEditorOverlay::paintText(QPainter& painter) const {
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = m_item->boundingRect();
+    painter.save();
+    painter.setTransform(m_item->sceneTransform(), true);
+    m_item->paint(&painter, &option, nullptr);
+    painter.restore();
+}
+
+QPolygonF AnnoTextEditorOverlay::caretOutline() const {
+    const QTextCursor cursor = m_item->textCursor();
+    const QTextBlock block = cursor.block();
+    const QTextLayout* layout = block.layout();
+    if (!layout) return {};
+    const int position = cursor.position() - block.position();
+    const QTextLine line = layout->lineForTextPosition(position);
+    if (!line.isValid()) return {};
+    const QPointF origin = layout->position();
+    const QRectF box(origin.x() + line.cursorToX(position), origin.y() + line.y(), 1,
+                     line.height());
+    return m_item->sceneTransform().map(QPolygonF(box));
 }
 
 void AnnoTextEditorOverlay::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QGraphicsView>
 #include <QImage>
+#include <QPolygonF>
 #include <QPointF>
 #include <QRectF>
 #include <optional>
@@ -18,7 +19,10 @@ namespace annotation {
 // text goes into the mark through the editor; Escape ends editing through the editor. It
 // never takes a click (presses come as caret requests through `placeCaret`); keys and input
 // methods reach it by focus. Covers its parent, the canvas view, whose coordinates it uses.
-// The canvas view owns it and removes it before its editor goes. Main thread only.
+// The canvas view owns it and removes it before its editor goes. A host that draws the canvas
+// through a transform no widget can take (a perspective tilt) has it draw nothing itself and
+// paints the text, selection and caret with `paintText` in its own projection; the item then
+// only takes keys and input methods. Main thread only.
 class AnnoTextEditorOverlay : public QGraphicsView {
     Q_OBJECT
 
@@ -42,9 +46,24 @@ public:
     // whole text; `extendsSelection` unites with the current selection. Always takes focus.
     void placeCaret(std::optional<QPointF> at, int clickCount, bool extendsSelection);
 
+    // Whether the host draws the edited text (`paintText`) and this widget paints nothing.
+    void setDrawnByHost(bool drawn);
+    bool isDrawnByHost() const { return m_drawnByHost; }
+    // The edited text with its selection and caret, in canvas coordinates of `painter`, which
+    // may carry any transform.
+    void paintText(QPainter& painter) const;
+    // The caret (one point wide, one line high) in flat canvas coordinates, turned with the
+    // text: its four corners.
+    QPolygonF caretOutline() const;
+
+signals:
+    // The text, its selection or the caret's blink changed while the host draws them.
+    void appearanceChanged();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void textChanged();
@@ -57,6 +76,7 @@ private:
     QRectF m_frame;
     double m_lineHeight = 0;
     bool m_syncing = false;
+    bool m_drawnByHost = false;
 };
 
 }  // namespace annotation

@@ -12,6 +12,7 @@
 #include "annotation/editor/look/MockupEffects.h"
 #include "annotation/editor/look/ScreenshotFrameGeometry.h"
 #include "annotation/engine/BoundedImageCache.h"
+#include "annotation/engine/GaussianBlur.h"
 
 namespace annotation {
 namespace {
@@ -176,6 +177,83 @@ TEST(MockupEffects, BlurOffGivesTheSameImageAndEmptyInputsFail) {
     const AnnotationCameraProjection identity;
     EXPECT_EQ(applyCameraProjection(picture, identity, QRectF(0, 0, 50, 40), QSize(0, 100)).error(),
               AnnotationMockupEffectsError::cameraProjectionFailed);
+}
+
+// The blend of three full-size Gaussian levels by the mask, pixel by pixel: the blur at its
+// most exact, to hold the faster one against.
+QImage fullSizeProgressiveBlur(const QImage& picture, const AnnotationProgressiveBlurSettings& s) {
+    const AnnotationProgressiveBlurGeometry geometry(QRectF(picture.rect()), s, false);
+    std::vector<QImage> levels{picture};
+    for (int k = 1; k <= 3; ++k) levels.push_back(gaussianBlur(picture, geometry.renderRadius * k / 3));
+    QImage out(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            const double t = geometry.maskValue({x + 0.5, y + 0.5}, s.mode) * 3;
+            const int lower = std::min(int(t), 2);
+            const double f = t - lower;
+            const QColor a = levels[lower].pixelColor(x, y);
+            const QColor b = levels[lower + 1].pixelColor(x, y);
+            const auto mix = [f](int p, int q) { return int(std::lround(p + (q - p) * f)); };
+            out.setPixel(x, y, qRgba(mix(a.red(), b.red()), mix(a.green(), b.green()),
+                                     mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha())));
+        }
+    }
+    return out;
+}
+
+// A wide blur makes its levels from a reduced copy of the picture; on hard edges it stays
+// within the tolerance of our reference renders (6 levels, 1 % of the pixels) of the blend of
+// full-size levels.
+TEST(MockupEffects, AWideProgressiveBlurStaysWithinToleranceOfFullSizeLevels) {
+    QImage picture(600, 400, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool dark = ((x / 25) + (y / 25)) % 2 == 0 || x % 97 == 0;
+            picture.setPixel(x, y, dark ? qRgb(20, 30, 200) : qRgb(250, 240, 30));
+        }
+    }
+    struct Case {
+        const char* name;
+        AnnotationProgressiveBlurMode mode;
+        double strength;
+    };
+    const Case cases[] = {
+        {"radial, reduced by 3", AnnotationProgressiveBlurMode::radial, 60},
+        {"directional, reduced by 8", AnnotationProgressiveBlurMode::directional, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnnotationProgressiveBlurSettings s;
+        s.isEnabled = true;
+        s.mode = c.mode;
+        s.strength = c.strength;
+        s.focusSize = 0.1;
+        s.focusPosition = {0.3, 0.4};
+        s.directionDegrees = 30;
+        const auto fast = applyProgressiveBlur(picture, s);
+        ASSERT_TRUE(fast);
+        const QImage exact = fullSizeProgressiveBlur(picture, s);
+        // Within one radius of the border the full-size levels, blurred in three clamped box
+        // passes, repeat the edge less faithfully than the reduced ones: compared inside.
+        const int margin = int(AnnotationProgressiveBlurGeometry(QRectF(picture.rect()), s, false)
+                                   .renderRadius);
+        const QRect inside = picture.rect().adjusted(margin, margin, -margin, -margin);
+        int off = 0;
+        int worst = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb a = fast->pixel(x, y);
+                const QRgb b = exact.pixel(x, y);
+                const int diff = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                           std::abs(qBlue(a) - qBlue(b))});
+                worst = std::max(worst, diff);
+                off += diff > 6;
+            }
+        }
+        EXPECT_LE(off, inside.width() * inside.height() / 100) << "worst " << worst;
+        // The focus stays the picture itself.
+        EXPECT_EQ(fast->pixel(180, 160), picture.pixel(180, 160));
+    }
 }
 
 TEST(MockupEffects, IdentityWarpCopiesThePicture) {

@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QGraphicsTextItem>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -20,6 +23,9 @@
 #include "annotation/editor/view/CanvasDotGrid.h"
 #include "annotation/editor/view/CanvasLookLayers.h"
 #include "annotation/engine/ShapeProps.h"
+#include "annotation/engine/view/AnnoCanvasView.h"
+#include "annotation/engine/view/AnnoTextEditorOverlay.h"
+#include "ui/widgets/EditorChrome.h"
 #include "foundation/Clock.h"
 #include "foundation/SerialQueue.h"
 #include "support/QtTestApplication.h"
@@ -40,6 +46,23 @@ AnnotationBackgroundSettings bleedLook(double strength = 18) {
     look.progressiveBlur.isEnabled = true;
     look.progressiveBlur.edgeMode = AnnotationProgressiveBlurEdgeMode::bleed;
     look.progressiveBlur.strength = strength;
+    return look;
+}
+
+// Within rounding of the canvas's layers.
+bool near(QRgb seen, QColor expected) {
+    return std::abs(qRed(seen) - expected.red()) <= 2 && std::abs(qGreen(seen) - expected.green()) <= 2 &&
+           std::abs(qBlue(seen) - expected.blue()) <= 2;
+}
+
+// "Iso left".
+AnnotationBackgroundSettings isoLeftLook() {
+    AnnotationBackgroundSettings look = solidLook();
+    look.camera.rotationXDegrees = 40;
+    look.camera.rotationYDegrees = 28;
+    look.camera.rollDegrees = -12;
+    look.camera.fieldOfViewDegrees = 22;
+    look.camera.zoom = 0.84;
     return look;
 }
 
@@ -86,6 +109,14 @@ protected:
     }
     void hover(QPointF at) { mouse(QEvent::MouseMove, at, Qt::NoButton); }
 
+    QImage shot() {
+        QImage image(m_canvas->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        m_canvas->render(painter);
+        return image;
+    }
+
     // Lets a render come back from the worker.
     bool deliverRender() {
         if (!m_poster.waitForPending(1, std::chrono::milliseconds(20000))) return false;
@@ -128,13 +159,7 @@ TEST_F(AnnotationCanvasTest, CursorsFollowWhatAPressWouldDo) {
 }
 
 TEST_F(AnnotationCanvasTest, TheOpenHandShowsOverAMarkOnATiltedCard) {
-    AnnotationBackgroundSettings look = solidLook();
-    look.camera.rotationXDegrees = 40;
-    look.camera.rotationYDegrees = 28;
-    look.camera.rollDegrees = -12;
-    look.camera.fieldOfViewDegrees = 22;
-    look.camera.zoom = 0.84;
-    m_model->setBackgroundSettings(look);
+    m_model->setBackgroundSettings(isoLeftLook());
     AnnotationCanvas& canvas = makeCanvas();
     m_model->engine().document().addShape(filledBox("box", 220, 150, 120, 90));
     m_model->selectTool(AnnotationTool::select);
@@ -154,6 +179,93 @@ TEST_F(AnnotationCanvasTest, TheOpenHandShowsOverAMarkOnATiltedCard) {
     mouse(QEvent::MouseButtonRelease, onBox + QPointF(50, 30), Qt::NoButton);
     const AnnoShape moved = *m_model->engine().document().shape({"box"});
     EXPECT_GT(std::hypot(moved.x - 220, moved.y - 150), 20);
+}
+
+// A widget can't be shown in perspective: the canvas draws the text being edited through the
+// tilt, and a click where a letter shows puts the caret there.
+TEST_F(AnnotationCanvasTest, TextEditedOnATiltedCardIsDrawnInTheCardsPerspective) {
+    m_model->setBackgroundSettings(isoLeftLook());
+    AnnotationCanvas& canvas = makeCanvas();
+    m_model->engine().document().addShape(
+        AnnoShape{.id = {"t"},
+                  .x = 60,
+                  .y = 100,
+                  .opacity = 1,
+                  .kind = TextProps{.text = "ABCDEF", .swatch = {"g", "G", 0, 0.8, 0, 1}}});
+    m_model->selectTool(AnnotationTool::select);
+    m_model->engine().beginTextEditing({"t"});
+    canvas.refresh();
+    const CanvasPass& pass = canvas.pass();
+    ASSERT_TRUE(pass.tilted);
+    AnnoTextEditorOverlay* editor = canvas.marks()->textOverlay();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isDrawnByHost());
+
+    // Every green pixel lies in the text box as the tilt shows it, and there are many.
+    const AnnotationHomography& forward = pass.projection.forward;
+    const auto project = [&](const QPolygonF& flat) {
+        QPolygonF shown;
+        for (const QPointF& p : flat) shown << forward.map(p);
+        return shown;
+    };
+    const QPolygonF box = project(QPolygonF(editor->frameRect().adjusted(-3, -3, 3, 3)));
+    const QPolygonF flatBox(editor->frameRect());
+    const QImage image = shot();
+    int inside = 0, outside = 0, onFlatBoxOnly = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (!(qGreen(p) > 120 && qRed(p) < 90 && qBlue(p) < 90)) continue;
+            const QPointF at(x + 0.5, y + 0.5);
+            (box.containsPoint(at, Qt::OddEvenFill) ? inside : outside)++;
+            if (!box.containsPoint(at, Qt::OddEvenFill) && flatBox.containsPoint(at, Qt::OddEvenFill))
+                ++onFlatBoxOnly;
+        }
+    }
+    EXPECT_GT(inside, 150);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(onFlatBoxOnly, 0);
+
+    // A click between C and D, where the tilt shows that spot, puts the caret there; the caret
+    // the canvas draws lies under the pointer.
+    const QTextBlock block = editor->textItem()->document()->firstBlock();
+    const QTextLine line = block.layout()->lineAt(0);
+    const QPointF local = block.layout()->position() +
+                          QPointF(line.cursorToX(3), line.y() + line.height() / 2);
+    const QPointF spot = forward.map(editor->textItem()->sceneTransform().map(local));
+    mouse(QEvent::MouseButtonPress, spot, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, spot, Qt::NoButton);
+    canvas.refresh();
+    ASSERT_EQ(canvas.marks()->textOverlay(), editor);
+    EXPECT_EQ(editor->textItem()->textCursor().position(), 3);
+    const QRectF caret = project(editor->caretOutline()).boundingRect();
+    EXPECT_NEAR(caret.center().x(), spot.x(), 3);
+    EXPECT_NEAR(caret.center().y(), spot.y(), 3);
+}
+
+// While Motion previews, the canvas shows the Motion look and its titles and fade over the
+// canvas frame; the still look comes back when the preview ends.
+TEST_F(AnnotationCanvasTest, AMotionPreviewShowsItsLookAndItsOverlay) {
+    m_model->setBackgroundSettings(solidLook());
+    AnnotationCanvas& canvas = makeCanvas();
+    const auto colourAt = [&](QPointF at) { return shot().pixel(at.toPoint()); };
+    const QRectF frame = canvas.pass().canvasFrame;
+    const QPointF backdrop = frame.topLeft() + QPointF(4, 4);
+    const QPointF floor = frame.topLeft() - QPointF(4, 4);
+    ASSERT_TRUE(QRectF(canvas.rect()).contains(floor));
+    AnnotationBackgroundSettings motionLook = solidLook();
+    motionLook.style = AnnotationBackgroundStyle::solid({.id = "r", .title = "R", .red = 1});
+    m_model->setMotionPreviewSettings(motionLook);
+    EXPECT_TRUE(near(colourAt(backdrop), QColor(255, 0, 0)));
+
+    m_model->setMotionOverlay(MotionOverlayFrame{.fade = 1});
+    EXPECT_EQ(colourAt(backdrop), qRgb(0, 0, 0));
+    EXPECT_EQ(colourAt(canvas.pass().canvasFrame.center()), qRgb(0, 0, 0));
+    EXPECT_FALSE(near(colourAt(floor), Qt::black));  // only the canvas frame darkens
+
+    m_model->setMotionOverlay(std::nullopt);
+    m_model->setMotionPreviewSettings(std::nullopt);
+    EXPECT_TRUE(near(colourAt(backdrop), QColor(0, 0, 153)));
 }
 
 TEST_F(AnnotationCanvasTest, APressOutsideTheSceneStartsNothing) {
@@ -392,6 +504,53 @@ TEST_F(AnnotationCanvasTest, AWallpaperThatCantBeReadEndsInTheFailedState) {
         return canvas.stageFill().wallpaperState() ==
                AnnotationBackgroundStageFill::WallpaperState::failed;
     }));
+}
+
+// The preview loads again when the wallpaper's file changes under the same path; while it
+// loads a spinner turns, or stands still when motion is reduced.
+TEST_F(AnnotationCanvasTest, AWallpaperLoadsAgainWhenItsFileChanges) {
+    const auto file = root() / "in" / "wall.png";
+    const auto write = [&](QColor colour, int age) {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+        // Another time than the last version, whatever the clock's resolution.
+        std::filesystem::last_write_time(
+            file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(age));
+    };
+    write(Qt::red, 0);
+    AnnotationBackgroundSettings look;
+    look.style = AnnotationBackgroundStyle::customWallpaper({file});
+    m_model->setBackgroundSettings(look);
+    AnnotationCanvas& canvas = makeCanvas();
+    const QPointF backdrop = canvas.pass().canvasFrame.topLeft() + QPointF(4, 4);
+    using State = AnnotationBackgroundStageFill::WallpaperState;
+    const auto shownIn = [&](QColor colour) {
+        return testing_support::processEventsUntil([&] {
+            m_poster.drain();
+            return canvas.stageFill().wallpaperState() == State::shown &&
+                   near(shot().pixel(backdrop.toPoint()), colour);
+        });
+    };
+
+    shot();
+    EXPECT_EQ(canvas.stageFill().wallpaperState(), State::loading);
+    EXPECT_TRUE(canvas.stageFill().isSpinnerTurning());
+    ASSERT_TRUE(shownIn(QColor(Qt::red))) << "the wallpaper never showed";
+    EXPECT_FALSE(canvas.stageFill().isSpinnerTurning());
+
+    write(Qt::blue, 10);
+    shot();
+    EXPECT_EQ(canvas.stageFill().wallpaperState(), State::loading);
+    ASSERT_TRUE(shownIn(QColor(Qt::blue))) << "the changed file never showed";
+
+    ui::setEditorReduceMotion(true);
+    write(Qt::green, 20);
+    shot();
+    EXPECT_EQ(canvas.stageFill().wallpaperState(), State::loading);
+    EXPECT_FALSE(canvas.stageFill().isSpinnerTurning());
+    ui::setEditorReduceMotion(false);
+    ASSERT_TRUE(shownIn(QColor(Qt::green)));
 }
 
 TEST(CanvasDotGridTest, DotsStartHalfASpacingIn) {
