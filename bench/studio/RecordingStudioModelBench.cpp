@@ -3,7 +3,8 @@
 // load() to isLoaded (records read and decoded, the document applied, the viewport, pointer
 // and keystroke timelines built; the movie's facts come from a fake probe and the players are
 // fakes), one draft write of its document, fsync included, every preview query of one frame,
-// and a split with its undo step and rebuilt composition. One core.
+// and a split with its undo step and rebuilt composition, alone and with the first preview
+// frame after it. One core.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -196,5 +197,28 @@ void BM_StudioModelSplitWithUndoStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StudioModelSplitWithUndoStep)->Unit(benchmark::kMillisecond);
+
+// The same split and the first preview frame after it, which reads the zoom camera the split
+// replaced: the whole wait between the key and the next picture.
+void BM_StudioModelSplitThenFirstPreviewFrame(benchmark::State& state) {
+    Bench bench;
+    auto model = bench.open();
+    model->load();
+    bench.settle();
+    const double duration = model->duration();
+    double t = 0;
+    for (auto _ : state) {
+        t = std::fmod(t + 13.7, duration);
+        model->splitClip(t + 0.7);
+        benchmark::DoNotOptimize(model->previewViewport(model->currentTime()));
+        benchmark::DoNotOptimize(model->previewZoomAmount(model->currentTime()));
+        state.PauseTiming();
+        bench.settle();
+        model->undo();
+        bench.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StudioModelSplitThenFirstPreviewFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
