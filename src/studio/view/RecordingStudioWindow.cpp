@@ -238,6 +238,10 @@ void RecordingStudioWindow::buildContent() {
     add->setText(QStringLiteral("Add"));
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add->setPopupMode(QToolButton::InstantPopup);
+    add->setAutoRaise(true);
+    add->setIcon(QIcon(ui::symbolPixmap("plus", QSize(12, 12), ui::tokens::textPrimary.resolve(this), devicePixelRatioF(),
+                                        ui::kSymbolBold)));
+    add->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     add->setFixedHeight(28);
     m_addMenu = new StudioAddMenu(*m_model, [this] { presentImagePicker(); }, add);
     add->setMenu(m_addMenu);
