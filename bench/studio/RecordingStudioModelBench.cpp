@@ -3,7 +3,8 @@
 // load() to isLoaded (records read and decoded, the document applied, the viewport, pointer
 // and keystroke timelines built; the movie's facts come from a fake probe and the players are
 // fakes), one draft write of its document, fsync included, every preview query of one frame,
-// and a split with its undo step and rebuilt composition. One core.
+// and a split with its undo step and rebuilt composition, alone and with the first preview
+// frame after it. One core.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -176,9 +177,10 @@ void BM_StudioModelPreviewQueriesOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StudioModelPreviewQueriesOneFrame)->Unit(benchmark::kMicrosecond);
 
-// "Split Clip": the cut, its undo step, the pointer and viewport timelines and the playback
-// composition rebuilt on the fake player. The undo after each is not measured.
-void BM_StudioModelSplitWithUndoStep(benchmark::State& state) {
+enum class AfterSplit { nothing, firstPreviewFrame };
+
+// Splits all over the edit; the undo after each is not measured.
+void measureSplits(benchmark::State& state, AfterSplit after) {
     Bench bench;
     auto model = bench.open();
     model->load();
@@ -188,6 +190,10 @@ void BM_StudioModelSplitWithUndoStep(benchmark::State& state) {
     for (auto _ : state) {
         t = std::fmod(t + 13.7, duration);
         model->splitClip(t + 0.7);
+        if (after == AfterSplit::firstPreviewFrame) {
+            benchmark::DoNotOptimize(model->previewViewport(model->currentTime()));
+            benchmark::DoNotOptimize(model->previewZoomAmount(model->currentTime()));
+        }
         state.PauseTiming();
         bench.settle();
         model->undo();
@@ -195,6 +201,17 @@ void BM_StudioModelSplitWithUndoStep(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// "Split Clip": the cut, its undo step, the pointer timeline, the playback composition rebuilt
+// on the fake player, and a new zoom camera (built when it is first read).
+void BM_StudioModelSplitWithUndoStep(benchmark::State& state) { measureSplits(state, AfterSplit::nothing); }
 BENCHMARK(BM_StudioModelSplitWithUndoStep)->Unit(benchmark::kMillisecond);
+
+// The same split and the first preview frame after it, which reads the zoom camera the split
+// replaced: the whole wait between the key and the next picture.
+void BM_StudioModelSplitThenFirstPreviewFrame(benchmark::State& state) {
+    measureSplits(state, AfterSplit::firstPreviewFrame);
+}
+BENCHMARK(BM_StudioModelSplitThenFirstPreviewFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -443,7 +443,9 @@ render::StudioFrameCompositorConfiguration compositorConfiguration(const Configu
     c.lookTrack = config.lookTrack;
     c.layoutInputs.includeBubble = hasCamera;
     c.layoutInputs.usesUniformPadding = config.usesUniformPadding;
+    // A reframed export fills its shape with the recording at the recording's own aspect.
     c.layoutInputs.contentAspect = config.fitContentAspect;
+    if (!c.layoutInputs.contentAspect && config.viewport) c.layoutInputs.contentAspect = config.viewport->contentAspect();
     c.layoutInputs.contentMode =
         config.fitContentAspect ? RecordingStudioLayout::ContentMode::fit : RecordingStudioLayout::ContentMode::fill;
     c.layoutInputs.contentCropRect = config.videoCropRect;

@@ -173,7 +173,8 @@ public:
     void setExportAspectMode(ExportAspectContentMode mode);
     const std::optional<PreviewReframe>& previewReframe() const { return m_previewReframe; }
     void refreshPreviewReframe();
-    std::optional<PreviewReframe> makePreviewReframe() const;
+    // The reframing of the whole edit as the export makes it (resolving the reframe focus).
+    std::optional<PreviewReframe> makePreviewReframe();
     bool reframeFocusResolved() const { return m_reframeFocusResolved; }
     // The centre, in unit canvas coordinates, at which a bubble of `camera` sits in `corner`
     // of the current output canvas.
@@ -454,6 +455,10 @@ public:
                                                                    std::optional<TimeRange> range);
     // The reframing of the whole edit; none for the original shape or a fitted one.
     std::optional<ReframeTrack> makeReframeTrack();
+    // The zoom camera of the whole edit: the viewport timeline while zooms are on, else the
+    // unzoomed one.
+    std::shared_ptr<const zoom::ViewportTimeline> zoomViewport() const;
+    static std::shared_ptr<const zoom::ViewportTimeline> neutralViewport();
     // The pointer that aims a part's reframing: `pointer` when given, else one built from the
     // capture over `clipTimeline`, else none.
     std::shared_ptr<const recorder::PointerTimeline> reframeFocusPointer(
@@ -546,7 +551,13 @@ public:
     QSizeF canvasSize() const;
     bool fitContentAspect() const;
     double contentMagnification() const;
+    // The part of the recording in view at a moment: the reframing's window when another shape
+    // is filled, else the zoom camera's, within the video crop.
     PreviewViewport previewViewport(double editorTime) const;
+    // The camera the preview's frame renderer follows, the same the export of the whole edit
+    // follows: the reframing's windows over the zoom camera, or the zoom camera; none while
+    // zooms are off and nothing is reframed.
+    std::shared_ptr<const render::StudioFrameViewport> previewFrameViewport() const;
     QSizeF pointerReferenceSize() const;
     // A drag of the bubble on the preview: the clip's own camera when the clip under the time
     // has one, else the base look's; `placing` keeps the centre where the caller wants it.

@@ -138,14 +138,22 @@ double RecordingStudioModel::contentMagnification() const {
 PreviewViewport RecordingStudioModel::previewViewport(double editorTime) const {
     double magnification = 1;
     UnitPoint anchor{0.5, 0.5};
-    if (m_zoomEnabled) {
-        const zoom::ViewportFrame frame = m_viewportTimeline->frame(editorTime);
+    const ReframeTrack* reframe = m_previewReframe && m_previewReframe->track ? &*m_previewReframe->track : nullptr;
+    if (reframe || m_zoomEnabled) {
+        const zoom::ViewportFrame frame = reframe ? reframe->frame(editorTime) : m_viewportTimeline->frame(editorTime);
         magnification = frame.magnification;
         anchor = UnitPoint{frame.anchor.x, frame.anchor.y};
     }
     const UnitRect& crop = m_videoCropRect;
     const CropZoom zoomed = videoCropZoom(magnification, anchor, QRectF(crop.x, crop.y, crop.width, crop.height));
     return PreviewViewport{zoomed.magnification, zoomed.anchor};
+}
+
+std::shared_ptr<const render::StudioFrameViewport> RecordingStudioModel::previewFrameViewport() const {
+    std::optional<ReframeTrack> reframe;
+    if (m_previewReframe) reframe = m_previewReframe->track;
+    if (!reframe && !m_zoomEnabled) return nullptr;
+    return render::makeFrameViewport(zoomViewport(), std::move(reframe));
 }
 
 QSizeF RecordingStudioModel::pointerReferenceSize() const {

@@ -33,11 +33,6 @@ std::string trimmedText(const std::string& text) {
     return text.substr(begin, end - begin + 1);
 }
 
-std::shared_ptr<const zoom::ViewportTimeline> neutralViewport() {
-    static const auto neutral = std::make_shared<const zoom::ViewportTimeline>();
-    return neutral;
-}
-
 }  // namespace
 
 std::string exportTimeLabel(double seconds) {
@@ -133,11 +128,11 @@ RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfigura
     }
 
     // Zooms: what is timed in editor time is rebuilt over the part's cut list.
-    std::shared_ptr<const zoom::ViewportTimeline> viewport = neutralViewport();
-    if (!part) {
-        if (m_zoomEnabled) viewport = m_viewportTimeline;
-    } else if (m_zoomEnabled && m_sourceDuration > 0) {
-        viewport = std::make_shared<const zoom::ViewportTimeline>(m_zoomCues, m_pointerCapture, clips);
+    std::shared_ptr<const zoom::ViewportTimeline> viewport = zoomViewport();
+    if (part) {
+        viewport = m_zoomEnabled && m_sourceDuration > 0
+                       ? std::make_shared<const zoom::ViewportTimeline>(m_zoomCues, m_pointerCapture, clips)
+                       : neutralViewport();
     }
 
     // The pointer: only over a movie that does not show the system cursor.
@@ -213,13 +208,21 @@ RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfigura
     return configuration.normalized();
 }
 
+std::shared_ptr<const zoom::ViewportTimeline> RecordingStudioModel::neutralViewport() {
+    static const auto neutral = std::make_shared<const zoom::ViewportTimeline>();
+    return neutral;
+}
+
+std::shared_ptr<const zoom::ViewportTimeline> RecordingStudioModel::zoomViewport() const {
+    return m_zoomEnabled ? m_viewportTimeline : neutralViewport();
+}
+
 std::optional<ReframeTrack> RecordingStudioModel::makeReframeTrack() {
     if (m_exportAspect == ExportAspectPreset::original || m_exportAspectMode == ExportAspectContentMode::fit) {
         return std::nullopt;
     }
     const auto focus = resolveReframeFocus();
-    const auto viewport = m_zoomEnabled ? m_viewportTimeline : neutralViewport();
-    return ReframeTrack::make(m_exportAspect, *viewport, focus.get(), m_videoSize, m_duration);
+    return ReframeTrack::make(m_exportAspect, *zoomViewport(), focus.get(), m_videoSize, m_duration);
 }
 
 std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::reframeFocusPointer(

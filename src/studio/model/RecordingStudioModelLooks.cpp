@@ -83,6 +83,7 @@ void RecordingStudioModel::styleDidChange(const RecordingStudioStyle& previous) 
     if (m_isLoaded && (previous.hidesIdleCursor != m_style.hidesIdleCursor ||
                        previous.cursorSmoothing != m_style.cursorSmoothing)) {
         rebuildPointerTimeline();
+        refreshPreviewReframe();  // the reframing aims with the pointer just rebuilt
     }
     if (m_isLoaded && !m_isRestoringStyle && !(previous == m_style)) registerStyleUndo(previous);
     if (!(previous.screenGrade == m_style.screenGrade)) applyScreenGrade();
@@ -349,14 +350,12 @@ std::map<foundation::Uuid, RecordingStudioModel::CameraCorner> RecordingStudioMo
     return corners;
 }
 
-std::optional<PreviewReframe> RecordingStudioModel::makePreviewReframe() const {
+std::optional<PreviewReframe> RecordingStudioModel::makePreviewReframe() {
     if (m_exportAspect == ExportAspectPreset::original || m_exportAspectMode != ExportAspectContentMode::fill) {
         return std::nullopt;
     }
     const double aspect = m_videoSize.height() > 0 ? m_videoSize.width() / m_videoSize.height() : 16.0 / 9.0;
-    const recorder::PointerTimeline* focus = m_pointerTimeline->frameCount() > 0 ? m_pointerTimeline.get() : nullptr;
-    return PreviewReframe{m_exportAspect, aspect, m_duration,
-                          ReframeTrack::make(m_exportAspect, *m_viewportTimeline, focus, m_videoSize, m_duration)};
+    return PreviewReframe{m_exportAspect, aspect, m_duration, makeReframeTrack()};
 }
 
 void RecordingStudioModel::refreshPreviewReframe() {

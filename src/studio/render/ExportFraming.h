@@ -71,6 +71,7 @@ public:
     double zoomAmount(double editorTime) const override { return m_zooms.zoomAmount(editorTime); }
     zoom::CardAngle angle(double editorTime) const override { return m_zooms.angle(editorTime); }
     bool hasAngles() const override { return m_zooms.hasAngles(); }
+    std::optional<double> contentAspect() const override { return m_track.sourceAspect; }
 
 private:
     ReframeTrack m_track;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "studio/zoom/CardAngle.h"
 #include "studio/zoom/ViewportTimeline.h"
@@ -20,6 +21,10 @@ public:
     virtual zoom::CardAngle angle(double editorTime) const = 0;
     // Some moment tilts the card.
     virtual bool hasAngles() const = 0;
+    // The width ÷ height of the picture the frames are measured on, when the viewport frames it
+    // into another shape (the layout fills the card with the picture at this aspect); none when
+    // the layout decides.
+    virtual std::optional<double> contentAspect() const { return std::nullopt; }
 };
 
 // An angle whose three rotations are all below 0.02 degrees.

@@ -7,6 +7,9 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +27,7 @@
 #include "platform/KeyCodes.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/view/RecordingClipTimelineControl.h"
+#include "studio/view/StudioAddMenu.h"
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "studio/view/StudioVideoMenu.h"
@@ -229,6 +233,19 @@ void RecordingStudioWindow::buildContent() {
     m_playButton->setToolTip("Play or pause  (Space)");
     connect(m_playButton, &QToolButton::clicked, this, &RecordingStudioWindow::togglePlayback);
     timelineRow->addWidget(m_playButton);
+    auto* add = new QToolButton(timelineCard);
+    add->setObjectName("studioAddButton");
+    add->setText(QStringLiteral("Add"));
+    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    add->setPopupMode(QToolButton::InstantPopup);
+    add->setAutoRaise(true);
+    add->setIcon(QIcon(ui::symbolPixmap("plus", QSize(12, 12), ui::tokens::textPrimary.resolve(this), devicePixelRatioF(),
+                                        ui::kSymbolBold)));
+    add->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    add->setFixedHeight(28);
+    m_addMenu = new StudioAddMenu(*m_model, [this] { presentImagePicker(); }, add);
+    add->setMenu(m_addMenu);
+    timelineRow->addWidget(add);
     m_timeline = new RecordingClipTimelineControl(timelineCard);
     timelineRow->addWidget(m_timeline, 1);
     layout->addWidget(timelineCard);
@@ -782,6 +799,48 @@ void RecordingStudioWindow::showShortcuts() {
     m_shortcutsSheet = new ui::EditorShortcutsSheet("Studio Shortcuts", studioShortcutGroups(), this);
     m_shortcutsSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_shortcutsSheet->open();
+}
+
+namespace {
+
+// The pictures an image annotation takes: every format the image readers know, plus SVG and
+// PDF, which are drawn into a picture on import. File names here tell case apart, so each
+// extension is offered in both cases ("PHOTO.JPG").
+QString imageNameFilter() {
+    QStringList extensions{QStringLiteral("svg"), QStringLiteral("pdf")};
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        extensions << QString::fromLatin1(format).toLower();
+    }
+    extensions.sort();
+    extensions.removeDuplicates();
+    QStringList patterns;
+    for (const QString& extension : extensions) {
+        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+    }
+    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+}  // namespace
+
+void RecordingStudioWindow::presentImagePicker() {
+    if (m_imagePicker) {
+        m_imagePicker->raise();
+        m_imagePicker->activateWindow();
+        return;
+    }
+    auto* picker = new QFileDialog(this, QStringLiteral("Choose an Image"));
+    picker->setObjectName("chooseImagePanel");
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->setAcceptMode(QFileDialog::AcceptOpen);
+    picker->setFileMode(QFileDialog::ExistingFile);
+    picker->setNameFilter(imageNameFilter());
+    // The window is the context: a panel answered after the window went calls nothing.
+    connect(picker, &QFileDialog::fileSelected, this, [this](const QString& file) {
+        if (file.isEmpty()) return;
+        m_model->addImage(std::filesystem::path(QFile::encodeName(file).toStdString()));
+    });
+    m_imagePicker = picker;
+    picker->open();
 }
 
 // --- Close guard and presence ----------------------------------------------------------------

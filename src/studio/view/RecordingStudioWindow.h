@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -33,6 +34,7 @@ namespace studio {
 
 class RecordingClipTimelineControl;
 class RecordingStudioModel;
+class StudioAddMenu;
 class StudioVideoMenu;
 class RecordingTimelineThumbnailStore;
 class RecordingTimelineWaveformStore;
@@ -79,6 +81,9 @@ public:
     StudioExportSheet* exportSheet() const { return m_exportSheet; }
     ui::EditorShortcutsSheet* shortcutsSheet() const { return m_shortcutsSheet; }
     StudioVideoMenu* videoMenu() const { return m_videoMenu; }
+    StudioAddMenu* addMenu() const { return m_addMenu; }
+    // The "Choose an Image" panel while it is open.
+    QFileDialog* imagePicker() const { return m_imagePicker; }
     bool isSidebarPresented() const { return m_isSidebarPresented; }
     // The breadcrumb's detail text, empty while there is none.
     QString breadcrumbDetail() const;
@@ -88,6 +93,9 @@ public:
     // Opens the export sheet when the export rule allows.
     void requestExport();
     void showShortcuts();
+    // Opens the "Choose an Image" panel without blocking (or raises the open one); a chosen
+    // picture becomes an image annotation at the playhead, a cancel changes nothing.
+    void presentImagePicker();
     // The play button (Space) until the floating transport lands.
     void togglePlayback();
     // Escape when the key handler passed it on.
@@ -134,6 +142,8 @@ private:
     bool m_onScreen = false;
     bool m_dismissedCards = false;
     StudioVideoMenu* m_videoMenu = nullptr;
+    StudioAddMenu* m_addMenu = nullptr;
+    QPointer<QFileDialog> m_imagePicker;
 };
 
 }  // namespace studio

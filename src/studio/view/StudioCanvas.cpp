@@ -244,9 +244,7 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
     c.style = m_model.style();
     if (!cropping) c.lookTrack = m_model.lookTrack();
     c.layoutInputs = studioPreviewLayoutInputs(m_model, cropping);
-    if (!cropping && m_model.zoomEnabled()) {
-        c.viewport = std::make_shared<render::ViewportTimelineSource>(borrowed(m_model.viewportTimeline()));
-    }
+    if (!cropping) c.viewport = m_model.previewFrameViewport();
     const auto& manifest = m_model.manifest();
     if (!m_model.style().hidesCursor && manifest && manifest->pointerSynthesized.value_or(false)) {
         c.pointer = borrowed(m_model.pointerTimeline());

@@ -48,8 +48,10 @@ constexpr double kSettledAmount = 0.001998002662673058;  // ln(1.002)
 
 }  // namespace
 
-ViewportTimeline::ViewportTimeline()
-    : m_frames{ViewportFrame{}}, m_angles{CardAngle::flat()}, m_zoomAmounts{0}, m_duration(0) {}
+ViewportTimeline::ViewportTimeline() : m_state(std::make_shared<State>()) {
+    m_state->samples = Samples{{ViewportFrame{}}, {CardAngle::flat()}, {0}};
+    m_state->built = true;
+}
 
 const ViewportTimeline& ViewportTimeline::empty() {
     static const ViewportTimeline timeline;
@@ -62,13 +64,52 @@ ViewportTimeline::ViewportTimeline(const std::vector<ZoomCue>& cues,
     : ViewportTimeline() {
     const double d = clipTimeline.duration();
     if (!(d > 0) || !std::isfinite(d)) return;
+    recorder::PointerCaptureFile pointer;
+    pointer.travel = pointerCapture.travel;
+    pointer.presses = pointerCapture.presses;
+    pointer.keystrokes = pointerCapture.keystrokes;
+    m_state = std::make_shared<State>();
+    m_state->inputs = Inputs{cues, std::move(pointer), clipTimeline};
+    m_duration = d;
+}
+
+bool ViewportTimeline::isBuilt() const { return m_state->built.load(std::memory_order_acquire); }
+
+const ViewportTimeline::Samples& ViewportTimeline::samples() const {
+    State& state = *m_state;
+    if (!state.built.load(std::memory_order_acquire)) {
+        std::call_once(state.once, [&state, this] {
+            if (state.inputs) {
+                state.samples = build(*state.inputs, m_duration);
+                state.inputs.reset();
+            }
+            state.built.store(true, std::memory_order_release);
+        });
+    }
+    return state.samples;
+}
+
+bool ViewportTimeline::operator==(const ViewportTimeline& other) const {
+    if (m_state == other.m_state) return true;
+    const Samples& a = samples();
+    const Samples& b = other.samples();
+    return m_duration == other.m_duration && a.frames == b.frames && a.angles == b.angles &&
+           a.zoomAmounts == b.zoomAmounts;
+}
+
+ViewportTimeline::Samples ViewportTimeline::build(const Inputs& inputs, double d) {
+    const std::vector<ZoomCue>& cues = inputs.cues;
+    const recorder::PointerCaptureFile& pointerCapture = inputs.pointer;
+    const studio::RecordingClipTimeline& clipTimeline = inputs.clipTimeline;
+    Samples built;
+    std::vector<ViewportFrame>& frames = built.frames;
+    std::vector<CardAngle>& angles = built.angles;
+    std::vector<double>& amounts = built.zoomAmounts;
 
     ZoomTargetPlanner planner(cues, pointerCapture, clipTimeline);
     const auto count = std::max<std::size_t>(2, static_cast<std::size_t>(std::ceil(d * sampleRate)) + 1);
-    m_frames.clear();
-    m_angles.clear();
-    m_frames.reserve(count);
-    m_angles.reserve(count);
+    frames.reserve(count);
+    angles.reserve(count);
 
     DampedSpring preview;
     std::array<DampedSpring, 2> aim{DampedSpring{0.5, 0}, DampedSpring{0.5, 0}};
@@ -163,25 +204,25 @@ ViewportTimeline::ViewportTimeline(const std::vector<ZoomCue>& cues,
             }
         }
 
-        m_frames.push_back(ViewportFrame{m, anchor});
-        m_angles.push_back(CardAngle{angleSettle[0].position, angleSettle[1].position, angleSettle[2].position,
+        frames.push_back(ViewportFrame{m, anchor});
+        angles.push_back(CardAngle{angleSettle[0].position, angleSettle[1].position, angleSettle[2].position,
                                      angleSettle[3].position, true});
         previousTarget = cue;
         previousAnchor = anchor;
     }
 
     // Zoom amounts: each run of zoomed frames normalised by its own peak.
-    m_zoomAmounts.assign(m_frames.size(), 0);
+    amounts.assign(frames.size(), 0);
     std::size_t runStart = 0;
     double peak = 0;
     const auto closeRun = [&](std::size_t end) {
         for (std::size_t k = runStart; k < end; ++k) {
-            m_zoomAmounts[k] = std::min(1.0, std::log(std::max(1.0, m_frames[k].magnification)) / peak);
+            amounts[k] = std::min(1.0, std::log(std::max(1.0, frames[k].magnification)) / peak);
         }
         peak = 0;
     };
-    for (std::size_t k = 0; k < m_frames.size(); ++k) {
-        const double a = std::log(std::max(1.0, m_frames[k].magnification));
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const double a = std::log(std::max(1.0, frames[k].magnification));
         if (a > kSettledAmount) {
             if (peak == 0) runStart = k;
             peak = std::max(peak, a);
@@ -189,43 +230,47 @@ ViewportTimeline::ViewportTimeline(const std::vector<ZoomCue>& cues,
             closeRun(k);
         }
     }
-    if (peak > 0) closeRun(m_frames.size());
-    m_duration = d;
+    if (peak > 0) closeRun(frames.size());
+    return built;
 }
 
-ViewportTimeline::Position ViewportTimeline::position(double t) const {
-    if (m_frames.size() < 2 || !(m_duration > 0)) return Position{0, 0, true};
+ViewportTimeline::Position ViewportTimeline::position(double t, std::size_t count) const {
+    if (count < 2 || !(m_duration > 0)) return Position{0, 0, true};
     // NaN reads like 0.
     const double pos = t > 0 ? std::min(t, m_duration) * sampleRate : 0;
     const double floorPos = std::floor(pos);
-    if (floorPos >= static_cast<double>(m_frames.size() - 1)) return Position{m_frames.size() - 1, 0, true};
+    if (floorPos >= static_cast<double>(count - 1)) return Position{count - 1, 0, true};
     return Position{static_cast<std::size_t>(floorPos), pos - floorPos, false};
 }
 
 ViewportFrame ViewportTimeline::frame(double t) const {
-    if (m_frames.empty()) return ViewportFrame{};
-    const auto p = position(t);
-    const ViewportFrame& a = m_frames[p.index];
+    const std::vector<ViewportFrame>& frames = samples().frames;
+    if (frames.empty()) return ViewportFrame{};
+    const auto p = position(t, frames.size());
+    const ViewportFrame& a = frames[p.index];
     if (p.exact) return a;
-    const ViewportFrame& b = m_frames[p.index + 1];
+    const ViewportFrame& b = frames[p.index + 1];
     const double f = p.fraction;
     return ViewportFrame{a.magnification + (b.magnification - a.magnification) * f,
                          Point{a.anchor.x + (b.anchor.x - a.anchor.x) * f, a.anchor.y + (b.anchor.y - a.anchor.y) * f}};
 }
 
 double ViewportTimeline::zoomAmount(double t) const {
-    if (m_zoomAmounts.empty()) return 0;
-    const auto p = position(t);
-    if (p.exact) return m_zoomAmounts[p.index];
-    return m_zoomAmounts[p.index] + (m_zoomAmounts[p.index + 1] - m_zoomAmounts[p.index]) * p.fraction;
+    const Samples& built = samples();
+    const std::vector<double>& amounts = built.zoomAmounts;
+    if (amounts.empty()) return 0;
+    const auto p = position(t, built.frames.size());
+    if (p.exact) return amounts[p.index];
+    return amounts[p.index] + (amounts[p.index + 1] - amounts[p.index]) * p.fraction;
 }
 
 CardAngle ViewportTimeline::angle(double t) const {
-    if (m_angles.empty()) return CardAngle::flat();
-    const auto p = position(t);
-    if (p.exact) return m_angles[p.index];
-    const CardAngle& a = m_angles[p.index];
-    const CardAngle& b = m_angles[p.index + 1];
+    const Samples& built = samples();
+    if (built.angles.empty()) return CardAngle::flat();
+    const auto p = position(t, built.frames.size());
+    if (p.exact) return built.angles[p.index];
+    const CardAngle& a = built.angles[p.index];
+    const CardAngle& b = built.angles[p.index + 1];
     const double f = p.fraction;
     return CardAngle{a.rotationX + (b.rotationX - a.rotationX) * f, a.rotationY + (b.rotationY - a.rotationY) * f,
                      a.roll + (b.roll - a.roll) * f, a.fieldOfView + (b.fieldOfView - a.fieldOfView) * f, true};

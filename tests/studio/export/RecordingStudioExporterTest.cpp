@@ -18,6 +18,7 @@
 #include "studio/document/RecordingCompositionBuilder.h"
 #include "studio/export/MovieExportSettings.h"
 #include "studio/export/StudioFrameInputs.h"
+#include "studio/render/ExportFraming.h"
 #include "support/GuiApplication.h"
 #include "support/ScreenMovieChecker.h"
 
@@ -398,6 +399,27 @@ TEST(RecordingStudioExporterRulesTest, CompositorPoolConfiguration)
     setenv("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE", "1", 1);
     EXPECT_TRUE(make().bypassScreenCache);
     unsetenv("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE");
+}
+
+TEST(RecordingStudioExporterRulesTest, AReframedExportFillsItsShapeWithTheRecordingUndistorted)
+{
+    auto track = ReframeTrack::make(ExportAspectPreset::vertical9x16, zoom::ViewportTimeline::empty(), nullptr,
+                                    {1920, 1080}, 5);
+    ASSERT_TRUE(track);
+    RecordingStudioExporter::Configuration config;
+    config.viewport = render::makeFrameViewport(std::make_shared<const zoom::ViewportTimeline>(), std::move(track));
+    RecordingClipTimeline timeline;
+    timeline.segments = {RecordingClipSegment::make(0, 5)};
+    const auto c = RecordingStudioExporter::compositorConfiguration(config, timeline, false, {1080, 1920}, 30, false);
+    ASSERT_TRUE(c.layoutInputs.contentAspect);
+    EXPECT_DOUBLE_EQ(*c.layoutInputs.contentAspect, 1920.0 / 1080.0);
+    EXPECT_EQ(c.layoutInputs.contentMode, RecordingStudioLayout::ContentMode::fill);
+    // The card keeps the tall shape; the recording covers it at its own aspect, not squeezed
+    // into the card, so the reframing's window is what shows.
+    const RecordingStudioLayout layout = RecordingStudioLayout::make(config.style, QSizeF(1080, 1920), c.layoutInputs);
+    EXPECT_LT(layout.cardRect.width(), layout.cardRect.height());
+    EXPECT_NEAR(layout.contentFillSize.width() / layout.contentFillSize.height(), 1920.0 / 1080.0, 1e-9);
+    EXPECT_NEAR(layout.contentFillSize.height(), layout.cardRect.height(), 1e-9);
 }
 
 TEST(RecordingStudioExporterRulesTest, ConfigurationAndFrameCount)

@@ -87,6 +87,44 @@ TEST_F(StudioCommandsTest, EachCommandIsOneNamedStepThatUndoesAndRedoesExactly) 
     }
 }
 
+TEST_F(StudioCommandsTest, AfterEveryEditTheZoomCameraIsTheOneItsInputsMake) {
+    const fs::path session = makeSession({.seconds = 30});
+    recorder::PointerCaptureFile pointer;
+    for (int k = 0; k <= 900; ++k) pointer.travel.push_back({k / 30.0, 0.5 + 0.4 * std::sin(k / 40.0), 0.4});
+    for (int i = 0; i < 9; ++i) pointer.presses.push_back({.time = 1.5 + 3 * i, .x = 0.3, .y = 0.6});
+    writeFile(session / "input.json", recorder::RecordingSession::encode(pointer).value());
+    RecordingStudioModel& studio = openLoaded(session);
+    const auto firstClip = [&studio] { return studio.clipTimeline().segments.front().id; };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"add a zoom", [&] { studio.addZoom(4); }},
+        {"split", [&] { studio.splitClip(10); }},
+        {"speed", [&] { studio.setClipSpeed(2, firstClip()); }},
+        {"remove a zoom", [&] { studio.removeZoom(studio.zoomCues().back().id); }},
+        {"delete the first clip",
+         [&] {
+             studio.selectClip(firstClip());
+             studio.deleteSelection();
+         }},
+        {"undo", [&] { studio.undo(); }},
+        {"undo again", [&] { studio.undo(); }},
+        {"redo", [&] { studio.redo(); }},
+        {"zooms off", [&] { studio.setZoomEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = storedEdit();
+        event(c.edit);
+        EXPECT_NE(storedEdit(), before);
+        const zoom::ViewportTimeline fresh(studio.zoomCues(), studio.pointerCapture(), studio.clipTimeline());
+        EXPECT_DOUBLE_EQ(studio.viewportTimeline().duration(), studio.duration());
+        EXPECT_TRUE(studio.viewportTimeline() == fresh);
+    }
+}
+
 TEST_F(StudioCommandsTest, OneEventIsOneStepNamedByItsLastEdit) {
     RecordingStudioModel& studio = openLoaded(makeSession());
     const std::string before = storedEdit();

@@ -296,6 +296,50 @@ TEST_F(StudioExportPartTest, AFittedShapeHasNoReframingAndAFilledOneNoContentAsp
     }
 }
 
+TEST_F(StudioExportPartTest, ThePreviewFramesWhatTheExportFrames) {
+    const fs::path folder = makeSession({.seconds = 20});
+    // The pointer crosses the picture from left to right over the twenty seconds.
+    recorder::PointerCaptureFile input;
+    for (int k = 0; k <= 600; ++k) input.travel.push_back({k / 30.0, 0.05 + 0.9 * k / 600.0, 0.3});
+    writeFile(folder / "input.json", recorder::RecordingSession::encode(input).value());
+    RecordingStudioModel& studio = openWith(folder);
+    studio.addZoom(6);
+    ASSERT_EQ(studio.zoomCues().size(), 1u);
+    const auto agree = [&studio](const char* when) {
+        SCOPED_TRACE(when);
+        const auto exported = studio.makeExportConfiguration(std::nullopt, std::nullopt).viewport;
+        const auto preview = studio.previewFrameViewport();
+        ASSERT_TRUE(exported && preview);
+        for (const double t : {0.0, 1.0, 2.5, 6.2, 7.9, 13.3, 19.0, 20.0, 25.0}) {
+            SCOPED_TRACE(t);
+            EXPECT_EQ(preview->frame(t), exported->frame(t));
+            EXPECT_EQ(preview->zoomAmount(t), exported->zoomAmount(t));
+            const zoom::ViewportFrame frame = exported->frame(t);
+            EXPECT_EQ(studio.previewViewport(t), (PreviewViewport{frame.magnification, {frame.anchor.x, frame.anchor.y}}));
+        }
+    };
+
+    // Filling a tall shape: the window follows the pointer across, in the preview as in the export.
+    studio.setExportAspect(ExportAspectPreset::vertical9x16);
+    ASSERT_TRUE(studio.previewReframe() && studio.previewReframe()->track);
+    agree("vertical, zoomed");
+    EXPECT_LT(studio.previewViewport(1).center.x, 0.35);
+    EXPECT_GT(studio.previewViewport(19).center.x, 0.65);
+    EXPECT_GT(studio.previewViewport(7).magnification, 1.2);
+
+    studio.setZoomEnabled(false);
+    agree("vertical, zooms off");
+    EXPECT_DOUBLE_EQ(studio.previewViewport(7).magnification, 1);
+    EXPECT_GT(studio.previewViewport(19).center.x, 0.65);
+
+    // The recording's own shape: no reframing, the zoom camera alone.
+    studio.setZoomEnabled(true);
+    studio.setExportAspect(ExportAspectPreset::original);
+    EXPECT_FALSE(studio.previewReframe());
+    agree("original");
+    EXPECT_DOUBLE_EQ(studio.previewViewport(1).center.x, 0.5);
+}
+
 TEST_F(StudioExportPartTest, ZoomsSwitchedOffGiveTheRecordingAtRest) {
     RecordingStudioModel& studio = openSeconds(20);
     studio.addZoom(3);

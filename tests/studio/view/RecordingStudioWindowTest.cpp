@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include "platform/KeyCodes.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/view/RecordingStudioWindow.h"
+#include "studio/view/StudioAddMenu.h"
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "studio/view/StudioProgressPills.h"
@@ -437,6 +439,61 @@ TEST_F(RecordingStudioWindowTest, TheVideoMenuFollowsTheModelAndActsOnIt) {
     action(*window, QString::fromUtf8("Export\u2026"))->trigger();
     ASSERT_NE(window->exportSheet(), nullptr);
     window->exportSheet()->reject();
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, TheAddMenusImageItemAsksForAPictureAndAddsTheChosenOneAsOneStep) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    ASSERT_TRUE(model.isLoaded());
+    QAction* imageItem = nullptr;
+    QStringList titles;
+    for (QAction* item : window->addMenu()->actions()) {
+        if (item->isVisible()) titles << item->text();
+        if (item->text() == "Image") imageItem = item;
+    }
+    // No camera movie: no camera moment.
+    EXPECT_EQ(titles, (QStringList{"Zoom", "Annotation", "Text", "Arrow", "Box", "Spotlight", "Blur", "Image"}));
+    ASSERT_NE(imageItem, nullptr);
+    const fs::path picture = root() / "pictures" / "Logo Mark.PNG";
+    fs::create_directories(picture.parent_path());
+    QImage pixels(1000, 500, QImage::Format_RGB32);
+    pixels.fill(Qt::darkCyan);
+    ASSERT_TRUE(pixels.save(QString::fromStdString(picture.string()), "PNG"));
+
+    // A cancelled panel changes nothing.
+    imageItem->trigger();
+    QPointer<QFileDialog> picker = window->imagePicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->windowTitle(), "Choose an Image");
+    EXPECT_EQ(picker->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(picker->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_TRUE(picker->isVisible());
+    ASSERT_EQ(picker->nameFilters().size(), 1);
+    for (const char* pattern : {"*.png", "*.PNG", "*.jpg", "*.svg", "*.pdf"}) {
+        EXPECT_TRUE(picker->nameFilters().front().contains(pattern)) << pattern;
+    }
+    imageItem->trigger();  // asking again raises the same panel
+    EXPECT_EQ(window->imagePicker(), picker);
+    picker->reject();
+    ASSERT_TRUE(processEventsUntil([&] { return picker.isNull(); }));
+    settle();
+    EXPECT_TRUE(model.annotations().empty());
+    EXPECT_FALSE(model.editUndoManager().canUndo());
+
+    // A chosen picture becomes one image annotation, one "Add Image" step.
+    imageItem->trigger();
+    picker = window->imagePicker();
+    ASSERT_NE(picker, nullptr);
+    picker->selectFile(QString::fromStdString(picture.string()));
+    static_cast<QDialog*>(picker.data())->accept();  // the panel's own OK
+    ASSERT_TRUE(processEventsUntil([&] { return picker.isNull(); }));
+    settle();
+    ASSERT_EQ(model.annotations().size(), 1u);
+    EXPECT_EQ(model.editUndoManager().undoActionName(), "Add Image");
+    model.undo();
+    EXPECT_TRUE(model.annotations().empty());
+    EXPECT_FALSE(model.editUndoManager().canUndo());
     delete window;
 }
 

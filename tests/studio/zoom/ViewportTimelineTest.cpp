@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,130 @@ TEST(ViewportTimeline, LookupsClampAndInterpolate) {
     const double t = frameAt(1) + 0.5;
     EXPECT_DOUBLE_EQ(timeline.frame(t / 120).magnification,
                      (frames[frameAt(1)].magnification + frames[frameAt(1) + 1].magnification) / 2);
+}
+
+// --- The same samples, read when they are read
+
+// Sixty seconds with a pointer sweeping the picture, a click every 3.1 s, typing in two
+// bursts, and zooms of every style, anchor and tilt.
+PointerCaptureFile sweepingPointer() {
+    PointerCaptureFile pointer;
+    for (int k = 0; k <= 60 * 30; ++k) {
+        const double t = k / 30.0;
+        pointer.travel.push_back(PointerTravelSample{t, 0.5 + 0.4 * std::sin(t * 0.9), 0.5 + 0.35 * std::cos(t * 0.53)});
+    }
+    for (int i = 0; i < 19; ++i) {
+        const double t = 0.7 + i * 3.1;
+        pointer.presses.push_back({t, 0.2 + 0.03 * i, 0.7 - 0.02 * i, 0, recorder::PointerPressEvent::PressPhase::down});
+        pointer.presses.push_back({t + 0.09, 0.2 + 0.03 * i, 0.7 - 0.02 * i, 0, recorder::PointerPressEvent::PressPhase::up});
+    }
+    for (int i = 0; i < 12; ++i) {
+        pointer.keystrokes.push_back({.time = 14 + 0.2 * i, .modifiers = {}, .key = "a"});
+        pointer.keystrokes.push_back({.time = 44 + 0.15 * i, .modifiers = {}, .key = "b"});
+    }
+    return pointer;
+}
+
+std::vector<ZoomCue> zoomsOfEveryKind() {
+    const ZoomStyle styles[] = {ZoomStyle::smooth, ZoomStyle::snappy, ZoomStyle::drift, ZoomStyle::cut};
+    const ZoomAnchorMode modes[] = {ZoomAnchorMode::pointerAnchor, ZoomAnchorMode::smartAnchor,
+                                    ZoomAnchorMode::pinnedAnchor};
+    const TiltPreset tilts[] = {TiltPreset::flat, TiltPreset::hero, TiltPreset::isoLeft};
+    std::vector<ZoomCue> cues;
+    for (int i = 0; i < 8; ++i) {
+        ZoomCue cue = cueOf(3 + i * 7, 3 + i * 7 + 2.5 + 0.5 * (i % 3), 1.5 + 0.4 * (i % 4), styles[i % 4]);
+        cue.anchorMode = modes[i % 3];
+        cue.angle = tilts[i % 3];
+        cue.pinnedPoint = Point{0.3 + 0.05 * i, 0.6 - 0.04 * i};
+        cues.push_back(cue);
+    }
+    return cues;
+}
+
+// Every sample, each number rounded to 1e-9 so a last-digit difference of the maths library
+// does not count, folded into one FNV-1a value.
+std::uint64_t fingerprint(const ViewportTimeline& timeline) {
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto fold = [&hash](double value) {
+        const auto rounded = static_cast<std::int64_t>(std::llround(value * 1e9));
+        for (int byte = 0; byte < 8; ++byte) {
+            hash ^= static_cast<std::uint64_t>(rounded >> (8 * byte)) & 0xff;
+            hash *= 1099511628211ull;
+        }
+    };
+    for (const ViewportFrame& f : timeline.frames()) {
+        fold(f.magnification);
+        fold(f.anchor.x);
+        fold(f.anchor.y);
+    }
+    for (const CardAngle& a : timeline.angles()) {
+        fold(a.rotationX);
+        fold(a.rotationY);
+        fold(a.roll);
+        fold(a.fieldOfView);
+    }
+    for (const double amount : timeline.zoomAmounts()) fold(amount);
+    fold(timeline.duration());
+    return hash;
+}
+
+TEST(ViewportTimeline, ATableOfEditsGivesTheSamplesItAlwaysGave) {
+    using studio::RecordingClipSegment;
+    const PointerCaptureFile pointer = sweepingPointer();
+    const std::vector<ZoomCue> cues = zoomsOfEveryKind();
+    std::vector<ZoomCue> moved = cues;
+    moved[3].start += 1.2;
+    moved[3].end += 1.2;
+    std::vector<ZoomCue> removed = cues;
+    removed.erase(removed.begin() + 5);
+    struct Case {
+        const char* name;
+        std::vector<ZoomCue> cues;
+        std::vector<RecordingClipSegment> clips;
+        std::uint64_t expected;
+    };
+    // The fingerprints of the samples as they were built when the timeline was made.
+    const Case cases[] = {
+        {"whole", cues, {RecordingClipSegment::make(0, 60)}, 0xc88501496252dc4eull},
+        {"split at 20 s", cues, {RecordingClipSegment::make(0, 20), RecordingClipSegment::make(20, 60)},
+         0x9bbb9fb2f56ea005ull},
+        {"middle deleted", cues, {RecordingClipSegment::make(0, 18), RecordingClipSegment::make(24, 60)},
+         0x2f72e6d69d97c778ull},
+        {"sped up twice", cues,
+         {RecordingClipSegment::make(0, 30), RecordingClipSegment::make(30, 40, 2), RecordingClipSegment::make(40, 60)},
+         0xb8ea51e57047325aull},
+        {"a zoom moved", moved, {RecordingClipSegment::make(0, 60)}, 0x523e211352c2f604ull},
+        {"a zoom removed", removed, {RecordingClipSegment::make(0, 20), RecordingClipSegment::make(20, 60)},
+         0xed962253a5f5656bull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewportTimeline timeline(c.cues, pointer, RecordingClipTimeline{c.clips});
+        EXPECT_FALSE(timeline.isBuilt());
+        EXPECT_DOUBLE_EQ(timeline.duration(), RecordingClipTimeline{c.clips}.duration());
+        const std::uint64_t found = fingerprint(timeline);
+        EXPECT_TRUE(timeline.isBuilt());
+        EXPECT_EQ(found, c.expected) << std::hex << "0x" << found;
+    }
+}
+
+TEST(ViewportTimeline, ThreadsReadingAFreshTimelineAllSeeOneBuild) {
+    const PointerCaptureFile pointer = sweepingPointer();
+    const RecordingClipTimeline clips = RecordingClipTimeline::wholeSource(60);
+    const ViewportTimeline reference(zoomsOfEveryKind(), pointer, clips);
+    const std::uint64_t expected = fingerprint(reference);
+    std::vector<ZoomCue> cues = zoomsOfEveryKind();
+    const ViewportTimeline shared(cues, pointer, clips);
+    cues.clear();  // the timeline keeps what it was made from
+    const ViewportTimeline copy = shared;
+    std::vector<std::uint64_t> seen(4);
+    std::vector<std::thread> readers;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        readers.emplace_back([&, i] { seen[i] = fingerprint(i % 2 ? copy : shared); });
+    }
+    for (auto& reader : readers) reader.join();
+    for (const std::uint64_t value : seen) EXPECT_EQ(value, expected);
+    EXPECT_TRUE(shared == reference);
 }
 
 }  // namespace
