@@ -75,7 +75,7 @@ TEST_F(BackendModulesTest, ConcurrentFirstUsesOpenTheModuleOnce) {
     BackendModules modules({KC_TEST_MODULE_DIR});
     // Another loader of this process may have called the entry already: count from here.
     BackendModules counter({KC_TEST_MODULE_DIR});
-    const auto* probe = static_cast<TestBackendTable*>(counter.table(kTestModule).value());
+    auto* probe = static_cast<TestBackendTable*>(counter.table(kTestModule).value());
     const int before = probe->entries.load();
 
     constexpr int kThreads = 16;
@@ -90,7 +90,7 @@ TEST_F(BackendModulesTest, ConcurrentFirstUsesOpenTheModuleOnce) {
             });
         }
     }
-    EXPECT_EQ(std::set<void*>(tables.begin(), tables.end()), std::set<void*>{probe});
+    EXPECT_EQ(std::set<void*>(tables.begin(), tables.end()), std::set<void*>{static_cast<void*>(probe)});
     EXPECT_EQ(probe->entries.load(), before + 1);
 }
 
