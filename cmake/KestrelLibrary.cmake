@@ -68,12 +68,23 @@ function(kc_add_library name)
     kc_record_target(${name} library "${sources}" "${ARG_DEPS}")
 endfunction()
 
-# kc_add_test(<name> [DISPLAY] DEPS <targets...>)
+# The back ends that the program opens as modules, for the tests: their static libraries (whose
+# headers tests of a backend include) and the modules themselves, linked so that a service
+# made through the module loader finds its module already in the process.
+set(KC_TEST_BACKENDS kc_platform_movies kc_platform_text kc_platform_faces kc_platform_heif kc_platform_pdf)
+
+# kc_add_test(<name> [DISPLAY] [NO_MODULES] DEPS <targets...>)
 # One GoogleTest binary per test folder, its cases registered one by one and run offscreen.
 # DISPLAY binaries need a real X server: the whole binary runs as one test under its own
 # xvfb-run (two screens' worth of desktop, RandR on), so the cases share one server.
+# NO_MODULES leaves the back-end modules out, for tests of the module loader itself.
 function(kc_add_test name)
-    cmake_parse_arguments(ARG "DISPLAY" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY;NO_MODULES" "" "DEPS" ${ARGN})
+    set(links_modules FALSE)
+    if(NOT ARG_NO_MODULES)
+        list(APPEND ARG_DEPS ${KC_TEST_BACKENDS} ${KC_BACKEND_MODULES})
+        set(links_modules TRUE)
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(NOT sources)
         return()
@@ -81,6 +92,10 @@ function(kc_add_test name)
     file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    if(links_modules)
+        # Kept though no symbol of theirs is named: the loader finds them in the process.
+        target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
+    endif()
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_compile_definitions(${name} PRIVATE
         KC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
@@ -101,12 +116,19 @@ function(kc_add_test name)
     endif()
 endfunction()
 
-# kc_add_executable(<name> SOURCES <files...> DEPS <targets...>)
-# A program or benchmark binary, recorded for the include check.
+# kc_add_executable(<name> [BACKENDS] SOURCES <files...> DEPS <targets...>)
+# A program or benchmark binary, recorded for the include check. BACKENDS links the back ends
+# that the program opens as modules, as tests do (benchmarks of a backend).
 function(kc_add_executable name)
-    cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "BACKENDS" "" "DEPS;SOURCES" ${ARGN})
+    if(ARG_BACKENDS)
+        list(APPEND ARG_DEPS ${KC_TEST_BACKENDS} ${KC_BACKEND_MODULES})
+    endif()
     list(TRANSFORM ARG_SOURCES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" REGEX "^[^/]")
     add_executable(${name} ${ARG_SOURCES})
+    if(ARG_BACKENDS)
+        target_link_options(${name} PRIVATE "LINKER:--no-as-needed")
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
     kc_record_target(${name} program "${ARG_SOURCES}" "${ARG_DEPS}")
 endfunction()

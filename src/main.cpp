@@ -12,11 +12,13 @@
 #include "app/SingleInstanceLink.h"
 #include "app/AppIconStyle.h"
 #include "foundation/Log.h"
+#include "foundation/Memory.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolder.h"
 
 int main(int argc, char* argv[]) {
     app::noteLaunchStep("main() began");
+    foundation::tuneAllocatorForLargeBuffers();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrel Capture"));
     QApplication::setOrganizationDomain(QString::fromLatin1(foundation::bundleIdentifier()));

@@ -7,10 +7,15 @@
 #include "platform/CursorSource.h"
 #include "platform/MovieWriter.h"
 #include "platform/ScreenFrameStream.h"
-#include "platform/linux/FfmpegCompositionReading.h"
-#include "platform/linux/FfmpegMovieAssetProbe.h"
-#include "platform/linux/FfmpegMovieReader.h"
-#include "platform/linux/FfmpegMovieWriter.h"
+#include "platform/AudioFileWriter.h"
+#include "platform/AudioTranscoder.h"
+#include "platform/CompositionReading.h"
+#include "platform/FaceDetector.h"
+#include "platform/ImageAnalysis.h"
+#include "platform/MovieAssetProbe.h"
+#include "platform/MovieReader.h"
+#include "platform/TextRecognizer.h"
+#include "platform/linux/LoadedBackends.h"
 #include "platform/linux/PulseAudioCapture.h"
 #include "platform/linux/X11CursorSource.h"
 #include "platform/linux/X11ScreenFrameStream.h"
@@ -19,9 +24,6 @@
 #include "platform/linux/QtImageCodec.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/QtWorkspace.h"
-#include "platform/linux/OpenCvFaceDetector.h"
-#include "platform/linux/OpenCvImageAnalysis.h"
-#include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/TrayStatusItem.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11HotkeyRegistrar.h"
@@ -51,19 +53,21 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     services->windowShape = platform::makeWindowShape();
     services->imageCodec = std::make_unique<platform::QtImageCodec>();
     services->pasteboard = std::make_unique<platform::QtPasteboard>();
-    services->textRecognizer = std::make_unique<platform::TesseractTextRecognizer>();
-    services->faceDetector = std::make_unique<platform::OpenCvFaceDetector>();
-    services->imageAnalysis = std::make_unique<platform::OpenCvImageAnalysis>();
-    services->movieReader = std::make_unique<platform::FfmpegMovieReader>();
+    services->textRecognizer = platform::makeLoadedTextRecognizer();
+    services->faceDetector = platform::makeLoadedFaceDetector();
+    services->imageAnalysis = platform::makeLoadedImageAnalysis();
+    services->movieReader = platform::makeLoadedMovieReader();
     services->captureDevices = platform::makeSystemCaptureDeviceCatalog();
     services->screenFrames = std::make_unique<platform::X11ScreenFrameStream>(x11);
     services->systemAudio = std::make_unique<platform::PulseAudioCapture>();
     services->microphone = std::make_unique<platform::PulseAudioCapture>();
     services->previewMicrophone = std::make_unique<platform::PulseAudioCapture>();
     services->cursor = std::make_unique<platform::X11CursorSource>();
-    services->movieWriters = std::make_unique<platform::FfmpegMovieWriterFactory>();
-    services->assetProbe = std::make_unique<platform::FfmpegMovieAssetProbe>();
-    services->compositionReading = std::make_unique<platform::FfmpegCompositionReading>();
+    services->movieWriters = platform::makeLoadedMovieWriters();
+    services->audioFileWriters = platform::makeLoadedAudioFileWriters();
+    services->audioTranscoder = platform::makeLoadedAudioTranscoder();
+    services->assetProbe = platform::makeLoadedAssetProbe();
+    services->compositionReading = platform::makeLoadedCompositionReading();
     services->camera = platform::makeSystemCameraCapture();
     services->desktopSettings = std::make_unique<platform::PortalDesktopSettings>();
     services->statusItem =

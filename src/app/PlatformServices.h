@@ -4,6 +4,8 @@
 
 namespace platform {
 class AudioCapture;
+class AudioFileWriterFactory;
+class AudioTranscoder;
 class CameraCapture;
 class CaptureDeviceCatalog;
 class CursorSource;
@@ -68,6 +70,9 @@ struct PlatformServices {
     std::unique_ptr<platform::AudioCapture> previewMicrophone;
     std::unique_ptr<platform::CursorSource> cursor;
     std::unique_ptr<platform::MovieWriterFactory> movieWriters;
+    // Sound files written (exports, the Studio's effects) and sound converted to AAC.
+    std::unique_ptr<platform::AudioFileWriterFactory> audioFileWriters;
+    std::unique_ptr<platform::AudioTranscoder> audioTranscoder;
     // What renders of saved recordings read movies with: their facts, and frames and sound in
     // composition.
     std::unique_ptr<platform::MovieAssetProbe> assetProbe;
@@ -85,7 +90,8 @@ struct PlatformServices {
 };
 
 // Picks the Linux backends: X11 for the screen, the keyboard and synthetic input, Qt for the
-// clipboard and pictures, Tesseract for text, FFmpeg for movies. Needs a running
+// clipboard and pictures; Tesseract for text, OpenCV for faces and people, FFmpeg for movies
+// and the camera, each from its module, opened on the service's first use. Needs a running
 // QGuiApplication on xcb. Null when no X server answers on $DISPLAY.
 [[nodiscard]] std::unique_ptr<PlatformServices> makePlatformServices();
 

@@ -8,8 +8,10 @@
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
 #include "platform/QtMainThreadPoster.h"
-#include "platform/linux/FfmpegAudioFileWriter.h"
-#include "platform/linux/FfmpegMoviePlayer.h"
+#include "platform/AudioFileWriter.h"
+#include "platform/MoviePlayer.h"
+#include "platform/linux/LoadedBackends.h"
+#include "platform/linux/MoviesBackend.h"
 #include "platform/linux/PulseAudioOutput.h"
 #include "preview/CloudUploadLink.h"
 #include "studio/document/RecordingStudioStylePresetStore.h"
@@ -34,9 +36,11 @@ namespace {
 
 std::string key(const fs::path& folder) { return fs::weakly_canonical(folder).string(); }
 
-// Synthesizes the Studio's click, key and zoom sounds into an AAC file with FFmpeg.
+// Synthesizes the Studio's click, key and zoom sounds into an AAC file with the sound writers.
 class FfmpegSoundEffectsRenderer final : public studio::SoundEffectsRenderer {
 public:
+    explicit FfmpegSoundEffectsRenderer(platform::AudioFileWriterFactory& writers) : m_writers(writers) {}
+
     std::optional<std::string> render(const studio::RecordingSoundEffects::Events& events, const fs::path& file,
                                       double duration) override {
         auto written = studio::RecordingSoundEffects::render(events, file, duration, m_writers);
@@ -45,14 +49,14 @@ public:
     }
 
 private:
-    platform::FfmpegAudioFileWriterFactory m_writers;
+    platform::AudioFileWriterFactory& m_writers;
 };
 
 }  // namespace
 
 StudioWindowOpener::StudioWindowOpener(Services services)
     : m_services(std::move(services)),
-      m_effectsRenderer(std::make_unique<FfmpegSoundEffectsRenderer>()),
+      m_effectsRenderer(std::make_unique<FfmpegSoundEffectsRenderer>(m_services.soundWriters)),
       m_environment{
           .makeModel = [this](const fs::path& url) { return makeModel(url); },
           .defaults = m_services.defaults,
@@ -75,10 +79,10 @@ studio::RecordingSessionRenderer::Services StudioWindowOpener::sessionRendererSe
     const auto folder = studio::RecordingStudioExporter::outputFolder();
     const fs::path output = folder ? *folder : fs::temp_directory_path();
     return {
-        .probe = m_probe,
-        .reading = m_reading,
-        .writers = m_movieWriters,
-        .soundWriters = m_soundWriters,
+        .probe = m_services.probe,
+        .reading = m_services.reading,
+        .writers = m_services.movieWriters,
+        .soundWriters = m_services.soundWriters,
         .wallpapers = wallpapers,
         .newRecordingStyle = studio::RecordingSessionRenderer::newRecordingStyle(
             preset ? std::optional(preset->style) : std::nullopt,
@@ -103,7 +107,7 @@ void StudioWindowOpener::makeExportServices() {
         -> std::expected<fs::path, studio::RecordingStudioExportError> {
         auto folder = studio::RecordingStudioExporter::outputFolder();
         if (!folder) return std::unexpected(folder.error());
-        const studio::RecordingStudioExporter::Services services{m_reading, m_movieWriters, *folder};
+        const studio::RecordingStudioExporter::Services services{m_services.reading, m_services.movieWriters, *folder};
         return studio::RecordingStudioExporter::run(configuration, flag, progress, services);
     };
     exports.encodeAnimation = [reader = m_services.movies](const fs::path& movie, const fs::path& output, int fps,
@@ -118,7 +122,7 @@ void StudioWindowOpener::makeExportServices() {
         -> std::expected<fs::path, studio::RecordingAudioExportError> {
         auto folder = studio::RecordingStudioExporter::outputFolder();
         if (!folder) return std::unexpected(studio::RecordingAudioExportError{});
-        const studio::RecordingAudioExporter::Services services{m_reading, m_soundWriters, *folder};
+        const studio::RecordingAudioExporter::Services services{m_services.reading, m_services.soundWriters, *folder};
         return studio::RecordingAudioExporter::exportAudio(configuration, flag, progress, services);
     };
     exports.saveToExportFolder = [](const fs::path& source, const std::string& name,
@@ -161,20 +165,20 @@ StudioWindowOpener::~StudioWindowOpener() {
 }
 
 std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(const fs::path& url) {
-    auto player = [this] {
-        return std::make_unique<platform::FfmpegMoviePlayer>(
+    // open() made sure the movie module is there.
+    auto player = [this, backend = *platform::moviesBackend()] {
+        return backend->moviePlayer(
             platform::mainThreadPoster(), m_services.scheduler,
-            []() -> std::unique_ptr<platform::AudioOutput> { return std::make_unique<platform::PulseAudioOutput>(); },
-            platform::FfmpegMoviePlayer::Options{});
+            []() -> std::unique_ptr<platform::AudioOutput> { return std::make_unique<platform::PulseAudioOutput>(); });
     };
     studio::StudioModelServices services{m_services.clock,  m_services.scheduler, platform::mainThreadPoster(),
-                                         m_mediaQueue,      m_probe,              m_services.defaults};
+                                         m_mediaQueue,      m_services.probe,     m_services.defaults};
     services.wallpapers = studioBundledWallpapers();
     services.presets = m_services.presets;
     services.registry = &m_services.registry;
     services.projects = &m_services.projects;
-    services.reading = &m_reading;
-    services.transcoder = &m_transcoder;
+    services.reading = &m_services.reading;
+    services.transcoder = &m_services.transcoder;
     services.effectsRenderer = m_effectsRenderer.get();
     services.isCloudConfigured = [uploader = m_services.uploader] { return uploader && uploader->isConfigured(); };
     services.temporaryFolder = fs::temp_directory_path();
@@ -183,8 +187,9 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.speechQueue = &m_speechQueue;
     services.transcribe = [this](const fs::path& movie, const std::optional<std::string>& language,
                                  const std::function<bool()>& isCancelled) {
+        if (!m_speechEngines) m_speechEngines = platform::localSpeechRecognizers();
         std::vector<platform::SpeechRecognizer*> engines;
-        for (const auto& engine : m_speechEngines) engines.push_back(engine.get());
+        for (const auto& engine : *m_speechEngines) engines.push_back(engine.get());
         return studio::RecordingTranscriptionService::transcribe(movie, language, engines, isCancelled);
     };
     services.imageAnalysis = m_services.imageAnalysis;
@@ -257,6 +262,11 @@ studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionF
         existing->raise();
         existing->activateWindow();
         return existing;
+    }
+    if (const auto movies = platform::moviesBackend(); !movies) {
+        ui::presentFailureAlert("The recording couldn't be opened.", "The Studio plays and exports recordings with the movie module.",
+                                ui::Failure{.description = movies.error().message});
+        return nullptr;
     }
     auto* made = new studio::RecordingStudioWindow(m_environment, sessionFolder);
     m_windows[key(sessionFolder)] = made;

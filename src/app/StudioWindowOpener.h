@@ -11,11 +11,6 @@
 #include "notch/NotchNotice.h"
 #include "platform/SpeechRecognizer.h"
 #include "platform/linux/DBusNotifier.h"
-#include "platform/linux/FfmpegAudioFileWriter.h"
-#include "platform/linux/FfmpegAudioTranscoder.h"
-#include "platform/linux/FfmpegCompositionReading.h"
-#include "platform/linux/FfmpegMovieAssetProbe.h"
-#include "platform/linux/FfmpegMovieWriter.h"
 #include "studio/export/ExportFeedback.h"
 #include "studio/export/RecordingSessionRenderer.h"
 #include "studio/model/StudioExportServices.h"
@@ -32,8 +27,13 @@ class StudioProjectRegistry;
 }  // namespace recorder
 
 namespace platform {
+class AudioFileWriterFactory;
+class AudioTranscoder;
+class CompositionReading;
 class ImageAnalysis;
+class MovieAssetProbe;
 class MovieReader;
+class MovieWriterFactory;
 class Pasteboard;
 class Workspace;
 }  // namespace platform
@@ -63,6 +63,13 @@ public:
         platform::Defaults& defaults;
         recorder::StudioProjectRegistry& registry;
         recorder::RecordingProjectStore& projects;
+        // The movie back ends every window and export shares: the facts of a movie, its
+        // frames and sound in composition, sound transcoding, and movie and sound writers.
+        const platform::MovieAssetProbe& probe;
+        const platform::CompositionReading& reading;
+        const platform::AudioTranscoder& transcoder;
+        platform::MovieWriterFactory& movieWriters;
+        platform::AudioFileWriterFactory& soundWriters;
         std::function<void()> openLibrary;
         std::function<void(const std::filesystem::path&)> dismissCards;
         // Decodes the stills a crossfade shows in the preview.
@@ -104,16 +111,11 @@ private:
     studio::StudioShareServices shareServices();
 
     Services m_services;
-    platform::FfmpegMovieAssetProbe m_probe;
-    platform::FfmpegCompositionReading m_reading;
-    platform::FfmpegAudioTranscoder m_transcoder;
     std::unique_ptr<studio::SoundEffectsRenderer> m_effectsRenderer;
     // Declared after what its jobs use, so it finishes them before those go.
     foundation::SerialQueue m_mediaQueue{"studio-media"};
     studio::RecordingStudioEnvironment m_environment;
     // The Studio's exports: renderers, the notices and the taskbar progress of every window.
-    platform::FfmpegMovieWriterFactory m_movieWriters;
-    platform::FfmpegAudioFileWriterFactory m_soundWriters;
     std::unique_ptr<platform::DBusNotifier> m_notifier;
     std::unique_ptr<platform::DBusLauncher> m_launcher;
     std::unique_ptr<studio::DockExportProgressCoordinator> m_dock;
@@ -122,8 +124,9 @@ private:
     foundation::SerialQueue m_exportQueue{"studio-export"};
     foundation::SerialQueue m_soundExportQueue{"studio-sound-export"};
     std::map<std::string, QPointer<studio::RecordingStudioWindow>> m_windows;
-    // Used on the speech queue only; the queue goes first, finishing its work.
-    std::vector<std::unique_ptr<platform::SpeechRecognizer>> m_speechEngines = platform::localSpeechRecognizers();
+    // Made on the speech queue by the first transcription, and used there only; the queue goes
+    // first, finishing its work.
+    std::optional<std::vector<std::unique_ptr<platform::SpeechRecognizer>>> m_speechEngines;
     foundation::SerialQueue m_speechQueue{"studio-speech"};
 };
 

@@ -4,6 +4,17 @@
 
 namespace foundation {
 
+void tuneAllocatorForLargeBuffers() {
+#ifdef __GLIBC__
+    // A fixed threshold also stops glibc from raising it after the first large free, which
+    // is what would otherwise keep every later frame buffer on the heap.
+    constexpr int kMappedBlockBytes = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMappedBlockBytes);
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 void returnFreedMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include <QImage>
+
+#include "platform/PersonCutout.h"
 
 namespace platform {
 class ImageAnalysis;
@@ -12,24 +13,12 @@ class ImageAnalysis;
 
 namespace recorder {
 
-// The sizes of a mask's refinement and of the cut-out's sharpening for a picture whose shorter
-// side is `shorterSide` pixels: they grow with the picture and have floors for small ones.
-struct CameraCutoutRadii {
-    double erosionRadius = 0;  // how far the person's edge is pulled in
-    double blurSigma = 0;      // the softness of the edge
-    double sharpenRadius = 0;  // the cut-out picture's luminance sharpening
-};
-CameraCutoutRadii cameraCutoutRadii(double shorterSide);
+using CameraCutoutRadii = platform::PersonCutoutRadii;
+inline CameraCutoutRadii cameraCutoutRadii(double shorterSide) { return platform::personCutoutRadii(shorterSide); }
 
-// Separates the person in a camera picture from the background: a soft person mask, the person
-// alone on a clear background, or the picture with its background blurred behind a sharp
-// person. Every result is exactly the picture's size; pictures come back as
-// ARGB32_Premultiplied. Any failure (no mask from the analysis, an empty picture) gives none
-// and leaves the instance usable.
-//
-// Thread-safe: the person segmentation of every instance in the process runs under one lock
-// (the analysis is shared); the filters run outside it, one call of an instance at a time
-// (they reuse the instance's working buffers).
+// Separates the person in a camera picture from the background (see platform::PersonCutout):
+// the camera bubble's and the Studio's cut-out and background blur. The filters come from the
+// faces module, loaded on the first cut-out; without it every operation gives none.
 class CameraCutout {
 public:
     // `analysis` outlives the instance. With `smoothsOverTime`, each mask is blended 7:3 with
@@ -39,28 +28,14 @@ public:
     CameraCutout(const CameraCutout&) = delete;
     CameraCutout& operator=(const CameraCutout&) = delete;
 
-    // The refined person mask at `image`'s size (Grayscale8, 255 person). `highQuality` asks
-    // the analysis for its accurate level and follows the picture's edges more finely.
     [[nodiscard]] std::optional<QImage> refinedPersonMask(const QImage& image, bool highQuality);
-    // `image`'s person, slightly sharpened, on a fully clear background, by `mask` (Grayscale8;
-    // another size is stretched to the picture).
     [[nodiscard]] std::optional<QImage> cutoutImage(const QImage& image, const QImage& mask);
-    // The mask and the cut-out of one camera picture.
     [[nodiscard]] std::optional<QImage> cutoutImage(const QImage& frame, bool highQuality);
-    // The camera picture with its background blurred: Gaussian sigma = shorter side ×
-    // `blurFraction`, the picture's edge pixels repeated outward.
     [[nodiscard]] std::optional<QImage> backgroundBlurImage(const QImage& frame, bool highQuality,
                                                             double blurFraction);
 
 private:
-    struct Workspace;
-    std::optional<QImage> refineLocked(const QImage& picture, const QImage& mask, bool highQuality);  // m_mutex held
-
-    platform::ImageAnalysis& m_analysis;
-    const bool m_smoothsOverTime;
-    std::mutex m_mutex;
-    std::optional<QImage> m_previousMask;    // guarded by m_mutex; the last raw mask, with smoothing only
-    std::unique_ptr<Workspace> m_workspace;  // guarded by m_mutex
+    std::unique_ptr<platform::PersonCutout> m_filters;  // null without the faces module
 };
 
 }  // namespace recorder

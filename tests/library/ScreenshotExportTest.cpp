@@ -413,4 +413,28 @@ TEST_F(ScreenshotExportTest, SystemClipboardHoldsFileUrlBytesAndPicture) {
     EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(24, 16));
 }
 
+TEST_F(ScreenshotExportTest, SystemClipboardLetsGoOfHeldPixelsAndDecodesTheBytesLater) {
+    testing_support::ensureApplication();
+    platform::QtPasteboard pasteboard(std::chrono::milliseconds(0));
+    const ScreenshotExport exporter(m_defaults, m_codec, pasteboard, nullptr);
+    const fs::path png = picture("capture.png");
+    const QImage file = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_ARGB32);
+    // Held pixels that differ from the file show which of the two the clipboard answers with.
+    QImage held(file.size(), QImage::Format_ARGB32);
+    held.fill(qRgb(200, 10, 10));
+
+    ASSERT_TRUE(exporter.copyImageFileToPasteboard(png, held));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32), held);
+
+    const auto offered = [&] { return qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_ARGB32); };
+    for (int turn = 0; turn < 1000 && offered() != file; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(offered(), file);
+    EXPECT_TRUE(data->hasImage());
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(png.string()))});
+}
+
 }  // namespace

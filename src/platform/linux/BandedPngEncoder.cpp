@@ -4,14 +4,12 @@
 // adler32_combine. A band restarts zlib's window, which costs a few hundred bytes per band.
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QImage>
@@ -19,6 +17,7 @@
 #include <zlib.h>
 
 #include "foundation/Log.h"
+#include "foundation/Parallel.h"
 #include "platform/PngEncoder.h"
 
 namespace platform {
@@ -386,22 +385,8 @@ int rowsPerBand(const Job& job, int threads) {
 
 // Runs every band, on up to `threads` threads (this one among them).
 void deflateBands(const Job& job, std::vector<Band>& bands, int threads) {
-    std::atomic<std::size_t> next = 0;
-    const auto work = [&] {
-        for (std::size_t i = next++; i < bands.size(); i = next++) {
-            deflateBand(job, bands[i], i + 1 == bands.size());
-        }
-    };
-    std::vector<std::jthread> helpers;
-    const int helperCount = std::min(threads, static_cast<int>(bands.size())) - 1;
-    try {
-        for (int i = 0; i < helperCount; ++i) {
-            helpers.emplace_back(work);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads than hoped for: the ones running, this one included, do every band.
-    }
-    work();
+    foundation::runInParallel(bands.size(), threads,
+                              [&](std::size_t i) { deflateBand(job, bands[i], i + 1 == bands.size()); });
 }
 
 void appendBigEndian(std::string& out, std::uint32_t value) {
@@ -475,8 +460,7 @@ std::expected<std::string, PngError> encodePng(const QImage& image, const PngOpt
         Job job{.image = image, .plan = planFor(image), .options = options};
         job.bpp = job.plan.alpha ? 4 : 3;
         job.rowBytes = static_cast<std::size_t>(image.width()) * job.bpp;
-        const int threads =
-            std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+        const int threads = foundation::pictureThreads();
         const int bandRows = rowsPerBand(job, threads);
         std::vector<Band> bands;
         for (int first = 0; first < image.height(); first += bandRows) {

@@ -322,8 +322,5 @@ void FfmpegCameraCapture::stop() {
     m_thread.join();
 }
 
-std::unique_ptr<CameraCapture> makeSystemCameraCapture() {
-    return std::make_unique<FfmpegCameraCapture>(isTestPatternCameraEnabled());
-}
 
 }  // namespace platform

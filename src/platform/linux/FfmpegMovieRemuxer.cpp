@@ -8,7 +8,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "platform/MovieRemuxer.h"
+#include "platform/linux/FfmpegMovieRemuxer.h"
 #include "platform/linux/FfmpegContainer.h"
 #include "platform/linux/FfmpegHandles.h"
 
@@ -103,7 +103,7 @@ std::expected<void, MovieRemuxError> copySamples(AVFormatContext* input, const s
 
 }  // namespace
 
-std::expected<void, MovieRemuxError> remuxMovie(const std::filesystem::path& source,
+std::expected<void, MovieRemuxError> ffmpegRemuxMovie(const std::filesystem::path& source,
                                                 const std::filesystem::path& destination,
                                                 MovieContainerType container,
                                                 const std::function<bool()>& isCancelled)

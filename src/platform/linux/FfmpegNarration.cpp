@@ -1,5 +1,5 @@
-// The narration of a movie for speech recognition: extractNarration() and readSpeechSamples()
-// of platform/SpeechRecognizer.h.
+// The narration of a movie for speech recognition: ffmpegExtractNarration() and ffmpegReadSpeechSamples()
+// (declared in FfmpegNarration.h).
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -12,7 +12,7 @@ extern "C" {
 #include <memory>
 #include <optional>
 
-#include "platform/SpeechRecognizer.h"
+#include "platform/linux/FfmpegNarration.h"
 #include "platform/linux/FfmpegContainer.h"
 #include "platform/linux/FfmpegHandles.h"
 
@@ -197,16 +197,8 @@ bool encodeTrack(AVFormatContext* input, int index, const std::filesystem::path&
 
 }  // namespace
 
-std::string_view describe(NarrationError error) {
-    switch (error) {
-        case NarrationError::noNarrationTrack: return "This recording has no microphone audio to transcribe.";
-        case NarrationError::unreadable: return "The narration audio could not be read.";
-        case NarrationError::cancelled: return "The transcription was cancelled.";
-    }
-    return {};
-}
 
-std::expected<NarrationFile, NarrationError> extractNarration(const std::filesystem::path& movie,
+std::expected<NarrationFile, NarrationError> ffmpegExtractNarration(const std::filesystem::path& movie,
                                                             const std::filesystem::path& destination) {
     QuietFfmpegLog quiet;
     auto container = FfmpegContainer::open(movie);
@@ -229,7 +221,7 @@ std::expected<NarrationFile, NarrationError> extractNarration(const std::filesys
     return NarrationFile{destination, offset};
 }
 
-std::expected<std::vector<float>, NarrationError> readSpeechSamples(const std::filesystem::path& file,
+std::expected<std::vector<float>, NarrationError> ffmpegReadSpeechSamples(const std::filesystem::path& file,
                                                                    const SpeechRecognizer::CancelCheck& isCancelled) {
     QuietFfmpegLog quiet;
     auto container = FfmpegContainer::open(file);

@@ -129,16 +129,5 @@ std::expected<SpeechTranscript, SpeechError> PocketsphinxSpeechRecognizer::recog
     return transcript;
 }
 
-std::string_view describe(SpeechError error) {
-    switch (error) {
-        case SpeechError::unsupportedLocale:
-            return "This computer has no speech model for your language. Pick another language under Language, or "
-                   "add a speech model to the Speech Models folder.";
-        case SpeechError::unreadable: return "The narration audio could not be read.";
-        case SpeechError::recognitionFailed: return "Speech recognition failed.";
-        case SpeechError::cancelled: return "The transcription was cancelled.";
-    }
-    return {};
-}
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <initializer_list>
 #include <system_error>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -13,8 +15,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include <libheif/heif.h>
-
+#include "platform/linux/LoadedBackends.h"
+#include "platform/linux/PictureBackends.h"
 #include "platform/linux/PngDownsampling.h"
 
 namespace platform {
@@ -33,28 +35,32 @@ struct Detected {
     bool heif;  // decoded by libheif rather than Qt
 };
 
-void ensureHeifInitialised() {
-    // Loads libheif's codec plugins once per process; never undone, as codecs may be in use
-    // on other threads until exit.
-    static const bool initialised = [] {
-        heif_init(nullptr);
-        return true;
-    }();
-    (void)initialised;
+// The brands of an ISO base media file's "ftyp" box (major and compatible), when `head` starts
+// with one.
+std::vector<QByteArray> fileTypeBrands(const QByteArray& head) {
+    if (head.size() < 16 || head.mid(4, 4) != "ftyp") return {};
+    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+    const qsizetype boxSize =
+        qsizetype(bytes[0]) << 24 | qsizetype(bytes[1]) << 16 | qsizetype(bytes[2]) << 8 | qsizetype(bytes[3]);
+    if (boxSize < 16) return {};
+    std::vector<QByteArray> brands{head.mid(8, 4)};
+    for (qsizetype at = 16; at + 4 <= std::min(boxSize, head.size()); at += 4) brands.push_back(head.mid(at, 4));
+    return brands;
 }
 
+// A HEIF picture by its brands, told apart without libheif so that telling a file's type never
+// loads the HEIF module.
 std::optional<Detected> detectHeif(const QByteArray& head) {
-    ensureHeifInitialised();
-    const auto* data = reinterpret_cast<const uint8_t*>(head.constData());
-    const int length = static_cast<int>(head.size());
-    if (length < 12 || heif_check_filetype(data, length) == heif_filetype_no) return std::nullopt;
-    for (const char* brand : {"heic", "heix", "heim", "heis", "hevc", "hevx"}) {
-        if (heif_has_compatible_brand(data, length, brand) == 1) {
-            return Detected{ImageFormat::heic, true};
-        }
-    }
+    const std::vector<QByteArray> brands = fileTypeBrands(head);
+    const auto has = [&](std::initializer_list<const char*> names) {
+        return std::ranges::any_of(brands, [&](const QByteArray& brand) {
+            return std::ranges::any_of(names, [&](const char* name) { return brand == name; });
+        });
+    };
+    if (has({"heic", "heix", "heim", "heis", "hevc", "hevx"})) return Detected{ImageFormat::heic, true};
     // Any other HEIF picture (AVIF, say): readable, but not a format of ours.
-    return Detected{ImageFormat::other, true};
+    if (has({"mif1", "msf1", "mif2", "avif", "avis", "heif", "miaf"})) return Detected{ImageFormat::other, true};
+    return std::nullopt;
 }
 
 std::optional<Detected> detect(QIODevice& device) {
@@ -70,90 +76,14 @@ std::optional<Detected> detect(QIODevice& device) {
     return std::nullopt;
 }
 
-template <auto Release>
-struct HeifDeleter {
-    template <typename T>
-    void operator()(T* object) const { Release(object); }
-};
-using HeifContext = std::unique_ptr<heif_context, HeifDeleter<heif_context_free>>;
-using HeifHandle = std::unique_ptr<heif_image_handle, HeifDeleter<heif_image_handle_release>>;
-using HeifImage = std::unique_ptr<heif_image, HeifDeleter<heif_image_release>>;
-using HeifEncoder = std::unique_ptr<heif_encoder, HeifDeleter<heif_encoder_release>>;
-
-// The primary picture of a HEIF file read into `context` (its boxes only, nothing decoded).
-std::expected<HeifHandle, ImageCodecError> primaryHeifImage(heif_context* context) {
-    heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context, &rawHandle).code != heif_error_Ok) {
-        return std::unexpected(ImageCodecError::Unreadable);
-    }
-    return HeifHandle(rawHandle);
-}
-
-std::expected<QImage, ImageCodecError> decodeHeif(heif_context* context);
-
-std::expected<QImage, ImageCodecError> decodeHeif(const QByteArray& bytes) {
-    ensureHeifInitialised();
-    HeifContext context(heif_context_alloc());
-    if (!context) return std::unexpected(ImageCodecError::Unreadable);
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
-                                                   static_cast<size_t>(bytes.size()), nullptr)
-            .code != heif_error_Ok) {
-        return std::unexpected(ImageCodecError::Unreadable);
-    }
-    return decodeHeif(context.get());
-}
-
-// Reads a HEIF file's boxes into a new context; the pictures are decoded only when asked.
-std::expected<HeifContext, ImageCodecError> openHeifFile(const fs::path& file) {
-    ensureHeifInitialised();
-    HeifContext context(heif_context_alloc());
-    if (!context) return std::unexpected(ImageCodecError::Unreadable);
-    if (heif_context_read_from_file(context.get(), file.c_str(), nullptr).code != heif_error_Ok) {
-        return std::unexpected(ImageCodecError::Unreadable);
-    }
-    return context;
-}
-
-std::expected<QImage, ImageCodecError> decodeHeif(heif_context* context) {
-    auto primary = primaryHeifImage(context);
-    if (!primary) return std::unexpected(primary.error());
-    HeifHandle handle = std::move(*primary);
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-
-    heif_image* rawImage = nullptr;
-    // libheif applies the file's rotation and mirroring while decoding.
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                          nullptr)
-            .code != heif_error_Ok) {
-        return std::unexpected(ImageCodecError::Unreadable);
-    }
-    HeifImage image(rawImage);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    if (!plane || width <= 0 || height <= 0) return std::unexpected(ImageCodecError::Unreadable);
-
-    QImage out(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (out.isNull()) return std::unexpected(ImageCodecError::Unreadable);
-    const size_t rowBytes = static_cast<size_t>(width) * (alpha ? 4 : 3);
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(out.scanLine(y), plane + static_cast<ptrdiff_t>(y) * stride, rowBytes);
-    }
-    if (const size_t size = heif_image_handle_get_raw_color_profile_size(handle.get()); size > 0) {
-        QByteArray icc(static_cast<qsizetype>(size), Qt::Uninitialized);
-        if (heif_image_handle_get_raw_color_profile(handle.get(), icc.data()).code == heif_error_Ok) {
-            out.setColorSpace(QColorSpace::fromIccProfile(icc));
-        }
-    }
-    return out;
-}
-
 std::expected<QImage, ImageCodecError> readImage(QIODevice& device) {
     auto detected = detect(device);
     if (!detected) return std::unexpected(ImageCodecError::Unreadable);
-    if (detected->heif) return decodeHeif(device.readAll());
+    if (detected->heif) {
+        auto heif = heifBackend();
+        if (!heif) return std::unexpected(ImageCodecError::Unreadable);
+        return (*heif)->decode(device.readAll());
+    }
 
     QImageReader reader(&device);
     reader.setAutoTransform(true);
@@ -180,71 +110,10 @@ std::expected<QByteArray, ImageCodecError> encodeWithQt(const QImage& image, con
     return bytes;
 }
 
-std::expected<QByteArray, ImageCodecError> encodeHeic(const QImage& source, EncodeOptions options) {
-    ensureHeifInitialised();
-    HeifContext context(heif_context_alloc());
-    if (!context) return std::unexpected(ImageCodecError::WriteFailed);
-    heif_encoder* rawEncoder = nullptr;
-    if (heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code !=
-        heif_error_Ok) {
-        return std::unexpected(ImageCodecError::EncoderUnavailable);
-    }
-    HeifEncoder encoder(rawEncoder);
-    if (options.lossyQuality) {
-        heif_encoder_set_lossy_quality(encoder.get(), percent(*options.lossyQuality));
-    }
-
-    const bool alpha = source.hasAlphaChannel();
-    const QImage pixels =
-        source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    const int width = pixels.width();
-    const int height = pixels.height();
-    heif_image* rawImage = nullptr;
-    if (heif_image_create(width, height, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                          &rawImage)
-            .code != heif_error_Ok) {
-        return std::unexpected(ImageCodecError::WriteFailed);
-    }
-    HeifImage image(rawImage);
-    if (heif_image_add_plane(image.get(), heif_channel_interleaved, width, height, 8).code !=
-        heif_error_Ok) {
-        return std::unexpected(ImageCodecError::WriteFailed);
-    }
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
-    if (!plane) return std::unexpected(ImageCodecError::WriteFailed);
-    const size_t rowBytes = static_cast<size_t>(width) * (alpha ? 4 : 3);
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(plane + static_cast<ptrdiff_t>(y) * stride, pixels.constScanLine(y), rowBytes);
-    }
-    if (source.colorSpace().isValid()) {
-        const QByteArray icc = source.colorSpace().iccProfile();
-        if (!icc.isEmpty()) {
-            (void)heif_image_set_raw_color_profile(image.get(), "prof", icc.constData(),
-                                                   static_cast<size_t>(icc.size()));
-        }
-    }
-
-    heif_image_handle* rawHandle = nullptr;
-    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &rawHandle)
-            .code != heif_error_Ok) {
-        return std::unexpected(ImageCodecError::WriteFailed);
-    }
-    HeifHandle handle(rawHandle);
-    QByteArray bytes;
-    heif_writer writer{
-        .writer_api_version = 1,
-        .write = [](heif_context*, const void* data, size_t size, void* target) {
-            static_cast<QByteArray*>(target)->append(static_cast<const char*>(data),
-                                                     static_cast<qsizetype>(size));
-            return heif_error{heif_error_Ok, heif_suberror_Unspecified, "Success"};
-        },
-    };
-    if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok) {
-        return std::unexpected(ImageCodecError::WriteFailed);
-    }
-    return bytes;
+std::expected<QByteArray, ImageCodecError> encodeHeic(const QImage& image, EncodeOptions options) {
+    auto heif = heifBackend();
+    if (!heif) return std::unexpected(ImageCodecError::EncoderUnavailable);
+    return (*heif)->encodeHeic(image, options);
 }
 
 // Writes the finished bytes; a file left half written is removed.
@@ -309,15 +178,11 @@ std::optional<PicturePixelSize> QtImageCodec::pixelSize(const fs::path& file) co
     PicturePixelSize size;
     if (detected->heif) {
         device.close();
-        auto context = openHeifFile(file);
-        if (!context) return std::nullopt;
-        auto handle = primaryHeifImage(context->get());
-        if (!handle) return std::nullopt;
-        // libheif gives the size with the file's rotation applied; "ispe" holds the stored one.
-        size.upright = {heif_image_handle_get_width(handle->get()), heif_image_handle_get_height(handle->get())};
-        size.stored = {heif_image_handle_get_ispe_width(handle->get()),
-                       heif_image_handle_get_ispe_height(handle->get())};
-        if (size.stored.isEmpty()) size.stored = size.upright;
+        auto heif = heifBackend();
+        if (!heif) return std::nullopt;
+        auto heifSize = (*heif)->pixelSize(file);
+        if (!heifSize) return std::nullopt;
+        size = *heifSize;
     } else {
         QImageReader reader(&device);
         reader.setAutoTransform(false);
@@ -344,9 +209,9 @@ std::expected<QImage, ImageCodecError> QtImageCodec::downsampledImage(const fs::
     }
     if (!detected->heif) return downsampledWithQt(device, limit);
     device.close();
-    auto context = openHeifFile(file);
-    if (!context) return std::unexpected(context.error());
-    auto picture = decodeHeif(context->get());
+    auto heif = heifBackend();
+    if (!heif) return std::unexpected(ImageCodecError::Unreadable);
+    auto picture = (*heif)->decodeFile(file);
     if (!picture) return std::unexpected(picture.error());
     return fitted(*picture, limit);
 }

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include "foundation/Parallel.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11SharedImage.h"
 
@@ -124,13 +125,22 @@ namespace {
 // memory is).
 QImage wrapSegment(std::shared_ptr<X11GrabBuffer> buffer, XImage* image)
 {
-    for (int y = 0; y < image->height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(
-            image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
-        for (int x = 0; x < image->width; ++x) {
-            row[x] |= 0xff000000U;
+    // A 4K grab is 33 MB: the pass runs in bands of rows on several cores, each band a few
+    // hundred kilobytes so the cores share the work evenly.
+    constexpr int kBandBytes = 512 << 10;
+    const int bandRows = std::max(1, kBandBytes / std::max(1, image->bytes_per_line));
+    const int bands = (image->height + bandRows - 1) / bandRows;
+    foundation::runInParallel(static_cast<std::size_t>(bands), foundation::pictureThreads(), [&](std::size_t band) {
+        const int first = static_cast<int>(band) * bandRows;
+        const int end = std::min(image->height, first + bandRows);
+        for (int y = first; y < end; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(
+                image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+            for (int x = 0; x < image->width; ++x) {
+                row[x] |= 0xff000000U;
+            }
         }
-    }
+    });
     auto holder = std::make_unique<std::shared_ptr<X11GrabBuffer>>(std::move(buffer));
     QImage picture(
         reinterpret_cast<uchar*>(image->data), image->width, image->height,

@@ -9,7 +9,8 @@
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
-#include <poppler-qt6.h>
+
+#include "platform/PdfPages.h"
 
 namespace studio {
 
@@ -46,31 +47,13 @@ QImage drawnSvg(const std::filesystem::path& file) {
     return image;
 }
 
-QImage drawnPdf(const std::filesystem::path& file) {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(QString::fromStdString(file.string()));
-    if (!document || document->isLocked() || document->numPages() < 1) return {};
-    std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page) return {};
-    const QSizeF points = page->pageSizeF();
-    if (!(points.width() > 0) || !(points.height() > 0)) return {};
-    const QSize pixels = pixelSize(points);
-    const double dpi = 72.0 * kLongerSide / std::max(points.width(), points.height());
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    QImage image = page->renderToImage(dpi, dpi, 0, 0, pixels.width(), pixels.height());
-    if (image.isNull()) return {};
-    if (image.size() != pixels) {
-        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return image.convertToFormat(QImage::Format_RGBA8888);
-}
 
 }  // namespace
 
 std::optional<QByteArray> rasterizedPNGData(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
     std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".pdf") return encoded(drawnPdf(file));
+    if (ext == ".pdf") return encoded(platform::renderFirstPdfPage(file, static_cast<int>(kLongerSide)));
     if (ext == ".svg") return encoded(drawnSvg(file));
     return std::nullopt;
 }

@@ -24,6 +24,11 @@
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/linux/FfmpegMovieReader.h"
+#include "platform/linux/FfmpegAudioFileWriter.h"
+#include "platform/linux/FfmpegAudioTranscoder.h"
+#include "platform/linux/FfmpegCompositionReading.h"
+#include "platform/linux/FfmpegMovieAssetProbe.h"
+#include "platform/linux/FfmpegMovieWriter.h"
 #include "platform/linux/QtPasteboard.h"
 #include "recorder/RecordingProjectStore.h"
 #include "recorder/StudioProjectRegistry.h"
@@ -108,6 +113,11 @@ TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAn
     recorder::StudioProjectRegistry registry;
     recorder::RecordingProjectStore projects;
     platform::FfmpegMovieReader movies;
+    platform::FfmpegMovieAssetProbe probe;
+    platform::FfmpegCompositionReading reading;
+    platform::FfmpegAudioTranscoder transcoder;
+    platform::FfmpegMovieWriterFactory movieWriters;
+    platform::FfmpegAudioFileWriterFactory soundWriters;
     platform::QtPasteboard pasteboard;
     platform::FakeWorkspace workspace(root() / "Trash");
     StudioWindowOpener opener(StudioWindowOpener::Services{
@@ -116,6 +126,11 @@ TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAn
         .defaults = defaults,
         .registry = registry,
         .projects = projects,
+        .probe = probe,
+        .reading = reading,
+        .transcoder = transcoder,
+        .movieWriters = movieWriters,
+        .soundWriters = soundWriters,
         .openLibrary = {},
         .dismissCards = {},
         .movies = &movies,

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace foundation {
+
+// Runs `work(i)` for every i below `count`, spread over up to `threads` threads (the calling
+// thread among them), and returns once every item is done. Items are handed out one at a time,
+// so unequal items still keep every thread busy. When no helper thread can be started, the
+// calling thread does all of them.
+void runInParallel(std::size_t count, int threads, const std::function<void(std::size_t)>& work);
+
+// The threads a pass over one large picture should use: the machine's cores, at most `limit`.
+[[nodiscard]] int pictureThreads(int limit = 8);
+
+}  // namespace foundation

@@ -1,0 +1,26 @@
+#include "platform/SpeechRecognizer.h"
+
+namespace platform {
+
+std::string_view describe(SpeechError error) {
+    switch (error) {
+        case SpeechError::unsupportedLocale:
+            return "This computer has no speech model for your language. Pick another language under Language, or "
+                   "add a speech model to the Speech Models folder.";
+        case SpeechError::unreadable: return "The narration audio could not be read.";
+        case SpeechError::recognitionFailed: return "Speech recognition failed.";
+        case SpeechError::cancelled: return "The transcription was cancelled.";
+    }
+    return {};
+}
+
+std::string_view describe(NarrationError error) {
+    switch (error) {
+        case NarrationError::noNarrationTrack: return "This recording has no microphone audio to transcribe.";
+        case NarrationError::unreadable: return "The narration audio could not be read.";
+        case NarrationError::cancelled: return "The transcription was cancelled.";
+    }
+    return {};
+}
+
+}  // namespace platform
