@@ -145,7 +145,12 @@ notice_text() {
     convert "$root/notice.png" -colorspace gray -negate -resize 200% "$root/notice-big.png" &&
         OMP_THREAD_LIMIT=1 tesseract "$root/notice-big.png" - --psm 6 2>/dev/null | tr '\n' ' '
 }
-copied_notice() { notice_text | grep -Eo 'Copied [0-9]+ lines?' | grep .; }
+# Sets $notice to the notice's "Copied N lines" once it reads so; the picture is kept.
+copied_notice() {
+    notice=$(notice_text | grep -Eo 'Copied [0-9]+ lines?') || return 1
+    [[ -n "${KC_SHOTS:-}" ]] && cp "$root/notice.png" "$KC_SHOTS/bar-6-text-notice.png"
+    return 0
+}
 if ! poll 100 words_window >/dev/null; then
     problem="the window with words never showed"
 else
@@ -158,11 +163,9 @@ else
             mousemove $((X + 750)) $((Y + 190)) mouseup 1
         if ! click_word Text $((Y + 190)) $((Y + 330)) && ! click_word Text 0 $((Y + 10)); then
             problem="no Text tile on the capture bar"
-        elif ! poll 100 copied_notice >/dev/null; then
+        elif ! poll 100 copied_notice; then
             problem="no \"Copied N lines\" notice; the top of the screen read: $(notice_text)"
         else
-            notice=$(copied_notice)
-            shoot bar-6-text-notice
             clipboard=$(xclip -o -selection clipboard 2>/dev/null)
             lines=$(printf '%s\n' "$clipboard" | grep -c .)
             [[ "$notice" == "Copied $lines lines" && "$lines" == 2 ]] ||
@@ -177,13 +180,19 @@ dismiss_overlay
 report "Text copies the area's lines and says how many" "$problem" "$root/stderr"
 
 # --- 4. the microphone and camera menus ---
-# The Record step's input tiles sit on the bar below an area in the upper half.
+# The Record step's input tiles sit on the bar below an area in the upper half, their menus
+# below the bar; $tiles_top and $tiles_bottom bound the bar's words, $menu_top and $menu_bottom
+# the menu's.
 open_record_step() {
+    local at y
     open_overlay || { problem="Alt+1 didn't open the capture overlay"; return 1; }
     xdotool mousemove 600 200 mousedown 1 mousemove 800 300 mousemove 1100 450 mouseup 1
-    poll 50 word_at Record 450 650 >/dev/null || { problem="no capture bar below the area"; return 1; }
-    click_word Record 450 650
-    poll 50 word_at Microphone 450 700 >/dev/null || { problem="Record showed no microphone tile"; return 1; }
+    poll 50 word_at Record 450 1000 >/dev/null || { problem="no capture bar below the area"; return 1; }
+    at=$(word_at Record 450 1000)
+    y=${at#* }
+    tiles_top=$((y - 30)) tiles_bottom=$((y + 30)) menu_top=$((y + 40)) menu_bottom=$((y + 340))
+    click_word Record "$tiles_top" "$tiles_bottom"
+    poll 50 word_at Camera "$tiles_top" "$tiles_bottom" >/dev/null || { problem="Record showed no camera tile"; return 1; }
 }
 # True when the menu row with the word $1 (between the heights $2 and $3) is drawn chosen:
 # its symbol and check mark take the accent blue, which no other row and no backdrop has.
@@ -196,24 +205,26 @@ row_chosen() {
         awk -F'[(),]' 'NR > 1 && $2 < 70 && $3 > 100 && $3 < 170 && $4 > 210 { n++ } END { print n + 0 }')
     ((blue > 10))
 }
-microphone_menu_check() {
-    click_word Microphone 450 700 || { problem="$problem; no microphone tile to click"; return 1; }
-    poll 50 word_at Test 100 1080 >/dev/null || { problem="$problem; the microphone menu doesn't list Test Mic"; return 1; }
+# Opens the microphone menu from its tile, which reads $1 ("Mic" with none chosen, else the
+# microphone's short name), and waits for the test microphone's row.
+open_microphone_menu() {
+    click_word "$1" "$tiles_top" "$tiles_bottom" || { problem="$problem; no microphone tile reading $1"; return 1; }
+    poll 50 word_at Test "$menu_top" "$menu_bottom" >/dev/null || { problem="$problem; the microphone menu doesn't list Test Mic"; return 1; }
 }
 problem=""
-if open_record_step && microphone_menu_check; then
+if open_record_step && open_microphone_menu Mic; then
     shoot bar-7-microphone-menu
-    row_chosen Off 100 1080 || problem="Off is not shown chosen with no microphone stored"
-    click_word Test 100 1080
+    row_chosen Off "$menu_top" "$menu_bottom" || problem="Off is not shown chosen with no microphone stored"
+    click_word Test "$menu_top" "$menu_bottom"
     poll 50 setting_is recordingMicrophoneDeviceID testmic ||
         problem="$problem; choosing Test Mic did not store \"testmic\""
-    poll 50 word_at Test 450 700 >/dev/null || problem="$problem; the microphone tile doesn't name Test Mic"
-    if microphone_menu_check; then
-        row_chosen Test 100 1080 || problem="$problem; the reopened menu doesn't show Test Mic chosen"
-        row_chosen Off 100 1080 && problem="$problem; the reopened menu still shows Off chosen"
+    poll 50 word_at Test "$tiles_top" "$tiles_bottom" >/dev/null || problem="$problem; the microphone tile doesn't name Test Mic"
+    if open_microphone_menu Test; then
+        row_chosen Test "$menu_top" "$menu_bottom" || problem="$problem; the reopened menu doesn't show Test Mic chosen"
+        row_chosen Off "$menu_top" "$menu_bottom" && problem="$problem; the reopened menu still shows Off chosen"
         shoot bar-8-microphone-menu-chosen
     fi
-    if click_word Camera 450 700 && poll 50 word_at Pattern 100 1080 >/dev/null; then
+    if click_word Camera "$tiles_top" "$tiles_bottom" && poll 50 word_at Pattern "$menu_top" "$menu_bottom" >/dev/null; then
         shoot bar-9-camera-menu
     else
         problem="$problem; the camera menu doesn't list the test pattern"
@@ -224,8 +235,8 @@ report "the microphone menu stores the chosen microphone and shows it chosen" "$
 
 problem=""
 stop_program
-if [[ -z "$problem" ]] && start_program && open_record_step && microphone_menu_check; then
-    row_chosen Test 100 1080 || problem="after a restart the menu doesn't show Test Mic chosen"
+if [[ -z "$problem" ]] && start_program && open_record_step && open_microphone_menu Test; then
+    row_chosen Test "$menu_top" "$menu_bottom" || problem="after a restart the menu doesn't show Test Mic chosen"
 fi
 dismiss_overlay
 report "after a restart the microphone menu shows the stored microphone chosen" "$problem" "$root/stderr"

@@ -310,10 +310,11 @@ private_sound_server() {
         --use-pid-file=false --log-level=error --disable-shm=true \
         --load="module-native-protocol-unix socket=$root/pulse/native" \
         --load="module-null-sink sink_name=speakers rate=48000" \
-        --load="module-remap-source master=speakers.monitor source_name=testmic source_properties=device.description=Test\\ Mic" \
+        --load="module-remap-source master=speakers.monitor source_name=testmic source_properties='device.description=\"Test Mic\"'" \
         --load="module-always-sink" >"$root/pulse.log" 2>&1 &
     helpers+=("$!")
     poll 100 pactl info >/dev/null 2>&1 || { problem="the sound server never answered"; return 1; }
+    pactl list sources short 2>/dev/null | grep -q testmic || { problem="the test microphone is missing"; return 1; }
     pactl set-default-sink speakers >/dev/null 2>&1
 }
 

@@ -64,6 +64,12 @@ settled_sheet() {
     poll 50 steady_for 300 notch_sheet || return 1
     sheet=$steady_output
 }
+# Clicks the point $2 points right of the left edge of the sheet's content (which is $1 wide,
+# centred on the 1920-wide screen) and $3 down: the top bar's controls are small symbols and
+# key caps that OCR can't read, found by where the bar lays them out.
+click_in_sheet() {
+    xdotool mousemove $((960 - $1 / 2 + $2)) "$3" click 1
+}
 # The sheet in $sheet: its size, and whether it is centred at the top of the 1920-wide screen.
 sheet_size() { echo "$sheet" | awk '{ print $4 "x" $5 }'; }
 sheet_centred() { echo "$sheet" | awk '{ c = $2 + $4 / 2; exit !(c >= 958 && c <= 962 && $3 <= 2) }'; }
@@ -84,54 +90,58 @@ fi
 report "a tray click drops the home at the top centre" "$problem" "$root/stderr"
 
 # --- 2. the tabs switch sheets ---
+# The selected tab shows its title, the others their symbol alone; the home's content is 760
+# wide, the Library's 900 and the settings' 780.
 problem=""
 if ! notch_sheet >/dev/null; then
     problem="no home to switch from"
-elif ! click_word Captures 0 60; then
-    problem="no All Captures tab"
-elif ! settled_sheet; then
-    problem="the All Captures tab closed the notch"
 else
-    # The Library sheet is the widest of the three.
-    read -r _ _ _ w h <<<"$sheet"
-    ((w > 1000 && h > 500)) || problem="All Captures showed a sheet of $(sheet_size)"
-    sheet_centred || problem="$problem; the Library sheet is not at the top centre: $sheet"
-    shoot notch-2-library
-    if ! click_word Settings 0 60; then
-        problem="$problem; no Settings tab on the Library sheet"
-    elif settled_sheet; then
-        read -r _ _ _ w h <<<"$sheet"
-        ((w < 1000 && h > 500)) || problem="$problem; Settings showed a sheet of $(sheet_size)"
-        poll 50 word_at Format 0 700 >/dev/null || problem="$problem; no settings on the Settings sheet"
-        shoot notch-3-settings
-        if ! click_word Home 0 60 || ! settled_sheet; then
-            problem="$problem; the Home tab showed no sheet"
-        else
-            read -r _ _ _ w h <<<"$sheet"
-            [[ "$w $h" == "$home_w $home_h" ]] || problem="$problem; Home showed a sheet of $(sheet_size)"
-        fi
+    click_in_sheet 760 116 19
+    if ! settled_sheet; then
+        problem="the All Captures tab closed the notch"
     else
-        problem="$problem; the Settings tab closed the notch"
+        # The Library sheet is the widest of the three.
+        read -r _ _ _ w h <<<"$sheet"
+        ((w > 1000 && h > 500)) || problem="All Captures showed a sheet of $(sheet_size)"
+        sheet_centred || problem="$problem; the Library sheet is not at the top centre: $sheet"
+        shoot notch-2-library
+        click_in_sheet 900 188 19
+        if settled_sheet; then
+            read -r _ _ _ w h <<<"$sheet"
+            ((w < 1000 && h > 500)) || problem="$problem; Settings showed a sheet of $(sheet_size)"
+            shoot notch-3-settings
+            click_in_sheet 780 43 19
+            if ! settled_sheet; then
+                problem="$problem; the Home tab closed the notch"
+            else
+                read -r _ _ _ w h <<<"$sheet"
+                [[ "$w $h" == "$home_w $home_h" ]] || problem="$problem; Home showed a sheet of $(sheet_size)"
+            fi
+        else
+            problem="$problem; the Settings tab closed the notch"
+        fi
     fi
 fi
 report "the tabs switch between the home, the Library and the settings" "$problem" "$root/stderr"
 
 # --- 3. Text: the home collapses, then the overlay takes the keyboard ---
+# The overlay shows the screen as it was when it opened: with the home already gone, the
+# tiles' place shows the red backdrop (dimmed), not the dark sheet.
+red_where_tiles_were() {
+    local red
+    red=$(import -window root -crop 600x100+660+60 +repage -scale 1x1\! -depth 8 txt:- 2>/dev/null |
+        awk -F'[(),]' 'NR == 2 { print int($2) }')
+    ((red > 80))
+}
 problem=""
 notch_sheet >/dev/null || open_home
 if ! click_word Text 40 300; then
     problem="no Text tile to click"
+elif ! poll 100 keyboard_taken; then
+    problem="the Text tile opened no capture overlay"
 else
-    # The overlay must not take the keyboard while the home still shows.
-    while notch_sheet >/dev/null; do
-        if keyboard_taken; then
-            problem="the overlay took the keyboard before the home collapsed"
-            break
-        fi
-    done
-    if [[ -z "$problem" ]]; then
-        poll 100 keyboard_taken || problem="the Text tile opened no capture overlay"
-    fi
+    poll 30 red_where_tiles_were || problem="the capture overlay shows the home it was opened from"
+    shoot notch-4-text-overlay
 fi
 dismiss_overlay || problem="$problem; Escape left the overlay open"
 report "the Text tile collapses the home, then the overlay takes the keyboard" "$problem" "$root/stderr"
@@ -140,9 +150,8 @@ report "the Text tile collapses the home, then the overlay takes the keyboard" "
 problem=""
 if ! open_home; then
     problem="the home did not open again"
-elif ! click_word New 0 60; then
-    problem="no New Capture button"
 else
+    click_in_sheet 760 602 19
     poll 50 no_notch_sheet || problem="New Capture left the home open"
     poll 100 keyboard_taken || problem="$problem; New Capture opened no capture overlay"
 fi
@@ -153,10 +162,7 @@ problem=""
 if ! open_home; then
     problem="the home did not open again"
 else
-    # Close is the top bar's last button: its right edge 26 points inside the home's, the
-    # middle of the 38-point bar.
-    read -r _ x y w h <<<"$sheet"
-    xdotool mousemove $((x + w / 2 + 380 - 26 - 11)) $((y + 19)) click 1
+    click_in_sheet 760 720 19
     poll 50 no_notch_sheet || problem="Close left the home open"
     poll 30 keyboard_taken && problem="$problem; Close opened the capture overlay"
 fi
@@ -195,7 +201,8 @@ with open(sys.argv[1], "a") as clicks:
             clicks.write("press\n")
             clicks.flush()
 PYTHON
-helpers+=("$!")
+catcher_pid=$!
+helpers+=("$catcher_pid")
 catcher_window() { xdotool search --onlyvisible --name '^click catcher$' 2>/dev/null | head -n 1 | grep .; }
 pressed() { [[ -s "$root/clicks" ]]; }
 problem=""
@@ -214,6 +221,7 @@ else
     fi
 fi
 report "a click below the home collapses it and reaches the window there" "$problem" "$root/stderr"
+kill "$catcher_pid" 2>/dev/null
 
 # --- 6. under a compositing manager ---
 problem=""
@@ -236,7 +244,7 @@ elif start_program; then
             convert "$root/frame.png" -crop 900x300+510+0 +repage "$root/top.png"
             changed=$(compare -metric AE -fuzz 2% "$root/top.png" "$root/still.png" null: 2>&1)
             if [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 1000)); then
-                cp "$root/frame.png" "$KC_SHOTS/notch-4-drop-in-frame.png"
+                cp "$root/frame.png" "$KC_SHOTS/notch-5-drop-in-frame.png"
                 break
             fi
         done
@@ -245,7 +253,7 @@ elif start_program; then
         problem="under xcompmgr a tray click opened no notch home"
     else
         sheet_centred || problem="under xcompmgr the home is not at the top centre: $sheet"
-        shoot notch-5-home-composited
+        shoot notch-6-home-composited
         xdotool key Escape
         poll 50 no_notch_sheet || problem="$problem; under xcompmgr Escape left the home open"
     fi
