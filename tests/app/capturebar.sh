@@ -45,12 +45,6 @@ start_program() {
         --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1 || { problem="the program never came up"; return 1; }
     poll 100 key_grabbed 8 1 || { problem="the capture shortcut was not grabbed"; return 1; }
 }
-stop_program() {
-    kill -s TERM "$pid"
-    poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
-    wait "$pid" 2>/dev/null
-    pid=""
-}
 start_program || finish
 
 setting_is() { python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])).get(sys.argv[2]) != sys.argv[3])' "$settings" "$1" "$2" 2>/dev/null; }
@@ -180,9 +174,9 @@ dismiss_overlay
 report "Text copies the area's lines and says how many" "$problem" "$root/stderr"
 
 # --- 4. the microphone and camera menus ---
-# The Record step's input tiles sit on the bar below an area in the upper half, their menus
-# below the bar; $tiles_top and $tiles_bottom bound the bar's words, $menu_top and $menu_bottom
-# the menu's.
+# The Record step's input tiles sit on the bar below an area in the upper half; $tiles_top and
+# $tiles_bottom bound the bar's words. A menu opens below the bar or above it, where there is
+# room: $menu_top and $menu_bottom bound its rows once it is found by its title.
 open_record_step() {
     local at y
     open_overlay || { problem="Alt+1 didn't open the capture overlay"; return 1; }
@@ -190,9 +184,16 @@ open_record_step() {
     poll 50 word_at Record 450 1000 >/dev/null || { problem="no capture bar below the area"; return 1; }
     at=$(word_at Record 450 1000)
     y=${at#* }
-    tiles_top=$((y - 30)) tiles_bottom=$((y + 30)) menu_top=$((y + 40)) menu_bottom=$((y + 340))
+    tiles_top=$((y - 30)) tiles_bottom=$((y + 30))
     click_word Record "$tiles_top" "$tiles_bottom"
     poll 50 word_at Camera "$tiles_top" "$tiles_bottom" >/dev/null || { problem="Record showed no camera tile"; return 1; }
+}
+# Finds the open menu by its title $1 (in capitals) within 400 points of the bar.
+menu_titled() {
+    local at y
+    at=$(word_at "$1" $((tiles_top - 400)) $((tiles_bottom + 400))) || return 1
+    y=${at#* }
+    menu_top=$((y + 10)) menu_bottom=$((y + 300))
 }
 # True when the menu row with the word $1 (between the heights $2 and $3) is drawn chosen:
 # its symbol and check mark take the accent blue, which no other row and no backdrop has.
@@ -202,13 +203,14 @@ row_chosen() {
     x=${at% *}
     y=${at#* }
     blue=$(convert "$root/ocr.png" -crop "320x16+$((x - 90))+$((y - 8))" +repage -depth 8 txt:- |
-        awk -F'[(),]' 'NR > 1 && $2 < 70 && $3 > 100 && $3 < 170 && $4 > 210 { n++ } END { print n + 0 }')
+        awk -F'[(),]' 'NR > 1 && $3 < 70 && $4 > 100 && $4 < 170 && $5 > 210 { n++ } END { print n + 0 }')
     ((blue > 10))
 }
 # Opens the microphone menu from its tile, which reads $1 ("Mic" with none chosen, else the
 # microphone's short name), and waits for the test microphone's row.
 open_microphone_menu() {
     click_word "$1" "$tiles_top" "$tiles_bottom" || { problem="$problem; no microphone tile reading $1"; return 1; }
+    poll 50 menu_titled MICROPHONE || { shoot bar-no-microphone-menu; problem="$problem; no microphone menu"; return 1; }
     poll 50 word_at Test "$menu_top" "$menu_bottom" >/dev/null || { problem="$problem; the microphone menu doesn't list Test Mic"; return 1; }
 }
 problem=""
@@ -224,7 +226,8 @@ if open_record_step && open_microphone_menu Mic; then
         row_chosen Off "$menu_top" "$menu_bottom" && problem="$problem; the reopened menu still shows Off chosen"
         shoot bar-8-microphone-menu-chosen
     fi
-    if click_word Camera "$tiles_top" "$tiles_bottom" && poll 50 word_at Pattern "$menu_top" "$menu_bottom" >/dev/null; then
+    if click_word Camera "$tiles_top" "$tiles_bottom" && poll 50 menu_titled CAMERA &&
+        poll 50 word_at Pattern "$menu_top" "$menu_bottom" >/dev/null; then
         shoot bar-9-camera-menu
     else
         problem="$problem; the camera menu doesn't list the test pattern"

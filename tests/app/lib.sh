@@ -195,6 +195,14 @@ notch_sheet() {
 }
 no_notch_sheet() { ! notch_sheet >/dev/null; }
 
+# Ends the program in $pid with SIGTERM; sets $problem unless it ended within 10 s.
+stop_program() {
+    kill -s TERM "$pid"
+    poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
+    wait "$pid" 2>/dev/null
+    pid=""
+}
+
 # True once process $1 has ended.
 gone() {
     ! kill -0 "$1" 2>/dev/null

@@ -42,12 +42,6 @@ start_program() {
     poll 100 answers "$root/runtime" $(program) || { problem="the program never came up"; return 1; }
     poll 100 tray_item >/dev/null || { problem="no tray item"; return 1; }
 }
-stop_program() {
-    kill -s TERM "$pid"
-    poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
-    wait "$pid" 2>/dev/null
-    pid=""
-}
 
 # The tray click that opens the home; waits until the home sheet stands still at the top.
 open_home() {
@@ -130,7 +124,7 @@ report "the tabs switch between the home, the Library and the settings" "$proble
 red_where_tiles_were() {
     local red
     red=$(import -window root -crop 600x100+660+60 +repage -scale 1x1\! -depth 8 txt:- 2>/dev/null |
-        awk -F'[(),]' 'NR == 2 { print int($2) }')
+        awk -F'[(),]' 'NR == 2 { print int($3) }')
     ((red > 80))
 }
 problem=""
