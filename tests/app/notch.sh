@@ -123,7 +123,8 @@ report "the tabs switch between the home, the Library and the settings" "$proble
 # tiles' place shows the red backdrop (dimmed), not the dark sheet.
 red_where_tiles_were() {
     local red
-    red=$(import -window root -crop 600x100+660+60 +repage -scale 1x1\! -depth 8 txt:- 2>/dev/null |
+    import -window root "$root/overlay.png" 2>/dev/null || return 1
+    red=$(convert "$root/overlay.png" -crop 600x100+660+60 +repage -scale 1x1\! -depth 8 txt:- |
         awk -F'[(),]' 'NR == 2 { print int($3) }')
     ((red > 80))
 }
