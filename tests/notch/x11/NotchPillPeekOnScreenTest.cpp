@@ -120,9 +120,10 @@ protected:
         return nullptr;
     }
 
-    void click(QAbstractButton* target) {
+    // Clicks the button through the X server and waits until `done` holds.
+    bool click(QAbstractButton* target, const std::function<bool()>& done) {
         below.click(target->mapToGlobal(target->rect().center()));
-        testing_support::processEventsUntil([] { return false; }, std::chrono::milliseconds(300));
+        return testing_support::processEventsUntil(done);
     }
 
     void keep(const QImage& image, const std::string& name) {
@@ -183,7 +184,7 @@ TEST_F(NotchPillPeekOnScreenTest, ThePillHangsAtTheTopCentreWidensIntoItsControl
 
     QAbstractButton* pause = button(QStringLiteral("Pause"));
     ASSERT_TRUE(pause) << "no Pause in the expanded pill";
-    click(pause);
+    EXPECT_TRUE(click(pause, [this] { return !recording.calls.empty(); }));
     EXPECT_EQ(recording.calls, std::vector<std::string>{"pause"});
     recording.set(NotchRecordingState::paused);
     settle();
@@ -191,7 +192,7 @@ TEST_F(NotchPillPeekOnScreenTest, ThePillHangsAtTheTopCentreWidensIntoItsControl
 
     QAbstractButton* stop = button(QStringLiteral("Stop"));
     ASSERT_TRUE(stop) << "no Stop in the expanded pill";
-    click(stop);
+    EXPECT_TRUE(click(stop, [this] { return recording.calls.size() == 2; }));
     EXPECT_EQ(recording.calls, (std::vector<std::string>{"pause", "stop"}));
 
     // Beside the controls the click goes to the window below.
@@ -233,7 +234,11 @@ TEST_F(NotchPillPeekOnScreenTest, ThePeekHangsBesideAHousingAndBringsTheLastCapt
     QAbstractButton* chip = button(QStringLiteral("Last capture, Newest"));
     ASSERT_TRUE(chip) << "no chip for the newest capture";
     EXPECT_EQ(chip->text(), QStringLiteral("Yesterday"));
-    click(chip);
+    // The card comes back once the peek is out of the way, on the clock.
+    EXPECT_TRUE(click(chip, [this] {
+        clock.advance(1.0 / 60);
+        return !broughtBack.empty();
+    }));
     settle();
     EXPECT_EQ(broughtBack, std::vector<std::string>{"newest"});
     EXPECT_FALSE(panelShows()) << "the peek stays after bringing a card back";
