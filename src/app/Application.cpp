@@ -137,6 +137,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                 m_capture.coordinator().capture(captureAction(action));
             },
         .refreshLibrary = [this] { m_library.model().refresh(); },
+        .microphoneName = [this](std::string_view id) { return m_capture.microphoneName(id); },
         .libraryItems =
             [this] {
                 std::vector<notch::NotchPeekItem> items;

@@ -56,6 +56,13 @@ std::vector<capture::CaptureDevice> CaptureModule::devices(capture::MediaKind ki
     return cached.devices;
 }
 
+std::string CaptureModule::microphoneName(std::string_view deviceID) {
+    for (const capture::CaptureDevice& device : devices(capture::MediaKind::microphone)) {
+        if (device.uniqueID == deviceID) return device.localizedName;
+    }
+    return {};
+}
+
 CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& context,
                              NotchModule& notch, LibraryModule& library)
     : m_platform(platform),

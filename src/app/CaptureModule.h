@@ -5,6 +5,8 @@
 #include <vector>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/AppContext.h"
 #include "app/HotkeyManager.h"
@@ -71,6 +73,8 @@ public:
     const HotkeyManager& hotkeys() const { return m_hotkeys; }
     HotkeyManager& hotkeys() { return m_hotkeys; }
     bool isOverlayActive() const { return m_overlay.isActive(); }
+    // The name of the present microphone with this id; empty when none has it.
+    std::string microphoneName(std::string_view deviceID);
 
 private:
     // The cameras or microphones present, read again when the last list is a second old.

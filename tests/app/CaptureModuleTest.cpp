@@ -14,6 +14,7 @@
 #include "app/PlatformServices.h"
 #include "app/PreviewModule.h"
 #include "foundation/Clock.h"
+#include "platform/CaptureDeviceCatalog.h"
 #include "platform/Defaults.h"
 #include "platform/ScreenLookup.h"
 #include "platform/fake/FakeAudioCapture.h"
@@ -175,6 +176,20 @@ TEST_F(CaptureModuleTest, AFailedCaptureShortcutIsNoticedInTheNotchAfterADelay) 
         ASSERT_TRUE(fresh.notch.presenter().notice());
         EXPECT_EQ(fresh.notch.presenter().notice()->title, c.title);
     }
+}
+
+// The recording pill names its microphone from the microphones present now.
+TEST_F(CaptureModuleTest, AMicrophoneIsNamedOnlyWhilePresent) {
+    struct Microphones final : platform::CaptureDeviceCatalog {
+        std::vector<platform::CaptureDeviceInfo> availableCameras() const override { return {}; }
+        std::vector<platform::CaptureDeviceInfo> availableMicrophones() const override {
+            return {{"alsa_input.usb-desk", "Desk <b>USB</b> Mic"}, {"testmic", "Test Mic"}};
+        }
+    };
+    EXPECT_EQ(modules().capture.microphoneName("testmic"), "");  // no catalogue
+    modules().platform->captureDevices = std::make_unique<Microphones>();
+    EXPECT_EQ(modules().capture.microphoneName("alsa_input.usb-desk"), "Desk <b>USB</b> Mic");
+    EXPECT_EQ(modules().capture.microphoneName("unplugged"), "");
 }
 
 }  // namespace

@@ -180,6 +180,29 @@ tray_item() { our_windows | awk '$4 <= 64 && $5 <= 64 { print; exit }' | grep .;
 # An open menu: a mapped window of ours taller than 100 and narrower than 600.
 open_menu() { our_windows | awk '$5 > 100 && $4 < 600 { print; exit }' | grep .; }
 
+# The notch's open sheet: our "Notch" window, wide, at the top of the screen; prints its
+# "id x y width height". Other windows of ours may span the top too (a capture's preview sits
+# in a clear window over the whole work area), so the sheet is told apart by its title as well.
+notch_sheet() {
+    local id x y w h
+    while read -r id x y w h; do
+        ((w >= 600 && y <= 40)) || continue
+        [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "Notch" ]] || continue
+        echo "$id $x $y $w $h"
+        return 0
+    done < <(our_windows)
+    return 1
+}
+no_notch_sheet() { ! notch_sheet >/dev/null; }
+
+# Ends the program in $pid with SIGTERM; sets $problem unless it ended within 10 s.
+stop_program() {
+    kill -s TERM "$pid"
+    poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
+    wait "$pid" 2>/dev/null
+    pid=""
+}
+
 # True once process $1 has ended.
 gone() {
     ! kill -0 "$1" 2>/dev/null
@@ -295,10 +318,11 @@ private_sound_server() {
         --use-pid-file=false --log-level=error --disable-shm=true \
         --load="module-native-protocol-unix socket=$root/pulse/native" \
         --load="module-null-sink sink_name=speakers rate=48000" \
-        --load="module-remap-source master=speakers.monitor source_name=testmic source_properties=device.description=Test\\ Mic" \
+        --load="module-remap-source master=speakers.monitor source_name=testmic source_properties='device.description=\"Test Mic\"'" \
         --load="module-always-sink" >"$root/pulse.log" 2>&1 &
     helpers+=("$!")
     poll 100 pactl info >/dev/null 2>&1 || { problem="the sound server never answered"; return 1; }
+    pactl list sources short 2>/dev/null | grep -q testmic || { problem="the test microphone is missing"; return 1; }
     pactl set-default-sink speakers >/dev/null 2>&1
 }
 
@@ -316,6 +340,27 @@ word_at() {
         awk -F'\t' -v w="$word" -v top="$top" '
         NR > 1 && ($12 == w || (w ~ /\*$/ && index($12, substr(w, 1, length(w) - 1)) == 1)) { printf "%d %d\n", ($7 + $9 / 2) / 2, top + ($8 + $10 / 2) / 2; found = 1; exit }
         END { exit !found }'
+}
+
+# Clicks the first word $1 that OCR finds between the heights $2 and $3.
+click_word() {
+    local at
+    at=$(word_at "$@") || return 1
+    xdotool mousemove ${at% *} ${at#* } click 1
+}
+
+# The capture overlay: shown once a window of ours is mapped; gone once nobody holds the
+# keyboard. `dismiss_overlay` presses Escape until the overlay has let the keyboard go.
+overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
+overlay_gone() { ! keyboard_taken; }
+dismiss_overlay() {
+    local i
+    for i in 1 2 3; do
+        keyboard_taken || return 0
+        xdotool key Escape
+        poll 20 overlay_gone && return 0
+    done
+    return 1
 }
 
 # --- the screenshot editor's road, shared by its scripts ---------------------------------------
@@ -359,7 +404,6 @@ editor_program() {
 # Alt+1, the area from (300, 200) to (900, 600), Return: the screenshot's road. Sets $shot and
 # $stem; the pointer then rests where the card comes (a hovered card stays past its 8 seconds).
 editor_capture() {
-    overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
     xdotool key alt+1
     poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay"; return 1; }
     poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; return 1; }

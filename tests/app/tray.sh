@@ -29,20 +29,6 @@ trap cleanup EXIT
 
 
 menu_closed() { ! open_menu >/dev/null; }
-# The notch's home drops from the top of the screen: our "Notch" window, wide, there. Other
-# windows of ours may span the top too (a capture's preview sits in a clear window over the
-# whole work area), so the home is told apart by its title as well.
-home_open() {
-    local id x y w h
-    while read -r id x y w h; do
-        ((w >= 600 && y <= 40)) || continue
-        [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "Notch" ]] || continue
-        echo "$id $x $y $w $h"
-        return 0
-    done < <(our_windows)
-    return 1
-}
-home_closed() { ! home_open >/dev/null; }
 
 home=$root/home
 
@@ -144,12 +130,12 @@ if [[ -n "$item" ]]; then
 
     xdotool mousemove "$cx" "$cy" click 1
     problem=""
-    poll 50 home_open >/dev/null || problem="a left click opened no notch home"
+    poll 50 notch_sheet >/dev/null || problem="a left click opened no notch home"
     # The second click finds the first one's work done.
     [[ -z "$problem" ]] && ! poll 100 settled && problem="stopped answering after a left click"
     shoot tray-home
     xdotool mousemove "$cx" "$cy" click 1
-    if [[ -z "$problem" ]] && ! poll 50 home_closed; then
+    if [[ -z "$problem" ]] && ! poll 50 no_notch_sheet; then
         problem="a second left click left the notch home open"
     fi
     report "left click toggles the notch home" "$problem" "$root/stderr"

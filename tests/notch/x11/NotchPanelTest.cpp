@@ -23,9 +23,7 @@
 #include "notch/NotchState.h"
 #include "platform/WindowShape.h"
 #include "support/X11WindowStates.h"
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "notch/x11/WindowBelow.h"
 
 namespace notch {
 namespace {
@@ -47,51 +45,6 @@ public:
 
     int escapes = 0;
     std::vector<ClickTarget> mouseDowns;
-};
-
-// A plain X window of another client under the panel, standing in for the desktop.
-class WindowBelow {
-public:
-    WindowBelow() : m_display(XOpenDisplay(nullptr)) {
-        const int screen = DefaultScreen(m_display);
-        m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, 2560, 600, 0,
-                                       0, 0x808080);
-        XSelectInput(m_display, m_window, ButtonPressMask);
-        XMapWindow(m_display, m_window);
-        XSync(m_display, False);
-    }
-    ~WindowBelow() {
-        XDestroyWindow(m_display, m_window);
-        XCloseDisplay(m_display);
-    }
-
-    void setColour(QRgb rgb) {
-        XSetWindowBackground(m_display, m_window, rgb & 0xFFFFFF);
-        XClearWindow(m_display, m_window);
-        XSync(m_display, False);
-    }
-
-    // Clicks at a global point through XTest, as a user would.
-    void click(QPoint global) {
-        XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XSync(m_display, False);
-    }
-
-    bool receivedPress() {
-        XEvent event;
-        bool received = false;
-        while (XCheckWindowEvent(m_display, m_window, ButtonPressMask, &event))
-            received = true;
-        return received;
-    }
-
-    Display* display() const { return m_display; }
-
-private:
-    Display* m_display;
-    Window m_window;
 };
 
 class NotchPanelTest : public ::testing::Test {
