@@ -20,7 +20,7 @@ binary=$1
 checker=$2
 portal=$3
 finish() {
-    exec 3>&- 2>/dev/null
+    exec 3>&-
     if [[ -n "${KC_PANELS_ROAD:-}" ]]; then mkdir -p "$KC_PANELS_ROAD" && cp "$root"/step-*.png "$KC_PANELS_ROAD/" 2>/dev/null; fi
     report_and_exit "a whole editing session: marks, look, tilt, covers, Live Text, save, dark" "the whole editing session"
 }
@@ -94,7 +94,7 @@ text_at() {
     mean=$(convert "$root/ocr-area.png" -format '%[fx:mean]' info: 2>/dev/null)
     local negate=()
     awk -v m="${mean:-1}" 'BEGIN { exit !(m < 0.5) }' && negate=(-negate)
-    convert "$root/ocr-area.png" "${negate[@]}" -resize 300% "$root/ocr-big.png" 2>/dev/null || return 1
+    convert "$root/ocr-area.png" "${negate[@]}" -resize 200% "$root/ocr-big.png" 2>/dev/null || return 1
     local offset=${area#*+}
     OMP_THREAD_LIMIT=1 tesseract "$root/ocr-big.png" - --psm 11 tsv 2>/dev/null |
         python3 -c '
@@ -110,7 +110,7 @@ for i in range(len(words) - len(phrase) + 1):
         run = words[i:i + len(phrase)]
         left = min(w[1] for w in run); top = min(w[2] for w in run)
         right = max(w[1] + w[3] for w in run); bottom = max(w[2] + w[4] for w in run)
-        print(wx + ox + (left + right) // 6, wy + oy + (top + bottom) // 6)
+        print(wx + ox + (left + right) // 4, wy + oy + (top + bottom) // 4)
         sys.exit(0)
 sys.exit(1)
 ' "$phrase" "${offset%+*}" "${offset#*+}" "$wx" "$wy"
@@ -121,6 +121,21 @@ click_text() {
     local at
     at=$(text_at "$1" "$2") || return 1
     xdotool mousemove ${at% *} ${at#* } click 1
+}
+# The middle row of the panel's rows that are mostly accent blue (the Hide button; a switch is
+# far narrower), in window points, or nothing.
+hide_button_row() {
+    grab panel
+    local height=$((wh - 60))
+    convert "$root/panel.png" -crop "${panel_w}x${height}+$((panel_x - wx))+60" +repage \
+        -fuzz 10% -fill black -opaque white -fuzz 12% -fill white -opaque '#007AFF' -fuzz 0 -fill black +opaque white \
+        -colorspace gray -scale "1x${height}!" -depth 8 txt:- 2>/dev/null |
+        python3 -c '
+import re, sys
+rows = [int(m.group(1)) for m in (re.match(r"0,(\d+): \((\d+)", line) for line in sys.stdin)
+        if m and int(m.group(2)) > 128]
+if rows: print(60 + rows[len(rows) // 2])
+'
 }
 edited() { xdotool getwindowname "$editor" 2>/dev/null | grep -q '\*'; }
 # The colour of the window's pixel at (x, y) in window points, as #RRGGBB.
@@ -133,7 +148,7 @@ window_pixel() {
 step 01-opened-look
 # The picture fills the canvas column; the marks go on its blank lower half.
 cx=$((wx + canvas_w / 2)) cy=$((wy + wh / 2))
-mark_y=$((cy + wh / 8))
+mark_y=$((wy + wh * 4 / 5))
 
 # R: a box dragged on the picture.
 xdotool key r
@@ -155,34 +170,37 @@ step 03-three-marks
 
 # Look: the Background switch on, then a wallpaper tile.
 open_tab 0
-poll 100 in_panel "Background" || { problem="the Look tab shows no Background row"; finish; }
+poll 20 in_panel "Background" || { problem="the Look tab shows no Background row"; finish; }
 at=$(text_at "Background" "$panel_area")
 switch_y=${at#* }
 xdotool mousemove $((panel_x + panel_w - 22)) "$switch_y" click 1
 step 04-look-background-on
-wallpaper_row=$((switch_y + 0))
-poll 100 in_panel "Wallpapers" || true
 step 05-look-wallpapers
 
 # Tilt: "Iso left".
 open_tab 1
-poll 100 in_panel "Iso left" || { problem="the Tilt tab shows no \"Iso left\" tile"; finish; }
+poll 20 in_panel "Iso left" || { problem="the Tilt tab shows no \"Iso left\" tile"; finish; }
 click_text "Iso left" "$panel_area" || { problem="couldn't click \"Iso left\""; finish; }
 step 06-tilt-iso-left
 
 # Redact: four found, three to hide; Hide covers them.
 open_tab 3
-poll 300 in_panel "Found 4 private details." || { problem="the Redact tab never said \"Found 4 private details.\""; finish; }
-poll 50 in_panel "Hide 3 details" || { problem="the Redact tab doesn't offer \"Hide 3 details\""; finish; }
+poll 40 in_panel "Found 4 private details." || { problem="the Redact tab never said \"Found 4 private details.\""; finish; }
+# The Hide button is the accent-blue row of the panel; its white title reads negated.
+row=""
+found_hide() { row=$(hide_button_row); [[ -n "$row" ]]; }
+poll 50 found_hide || { problem="the Redact tab offers nothing to hide"; finish; }
+text_at "Hide 3 details" "${panel_w}x40+$((panel_x - wx))+$((row - 20))" >/dev/null ||
+    { problem="the Redact tab doesn't offer \"Hide 3 details\""; finish; }
 step 07-redact-found
-click_text "Hide 3 details" "$panel_area" || { problem="couldn't click \"Hide 3 details\""; finish; }
-poll 100 in_panel "Show 3 details" || { problem="Hide didn't cover the three details"; finish; }
+xdotool mousemove $((panel_x + panel_w / 2)) $((wy + row)) click 1
+poll 20 in_panel "Show 3 details" || { problem="Hide didn't cover the three details"; finish; }
 step 08-redact-hidden
 
 # Text, then Copy All: the page's text on the clipboard.
 bar_area="${canvas_w}x120+0+$((wh - 120))"
 click_text "Text" "$bar_area" || { problem="the canvas bar has no Text button"; finish; }
-poll 200 text_at "Copy All" "$bar_area" >/dev/null || { problem="Text offered no Copy All"; finish; }
+poll 30 text_at "Copy All" "$bar_area" >/dev/null || { problem="Text offered no Copy All"; finish; }
 step 09-live-text
 click_text "Copy All" "$bar_area"
 clipboard_has_page() { xclip -selection clipboard -o 2>/dev/null | grep -q 'Invoice'; }
