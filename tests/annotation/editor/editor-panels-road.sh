@@ -198,7 +198,8 @@ poll 20 in_panel "Show 3 details" || { problem="Hide didn't cover the three deta
 step 08-redact-hidden
 
 # Text, then Copy All: the page's text on the clipboard.
-bar_area="${canvas_w}x120+0+$((wh - 120))"
+# The canvas bar floats at the top of the canvas column.
+bar_area="${canvas_w}x100+0+40"
 click_text "Text" "$bar_area" || { problem="the canvas bar has no Text button"; finish; }
 poll 30 text_at "Copy All" "$bar_area" >/dev/null || { problem="Text offered no Copy All"; finish; }
 step 09-live-text

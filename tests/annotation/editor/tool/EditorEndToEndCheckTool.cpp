@@ -33,19 +33,15 @@
 #include "platform/linux/OpenCvFaceDetector.h"
 #include "platform/linux/QtImageCodec.h"
 #include "platform/linux/TesseractTextRecognizer.h"
+#include "ToolProblems.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace annotation;
 
-int problems = 0;
-
-void expect(bool condition, const std::string& what) {
-    if (condition) return;
-    ++problems;
-    std::printf("problem: %s\n", what.c_str());
-}
+using road_tool::expect;
+using road_tool::problems;
 
 QImage argb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
 
