@@ -390,9 +390,10 @@ editor_desktop() {
 
 # The program with every location in $root, its shortcut grabbed and the first-run notice
 # closed; the desktop as it is then in $root/before.png, to tell the card from what lies under it.
+# It talks to the session bus in $program_bus when the script started one, else to none.
 editor_program() {
     HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-        XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" \
+        XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="${program_bus:-unix:path=$root/no-bus}" \
         "$binary" >"$root/stdout" 2>"$root/stderr" &
     pid=$!
     poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; return 1; }

@@ -21,7 +21,7 @@ namespace {
 class PanelFrame : public QWidget {
 public:
     explicit PanelFrame(QWidget* parent) : QWidget(parent) {}
-    std::optional<QColor> fill;
+    std::optional<ColorToken> fill;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -36,7 +36,7 @@ protected:
                 p.drawPath(panel.translated(0, 4));
             }
         }
-        p.fillPath(panel, fill.value_or(tokens::surfaceMuted.resolve(this)));
+        p.fillPath(panel, fill.value_or(tokens::surfaceMuted).resolve(this));
         p.setPen(QPen(isDark(this) ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 10), 1));
         p.drawPath(panel);
     }
@@ -174,12 +174,18 @@ void EditorSidebar::setSelection(const std::string& id) {
     rebuild();
 }
 
-void EditorSidebar::setPanelFill(std::optional<QColor> fill) {
+void EditorSidebar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && appearanceFor(this) != m_builtAppearance) rebuild();
+}
+
+void EditorSidebar::setPanelFill(std::optional<ColorToken> fill) {
     static_cast<PanelFrame*>(m_panelFrame)->fill = fill;
     m_panelFrame->update();
 }
 
 void EditorSidebar::rebuild() {
+    m_builtAppearance = appearanceFor(this);
     for (std::size_t i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setSelected(m_sections[i].id == m_selection);
     const Section* section = selectedSection();
     const Section fallback{m_selection, m_selection, ""};

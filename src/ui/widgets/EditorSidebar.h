@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "ui/DesignTokens.h"
 #include "ui/widgets/InspectorContext.h"
 
 class QScrollArea;
@@ -20,7 +21,8 @@ class EditorRailTab;
 // rounded scrolling panel with the selected section's controls. The panel is rebuilt (and so
 // scrolled to the top) for every section or page; its content gets a context with the card
 // form, the section's title and the panel state (open page, header accessory). A click on a
-// tab only reports it: the owner passes the new selection back.
+// tab only reports it: the owner passes the new selection back. The panel is built anew, too,
+// when the appearance its window draws in changes, since its controls take their colours then.
 class EditorSidebar : public QWidget {
     Q_OBJECT
 public:
@@ -42,8 +44,11 @@ public:
     QWidget* panel() const { return m_panelFrame; }
     QWidget* rail() const { return m_rail; }
     QWidget* content() const { return m_content; }
-    // The optional fill that replaces the panel's standard one.
-    void setPanelFill(std::optional<QColor> fill);
+    // The optional fill that replaces the panel's standard one, resolved as it paints.
+    void setPanelFill(std::optional<ColorToken> fill);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuild();
@@ -60,7 +65,7 @@ private:
     QWidget* m_header = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
-    std::optional<QColor> m_panelFill;
+    Appearance m_builtAppearance = Appearance::light;
 };
 
 // The screenshot editor's inspector: a sidebar always docked at the trailing edge.

@@ -502,8 +502,10 @@ void AnnotationEditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool AnnotationEditorWindow::event(QEvent* event) {
-    // A forced appearance arrives as a property of the window.
-    if (event->type() == QEvent::DynamicPropertyChange) applyPalette();
+    // A forced appearance arrives as a property of the window; a new appearance of the whole
+    // program (the desktop switching between light and dark) as a new application palette.
+    if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::ApplicationPaletteChange)
+        applyPalette();
     return QMainWindow::event(event);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -70,6 +71,11 @@ AnnotationZoomControl::AnnotationZoomControl(AnnotationEditorModel& model, QWidg
         if (property == EditorProperty::canvasViewport) refresh();
     });
     refresh();
+}
+
+void AnnotationZoomControl::changeEvent(QEvent* event) {
+    ui::EditorCapsule::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) refresh();
 }
 
 void AnnotationZoomControl::refresh() {

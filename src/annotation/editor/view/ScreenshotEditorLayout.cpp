@@ -201,7 +201,7 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
          .wallpapers = m_hooks.wallpapers},
         this);
     // The editor's panels take the panel fill.
-    m_inspector->container()->setPanelFill(ui::tokens::cardBackground.resolve(this));
+    m_inspector->container()->setPanelFill(ui::tokens::cardBackground);
     // Drawn at 0.55 over the floor: the floor at 0.45 laid over it looks the same and leaves the
     // panels' own opacity effects alone (Qt draws no effect inside another).
     m_inspectorDim = new FloorVeil(0.45, m_inspector);

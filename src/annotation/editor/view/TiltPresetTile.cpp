@@ -13,6 +13,14 @@ namespace {
 
 constexpr double kInset = 6;
 constexpr double kPictureHeight = 50;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// `from` moved `amount` (0 … 1) of the way to `to`, alpha included.
+QColor blended(const QColor& from, const QColor& to, double amount) {
+    const auto mix = [amount](double a, double b) { return a + (b - a) * amount; };
+    return QColor::fromRgbF(float(mix(from.redF(), to.redF())), float(mix(from.greenF(), to.greenF())),
+                            float(mix(from.blueF(), to.blueF())), float(mix(from.alphaF(), to.alphaF())));
+}
 
 AnnotationBackgroundStyle shownBackdrop(const AnnotationBackgroundStyle& backdrop) {
     return backdrop.isNone() ? defaultBackdrop() : backdrop;
@@ -26,6 +34,7 @@ TiltPresetTile::TiltPresetTile(TiltPreset preset, AnnotationBackgroundStyle back
       m_preset(preset),
       m_backdrop(std::move(backdrop)),
       m_selected(isSelected),
+      m_emphasis(isSelected),
       m_backdropPicture(new LookBackdropPicture(this)) {
     const QString name = QString::fromUtf8(title(preset).data(), qsizetype(title(preset).size()));
     setText(name);
@@ -36,6 +45,13 @@ TiltPresetTile::TiltPresetTile(TiltPreset preset, AnnotationBackgroundStyle back
     setAttribute(Qt::WA_Hover);
     m_press.follow(this);
     m_backdropPicture->setStyle(shownBackdrop(m_backdrop));
+    m_tick.setInterval(int(kFrameSeconds * 1000));
+    connect(&m_tick, &QTimer::timeout, this, [this] { stepMotion(kFrameSeconds); });
+}
+
+void TiltPresetTile::stepMotion(double seconds) {
+    if (!m_emphasis.step(seconds)) m_tick.stop();
+    update();
 }
 
 void TiltPresetTile::setBackdrop(AnnotationBackgroundStyle backdrop) {
@@ -49,6 +65,8 @@ void TiltPresetTile::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
     setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    m_emphasis.setSelected(selected, ui::editorReduceMotion() || !isVisible());
+    if (m_emphasis.isMoving()) m_tick.start();
     update();
 }
 
@@ -68,9 +86,9 @@ AnnotationBackgroundSettings TiltPresetTile::thumbnailSettings() const {
 }
 
 QColor TiltPresetTile::fillColor() const {
-    if (m_selected) return ui::tokens::accentSoft.resolve(this);
-    if (m_hovered) return ui::tokens::controlFillHover.resolve(this);
-    return ui::tokens::controlFill.resolve(this);
+    const QColor resting = blended(ui::tokens::controlFill.resolve(this), ui::tokens::controlFillHover.resolve(this),
+                                   m_emphasis.hover());
+    return blended(resting, ui::tokens::accentSoft.resolve(this), m_emphasis.selection());
 }
 
 void TiltPresetTile::paintEvent(QPaintEvent*) {
@@ -103,25 +121,31 @@ void TiltPresetTile::paintEvent(QPaintEvent*) {
     p.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter,
                QFontMetricsF(font).elidedText(text(), Qt::ElideRight, titleRect.width()));
 
-    if (m_selected) {
-        p.setPen(QPen(ui::tokens::accent.resolve(this), 1.5));
+    const double selection = m_emphasis.selection();
+    if (selection > 0) {
+        QColor accent = ui::tokens::accent.resolve(this);
+        accent.setAlphaF(float(accent.alphaF() * selection));
+        p.setPen(QPen(accent, 1.5));
         QPainterPath edge;
         edge.addRoundedRect(bounds.adjusted(0.75, 0.75, -0.75, -0.75), 11, 11);
         p.drawPath(edge);
-    } else if (m_hovered) {
-        p.setPen(QPen(ui::alpha(ui::tokens::textPrimary.resolve(this), 0.08), 0.5));
+    }
+    if (const double hover = m_emphasis.hover() * (1 - selection); hover > 0) {
+        p.setPen(QPen(ui::alpha(ui::tokens::textPrimary.resolve(this), 0.08 * hover), 0.5));
         p.drawPath(shape);
     }
 }
 
 void TiltPresetTile::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
+    m_emphasis.setHovered(true);
+    m_tick.start();
     update();
     QAbstractButton::enterEvent(event);
 }
 
 void TiltPresetTile::leaveEvent(QEvent* event) {
-    m_hovered = false;
+    m_emphasis.setHovered(false);
+    m_tick.start();
     update();
     QAbstractButton::leaveEvent(event);
 }

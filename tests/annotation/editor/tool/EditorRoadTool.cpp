@@ -26,19 +26,15 @@
 #include "platform/QtScheduler.h"
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/QtImageCodec.h"
+#include "ToolProblems.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace annotation;
 
-int problems = 0;
-
-void expect(bool condition, const std::string& what) {
-    if (condition) return;
-    ++problems;
-    std::printf("problem: %s\n", what.c_str());
-}
+using road_tool::expect;
+using road_tool::problems;
 
 // Runs the event loop until `done` holds, for at most 20 s.
 bool processEventsUntil(const std::function<bool()>& done) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QAbstractButton>
@@ -543,6 +544,101 @@ TEST_F(AnnotationEditorWindowTest, OpensOnLookAndDrawsEveryTabInBothAppearances)
         delete m_window.data();
     }
     ui::setAppAppearance(before);
+}
+
+}  // namespace annotation
+
+namespace annotation {
+namespace {
+
+// The palette the program gives the application in an appearance: what a switch of the
+// desktop's colour scheme changes besides the tokens' appearance.
+QPalette applicationPalette(ui::Appearance appearance) {
+    QPalette palette;
+    const auto set = [&](QPalette::ColorRole role, const ui::ColorToken& token) {
+        palette.setColor(role, token.resolve(appearance));
+    };
+    set(QPalette::Window, ui::tokens::windowBackground);
+    set(QPalette::WindowText, ui::tokens::textPrimary);
+    set(QPalette::Base, ui::tokens::cardBackground);
+    set(QPalette::Text, ui::tokens::textPrimary);
+    set(QPalette::Button, ui::tokens::controlFill);
+    set(QPalette::ButtonText, ui::tokens::textPrimary);
+    set(QPalette::PlaceholderText, ui::tokens::textTertiary);
+    set(QPalette::Highlight, ui::tokens::accent);
+    return palette;
+}
+
+void switchAppearance(ui::Appearance appearance) {
+    ui::setAppAppearance(appearance);
+    QApplication::setPalette(applicationPalette(appearance));
+    QApplication::processEvents();
+}
+
+// The share of pixels of two pictures of one size that differ by more than a trace.
+double differingShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    std::int64_t differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            if (std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                    std::abs(qBlue(p[col]) - qBlue(q[col])) > 12)
+                ++differing;
+        }
+    }
+    return double(differing) / (double(x.width()) * x.height());
+}
+
+}  // namespace
+
+// A window open while the desktop's colour scheme changes draws every tab as a window opened
+// in the new appearance does, both ways.
+TEST_F(AnnotationEditorWindowTest, FollowsALiveSwitchOfAppearanceOnEveryTab) {
+    const fs::path page = m_history->addScreenshot(invoicePage(root() / "in")).value();
+    const ui::Appearance before = ui::appAppearance();
+    const QPalette palette = QApplication::palette();
+    const auto shots = [&](ui::Appearance from, std::optional<ui::Appearance> to) {
+        switchAppearance(from);
+        AnnotationEditorWindow& window = open(page);
+        window.resize(1180, 780);
+        window.model().selectTool(AnnotationTool::numberedCircle);
+        QApplication::processEvents();
+        if (to) switchAppearance(*to);
+        std::vector<QImage> pictures;
+        for (const ScreenshotInspectorTab tab : kScreenshotInspectorTabs) {
+            window.setInspectorTab(tab);
+            // Thumbnails arrive from their workers: the picture once it holds still.
+            QImage previous;
+            QImage current = window.grab().toImage();
+            drainUntil([&] {
+                previous = std::exchange(current, window.grab().toImage());
+                return previous == current;
+            });
+            pictures.push_back(current);
+        }
+        delete m_window.data();
+        return pictures;
+    };
+    for (const auto [from, to] : {std::pair{ui::Appearance::light, ui::Appearance::dark},
+                                  std::pair{ui::Appearance::dark, ui::Appearance::light}}) {
+        const std::vector<QImage> switched = shots(from, to);
+        const std::vector<QImage> opened = shots(to, std::nullopt);
+        for (std::size_t i = 0; i < opened.size(); ++i) {
+            const std::string tab(rawValue(kScreenshotInspectorTabs[i]));
+            const std::string name = tab + (to == ui::Appearance::dark ? "-to-dark" : "-to-light");
+            EXPECT_LT(differingShare(switched[i], opened[i]), 0.001) << name;
+            if (const char* folder = std::getenv("KC_SHOTS")) {
+                switched[i].save(QString::fromStdString((fs::path(folder) / ("switched-" + name + ".png")).string()));
+                opened[i].save(QString::fromStdString((fs::path(folder) / ("opened-" + name + ".png")).string()));
+            }
+        }
+    }
+    ui::setAppAppearance(before);
+    QApplication::setPalette(palette);
 }
 
 }  // namespace annotation

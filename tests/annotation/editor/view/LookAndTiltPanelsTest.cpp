@@ -19,6 +19,8 @@
 #include "annotation/editor/view/TiltPanel.h"
 #include "annotation/editor/view/TiltPresetTile.h"
 #include "support/QtTestApplication.h"
+#include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
@@ -128,6 +130,41 @@ TEST_F(TiltPanelTest, PresetTilesApplyTheirCameraAndShowTheOneMatching) {
     m_panel->tiles()[0]->click();
     EXPECT_EQ(m_panel->moveState()->text(), "Centered");
     EXPECT_TRUE(m_panel->recentreButton()->isHidden());
+}
+
+// The fills move: a new selection springs in and a hover eases (frames stepped by hand); a
+// selected tile under the pointer keeps the selected fill; with reduce motion the selection
+// lands at once.
+TEST_F(TiltPanelTest, TileFillsSpringToTheSelectionAndEaseWithTheHover) {
+    TiltPresetTile* flat = m_panel->tiles()[0];
+    TiltPresetTile* iso = m_panel->tiles()[6];
+    const QRgb selected = ui::tokens::accentSoft.resolve(iso).rgb();
+    const QRgb hovered = ui::tokens::controlFillHover.resolve(iso).rgb();
+    const QRgb plain = ui::tokens::controlFill.resolve(iso).rgb();
+    const auto settle = [](TiltPresetTile* tile) {
+        for (int i = 0; i < 240 && tile->emphasis().isMoving(); ++i) tile->stepMotion(1.0 / 60);
+    };
+
+    iso->click();
+    EXPECT_NE(iso->fillColor().rgb(), selected) << "the selection springs in";
+    settle(iso);
+    settle(flat);
+    EXPECT_EQ(iso->fillColor().rgb(), selected);
+    EXPECT_EQ(flat->fillColor().rgb(), plain);
+
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    for (TiltPresetTile* tile : {flat, iso}) {
+        QCoreApplication::sendEvent(tile, &enter);
+        tile->stepMotion(0.12);
+    }
+    EXPECT_EQ(flat->fillColor().rgb(), hovered);
+    EXPECT_EQ(iso->fillColor().rgb(), selected) << "selected and hovered: the selected fill";
+
+    ui::setEditorReduceMotion(true);
+    flat->click();
+    ui::setEditorReduceMotion(false);
+    EXPECT_EQ(flat->fillColor().rgb(), selected);
+    EXPECT_EQ(iso->fillColor().rgb(), hovered);
 }
 
 TEST_F(TiltPanelTest, SlidersReadAndWriteTheCamera) {
