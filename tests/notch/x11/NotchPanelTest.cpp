@@ -23,7 +23,7 @@
 #include "notch/NotchState.h"
 #include "platform/WindowShape.h"
 #include "support/X11WindowStates.h"
-#include "notch/x11/WindowBelow.h"
+#include "support/WindowBelow.h"
 
 namespace notch {
 namespace {
@@ -90,7 +90,8 @@ protected:
         return notice;
     }
 
-    WindowBelow below;  // made before the panel, so the panel stacks above it
+    // Made before the panel, so the panel stacks above it.
+    testing_support::WindowBelow below{600, qRgb(0x80, 0x80, 0x80)};
     foundation::FakeClock clock;
     NotchState state;
     RecordingDelegate delegate;

@@ -25,7 +25,7 @@
 #include "platform/WindowShape.h"
 #include "platform/fake/FakeScreenProvider.h"
 #include "support/QtTestApplication.h"
-#include "notch/x11/WindowBelow.h"
+#include "support/WindowBelow.h"
 
 namespace notch {
 namespace {
@@ -132,7 +132,8 @@ protected:
     }
 
     bool m_application = (testing_support::ensureApplication(), true);
-    WindowBelow below;  // made before the panel, so the panel stacks above it
+    // Made before the panel, so the panel stacks above it.
+    testing_support::WindowBelow below{600, qRgb(0x80, 0x80, 0x80)};
     foundation::FakeClock clock;
     platform::FakeScreenProvider screens;
     platform::ScreenLookup lookup{screens};

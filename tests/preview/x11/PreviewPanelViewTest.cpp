@@ -58,6 +58,7 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include "support/WindowBelow.h"
 #undef KeyPress
 // clang-format on
 
@@ -70,49 +71,9 @@ bool processUntil(const std::function<bool()>& done, int milliseconds = 5000) {
     return testing_support::processEventsUntil(done, std::chrono::milliseconds(milliseconds));
 }
 
-// A plain X window of another client under the panel, standing in for the desktop.
-class WindowBelow {
-public:
-    WindowBelow() : m_display(XOpenDisplay(nullptr)) {
-        const int screen = DefaultScreen(m_display);
-        m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, 2560, 1440,
-                                       0, 0, 0x3366AA);
-        XSelectInput(m_display, m_window, ButtonPressMask);
-        XMapWindow(m_display, m_window);
-        XSync(m_display, False);
-    }
-    ~WindowBelow() {
-        XDestroyWindow(m_display, m_window);
-        XCloseDisplay(m_display);
-    }
-    static QRgb colour() { return qRgb(0x33, 0x66, 0xAA); }
-    Display* display() const { return m_display; }
-
-    void moveTo(QPoint global) {
-        XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
-        XSync(m_display, False);
-    }
-    void click(QPoint global) {
-        moveTo(global);
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XSync(m_display, False);
-    }
-    void press(bool down) {
-        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
-        XSync(m_display, False);
-    }
-    bool receivedPress() {
-        XEvent event;
-        bool received = false;
-        while (XCheckWindowEvent(m_display, m_window, ButtonPressMask, &event)) received = true;
-        return received;
-    }
-
-private:
-    Display* m_display;
-    Window m_window;
-};
+// The desktop under the panel.
+constexpr QRgb kBelowColour = qRgb(0x33, 0x66, 0xAA);
+using testing_support::WindowBelow;
 
 QImage screenPixels() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
@@ -176,11 +137,11 @@ void expectOnlyGrabsMeetingTheCardHideThePanel(PreviewPanel& panel,
             const QRect onScreen(card.mapToGlobal(card.cardRect().topLeft().toPoint()),
                                  QSize(260, 164));
             const QRect covered = onScreen.intersected(grab.grabbed);
-            EXPECT_EQ(pixels.pixel(covered.center()), WindowBelow::colour())
+            EXPECT_EQ(pixels.pixel(covered.center()), kBelowColour)
                 << "the card is in the grabbed pixels";
             // Back on the screen, drawn, before the next grab.
             EXPECT_TRUE(processUntil([&] {
-                return screenPixels().pixel(covered.center()) != WindowBelow::colour();
+                return screenPixels().pixel(covered.center()) != kBelowColour;
             }));
         }
     }
@@ -326,7 +287,7 @@ protected:
         return files;
     }
 
-    WindowBelow below;  // made before the panel, so the panel stacks above it
+    WindowBelow below{1440, kBelowColour};  // made before the panel, so the panel stacks above it
     fs::path exportFolder;
     foundation::SystemClock clock;
     platform::QtScheduler scheduler;
@@ -386,9 +347,9 @@ TEST_F(PreviewPanelViewTest,
 
     // The card is drawn; beside it the window below shows through.
     const QImage pixels = screenPixels();
-    EXPECT_NE(pixels.pixel(onScreen.center()), WindowBelow::colour());
-    EXPECT_EQ(pixels.pixel(onScreen.left() - 12, onScreen.center().y()), WindowBelow::colour());
-    EXPECT_EQ(pixels.pixel(onScreen.center().x(), onScreen.top() - 12), WindowBelow::colour());
+    EXPECT_NE(pixels.pixel(onScreen.center()), kBelowColour);
+    EXPECT_EQ(pixels.pixel(onScreen.left() - 12, onScreen.center().y()), kBelowColour);
+    EXPECT_EQ(pixels.pixel(onScreen.center().x(), onScreen.top() - 12), kBelowColour);
 
     below.click({onScreen.left() - 12, onScreen.center().y()});
     EXPECT_TRUE(processUntil([this] { return below.receivedPress(); }));
@@ -413,7 +374,7 @@ TEST_F(PreviewPanelViewTest, aStillCaptureTakesThePanelAwayOnlyForAGrabThatMeets
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     PreviewCardView& card = frontCard();
     const QRect onScreen(card.mapToGlobal(card.cardRect().topLeft().toPoint()), QSize(260, 164));
-    ASSERT_NE(screenPixels().pixel(onScreen.center()), WindowBelow::colour());
+    ASSERT_NE(screenPixels().pixel(onScreen.center()), kBelowColour);
 
     // Without a compositor the panel is shaped to the card's outline: the room for the shadow
     // beside it shows nothing either.
@@ -446,11 +407,11 @@ TEST_F(PreviewPanelViewTest, underACompositorTheCardCastsItsShadowAndTakesClicks
     const QPoint belowCard(onScreen.center().x(), onScreen.bottom() + 10);
     const auto shadowShows = [&] {
         return screenPixels().pixelColor(belowCard).lightness() <
-               QColor(WindowBelow::colour()).lightness() - 8;
+               QColor(kBelowColour).lightness() - 8;
     };
     EXPECT_TRUE(processUntil(shadowShows)) << "no shadow below the card within 5 s";
     const QImage pixels = screenPixels();
-    EXPECT_EQ(pixels.pixel(onScreen.left() - 90, onScreen.center().y()), WindowBelow::colour());
+    EXPECT_EQ(pixels.pixel(onScreen.left() - 90, onScreen.center().y()), kBelowColour);
 
     // Up to 3 points beside the card the card takes the click; further off the desktop does.
     below.click({onScreen.left() - 2, onScreen.center().y()});
