@@ -623,7 +623,7 @@ TEST_F(AnnotationEditorWindowTest, FollowsALiveSwitchOfAppearanceOnEveryTab) {
         delete m_window.data();
         return pictures;
     };
-    for (const auto [from, to] : {std::pair{ui::Appearance::light, ui::Appearance::dark},
+    for (const auto& [from, to] : {std::pair{ui::Appearance::light, ui::Appearance::dark},
                                   std::pair{ui::Appearance::dark, ui::Appearance::light}}) {
         const std::vector<QImage> switched = shots(from, to);
         const std::vector<QImage> opened = shots(to, std::nullopt);
