@@ -298,7 +298,9 @@ void RecordingStudioModel::endSelectedAnnotation(double editorTime) {
     applyAnnotationChange(*selected, "End Annotation Here");
 }
 
-void RecordingStudioModel::removeAnnotation(const foundation::Uuid& id) {
+void RecordingStudioModel::removeAnnotation(const foundation::Uuid& annotationID) {
+    // A copy: the caller's id may lie in the list the pending edit's commit replaces.
+    const foundation::Uuid id = annotationID;
     commitAnnotationEdit("Edit Annotation");
     std::vector<StudioAnnotation> annotations = m_annotations;
     std::erase_if(annotations, [&](const StudioAnnotation& a) { return idOf(a) == id; });

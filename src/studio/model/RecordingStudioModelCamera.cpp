@@ -111,7 +111,9 @@ std::vector<RecordingCameraSceneTimelineBlock> RecordingStudioModel::cameraScene
     return blocks;
 }
 
-void RecordingStudioModel::removeCameraScene(const foundation::Uuid& id) {
+void RecordingStudioModel::removeCameraScene(const foundation::Uuid& sceneID) {
+    // A copy: the caller's id may lie in the list this replaces.
+    const foundation::Uuid id = sceneID;
     std::vector<RecordingCameraScene> scenes = m_cameraScenes;
     std::erase_if(scenes, [&](const RecordingCameraScene& scene) { return scene.id == id; });
     replaceCameraScenes(std::move(scenes), "Remove Camera Moment");

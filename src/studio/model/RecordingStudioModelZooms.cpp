@@ -264,7 +264,9 @@ std::vector<double> RecordingStudioModel::recordedPressEditorTimes() const {
     return times;
 }
 
-void RecordingStudioModel::removeZoom(const foundation::Uuid& id) {
+void RecordingStudioModel::removeZoom(const foundation::Uuid& cueID) {
+    // A copy: the caller's id may lie in the list this replaces.
+    const foundation::Uuid id = cueID;
     std::vector<zoom::ZoomCue> cues = m_zoomCues;
     std::erase_if(cues, [&](const zoom::ZoomCue& cue) { return cue.id == id; });
     replaceZoomCues(std::move(cues), "Remove Zoom");
