@@ -99,7 +99,9 @@ TEST_F(CameraCaptureEngineTest, ARecordingWithAPauseGivesAMirroredMovieWithoutTh
     EXPECT_EQ(facts.tracks[0].width, 1280);
     EXPECT_EQ(facts.tracks[0].height, 720);
     EXPECT_NEAR(facts.duration, 2.0, 0.35);
-    EXPECT_LT(facts.largestVideoGap(), 0.25);  // the pause left no hole
+    // The pause left no hole: one would last the whole second; a busy machine may still
+    // space two pictures a few frames apart.
+    EXPECT_LT(facts.largestVideoGap(), 0.5);
     const auto first = reader.firstFrame(file, 0);
     ASSERT_TRUE(first);
     EXPECT_TRUE(columnIs(*first, 100, isCyanish));

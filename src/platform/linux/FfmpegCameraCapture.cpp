@@ -198,14 +198,13 @@ public:
             double stamp = uptimeNow();
             if (device.isTestPattern) {
                 // The pattern is made as fast as it is read: pace it as a camera would
-                // deliver it, and drop a picture whose moment passed while the handler worked.
+                // deliver it. A picture whose moment passed while the handler or a busy
+                // machine held the loop is delivered now and the pacing starts again from
+                // it, as a camera that can't keep up gives fewer pictures, never none.
                 const double at = m_newest->pts == AV_NOPTS_VALUE ? 0 : m_newest->pts * timeBase;
-                if (!patternStart) patternStart = stamp - at;
+                if (!patternStart || stamp > *patternStart + at + interval)
+                    patternStart = stamp - at;
                 const double due = *patternStart + at;
-                if (stamp > due + interval) {
-                    av_packet_unref(m_newest.get());
-                    continue;
-                }
                 while (!m_stopping && uptimeNow() < due) {
                     std::this_thread::sleep_for(
                         std::chrono::duration<double>(std::min(due - uptimeNow(), 0.005)));
