@@ -2,6 +2,10 @@
 
 #include <malloc.h>
 
+#include <atomic>
+
+#include "foundation/SerialQueue.h"
+
 namespace foundation {
 
 void tuneAllocatorForLargeBuffers() {
@@ -19,6 +23,16 @@ void returnFreedMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+void returnFreedMemoryInBackground() {
+    static std::atomic<bool> waiting = false;
+    static SerialQueue queue("memory");
+    if (waiting.exchange(true)) return;
+    queue.async([] {
+        waiting = false;
+        returnFreedMemory();
+    });
 }
 
 }  // namespace foundation

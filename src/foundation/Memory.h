@@ -15,4 +15,9 @@ void tuneAllocatorForLargeBuffers();
 // heap (a few milliseconds): call it off the main thread, once a piece of work is done.
 void returnFreedMemory();
 
+// The same, on a thread of its own, for the moment the last holder of a capture's pictures
+// (a card, a window) is gone: returns at once, and calls made while one is still waiting to
+// run are served by it.
+void returnFreedMemoryInBackground();
+
 }  // namespace foundation

@@ -1,5 +1,9 @@
 #include "foundation/Parallel.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <system_error>
@@ -28,7 +32,15 @@ void runInParallel(std::size_t count, int threads, const std::function<void(std:
 }
 
 int pictureThreads(int limit) {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(limit, 1));
+    // The cores this process may run on, which is fewer than the machine's under a CPU set
+    // (taskset, a container's quota): threads beyond them only wait for each other.
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) cores = CPU_COUNT(&allowed);
+#endif
+    return std::clamp(cores, 1, std::max(limit, 1));
 }
 
 }  // namespace foundation

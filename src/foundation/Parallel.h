@@ -11,7 +11,8 @@ namespace foundation {
 // calling thread does all of them.
 void runInParallel(std::size_t count, int threads, const std::function<void(std::size_t)>& work);
 
-// The threads a pass over one large picture should use: the machine's cores, at most `limit`.
+// The threads a pass over one large picture should use: the cores this process may run on, at
+// most `limit`.
 [[nodiscard]] int pictureThreads(int limit = 8);
 
 }  // namespace foundation

@@ -63,6 +63,18 @@ std::optional<Detected> detectHeif(const QByteArray& head) {
     return std::nullopt;
 }
 
+// The reader's format for what the first bytes told: naming it spares Qt from asking every
+// image plugin it has (loading each, and the libraries behind them) whether it can read the
+// file. Empty for the rest, which Qt tells apart itself.
+QByteArray readerFormat(const Detected& detected) {
+    switch (detected.format) {
+    case ImageFormat::png: return QByteArrayLiteral("png");
+    case ImageFormat::jpeg: return QByteArrayLiteral("jpeg");
+    case ImageFormat::gif: return QByteArrayLiteral("gif");
+    default: return {};
+    }
+}
+
 std::optional<Detected> detect(QIODevice& device) {
     const QByteArray head = device.peek(kSignatureLength);
     if (head.startsWith("\x89PNG\r\n\x1a\n")) return Detected{ImageFormat::png, false};
@@ -85,7 +97,7 @@ std::expected<QImage, ImageCodecError> readImage(QIODevice& device) {
         return (*heif)->decode(device.readAll());
     }
 
-    QImageReader reader(&device);
+    QImageReader reader(&device, readerFormat(*detected));
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) return std::unexpected(ImageCodecError::Unreadable);
@@ -145,8 +157,9 @@ QImage fitted(const QImage& picture, int limit) {
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-std::expected<QImage, ImageCodecError> downsampledWithQt(QIODevice& device, int limit) {
-    QImageReader reader(&device);
+std::expected<QImage, ImageCodecError> downsampledWithQt(QIODevice& device, const Detected& detected,
+                                                         int limit) {
+    QImageReader reader(&device, readerFormat(detected));
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!stored.isValid()) return std::unexpected(ImageCodecError::Unreadable);
@@ -184,7 +197,7 @@ std::optional<PicturePixelSize> QtImageCodec::pixelSize(const fs::path& file) co
         if (!heifSize) return std::nullopt;
         size = *heifSize;
     } else {
-        QImageReader reader(&device);
+        QImageReader reader(&device, readerFormat(*detected));
         reader.setAutoTransform(false);
         size.stored = reader.size();
         size.upright = size.stored;
@@ -207,7 +220,7 @@ std::expected<QImage, ImageCodecError> QtImageCodec::downsampledImage(const fs::
         QImage picture = downsampledPng(file, limit);
         if (!picture.isNull()) return picture;
     }
-    if (!detected->heif) return downsampledWithQt(device, limit);
+    if (!detected->heif) return downsampledWithQt(device, *detected, limit);
     device.close();
     auto heif = heifBackend();
     if (!heif) return std::unexpected(ImageCodecError::Unreadable);

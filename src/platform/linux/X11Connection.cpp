@@ -141,6 +141,11 @@ X11Connection::Atom X11Connection::atom(std::string_view name) const
 bool X11Connection::checkErrors() const
 {
     XSync(m_display, False);
+    return takeErrors();
+}
+
+bool X11Connection::takeErrors() const
+{
     return m_errors.exchange(0) != 0;
 }
 

@@ -50,6 +50,9 @@ public:
     // Syncs with the server, then reports whether any request since the previous call failed,
     // and starts counting afresh. Call with lock() held.
     [[nodiscard]] bool checkErrors() const;
+    // The same without the sync, for right after a request that waited for its reply: by then
+    // the error of every earlier request has arrived. Call with lock() held.
+    [[nodiscard]] bool takeErrors() const;
 
     // 32-bit property items (CARDINAL, WINDOW, ATOM), each widened to unsigned long as Xlib
     // hands them over. Nothing when the property is absent or has another type or format.

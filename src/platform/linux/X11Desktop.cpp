@@ -287,6 +287,24 @@ QPointF X11Desktop::pointerLocation() const
     return toLogical(QRect(rootX, rootY, 1, 1), displays()).topLeft();
 }
 
+std::uint64_t X11Desktop::layoutStamp() const
+{
+    const auto guard = m_connection.lock();
+    Display* display = m_connection.display();
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase)) {
+        return 0;
+    }
+    const std::unique_ptr<XRRScreenResources, ScreenResourcesDeleter> resources(
+        XRRGetScreenResourcesCurrent(display, m_connection.root()));
+    if (!resources) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(resources->timestamp) << 32
+           | static_cast<std::uint32_t>(resources->configTimestamp);
+}
+
 std::vector<X11Display> X11Desktop::displays() const
 {
     const auto guard = m_connection.lock();

@@ -43,6 +43,10 @@ public:
     // Outputs that drive a CRTC, the primary output first, each CRTC once (a mirror shows the
     // same pixels). Rectangles agree with Qt's QScreen when Qt runs on the same X server.
     [[nodiscard]] std::vector<X11Display> displays() const;
+    // A value that changes whenever RandR's configuration does (a mode set, an output plugged
+    // in or out, a screen resized), so a caller can keep displays() until it does. One request
+    // where displays() makes about ten.
+    [[nodiscard]] std::uint64_t layoutStamp() const;
 
     // Mapped client windows of _NET_CLIENT_LIST_STACKING in the server's stacking order, front
     // to back, desktop windows left out. Empty without an EWMH window manager.

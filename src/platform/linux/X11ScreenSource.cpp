@@ -119,6 +119,26 @@ struct X11GrabBuffer {
 
 namespace {
 
+// Sets the byte the server leaves undefined in rows [first, end) to opaque. The fields come in
+// as values, not through the image or a closure, so that writing pixels can't change them in
+// the compiler's eyes: it would read them again for every pixel. Eight pixels a step, which
+// the compiler turns into vector ORs at the optimisation level we build with.
+void makeRowsOpaque(char* data, std::ptrdiff_t stride, int width, int first, int end)
+{
+    for (int y = first; y < end; ++y) {
+        auto* const row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            for (int k = 0; k < 8; ++k) {
+                row[x + k] |= 0xff000000U;
+            }
+        }
+        for (; x < width; ++x) {
+            row[x] |= 0xff000000U;
+        }
+    }
+}
+
 // The grabbed pixels of `buffer` as a picture that uses the segment's memory for its own:
 // the byte the server leaves undefined is made opaque in place, and the picture keeps the
 // segment until it is dropped (or copied on its first change, as any QImage over foreign
@@ -126,20 +146,18 @@ namespace {
 QImage wrapSegment(std::shared_ptr<X11GrabBuffer> buffer, XImage* image)
 {
     // A 4K grab is 33 MB: the pass runs in bands of rows on several cores, each band a few
-    // hundred kilobytes so the cores share the work evenly.
+    // hundred kilobytes so the cores share the work evenly. A thread for every 8 MB at most:
+    // a smaller share is done sooner than a thread is started.
     constexpr int kBandBytes = 512 << 10;
-    const int bandRows = std::max(1, kBandBytes / std::max(1, image->bytes_per_line));
+    constexpr std::ptrdiff_t kBytesPerThread = 8 << 20;
+    const std::ptrdiff_t stride = image->bytes_per_line;
+    const int bandRows = static_cast<int>(std::max<std::ptrdiff_t>(1, kBandBytes / std::max<std::ptrdiff_t>(1, stride)));
     const int bands = (image->height + bandRows - 1) / bandRows;
-    foundation::runInParallel(static_cast<std::size_t>(bands), foundation::pictureThreads(), [&](std::size_t band) {
+    const auto threads = static_cast<int>(std::clamp<std::ptrdiff_t>(
+        stride * image->height / kBytesPerThread, 1, foundation::pictureThreads()));
+    foundation::runInParallel(static_cast<std::size_t>(bands), threads, [&](std::size_t band) {
         const int first = static_cast<int>(band) * bandRows;
-        const int end = std::min(image->height, first + bandRows);
-        for (int y = first; y < end; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(
-                image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
-            for (int x = 0; x < image->width; ++x) {
-                row[x] |= 0xff000000U;
-            }
-        }
+        makeRowsOpaque(image->data, stride, image->width, first, std::min(image->height, first + bandRows));
     });
     auto holder = std::make_unique<std::shared_ptr<X11GrabBuffer>>(std::move(buffer));
     QImage picture(
@@ -190,9 +208,19 @@ std::vector<ShareableWindow> X11ScreenSource::windows() const
     return result;
 }
 
+const std::vector<X11Display>& X11ScreenSource::grabLayout()
+{
+    const std::uint64_t stamp = m_desktop.layoutStamp();
+    if (stamp == 0 || stamp != m_layoutStamp) {
+        m_layout = m_desktop.displays();
+        m_layoutStamp = stamp == 0 ? std::nullopt : std::optional(stamp);
+    }
+    return m_layout;
+}
+
 std::expected<QImage, CaptureError> X11ScreenSource::grabDisplay(std::uint32_t displayID)
 {
-    const std::vector<X11Display> displays = m_desktop.displays();
+    const std::vector<X11Display>& displays = grabLayout();
     const X11Display* display = findDisplay(displays, displayID);
     if (!display) {
         return std::unexpected(CaptureError::displayUnavailable);
@@ -207,7 +235,7 @@ std::expected<QImage, CaptureError> X11ScreenSource::grabDisplay(std::uint32_t d
 std::expected<QImage, CaptureError> X11ScreenSource::grabArea(std::uint32_t displayID,
                                                              const QRectF& area)
 {
-    const std::vector<X11Display> displays = m_desktop.displays();
+    const std::vector<X11Display>& displays = grabLayout();
     const X11Display* display = findDisplay(displays, displayID);
     if (!display) {
         return std::unexpected(CaptureError::displayUnavailable);
@@ -313,10 +341,10 @@ std::expected<QImage, CaptureError> X11ScreenSource::grabRoot(
     const auto guard = m_connection->lock();
     Display* display = m_connection->display();
     const Window root = m_connection->root();
-    XWindowAttributes rootAttributes{};
-    if (!XGetWindowAttributes(display, root, &rootAttributes)) {
-        return std::unexpected(CaptureError::grabFailed);
-    }
+    // The root window's visual and depth are the default screen's, fixed for the connection.
+    const ::Screen* const rootScreen = DefaultScreenOfDisplay(display);
+    Visual* const rootVisual = rootScreen->root_visual;
+    const int rootDepth = rootScreen->root_depth;
     // Segments of displays that went away are dropped (once their pictures are).
     std::erase_if(m_buffers, [&displays](const auto& entry) {
         return !findDisplay(displays, entry.first);
@@ -328,19 +356,19 @@ std::expected<QImage, CaptureError> X11ScreenSource::grabRoot(
         const bool fitsDisplay = holder && holder->native.size().expandedTo(native.size())
                                                == holder->native.size();
         if (fitsDisplay) {
-            buffer = keptBuffer(*holder, rootAttributes.visual, rootAttributes.depth);
+            buffer = keptBuffer(*holder, rootVisual, rootDepth);
         } else {
             // Larger than the display holding it (a window across displays): made for this
             // grab alone.
-            buffer = std::make_shared<X11GrabBuffer>(m_connection, rootAttributes.visual,
-                                                     rootAttributes.depth, native.size());
+            buffer = std::make_shared<X11GrabBuffer>(m_connection, rootVisual, rootDepth,
+                                                     native.size());
         }
         XImage* image = buffer->shared->attached() ? buffer->shared->imageSized(native.size())
                                                    : nullptr;
         if (image) {
             const Bool got =
                 XShmGetImage(display, root, image, native.x(), native.y(), AllPlanes);
-            if (got && !m_connection->checkErrors()) {
+            if (got && !m_connection->takeErrors()) {
                 QImage picture = isDirect(image) ? wrapSegment(std::move(buffer), image)
                                                  : toQImage(image);
                 if (picture.isNull()) {

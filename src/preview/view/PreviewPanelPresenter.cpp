@@ -1,5 +1,9 @@
 #include "preview/view/PreviewPanelPresenter.h"
 
+#include <QTimer>
+
+#include "foundation/Memory.h"
+
 #include "platform/ScreenLookup.h"
 #include "preview/PreviewCards.h"
 #include "preview/view/PreviewPanel.h"
@@ -66,6 +70,10 @@ void PreviewPanelPresenter::hide() {
     std::erase_if(m_releasedPanels,
                   [](const QPointer<PreviewPanel>& held) { return held.isNull(); });
     m_releasedPanels.emplace_back(panel);
+    // The cards held the last pictures of the captures (thumbnails, backing store): once
+    // they are all gone, the heap they leave is handed back, not kept for the next one.
+    connect(panel, &QObject::destroyed, this,
+            [] { QTimer::singleShot(0, [] { foundation::returnFreedMemoryInBackground(); }); });
     panel->deleteLater();
 }
 
