@@ -63,16 +63,19 @@ std::optional<Detected> detectHeif(const QByteArray& head) {
     return std::nullopt;
 }
 
-// The reader's format for what the first bytes told: naming it spares Qt from asking every
-// image plugin it has (loading each, and the libraries behind them) whether it can read the
-// file. Empty for the rest, which Qt tells apart itself.
-QByteArray readerFormat(const Detected& detected) {
+// Gives the reader the format the first bytes told, and nothing else to try: left to guess,
+// Qt asks every image plugin it has (loading each, and the libraries behind them) whether it
+// can read the file, even when it is given the format. The rest Qt tells apart itself.
+void nameFormat(QImageReader& reader, const Detected& detected) {
+    const char* name = nullptr;
     switch (detected.format) {
-    case ImageFormat::png: return QByteArrayLiteral("png");
-    case ImageFormat::jpeg: return QByteArrayLiteral("jpeg");
-    case ImageFormat::gif: return QByteArrayLiteral("gif");
-    default: return {};
+    case ImageFormat::png: name = "png"; break;
+    case ImageFormat::jpeg: name = "jpeg"; break;
+    case ImageFormat::gif: name = "gif"; break;
+    default: return;
     }
+    reader.setFormat(name);
+    reader.setAutoDetectImageFormat(false);
 }
 
 std::optional<Detected> detect(QIODevice& device) {
@@ -97,7 +100,8 @@ std::expected<QImage, ImageCodecError> readImage(QIODevice& device) {
         return (*heif)->decode(device.readAll());
     }
 
-    QImageReader reader(&device, readerFormat(*detected));
+    QImageReader reader(&device);
+    nameFormat(reader, *detected);
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) return std::unexpected(ImageCodecError::Unreadable);
@@ -159,7 +163,8 @@ QImage fitted(const QImage& picture, int limit) {
 
 std::expected<QImage, ImageCodecError> downsampledWithQt(QIODevice& device, const Detected& detected,
                                                          int limit) {
-    QImageReader reader(&device, readerFormat(detected));
+    QImageReader reader(&device);
+    nameFormat(reader, detected);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!stored.isValid()) return std::unexpected(ImageCodecError::Unreadable);
@@ -197,7 +202,8 @@ std::optional<PicturePixelSize> QtImageCodec::pixelSize(const fs::path& file) co
         if (!heifSize) return std::nullopt;
         size = *heifSize;
     } else {
-        QImageReader reader(&device, readerFormat(*detected));
+        QImageReader reader(&device);
+        nameFormat(reader, *detected);
         reader.setAutoTransform(false);
         size.stored = reader.size();
         size.upright = size.stored;

@@ -1,9 +1,10 @@
 #include "platform/linux/QtPasteboard.h"
 
+#include <string>
+
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
 #include <QString>
 #include <QTimer>
@@ -16,6 +17,13 @@ namespace {
 
 const QString kQtImageType = QStringLiteral("application/x-qt-image");
 
+// Whether Qt decodes bytes of `mimeType` by itself once the picture is dropped: PNG is built
+// in, JPEG and GIF come with its base plugins. Asking Qt (supportedMimeTypes()) would load
+// every image plugin it has, and the libraries behind them, to answer.
+bool qtDecodes(const std::string& mimeType) {
+    return mimeType == "image/png" || mimeType == "image/jpeg" || mimeType == "image/gif";
+}
+
 // A picture on the clipboard: its URL, its bytes under their own type, and the picture in
 // every other image type Qt writes, made from the decoded rendition while it is held and from
 // the bytes once it is dropped.
@@ -23,7 +31,7 @@ class PictureMimeData final : public QMimeData {
 public:
     PictureMimeData(const PasteboardImage& image, const QUrl& url)
         : m_rendition(image.rendition),
-          m_decodable(QImageReader::supportedMimeTypes().contains(QByteArray::fromStdString(image.mimeType))) {
+          m_decodable(qtDecodes(image.mimeType)) {
         setUrls({url});
         // GNOME's and other GTK file managers paste a file from this type, not from the URL list.
         setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url.toEncoded());
