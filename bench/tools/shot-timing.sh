@@ -5,7 +5,8 @@
 # (TakeFullScreenScreenshot answers once the file and its history row are written) and, when
 # installed, Flameshot's "flameshot full -p FOLDER" against its running daemon, alternated so
 # both see the same machine. Then the program's resident memory: idle before its first shot, and
-# fifteen seconds after twenty more shots. One figure per line: "<figure> <value> <unit>".
+# fifteen seconds after twenty more shots, each also as its anonymous part alone. One figure per
+# line: "<figure> <value> <unit>".
 set -uo pipefail
 
 binary=$1
@@ -33,9 +34,10 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
-rss() { awk '/^VmRSS:/ { print $2 / 1024 }' "/proc/$pid/status"; }
+rss() { awk -v key="${1:-VmRSS}:" '$1 == key { print $2 / 1024 }' "/proc/$pid/status"; }
 sleep 5
 idle=$(rss)
+idle_anonymous=$(rss RssAnon)
 
 ours() {
     gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
@@ -77,6 +79,10 @@ if [[ -n "$have_flameshot" ]]; then
 fi
 
 echo "memory.idle $idle MB"
+echo "memory.idle.anonymous $idle_anonymous MB"
 for ((i = 0; i < 20; i++)); do ours; done
 sleep 15
 echo "memory.after_twenty_shots $(rss) MB $size"
+# The rest of the resident memory is pages of files (code, fonts) the first shot touched once,
+# which the kernel can drop and read again.
+echo "memory.after_twenty_shots.anonymous $(rss RssAnon) MB $size"
