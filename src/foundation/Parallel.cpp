@@ -1,5 +1,7 @@
 #include "foundation/Parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <system_error>
@@ -27,8 +29,15 @@ void runInParallel(std::size_t count, int threads, const std::function<void(std:
     drain();
 }
 
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
+
 int pictureThreads(int limit) {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::max(limit, 1));
+    return std::clamp(usableCores(), 1, std::max(limit, 1));
 }
 
 }  // namespace foundation
