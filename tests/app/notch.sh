@@ -10,7 +10,8 @@
 #  5. a click below the home collapses it and reaches the window there;
 #  6. under a compositing manager (xcompmgr) the home still drops in and collapses.
 # Controls are found by their words (OCR) or by the sheet's layout. Set KC_SHOTS to a folder to
-# keep pictures of the three sheets and of a frame of the home dropping in under xcompmgr.
+# keep pictures of the three sheets, and under xcompmgr of a frame of the home dropping in and
+# of one of the tabs' selection sliding.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -249,6 +250,12 @@ elif start_program; then
     else
         sheet_centred || problem="under xcompmgr the home is not at the top centre: $sheet"
         shoot notch-6-home-composited
+        if [[ -n "${KC_SHOTS:-}" ]]; then
+            # A frame of the tabs' selection sliding to All Captures.
+            click_in_sheet 760 116 19
+            import -window root "$KC_SHOTS/notch-7-tab-slide-frame.png"
+            settled_sheet || problem="under xcompmgr the All Captures tab closed the notch"
+        fi
         xdotool key Escape
         poll 50 no_notch_sheet || problem="$problem; under xcompmgr Escape left the home open"
     fi
