@@ -85,17 +85,11 @@ protected:
             paintTile(painter, p);
             return;
         }
-        // Still sharpening: the tile drawn aside, then blurred.
-        const qreal ratio = devicePixelRatioF();
-        QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(ratio);
-        layer.fill(Qt::transparent);
-        {
-            QPainter aside(&layer);
-            paintTile(aside, p);
-        }
+        // Still sharpening: the tile drawn aside at the resolution the blur leaves, blurred.
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(rect()), softened(layer, blur * ratio));
+        painter.drawImage(QRectF(rect()),
+                          softenedDrawing(size(), devicePixelRatioF(), blur,
+                                          [&](QPainter& aside) { paintTile(aside, p); }));
     }
 
 private:

@@ -31,20 +31,19 @@ constexpr int kFrameMilliseconds = 16;
 
 double lerp(double from, double to, double t) { return from + (to - from) * t; }
 
-// Draws the content through `paint` (its picture, in the content's coordinates) while the
-// content moves; at rest it is switched off and the content draws straight.
+// Draws the content through `paint` while the content moves (which calls back to draw the
+// content itself, into whichever painter it likes); at rest it is switched off and the
+// content draws straight.
 class ContentPoseEffect final : public QGraphicsEffect {
 public:
-    using Paint = std::function<void(QPainter& painter, const QPixmap& picture)>;
+    using DrawContent = std::function<void(QPainter& painter)>;
+    using Paint = std::function<void(QPainter& painter, const DrawContent& drawContent)>;
     ContentPoseEffect(Paint paint, QObject* parent) : QGraphicsEffect(parent), m_paint(std::move(paint)) {}
 
 protected:
     void draw(QPainter* painter) override {
-        QPoint offset;
-        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
         painter->save();
-        painter->translate(offset);
-        m_paint(*painter, picture);
+        m_paint(*painter, [this](QPainter& target) { drawSource(&target); });
         painter->restore();
     }
 
@@ -251,7 +250,9 @@ void NotchShellView::syncContent() {
     }
     if (m_content && !m_content->graphicsEffect()) {
         m_contentPose = new ContentPoseEffect(
-            [this](QPainter& painter, const QPixmap& picture) { paintContentPose(painter, picture); },
+            [this](QPainter& painter, const std::function<void(QPainter&)>& drawContent) {
+                paintContentPose(painter, drawContent);
+            },
             m_content);
         m_contentPose->setEnabled(false);
         m_content->setGraphicsEffect(m_contentPose);
@@ -336,7 +337,8 @@ void NotchShellView::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, m_cache);
 }
 
-void NotchShellView::paintContentPose(QPainter& painter, const QPixmap& picture) const {
+void NotchShellView::paintContentPose(QPainter& painter,
+                                      const std::function<void(QPainter&)>& drawContent) const {
     // Fades in while sharpening, growing about the top centre and sliding down; leaves the
     // same way, faster. With reduce motion it only fades. Everything inside the container's
     // outline, which itself grows out of the housing.
@@ -348,7 +350,7 @@ void NotchShellView::paintContentPose(QPainter& painter, const QPixmap& picture)
     const QPointF anchor(rect.center().x(), rect.top());
     const QPointF container = containerScale();
     const double scale = lerp(hidden.scale, 1, p);
-    const double blur = hidden.blur * (1 - shown) * picture.devicePixelRatio();
+    const double blur = hidden.blur * (1 - shown);
     painter.translate(-rect.topLeft());  // the content's coordinates are the shell's, moved
     painter.setClipPath(outlinePath(), Qt::IntersectClip);
     painter.setOpacity(painter.opacity() * containerOpacity() * shown);
@@ -358,9 +360,14 @@ void NotchShellView::paintContentPose(QPainter& painter, const QPixmap& picture)
     painter.translate(0, lerp(hidden.offset, 0, p));
     painter.scale(scale, scale);
     painter.translate(-anchor);
-    const QRectF target(rect.topLeft(), QSizeF(picture.size()) / picture.devicePixelRatio());
-    if (blur < 0.25) painter.drawPixmap(target, picture, QRectF(picture.rect()));
-    else painter.drawImage(target, softened(picture.toImage(), blur));
+    painter.translate(rect.topLeft());
+    if (blur < 0.25) {
+        drawContent(painter);
+        return;
+    }
+    // Drawn aside only as sharp as the blur leaves it.
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_content->size())),
+                      softenedDrawing(m_content->size(), devicePixelRatioF(), blur, drawContent));
 }
 
 void NotchShellView::paintContainer(QPainter& painter, const QPainterPath& outline,

@@ -78,7 +78,8 @@ private:
     void gatherInteractiveRects();
     void presentationChanged();
     void paintContainer(QPainter& painter, const QPainterPath& outline, double opacity) const;
-    void paintContentPose(QPainter& painter, const QPixmap& picture) const;
+    void paintContentPose(QPainter& painter,
+                          const std::function<void(QPainter&)>& drawContent) const;
     bool contentRests() const;
     bool reduceMotion() const;
 

@@ -27,12 +27,31 @@ QImage softened(const QImage& image, double sigma) {
     return annotation::gaussianBlur(reduced, sigma / reduction);
 }
 
+QImage softenedDrawing(QSizeF size, qreal ratio, double sigma,
+                       const std::function<void(QPainter& painter)>& paint) {
+    const double pixelSigma = sigma * ratio;
+    const double reduction = reductionFor(pixelSigma);
+    const double scale = ratio / reduction;
+    QImage layer(std::max(1, int(std::ceil(size.width() * scale))),
+                 std::max(1, int(std::ceil(size.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.scale(layer.width() / size.width(), layer.height() / size.height());
+        paint(painter);
+    }
+    return pixelSigma / reduction < 1.0 / 3 ? layer
+                                            : annotation::gaussianBlur(layer, pixelSigma / reduction);
+}
+
 void paintSoftShadow(QPainter& painter, const QPainterPath& outline, double alpha, double radius,
                      double dy) {
     if (alpha <= 0 || outline.isEmpty()) return;
     const double sigma = radius / 2;
-    // The silhouette drawn straight at the reduced size: the blur needs no sharper one.
-    const double reduction = reductionFor(sigma);
+    // The silhouette drawn straight at the reduced size: the blur needs no sharper one (and a
+    // shadow none sharper than half the points).
+    const double reduction = std::max(2.0, reductionFor(sigma));
     const double margin = std::ceil(3 * sigma) + 1;
     const QRectF area = outline.boundingRect().adjusted(-margin, -margin, margin, margin);
     QImage mask(std::max(1, int(std::ceil(area.width() / reduction))),

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QImage>
+#include <QSizeF>
 
 class QPainter;
 class QPainterPath;
@@ -13,6 +16,12 @@ namespace notch {
 // the image's own rectangle with smooth scaling. A sigma below a third of a pixel returns the
 // image as it is.
 QImage softened(const QImage& image, double sigma);
+
+// What `paint` draws in a `size` (points) area at pixel ratio `ratio`, blurred by a Gaussian
+// of deviation `sigma` points. The drawing is made straight at the reduced resolution a wide
+// blur allows; draw the result over the area with smooth scaling.
+QImage softenedDrawing(QSizeF size, qreal ratio, double sigma,
+                       const std::function<void(QPainter& painter)>& paint);
 
 // The shadow of `outline`: its silhouette in black at `alpha`, blurred by `radius` (a Gaussian
 // of deviation radius / 2) and moved `dy` down. Soft everywhere, also around the flared top
