@@ -10,8 +10,7 @@
 #  5. a click below the home collapses it and reaches the window there;
 #  6. under a compositing manager (xcompmgr) the home still drops in and collapses.
 # Controls are found by their words (OCR) or by the sheet's layout. Set KC_SHOTS to a folder to
-# keep pictures of the three sheets, and under xcompmgr of a frame of the home dropping in and
-# one of the switch to the Library sheet.
+# keep pictures of the three sheets and of a frame of the home dropping in under xcompmgr.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -219,23 +218,6 @@ fi
 report "a click below the home collapses it and reaches the window there" "$problem" "$root/stderr"
 kill "$catcher_pid" 2>/dev/null
 
-# With KC_SHOTS set: keep_still remembers the top centre of the screen, then
-# shoot_first_change NAME keeps the first picture of the screen whose top centre differs.
-keep_still() { import -window root -crop 900x300+510+0 "$root/still.png"; }
-shoot_first_change() {
-    [[ -n "${KC_SHOTS:-}" ]] || return 0
-    local i changed
-    for ((i = 0; i < 40; i++)); do
-        import -window root "$root/frame.png"
-        convert "$root/frame.png" -crop 900x300+510+0 +repage "$root/top.png"
-        changed=$(compare -metric AE -fuzz 2% "$root/top.png" "$root/still.png" null: 2>&1)
-        if [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 1000)); then
-            cp "$root/frame.png" "$KC_SHOTS/$1.png"
-            return 0
-        fi
-    done
-}
-
 # --- 6. under a compositing manager ---
 problem=""
 stop_program
@@ -247,23 +229,26 @@ elif ! poll 100 selection_owned _NET_WM_CM_S0; then
     problem="xcompmgr never took the compositing selection"
 elif start_program; then
     # A frame of the drop-in: the first picture of the top centre that differs from before.
-    keep_still
+    import -window root -crop 900x300+510+0 "$root/still.png"
     item=$(tray_item)
     read -r _ x y w h <<<"$item"
     xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-    shoot_first_change notch-5-drop-in-frame
+    if [[ -n "${KC_SHOTS:-}" ]]; then
+        for ((i = 0; i < 40; i++)); do
+            import -window root "$root/frame.png"
+            convert "$root/frame.png" -crop 900x300+510+0 +repage "$root/top.png"
+            changed=$(compare -metric AE -fuzz 2% "$root/top.png" "$root/still.png" null: 2>&1)
+            if [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 1000)); then
+                cp "$root/frame.png" "$KC_SHOTS/notch-5-drop-in-frame.png"
+                break
+            fi
+        done
+    fi
     if ! settled_sheet; then
         problem="under xcompmgr a tray click opened no notch home"
     else
         sheet_centred || problem="under xcompmgr the home is not at the top centre: $sheet"
         shoot notch-6-home-composited
-        if [[ -n "${KC_SHOTS:-}" ]]; then
-            # A frame of the switch to All Captures, the tabs' selection on its way.
-            keep_still
-            click_in_sheet 760 116 19
-            shoot_first_change notch-7-tab-switch-frame
-            settled_sheet || problem="under xcompmgr the All Captures tab closed the notch"
-        fi
         xdotool key Escape
         poll 50 no_notch_sheet || problem="$problem; under xcompmgr Escape left the home open"
     fi

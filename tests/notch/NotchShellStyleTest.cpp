@@ -106,62 +106,66 @@ TEST(NotchShellViewTest, NothingShownDrawsNothingAndTheContainerDropsInOnTheCloc
     EXPECT_TRUE(shell->outlinePath().isEmpty());
 }
 
-// Steps the shell's motion in frames of 1/60 s for `seconds`.
-void run(foundation::FakeClock& clock, NotchShellView& shell, double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) {
-        clock.advance(1.0 / 60);
-        shell.tick();
-    }
-}
-
-TEST(NotchShellViewTest, TheContentEntersAfterTheContainerAndLeavesFaster) {
-    testing_support::ensureApplication();
-    for (const bool reduceMotion : {false, true}) {
-        SCOPED_TRACE(reduceMotion ? "reduce motion" : "full motion");
-        foundation::FakeClock clock;
-        NotchState state;
-        NotchHostingView hosting(state);
+// A shell shown in a hosting view, moving on a fake clock.
+struct ShellOnClock {
+    explicit ShellOnClock(bool reduceMotion = false) {
         hosting.resize(900, 300);
-        auto* shell = new NotchShellView(
+        shell = new NotchShellView(
             state, {.scheduler = &clock, .reduceMotion = [reduceMotion] { return reduceMotion; }},
             clock);
         hosting.setRootView(shell);
         hosting.show();
-        state.setGeometry(kPlain);
-        state.setSurface(NotchSurface::home());
-        state.setPresented(true);
+    }
+    // Steps the motion in frames of 1/60 s for `seconds`.
+    void run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) {
+            clock.advance(1.0 / 60);
+            shell->tick();
+        }
+    }
+
+    bool application = (testing_support::ensureApplication(), true);  // before any widget
+    foundation::FakeClock clock;
+    NotchState state;
+    NotchHostingView hosting{state};
+    NotchShellView* shell = nullptr;
+};
+
+TEST(NotchShellViewTest, TheContentEntersAfterTheContainerAndLeavesFaster) {
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "full motion");
+        ShellOnClock scene(reduceMotion);
+        NotchShellView* shell = scene.shell;
+        scene.state.setGeometry(kPlain);
+        scene.state.setSurface(NotchSurface::home());
+        scene.state.setPresented(true);
         EXPECT_DOUBLE_EQ(shell->contentPresence(), 0);
         ASSERT_NE(shell->content(), nullptr);
         EXPECT_TRUE(shell->content()->isVisible()) << "it draws through its pose, clicks and all";
-        run(clock, *shell, 0.05);
+        scene.run(0.05);
         if (reduceMotion) EXPECT_GT(shell->contentPresence(), 0) << "a fade with no delay";
         else EXPECT_DOUBLE_EQ(shell->contentPresence(), 0) << "the content waits 0.07 s";
-        run(clock, *shell, 1.5);
+        scene.run(1.5);
         EXPECT_FALSE(shell->isAnimating());
         EXPECT_DOUBLE_EQ(shell->contentPresence(), 1);
         // Rendered at rest, straight (the pose is off).
         EXPECT_FALSE(shell->content()->graphicsEffect()->isEnabled());
 
-        state.setPresented(false);
+        scene.state.setPresented(false);
         EXPECT_TRUE(shell->content()->isVisible()) << "it fades out rather than vanishing";
-        run(clock, *shell, reduceMotion ? 0.16 : 0.12);
+        scene.run(reduceMotion ? 0.16 : 0.12);
         EXPECT_DOUBLE_EQ(shell->contentPresence(), 0);
     }
 }
 
 TEST(NotchShellViewTest, TheSheetShadowIsSoftAtTheFlaredTopCorners) {
-    testing_support::ensureApplication();
-    foundation::FakeClock clock;
-    NotchState state;
-    NotchHostingView hosting(state);
-    hosting.resize(900, 300);
-    auto* shell = new NotchShellView(state, {.scheduler = &clock}, clock);
-    hosting.setRootView(shell);
-    hosting.show();
-    state.setGeometry(kPlain);
-    state.setSurface(NotchSurface::home());
-    state.setPresented(true);
-    run(clock, *shell, 2);
+    ShellOnClock scene;
+    NotchShellView* shell = scene.shell;
+    NotchHostingView& hosting = scene.hosting;
+    scene.state.setGeometry(kPlain);
+    scene.state.setSurface(NotchSurface::home());
+    scene.state.setPresented(true);
+    scene.run(2);
     ASSERT_FALSE(shell->isAnimating());
     QImage image(hosting.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
