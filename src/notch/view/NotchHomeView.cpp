@@ -76,10 +76,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
         const double p = std::clamp(m_progress.value(), 0.0, 1.5);
+        if (p <= 0) return;  // not in yet
+        QPainter painter(this);
         const double hidden = 1 - std::min(p, 1.0);
-        painter.setOpacity(std::clamp(p, 0.0, 1.0));
+        painter.setOpacity(std::min(p, 1.0));
         const double blur = m_entrance.hiddenBlur * hidden;
         if (blur < 0.25) {
             paintTile(painter, p);
