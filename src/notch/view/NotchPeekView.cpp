@@ -55,8 +55,7 @@ public:
         : NotchHoverButton(parent),
           m_fadeTicker(clock, [this](double seconds) {
               const bool moving = m_fade.step(seconds);
-              update();
-              if (m_thumbnail) m_thumbnail->update();
+              applyFade();
               return moving;
           }) {
         setText(peek::dateText(item.createdAt, foundation::Date::now(), QTimeZone::systemTimeZone(),
@@ -89,6 +88,7 @@ public:
     void fadeIn() {
         m_fade.jumpTo(0);
         m_fade.animateTo(1, ui::quickEase);
+        applyFade();
         m_fadeTicker.start();
     }
     double fade() const { return m_fade.value(); }
@@ -98,12 +98,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const double fade = std::clamp(m_fade.value(), 0.0, 1.0);
-        if (m_thumbnailFade) {
-            m_thumbnailFade->setEnabled(fade < 1);
-            m_thumbnailFade->setOpacity(fade);
-        }
-        painter.setOpacity(fade);
+        painter.setOpacity(std::clamp(m_fade.value(), 0.0, 1.0));
         const double hover = hoverProgress();
         if (!m_thumbnail) {
             QPainterPath tint;
@@ -117,6 +112,16 @@ protected:
     }
 
 private:
+    void applyFade() {
+        const double fade = std::clamp(m_fade.value(), 0.0, 1.0);
+        if (m_thumbnailFade) {
+            // At rest the thumbnail draws straight.
+            m_thumbnailFade->setEnabled(fade < 1);
+            m_thumbnailFade->setOpacity(fade);
+        }
+        update();
+    }
+
     QWidget* m_thumbnail = nullptr;
     QGraphicsOpacityEffect* m_thumbnailFade = nullptr;
     ui::MotionValue m_fade{1};
