@@ -11,6 +11,7 @@
 #include "library/CaptureLibraryItem.h"
 #include "library/HistoryFiles.h"
 #include "library/HistoryRecovery.h"
+#include "library/view/CaptureLibraryThumbnail.h"
 #include "notch/NotchPeek.h"
 #include "notch/NotchSheetLayout.h"
 #include "recorder/PointerActivityRecorder.h"
@@ -149,12 +150,26 @@ Application::Application(std::unique_ptr<PlatformServices> services)
                                      .fileURL = item.fileURL});
                 return items;
             },
+        .watchLibrary =
+            [this](QObject* context, std::function<void()> changed) {
+                QObject::connect(&m_library.model(), &library::CaptureLibraryModel::itemsChanged,
+                                 context, std::move(changed));
+            },
         .bringBack =
             [this](const notch::NotchPeekItem& item) {
                 const auto screen = m_screens.targetScreen(/*preferPointer=*/true);
                 m_preview.bringBack(item.fileURL, item.isVideo,
                                     screen ? std::optional(screen->displayID) : std::nullopt);
             },
+        .makeThumbnail = [this](const notch::NotchPeekItem& peeked, QWidget* parent) -> QWidget* {
+            for (const library::CaptureLibraryItem& item : m_library.model().items()) {
+                if (item.id != peeked.id) continue;
+                auto* view = new library::CaptureLibraryThumbnail(m_libraryWindow.thumbnails(), parent);
+                view->setItem(item);
+                return view;
+            }
+            return nullptr;
+        },
     });
     m_delegate.setOnOpenFiles([this](const std::vector<QUrl>& files) {
         m_library.importImageFiles(

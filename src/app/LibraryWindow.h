@@ -68,6 +68,9 @@ public:
     std::optional<std::filesystem::path> chooseExportFolder(const std::string& message) override;
     void dismissPreviewCards(const std::filesystem::path& file) override;
 
+    // The thumbnails the Library and the notch's peek share.
+    library::CaptureLibraryThumbnails& thumbnails() { return m_thumbnails; }
+
 private:
     class Uploader;
 

@@ -54,10 +54,18 @@ NotchModule::NotchModule(PlatformServices& platform, Services services)
                        return m_hooks.libraryItems ? m_hooks.libraryItems()
                                                    : std::vector<notch::NotchPeekItem>{};
                    },
+               .watchLibrary =
+                   [this](QObject* context, std::function<void()> changed) {
+                       if (m_hooks.watchLibrary) m_hooks.watchLibrary(context, std::move(changed));
+                   },
                .bringBack =
                    [this](const notch::NotchPeekItem& item) {
                        if (m_hooks.bringBack) m_hooks.bringBack(item);
-                   }},
+                   },
+               .makeThumbnail = [this](const notch::NotchPeekItem& item,
+                                       QWidget* parent) -> QWidget* {
+                   return m_hooks.makeThumbnail ? m_hooks.makeThumbnail(item, parent) : nullptr;
+               }},
               services.clock),
           .captureExclusion = &services.windowExclusion,
       }),
@@ -79,6 +87,8 @@ void NotchModule::setSheetHooks(SheetHooks hooks) {
     if (hooks.microphoneName) m_hooks.microphoneName = std::move(hooks.microphoneName);
     if (hooks.libraryItems) m_hooks.libraryItems = std::move(hooks.libraryItems);
     if (hooks.bringBack) m_hooks.bringBack = std::move(hooks.bringBack);
+    if (hooks.watchLibrary) m_hooks.watchLibrary = std::move(hooks.watchLibrary);
+    if (hooks.makeThumbnail) m_hooks.makeThumbnail = std::move(hooks.makeThumbnail);
 }
 
 NotchModule::~NotchModule() = default;

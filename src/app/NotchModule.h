@@ -70,7 +70,9 @@ public:
         std::function<std::string(std::string_view deviceID)> microphoneName;
         // The peek's newest capture and its card.
         std::function<std::vector<notch::NotchPeekItem>()> libraryItems;
+        std::function<void(QObject* context, std::function<void()> changed)> watchLibrary;
         std::function<void(const notch::NotchPeekItem& item)> bringBack;
+        std::function<QWidget*(const notch::NotchPeekItem& item, QWidget* parent)> makeThumbnail;
     };
     // Replaces the hooks that are set in `hooks`; unset members keep what was there.
     void setSheetHooks(SheetHooks hooks);

@@ -1,8 +1,6 @@
 #include "foundation/Parallel.h"
 
-#ifdef __linux__
 #include <sched.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -31,16 +29,15 @@ void runInParallel(std::size_t count, int threads, const std::function<void(std:
     drain();
 }
 
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
+
 int pictureThreads(int limit) {
-    // The cores this process may run on, which is fewer than the machine's under a CPU set
-    // (taskset, a container's quota): threads beyond them only wait for each other.
-    int cores = static_cast<int>(std::thread::hardware_concurrency());
-#ifdef __linux__
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) cores = CPU_COUNT(&allowed);
-#endif
-    return std::clamp(cores, 1, std::max(limit, 1));
+    return std::clamp(usableCores(), 1, std::max(limit, 1));
 }
 
 }  // namespace foundation

@@ -11,8 +11,11 @@ namespace foundation {
 // calling thread does all of them.
 void runInParallel(std::size_t count, int threads, const std::function<void(std::size_t)>& work);
 
-// The threads a pass over one large picture should use: the cores this process may run on, at
-// most `limit`.
+// The cores this process may run on (fewer than the machine's under `taskset` or a container's
+// CPU set), at least 1.
+[[nodiscard]] int usableCores();
+
+// The threads a pass over one large picture should use: the usable cores, at most `limit`.
 [[nodiscard]] int pictureThreads(int limit = 8);
 
 }  // namespace foundation

@@ -34,6 +34,8 @@ RowMetrics rowMetrics(const NotchGeometry& geometry);
 inline constexpr double kDrawerHeight = 54;
 inline constexpr double kDrawerInset = 24;
 inline constexpr double kDrawerTopInset = 8;
+// How far above its place the drawer starts when it slides in.
+inline constexpr double kDrawerRise = 6;
 
 // A pill shown before the recording runs reads as starting.
 bool isStarting(NotchRecordingState state);

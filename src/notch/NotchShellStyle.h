@@ -65,6 +65,13 @@ inline constexpr double kLiftOutResponse = 0.3;
 inline constexpr double kLiftOutDamping = 1.0;
 inline constexpr double kReducedDropIn = 0.18;
 inline constexpr double kReducedLiftOut = 0.16;
+// The content's entrance: a spring after a short delay; its exit: a quick ease-out; with reduce
+// motion an ease-in-out fade both ways.
+inline constexpr double kContentResponse = 0.4;
+inline constexpr double kContentDamping = 0.86;
+inline constexpr double kContentDelay = 0.07;
+inline constexpr double kContentExit = 0.12;
+inline constexpr double kContentReduced = 0.16;
 
 }  // namespace shell_style
 }  // namespace notch

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/Clock.h"
+
 namespace ui {
 
 namespace {
@@ -65,6 +67,64 @@ bool EasedValue::step(double seconds, const EaseCurve& curve) {
                   ? m_target
                   : m_from + (m_target - m_from) * curve.easing().valueForProgress(progress);
     return isMoving();
+}
+
+void MotionValue::animateTo(double target, Curve curve, double delay) {
+    const double from = value();
+    m_curve = curve;
+    m_delay = std::max(delay, 0.0);
+    m_spring.jumpTo(from);
+    m_eased.jumpTo(from);
+    m_spring.setTarget(target);
+    m_eased.setTarget(target);
+}
+
+void MotionValue::jumpTo(double value) {
+    m_delay = 0;
+    m_spring.jumpTo(value);
+    m_eased.jumpTo(value);
+}
+
+double MotionValue::value() const {
+    return std::holds_alternative<SpringCurve>(m_curve) ? m_spring.value() : m_eased.value();
+}
+
+bool MotionValue::isMoving() const {
+    if (m_delay > 0) return true;
+    return std::holds_alternative<SpringCurve>(m_curve) ? m_spring.isMoving() : m_eased.isMoving();
+}
+
+bool MotionValue::step(double seconds) {
+    seconds = std::max(seconds, 0.0);
+    if (m_delay > 0) {
+        const double waited = std::min(seconds, m_delay);
+        m_delay -= waited;
+        seconds -= waited;
+        if (m_delay > 0) return true;
+    }
+    if (const auto* spring = std::get_if<SpringCurve>(&m_curve)) m_spring.step(seconds, *spring);
+    else m_eased.step(seconds, std::get<EaseCurve>(m_curve));
+    return isMoving();
+}
+
+MotionTicker::MotionTicker(const foundation::Clock& clock, std::function<bool(double)> advance,
+                           QObject* parent)
+    : QObject(parent), m_clock(clock), m_advance(std::move(advance)) {
+    m_timer.setInterval(16);
+    connect(&m_timer, &QTimer::timeout, this, &MotionTicker::tick);
+}
+
+void MotionTicker::start() {
+    if (m_timer.isActive()) return;
+    m_last = m_clock.uptime();
+    m_timer.start();
+}
+
+void MotionTicker::tick() {
+    const double now = m_clock.uptime();
+    const double seconds = std::max(now - m_last, 0.0);
+    m_last = now;
+    if (!m_advance(seconds)) m_timer.stop();
 }
 
 }  // namespace ui

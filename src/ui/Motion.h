@@ -1,6 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <variant>
+
+#include <QObject>
+#include <QTimer>
+
 #include "ui/DesignTokens.h"
+
+namespace foundation {
+class Clock;
+}
 
 namespace ui {
 
@@ -47,6 +57,57 @@ private:
     double m_from;
     double m_target;
     double m_elapsed = 0;
+};
+
+// A number that moves to each new target along the curve it is given (a spring or an eased
+// curve), optionally after a delay: entrances, slides and fades whose curve depends on the
+// direction. It starts from wherever it is when the target changes.
+class MotionValue {
+public:
+    using Curve = std::variant<SpringCurve, EaseCurve>;
+
+    explicit MotionValue(double value = 0) : m_spring(value), m_eased(value) {}
+
+    // Heads for `target` along `curve`, starting `delay` seconds from now.
+    void animateTo(double target, Curve curve, double delay = 0);
+    void jumpTo(double value);
+    // Advances by `seconds` (the delay first); true while it still moves or waits afterwards.
+    bool step(double seconds);
+
+    double value() const;
+    double target() const { return m_spring.target(); }
+    bool isMoving() const;
+
+private:
+    SpringValue m_spring;
+    EasedValue m_eased;
+    Curve m_curve = EaseCurve{};
+    double m_delay = 0;
+};
+
+// The frame beat of a view's motion: while running it calls `advance` about 60 times a second
+// with the seconds passed on `clock` since the last call, and stops by itself when `advance`
+// returns false (nothing moves any more). Idle, it costs nothing.
+class MotionTicker final : public QObject {
+    Q_OBJECT
+
+public:
+    // `clock` must outlive the ticker.
+    MotionTicker(const foundation::Clock& clock, std::function<bool(double seconds)> advance,
+                 QObject* parent = nullptr);
+
+    // Starts beating unless it already does; the first step counts from now.
+    void start();
+    void stop() { m_timer.stop(); }
+    bool isActive() const { return m_timer.isActive(); }
+    // One step at the clock's time (the timer's beat; tests call it directly).
+    void tick();
+
+private:
+    const foundation::Clock& m_clock;
+    std::function<bool(double)> m_advance;
+    QTimer m_timer;
+    double m_last = 0;
 };
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include "notch/NotchPeek.h"
 #include "notch/NotchPresenterOnFakes.h"
 #include "notch/view/NotchBarButtons.h"
@@ -44,6 +46,13 @@ TEST(NotchPeekRulesTest, DateTextIsTheTimeTodayYesterdayOrTheDay) {
     EXPECT_EQ(peek::chipLabel(item), "Last capture, Screenshot · Today");
 }
 
+// Stands in for the Library's change signal.
+class LibraryChanges final : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+
 class NotchPeekViewTest : public ::testing::Test, public NotchPresenterOnFakes {
 protected:
     void SetUp() override {
@@ -59,15 +68,26 @@ protected:
             .toggleCapture = [this] { ++toggles; },
             .capture = [this](NotchCaptureAction a) { captures.push_back(a); },
             .libraryItems = [this] { return items; },
+            .watchLibrary =
+                [this](QObject* context, std::function<void()> changed) {
+                    QObject::connect(&libraryChanges, &LibraryChanges::changed, context,
+                                     std::move(changed));
+                },
             .bringBack = [this](const NotchPeekItem& item) { broughtBack.push_back(item); },
+            .makeThumbnail = [this](const NotchPeekItem& item, QWidget* parent) -> QWidget* {
+                thumbnailsAskedFor.push_back(item.id);
+                return new QWidget(parent);
+            },
         };
-        return std::make_unique<NotchPeekView>(NotchGeometry{}, services, clock);
+        return std::make_unique<NotchPeekView>(NotchGeometry{}, services, clock, clock);
     }
 
     std::vector<NotchPeekItem> items;
     int toggles = 0;
     std::vector<NotchCaptureAction> captures;
     std::vector<NotchPeekItem> broughtBack;
+    std::vector<std::string> thumbnailsAskedFor;
+    LibraryChanges libraryChanges;
 };
 
 TEST_F(NotchPeekViewTest, AnEmptyLibraryShowsNoChip) {
@@ -100,5 +120,43 @@ TEST_F(NotchPeekViewTest, ButtonsWaitForThePeekToGoAndTheChipBringsTheCardBack) 
     EXPECT_EQ(presenter.expanded(), NotchSurface::settings());
 }
 
+TEST_F(NotchPeekViewTest, ANewCaptureReplacesTheChipWhichFadesInWithItsThumbnail) {
+    items = {{.id = "old", .createdAt = utc(2026, 12, 14, 9, 0), .fileURL = "/captures/a.png"}};
+    auto peekView = makePeek();
+    ASSERT_NE(peekView->lastCaptureChip(), nullptr);
+    EXPECT_DOUBLE_EQ(peekView->chipFade(), 1) << "the chip shown with the peek is at rest";
+    EXPECT_EQ(thumbnailsAskedFor, std::vector<std::string>{"old"});
+    // The thumbnail sits in the chip, 36 by 22.
+    auto* thumbnail = peekView->lastCaptureChip()->findChild<QWidget*>();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->size(), QSize(36, 22));
+
+    // Nothing new: the chip stays as it is.
+    QPointer<QWidget> chip = peekView->lastCaptureChip();
+    emit libraryChanges.changed();
+    EXPECT_EQ(peekView->lastCaptureChip(), chip.data());
+
+    items.push_back({.id = "new", .createdAt = utc(2026, 12, 15, 9, 0), .fileURL = "/captures/b.png"});
+    emit libraryChanges.changed();
+    ASSERT_NE(peekView->lastCaptureChip(), nullptr);
+    EXPECT_NE(peekView->lastCaptureChip(), chip.data());
+    EXPECT_EQ(thumbnailsAskedFor.back(), "new");
+    EXPECT_DOUBLE_EQ(peekView->chipFade(), 0);
+    clock.advance(0.06);
+    peekView->tickChipFade();
+    EXPECT_GT(peekView->chipFade(), 0);
+    EXPECT_LT(peekView->chipFade(), 1);
+    clock.advance(0.0601);
+    peekView->tickChipFade();
+    EXPECT_DOUBLE_EQ(peekView->chipFade(), 1) << "the quick ease takes 0.12 s";
+
+    // The Library emptied: the chip goes.
+    items.clear();
+    emit libraryChanges.changed();
+    EXPECT_EQ(peekView->lastCaptureChip(), nullptr);
+}
+
 }  // namespace
 }  // namespace notch
+
+#include "NotchPeekTest.moc"

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 
 #include "foundation/Clock.h"
 #include "notch/NotchRecordingLink.h"
@@ -229,6 +230,53 @@ TEST_F(NotchRecordingIndicatorTest, AnIdleMeterNeitherTicksNorRepaints) {
     EXPECT_FALSE(pill->spinner()->isTicking());
     QApplication::processEvents();
     EXPECT_EQ(counter.paints, 0);
+}
+
+}  // namespace
+}  // namespace notch
+
+namespace notch {
+namespace {
+
+TEST_F(NotchRecordingIndicatorTest, TheDrawerSlidesDownWhileItFadesInAndOnlyFadesWithReduceMotion) {
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "full motion");
+        state.setRecordingPillExpanded(false);
+        NotchRecordingIndicator* pill = showPill(reduceMotion);
+        recording.set(NotchRecordingState::recording, 5);
+        EXPECT_DOUBLE_EQ(pill->drawerPresence(), 0);
+        hosting.resize(760, 160);
+        state.setRecordingPillExpanded(true);
+        QApplication::processEvents();
+        EXPECT_TRUE(pill->drawer()->isVisible());
+        const auto stopTop = [&] {
+            pill->drawer()->layout()->activate();
+            return pill->stopButton()->y();
+        };
+        clock.advance(0.05);
+        pill->tickDrawer();
+        const double early = pill->drawerPresence();
+        EXPECT_GT(early, 0);
+        EXPECT_LT(early, 1);
+        const int movingTop = stopTop();
+        for (int i = 0; i < 120; ++i) {
+            clock.advance(1.0 / 60);
+            pill->tickDrawer();
+        }
+        EXPECT_DOUBLE_EQ(pill->drawerPresence(), 1);
+        if (reduceMotion) EXPECT_EQ(movingTop, stopTop()) << "no slide, only the fade";
+        else EXPECT_LT(movingTop, stopTop()) << "it comes from above its place";
+
+        // Collapsing fades it out, then it goes.
+        state.setRecordingPillExpanded(false);
+        EXPECT_TRUE(pill->drawer()->isVisible());
+        for (int i = 0; i < 120; ++i) {
+            clock.advance(1.0 / 60);
+            pill->tickDrawer();
+        }
+        EXPECT_DOUBLE_EQ(pill->drawerPresence(), 0);
+        EXPECT_FALSE(pill->drawer()->isVisible());
+    }
 }
 
 }  // namespace

@@ -94,6 +94,31 @@ TEST_F(NotchTopBarTest, TabsSwitchSheetsAndTheSelectedTabDoesNothing) {
     EXPECT_EQ(presenter.expanded(), NotchSurface::settings());
 }
 
+TEST_F(NotchTopBarTest, TheSelectionCapsuleSlidesFromThePreviousSheetsTab) {
+    auto home = frame(NotchSurface::home());
+    const auto from = home->topBar()->selectionFrame();
+    ASSERT_TRUE(from.has_value());
+    EXPECT_EQ(*from, QRectF(home->topBar()->tabs()[0]->geometry()));
+
+    auto library = frame(NotchSurface::library());
+    NotchTopBar* bar = library->topBar();
+    const QRectF rest = QRectF(bar->tabs()[1]->geometry());
+    EXPECT_EQ(bar->selectionCapsule(), rest) << "without a slide it sits on its tab";
+    bar->slideSelectionFrom(*from, clock);
+    EXPECT_EQ(bar->selectionCapsule().left(), from->left());
+    EXPECT_EQ(bar->selectionCapsule().width(), from->width());
+    clock.advance(0.08);
+    bar->tickSelection();
+    const QRectF moving = bar->selectionCapsule();
+    EXPECT_GT(moving.left(), from->left());
+    EXPECT_EQ(moving.height(), rest.height());
+    for (int i = 0; i < 120; ++i) {
+        clock.advance(1.0 / 60);
+        bar->tickSelection();
+    }
+    EXPECT_EQ(bar->selectionCapsule(), rest);
+}
+
 TEST_F(NotchTopBarTest, OnlyTheLibraryHasTheSizeToggleAndItFollowsTheState) {
     EXPECT_EQ(frame(NotchSurface::home())->topBar()->expandButton(), nullptr);
     EXPECT_EQ(frame(NotchSurface::settings())->topBar()->expandButton(), nullptr);

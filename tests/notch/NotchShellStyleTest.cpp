@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QPainter>
 
 #include "foundation/Clock.h"
 #include "notch/NotchGeometry.h"
@@ -101,6 +104,90 @@ TEST(NotchShellViewTest, NothingShownDrawsNothingAndTheContainerDropsInOnTheCloc
     }
     EXPECT_DOUBLE_EQ(shell->containerOpacity(), 0) << "a pill on a screen without a housing fades";
     EXPECT_TRUE(shell->outlinePath().isEmpty());
+}
+
+// A shell shown in a hosting view, moving on a fake clock.
+struct ShellOnClock {
+    explicit ShellOnClock(bool reduceMotion = false) {
+        hosting.resize(900, 300);
+        shell = new NotchShellView(
+            state, {.scheduler = &clock, .reduceMotion = [reduceMotion] { return reduceMotion; }},
+            clock);
+        hosting.setRootView(shell);
+        hosting.show();
+    }
+    // Steps the motion in frames of 1/60 s for `seconds`.
+    void run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) {
+            clock.advance(1.0 / 60);
+            shell->tick();
+        }
+    }
+
+    bool application = (testing_support::ensureApplication(), true);  // before any widget
+    foundation::FakeClock clock;
+    NotchState state;
+    NotchHostingView hosting{state};
+    NotchShellView* shell = nullptr;
+};
+
+TEST(NotchShellViewTest, TheContentEntersAfterTheContainerAndLeavesFaster) {
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "full motion");
+        ShellOnClock scene(reduceMotion);
+        NotchShellView* shell = scene.shell;
+        scene.state.setGeometry(kPlain);
+        scene.state.setSurface(NotchSurface::home());
+        scene.state.setPresented(true);
+        EXPECT_DOUBLE_EQ(shell->contentPresence(), 0);
+        ASSERT_NE(shell->content(), nullptr);
+        EXPECT_TRUE(shell->content()->isVisible()) << "it draws through its pose, clicks and all";
+        scene.run(0.05);
+        if (reduceMotion) EXPECT_GT(shell->contentPresence(), 0) << "a fade with no delay";
+        else EXPECT_DOUBLE_EQ(shell->contentPresence(), 0) << "the content waits 0.07 s";
+        scene.run(1.5);
+        EXPECT_FALSE(shell->isAnimating());
+        EXPECT_DOUBLE_EQ(shell->contentPresence(), 1);
+        // Rendered at rest, straight (the pose is off).
+        EXPECT_FALSE(shell->content()->graphicsEffect()->isEnabled());
+
+        scene.state.setPresented(false);
+        EXPECT_TRUE(shell->content()->isVisible()) << "it fades out rather than vanishing";
+        scene.run(reduceMotion ? 0.16 : 0.12);
+        EXPECT_DOUBLE_EQ(shell->contentPresence(), 0);
+    }
+}
+
+TEST(NotchShellViewTest, TheSheetShadowIsSoftAtTheFlaredTopCorners) {
+    ShellOnClock scene;
+    NotchShellView* shell = scene.shell;
+    NotchHostingView& hosting = scene.hosting;
+    scene.state.setGeometry(kPlain);
+    scene.state.setSurface(NotchSurface::home());
+    scene.state.setPresented(true);
+    scene.run(2);
+    ASSERT_FALSE(shell->isAnimating());
+    QImage image(hosting.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        hosting.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    const QRectF sheet = shell->containerRect();  // 760 x 218, centred
+    const auto alphaAt = [&](double x, double y) {
+        return image.pixelColor(int(x), int(y)).alphaF();
+    };
+    // Just outside the flares, along the top edge: only the faint edge of the body's shadow.
+    for (const double x : {sheet.left() - 3, sheet.right() + 2}) {
+        for (const double y : {1.0, 4.0, 8.0}) {
+            EXPECT_LT(alphaAt(x, y), 0.1) << "a dark lump beside a top corner at " << x << "," << y;
+        }
+    }
+    // Under the sheet the shadow shows.
+    EXPECT_GT(alphaAt(sheet.center().x(), sheet.bottom() + 8), 0.15);
+    // And it fades smoothly away from the sheet.
+    EXPECT_GT(alphaAt(sheet.center().x(), sheet.bottom() + 8),
+              alphaAt(sheet.center().x(), sheet.bottom() + 30));
 }
 
 TEST(NotchShellViewTest, WithReduceMotionAHiddenPillIsTransparentEvenOverAHousing) {

@@ -3,6 +3,7 @@
 // surface draws something inside its outline.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <QApplication>
@@ -36,8 +37,10 @@ public:
 
 class NotchSurfaceShotsTest : public ::testing::Test, public NotchPresenterOnFakes {
 protected:
+    // The surface `seconds` after it started to drop in (by then at rest, unless asked for
+    // less).
     QImage shoot(const NotchSurface& surface, const NotchGeometry& geometry,
-                 bool pillExpanded = false) {
+                 bool pillExpanded = false, double seconds = 2) {
         NotchState& state = presenter.state();
         NotchHostingView hosting(state);
         hosting.resize(QSize(900, 300));
@@ -55,7 +58,7 @@ protected:
         hosting.show();
         QApplication::processEvents();
         // Let the content finish its entrance before the picture.
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < int(std::lround(seconds * 60)); ++i) {
             clock.advance(1.0 / 60);
             for (auto* home : hosting.findChildren<NotchHomeView*>()) home->tick();
             static_cast<NotchShellView*>(hosting.rootView())->tick();
@@ -67,6 +70,7 @@ protected:
         hosting.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.end();
         state.setSurface(std::nullopt);
+        state.setPresented(false);
         return image;
     }
 
@@ -88,6 +92,9 @@ TEST_F(NotchSurfaceShotsTest, Sheets) {
     keep(shoot(NotchSurface::home(), plain), "home");
     keep(shoot(NotchSurface::home(), housing), "home-housing");
     keep(shoot(NotchSurface::settings(), plain), "settings");
+    // Mid-entrance: the container still growing, the content faint, blurred and small, the
+    // first tiles dropping in.
+    keep(shoot(NotchSurface::home(), plain, false, 0.2), "home-drop-in-frame");
 }
 
 TEST_F(NotchSurfaceShotsTest, RecordingPill) {

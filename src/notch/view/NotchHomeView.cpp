@@ -9,6 +9,7 @@
 #include "notch/NotchPresenter.h"
 #include "notch/NotchState.h"
 #include "notch/view/NotchHoverButton.h"
+#include "notch/view/NotchSoftening.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
@@ -19,7 +20,6 @@ namespace {
 
 namespace home = home_layout;
 
-constexpr int kFrameMilliseconds = 16;
 constexpr ui::SpringCurve kEntranceSpring{0.42, 0.78, 0};
 constexpr double kTileRadius = 14;
 
@@ -48,53 +48,56 @@ public:
 
     // Entrance: progress 0 (hidden) to 1 (shown), and the motion towards the target.
     double progress() const { return m_progress.value(); }
-    void setEntrance(bool shown, bool animated, bool reduceMotion, double now) {
-        const home::Entrance entrance = home::entrance(m_step, shown, reduceMotion);
-        m_entrance = entrance;
+    void setEntrance(bool shown, bool animated, bool reduceMotion) {
+        m_entrance = home::entrance(m_step, shown, reduceMotion);
         const double target = shown ? 1.0 : 0.0;
         if (!animated) {
-            m_spring.jumpTo(target);
-            m_eased.jumpTo(target);
             m_progress.jumpTo(target);
             update();
             return;
         }
-        m_startsAt = now + entrance.delay;
-        m_spring.jumpTo(m_progress.value());
-        m_eased.jumpTo(m_progress.value());
-        m_spring.setTarget(target);
-        m_eased.setTarget(target);
-        m_target = target;
+        if (m_entrance.curve == home::Entrance::Curve::spring) {
+            m_progress.animateTo(target, kEntranceSpring, m_entrance.delay);
+        } else {
+            const auto kind = m_entrance.curve == home::Entrance::Curve::easeOut
+                                  ? ui::EaseCurve::Kind::easeOut
+                                  : ui::EaseCurve::Kind::easeInOut;
+            m_progress.animateTo(target, ui::EaseCurve{kind, m_entrance.duration}, m_entrance.delay);
+        }
     }
     // True while it still moves.
-    bool advance(double now, double seconds) {
-        if (m_progress.value() == m_target && !m_spring.isMoving() && !m_eased.isMoving())
-            return false;
-        if (now < m_startsAt) return true;
-        if (m_entrance.curve == home::Entrance::Curve::spring) {
-            m_spring.step(seconds, kEntranceSpring);
-            m_progress.jumpTo(m_spring.value());
-            m_eased.jumpTo(m_spring.value());
-        } else {
-            const ui::EaseCurve curve{m_entrance.curve == home::Entrance::Curve::easeOut
-                                          ? ui::EaseCurve::Kind::easeOut
-                                          : ui::EaseCurve::Kind::easeInOut,
-                                      m_entrance.duration};
-            m_eased.step(seconds, curve);
-            m_progress.jumpTo(m_eased.value());
-            m_spring.jumpTo(m_eased.value());
-        }
-        update();
-        return m_spring.isMoving() || m_eased.isMoving();
+    bool advance(double seconds) {
+        if (!m_progress.isMoving()) return false;
+        const double before = m_progress.value();
+        const bool moving = m_progress.step(seconds);
+        if (m_progress.value() != before) update();
+        return moving;
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const double p = std::clamp(m_progress.value(), 0.0, 1.5);
+        if (p <= 0) return;  // not in yet
+        QPainter painter(this);
         const double hidden = 1 - std::min(p, 1.0);
-        painter.setOpacity(std::clamp(p, 0.0, 1.0));
+        painter.setOpacity(std::min(p, 1.0));
+        const double blur = m_entrance.hiddenBlur * hidden;
+        if (blur < 0.25) {
+            paintTile(painter, p);
+            return;
+        }
+        // Still sharpening: the tile drawn aside at the resolution the blur leaves, blurred.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()),
+                          softenedDrawing(size(), devicePixelRatioF(), blur,
+                                          [&](QPainter& aside) { paintTile(aside, p); }));
+    }
+
+private:
+    // The tile in its entrance pose `p` (0 hidden, 1 at rest) and its hover state.
+    void paintTile(QPainter& painter, double p) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double hidden = 1 - std::min(p, 1.0);
         // Hidden pose: smaller about the top centre and 12 points up.
         const double scale = 1 - (1 - m_entrance.hiddenScale) * hidden;
         const QPointF anchor(width() / 2.0, 0);
@@ -145,21 +148,17 @@ protected:
                          QString::fromUtf8(m_tile.subtitle));
     }
 
-private:
     home::Tile m_tile;
     int m_step;
     home::Entrance m_entrance = home::entrance(0, true, false);
-    ui::SpringValue m_spring{1};
-    ui::EasedValue m_eased{1};
-    ui::EasedValue m_progress{1};  // what is drawn
-    double m_target = 1;
-    double m_startsAt = 0;
+    ui::MotionValue m_progress{1};
 };
 
 NotchHomeView::NotchHomeView(NotchState& state, const NotchSurfaceServices& services,
                              const foundation::Clock& clock, QWidget* parent)
-    : QWidget(parent), m_state(state), m_services(services), m_clock(clock),
-      m_reduceMotion(services.reduceMotion && services.reduceMotion()) {
+    : QWidget(parent), m_state(state), m_services(services),
+      m_reduceMotion(services.reduceMotion && services.reduceMotion()),
+      m_ticker(clock, [this](double seconds) { return advance(seconds); }) {
     setAttribute(Qt::WA_TranslucentBackground);
     int step = 0;
     for (const home::Tile& tile : home::tiles()) {
@@ -174,12 +173,10 @@ NotchHomeView::NotchHomeView(NotchState& state, const NotchSurfaceServices& serv
         });
         m_tiles.push_back(button);
     }
-    m_timer.setInterval(kFrameMilliseconds);
-    connect(&m_timer, &QTimer::timeout, this, &NotchHomeView::tick);
     // Made while the notch is presented (a switch from another sheet): the tiles are at rest.
     // Made before the drop-in: they wait hidden for it.
     const bool shown = m_state.isPresented();
-    for (HomeActionTile* tile : m_tiles) tile->setEntrance(shown, false, m_reduceMotion, m_clock.uptime());
+    for (HomeActionTile* tile : m_tiles) tile->setEntrance(shown, false, m_reduceMotion);
     connect(&m_state, &NotchState::isPresentedChanged, this,
             [this] { setShown(m_state.isPresented()); });
 }
@@ -191,19 +188,16 @@ std::vector<QWidget*> NotchHomeView::tiles() const { return {m_tiles.begin(), m_
 double NotchHomeView::entranceProgress(int index) const { return m_tiles.at(index)->progress(); }
 
 void NotchHomeView::setShown(bool shown) {
-    const double now = m_clock.uptime();
-    for (HomeActionTile* tile : m_tiles) tile->setEntrance(shown, true, m_reduceMotion, now);
-    m_lastTick = now;
-    if (!m_timer.isActive()) m_timer.start();
+    for (HomeActionTile* tile : m_tiles) tile->setEntrance(shown, true, m_reduceMotion);
+    m_ticker.start();
 }
 
-void NotchHomeView::tick() {
-    const double now = m_clock.uptime();
-    const double elapsed = std::max(now - m_lastTick, 0.0);
-    m_lastTick = now;
+void NotchHomeView::tick() { m_ticker.tick(); }
+
+bool NotchHomeView::advance(double seconds) {
     bool moving = false;
-    for (HomeActionTile* tile : m_tiles) moving = tile->advance(now, elapsed) || moving;
-    if (!moving) m_timer.stop();
+    for (HomeActionTile* tile : m_tiles) moving = tile->advance(seconds) || moving;
+    return moving;
 }
 
 void NotchHomeView::resizeEvent(QResizeEvent* event) {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include <QTimer>
 #include <QWidget>
 
 #include "notch/NotchSheetLayout.h"
 #include "notch/view/NotchSurfaceServices.h"
+#include "ui/Motion.h"
 
 namespace foundation {
 class Clock;
@@ -34,7 +34,7 @@ public:
     std::vector<QWidget*> tiles() const;
     // How far tile `index` has entered: 0 hidden, 1 at rest.
     double entranceProgress(int index) const;
-    bool isAnimating() const { return m_timer.isActive(); }
+    bool isAnimating() const { return m_ticker.isActive(); }
     // One animation step at the clock's time (the timer's tick; tests call it directly).
     void tick();
 
@@ -43,14 +43,13 @@ protected:
 
 private:
     void setShown(bool shown);
+    bool advance(double seconds);
 
     NotchState& m_state;
     NotchSurfaceServices m_services;
-    const foundation::Clock& m_clock;
     bool m_reduceMotion;
     std::vector<HomeActionTile*> m_tiles;
-    QTimer m_timer;
-    double m_lastTick = 0;
+    ui::MotionTicker m_ticker;
 };
 
 }  // namespace notch

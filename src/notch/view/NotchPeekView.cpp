@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 #include "notch/view/NotchBarButtons.h"
 #include "notch/view/NotchHoverButton.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 
 namespace notch {
 
@@ -18,14 +20,44 @@ namespace {
 constexpr int kStripInset = 20;
 constexpr int kThumbWidth = 36;
 constexpr int kThumbHeight = 22;
+constexpr double kThumbRadius = 5;
 
 QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
-// The newest capture: its thumbnail and date; a click brings its card back.
+// The rounded frame over the chip's thumbnail, brighter while the chip is hovered.
+class ThumbnailFrame final : public QWidget {
+public:
+    ThumbnailFrame(std::function<double()> hover, QWidget* parent)
+        : QWidget(parent), m_hover(std::move(hover)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(white(0.22 + 0.28 * m_hover()), 0.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), kThumbRadius,
+                                kThumbRadius);
+    }
+
+private:
+    std::function<double()> m_hover;
+};
+
+// The newest capture: its thumbnail and date; a click brings its card back. It fades in when
+// it comes.
 class LastCaptureChip final : public NotchHoverButton {
 public:
-    LastCaptureChip(const NotchPeekItem& item, QImage thumbnail, QWidget* parent)
-        : NotchHoverButton(parent), m_thumbnail(std::move(thumbnail)) {
+    LastCaptureChip(const NotchPeekItem& item, const NotchSurfaceServices& services,
+                    const foundation::Clock& clock, QWidget* parent)
+        : NotchHoverButton(parent),
+          m_fadeTicker(clock, [this](double seconds) {
+              const bool moving = m_fade.step(seconds);
+              applyFade();
+              return moving;
+          }) {
         setText(peek::dateText(item.createdAt, foundation::Date::now(), QTimeZone::systemTimeZone(),
                                QLocale()));
         setToolTip(QString::fromStdString(peek::chipTooltip(item)));
@@ -35,45 +67,73 @@ public:
         setFont(font);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(kThumbWidth + 6 + fontMetrics().horizontalAdvance(text()) + 2, 24);
+        const QRect thumb(0, (height() - kThumbHeight) / 2, kThumbWidth, kThumbHeight);
+        if (services.makeThumbnail) m_thumbnail = services.makeThumbnail(item, this);
+        if (m_thumbnail) {
+            m_thumbnail->setGeometry(thumb);
+            m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
+            QPainterPath rounded;
+            rounded.addRoundedRect(QRectF(0, 0, kThumbWidth, kThumbHeight), kThumbRadius, kThumbRadius);
+            m_thumbnail->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+            m_thumbnailFade = new QGraphicsOpacityEffect(m_thumbnail);
+            m_thumbnailFade->setEnabled(false);
+            m_thumbnail->setGraphicsEffect(m_thumbnailFade);
+        }
+        auto* frame = new ThumbnailFrame([this] { return hoverProgress(); }, this);
+        frame->setGeometry(thumb);
+        frame->raise();
     }
+
+    // Fades in from nothing with the quick ease.
+    void fadeIn() {
+        m_fade.jumpTo(0);
+        m_fade.animateTo(1, ui::quickEase);
+        applyFade();
+        m_fadeTicker.start();
+    }
+    double fade() const { return m_fade.value(); }
+    void tickFade() { m_fadeTicker.tick(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(std::clamp(m_fade.value(), 0.0, 1.0));
         const double hover = hoverProgress();
-        const QRectF thumb(0, (height() - kThumbHeight) / 2.0, kThumbWidth, kThumbHeight);
-        QPainterPath clip;
-        clip.addRoundedRect(thumb, 5, 5);
-        painter.save();
-        painter.setClipPath(clip);
-        if (m_thumbnail.isNull()) {
-            painter.fillRect(thumb, white(0.12));
-        } else {
-            const QImage scaled = m_thumbnail.scaled(thumb.size().toSize(),
-                                                     Qt::KeepAspectRatioByExpanding,
-                                                     Qt::SmoothTransformation);
-            painter.drawImage(thumb.center() - QPointF(scaled.width() / 2.0, scaled.height() / 2.0),
-                              scaled);
+        if (!m_thumbnail) {
+            QPainterPath tint;
+            tint.addRoundedRect(QRectF(0, (height() - kThumbHeight) / 2.0, kThumbWidth, kThumbHeight),
+                                kThumbRadius, kThumbRadius);
+            painter.fillPath(tint, white(0.12));
         }
-        painter.restore();
-        painter.setPen(QPen(white(0.22 + 0.28 * hover), 0.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(thumb.adjusted(0.25, 0.25, -0.25, -0.25), 5, 5);
         painter.setPen(white(0.55 + 0.35 * hover));
         painter.drawText(QRectF(kThumbWidth + 6, 0, width() - kThumbWidth - 6, height()),
                          Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
-    QImage m_thumbnail;
+    void applyFade() {
+        const double fade = std::clamp(m_fade.value(), 0.0, 1.0);
+        if (m_thumbnailFade) {
+            // At rest the thumbnail draws straight.
+            m_thumbnailFade->setEnabled(fade < 1);
+            m_thumbnailFade->setOpacity(fade);
+        }
+        update();
+    }
+
+    QWidget* m_thumbnail = nullptr;
+    QGraphicsOpacityEffect* m_thumbnailFade = nullptr;
+    ui::MotionValue m_fade{1};
+    ui::MotionTicker m_fadeTicker;
 };
 
 }  // namespace
 
 NotchPeekView::NotchPeekView(const NotchGeometry& geometry, const NotchSurfaceServices& services,
-                             foundation::Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_services(services), m_scheduler(scheduler) {
+                             foundation::Scheduler& scheduler, const foundation::Clock& clock,
+                             QWidget* parent)
+    : QWidget(parent), m_services(services), m_scheduler(scheduler), m_clock(clock) {
     ui::forceAppearance(this, ui::Appearance::dark);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kStripInset, 0, kStripInset, 0);
@@ -103,21 +163,10 @@ NotchPeekView::NotchPeekView(const NotchGeometry& geometry, const NotchSurfaceSe
     row->addSpacerItem(new QSpacerItem(int(std::ceil(geometry.notch.width())), 0,
                                        QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    auto* ends = new QHBoxLayout;
-    ends->setSpacing(6);
-    if (m_services.libraryItems) {
-        const auto items = m_services.libraryItems();
-        m_last = peek::lastCapture(items);
-    }
-    if (m_last) {
-        QImage thumbnail = m_services.thumbnail ? m_services.thumbnail(*m_last) : QImage();
-        m_chip = new LastCaptureChip(*m_last, std::move(thumbnail), this);
-        connect(m_chip, &QAbstractButton::clicked, this, [this] {
-            auto bringBack = m_services.bringBack;
-            if (bringBack) afterPeek([bringBack, item = *m_last] { bringBack(item); });
-        });
-        ends->addWidget(m_chip);
-    }
+    m_ends = new QHBoxLayout;
+    m_ends->setSpacing(6);
+    if (m_services.libraryItems) m_last = peek::lastCapture(m_services.libraryItems());
+    if (m_last) placeChip();
     m_library = new NotchBarButton(QStringLiteral("All Captures"), "square.grid.2x2", {},
                                    NotchBarButton::Style::quiet, QStringLiteral("Open the Library"),
                                    this);
@@ -125,13 +174,49 @@ NotchPeekView::NotchPeekView(const NotchGeometry& geometry, const NotchSurfaceSe
         if (m_services.presenter)
             m_services.presenter->showLibrary(std::nullopt, std::nullopt, /*fromNotch=*/true);
     });
-    ends->addWidget(m_library);
+    m_ends->addWidget(m_library);
     m_settings = new NotchBarIconButton("gearshape", QStringLiteral("Settings"), this);
     connect(m_settings, &QAbstractButton::clicked, this, [this] {
         if (m_services.presenter) m_services.presenter->expand(NotchSurface::settings());
     });
-    ends->addWidget(m_settings);
-    row->addLayout(ends);
+    m_ends->addWidget(m_settings);
+    row->addLayout(m_ends);
+    if (m_services.watchLibrary) m_services.watchLibrary(this, [this] { refreshLastCapture(); });
+}
+
+void NotchPeekView::placeChip() {
+    auto* chip = new LastCaptureChip(*m_last, m_services, m_clock, this);
+    m_chip = chip;
+    connect(m_chip, &QAbstractButton::clicked, this, [this] {
+        auto bringBack = m_services.bringBack;
+        if (bringBack && m_last) afterPeek([bringBack, item = *m_last] { bringBack(item); });
+    });
+    m_ends->insertWidget(0, m_chip);
+}
+
+void NotchPeekView::refreshLastCapture() {
+    if (!m_services.libraryItems) return;
+    std::optional<NotchPeekItem> last = peek::lastCapture(m_services.libraryItems());
+    if (last == m_last) return;
+    const bool sameCapture = last && m_last && last->id == m_last->id;
+    m_last = std::move(last);
+    if (m_chip) {
+        m_chip->hide();
+        m_chip->deleteLater();  // it may be the caller
+        m_chip = nullptr;
+    }
+    if (!m_last) return;
+    placeChip();
+    // A new capture's chip fades in; the same capture with new details just shows.
+    if (!sameCapture) static_cast<LastCaptureChip*>(m_chip)->fadeIn();
+}
+
+double NotchPeekView::chipFade() const {
+    return m_chip ? static_cast<LastCaptureChip*>(m_chip)->fade() : 0.0;
+}
+
+void NotchPeekView::tickChipFade() {
+    if (m_chip) static_cast<LastCaptureChip*>(m_chip)->tickFade();
 }
 
 QString NotchPeekView::chipDateText() const { return m_chip ? m_chip->text() : QString(); }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
+
 #include "notch/NotchGeometry.h"
 #include "notch/NotchPeek.h"
 #include "notch/view/NotchSurfaceServices.h"
@@ -24,21 +26,30 @@ class NotchPeekView final : public QWidget {
 public:
     // The services' presenter and `scheduler` must outlive the view.
     NotchPeekView(const NotchGeometry& geometry, const NotchSurfaceServices& services,
-                  foundation::Scheduler& scheduler, QWidget* parent = nullptr);
+                  foundation::Scheduler& scheduler, const foundation::Clock& clock,
+                  QWidget* parent = nullptr);
 
     NotchBarButton* captureButton() const { return m_capture; }
     NotchBarButton* recordButton() const { return m_record; }
     // Null when the Library is empty.
     NotchHoverButton* lastCaptureChip() const { return m_chip; }
     QString chipDateText() const;
+    // The chip's fade-in after a new capture arrived: 0 to 1 (1 at rest), stepped on the clock.
+    double chipFade() const;
+    void tickChipFade();
+    // Reads the Library again; a new newest capture replaces the chip, which fades in.
+    void refreshLastCapture();
     NotchBarButton* libraryButton() const { return m_library; }
     NotchBarIconButton* settingsButton() const { return m_settings; }
 
 private:
     void afterPeek(std::function<void()> action);
+    void placeChip();
 
     NotchSurfaceServices m_services;
     foundation::Scheduler& m_scheduler;
+    const foundation::Clock& m_clock;
+    QHBoxLayout* m_ends = nullptr;
     std::optional<NotchPeekItem> m_last;
     NotchBarButton* m_capture = nullptr;
     NotchBarButton* m_record = nullptr;

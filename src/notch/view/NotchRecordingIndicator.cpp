@@ -1,9 +1,11 @@
 #include "notch/view/NotchRecordingIndicator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -132,7 +134,12 @@ NotchRecordingIndicator::NotchRecordingIndicator(const NotchGeometry& geometry, 
                                                  Services services, const foundation::Clock& clock,
                                                  foundation::Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), m_state(state), m_services(std::move(services)),
-      m_recording(m_services.recording), m_clock(clock) {
+      m_recording(m_services.recording), m_clock(clock),
+      m_drawerTicker(clock, [this](double seconds) {
+          const bool moving = m_drawerShown.step(seconds);
+          applyDrawerPose();
+          return moving;
+      }) {
     ui::forceAppearance(this, ui::Appearance::dark);
     m_discardArming = std::make_unique<pill::DiscardArming>(scheduler, [this] { sync(); });
     m_pulseTimer.setInterval(kFrameMilliseconds);
@@ -358,9 +365,38 @@ void NotchRecordingIndicator::sync() {
 
 void NotchRecordingIndicator::syncExpansion() {
     const bool expanded = m_state.isRecordingPillExpanded();
-    m_drawer->setVisible(expanded);
     m_compactStop->setVisible(!expanded);
+    const double target = expanded ? 1.0 : 0.0;
+    if (!m_drawerFade) {
+        // Made with the pill: the drawer starts where the pill is.
+        m_drawerFade = new QGraphicsOpacityEffect(m_drawer);
+        m_drawer->setGraphicsEffect(m_drawerFade);
+        m_drawerShown.jumpTo(target);
+    } else if (target != m_drawerShown.target()) {
+        // It slides down into place while it fades in; with reduce motion it only fades.
+        if (m_services.reduceMotion)
+            m_drawerShown.animateTo(target, ui::EaseCurve{ui::EaseCurve::Kind::easeInOut, 0.16});
+        else
+            m_drawerShown.animateTo(target, ui::snappySpring);
+        m_drawerTicker.start();
+    }
+    applyDrawerPose();
 }
+
+void NotchRecordingIndicator::applyDrawerPose() {
+    const double shown = m_drawerShown.value();
+    const double opacity = std::clamp(shown, 0.0, 1.0);
+    m_drawer->setVisible(opacity > 0 || m_drawerShown.target() > 0);
+    // At rest the drawer draws straight, without the effect's extra pass.
+    m_drawerFade->setEnabled(opacity < 1);
+    m_drawerFade->setOpacity(opacity);
+    const double rise = m_services.reduceMotion ? 0 : pill::kDrawerRise * (1 - shown);
+    m_drawer->layout()->setContentsMargins(int(pill::kDrawerInset),
+                                           int(std::lround(pill::kDrawerTopInset - rise)),
+                                           int(pill::kDrawerInset), 0);
+}
+
+double NotchRecordingIndicator::drawerPresence() const { return m_drawerShown.value(); }
 
 void NotchRecordingIndicator::paintEvent(QPaintEvent*) {
     if (!m_pulseTimer.isActive() || !m_dot->isVisible()) return;

@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include "notch/NotchGeometry.h"
+#include "ui/Motion.h"
 
+class QGraphicsOpacityEffect;
 class QLabel;
 
 namespace foundation {
@@ -89,6 +91,9 @@ public:
     DrawerButton* confirmDiscardButton() const { return m_confirmDiscard; }
     DrawerButton* pauseButton() const { return m_pause; }
     DrawerButton* stopButton() const { return m_stop; }
+    // How far the drawer has slid in: 0 gone, 1 in place (it rises 6 points while it fades).
+    double drawerPresence() const;
+    void tickDrawer() { m_drawerTicker.tick(); }
     // The pulse ring behind the dot moves (recording, not paused, no reduce motion).
     bool isPulsing() const { return m_pulseTimer.isActive(); }
 
@@ -101,6 +106,7 @@ private:
     void sync();
     void syncInputs();
     void syncExpansion();
+    void applyDrawerPose();
 
     NotchState& m_state;
     Services m_services;
@@ -108,6 +114,9 @@ private:
     const foundation::Clock& m_clock;
     std::unique_ptr<recording_pill::DiscardArming> m_discardArming;
     QTimer m_pulseTimer;
+    ui::MotionValue m_drawerShown{0};
+    ui::MotionTicker m_drawerTicker;
+    QGraphicsOpacityEffect* m_drawerFade = nullptr;
 
     QWidget* m_stateGroup = nullptr;
     StartingSpinner* m_spinner = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -14,6 +15,8 @@
 #include "notch/view/NotchRecordingIndicator.h"
 #include "notch/view/NotchScrollingIndicator.h"
 #include "notch/view/NotchSheetFrame.h"
+#include "notch/view/NotchSoftening.h"
+#include "notch/view/NotchTopBar.h"
 #include "notch/NotchShape.h"
 #include "notch/NotchShellStyle.h"
 #include "notch/NotchState.h"
@@ -28,24 +31,25 @@ constexpr int kFrameMilliseconds = 16;
 
 double lerp(double from, double to, double t) { return from + (to - from) * t; }
 
-// A soft shadow: the outline filled a few times, offset and spread, at falling opacity.
-void paintShadow(QPainter& painter, const QPainterPath& outline, const shell_style::Shadow& shadow,
-                 double opacity) {
-    if (shadow.alpha <= 0 || opacity <= 0) return;
-    constexpr int kLayers = 6;
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    for (int i = kLayers; i >= 1; --i) {
-        const double spread = shadow.radius * i / kLayers;
-        QPen pen(QColor::fromRgbF(0, 0, 0, float(shadow.alpha * opacity / kLayers)), 2 * spread);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.drawPath(outline.translated(0, shadow.dy));
+// Draws the content through `paint` while the content moves (which calls back to draw the
+// content itself, into whichever painter it likes); at rest it is switched off and the
+// content draws straight.
+class ContentPoseEffect final : public QGraphicsEffect {
+public:
+    using DrawContent = std::function<void(QPainter& painter)>;
+    using Paint = std::function<void(QPainter& painter, const DrawContent& drawContent)>;
+    ContentPoseEffect(Paint paint, QObject* parent) : QGraphicsEffect(parent), m_paint(std::move(paint)) {}
+
+protected:
+    void draw(QPainter* painter) override {
+        painter->save();
+        m_paint(*painter, [this](QPainter& target) { drawSource(&target); });
+        painter->restore();
     }
-    painter.fillPath(outline.translated(0, shadow.dy),
-                     QColor::fromRgbF(0, 0, 0, float(shadow.alpha * opacity / kLayers)));
-    painter.restore();
-}
+
+private:
+    Paint m_paint;
+};
 
 }  // namespace
 
@@ -64,6 +68,7 @@ NotchShellView::NotchShellView(NotchState& state, Actions actions, const foundat
     if (m_state.surface() && m_state.isPresented()) {
         m_presence.jumpTo(1);
         m_presenceEased.jumpTo(1);
+        m_contentShown.jumpTo(1);
     }
     connect(&m_state, &NotchState::surfaceChanged, this, &NotchShellView::syncContent);
     connect(&m_state, &NotchState::geometryChanged, this, [this] {
@@ -140,12 +145,23 @@ void NotchShellView::presentationChanged() {
     m_presenceEased.jumpTo(from);
     m_presence.setTarget(target);
     m_presenceEased.setTarget(target);
+    m_contentReduced = m_presenceReduced;
+    namespace style = shell_style;
+    if (m_contentReduced)
+        m_contentShown.animateTo(target, ui::EaseCurve{ui::EaseCurve::Kind::easeInOut,
+                                                       style::kContentReduced});
+    else if (target > 0)
+        m_contentShown.animateTo(target, ui::SpringCurve{style::kContentResponse, style::kContentDamping, 0},
+                                 style::kContentDelay);
+    else
+        m_contentShown.animateTo(target, ui::EaseCurve{ui::EaseCurve::Kind::easeOut, style::kContentExit});
     m_lastStep = m_clock.uptime();
     if (!m_translucent) {
         // An opaque shaped window: its outline comes and goes at once (each step would reshape
         // the window on the server).
         m_presence.jumpTo(target);
         m_presenceEased.jumpTo(target);
+        m_contentShown.jumpTo(target);
         m_motion.stop();
         return;
     }
@@ -167,14 +183,23 @@ void NotchShellView::tick() {
             elapsed, showing ? ui::SpringCurve{shell_style::kDropInResponse, shell_style::kDropInDamping, 0}
                              : ui::SpringCurve{shell_style::kLiftOutResponse, shell_style::kLiftOutDamping, 0});
     }
-    if (!moving) m_motion.stop();
+    const bool contentMoving = m_contentShown.step(elapsed);
+    if (!moving && !contentMoving) m_motion.stop();
     relayout();
+}
+
+bool NotchShellView::contentRests() const {
+    return !m_contentShown.isMoving() && m_contentShown.value() == 1;
 }
 
 void NotchShellView::syncContent() {
     const auto& surface = m_state.surface();
     const std::string id = surface ? surface->id() : std::string();
     if (id != m_contentSurfaceID || !m_content) {
+        // A switch between sheets slides the tabs' selection from where it was.
+        std::optional<QRectF> previousSelection;
+        if (auto* frame = qobject_cast<NotchSheetFrame*>(m_content.data()))
+            if (m_state.isPresented()) previousSelection = frame->topBar()->selectionFrame();
         if (m_content) {
             // Later: a button of the old content may be the caller.
             m_content->hide();
@@ -203,10 +228,13 @@ void NotchShellView::syncContent() {
                         if (m_actions.makeSettingsView) inner = m_actions.makeSettingsView(nullptr);
                         break;
                 }
-                m_content = new NotchSheetFrame(*surface, m_state.geometry(), m_state, m_actions,
-                                                inner, this);
+                auto* frame = new NotchSheetFrame(*surface, m_state.geometry(), m_state,
+                                                  m_actions, inner, this);
+                if (previousSelection && m_translucent && !reduceMotion())
+                    frame->topBar()->slideSelectionFrom(*previousSelection, m_clock);
+                m_content = frame;
             } else if (surface->kind() == NotchSurface::Case::peek) {
-                m_content = new NotchPeekView(m_state.geometry(), m_actions, *m_actions.scheduler,
+                m_content = new NotchPeekView(m_state.geometry(), m_actions, *m_actions.scheduler, m_clock,
                                               this);
             } else if (surface->kind() == NotchSurface::Case::recording) {
                 m_content = new NotchRecordingIndicator(
@@ -220,6 +248,15 @@ void NotchShellView::syncContent() {
             }
         }
     }
+    if (m_content && !m_content->graphicsEffect()) {
+        m_contentPose = new ContentPoseEffect(
+            [this](QPainter& painter, const std::function<void(QPainter&)>& drawContent) {
+                paintContentPose(painter, drawContent);
+            },
+            m_content);
+        m_contentPose->setEnabled(false);
+        m_content->setGraphicsEffect(m_contentPose);
+    }
     presentationChanged();
     relayout();
 }
@@ -228,7 +265,12 @@ void NotchShellView::relayout() {
     const bool presented = m_state.surface() && m_state.isPresented();
     if (m_content) {
         m_content->setGeometry(containerRect().toAlignedRect());
-        m_content->setVisible(presented);
+        // It stays while it fades out; while it moves it draws through its pose.
+        m_content->setVisible(presented || m_contentShown.value() > 0);
+        if (m_contentPose) {
+            m_contentPose->setEnabled(!contentRests());
+            if (!contentRests()) m_content->update();
+        }
     }
     const QPainterPath outline = outlinePath();
     if (outline != m_lastOutline) {
@@ -295,6 +337,39 @@ void NotchShellView::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, m_cache);
 }
 
+void NotchShellView::paintContentPose(QPainter& painter,
+                                      const std::function<void(QPainter&)>& drawContent) const {
+    // Fades in while sharpening, growing about the top centre and sliding down; leaves the
+    // same way, faster. With reduce motion it only fades. Everything inside the container's
+    // outline, which itself grows out of the housing.
+    const double p = m_contentShown.value();
+    const double shown = std::clamp(p, 0.0, 1.0);
+    if (shown <= 0) return;
+    const shell_style::Pose hidden = shell_style::contentPose(false, m_contentReduced);
+    const QRectF rect = containerRect();
+    const QPointF anchor(rect.center().x(), rect.top());
+    const QPointF container = containerScale();
+    const double scale = lerp(hidden.scale, 1, p);
+    const double blur = hidden.blur * (1 - shown);
+    painter.translate(-rect.topLeft());  // the content's coordinates are the shell's, moved
+    painter.setClipPath(outlinePath(), Qt::IntersectClip);
+    painter.setOpacity(painter.opacity() * containerOpacity() * shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(anchor);
+    painter.scale(container.x(), container.y());
+    painter.translate(0, lerp(hidden.offset, 0, p));
+    painter.scale(scale, scale);
+    painter.translate(-anchor);
+    painter.translate(rect.topLeft());
+    if (blur < 0.25) {
+        drawContent(painter);
+        return;
+    }
+    // Drawn aside only as sharp as the blur leaves it.
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_content->size())),
+                      softenedDrawing(m_content->size(), devicePixelRatioF(), blur, drawContent));
+}
+
 void NotchShellView::paintContainer(QPainter& painter, const QPainterPath& outline,
                                     double opacity) const {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -302,7 +377,9 @@ void NotchShellView::paintContainer(QPainter& painter, const QPainterPath& outli
     const bool isSheet = surface.isSheet();
     if (m_translucent) {
         for (const auto& shadow : shell_style::shadows(isSheet, m_state.isPresented()))
-            paintShadow(painter, outline, shadow, opacity * std::clamp(presence(), 0.0, 1.0));
+            paintSoftShadow(painter, outline,
+                            shadow.alpha * opacity * std::clamp(presence(), 0.0, 1.0),
+                            shadow.radius, shadow.dy);
     }
     painter.setOpacity(opacity);
     const QRectF rect = outline.boundingRect();

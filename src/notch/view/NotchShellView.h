@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QGraphicsEffect;
+
 #include "foundation/Clock.h"
 #include "foundation/Uuid.h"
 #include "notch/view/NotchSurfaceServices.h"
@@ -49,6 +51,9 @@ public:
     // How far the container has come out of the housing: 0 collapsed, 1 presented. It moves on
     // the clock, ticking only while it moves.
     double presence() const;
+    // How far the content has entered: 0 hidden (faded, blurred, smaller and higher), 1 at
+    // rest. While it moves the content draws through its pose inside the container's outline.
+    double contentPresence() const { return m_contentShown.value(); }
     bool isAnimating() const { return m_motion.isActive(); }
     // One motion step at the clock's time (the timer's tick; tests call it directly).
     void tick();
@@ -73,6 +78,9 @@ private:
     void gatherInteractiveRects();
     void presentationChanged();
     void paintContainer(QPainter& painter, const QPainterPath& outline, double opacity) const;
+    void paintContentPose(QPainter& painter,
+                          const std::function<void(QPainter&)>& drawContent) const;
+    bool contentRests() const;
     bool reduceMotion() const;
 
     NotchState& m_state;
@@ -85,6 +93,9 @@ private:
     ui::SpringValue m_presence{0};
     ui::EasedValue m_presenceEased{0};
     bool m_presenceReduced = false;  // which of the two moves
+    ui::MotionValue m_contentShown{0};
+    QPointer<QGraphicsEffect> m_contentPose;  // on m_content
+    bool m_contentReduced = false;
     QTimer m_motion;
     double m_lastStep = 0;
     bool m_translucent = true;

@@ -12,6 +12,7 @@
 #include "notch/NotchPeek.h"
 #include "notch/NotchSheetLayout.h"
 
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -63,11 +64,14 @@ struct NotchSurfaceServices {
     std::function<QWidget*(QWidget* parent)> makeLibraryView;
     std::function<QWidget*(QWidget* parent)> makeSettingsView;
 
-    // Peek: the Library's items (read when the peek is made), a capture's card brought back
-    // (and the preview panel shown on the pointer's screen), and a capture's thumbnail.
+    // Peek: the Library's items (read when the peek is made and again after each change the
+    // Library reports through `watchLibrary`, for as long as `context` lives), a capture's
+    // card brought back (and the preview panel shown on the pointer's screen), and the view of
+    // a capture's thumbnail made for `parent` (unset or null: a plain tint).
     std::function<std::vector<NotchPeekItem>()> libraryItems;
+    std::function<void(QObject* context, std::function<void()> changed)> watchLibrary;
     std::function<void(const NotchPeekItem& item)> bringBack;
-    std::function<QImage(const NotchPeekItem& item)> thumbnail;
+    std::function<QWidget*(const NotchPeekItem& item, QWidget* parent)> makeThumbnail;
 };
 
 }  // namespace notch

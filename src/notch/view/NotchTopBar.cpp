@@ -9,6 +9,7 @@
 #include "notch/view/NotchBarButtons.h"
 #include "notch/view/NotchHoverButton.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 
 namespace notch {
@@ -26,6 +27,9 @@ constexpr int kTabHeight = 22;
 constexpr int kTabMinWidth = 30;
 constexpr int kActionSpacing = 6;
 constexpr double kSymbol = 12;  // an 11-point symbol
+
+// The selection moves with the switch between sheets.
+constexpr ui::SpringCurve kSelectionSpring{0.36, 0.82, 0};
 
 QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
@@ -57,11 +61,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF face(rect());
-        if (m_selected) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(white(0.16));
-            painter.drawRoundedRect(face, face.height() / 2, face.height() / 2);
-        }
+        // The selected tab's capsule is the bar's: it slides from tab to tab.
         const QColor ink = white(m_selected ? 1.0 : 0.55 + 0.3 * hoverProgress());
         if (!m_selected) {
             ui::paintSymbol(painter, m_symbol,
@@ -211,6 +211,45 @@ void NotchTopBar::relayout() {
     update();
 }
 
+std::optional<QRectF> NotchTopBar::selectionFrame() const {
+    for (const NotchHoverButton* tab : m_tabs)
+        if (tab->isChecked()) return QRectF(tab->geometry());
+    return std::nullopt;
+}
+
+QRectF NotchTopBar::selectionCapsule() const {
+    const auto rest = selectionFrame();
+    if (!rest) return {};
+    if (!m_selectionFrom) return *rest;
+    const double t = m_selectionSlide.value();
+    const auto mix = [t](double from, double to) { return from + (to - from) * t; };
+    return QRectF(QPointF(mix(m_selectionFrom->left(), rest->left()), rest->top()),
+                  QSizeF(mix(m_selectionFrom->width(), rest->width()), rest->height()));
+}
+
+void NotchTopBar::slideSelectionFrom(const QRectF& from, const foundation::Clock& clock) {
+    if (!selectionFrame()) return;
+    m_selectionFrom = from;
+    m_selectionSlide.jumpTo(0);
+    m_selectionSlide.animateTo(1, kSelectionSpring);
+    if (!m_selectionTicker) {
+        m_selectionTicker = std::make_unique<ui::MotionTicker>(clock, [this](double seconds) {
+            const QRectF before = selectionCapsule();
+            const bool moving = m_selectionSlide.step(seconds);
+            if (!moving) m_selectionFrom.reset();
+            // Only the strip of the tabs changes.
+            update(before.united(selectionCapsule()).toAlignedRect().adjusted(-1, -1, 1, 1));
+            return moving;
+        });
+    }
+    m_selectionTicker->start();
+    update();
+}
+
+void NotchTopBar::tickSelection() {
+    if (m_selectionTicker) m_selectionTicker->tick();
+}
+
 void NotchTopBar::paintEvent(QPaintEvent*) {
     // The black tab shapes reach below the bar, so the sheet frame draws them (paintOutlines).
     QPainter painter(this);
@@ -218,6 +257,11 @@ void NotchTopBar::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(white(0.08), 0.5));
     painter.setBrush(white(0.08));
     painter.drawRoundedRect(m_tabCapsule, m_tabCapsule.height() / 2, m_tabCapsule.height() / 2);
+    const QRectF selection = selectionCapsule();
+    if (selection.isEmpty()) return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(white(0.16));
+    painter.drawRoundedRect(selection, selection.height() / 2, selection.height() / 2);
 }
 
 void NotchTopBar::paintOutlines(QPainter& painter) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "notch/NotchGeometry.h"
 #include "notch/NotchSurface.h"
 #include "notch/view/NotchSurfaceServices.h"
+#include "ui/Motion.h"
 
 class QPainter;
 
@@ -43,6 +45,14 @@ public:
     void paintOutlines(QPainter& painter) const;
 
     const std::vector<NotchHoverButton*>& tabs() const { return m_tabs; }
+    // The selected tab's frame in the bar's coordinates, where its capsule rests.
+    std::optional<QRectF> selectionFrame() const;
+    // The capsule behind the selected tab as drawn now.
+    QRectF selectionCapsule() const;
+    // The capsule slides from `from` (the previous sheet's selection, in bar coordinates) to
+    // the selected tab, on `clock` (which must outlive the bar).
+    void slideSelectionFrom(const QRectF& from, const foundation::Clock& clock);
+    void tickSelection();
     NotchBarIconButton* expandButton() const { return m_expand; }
     NotchBarButton* newCaptureButton() const { return m_newCapture; }
     NotchBarIconButton* closeButton() const { return m_close; }
@@ -69,6 +79,9 @@ private:
     QRectF m_tabCapsule;
     QRectF m_tabGroup;
     QRectF m_actionGroup;
+    std::optional<QRectF> m_selectionFrom;
+    ui::MotionValue m_selectionSlide{1};
+    std::unique_ptr<ui::MotionTicker> m_selectionTicker;
 };
 
 }  // namespace notch

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <thread>
 
+#include "foundation/Parallel.h"
 #include "foundation/Paths.h"
 
 namespace platform {
@@ -104,7 +104,9 @@ std::expected<SpeechTranscript, SpeechError> WhisperSpeechRecognizer::recognize(
     if (!context) return std::unexpected(SpeechError::recognitionFailed);
 
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    params.n_threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    // Its threads wait for each other by spinning: more of them than the cores this process may
+    // use only burn time.
+    params.n_threads = std::clamp(foundation::usableCores(), 1, 4);
     params.language = language.c_str();
     params.translate = false;
     params.print_progress = false;
