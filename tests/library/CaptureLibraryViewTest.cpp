@@ -31,6 +31,7 @@
 #include "platform/fake/FakeWorkspace.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
+#include "ui/DesignTokens.h"
 
 namespace library {
 namespace {
@@ -214,6 +215,39 @@ TEST_F(CaptureLibraryViewTest, CountsCardsAndTheEmptyState) {
     EXPECT_EQ(card.height(), 133);
     card.setCardWidth(169);
     EXPECT_FALSE(card.copyShowsTitle());
+}
+
+// A card keeps what it drew over its picture between frames; every change of what it shows
+// still reaches the screen, and going back draws it as before.
+TEST_F(CaptureLibraryViewTest, ACardShowsEachChangeOnItsNextPicture) {
+    show(fourKinds());
+    m_model->setSelection({});
+    QCoreApplication::processEvents();
+    CaptureCard& card = *m_view->grid().cardFor("A");
+    const QImage resting = card.grab().toImage();
+    EXPECT_EQ(card.grab().toImage(), resting);
+
+    m_model->setSelection({"A"});
+    QCoreApplication::processEvents();
+    const QImage selected = card.grab().toImage();
+    EXPECT_NE(selected, resting);
+    m_view->setSelecting(true);
+    QCoreApplication::processEvents();
+    EXPECT_NE(card.grab().toImage(), selected);
+    m_view->setSelecting(false);
+    m_model->setSelection({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card.grab().toImage(), resting);
+
+    ui::forceAppearance(m_view.get(), ui::Appearance::dark);
+    EXPECT_NE(card.grab().toImage(), resting);
+    ui::forceAppearance(m_view.get(), ui::Appearance::light);
+    EXPECT_EQ(card.grab().toImage(), resting);
+
+    CaptureLibraryItem renamed = card.item();
+    renamed.name = "Quarterly";
+    card.setItem(renamed);
+    EXPECT_NE(card.grab().toImage(), resting);
 }
 
 TEST_F(CaptureLibraryViewTest, OnlyRowsInViewGetCards) {
