@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "library/view/CaptureCard.h"
 #include "library/view/CaptureLibraryGrid.h"
 #include "library/view/LibraryKeycap.h"
+#include "library/view/LibraryViewParts.h"
 #include "library/view/NewCaptureButton.h"
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
@@ -369,6 +371,31 @@ TEST_F(CaptureLibraryViewTest, NoticeShowsTheStatusForItsTime) {
     EXPECT_EQ(m_view->noticeText(), "Copied");
     m_clock.advance(0.01);
     EXPECT_EQ(m_view->noticeText(), "");
+}
+
+// A long error in a narrow window is cut short beside the toolbar's buttons, never under them;
+// with room, the pill is as wide as its text allows.
+TEST_F(CaptureLibraryViewTest, AnErrorInACrowdedToolbarStaysClearOfTheButtons) {
+    show(fourKinds());
+    m_model->setErrorMessage("Only pictures and videos can be added.");
+    auto* pill = m_view->findChild<LibraryNoticePill*>();
+    QPushButton* select = nullptr;
+    for (auto* button : m_view->findChildren<QPushButton*>()) {
+        if (button->text() == "Select") select = button;
+    }
+    ASSERT_NE(pill, nullptr);
+    ASSERT_NE(select, nullptr);
+    for (const int width : {1200, 760, 640}) {
+        m_view->resize(width, 800);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(width);
+        EXPECT_TRUE(pill->isVisible());
+        EXPECT_LE(pill->geometry().right() + 12, select->geometry().left());
+        EXPECT_EQ(pill->height(), 24);
+    }
+    m_view->resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pill->width(), pill->sizeHint().width());
 }
 
 TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {
