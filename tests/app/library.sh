@@ -1,25 +1,39 @@
 #!/usr/bin/env bash
-# Usage: library.sh PATH_TO_KESTRELCAPTURE   (inside a 1920x1080 test desktop: DISPLAY set)
+# Usage: library.sh PATH_TO_KESTRELCAPTURE FAKE_FILE_MANAGER DRAG_SOURCE
+#        (inside a 1920x1080 test desktop: DISPLAY set)
 #
 # The Library window on the real program, under icewm with a private session bus. The storage
 # holds two screenshots, a GIF and a Motion video in History and a recording made with ffmpeg
 # (with a saved edit) in Recordings. The Library opens with them; Ctrl+A selects all five
 # ("5 selected"); Ctrl+C puts five file URLs on the clipboard, the recording's being its movie
 # rendered with the edit in its session folder; typing in the search field leaves the one
-# capture named "Invoice"; Return renames it into "history.json"; Space opens Quick Look; Ctrl+A
-# and Ctrl+Backspace move everything to the Trash. Set KC_SHOTS to a folder to keep pictures.
+# capture named "Invoice"; Return renames it into "history.json"; Space opens Quick Look; the
+# recording's card plays its movie under the pointer; "Show in Files" reaches the stand-in file
+# manager on the bus with the capture's file; a picture dragged in from another program lights
+# the drop area and joins the Library, a text file shows the error pill; Ctrl+A and
+# Ctrl+Backspace move everything to the Trash. Set KC_SHOTS to a folder to keep pictures.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
+file_manager=$2
+drag_source=$3
 tools="$(dirname "${BASH_SOURCE[0]}")/tools"
-finish() { report_and_exit "the Library window: select, copy, search, rename, Quick Look, trash" "the Library window"; }
+finish() {
+    report_and_exit "the Library window: select, copy, search, rename, Quick Look, hover video, Show in Files, drops, trash" \
+        "the Library window"
+}
 
 desktop_script_start xdotool xprop xclip convert compare import icewm icewmbg python3 ffmpeg tesseract dbus-launch
 
 editor_desktop || finish
 eval "$(dbus-launch --sh-syntax)"
 helpers+=("$DBUS_SESSION_BUS_PID")
+# The desktop's file manager, as far as "Show in Files" sees it: it writes down each ShowItems.
+"$file_manager" >"$root/file-manager" 2>&1 &
+helpers+=("$!")
+file_manager_ready() { grep -q '^ready$' "$root/file-manager"; }
+poll 100 file_manager_ready || { problem="the stand-in file manager did not start: $(cat "$root/file-manager")"; finish; }
 
 # --- the storage -----------------------------------------------------------------------------
 recordings="$root/data/Zephyrsnap/Recordings"
@@ -133,18 +147,86 @@ xdotool windowactivate --sync "$library" 2>/dev/null
 xdotool key ctrl+f ctrl+a BackSpace
 steady_reset
 poll 50 steady_for 400 grid_sum || true
+
+# The recording (second card, newest first after the invoice) plays its movie under the pointer:
+# its picture keeps changing. Resting first, away from every card.
+xdotool mousemove $((X + 700)) $((Y + 560))
+recording_picture() { import -window root -crop 200x110+$((X + 490))+$((Y + 105)) png:- 2>/dev/null | md5sum; }
+steady_reset
+poll 50 steady_for 400 recording_picture || true
+resting=$(recording_picture)
+xdotool mousemove $((X + 590)) $((Y + 160))
+declare -A seen=()
+moving() {
+    local now
+    now=$(recording_picture)
+    [[ "$now" != "$resting" ]] && seen[$now]=1
+    ((${#seen[@]} >= 5))
+}
+poll 200 moving || { problem="the hovered recording card showed ${#seen[@]} pictures, not a playing movie"; finish; }
+shoot 6-hover-playing
+
+# "Show in Files" from the invoice card's menu (its seventh entry) names its file to the file
+# manager on the bus.
+xdotool mousemove $((X + 346)) $((Y + 161)) click 3
+menu_open() { [[ "$(windows_now)" != "$before_look" ]]; }
+poll 50 menu_open || { problem="a right click opened no menu on the card"; finish; }
+xdotool key Down Down Down Down Down Down Down Return
+shown_items() { grep '^ShowItems ' "$root/file-manager"; }
+poll 100 shown_items >/dev/null || { problem="Show in Files never reached the file manager"; finish; }
+[[ "$(shown_items)" == "ShowItems file://$history_folder/invoice.png" ]] ||
+    { problem="Show in Files asked the file manager for: $(shown_items)"; finish; }
+
+# A picture dragged in from another program: the drop area lights (its pill in the accent
+# blue), the drop adds it to the Library. A text file dropped the same way shows the error pill.
+convert -size 500x300 xc:teal "$root/dropped.png" && echo "notes" >"$root/notes.txt" ||
+    { problem="the files to drop could not be made"; finish; }
+drag_in() {  # $1: the file; leaves the drag hovering the grid
+    "$drag_source" 40 300 "$1" >"$root/drag-source" 2>&1 &
+    drag_pid=$!
+    helpers+=("$drag_pid")
+    drag_ready() { grep -q '^ready$' "$root/drag-source" && xdotool search --onlyvisible --name '^Drag source$' >/dev/null; }
+    poll 100 drag_ready || { problem="the drag source did not start: $(cat "$root/drag-source")"; return 1; }
+    xdotool mousemove 120 360 mousedown 1
+    local step
+    for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((120 + step * (X + 600 - 120) / 8)) $((360 + step * (Y + 340 - 360) / 8)); done
+}
+drop_lit() {
+    import -window root -crop 360x40+$((X + 420))+$((Y + 320)) "$root/drop.png" 2>/dev/null &&
+        awk -v mean="$(convert "$root/drop.png" -fuzz 10% -fill white -opaque '#007AFF' -fill black +opaque white \
+            -colorspace gray -format '%[fx:mean]' info: 2>/dev/null)" 'BEGIN { exit !(mean + 0 > 0.3) }'
+}
+drag_in "$root/dropped.png" || finish
+poll 100 drop_lit || { problem="a picture dragged over the Library did not light the drop area"; xdotool mouseup 1; finish; }
+shoot 7-drop-highlight
+xdotool mouseup 1
+dropped() { grep -q '^dropped copy$' "$root/drag-source"; }
+poll 100 dropped || { problem="the drop was not taken ($(cat "$root/drag-source"))"; finish; }
+kill "$drag_pid" 2>/dev/null
+added() { [[ $(grep -o '"fileName"' "$root/data/Zephyrsnap/history.json" | wc -l) == 5 ]]; }
+poll 100 added || { problem="the dropped picture did not join history.json: $(cat "$root/data/Zephyrsnap/history.json")"; finish; }
+
+drag_in "$root/notes.txt" || finish
+poll 100 drop_lit || { problem="a file dragged over the Library did not light the drop area"; xdotool mouseup 1; finish; }
+xdotool mouseup 1
+error_shown() { [[ "$(toolbar_text)" == *"Only pictures and videos"* ]]; }
+poll 100 error_shown || { problem="a dropped text file showed no error (the toolbar read: $(toolbar_text))"; finish; }
+shoot 8-error-pill
+kill "$drag_pid" 2>/dev/null
+
+xdotool windowactivate --sync "$library" 2>/dev/null
 xdotool mousemove $((X + 346)) $((Y + 161)) click 1
 xdotool key ctrl+a
-poll 30 selected_count_is 5 || { problem="after clearing the search Ctrl+A did not select 5 (the toolbar read: $(toolbar_text))"; finish; }
+poll 30 selected_count_is 6 || { problem="Ctrl+A did not select 6 (the toolbar read: $(toolbar_text))"; finish; }
 xdotool key ctrl+BackSpace
 trash="$root/data/Trash/files"
-trashed() { [[ $(find "$trash" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l) -ge 5 ]]; }
-poll 150 trashed || { problem="Ctrl+Backspace moved $(find "$trash" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l) of 5 to the Trash"; finish; }
+trashed() { [[ $(find "$trash" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l) -ge 6 ]]; }
+poll 150 trashed || { problem="Ctrl+Backspace moved $(find "$trash" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l) of 6 to the Trash"; finish; }
 [[ ! -e "$session" && ! -e "$history_folder/invoice.png" ]] || { problem="trashed captures are still in place"; finish; }
 no_rows() { [[ "$(tr -d ' \n' <"$root/data/Zephyrsnap/history.json")" == "[]" ]]; }
 poll 100 no_rows || { problem="history.json keeps rows of trashed captures"; finish; }
 steady_reset
 poll 100 steady_for 500 grid_sum || true
-shoot 6-trashed
+shoot 9-trashed
 
 finish

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "library/view/CaptureCard.h"
 #include "library/view/CaptureLibraryGrid.h"
 #include "library/view/LibraryKeycap.h"
+#include "library/view/LibraryViewParts.h"
 #include "library/view/NewCaptureButton.h"
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
@@ -31,6 +33,7 @@
 #include "platform/fake/FakeWorkspace.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
+#include "ui/DesignTokens.h"
 
 namespace library {
 namespace {
@@ -216,6 +219,39 @@ TEST_F(CaptureLibraryViewTest, CountsCardsAndTheEmptyState) {
     EXPECT_FALSE(card.copyShowsTitle());
 }
 
+// A card keeps what it drew over its picture between frames; every change of what it shows
+// still reaches the screen, and going back draws it as before.
+TEST_F(CaptureLibraryViewTest, ACardShowsEachChangeOnItsNextPicture) {
+    show(fourKinds());
+    m_model->setSelection({});
+    QCoreApplication::processEvents();
+    CaptureCard& card = *m_view->grid().cardFor("A");
+    const QImage resting = card.grab().toImage();
+    EXPECT_EQ(card.grab().toImage(), resting);
+
+    m_model->setSelection({"A"});
+    QCoreApplication::processEvents();
+    const QImage selected = card.grab().toImage();
+    EXPECT_NE(selected, resting);
+    m_view->setSelecting(true);
+    QCoreApplication::processEvents();
+    EXPECT_NE(card.grab().toImage(), selected);
+    m_view->setSelecting(false);
+    m_model->setSelection({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card.grab().toImage(), resting);
+
+    ui::forceAppearance(m_view.get(), ui::Appearance::dark);
+    EXPECT_NE(card.grab().toImage(), resting);
+    ui::forceAppearance(m_view.get(), ui::Appearance::light);
+    EXPECT_EQ(card.grab().toImage(), resting);
+
+    CaptureLibraryItem renamed = card.item();
+    renamed.name = "Quarterly";
+    card.setItem(renamed);
+    EXPECT_NE(card.grab().toImage(), resting);
+}
+
 TEST_F(CaptureLibraryViewTest, OnlyRowsInViewGetCards) {
     std::vector<CaptureLibraryItem> many;
     for (int i = 0; i < 400; ++i) many.push_back(makeItem("I" + std::to_string(1000 + i), "s.png", 1000 - i));
@@ -335,6 +371,31 @@ TEST_F(CaptureLibraryViewTest, NoticeShowsTheStatusForItsTime) {
     EXPECT_EQ(m_view->noticeText(), "Copied");
     m_clock.advance(0.01);
     EXPECT_EQ(m_view->noticeText(), "");
+}
+
+// A long error in a narrow window is cut short beside the toolbar's buttons, never under them;
+// with room, the pill is as wide as its text allows.
+TEST_F(CaptureLibraryViewTest, AnErrorInACrowdedToolbarStaysClearOfTheButtons) {
+    show(fourKinds());
+    m_model->setErrorMessage("Only pictures and videos can be added.");
+    auto* pill = m_view->findChild<LibraryNoticePill*>();
+    QPushButton* select = nullptr;
+    for (auto* button : m_view->findChildren<QPushButton*>()) {
+        if (button->text() == "Select") select = button;
+    }
+    ASSERT_NE(pill, nullptr);
+    ASSERT_NE(select, nullptr);
+    for (const int width : {1200, 760, 640}) {
+        m_view->resize(width, 800);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(width);
+        EXPECT_TRUE(pill->isVisible());
+        EXPECT_LE(pill->geometry().right() + 12, select->geometry().left());
+        EXPECT_EQ(pill->height(), 24);
+    }
+    m_view->resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pill->width(), pill->sizeHint().width());
 }
 
 TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {

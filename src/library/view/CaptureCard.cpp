@@ -40,7 +40,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        m_card->paintOverlay(painter);
+        painter.drawImage(QPointF(0, 0), m_card->overlayPicture(painter.device()->devicePixelRatioF()));
     }
 
 private:
@@ -95,6 +95,7 @@ void CaptureCard::setSelecting(bool selecting) {
 }
 
 void CaptureCard::setRenaming(bool renaming, const QString& text) {
+    if (renaming == m_renaming && (!renaming || m_renameField->text() == text)) return;
     const bool started = renaming && !m_renaming;
     m_renaming = renaming;
     m_renameField->setVisible(renaming);
@@ -140,13 +141,33 @@ void CaptureCard::layoutChildren() {
 void CaptureCard::paintEvent(QPaintEvent*) {}
 
 void CaptureCard::update() {
+    m_overlayStale = true;
     QWidget::update();
     m_overlay->update();
 }
 
-void CaptureCard::paintOverlay(QPainter& painter) {
-    painter.setRenderHint(QPainter::Antialiasing);
+const QImage& CaptureCard::overlayPicture(double devicePixelRatio) {
     const ui::Appearance look = ui::appearanceFor(this);
+    const QDate today = QDate::currentDate();
+    const QSize pixels = (QSizeF(size()) * devicePixelRatio).toSize();
+    if (!m_overlayStale && look == m_overlayLook && today == m_overlayDay && m_overlayPicture.size() == pixels &&
+        m_overlayPicture.devicePixelRatio() == devicePixelRatio) {
+        return m_overlayPicture;
+    }
+    if (pixels.isEmpty()) return m_overlayPicture = QImage();
+    if (m_overlayPicture.size() != pixels) m_overlayPicture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_overlayPicture.setDevicePixelRatio(devicePixelRatio);
+    m_overlayPicture.fill(Qt::transparent);
+    QPainter painter(&m_overlayPicture);
+    paintOverlay(painter, look);
+    m_overlayStale = false;
+    m_overlayLook = look;
+    m_overlayDay = today;
+    return m_overlayPicture;
+}
+
+void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
+    painter.setRenderHint(QPainter::Antialiasing);
     const QColor ink = ui::tokens::ink.resolve(look);
     const QColor accent = ui::tokens::accent.resolve(look);
     const QRectF thumb = thumbnailRect();

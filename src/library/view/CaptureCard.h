@@ -3,11 +3,14 @@
 #include <memory>
 #include <optional>
 
+#include <QDate>
+#include <QImage>
 #include <QMimeData>
 #include <QWidget>
 
 #include "library/CaptureLibraryActions.h"
 #include "library/CaptureLibraryItem.h"
+#include "ui/DesignTokens.h"
 
 namespace ui {
 struct MoviePlayback;
@@ -72,7 +75,10 @@ protected:
 
 private:
     friend class CaptureCardOverlay;
-    void paintOverlay(QPainter& painter);
+    // What lies over the picture, drawn once into m_overlayPicture and kept until something it
+    // shows changes: a scrolled grid repaints every card in view, most of them as they were.
+    const QImage& overlayPicture(double devicePixelRatio);
+    void paintOverlay(QPainter& painter, ui::Appearance look);
     bool showsHoverControls() const { return m_hovering && !m_renaming && !m_selecting; }
     QRectF thumbnailRect() const;
     QRectF primaryButtonRect() const;
@@ -86,6 +92,10 @@ private:
     QLineEdit* m_renameField = nullptr;
     CaptureCardOverlay* m_overlay = nullptr;
     CaptureHoverPlayerView* m_hoverPreview = nullptr;
+    QImage m_overlayPicture;
+    bool m_overlayStale = true;
+    ui::Appearance m_overlayLook = ui::Appearance::light;
+    QDate m_overlayDay;  // the day the titles were written for ("Today, …")
     double m_width = 196;
     bool m_selected = false;
     bool m_selecting = false;

@@ -41,9 +41,28 @@ void CaptureLibraryThumbnail::setItem(const CaptureLibraryItem& item) {
     m_request = m_thumbnails.thumbnail(item, [self, key](QImage image) {
         if (!self || !self->m_item || self->m_item->thumbnailKey != key) return;
         self->m_image = std::move(image);
+        // Scaled now, while the card may still lie a row outside the view: the frame that
+        // scrolls it in only draws it.
+        self->scaledImage(self->devicePixelRatioF());
         emit self->imageChanged();
         self->update();
     });
+}
+
+const QImage& CaptureLibraryThumbnail::scaledImage(double devicePixelRatio) {
+    // Fills the frame with the aspect kept: the overflow is clipped evenly on both sides.
+    QSizeF size = m_image.size();
+    size.scale(QSizeF(width(), height()), Qt::KeepAspectRatioByExpanding);
+    const QSize pixels = (size * devicePixelRatio).toSize();
+    if (m_image.isNull() || pixels.isEmpty()) {
+        m_scaled = QImage();
+        m_scaledFrom = 0;
+    } else if (m_scaledFrom != m_image.cacheKey() || m_scaled.size() != pixels) {
+        m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledFrom = m_image.cacheKey();
+    }
+    m_scaled.setDevicePixelRatio(devicePixelRatio);
+    return m_scaled;
 }
 
 void CaptureLibraryThumbnail::paintEvent(QPaintEvent*) {
@@ -55,19 +74,12 @@ void CaptureLibraryThumbnail::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), tint);
 
     if (!m_image.isNull()) {
-        // Fill the frame with the aspect kept: the overflow is clipped evenly on both sides.
-        QSizeF size = m_image.size();
-        size.scale(QSizeF(width(), height()), Qt::KeepAspectRatioByExpanding);
-        const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2,
-                            size.width(), size.height());
-        const double ratio = painter.device()->devicePixelRatioF();
-        const QSize pixels = (target.size() * ratio).toSize();
-        if (pixels.isEmpty()) return;
-        if (m_scaledFrom != m_image.cacheKey() || m_scaled.size() != pixels) {
-            m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            m_scaledFrom = m_image.cacheKey();
-        }
-        painter.drawImage(target, m_scaled);
+        const QImage& scaled = scaledImage(painter.device()->devicePixelRatioF());
+        if (scaled.isNull()) return;
+        const QSizeF size = QSizeF(scaled.size()) / scaled.devicePixelRatio();
+        painter.drawImage(QRectF((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                                 size.height()),
+                          scaled);
         return;
     }
     if (!m_item) return;

@@ -36,6 +36,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // m_image scaled to cover this view at the ratio, made again only when either changes.
+    const QImage& scaledImage(double devicePixelRatio);
+
     CaptureLibraryThumbnails& m_thumbnails;
     std::optional<CaptureLibraryItem> m_item;
     QImage m_image;

@@ -94,7 +94,13 @@ void LibraryNoticePill::refit() {
     const int textWidth = QFontMetrics(f).horizontalAdvance(qs(text()));
     int width = 9 + 14 + 4 + textWidth + 4 + 9;
     if (current == Kind::error) width = std::min(width + 16, 220 + 18);
-    setFixedSize(width, 24);
+    // Never wider than its text, and narrower (the text cut short) rather than under the buttons
+    // beside it when the toolbar is crowded.
+    m_width = width;
+    setFixedHeight(kHeight);
+    setMinimumWidth(std::min(width, kNarrowest));
+    setMaximumWidth(width);
+    updateGeometry();
     // The whole message, as plain text, when the pill cuts it.
     setToolTip(current == Kind::error ? QStringLiteral("<p style='white-space:pre'>") + qs(text()).toHtmlEscaped() +
                                             QStringLiteral("</p>")

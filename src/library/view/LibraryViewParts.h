@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -38,6 +39,9 @@ class LibraryNoticePill : public QWidget {
 public:
     explicit LibraryNoticePill(CaptureLibraryModel& model, QWidget* parent = nullptr);
     std::string text() const;
+    // Its whole text's width; a crowded toolbar may give it less, down to a word or two.
+    QSize sizeHint() const override { return {m_width, kHeight}; }
+    QSize minimumSizeHint() const override { return {std::min(m_width, kNarrowest), kHeight}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +52,10 @@ private:
     Kind kind() const;
     void refit();
 
+    static constexpr int kHeight = 24;
+    static constexpr int kNarrowest = 96;
     CaptureLibraryModel& m_model;
+    int m_width = 0;
 };
 
 // Outside selection mode with two or more selected: "N selected", Copy, Export, Trash, ✕.
