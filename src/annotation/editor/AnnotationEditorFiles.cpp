@@ -246,7 +246,7 @@ void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
                                                    out.error().description}));
             return;
         }
-        assign(m_baseImageURL, std::optional(*out), EditorProperty::baseImageURL);
+        moveBaseAfterSave(base, *out);
         snapshot.baseImageURL = *out;
         markSaved(std::move(snapshot));
         finish(std::optional(*out));
@@ -291,9 +291,10 @@ void AnnotationEditorModel::finishSave(EditSnapshot snapshot,
 
     // A save that imported the picture goes on with the copy, so a later save doesn't
     // import the outside file once more.
+    const fs::path previousBase = snapshot.baseImageURL.value_or(*m_sourceURL);
     assign(m_sourceURL, std::optional(out), EditorProperty::sourceURL);
     const fs::path savedBase = library::baseImageURL(out);
-    assign(m_baseImageURL, std::optional(savedBase), EditorProperty::baseImageURL);
+    moveBaseAfterSave(previousBase, savedBase);
     snapshot.baseImageURL = savedBase;
     markSaved(std::move(snapshot));
     assign(m_isCommitting, false, EditorProperty::isCommitting);

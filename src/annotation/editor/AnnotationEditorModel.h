@@ -349,6 +349,9 @@ private:
     double longerImageSide() const;
     double strokePixels(double width) const;
     void setPreviewFrom(const std::optional<std::filesystem::path>& url);
+    // Makes `next` the base picture after a save wrote it with the pixels of `previous`: the
+    // private details found in `previous` stay current, and so do the covers placed over them.
+    void moveBaseAfterSave(const std::filesystem::path& previous, const std::filesystem::path& next);
     void setImageSize(QSizeF size);
     void setCropStacks(std::vector<CropSnapshot> undo, std::vector<CropSnapshot> redo);
     void addOwnedFile(const std::filesystem::path& url);

@@ -42,6 +42,13 @@ void AnnotationEditorModel::cancelSmartRedaction() {
     assign(m_isSmartRedacting, false, EditorProperty::isSmartRedacting);
 }
 
+void AnnotationEditorModel::moveBaseAfterSave(const fs::path& previous, const fs::path& next) {
+    // The scan moves first, so whoever follows the base picture finds its details current.
+    if (m_smartRedactionScanURL == previous)
+        assign(m_smartRedactionScanURL, std::optional(next), EditorProperty::smartRedactionScanURL);
+    assign(m_baseImageURL, std::optional(next), EditorProperty::baseImageURL);
+}
+
 bool AnnotationEditorModel::hasCurrentSmartRedactionScan() const {
     const std::optional<fs::path> shown = m_baseImageURL ? m_baseImageURL : m_sourceURL;
     return m_smartRedactionScanURL && m_smartRedactionScanURL == shown;

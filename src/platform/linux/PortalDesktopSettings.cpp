@@ -50,8 +50,9 @@ PortalDesktopSettings::PortalDesktopSettings(QObject* parent) : DesktopSettings(
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
 
+    // Taken as the whole message: a slot with a QDBusVariant parameter is refused here.
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(handleSettingChanged(QString, QString, QDBusVariant)));
+                SLOT(handleSettingChanged(QDBusMessage)));
 
     read(kNamespace, kKey, [this](const QVariant& value) { setScheme(schemeFromPortalValue(value)); });
     read(kMotionNamespace, kMotionKey, [this](const QVariant& value) {
@@ -110,18 +111,23 @@ std::optional<ColorScheme> PortalDesktopSettings::schemeFromPortalValue(const QV
     }
 }
 
-void PortalDesktopSettings::handleSettingChanged(const QString& nameSpace, const QString& key,
-                                                 const QDBusVariant& value) {
+void PortalDesktopSettings::handleSettingChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3) return;
+    settingChanged(arguments[0].toString(), arguments[1].toString(), arguments[2]);
+}
+
+void PortalDesktopSettings::settingChanged(const QString& nameSpace, const QString& key, const QVariant& value) {
     if (nameSpace == kMotionNamespace && key == kMotionKey) {
-        setReduceMotion(reduceMotionFromPortalValue(QVariant::fromValue(value)));
+        setReduceMotion(reduceMotionFromPortalValue(value));
         return;
     }
     if (nameSpace == kBackgroundNamespace && key == kPictureKey) {
-        m_picture = pictureFromPortalValue(QVariant::fromValue(value));
+        m_picture = pictureFromPortalValue(value);
         return;
     }
     if (nameSpace != kNamespace || key != kKey) return;
-    setScheme(schemeFromPortalValue(QVariant::fromValue(value)));
+    setScheme(schemeFromPortalValue(value));
 }
 
 void PortalDesktopSettings::setScheme(std::optional<ColorScheme> scheme) {

@@ -7,7 +7,7 @@
 
 #include "platform/DesktopSettings.h"
 
-class QDBusVariant;
+class QDBusMessage;
 
 namespace platform {
 
@@ -39,11 +39,11 @@ public:
     static bool reduceMotionFromPortalValue(const QVariant& value);
 
 private slots:
-    // The portal's SettingChanged signal; D-Bus connects to it by name.
-    void handleSettingChanged(const QString& nameSpace, const QString& key,
-                              const QDBusVariant& value);
+    // The portal's SettingChanged signal (namespace, key, value); D-Bus connects to it by name.
+    void handleSettingChanged(const QDBusMessage& message);
 
 private:
+    void settingChanged(const QString& nameSpace, const QString& key, const QVariant& value);
     void setScheme(std::optional<ColorScheme> scheme);
     void setReduceMotion(bool reduceMotion);
     void read(const QString& nameSpace, const QString& key,

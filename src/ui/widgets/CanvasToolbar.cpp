@@ -7,6 +7,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorKitLogic.h"
 
 namespace ui {
 
@@ -87,6 +88,7 @@ QColor CanvasToolbarButton::fillColor() const {
 void CanvasToolbarButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(kEditorDisabledOpacity);
     m_press.applyTo(p, QRectF(rect()).center());
     p.fillPath(capsule(QRectF(rect())), fillColor());
     const QColor ink = m_active ? tokens::accent.resolve(this) : tokens::textPrimary.resolve(this);

@@ -109,6 +109,28 @@ TEST_F(SmartRedactionTest, StaleScansAreDropped) {
     EXPECT_EQ(model->applySmartRedaction(), 0);
 }
 
+TEST_F(SmartRedactionTest, SavingKeepsTheFoundDetailsAndTheirCovers) {
+    // The first save writes the base picture beside the screenshot with the same pixels: what
+    // was found stays current and the covers stay the model's, so Show can still take them off.
+    auto model = modelWithDetector();
+    model->load(m_history->addScreenshot(makePicture("shot.png", 1000, 800)).value());
+    model->startSmartRedactionScan();
+    finishScans();
+    ASSERT_EQ(model->applySmartRedaction(), 1);
+    const auto shownBefore = model->baseImageURL().value_or(*model->sourceURL());
+    std::optional<AnnotationEditorModel::SaveResult> saved;
+    model->save([&](AnnotationEditorModel::SaveResult result) { saved = std::move(result); });
+    finishScans();
+    ASSERT_TRUE(saved && *saved);
+    ASSERT_TRUE(model->baseImageURL());
+    EXPECT_NE(*model->baseImageURL(), shownBefore);
+    EXPECT_TRUE(model->hasCurrentSmartRedactionScan());
+    EXPECT_EQ(model->selectedSmartRedactionCount(), 2);  // the e-mail address and the tiny phone number
+    EXPECT_EQ(model->smartRedactionShapeIDs().size(), 1u);
+    EXPECT_EQ(model->clearSmartRedactionShapes(), 1);
+    EXPECT_EQ(m_scans.load(), 1);
+}
+
 TEST_F(SmartRedactionTest, KindsPreference) {
     EXPECT_EQ(readSmartRedactionKinds(m_defaults).size(), 7u);
     writeSmartRedactionKinds(m_defaults, {SmartRedactionKind::phone, SmartRedactionKind::card});

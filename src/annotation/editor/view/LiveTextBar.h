@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/widgets/CanvasToolbar.h"
 
-class QLabel;
-class QPushButton;
-class QStackedLayout;
+class QWidget;
 
 namespace annotation {
 
 class ScreenshotLiveText;
 
-// The small bar under the canvas while Live Text is on: "Finding text…" while the picture is
-// read, "No text found" when there is nothing to pick, else the two copy buttons. Main thread
-// only.
-class LiveTextBar : public QWidget {
+// The small floating bar under the canvas while Live Text is on: "Finding text…" beside a
+// spinner while the picture is read, "No text found" when there is nothing to pick, else the
+// two copy buttons. Main thread only.
+class LiveTextBar : public ui::CanvasToolbar {
     Q_OBJECT
 
 public:
@@ -21,19 +19,17 @@ public:
 
     enum class State { reading, showing, empty };
     State state() const;
-    QPushButton* copyButton() const { return m_copy; }
-    QPushButton* copyAllButton() const { return m_copyAll; }
+    ui::CanvasToolbarButton* copyButton() const { return m_copy; }
+    ui::CanvasToolbarButton* copyAllButton() const { return m_copyAll; }
 
 private:
     void refresh();
 
     ScreenshotLiveText& m_liveText;
-    QStackedLayout* m_pages = nullptr;
     QWidget* m_reading = nullptr;
-    QWidget* m_buttons = nullptr;
     QWidget* m_empty = nullptr;
-    QPushButton* m_copy = nullptr;
-    QPushButton* m_copyAll = nullptr;
+    ui::CanvasToolbarButton* m_copy = nullptr;
+    ui::CanvasToolbarButton* m_copyAll = nullptr;
 };
 
 }  // namespace annotation

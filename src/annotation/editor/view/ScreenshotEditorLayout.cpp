@@ -176,6 +176,8 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     zoomLine->addWidget(m_shortcuts);
     m_badge = new CropResolutionBadge(m_area);
     m_liveTextBar = new LiveTextBar(m_model.liveText(), m_area);
+    // The bar changes width with its contents; it stays centred.
+    m_liveTextBar->installEventFilter(this);
     m_notice = new SurfaceCard(-1, 8, m_area);
     m_notice->setObjectName("errorNotice");
     auto* noticeRow = new QHBoxLayout(m_notice);
@@ -273,7 +275,7 @@ void ScreenshotEditorLayout::placeOverlays() {
     const int below = ui::EditorCapsule::kShadowRoomBelow;
     place(m_zoomRow, m_area, Qt::AlignLeft, 12, 12, below, room);
     place(m_badge, m_area, Qt::AlignRight, 12, 12, below, room);
-    place(m_liveTextBar, m_area, Qt::AlignHCenter, 0, 12, 0, 0);
+    place(m_liveTextBar, m_area, Qt::AlignHCenter, 0, 12, ui::CanvasToolbar::kShadowRoomBelow, 0);
     // The notice keeps 90 from the sides and wraps within two lines.
     const int width = std::max(0, m_area->width() - 180 + 16);
     const QSize hint = m_notice->sizeHint();
@@ -289,7 +291,7 @@ void ScreenshotEditorLayout::placeOverlays() {
 }
 
 bool ScreenshotEditorLayout::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_area && event->type() == QEvent::Resize) placeOverlays();
+    if ((watched == m_area || watched == m_liveTextBar) && event->type() == QEvent::Resize) placeOverlays();
     if (watched == m_inspector && event->type() == QEvent::Resize) m_inspectorDim->setGeometry(m_inspector->rect());
     return QWidget::eventFilter(watched, event);
 }

@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# Usage: editor-session.sh PATH_TO_KESTRELCAPTURE PATH_TO_KC_EDITOR_END_TO_END_CHECK
+#                         PATH_TO_KC_FAKE_APPEARANCE_PORTAL
+#        (inside a 1920x1080 test desktop: DISPLAY set)
+#
+# A whole editing session through the real program, on a private session bus whose settings
+# portal says the desktop is light: a window shows an invoice with an e-mail address, a card
+# number, a link and an amount; Alt+1 captures it and its card opens the editor, which starts
+# on Look. R, A and T with drags and typing make a box, an arrow and a text; Look turns the
+# background on and picks another wallpaper tile; Tilt picks "Iso left"; Redact finds the four
+# details, offers to hide three and covers them; Text and Copy All (in the bar under the canvas)
+# put the page's text on the clipboard; Ctrl+S saves and the notch says "Saved". The checker tool then reads the history,
+# the document and the copy in the Pictures folder (see tool/EditorEndToEndCheckTool.cpp).
+# Last, the desktop switches to dark while the window is open, and the editor and every tab
+# repaint dark. Set KC_EDITOR_SESSION to a folder to keep a picture of each step and each tab.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../app/lib.sh"
+
+binary=$1
+checker=$2
+portal=$3
+finish() {
+    exec 3>&-
+    if [[ -n "${KC_EDITOR_SESSION:-}" ]]; then
+        mkdir -p "$KC_EDITOR_SESSION" && cp "$root"/step-*.png "$KC_EDITOR_SESSION/" 2>/dev/null
+    fi
+    report_and_exit "a whole editing session: marks, look, tilt, covers, Live Text, save, dark" "the whole editing session"
+}
+
+desktop_script_start xdotool xprop xclip convert import icewm icewmbg python3 tesseract dbus-launch
+
+eval "$(dbus-launch --sh-syntax)"
+helpers+=("$DBUS_SESSION_BUS_PID")
+program_bus=$DBUS_SESSION_BUS_ADDRESS
+mkfifo "$root/portal.in"
+"$portal" light <"$root/portal.in" >"$root/portal.out" 2>&1 &
+helpers+=("$!")
+exec 3>"$root/portal.in"
+portal_ready() { grep -q '^ready$' "$root/portal.out"; }
+poll 100 portal_ready || { problem="the settings portal never came up: $(cat "$root/portal.out")"; finish; }
+
+editor_desktop || finish
+# The appearance follows the desktop's.
+mkdir -p "$root/config/kestrelcapture"
+echo '{"appAppearance": "system"}' >"$root/config/kestrelcapture/settings.json"
+convert -size 760x520 xc:'#fafaf7' -fill '#1e1e22' -font DejaVu-Sans-Bold -pointsize 44 -annotate +80+80 'Invoice' \
+    -font DejaVu-Sans -pointsize 24 -annotate +80+150 'Bill to: ada@example.com' \
+    -annotate +80+200 'Card: 4242 4242 4242 4242' -annotate +80+250 'Link: https://example.org/pay/4821' \
+    -annotate +80+300 'Total: $1,200.00' \
+    "$root/invoice.png" || { problem="couldn't draw the invoice"; finish; }
+display -geometry +250+150 -borderwidth 0 -title invoice "$root/invoice.png" &
+helpers+=("$!")
+invoice_shown() { xdotool search --onlyvisible --name '^invoice$' >/dev/null 2>&1; }
+poll 100 invoice_shown || { problem="the invoice window never showed"; finish; }
+
+editor_program || finish
+editor_capture || finish
+
+editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | head -1; }
+poll 100 card_settled || { problem="no preview card to open"; finish; }
+xdotool mousemove 1766 948 click --repeat 2 --delay 80 1
+poll 100 editor_window >/dev/null || { problem="the card opened no editor"; finish; }
+editor=$(editor_window)
+xdotool windowactivate --sync "$editor" 2>/dev/null
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+# The inspector is the last 388 points of the window; its rail's tabs are 66 apart, in the
+# order Look, Tilt, Annotate, Redact.
+rail_x=$((wx + ww - 358))
+tab_y() { echo $((wy + 94 + 66 * $1)); }
+open_tab() { xdotool mousemove "$rail_x" "$(tab_y "$1")" click 1; }
+panel_x=$((wx + ww - 318)) panel_w=300
+canvas_w=$((ww - 388))
+
+grab() { import -window root png:- 2>/dev/null | convert - -crop "${ww}x${wh}+${wx}+${wy}" +repage "$root/$1.png"; }
+# A picture of the window for people to look at, once it has stopped changing.
+step() {
+    local previous="" current i
+    for ((i = 0; i < 20; i++)); do
+        grab "step-$1"
+        current=$(md5sum <"$root/step-$1.png")
+        [[ "$current" == "$previous" ]] && break
+        previous=$current
+        sleep 0.2
+    done
+}
+
+# Prints "x y", the screen point at the middle of the words $1 read inside the window's area
+# $2 (WxH+X+Y, in window points); nothing when they don't read there. A word matches as it
+# stands or without the phrase's own last stop, so "Background" is not found in "Background,".
+# Light text on a dark area is read negated.
+text_at() {
+    local phrase=$1 area=$2
+    grab ocr-window
+    convert "$root/ocr-window.png" -crop "$area" +repage -colorspace gray "$root/ocr-area.png" 2>/dev/null || return 1
+    local mean
+    mean=$(convert "$root/ocr-area.png" -format '%[fx:mean]' info: 2>/dev/null)
+    local negate=()
+    awk -v m="${mean:-1}" 'BEGIN { exit !(m < 0.5) }' && negate=(-negate)
+    convert "$root/ocr-area.png" "${negate[@]}" -resize 200% "$root/ocr-big.png" 2>/dev/null || return 1
+    local offset=${area#*+}
+    OMP_THREAD_LIMIT=1 tesseract "$root/ocr-big.png" - --psm 11 tsv 2>/dev/null |
+        python3 -c '
+import sys
+phrase, ox, oy, wx, wy = sys.argv[1].split(), int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+words = []
+for line in sys.stdin:
+    f = line.rstrip("\n").split("\t")
+    if len(f) == 12 and f[0] == "5" and f[11].strip():
+        words.append((f[11].strip(), int(f[6]), int(f[7]), int(f[8]), int(f[9])))
+for i in range(len(words) - len(phrase) + 1):
+    if all(words[i + k][0] in (w, w.rstrip(".,:")) for k, w in enumerate(phrase)):
+        run = words[i:i + len(phrase)]
+        left = min(w[1] for w in run); top = min(w[2] for w in run)
+        right = max(w[1] + w[3] for w in run); bottom = max(w[2] + w[4] for w in run)
+        print(wx + ox + (left + right) // 4, wy + oy + (top + bottom) // 4)
+        sys.exit(0)
+sys.exit(1)
+' "$phrase" "${offset%+*}" "${offset#*+}" "$wx" "$wy"
+}
+panel_area="${panel_w}x$((wh - 60))+$((panel_x - wx))+60"
+in_panel() { text_at "$1" "$panel_area" >/dev/null; }
+click_text() {
+    local at
+    at=$(text_at "$1" "$2") || return 1
+    xdotool mousemove ${at% *} ${at#* } click 1
+}
+# The middle row of the panel's rows that are mostly accent blue (the Hide button; a switch is
+# far narrower), in window points, or nothing.
+hide_button_row() {
+    grab panel
+    local height=$((wh - 60))
+    convert "$root/panel.png" -crop "${panel_w}x${height}+$((panel_x - wx))+60" +repage \
+        -fuzz 10% -fill black -opaque white -fuzz 12% -fill white -opaque '#007AFF' -fuzz 0 -fill black +opaque white \
+        -colorspace gray -scale "1x${height}!" -depth 8 txt:- 2>/dev/null |
+        python3 -c '
+import re, sys
+rows = [int(m.group(1)) for m in (re.match(r"0,(\d+): \((\d+)", line) for line in sys.stdin)
+        if m and int(m.group(2)) > 128]
+if rows: print(60 + rows[len(rows) // 2])
+'
+}
+# A checksum of the canvas column as it is drawn now.
+canvas_sum() {
+    grab canvas
+    convert "$root/canvas.png" -crop "${canvas_w}x$((wh - 60))+0+60" +repage rgb:- 2>/dev/null | md5sum
+}
+canvas_changed_from() { [[ "$(canvas_sum)" != "$1" ]]; }
+edited() { xdotool getwindowname "$editor" 2>/dev/null | grep -q '\*'; }
+# The colour of the window's pixel at (x, y) in window points, as #RRGGBB.
+window_pixel() {
+    grab pixel
+    convert "$root/pixel.png" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}'
+}
+
+# Opens on Look.
+step 01-opened-look
+# The picture fills the canvas column; the marks go on its blank lower half.
+cx=$((wx + canvas_w / 2)) cy=$((wy + wh / 2))
+mark_y=$((wy + wh * 4 / 5))
+
+# R: a box dragged on the picture.
+xdotool key r
+xdotool mousemove $((cx - 200)) $((mark_y - 30)) mousedown 1 mousemove $((cx - 150)) $((mark_y)) \
+    mousemove $((cx - 80)) $((mark_y + 40)) mouseup 1
+poll 100 edited || { problem="R and a drag drew no mark"; finish; }
+step 02-box-annotate
+# A: an arrow.
+xdotool key a
+xdotool mousemove $((cx - 40)) $((mark_y + 40)) mousedown 1 mousemove $((cx)) $((mark_y + 10)) \
+    mousemove $((cx + 60)) $((mark_y - 20)) mouseup 1
+# T: a text, typed, then Escape ends the typing.
+xdotool key t
+xdotool mousemove $((cx + 110)) $((mark_y + 20)) click 1
+sleep 0.3
+xdotool type --delay 60 'Paid'
+xdotool key Escape
+step 03-three-marks
+
+# Look: the Background switch on, then another wallpaper tile: the first of the Glow family
+# (the default backdrop is a wave). Each redraws the canvas.
+open_tab 0
+poll 20 in_panel "Background" || { problem="the Look tab shows no Background row"; finish; }
+at=$(text_at "Background" "$panel_area")
+switch_y=${at#* }
+plain=$(canvas_sum)
+# The switch ends the row, left of the panel's scroll bar.
+xdotool mousemove $((panel_x + panel_w - 40)) "$switch_y" click 1
+poll 50 canvas_changed_from "$plain" || { problem="the Background switch didn't put a backdrop on the canvas"; finish; }
+step 04-look-background-on
+poll 20 in_panel "Glow" || { problem="the Look tab shows no Glow wallpapers"; finish; }
+at=$(text_at "Glow" "$panel_area")
+tide=$(canvas_sum)
+xdotool mousemove $((panel_x + 33)) $((${at#* } + 39)) click 1
+poll 50 canvas_changed_from "$tide" || { problem="a Glow wallpaper tile didn't change the backdrop"; finish; }
+step 05-look-wallpaper-picked
+
+# Tilt: "Iso left".
+open_tab 1
+poll 20 in_panel "Iso left" || { problem="the Tilt tab shows no \"Iso left\" tile"; finish; }
+click_text "Iso left" "$panel_area" || { problem="couldn't click \"Iso left\""; finish; }
+step 06-tilt-iso-left
+
+# Redact: four found, three to hide; Hide covers them.
+open_tab 3
+poll 40 in_panel "Found 4 private details." || { problem="the Redact tab never said \"Found 4 private details.\""; finish; }
+# The Hide button is the accent-blue row of the panel; its white title reads negated.
+row=""
+found_hide() { row=$(hide_button_row); [[ -n "$row" ]]; }
+poll 50 found_hide || { problem="the Redact tab offers nothing to hide"; finish; }
+text_at "Hide 3 details" "${panel_w}x40+$((panel_x - wx))+$((row - 20))" >/dev/null ||
+    { problem="the Redact tab doesn't offer \"Hide 3 details\""; finish; }
+step 07-redact-found
+xdotool mousemove $((panel_x + panel_w / 2)) $((wy + row)) click 1
+poll 20 in_panel "Show 3 details" || { problem="Hide didn't cover the three details"; finish; }
+step 08-redact-hidden
+
+# Text, then Copy All: the page's text on the clipboard. The canvas bar floats at the top of
+# the canvas column, Live Text's bar at its bottom.
+bar_area="${canvas_w}x100+0+40"
+live_text_area="${canvas_w}x90+0+$((wh - 100))"
+click_text "Text" "$bar_area" || { problem="the canvas bar has no Text button"; finish; }
+poll 30 text_at "Copy All" "$live_text_area" >/dev/null || { problem="Text offered no Copy All"; finish; }
+step 09-live-text
+click_text "Copy All" "$live_text_area"
+clipboard_has_page() { xclip -selection clipboard -o 2>/dev/null | grep -q 'Invoice'; }
+poll 100 clipboard_has_page || { problem="Copy All didn't put the page's text on the clipboard"; finish; }
+xclip -selection clipboard -o >"$root/clipboard.txt" 2>/dev/null
+grep -q 'Total' "$root/clipboard.txt" || { problem="the copied text misses the amount's line: $(tr '\n' ' ' <"$root/clipboard.txt")"; finish; }
+xdotool key Escape
+
+# Ctrl+S: saved, and the notch says so.
+xdotool key ctrl+s
+document="$shot.zephyrsnap"
+export_folder="$home/Pictures/Kestrel Capture"
+saved() { [[ -f "$document" ]] && ! edited && compgen -G "$export_folder/*.png" >/dev/null; }
+poll 150 saved || { problem="Ctrl+S saved no document and copy"; finish; }
+notch_says_saved() { word_at Saved 0 120 >/dev/null; }
+poll 50 notch_says_saved || { problem="the notch didn't say \"Saved\""; finish; }
+import -window root "$root/step-10-saved-screen.png"
+copy=$(compgen -G "$export_folder/*.png" | head -1)
+"$checker" "$shot" "$copy" >"$root/check" 2>&1 || { problem="$(grep '^problem' "$root/check" || tail -5 "$root/check")"; finish; }
+# Saving wrote the base picture beside the screenshot: the details found stay found and the
+# covers stay the panel's to take off.
+poll 20 in_panel "Show 3 details" || { problem="after saving the Redact tab no longer offers \"Show 3 details\""; finish; }
+
+# The desktop turns dark with the window open: every tab repaints in the dark appearance.
+# A blank spot of the panel's card, right of its title.
+panel_fill() { window_pixel $((panel_x - wx + 200)) 80; }
+light_fill=$(panel_fill)
+echo dark >&3
+turned_dark() { [[ "$(panel_fill)" != "$light_fill" ]] && [[ "$(panel_fill)" == "#2A2A2A" ]]; }
+poll 100 turned_dark || { problem="the panel stayed $(panel_fill) after the desktop turned dark"; finish; }
+for tab in 0 1 2 3; do
+    open_tab "$tab"
+    step "1$((tab + 1))-dark-tab-$tab"
+done
+finish
