@@ -190,6 +190,60 @@ void BM_BarShownAfterDrag(benchmark::State& state) {
 }
 BENCHMARK(BM_BarShownAfterDrag)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// One frame of the capture bar changing step on the 4K display: the repaint of the bar's
+// region, that is the canvas beneath it and the bar as its motion draws it (the capsule at its
+// sprung width, the old and the new controls cross-faded). The counter stepChangeMs is what
+// the change itself costs when it starts: the new controls, their layout and a picture of the
+// old ones.
+void BM_BarStepChangeFrame(benchmark::State& state) {
+    application();
+    platform::FakeScreenSource source;
+    setUpDisplays(source);
+    platform::Defaults defaults;
+    platform::QtScheduler scheduler;
+    capture::OverlayServices services{source, defaults, scheduler};
+    services.pointerLocation = [] { return QPointF(600, 400); };
+    services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+    capture::CaptureOverlayController overlay(services);
+    overlay.run(std::nullopt, [](auto) {});
+    auto* panel = overlay.panel(1);
+    overlay.pointerPressed(QPointF(400, 300), 1);
+    overlay.pointerDragged(QPointF(1000, 700));
+    overlay.pointerReleased(QPointF(1000, 700));
+    auto& chrome = panel->chromeHost().chrome();
+    const auto settled = [&] { return !chrome.captureBarMotion().isMoving(); };
+    for (int round = 0; round < 2000 && !settled(); ++round) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QWidget* bar = chrome.captureBar();
+    if (!bar || !settled()) {
+        state.SkipWithError("the capture bar never came to rest");
+        return;
+    }
+    double stepChangeMs = 0;
+    for (auto _ : state) {
+        const bool setup = overlay.barStep() == capture::BarStep::recordSetup;
+        const auto changeStart = std::chrono::steady_clock::now();
+        if (setup) overlay.leaveRecordSetup();
+        else overlay.perform(capture::CaptureAction::record);
+        stepChangeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - changeStart).count();
+        if (!chrome.captureBarMotion().isChangingContent()) {
+            state.SkipWithError("the step change did not start a cross-fade");
+            break;
+        }
+        const QRect region(chrome.mapTo(panel, bar->geometry().topLeft()) - QPoint(80, 20),
+                           bar->size() + QSize(160, 40));
+        const auto start = std::chrono::steady_clock::now();
+        panel->repaint(region);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["stepChangeMs"] = stepChangeMs;
+    overlay.finish(std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+BENCHMARK(BM_BarStepChangeFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void setUpDisplays(platform::FakeScreenSource& source) {
     source.setDisplays({
         platform::Screen{.displayID = 1, .name = "DP-1", .frame = QRectF(0, 0, 1920, 1080),
