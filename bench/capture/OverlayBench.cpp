@@ -23,6 +23,7 @@
 #include "capture/view/CaptureOverlayChrome.h"
 #include "capture/view/CaptureOverlayController.h"
 #include "capture/view/CaptureOverlayPanel.h"
+#include "capture/view/ChromePieceMotion.h"
 #include "platform/Defaults.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeScreenSource.h"
@@ -190,11 +191,11 @@ void BM_BarShownAfterDrag(benchmark::State& state) {
 }
 BENCHMARK(BM_BarShownAfterDrag)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// One frame of the capture bar changing step on the 4K display: the repaint of the bar's
+// The first frame of the capture bar changing step on the 4K display: the repaint of the bar's
 // region, that is the canvas beneath it and the bar as its motion draws it (the capsule at its
 // sprung width, the old and the new controls cross-faded). The counter stepChangeMs is what
 // the change itself costs when it starts: the new controls, their layout and a picture of the
-// old ones.
+// old ones; restFrameMs is the same repaint with the bar at rest.
 void BM_BarStepChangeFrame(benchmark::State& state) {
     application();
     platform::FakeScreenSource source;
@@ -212,14 +213,24 @@ void BM_BarStepChangeFrame(benchmark::State& state) {
     overlay.pointerReleased(QPointF(1000, 700));
     auto& chrome = panel->chromeHost().chrome();
     const auto settled = [&] { return !chrome.captureBarMotion().isMoving(); };
-    for (int round = 0; round < 2000 && !settled(); ++round) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The bar's entrance runs on real timers: wait for them, for at most five seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!settled() && std::chrono::steady_clock::now() < deadline) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QWidget* bar = chrome.captureBar();
     if (!bar || !settled()) {
         state.SkipWithError("the capture bar never came to rest");
         return;
     }
+    // The same repaint with the bar at rest, for comparison.
+    const QRect restRegion(chrome.mapTo(panel, bar->geometry().topLeft()) - QPoint(80, 20),
+                           bar->size() + QSize(160, 40));
+    const auto restStart = std::chrono::steady_clock::now();
+    constexpr int kRestFrames = 20;
+    for (int frame = 0; frame < kRestFrames; ++frame) panel->repaint(restRegion);
+    state.counters["restFrameMs"] = std::chrono::duration<double, std::milli>(
+        std::chrono::steady_clock::now() - restStart).count() / kRestFrames;
     double stepChangeMs = 0;
     for (auto _ : state) {
         const bool setup = overlay.barStep() == capture::BarStep::recordSetup;
