@@ -139,6 +139,15 @@ void measureOverlay(benchmark::State& state, Grabs grabs) {
         QApplication::processEvents();
     }
 }
+// The overlay's services for the bar's benchmarks: the pointer on the 4K display, no keys held.
+capture::OverlayServices barServices(platform::FakeScreenSource& source, platform::Defaults& defaults,
+                                     platform::QtScheduler& scheduler) {
+    capture::OverlayServices services{source, defaults, scheduler};
+    services.pointerLocation = [] { return QPointF(600, 400); };
+    services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+    return services;
+}
+
 // From the release of a drag on the 4K display to the capture bar's first paint beside it.
 void BM_BarShownAfterDrag(benchmark::State& state) {
     application();
@@ -146,10 +155,7 @@ void BM_BarShownAfterDrag(benchmark::State& state) {
     setUpDisplays(source);
     platform::Defaults defaults;
     platform::QtScheduler scheduler;
-    capture::OverlayServices services{source, defaults, scheduler};
-    services.pointerLocation = [] { return QPointF(600, 400); };
-    services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
-    capture::CaptureOverlayController overlay(services);
+    capture::CaptureOverlayController overlay(barServices(source, defaults, scheduler));
     for (auto _ : state) {
         overlay.run(std::nullopt, [](auto) {});
         auto* panel = overlay.panel(1);
@@ -202,10 +208,7 @@ void BM_BarStepChangeFrame(benchmark::State& state) {
     setUpDisplays(source);
     platform::Defaults defaults;
     platform::QtScheduler scheduler;
-    capture::OverlayServices services{source, defaults, scheduler};
-    services.pointerLocation = [] { return QPointF(600, 400); };
-    services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
-    capture::CaptureOverlayController overlay(services);
+    capture::CaptureOverlayController overlay(barServices(source, defaults, scheduler));
     overlay.run(std::nullopt, [](auto) {});
     auto* panel = overlay.panel(1);
     overlay.pointerPressed(QPointF(400, 300), 1);
