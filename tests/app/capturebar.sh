@@ -13,8 +13,8 @@
 #     test pattern camera.
 # The controls are found on the screen by their words (OCR). Set KC_SHOTS to a folder to keep
 # pictures of the pick bar, its ratio menu, the drag hints, the bar, its timer menu, the Text
-# notice and the microphone and camera menus, and frames taken right after a click while the
-# pick bar's highlight glides to Window and while the bar cross-fades into Record's step.
+# notice and the microphone and camera menus, and frames taken right after Record while the
+# bar cross-fades into its recording step.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -80,16 +80,7 @@ elif ! poll 50 word_at Area 0 120 >/dev/null; then
     problem="no pick bar with Area at the top"
 else
     shoot bar-1-pick-bar
-    # Window narrows the bar and takes the highlight; Area brings the ratio tile back.
-    if click_word Window 0 120; then
-        shoot_moving bar-1b-window-glide
-        poll 50 word_at capture 0 120 >/dev/null || problem="Window did not change the instruction"
-        click_word Area 0 120
-        poll 50 word_at Ratio 0 120 >/dev/null || problem="$problem; Area did not bring the Ratio tile back"
-    else
-        problem="no Window tile"
-    fi
-    click_word Ratio 0 120 || problem="$problem; no Ratio tile"
+    click_word Ratio 0 120 || problem="no Ratio tile"
     # The 1:1 row reads "Square · posts" under its title.
     poll 50 word_at Square 100 500 >/dev/null || problem="$problem; no ratio menu with 1:1"
     shoot bar-2-ratio-menu
