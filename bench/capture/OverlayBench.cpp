@@ -23,6 +23,7 @@
 #include "capture/view/CaptureOverlayChrome.h"
 #include "capture/view/CaptureOverlayController.h"
 #include "capture/view/CaptureOverlayPanel.h"
+#include "capture/view/ChromePieceMotion.h"
 #include "platform/Defaults.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeScreenSource.h"
@@ -138,6 +139,15 @@ void measureOverlay(benchmark::State& state, Grabs grabs) {
         QApplication::processEvents();
     }
 }
+// The overlay's services for the bar's benchmarks: the pointer on the 4K display, no keys held.
+capture::OverlayServices barServices(platform::FakeScreenSource& source, platform::Defaults& defaults,
+                                     platform::QtScheduler& scheduler) {
+    capture::OverlayServices services{source, defaults, scheduler};
+    services.pointerLocation = [] { return QPointF(600, 400); };
+    services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+    return services;
+}
+
 // From the release of a drag on the 4K display to the capture bar's first paint beside it.
 void BM_BarShownAfterDrag(benchmark::State& state) {
     application();
@@ -145,10 +155,7 @@ void BM_BarShownAfterDrag(benchmark::State& state) {
     setUpDisplays(source);
     platform::Defaults defaults;
     platform::QtScheduler scheduler;
-    capture::OverlayServices services{source, defaults, scheduler};
-    services.pointerLocation = [] { return QPointF(600, 400); };
-    services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
-    capture::CaptureOverlayController overlay(services);
+    capture::CaptureOverlayController overlay(barServices(source, defaults, scheduler));
     for (auto _ : state) {
         overlay.run(std::nullopt, [](auto) {});
         auto* panel = overlay.panel(1);
@@ -189,6 +196,67 @@ void BM_BarShownAfterDrag(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BarShownAfterDrag)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The first frame of the capture bar changing step on the 4K display: the repaint of the bar's
+// region, that is the canvas beneath it and the bar as its motion draws it (the capsule at its
+// sprung width, the old and the new controls cross-faded). The counter stepChangeMs is what
+// the change itself costs when it starts: the new controls, their layout and a picture of the
+// old ones; restFrameMs is the same repaint with the bar at rest.
+void BM_BarStepChangeFrame(benchmark::State& state) {
+    application();
+    platform::FakeScreenSource source;
+    setUpDisplays(source);
+    platform::Defaults defaults;
+    platform::QtScheduler scheduler;
+    capture::CaptureOverlayController overlay(barServices(source, defaults, scheduler));
+    overlay.run(std::nullopt, [](auto) {});
+    auto* panel = overlay.panel(1);
+    overlay.pointerPressed(QPointF(400, 300), 1);
+    overlay.pointerDragged(QPointF(1000, 700));
+    overlay.pointerReleased(QPointF(1000, 700));
+    auto& chrome = panel->chromeHost().chrome();
+    const auto settled = [&] { return !chrome.captureBarMotion().isMoving(); };
+    // The bar's entrance runs on real timers: wait for them, for at most five seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!settled() && std::chrono::steady_clock::now() < deadline) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QWidget* bar = chrome.captureBar();
+    if (!bar || !settled()) {
+        state.SkipWithError("the capture bar never came to rest");
+        return;
+    }
+    // The same repaint with the bar at rest, for comparison.
+    const QRect restRegion(chrome.mapTo(panel, bar->geometry().topLeft()) - QPoint(80, 20),
+                           bar->size() + QSize(160, 40));
+    const auto restStart = std::chrono::steady_clock::now();
+    constexpr int kRestFrames = 20;
+    for (int frame = 0; frame < kRestFrames; ++frame) panel->repaint(restRegion);
+    state.counters["restFrameMs"] = std::chrono::duration<double, std::milli>(
+        std::chrono::steady_clock::now() - restStart).count() / kRestFrames;
+    double stepChangeMs = 0;
+    for (auto _ : state) {
+        const bool setup = overlay.barStep() == capture::BarStep::recordSetup;
+        const auto changeStart = std::chrono::steady_clock::now();
+        if (setup) overlay.leaveRecordSetup();
+        else overlay.perform(capture::CaptureAction::record);
+        stepChangeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - changeStart).count();
+        if (!chrome.captureBarMotion().isChangingContent()) {
+            state.SkipWithError("the step change did not start a cross-fade");
+            break;
+        }
+        const QRect region(chrome.mapTo(panel, bar->geometry().topLeft()) - QPoint(80, 20),
+                           bar->size() + QSize(160, 40));
+        const auto start = std::chrono::steady_clock::now();
+        panel->repaint(region);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["stepChangeMs"] = stepChangeMs;
+    overlay.finish(std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+BENCHMARK(BM_BarStepChangeFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void setUpDisplays(platform::FakeScreenSource& source) {
     source.setDisplays({

@@ -13,7 +13,8 @@
 #     test pattern camera.
 # The controls are found on the screen by their words (OCR). Set KC_SHOTS to a folder to keep
 # pictures of the pick bar, its ratio menu, the drag hints, the bar, its timer menu, the Text
-# notice and the microphone and camera menus.
+# notice and the microphone and camera menus, and frames taken right after Record while the
+# bar cross-fades into its recording step.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -48,6 +49,13 @@ start_program() {
 start_program || finish
 
 setting_is() { python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])).get(sys.argv[2]) != sys.argv[3])' "$settings" "$1" "$2" 2>/dev/null; }
+# Frames of a movement under way, taken one right after the other: unlike `shoot`, nothing
+# waits for the screen to settle.
+shoot_moving() {
+    [[ -n "${KC_SHOTS:-}" ]] || return 0
+    local i
+    for i in 1 2 3; do import -window root "$KC_SHOTS/$1-$i.png"; done
+}
 shots() { compgen -G "$history_folder/*.png" | sort; }
 new_shot() { comm -13 <(echo "$before") <(shots) | head -n 1 | grep .; }
 # The program with the test's folders, for a barrier: a second start hands over and ends once
@@ -185,7 +193,7 @@ open_record_step() {
     at=$(word_at Record 450 1000)
     y=${at#* }
     tiles_top=$((y - 30)) tiles_bottom=$((y + 30))
-    click_word Record "$tiles_top" "$tiles_bottom"
+    click_word Record "$tiles_top" "$tiles_bottom" && shoot_moving bar-6b-record-step-fade
     poll 50 word_at Camera "$tiles_top" "$tiles_bottom" >/dev/null || { problem="Record showed no camera tile"; return 1; }
 }
 # Finds the open menu by its title $1 (in capitals) within 400 points of the bar.

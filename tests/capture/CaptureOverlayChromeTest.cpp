@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QBackingStore>
+#include <QWindow>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +25,7 @@
 #include "platform/fake/FakeScreenSource.h"
 #include "settings/Settings.h"
 #include "support/QtTestApplication.h"
+#include "ui/Motion.h"
 
 namespace capture {
 namespace {
@@ -309,19 +313,165 @@ TEST_F(ChromeFixture, PiecesComeGoAndGlide) {
     EXPECT_EQ(c.captureBarMotion().shift(), QPointF());
 }
 
-// With reduce motion the pieces only fade: nothing slides, scales or glides.
+// The width a panel of `from` points reaches `seconds` after it is sent to `to` on the bars'
+// spring (response 0.24 s, damping fraction 0.92), stepped as the motion steps it.
+double sprungWidth(double from, double to, double seconds) {
+    ui::SpringValue width(from);
+    width.setTarget(to);
+    for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 60)); ++frame) {
+        width.step(1.0 / 60, {0.24, 0.92, 0});
+    }
+    return width.value();
+}
+
+QRectF frameIn(const QWidget* widget, const QWidget* ancestor) {
+    return {QPointF(widget->mapTo(ancestor, QPoint(0, 0))), QSizeF(widget->size())};
+}
+
+// The grey level on screen at the point `at` of `widget`: what its window shows there now,
+// read from the window's backing store after a repaint, as the display server would get it.
+int shownAt(QWidget& widget, QPointF at) {
+    QWidget* window = widget.window();
+    // The motion runs on the fake clock: events move nothing but the window's showing.
+    for (int round = 0; round < 100 && !window->windowHandle()->isExposed(); ++round) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    const auto* image = dynamic_cast<const QImage*>(window->backingStore()->paintDevice());
+    if (!image) {
+        ADD_FAILURE() << "no picture of the window";
+        return -1;
+    }
+    const QPoint pixel = (QPointF(widget.mapTo(window, at)) * image->devicePixelRatio()).toPoint();
+    return qGray(image->pixel(pixel));
+}
+
+// Choosing Window narrows the pick bar: its hit rectangle is the new one at once, while its
+// panel springs from the old width to the new about the middle of its top edge, the old
+// content fades out as the new fades in, and the white highlight glides from Area to Window.
+TEST_F(ChromeFixture, APickModeChangeSpringsThePanelAndGlidesTheHighlight) {
+    // A white desktop: under the overlay's dimming it shows mid-grey, the panel black and the
+    // highlight nearly white.
+    QImage white(1440, 900, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    source.setPicture(kLeft, white);
+    start();
+    auto& c = chrome(kLeft);
+    clock.advance(1);
+    QWidget* pick = c.pickBar();
+    const double oldWidth = pick->width();
+    const QRectF areaTile = frameIn(c.areaTile(), pick);
+    const QRectF windowTile = frameIn(c.windowTile(), pick);
+    // Inside the left end of a tile's capsule, clear of its icon, with the tiles `lead` points
+    // right of their place.
+    const auto fillSpot = [&](const BarTile* tile, double lead) {
+        return frameIn(tile, &c).center() - QPointF(tile->width() / 2.0 - 6 - lead, 0);
+    };
+
+    c.windowTile()->click();
+    const double newWidth = pick->width();
+    ASSERT_LT(newWidth, oldWidth - 20) << "the ratio tile went";
+    EXPECT_EQ(overlay->chromeRects[kLeft], std::vector<QRectF>{QRectF(pick->geometry())});
+    const auto& motion = c.pickBarMotion();
+    ASSERT_TRUE(motion.isChangingContent());
+    EXPECT_EQ(motion.panelRect(), QRectF((newWidth - oldWidth) / 2, 0, oldWidth, pick->height()));
+    EXPECT_EQ(motion.contentFade(), 0);
+    EXPECT_EQ(motion.highlightRect(), areaTile);
+    // Drawn: the old, wider panel past the new right edge, and the tiles where they were, the
+    // highlight still on Area.
+    const QPointF pastNewEdge(pick->geometry().right() + (oldWidth - newWidth) / 4, pick->y() + 20);
+    const double lead = (newWidth - oldWidth) / 2;
+    EXPECT_LT(shownAt(c, pastNewEdge), 20);
+    EXPECT_GT(shownAt(c, fillSpot(c.areaTile(), lead)), 200);
+    EXPECT_LT(shownAt(c, fillSpot(c.windowTile(), lead)), 20);
+
+    clock.advance(0.1);
+    EXPECT_NEAR(motion.panelRect().width(), sprungWidth(oldWidth, newWidth, 0.1), 0.01);
+    EXPECT_DOUBLE_EQ(motion.panelRect().center().x(), newWidth / 2) << "centred where it is placed";
+    EXPECT_GT(motion.contentFade(), 0.2);
+    EXPECT_LT(motion.contentFade(), 1);
+    ASSERT_TRUE(motion.highlightRect());
+    EXPECT_GT(motion.highlightRect()->x(), areaTile.x() + 5);
+    EXPECT_LT(motion.highlightRect()->x(), windowTile.x() - 5);
+
+    clock.advance(1);
+    EXPECT_FALSE(motion.isMoving());
+    EXPECT_EQ(motion.panelRect(), QRectF(pick->rect()));
+    EXPECT_EQ(motion.highlightRect(), windowTile);
+    EXPECT_EQ(pick->graphicsEffect(), nullptr);
+    const int desktop = shownAt(c, pastNewEdge);
+    EXPECT_GT(desktop, 100) << "the dimmed desktop";
+    EXPECT_LT(desktop, 200);
+    EXPECT_LT(shownAt(c, fillSpot(c.areaTile(), 0)), 20);
+    EXPECT_GT(shownAt(c, fillSpot(c.windowTile(), 0)), 200);
+}
+
+// Record's setup step holds other controls: the old ones fade out as the new fade in, and the
+// capsule springs from the old width to the new about the bar's centre.
+TEST_F(ChromeFixture, AStepChangeCrossFadesAndSpringsTheBar) {
+    start();
+    dragArea({400, 100, 600, 300});
+    auto& c = chrome(kLeft);
+    clock.advance(1);
+    QWidget* bar = c.captureBar();
+    const double oldWidth = bar->width();
+    c.actionTile(CaptureAction::record)->click();
+    const double newWidth = bar->width();
+    ASSERT_GT(std::abs(newWidth - oldWidth), 20);
+    EXPECT_EQ(overlay->chromeRects[kLeft], std::vector<QRectF>{QRectF(bar->geometry())});
+    const auto& motion = c.captureBarMotion();
+    ASSERT_TRUE(motion.isChangingContent());
+    EXPECT_EQ(motion.panelRect().width(), oldWidth);
+    EXPECT_EQ(motion.contentFade(), 0);
+
+    clock.advance(0.05);
+    EXPECT_NEAR(motion.panelRect().width(), sprungWidth(oldWidth, newWidth, 0.05), 0.01);
+    EXPECT_EQ(motion.panelRect().center(), QRectF(bar->rect()).center());
+    const double halfway = motion.contentFade();
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 1);
+    clock.advance(0.05);
+    EXPECT_GT(motion.contentFade(), halfway);
+
+    clock.advance(1);
+    EXPECT_FALSE(motion.isChangingContent());
+    EXPECT_EQ(motion.panelRect(), QRectF(bar->rect()));
+    EXPECT_EQ(bar->graphicsEffect(), nullptr);
+
+    // Back again: the same, the other way.
+    c.backButton()->click();
+    EXPECT_TRUE(motion.isChangingContent());
+    EXPECT_EQ(motion.panelRect().width(), newWidth);
+}
+
+// With reduce motion the pieces only fade: nothing slides, scales, springs or glides. A new
+// step or pick mode cross-fades the whole old look into the new one at its final size.
 TEST_F(ChromeFixture, ReduceMotionOnlyFades) {
     reduceMotion = true;
     start();
     auto& c = chrome(kLeft);
     EXPECT_LT(c.pickBarMotion().opacity(), 1);
     EXPECT_EQ(c.pickBarMotion().shift(), QPointF());
+    clock.advance(1);
+    c.windowTile()->click();
+    EXPECT_EQ(c.pickBarMotion().panelRect(), QRectF(c.pickBar()->rect()));
+    EXPECT_EQ(c.pickBarMotion().highlightRect(), frameIn(c.windowTile(), c.pickBar()));
+    EXPECT_EQ(c.pickBarMotion().contentFade(), 0);
+    clock.advance(1);
+    EXPECT_FALSE(c.pickBarMotion().isMoving());
+    c.areaTile()->click();
+
     dragArea({0, 100, 200, 200});
     EXPECT_LT(c.captureBarMotion().opacity(), 1);
     EXPECT_EQ(c.captureBarMotion().scale(), 1);
     clock.advance(1);
     c.actionTile(CaptureAction::record)->click();
     EXPECT_EQ(c.captureBarMotion().shift(), QPointF());
+    EXPECT_EQ(c.captureBarMotion().panelRect(), QRectF(c.captureBar()->rect()));
+    EXPECT_EQ(c.captureBarMotion().contentFade(), 0);
+    clock.advance(0.1);
+    EXPECT_GT(c.captureBarMotion().contentFade(), 0);
+    clock.advance(1);
     EXPECT_FALSE(c.captureBarMotion().isMoving());
 }
 
@@ -355,6 +505,23 @@ TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {
     dragArea({100, 100, 400, 300});
     auto* panel = overlay->panel(kLeft);
     const QRect bar = chrome(kLeft).captureBar()->geometry();
+    // While the bar still grows in, a press just beside it, where it may draw, is the canvas's:
+    // a drag from there makes a new area.
+    const QRectF before = overlay->selection();
+    const QPoint beside(bar.left() - 3, bar.center().y());
+    QWidget* hit = panel->childAt(beside);
+    ASSERT_NE(hit, nullptr);
+    for (auto [type, at] : {std::pair{QEvent::MouseButtonPress, beside},
+                            std::pair{QEvent::MouseMove, beside + QPoint(-80, 60)},
+                            std::pair{QEvent::MouseButtonRelease, beside + QPoint(-80, 60)}}) {
+        const QPointF local = hit->mapFrom(panel, QPointF(at));
+        QMouseEvent event(type, local, hit->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(hit, &event);
+    }
+    EXPECT_NE(overlay->selection(), before);
+    dragArea({100, 100, 400, 300});
+    clock.advance(1);
     EXPECT_NE(panel->childAt(bar.center()), &panel->canvas());
     EXPECT_EQ(panel->childAt(QPoint(bar.left() - 3, bar.center().y())), &panel->canvas());
     EXPECT_NE(panel->childAt(QPoint(bar.left() - 2, bar.center().y())), &panel->canvas());

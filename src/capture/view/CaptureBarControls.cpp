@@ -224,7 +224,7 @@ QSize BarTile::sizeHint() const {
 
 void BarTile::paintContent(QPainter& painter) {
     const QRectF bounds = rect();
-    if (const double fill = fillOpacity(); fill > 0) {
+    if (const double fill = fillOpacity(); fill > 0 && !m_look.highlight) {
         painter.fillPath(capsulePath(bounds), barWhite(fill));
     }
     const QColor content = contentColor();

@@ -77,6 +77,9 @@ public:
         std::optional<QString> keyLabel;
         bool showsChevron = false;
         bool showsMeter = false;
+        // The tile's fill, while filled, is the bar's highlight, drawn by the bar so that it
+        // glides from tile to tile; the tile draws only its content.
+        bool highlight = false;
         QString help;
         bool operator==(const Look&) const = default;
     };

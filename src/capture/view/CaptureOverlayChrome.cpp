@@ -43,12 +43,40 @@ double topInset(const notch::NotchGeometry& geometry) {
     return std::max(geometry.menuBarHeight, geometry.notch.height());
 }
 
+// Nested layouts settle one event later on their own: settle them now, inside out, so that a
+// piece has its new size (and its tiles their new places) as soon as its content changes.
+void settleLayouts(QWidget* widget) {
+    for (QObject* child : widget->children()) {
+        if (auto* inner = qobject_cast<QWidget*>(child)) settleLayouts(inner);
+    }
+    if (widget->layout()) widget->layout()->activate();
+}
+
 }  // namespace
 
-// The black panel the pick bar and the hint strips sit in: the notch grown downwards.
-class NotchSurfaceWidget final : public QWidget {
+// A floating piece's widget: its content in a layout over a panel, which its motion draws
+// (so that the panel can spring to a new size while the content changes).
+class ChromeSurface : public QWidget {
 public:
-    NotchSurfaceWidget(const notch::NotchGeometry& geometry, QWidget* parent) : QWidget(parent) {
+    using QWidget::QWidget;
+    void setMotion(const ChromePieceMotion* motion) { m_motion = motion; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!m_motion) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_motion->paintBackdrop(painter);
+    }
+
+private:
+    const ChromePieceMotion* m_motion = nullptr;
+};
+
+// The black panel the pick bar and the hint strips sit in: the notch grown downwards.
+class NotchSurfaceWidget final : public ChromeSurface {
+public:
+    NotchSurfaceWidget(const notch::NotchGeometry& geometry, QWidget* parent) : ChromeSurface(parent) {
         auto* layout = new QHBoxLayout(this);
         const int top = static_cast<int>(std::ceil(topInset(geometry) + 6));
         layout->setContentsMargins(22, top, 22, 8);
@@ -58,12 +86,9 @@ public:
     }
     void setContent(QWidget* content) { static_cast<QHBoxLayout*>(layout())->addWidget(content); }
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+    static void paintPanel(QPainter& painter, const QRectF& rect) {
         const notch::NotchShape shape{14, 24};
-        QPainterPath path = shape.path(QRectF(rect()));
+        QPainterPath path = shape.path(rect);
         path.closeSubpath();
         painter.fillPath(path, Qt::black);
     }
@@ -140,22 +165,18 @@ private:
 };
 
 // The dark capsule of the capture bar.
-class CaptureBarSurface final : public QWidget {
+class CaptureBarSurface final : public ChromeSurface {
 public:
-    explicit CaptureBarSurface(QWidget* parent) : QWidget(parent) {
+    explicit CaptureBarSurface(QWidget* parent) : ChromeSurface(parent) {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(6, 6, 6, 6);
         layout->setSpacing(6);
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds = rect();
-        painter.fillPath(capsulePath(bounds), QColor::fromRgbF(0.1f, 0.1f, 0.1f));
-        painter.strokePath(capsulePath(bounds.adjusted(0.5, 0.5, -0.5, -0.5)), QPen(barWhite(0.09), 1));
+    static void paintPanel(QPainter& painter, const QRectF& rect) {
+        painter.fillPath(capsulePath(rect), QColor::fromRgbF(0.1f, 0.1f, 0.1f));
+        painter.strokePath(capsulePath(rect.adjusted(0.5, 0.5, -0.5, -0.5)), QPen(barWhite(0.09), 1));
     }
 };
 
@@ -183,13 +204,28 @@ CaptureOverlayChrome::CaptureOverlayChrome(CaptureOverlayController& controller,
     }, this);
     using Motion = ChromePieceMotion;
     const Motion::Timing eased{};
+    // The pick bar comes and goes eased, and changes its pick mode on the bar's spring.
+    const Motion::Timing easedWithSpring{.spring = kBarSpring};
     const Motion::Timing sprung{.kind = Motion::Timing::Kind::spring, .spring = kBarSpring};
     auto& scheduler = controller.scheduler();
     const auto& reduce = controller.reduceMotion();
     m_hintMotion = new Motion(*m_hintSurface, Motion::Entrance::fromTopEdge, eased, scheduler, reduce);
-    m_pickMotion = new Motion(*m_pickSurface, Motion::Entrance::fromTopEdge, eased, scheduler, reduce);
+    m_pickMotion = new Motion(*m_pickSurface, Motion::Entrance::fromTopEdge, easedWithSpring, scheduler, reduce);
     m_barMotion = new Motion(*m_bar, Motion::Entrance::scaledAboutCentre, sprung, scheduler, reduce);
     m_ratioMotion = new Motion(*m_ratioMenu, Motion::Entrance::scaledFromTop, eased, scheduler, reduce);
+    m_hintSurface->setMotion(m_hintMotion);
+    m_hintMotion->setBackdrop({.panel = &NotchSurfaceWidget::paintPanel, .highlight = {}});
+    m_pickSurface->setMotion(m_pickMotion);
+    // The chosen pick mode's fill, which glides between the Area and Window tiles.
+    m_pickMotion->setBackdrop({.panel = &NotchSurfaceWidget::paintPanel,
+                               .highlight = [this](QPainter& painter, const QRectF& rect) {
+                                   painter.fillPath(capsulePath(rect), barWhite(chosenModeTile()->fillOpacity()));
+                               }});
+    m_bar->setMotion(m_barMotion);
+    m_barMotion->setBackdrop({.panel = &CaptureBarSurface::paintPanel, .highlight = {}});
+    for (const ChromePieceMotion* motion : {m_hintMotion, m_pickMotion, m_barMotion, m_ratioMotion}) {
+        connect(motion, &ChromePieceMotion::drawnAreaChanged, this, &CaptureOverlayChrome::movingAreaChanged);
+    }
     for (QWidget* piece : {static_cast<QWidget*>(m_hintSurface), static_cast<QWidget*>(m_pickSurface),
                            static_cast<QWidget*>(m_bar), static_cast<QWidget*>(m_ratioMenu)}) {
         piece->installEventFilter(this);
@@ -351,6 +387,7 @@ void CaptureOverlayChrome::refresh() {
     if (m_refreshing) return;
     m_refreshing = true;
     const bool stepChanged = m_controller.barStep() != m_lastBarStep;
+    const bool modeChanged = m_controller.pickMode() != m_lastPickMode;
     applyResets();
     const Phase phase = m_controller.phase();
     const bool textPreset = m_controller.preset() == CaptureAction::text;
@@ -361,10 +398,14 @@ void CaptureOverlayChrome::refresh() {
     const bool showsHints = (idle && textPreset) || isDraggingHere;
     if (showsHints) m_hintContent->setEntries(isDraggingHere ? dragHints() : textHints());
     m_hintMotion->setShown(showsHints);
+    // A new pick mode or step changes what a shown bar holds: the old content fades out while
+    // the new fades in, and the bar's panel springs to its new width.
+    if (showsPickBar && modeChanged) m_pickMotion->beginContentChange();
     m_pickMotion->setShown(showsPickBar);
     if (showsPickBar) updatePickBar();
     const bool barWasShown = m_barMotion->isShown();
     const QPointF barWasAt = m_bar->geometry().center();
+    if (m_showedBar && stepChanged) m_barMotion->beginContentChange();
     m_barMotion->setShown(m_showedBar);
     if (m_showedBar) updateCaptureBar();
     m_ratioMotion->setShown(showsPickBar && m_isRatioMenuOpen && m_controller.pickMode() == PickMode::area);
@@ -380,10 +421,10 @@ void CaptureOverlayChrome::refresh() {
 void CaptureOverlayChrome::updatePickBar() {
     const PickMode mode = m_controller.pickMode();
     m_areaTile->setLook({.title = "Area", .systemImage = "rectangle.dashed",
-                         .isDefault = mode == PickMode::area,
+                         .isDefault = mode == PickMode::area, .highlight = true,
                          .help = "Drag out an area - or click a window"});
     m_windowTile->setLook({.title = "Window", .systemImage = "macwindow",
-                           .isDefault = mode == PickMode::window,
+                           .isDefault = mode == PickMode::window, .highlight = true,
                            .help = "Click a window to pick it"});
     m_screenTile->setLook({.title = "Screen", .systemImage = "display", .keyLabel = "F",
                            .help = "The whole screen (F)"});
@@ -428,6 +469,10 @@ void CaptureOverlayChrome::updateCaptureBar() {
     }
 }
 
+BarTile* CaptureOverlayChrome::chosenModeTile() const {
+    return m_controller.pickMode() == PickMode::window ? m_windowTile : m_areaTile;
+}
+
 QRectF CaptureOverlayChrome::chipFrame(DeviceMenu menu) const {
     QWidget* chip = nullptr;
     const bool setup = m_controller.barStep() == BarStep::recordSetup;
@@ -445,9 +490,13 @@ void CaptureOverlayChrome::placePieces() {
     for (auto [surface, motion] : {std::pair<QWidget*, ChromePieceMotion*>{m_hintSurface, m_hintMotion},
                                    std::pair<QWidget*, ChromePieceMotion*>{m_pickSurface, m_pickMotion}}) {
         if (!motion->isShown()) continue;
-        surface->layout()->activate();
+        settleLayouts(surface);
         surface->adjustSize();
         surface->move(static_cast<int>(std::round((W - surface->width()) / 2)), 0);
+    }
+    if (m_pickMotion->isShown()) {
+        const BarTile* chosen = chosenModeTile();
+        m_pickMotion->setHighlight(QRectF(chosen->mapTo(m_pickSurface, QPoint(0, 0)), QSizeF(chosen->size())));
     }
     if (m_ratioMotion->isShown()) {
         CaptureBarLayoutInput in;
@@ -458,11 +507,7 @@ void CaptureOverlayChrome::placePieces() {
         m_ratioMenu->raise();
     }
     if (m_barMotion->isShown()) {
-        // Nested layouts settle one event later on their own: settle them now, inside out.
-        for (QWidget* group : {static_cast<QWidget*>(m_inputs), m_setupGroup, m_actionsGroup,
-                               static_cast<QWidget*>(m_bar)}) {
-            group->layout()->activate();
-        }
+        settleLayouts(m_bar);
         m_bar->adjustSize();
         CaptureBarLayoutInput in;
         in.display = m_geometry.screenFrame.size();
@@ -537,6 +582,14 @@ void CaptureOverlayChrome::reportRects() {
     emit rectsReported();
 }
 
+QRegion CaptureOverlayChrome::movingArea() const {
+    QRegion area;
+    for (const ChromePieceMotion* motion : {m_hintMotion, m_pickMotion, m_barMotion, m_ratioMotion}) {
+        area |= motion->drawnArea();
+    }
+    return area;
+}
+
 QWidget* CaptureOverlayChrome::pickBar() const { return m_pickMotion->isShown() ? m_pickSurface : nullptr; }
 QWidget* CaptureOverlayChrome::hintStrip() const { return m_hintMotion->isShown() ? m_hintSurface : nullptr; }
 QWidget* CaptureOverlayChrome::captureBar() const { return m_barMotion->isShown() ? m_bar : nullptr; }
@@ -576,15 +629,28 @@ CaptureChromeHostingView::CaptureChromeHostingView(CaptureOverlayController& con
     m_chrome = new CaptureOverlayChrome(controller, displayID, geometry, bottomInset, this);
     connect(m_chrome, &CaptureOverlayChrome::rectsReported, this,
             &CaptureChromeHostingView::updateHitRegions);
+    connect(m_chrome, &CaptureOverlayChrome::movingAreaChanged, this,
+            &CaptureChromeHostingView::updateHitRegions);
     updateHitRegions();
 }
 
 void CaptureChromeHostingView::updateHitRegions() {
     const auto found = m_controller.chromeRects.find(m_displayID);
     QRegion region = found == m_controller.chromeRects.end() ? QRegion() : chromeRegion(found->second);
+    // The mask also bounds what shows: pieces in motion draw beyond their frames. A grabbed
+    // pointer is routed by the frames alone (routeGrabbedMouse).
+    region |= m_chrome->movingArea();
     // An empty mask would mean no mask at all: keep one pixel off the widget instead.
     if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
+    const QRegion uncovered = mask() - region;
     setMask(region);
+    // Qt repaints a mask's change only inside the new mask: what the chrome drew where it
+    // no longer reaches is the canvas's again, which draws it anew.
+    if (uncovered.isEmpty() || !parentWidget()) return;
+    for (QObject* child : parentWidget()->children()) {
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (sibling && sibling != this) sibling->update(uncovered.translated(pos() - sibling->pos()));
+    }
 }
 
 namespace {
@@ -651,6 +717,42 @@ bool CaptureChromeHostingView::routeGrabbedMouse(QMouseEvent* event) {
         default:
             return false;
     }
+}
+
+QWidget* CaptureChromeHostingView::widgetBeneath(QPoint point) const {
+    if (!parentWidget()) return nullptr;
+    const QObjectList& siblings = parentWidget()->children();
+    const auto self = std::find(siblings.begin(), siblings.end(), this);
+    for (auto it = std::make_reverse_iterator(self); it != siblings.rend(); ++it) {
+        auto* sibling = qobject_cast<QWidget*>(*it);
+        if (sibling && sibling->isVisible() && sibling->geometry().contains(mapToParent(point))) {
+            return sibling;
+        }
+    }
+    return nullptr;
+}
+
+bool CaptureChromeHostingView::event(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
+        return QWidget::event(event);
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    QWidget* target = m_passedOn.data();
+    if (!target && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+        const auto found = m_controller.chromeRects.find(m_displayID);
+        const bool inside = found != m_controller.chromeRects.end() &&
+                            chromeContains(found->second, mouse->position());
+        if (!inside) target = m_passedOn = widgetBeneath(mouse->position().toPoint());
+    }
+    if (!target) return QWidget::event(event);
+    const QPointF local = target->mapFrom(parentWidget(), mapToParent(mouse->position()));
+    QMouseEvent copy(type, local, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                     mouse->modifiers());
+    QCoreApplication::sendEvent(target, &copy);
+    if (type == QEvent::MouseButtonRelease) m_passedOn = nullptr;
+    return true;
 }
 
 void CaptureChromeHostingView::resizeEvent(QResizeEvent* event) {

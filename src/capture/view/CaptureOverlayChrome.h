@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include "capture/CaptureRequest.h"
@@ -80,9 +81,15 @@ public:
     const ChromePieceMotion& captureBarMotion() const { return *m_barMotion; }
     const ChromePieceMotion& ratioMenuMotion() const { return *m_ratioMotion; }
 
+    // Where pieces in motion draw beyond their frames (a piece on its way out, an old size);
+    // it takes no clicks but must not be cut off.
+    QRegion movingArea() const;
+
 signals:
     // The frames in the controller's chromeRects changed.
     void rectsReported();
+    // movingArea() changed.
+    void movingAreaChanged();
 
 protected:
     // A piece that changed its size after a refresh is placed and reported again.
@@ -99,6 +106,8 @@ private:
     void reportRects();
     void closeMenuWidget();
     QRectF chipFrame(DeviceMenu menu) const;
+    // The Area or Window tile, whichever pick mode is chosen: the one under the highlight.
+    BarTile* chosenModeTile() const;
 
     CaptureOverlayController& m_controller;
     std::uint32_t m_displayID = 0;
@@ -151,7 +160,9 @@ private:
 };
 
 // Covers the overlay panel above the canvas and holds the chrome. Its mask is the chrome's
-// reported frames grown by 2 pt, so a click anywhere else reaches the canvas beneath.
+// reported frames grown by 2 pt, so a click anywhere else reaches the canvas beneath, and for
+// a moment where pieces in motion draw beyond them; while the canvas holds the pointer, the
+// frames alone decide where a click goes.
 class CaptureChromeHostingView final : public QWidget {
     Q_OBJECT
 
@@ -172,16 +183,21 @@ public:
     bool isPointerOverChrome() const { return m_hovered != nullptr; }
 
 protected:
+    // Pointer events that reach this view outside the chrome's frames (where a piece in motion
+    // is still drawn) go on to the widget beneath, as if the mask had let them through.
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setHovered(QWidget* widget, const QMouseEvent& event);
+    QWidget* widgetBeneath(QPoint point) const;
 
     CaptureOverlayController& m_controller;
     std::uint32_t m_displayID = 0;
     CaptureOverlayChrome* m_chrome = nullptr;
     QPointer<QWidget> m_pressed;  // the control a routed press went to, until its release
     QPointer<QWidget> m_hovered;  // the control under the pointer
+    QPointer<QWidget> m_passedOn;  // where a passed-on press went, until its release
 };
 
 }  // namespace capture
