@@ -492,10 +492,14 @@ void ViewportTimeline::build(State& state, double d) {
         while (from > 0 && zoomed(built.frames[from - 1])) --from;
         to = last;
         while (to < count && zoomed(built.frames[to])) ++to;
+        // Frames before `first` are the earlier build's; so are all from `last` on when
+        // `last` < count, and then both have the same count.
         const auto& kept = earlier->samples.zoomAmounts;
         std::copy(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(from), built.zoomAmounts.begin());
-        std::copy(kept.begin() + static_cast<std::ptrdiff_t>(to), kept.end(),
-                  built.zoomAmounts.begin() + static_cast<std::ptrdiff_t>(to));
+        if (to < count) {
+            std::copy(kept.begin() + static_cast<std::ptrdiff_t>(to), kept.end(),
+                      built.zoomAmounts.begin() + static_cast<std::ptrdiff_t>(to));
+        }
     }
     fillZoomAmounts(built.frames, from, to, built.zoomAmounts);
 
