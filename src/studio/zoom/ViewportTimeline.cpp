@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "recorder/KeystrokeCaptionTimeline.h"
 #include "studio/zoom/ZoomTargets.h"
@@ -105,22 +106,26 @@ void fillZoomAmounts(const std::vector<ViewportFrame>& frames, std::size_t from,
     if (peak > 0) closeRun(to);
 }
 
-// How an edit of the cut list meets the frames, when nothing else changed.
-struct ClipChange {
+// How an edit meets the frames of the build before it.
+struct EditReach {
     // Every frame before this editor time reads the same as before the edit.
     double unchangedBefore = 0;
-    // From the frame at `alignedFrom` (editor time) on, the cut list is the same as before and
-    // each segment's index is `shift` more than before; none when no such part is left.
+    // From the frame at `alignedFrom` (editor time) on, every frame reads the same as the
+    // earlier build's at the same index, each segment's index being `shift` more than before;
+    // none when no such part is left.
     std::optional<double> alignedFrom;
     std::ptrdiff_t shift = 0;
+    // The index of each earlier adjusted cue in this build's list, −1 for a cue the edit
+    // changed; empty when the cues are the same.
+    std::vector<std::ptrdiff_t> cueIndex;
 };
 
-ClipChange compareCutLists(const studio::RecordingClipTimeline& before, const studio::RecordingClipTimeline& after) {
+EditReach compareCutLists(const studio::RecordingClipTimeline& before, const studio::RecordingClipTimeline& after) {
     const auto& a = before.segments;
     const auto& b = after.segments;
     const std::vector<double> endsA = segmentEnds(before);
     const std::vector<double> endsB = segmentEnds(after);
-    ClipChange change;
+    EditReach change;
 
     std::size_t k = 0;
     while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
@@ -153,6 +158,92 @@ ClipChange compareCutLists(const studio::RecordingClipTimeline& before, const st
         }
     }
     return change;
+}
+
+// The first editor time whose source time is at least `sourceTime` (the duration when none).
+double editorTimeReaching(const studio::RecordingClipTimeline& clipTimeline, double sourceTime) {
+    double head = 0;
+    for (const auto& segment : clipTimeline.segments) {
+        if (segment.sourceEnd > sourceTime) {
+            return head + std::max(0.0, sourceTime - segment.sourceStart) /
+                              std::max(segment.speed, studio::RecordingClipTimeline::minimumSpeed);
+        }
+        head += segment.editorLength();
+    }
+    return head;
+}
+
+// An edit of the cues alone over the same cut list. A frame asks which cue is in effect at its
+// source time and 0.3 s later, and a gap of up to 0.9 s bridges two cues, so only frames whose
+// source time lies within a second of a changed cue can differ. None when the edit reorders
+// the cues it kept or a changed cue shares its id with a kept one.
+std::optional<EditReach> compareCues(const std::vector<ZoomCue>& before, const std::vector<ZoomCue>& after,
+                                     const studio::RecordingClipTimeline& clipTimeline) {
+    EditReach reach;
+    reach.cueIndex.assign(before.size(), -1);
+    std::vector<bool> kept(after.size(), false);
+    std::ptrdiff_t lastKept = -1;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        for (std::size_t j = 0; j < after.size(); ++j) {
+            if (kept[j] || !(before[i] == after[j])) continue;
+            if (static_cast<std::ptrdiff_t>(j) < lastKept) return std::nullopt;
+            kept[j] = true;
+            reach.cueIndex[i] = lastKept = static_cast<std::ptrdiff_t>(j);
+            break;
+        }
+    }
+    double lower = std::numeric_limits<double>::infinity();
+    double upper = -std::numeric_limits<double>::infinity();
+    std::vector<foundation::Uuid> changedIDs;
+    const auto changed = [&](const ZoomCue& cue) {
+        lower = std::min(lower, cue.start);
+        upper = std::max({upper, cue.end, cue.start + 0.5});  // an adjusted end is at least start + 0.5
+        changedIDs.push_back(cue.id);
+        return std::isfinite(cue.start) && std::isfinite(cue.end);
+    };
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (reach.cueIndex[i] < 0 && !changed(before[i])) return std::nullopt;
+    }
+    for (std::size_t j = 0; j < after.size(); ++j) {
+        if (!kept[j] && !changed(after[j])) return std::nullopt;
+    }
+    for (std::size_t j = 0; j < after.size(); ++j) {
+        if (kept[j] && std::find(changedIDs.begin(), changedIDs.end(), after[j].id) != changedIDs.end()) {
+            return std::nullopt;
+        }
+    }
+    if (changedIDs.empty()) return std::nullopt;
+    reach.unchangedBefore = editorTimeReaching(clipTimeline, lower - 1.0);
+    reach.alignedFrom = editorTimeReaching(clipTimeline, upper + 1.0);
+    return reach;
+}
+
+bool sameState(const ViewportTimeline::Checkpoint& a, const ViewportTimeline::Checkpoint& b) {
+    const auto& p = a.planner;
+    const auto& q = b.planner;
+    return p.previousTarget == q.previousTarget && p.hasPrevious == q.hasPrevious &&
+           p.previousSegment == q.previousSegment && p.heldValid == q.heldValid && sameBits(p.held, q.held) &&
+           p.pressAtSource == q.pressAtSource && p.pressAtLookahead == q.pressAtLookahead &&
+           p.keystrokeCursor == q.keystrokeCursor && sameBits(p.previousUnit, q.previousUnit) &&
+           sameBits(a.preview, b.preview) && sameBits(a.aim, b.aim) && sameBits(a.settle, b.settle) &&
+           sameBits(a.zoom, b.zoom) && sameBits(a.angleAim, b.angleAim) && sameBits(a.angleSettle, b.angleSettle) &&
+           sameBits(a.previousAnchor, b.previousAnchor);
+}
+
+// An earlier build's checkpoint as this build holds it: segment indices moved by `shift`, the
+// cue named by its index here. None when that cue was changed.
+std::optional<ViewportTimeline::Checkpoint> carried(const ViewportTimeline::Checkpoint& earlier, const EditReach& reach,
+                                                   std::ptrdiff_t shift) {
+    ViewportTimeline::Checkpoint checkpoint = earlier;
+    auto& cursor = checkpoint.planner;
+    if (cursor.previousSegment) {
+        cursor.previousSegment = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*cursor.previousSegment) + shift);
+    }
+    if (!reach.cueIndex.empty() && cursor.previousTarget >= 0) {
+        cursor.previousTarget = reach.cueIndex[static_cast<std::size_t>(cursor.previousTarget)];
+        if (cursor.previousTarget < 0) return std::nullopt;
+    }
+    return checkpoint;
 }
 
 }  // namespace
@@ -407,59 +498,59 @@ void ViewportTimeline::build(State& state, double d) {
     built.angles.reserve(count);
     path->checkpoints.reserve(count / checkpointStride + 1);
 
-    // With the same preparation only the cut list changed: resume before the first frame it
-    // reaches (a frame looks at most 0.8 s ahead), and stop once the rest lines up again.
-    std::size_t first = 0;
-    ClipChange change;
-    const Path* earlier = reusesPreparation ? base->path.get() : nullptr;
+    // Resume before the first frame the edit reaches (a frame looks at most 0.8 s ahead), and
+    // stop once the rest lines up with the earlier build again: either only the cut list
+    // changed, so the preparation is the same, or only the cues.
+    std::optional<EditReach> reach;
+    if (reusesPreparation) {
+        reach = compareCutLists(before->clipTimeline, inputs.clipTimeline);
+    } else if (before && before->pointer == inputs.pointer && before->clipTimeline == inputs.clipTimeline) {
+        reach = compareCues(before->cues, inputs.cues, inputs.clipTimeline);
+    }
+    const Path* earlier = reach ? base->path.get() : nullptr;
     const std::size_t earlierCount = earlier ? earlier->samples.frames.size() : 0;
+    std::size_t first = 0;
     if (earlier) {
-        change = compareCutLists(before->clipTimeline, inputs.clipTimeline);
-        const double resumeTime = change.unchangedBefore - 1.0;
+        const double resumeTime = reach->unchangedBefore - 1.0;
         if (resumeTime > 0) {
             const auto stride = static_cast<double>(checkpointStride);
             const auto k = static_cast<std::size_t>(std::floor(resumeTime * sampleRate / stride));
             first = std::min({k, earlier->checkpoints.size() - 1, (std::min(count, earlierCount) - 1) / checkpointStride}) *
                     checkpointStride;
         }
-        if (earlierCount != count) change.alignedFrom.reset();
+        if (earlierCount != count) reach->alignedFrom.reset();
     }
     if (first > 0) {
-        const Samples& from = earlier->samples;
-        built.frames.assign(from.frames.begin(), from.frames.begin() + static_cast<std::ptrdiff_t>(first));
-        built.angles.assign(from.angles.begin(), from.angles.begin() + static_cast<std::ptrdiff_t>(first));
-        path->checkpoints.assign(earlier->checkpoints.begin(),
-                                 earlier->checkpoints.begin() + static_cast<std::ptrdiff_t>(first / checkpointStride));
-        builder.resume(earlier->checkpoints[first / checkpointStride]);
+        for (std::size_t index = 0; index <= first / checkpointStride; ++index) {
+            const auto kept = carried(earlier->checkpoints[index], *reach, 0);
+            if (!kept) break;
+            path->checkpoints.push_back(*kept);
+        }
+        if (path->checkpoints.size() == first / checkpointStride + 1) {
+            const Samples& from = earlier->samples;
+            built.frames.assign(from.frames.begin(), from.frames.begin() + static_cast<std::ptrdiff_t>(first));
+            built.angles.assign(from.angles.begin(), from.angles.begin() + static_cast<std::ptrdiff_t>(first));
+            builder.resume(path->checkpoints.back());
+            path->checkpoints.pop_back();  // kept again as the loop starts
+        } else {
+            path->checkpoints.clear();
+            first = 0;
+        }
     }
 
-    const auto lineUp = [&](std::size_t i, const Checkpoint& now) -> const Checkpoint* {
-        if (!change.alignedFrom || static_cast<double>(i) / sampleRate < *change.alignedFrom) return nullptr;
+    const auto linesUp = [&](std::size_t i, const Checkpoint& now) {
+        if (!reach->alignedFrom || static_cast<double>(i) / sampleRate < *reach->alignedFrom) return false;
         const std::size_t index = i / checkpointStride;
-        if (index >= earlier->checkpoints.size()) return nullptr;
-        const Checkpoint& then = earlier->checkpoints[index];
-        const auto& a = now.planner;
-        const auto& b = then.planner;
-        const bool sameSegment =
-            a.previousSegment.has_value() == b.previousSegment.has_value() &&
-            (!a.previousSegment ||
-             static_cast<std::ptrdiff_t>(*a.previousSegment) == static_cast<std::ptrdiff_t>(*b.previousSegment) + change.shift);
-        const bool same = sameSegment && a.previousTarget == b.previousTarget && a.hasPrevious == b.hasPrevious &&
-                          a.heldValid == b.heldValid && sameBits(a.held, b.held) && a.pressAtSource == b.pressAtSource &&
-                          a.pressAtLookahead == b.pressAtLookahead && a.keystrokeCursor == b.keystrokeCursor &&
-                          sameBits(a.previousUnit, b.previousUnit) && sameBits(now.preview, then.preview) &&
-                          sameBits(now.aim, then.aim) && sameBits(now.settle, then.settle) &&
-                          sameBits(now.zoom, then.zoom) && sameBits(now.angleAim, then.angleAim) &&
-                          sameBits(now.angleSettle, then.angleSettle) &&
-                          sameBits(now.previousAnchor, then.previousAnchor);
-        return same ? &then : nullptr;
+        if (index >= earlier->checkpoints.size()) return false;
+        const auto then = carried(earlier->checkpoints[index], *reach, reach->shift);
+        return then && sameState(now, *then);
     };
 
     std::size_t last = count;  // frames from here on are the earlier build's
     for (std::size_t i = first; i < count; ++i) {
         if (i % checkpointStride == 0) {
             Checkpoint now = builder.checkpoint();
-            if (i > first && earlier && lineUp(i, now)) {
+            if (i > first && earlier && linesUp(i, now)) {
                 last = i;
                 break;
             }
@@ -473,12 +564,10 @@ void ViewportTimeline::build(State& state, double d) {
         built.frames.insert(built.frames.end(), from.frames.begin() + at, from.frames.end());
         built.angles.insert(built.angles.end(), from.angles.begin() + at, from.angles.end());
         for (std::size_t index = last / checkpointStride; index < earlier->checkpoints.size(); ++index) {
-            Checkpoint kept = earlier->checkpoints[index];
-            if (kept.planner.previousSegment) {
-                kept.planner.previousSegment = static_cast<std::size_t>(
-                    static_cast<std::ptrdiff_t>(*kept.planner.previousSegment) + change.shift);
-            }
-            path->checkpoints.push_back(std::move(kept));
+            // A later checkpoint naming a changed cue is left out, and so are all after it.
+            const auto kept = carried(earlier->checkpoints[index], *reach, reach->shift);
+            if (!kept) break;
+            path->checkpoints.push_back(*kept);
         }
     }
 

@@ -80,6 +80,18 @@ public:
     // The state is kept every `checkpointStride` frames.
     static constexpr std::size_t checkpointStride = 120;
 
+    // Everything a build carries from one frame to the next, before a frame.
+    struct Checkpoint {
+        recorder::DampedSpring preview;
+        std::array<recorder::DampedSpring, 2> aim;
+        std::array<recorder::DampedSpring, 2> settle;
+        recorder::DampedSpring zoom;
+        std::array<recorder::DampedSpring, 4> angleAim;
+        std::array<recorder::DampedSpring, 4> angleSettle;
+        Point previousAnchor{0.5, 0.5};
+        ZoomTargetPlanner::Cursor planner;
+    };
+
 private:
     struct Samples {
         std::vector<ViewportFrame> frames;
@@ -92,17 +104,6 @@ private:
         // edit that left them alone.
         std::shared_ptr<const recorder::PointerCaptureFile> pointer;
         studio::RecordingClipTimeline clipTimeline;
-    };
-    // Everything a build carries from one frame to the next, before a frame.
-    struct Checkpoint {
-        recorder::DampedSpring preview;
-        std::array<recorder::DampedSpring, 2> aim;
-        std::array<recorder::DampedSpring, 2> settle;
-        recorder::DampedSpring zoom;
-        std::array<recorder::DampedSpring, 4> angleAim;
-        std::array<recorder::DampedSpring, 4> angleSettle;
-        Point previousAnchor{0.5, 0.5};
-        ZoomTargetPlanner::Cursor planner;
     };
     struct Path {
         Samples samples;

@@ -268,8 +268,8 @@ void expectSameSamples(const ViewportTimeline& made, const ViewportTimeline& fre
 }
 
 // A timeline made from the one an edit replaces is the timeline a build from nothing gives,
-// sample for sample, whatever the edit; edits of the cut list alone reuse the frames before
-// them and, where the rest lines up, after them.
+// sample for sample, whatever the edit; edits of the cut list or of the zooms alone reuse the
+// frames before them and, where the rest lines up, after them.
 TEST(ViewportTimeline, AnEditedTimelineEqualsOneBuiltFromNothing) {
     using studio::RecordingClipSegment;
     const PointerCaptureFile pointer = sweepingPointer();
@@ -294,6 +294,7 @@ TEST(ViewportTimeline, AnEditedTimelineEqualsOneBuiltFromNothing) {
     removed.erase(removed.begin() + 6);
     std::vector<ZoomCue> disabled = cues;
     disabled[2].isEnabled = false;
+    const std::vector<ZoomCue> reordered(cues.rbegin(), cues.rend());
 
     enum class Reuse { unchecked, some };
     struct Case {
@@ -313,10 +314,11 @@ TEST(ViewportTimeline, AnEditedTimelineEqualsOneBuiltFromNothing) {
         {"clip trimmed", cues, withSegment(1, [](RecordingClipSegment& s) { s.sourceEnd = 25; }), Reuse::unchecked},
         {"clip sped up", cues, withSegment(2, [](RecordingClipSegment& s) { s.speed = 2; }), Reuse::some},
         {"last clip shortened", cues, withSegment(3, [](RecordingClipSegment& s) { s.sourceEnd = 58; }), Reuse::unchecked},
-        {"zoom added", withAdded, clips, Reuse::unchecked},
-        {"zoom moved", moved, clips, Reuse::unchecked},
-        {"zoom removed", removed, clips, Reuse::unchecked},
-        {"zoom switched off", disabled, clips, Reuse::unchecked},
+        {"zoom added", withAdded, clips, Reuse::some},
+        {"zoom moved", moved, clips, Reuse::some},
+        {"zoom removed", removed, clips, Reuse::some},
+        {"zoom switched off", disabled, clips, Reuse::some},
+        {"zooms listed in another order", reordered, clips, Reuse::unchecked},
         {"nothing changed", cues, clips, Reuse::some},
     };
     for (const Case& c : cases) {
