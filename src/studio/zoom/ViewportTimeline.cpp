@@ -213,6 +213,14 @@ std::optional<EditReach> compareCues(const std::vector<ZoomCue>& before, const s
         }
     }
     if (changedIDs.empty()) return std::nullopt;
+    // Source time only grows with editor time over a cut list in source order.
+    const auto& segments = clipTimeline.segments;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        if (!(segments[k].speed > 0 && segments[k].sourceStart <= segments[k].sourceEnd) ||
+            (k > 0 && !(segments[k - 1].sourceEnd <= segments[k].sourceStart))) {
+            return std::nullopt;
+        }
+    }
     reach.unchangedBefore = editorTimeReaching(clipTimeline, lower - 1.0);
     reach.alignedFrom = editorTimeReaching(clipTimeline, upper + 1.0);
     return reach;

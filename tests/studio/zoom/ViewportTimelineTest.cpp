@@ -340,6 +340,20 @@ TEST(ViewportTimeline, AnEditedTimelineEqualsOneBuiltFromNothing) {
     }
 }
 
+// A cut list out of source order (as no stored one is) still gives the path a build from
+// nothing gives.
+TEST(ViewportTimeline, AZoomEditOverClipsOutOfSourceOrderEqualsABuildFromNothing) {
+    using studio::RecordingClipSegment;
+    const PointerCaptureFile pointer = sweepingPointer();
+    const std::vector<ZoomCue> cues = zoomsOfEveryKind();
+    std::vector<ZoomCue> moved = cues;
+    moved[1].start -= 0.6;
+    const RecordingClipTimeline clips{{RecordingClipSegment::make(30, 60), RecordingClipSegment::make(0, 30)}};
+    const ViewportTimeline before(cues, pointer, clips);
+    ASSERT_GT(before.frames().size(), 1u);
+    expectSameSamples(ViewportTimeline(moved, pointer, clips, before), ViewportTimeline(moved, pointer, clips));
+}
+
 // Undo before anyone looked at the edited path: the restored timeline is the one before the
 // edit, and nothing is computed again.
 TEST(ViewportTimeline, UndoingAnUnreadEditTakesTheEarlierPathWhole) {
