@@ -262,17 +262,13 @@ public:
     Builder(ZoomTargetPlanner& planner, double duration) : m_planner(planner), m_duration(duration) {}
 
     Checkpoint checkpoint() const {
-        return Checkpoint{m_preview, m_aim, m_settle, m_zoom, m_angleAim, m_angleSettle, m_previousAnchor, m_planner.cursor()};
+        Checkpoint now = m_at;
+        now.planner = m_planner.cursor();
+        return now;
     }
 
     void resume(const Checkpoint& checkpoint) {
-        m_preview = checkpoint.preview;
-        m_aim = checkpoint.aim;
-        m_settle = checkpoint.settle;
-        m_zoom = checkpoint.zoom;
-        m_angleAim = checkpoint.angleAim;
-        m_angleSettle = checkpoint.angleSettle;
-        m_previousAnchor = checkpoint.previousAnchor;
+        m_at = checkpoint;
         m_planner.resume(checkpoint.planner);
         const auto previous = checkpoint.planner.previousTarget;
         m_previousTarget = previous >= 0 ? &m_planner.adjustedCues()[static_cast<std::size_t>(previous)] : nullptr;
@@ -283,26 +279,27 @@ public:
 private:
     ZoomTargetPlanner& m_planner;
     double m_duration;
-    DampedSpring m_preview;
-    std::array<DampedSpring, 2> m_aim{DampedSpring{0.5, 0}, DampedSpring{0.5, 0}};
-    std::array<DampedSpring, 2> m_settle = m_aim;
-    DampedSpring m_zoom;
-    std::array<DampedSpring, 4> m_angleAim{DampedSpring{0, 0}, DampedSpring{0, 0}, DampedSpring{0, 0},
-                                           DampedSpring{24, 0}};
-    std::array<DampedSpring, 4> m_angleSettle = m_angleAim;
+    // The springs and the previous anchor (its planner cursor is the planner's own).
+    Checkpoint m_at{DampedSpring{},
+                    {DampedSpring{0.5, 0}, DampedSpring{0.5, 0}},
+                    {DampedSpring{0.5, 0}, DampedSpring{0.5, 0}},
+                    DampedSpring{},
+                    {DampedSpring{0, 0}, DampedSpring{0, 0}, DampedSpring{0, 0}, DampedSpring{24, 0}},
+                    {DampedSpring{0, 0}, DampedSpring{0, 0}, DampedSpring{0, 0}, DampedSpring{24, 0}},
+                    Point{0.5, 0.5},
+                    {}};
     const ZoomCue* m_previousTarget = nullptr;
-    Point m_previousAnchor{0.5, 0.5};
 };
 
 void ViewportTimeline::Builder::frame(std::size_t i, Samples& out) {
-    DampedSpring& preview = m_preview;
-    std::array<DampedSpring, 2>& aim = m_aim;
-    std::array<DampedSpring, 2>& settle = m_settle;
-    DampedSpring& zoom = m_zoom;
-    std::array<DampedSpring, 4>& angleAim = m_angleAim;
-    std::array<DampedSpring, 4>& angleSettle = m_angleSettle;
+    DampedSpring& preview = m_at.preview;
+    std::array<DampedSpring, 2>& aim = m_at.aim;
+    std::array<DampedSpring, 2>& settle = m_at.settle;
+    DampedSpring& zoom = m_at.zoom;
+    std::array<DampedSpring, 4>& angleAim = m_at.angleAim;
+    std::array<DampedSpring, 4>& angleSettle = m_at.angleSettle;
     const ZoomCue*& previousTarget = m_previousTarget;
-    Point& previousAnchor = m_previousAnchor;
+    Point& previousAnchor = m_at.previousAnchor;
 
     const double t = std::min(static_cast<double>(i) / sampleRate, m_duration);
     const auto target = m_planner.next(t, previousAnchor);

@@ -232,28 +232,11 @@ ZoomTargetPlanner::ZoomTargetPlanner(std::shared_ptr<const Preparation> preparat
     }
 }
 
-ZoomTargetPlanner::Cursor ZoomTargetPlanner::cursor() const {
-    return Cursor{m_previousTarget ? m_previousTarget - m_prep.m_cues.data() : -1,
-                  m_hasPrevious,
-                  m_previousSegment,
-                  m_heldValid,
-                  m_held,
-                  m_pressAtSource,
-                  m_pressAtLookahead,
-                  m_keystrokeCursor,
-                  m_previousUnit};
-}
+ZoomTargetPlanner::Cursor ZoomTargetPlanner::cursor() const { return m_cursor; }
 
 void ZoomTargetPlanner::resume(const Cursor& cursor) {
+    m_cursor = cursor;
     m_previousTarget = cursor.previousTarget >= 0 ? &m_prep.m_cues[static_cast<std::size_t>(cursor.previousTarget)] : nullptr;
-    m_hasPrevious = cursor.hasPrevious;
-    m_previousSegment = cursor.previousSegment;
-    m_heldValid = cursor.heldValid;
-    m_held = cursor.held;
-    m_pressAtSource = cursor.pressAtSource;
-    m_pressAtLookahead = cursor.pressAtLookahead;
-    m_keystrokeCursor = cursor.keystrokeCursor;
-    m_previousUnit = cursor.previousUnit;
     m_effectNow = EffectCache{};
     m_effectAhead = EffectCache{};
 }
@@ -420,7 +403,7 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
     const double s50 = sourceTimeAt(std::min(here.segmentEnd, t + 0.5), here);
     const double s80 = sourceTimeAt(std::min(here.segmentEnd, t + 0.8), here);
     frame.sourceTime = s;
-    frame.segmentChanged = m_hasPrevious && (!m_previousSegment || !here.segment || *m_previousSegment != *here.segment);
+    frame.segmentChanged = m_cursor.hasPrevious && (!m_cursor.previousSegment || !here.segment || *m_cursor.previousSegment != *here.segment);
 
     // Target and evaluation time.
     const ZoomCue* cue0 = cueInEffect(s, m_effectNow);
@@ -456,26 +439,26 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
     const std::vector<PointerSample>& presses = m_prep.m_presses;
     const std::vector<double>& keystrokes = m_prep.m_keystrokes;
     const auto pressCount = static_cast<std::ptrdiff_t>(presses.size());
-    while (m_pressAtSource + 1 < pressCount && presses[m_pressAtSource + 1].time <= s) ++m_pressAtSource;
-    const std::ptrdiff_t lookaheadBefore = m_pressAtLookahead;
-    while (m_pressAtLookahead + 1 < pressCount && presses[m_pressAtLookahead + 1].time <= s50) ++m_pressAtLookahead;
-    const bool consumedPress = m_pressAtLookahead != lookaheadBefore;
-    while (m_keystrokeCursor < keystrokes.size() && keystrokes[m_keystrokeCursor] < s30 - 1.0) ++m_keystrokeCursor;
-    const bool typing = m_keystrokeCursor < keystrokes.size() && keystrokes[m_keystrokeCursor] <= s30 + 0.3;
+    while (m_cursor.pressAtSource + 1 < pressCount && presses[m_cursor.pressAtSource + 1].time <= s) ++m_cursor.pressAtSource;
+    const std::ptrdiff_t lookaheadBefore = m_cursor.pressAtLookahead;
+    while (m_cursor.pressAtLookahead + 1 < pressCount && presses[m_cursor.pressAtLookahead + 1].time <= s50) ++m_cursor.pressAtLookahead;
+    const bool consumedPress = m_cursor.pressAtLookahead != lookaheadBefore;
+    while (m_cursor.keystrokeCursor < keystrokes.size() && keystrokes[m_cursor.keystrokeCursor] < s30 - 1.0) ++m_cursor.keystrokeCursor;
+    const bool typing = m_cursor.keystrokeCursor < keystrokes.size() && keystrokes[m_cursor.keystrokeCursor] <= s30 + 0.3;
 
-    const bool targetChanged = m_hasPrevious ? !sameTarget(target, m_previousTarget) : target != nullptr;
+    const bool targetChanged = m_cursor.hasPrevious ? !sameTarget(target, m_previousTarget) : target != nullptr;
     if (target && mode == ZoomAnchorMode::pointerAnchor) {
         if (targetChanged || frame.segmentChanged) {
-            m_heldValid = false;
-            m_held = Point{0, 0};
+            m_cursor.heldValid = false;
+            m_cursor.held = Point{0, 0};
         }
         if (consumedPress) {
-            m_held = biasedViewCenter(presses[m_pressAtLookahead].point, mode, m, bias);
-            m_heldValid = true;
+            m_cursor.held = biasedViewCenter(presses[m_cursor.pressAtLookahead].point, mode, m, bias);
+            m_cursor.heldValid = true;
         }
-        const bool clickHolds = m_pressAtLookahead >= 0 && s50 - presses[m_pressAtLookahead].time < 0.55;
-        if (!m_heldValid) {
-            m_held = center;
+        const bool clickHolds = m_cursor.pressAtLookahead >= 0 && s50 - presses[m_cursor.pressAtLookahead].time < 0.55;
+        if (!m_cursor.heldValid) {
+            m_cursor.held = center;
         } else if (!clickHolds) {
             const double k = typing ? 2 - speedFactor : 1;
             const double zone = k * (1 - 0.65 * speedFactor) * 0.35 / (2 * m);
@@ -484,21 +467,21 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
                 if (wanted < held - zone) return wanted + zone;
                 return held;
             };
-            m_held = Point{follow(m_held.x, center.x), follow(m_held.y, center.y)};
+            m_cursor.held = Point{follow(m_cursor.held.x, center.x), follow(m_cursor.held.y, center.y)};
         }
         const double h = halfExtent(m);
-        m_held = Point{std::clamp(m_held.x, h, 1 - h), std::clamp(m_held.y, h, 1 - h)};
-        m_heldValid = true;
-        center = m_held;
+        m_cursor.held = Point{std::clamp(m_cursor.held.x, h, 1 - h), std::clamp(m_cursor.held.y, h, 1 - h)};
+        m_cursor.heldValid = true;
+        center = m_cursor.held;
     } else if (targetChanged || frame.segmentChanged) {
-        m_heldValid = false;
-        m_held = Point{0, 0};
+        m_cursor.heldValid = false;
+        m_cursor.held = Point{0, 0};
     }
 
     // A click about to happen far from the view lowers the magnification so it stays in view.
     if (target && mode != ZoomAnchorMode::pinnedAnchor && !target->jumps()) {
         double cap = m;
-        for (std::ptrdiff_t k = m_pressAtLookahead + 1; k < pressCount && presses[k].time <= s80; ++k) {
+        for (std::ptrdiff_t k = m_cursor.pressAtLookahead + 1; k < pressCount && presses[k].time <= s80; ++k) {
             const PointerSample& press = presses[k];
             double d = 0;
             const bool quickSecond = k > 0 && press.time - presses[k - 1].time < 0.6;
@@ -517,7 +500,7 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
     const double h = halfExtent(m);
     center = Point{std::clamp(center.x, h, 1 - h), std::clamp(center.y, h, 1 - h)};
     const double unitHalf = 1 / (2 * m);
-    Point unit = m_previousUnit;
+    Point unit = m_cursor.previousUnit;
     if (1 - 2 * unitHalf > 0.0005) {
         unit = Point{unitFromCenter(center.x, unitHalf).value_or(0.5), unitFromCenter(center.y, unitHalf).value_or(0.5)};
     }
@@ -526,15 +509,16 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
     frame.magnification = m;
     frame.unit = unit;
     frame.center = center;
-    if (m_pressAtSource >= 0) {
-        frame.latestPressPoint = presses[m_pressAtSource].point;
-        frame.latestPressTime = presses[m_pressAtSource].time;
+    if (m_cursor.pressAtSource >= 0) {
+        frame.latestPressPoint = presses[m_cursor.pressAtSource].point;
+        frame.latestPressTime = presses[m_cursor.pressAtSource].time;
     }
 
     m_previousTarget = target;
-    m_previousSegment = here.segment;
-    m_hasPrevious = true;
-    m_previousUnit = unit;
+    m_cursor.previousTarget = target ? target - m_prep.m_cues.data() : -1;
+    m_cursor.previousSegment = here.segment;
+    m_cursor.hasPrevious = true;
+    m_cursor.previousUnit = unit;
     return frame;
 }
 

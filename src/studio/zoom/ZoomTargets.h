@@ -172,15 +172,8 @@ private:
     EffectCache m_effectNow;
     EffectCache m_effectAhead;
 
-    const ZoomCue* m_previousTarget = nullptr;
-    bool m_hasPrevious = false;
-    std::optional<std::size_t> m_previousSegment;
-    bool m_heldValid = false;
-    Point m_held{0, 0};
-    std::ptrdiff_t m_pressAtSource = -1;
-    std::ptrdiff_t m_pressAtLookahead = -1;
-    std::size_t m_keystrokeCursor = 0;
-    Point m_previousUnit{0.5, 0.5};
+    Cursor m_cursor;
+    const ZoomCue* m_previousTarget = nullptr;  // the cue of m_cursor.previousTarget
 };
 
 }  // namespace studio::zoom
