@@ -143,23 +143,11 @@ std::shared_ptr<const PointerPreparation> PointerPreparation::make(const recorde
     return prepared;
 }
 
-std::vector<ZoomTargetPlanner::Preparation::SourceRange> ZoomTargetPlanner::Preparation::coverage(
-    const studio::RecordingClipTimeline& clipTimeline) {
-    std::vector<SourceRange> ranges;
+std::vector<studio::TimeRange> ZoomTargetPlanner::Preparation::coverage(const studio::RecordingClipTimeline& clipTimeline) {
+    std::vector<studio::TimeRange> ranges;
     ranges.reserve(clipTimeline.segments.size());
-    for (const auto& segment : clipTimeline.segments) {
-        if (segment.sourceStart < segment.sourceEnd) ranges.push_back(SourceRange{segment.sourceStart, segment.sourceEnd});
-    }
-    std::sort(ranges.begin(), ranges.end(), [](const SourceRange& a, const SourceRange& b) { return a.start < b.start; });
-    std::vector<SourceRange> merged;
-    for (const auto& range : ranges) {
-        if (!merged.empty() && range.start <= merged.back().end) {
-            merged.back().end = std::max(merged.back().end, range.end);
-        } else {
-            merged.push_back(range);
-        }
-    }
-    return merged;
+    for (const auto& segment : clipTimeline.segments) ranges.push_back({segment.sourceStart, segment.sourceEnd});
+    return studio::RecordingClipTimeline::mergedSourceRanges(ranges);
 }
 
 double ZoomTargetPlanner::Preparation::sourceEnd(const studio::RecordingClipTimeline& clipTimeline) {
@@ -169,8 +157,8 @@ double ZoomTargetPlanner::Preparation::sourceEnd(const studio::RecordingClipTime
 // Inside [sourceStart, sourceEnd) of at least one segment.
 bool ZoomTargetPlanner::Preparation::isInsideClip(double time) const {
     const auto after = std::upper_bound(m_coverage.begin(), m_coverage.end(), time,
-                                        [](double t, const SourceRange& range) { return t < range.start; });
-    return after != m_coverage.begin() && time < std::prev(after)->end;
+                                        [](double t, const studio::TimeRange& range) { return t < range.lower; });
+    return after != m_coverage.begin() && time < std::prev(after)->upper;
 }
 
 std::shared_ptr<const ZoomTargetPlanner::Preparation> ZoomTargetPlanner::Preparation::make(

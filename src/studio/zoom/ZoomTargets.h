@@ -78,19 +78,14 @@ public:
             bool jumps = false;
             const ZoomCue* cue = nullptr;
         };
-        struct SourceRange {
-            double start = 0;
-            double end = 0;
-            bool operator==(const SourceRange&) const = default;
-        };
-        static std::vector<SourceRange> coverage(const studio::RecordingClipTimeline& clipTimeline);
+        static std::vector<studio::TimeRange> coverage(const studio::RecordingClipTimeline& clipTimeline);
         static double sourceEnd(const studio::RecordingClipTimeline& clipTimeline);
         bool isInsideClip(double sourceTime) const;
         void buildSmartTracks(const std::vector<PointerSample>& inside);
 
         std::vector<ZoomCue> m_givenCues;
         std::shared_ptr<const PointerPreparation> m_pointer;
-        std::vector<SourceRange> m_coverage;  // sorted, merged
+        std::vector<studio::TimeRange> m_coverage;  // sorted, merged
         double m_sourceEnd = 0;
         std::vector<ZoomCue> m_cues;
         std::vector<Candidate> m_enabled;

@@ -329,7 +329,9 @@ TEST(ViewportTimeline, AnEditedTimelineEqualsOneBuiltFromNothing) {
         const ViewportTimeline fresh(c.cues, pointer, c.clips);
         expectSameSamples(after, fresh);
         const auto report = after.buildReport();
-        if (c.reuse == Reuse::some) EXPECT_LT(report.computedFrames, after.frames().size());
+        if (c.reuse == Reuse::some) {
+            EXPECT_LT(report.computedFrames, after.frames().size());
+        }
 
         // Undo: back to the first timeline, from the edited one.
         const ViewportTimeline undone(cues, pointer, clips, after);
