@@ -59,4 +59,35 @@ void BM_ViewportTimelineTenMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewportTimelineTenMinutes)->Unit(benchmark::kMillisecond);
 
+// A split of a ten-minute edit of 200 clips, the camera path rebuilt on the one before it and
+// read, against the same path built from nothing.
+void measureSplitPath(benchmark::State& state, bool fromPrevious) {
+    const auto pointer = tenMinutesOfPointer();
+    const auto cues = fortyCues();
+    studio::RecordingClipTimeline clips;
+    for (int i = 0; i < 200; ++i) clips.segments.push_back(studio::RecordingClipSegment::make(i * 3.0, i * 3.0 + 2.9));
+    const studio::zoom::ViewportTimeline before(cues, pointer, clips);
+    benchmark::DoNotOptimize(before.frames().data());
+    double t = 0;
+    std::size_t computed = 0;
+    for (auto _ : state) {
+        t = std::fmod(t + 13.7, clips.duration() - 1);
+        state.PauseTiming();
+        const auto split = clips.split(t + 0.7);
+        const studio::RecordingClipTimeline edited{split ? split->segments : clips.segments};
+        state.ResumeTiming();
+        const auto after = fromPrevious ? studio::zoom::ViewportTimeline(cues, pointer, edited, before)
+                                        : studio::zoom::ViewportTimeline(cues, pointer, edited);
+        benchmark::DoNotOptimize(after.frame(t).magnification);
+        computed += after.buildReport().computedFrames;
+    }
+    state.counters["computed frames"] = benchmark::Counter(double(computed), benchmark::Counter::kAvgIterations);
+}
+
+void BM_ViewportTimelineAfterSplitFromNothing(benchmark::State& state) { measureSplitPath(state, false); }
+BENCHMARK(BM_ViewportTimelineAfterSplitFromNothing)->Unit(benchmark::kMillisecond);
+
+void BM_ViewportTimelineAfterSplitOnThePathBefore(benchmark::State& state) { measureSplitPath(state, true); }
+BENCHMARK(BM_ViewportTimelineAfterSplitOnThePathBefore)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -171,8 +171,10 @@ void RecordingStudioModel::configureTimelineCaches() {
 
 void RecordingStudioModel::rebuildViewportTimeline() {
     if (m_sourceDuration > 0) {
+        // Built on the path it replaces: an edit recomputes only the frames it reaches.
         write(StudioProperty::viewportTimeline, m_viewportTimeline,
-              std::make_shared<const zoom::ViewportTimeline>(m_zoomCues, m_pointerCapture, m_clipTimeline));
+              std::make_shared<const zoom::ViewportTimeline>(m_zoomCues, m_pointerCapture, m_clipTimeline,
+                                                             *m_viewportTimeline));
         if (m_isLoaded) write(StudioProperty::previewReframe, m_previewReframe, makePreviewReframe());
         rebuildSoundEffects();
     } else {

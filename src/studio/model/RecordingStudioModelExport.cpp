@@ -131,7 +131,8 @@ RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfigura
     std::shared_ptr<const zoom::ViewportTimeline> viewport = zoomViewport();
     if (part) {
         viewport = m_zoomEnabled && m_sourceDuration > 0
-                       ? std::make_shared<const zoom::ViewportTimeline>(m_zoomCues, m_pointerCapture, clips)
+                       ? std::make_shared<const zoom::ViewportTimeline>(m_zoomCues, m_pointerCapture, clips,
+                                                                        *m_viewportTimeline)
                        : neutralViewport();
     }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "recorder/KeystrokeCaptionTimeline.h"
 #include "studio/zoom/ZoomTargets.h"
@@ -46,10 +49,351 @@ std::array<double, 4> values(const CardAngle& angle) {
 
 constexpr double kSettledAmount = 0.001998002662673058;  // ln(1.002)
 
+
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool sameBits(const DampedSpring& a, const DampedSpring& b) {
+    return sameBits(a.position, b.position) && sameBits(a.velocity, b.velocity);
+}
+bool sameBits(Point a, Point b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y); }
+template <std::size_t N>
+bool sameBits(const std::array<DampedSpring, N>& a, const std::array<DampedSpring, N>& b) {
+    for (std::size_t k = 0; k < N; ++k) {
+        if (!sameBits(a[k], b[k])) return false;
+    }
+    return true;
+}
+
+std::size_t frameCount(double d) {
+    return std::max<std::size_t>(2, static_cast<std::size_t>(std::ceil(d * ViewportTimeline::sampleRate)) + 1);
+}
+
+// Editor time at each segment's end, summed as the planner sums them.
+std::vector<double> segmentEnds(const studio::RecordingClipTimeline& clipTimeline) {
+    std::vector<double> ends;
+    ends.reserve(clipTimeline.segments.size());
+    double head = 0;
+    for (const auto& segment : clipTimeline.segments) {
+        ends.push_back(head + segment.editorLength());
+        head = ends.back();
+    }
+    return ends;
+}
+
+bool zoomed(const ViewportFrame& frame) { return std::log(std::max(1.0, frame.magnification)) > kSettledAmount; }
+
+// Zoom amounts of frames [from, to): each run of zoomed frames normalised by its own peak. The
+// frames just outside the range are not zoomed (or there are none).
+void fillZoomAmounts(const std::vector<ViewportFrame>& frames, std::size_t from, std::size_t to,
+                     std::vector<double>& amounts) {
+    std::size_t runStart = from;
+    double peak = 0;
+    const auto closeRun = [&](std::size_t end) {
+        for (std::size_t k = runStart; k < end; ++k) {
+            amounts[k] = std::min(1.0, std::log(std::max(1.0, frames[k].magnification)) / peak);
+        }
+        peak = 0;
+    };
+    for (std::size_t k = from; k < to; ++k) {
+        const double a = std::log(std::max(1.0, frames[k].magnification));
+        if (a > kSettledAmount) {
+            if (peak == 0) runStart = k;
+            peak = std::max(peak, a);
+        } else {
+            amounts[k] = 0;
+            if (peak > 0) closeRun(k);
+        }
+    }
+    if (peak > 0) closeRun(to);
+}
+
+// How an edit meets the frames of the build before it.
+struct EditReach {
+    // Every frame before this editor time reads the same as before the edit.
+    double unchangedBefore = 0;
+    // From the frame at `alignedFrom` (editor time) on, every frame reads the same as the
+    // earlier build's at the same index, each segment's index being `shift` more than before;
+    // none when no such part is left.
+    std::optional<double> alignedFrom;
+    std::ptrdiff_t shift = 0;
+    // The index of each earlier adjusted cue in this build's list, −1 for a cue the edit
+    // changed; empty when the cues are the same.
+    std::vector<std::ptrdiff_t> cueIndex;
+};
+
+EditReach compareCutLists(const studio::RecordingClipTimeline& before, const studio::RecordingClipTimeline& after) {
+    const auto& a = before.segments;
+    const auto& b = after.segments;
+    const std::vector<double> endsA = segmentEnds(before);
+    const std::vector<double> endsB = segmentEnds(after);
+    EditReach change;
+
+    std::size_t k = 0;
+    while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
+    const auto startOf = [](const std::vector<double>& ends, std::size_t i) { return i == 0 ? 0.0 : ends[i - 1]; };
+    if (k < a.size() && k < b.size()) {
+        // Frames of segment k read only its start and speed until their look-ahead reaches its end.
+        const bool sameStart = a[k].sourceStart == b[k].sourceStart && a[k].speed == b[k].speed;
+        change.unchangedBefore =
+            startOf(endsA, k) + (sameStart ? std::min(a[k].editorLength(), b[k].editorLength()) : 0.0);
+    } else if (k > 0) {
+        // One list goes on past the other: its last segment is no longer (or now) the last.
+        change.unchangedBefore = startOf(endsA, k - 1);
+    }
+
+    if (!(endsA.empty() || endsB.empty()) && endsA.back() == endsB.back()) {
+        std::size_t i = a.size();
+        std::size_t j = b.size();
+        while (i > 0 && j > 0 && a[i - 1] == b[j - 1] && endsA[i - 1] == endsB[j - 1]) {
+            --i;
+            --j;
+        }
+        // Segments i… and j… match, ends included; the start of the first one must too.
+        if (i < a.size() && startOf(endsA, i) != startOf(endsB, j)) {
+            ++i;
+            ++j;
+        }
+        if (i < a.size()) {
+            change.alignedFrom = startOf(endsB, j);
+            change.shift = static_cast<std::ptrdiff_t>(j) - static_cast<std::ptrdiff_t>(i);
+        }
+    }
+    return change;
+}
+
+// The first editor time whose source time is at least `sourceTime` (the duration when none).
+double editorTimeReaching(const studio::RecordingClipTimeline& clipTimeline, double sourceTime) {
+    double head = 0;
+    for (const auto& segment : clipTimeline.segments) {
+        if (segment.sourceEnd > sourceTime) {
+            return head + std::max(0.0, sourceTime - segment.sourceStart) /
+                              std::max(segment.speed, studio::RecordingClipTimeline::minimumSpeed);
+        }
+        head += segment.editorLength();
+    }
+    return head;
+}
+
+// An edit of the cues alone over the same cut list. A frame asks which cue is in effect at its
+// source time and 0.3 s later, and a gap of up to 0.9 s bridges two cues, so only frames whose
+// source time lies within a second of a changed cue can differ. None when the edit reorders
+// the cues it kept or a changed cue shares its id with a kept one.
+std::optional<EditReach> compareCues(const std::vector<ZoomCue>& before, const std::vector<ZoomCue>& after,
+                                     const studio::RecordingClipTimeline& clipTimeline) {
+    EditReach reach;
+    reach.cueIndex.assign(before.size(), -1);
+    std::vector<bool> kept(after.size(), false);
+    std::ptrdiff_t lastKept = -1;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        for (std::size_t j = 0; j < after.size(); ++j) {
+            if (kept[j] || !(before[i] == after[j])) continue;
+            if (static_cast<std::ptrdiff_t>(j) < lastKept) return std::nullopt;
+            kept[j] = true;
+            reach.cueIndex[i] = lastKept = static_cast<std::ptrdiff_t>(j);
+            break;
+        }
+    }
+    double lower = std::numeric_limits<double>::infinity();
+    double upper = -std::numeric_limits<double>::infinity();
+    std::vector<foundation::Uuid> changedIDs;
+    const auto changed = [&](const ZoomCue& cue) {
+        lower = std::min(lower, cue.start);
+        upper = std::max({upper, cue.end, cue.start + 0.5});  // an adjusted end is at least start + 0.5
+        changedIDs.push_back(cue.id);
+        return std::isfinite(cue.start) && std::isfinite(cue.end);
+    };
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (reach.cueIndex[i] < 0 && !changed(before[i])) return std::nullopt;
+    }
+    for (std::size_t j = 0; j < after.size(); ++j) {
+        if (!kept[j] && !changed(after[j])) return std::nullopt;
+    }
+    for (std::size_t j = 0; j < after.size(); ++j) {
+        if (kept[j] && std::find(changedIDs.begin(), changedIDs.end(), after[j].id) != changedIDs.end()) {
+            return std::nullopt;
+        }
+    }
+    if (changedIDs.empty()) return std::nullopt;
+    // Source time only grows with editor time over a cut list in source order.
+    const auto& segments = clipTimeline.segments;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        if (!(segments[k].speed > 0 && segments[k].sourceStart <= segments[k].sourceEnd) ||
+            (k > 0 && !(segments[k - 1].sourceEnd <= segments[k].sourceStart))) {
+            return std::nullopt;
+        }
+    }
+    reach.unchangedBefore = editorTimeReaching(clipTimeline, lower - 1.0);
+    reach.alignedFrom = editorTimeReaching(clipTimeline, upper + 1.0);
+    return reach;
+}
+
+bool sameState(const ViewportTimeline::Checkpoint& a, const ViewportTimeline::Checkpoint& b) {
+    const auto& p = a.planner;
+    const auto& q = b.planner;
+    return p.previousTarget == q.previousTarget && p.hasPrevious == q.hasPrevious &&
+           p.previousSegment == q.previousSegment && p.heldValid == q.heldValid && sameBits(p.held, q.held) &&
+           p.pressAtSource == q.pressAtSource && p.pressAtLookahead == q.pressAtLookahead &&
+           p.keystrokeCursor == q.keystrokeCursor && sameBits(p.previousUnit, q.previousUnit) &&
+           sameBits(a.preview, b.preview) && sameBits(a.aim, b.aim) && sameBits(a.settle, b.settle) &&
+           sameBits(a.zoom, b.zoom) && sameBits(a.angleAim, b.angleAim) && sameBits(a.angleSettle, b.angleSettle) &&
+           sameBits(a.previousAnchor, b.previousAnchor);
+}
+
+// An earlier build's checkpoint as this build holds it: segment indices moved by `shift`, the
+// cue named by its index here. None when that cue was changed.
+std::optional<ViewportTimeline::Checkpoint> carried(const ViewportTimeline::Checkpoint& earlier, const EditReach& reach,
+                                                   std::ptrdiff_t shift) {
+    ViewportTimeline::Checkpoint checkpoint = earlier;
+    auto& cursor = checkpoint.planner;
+    if (cursor.previousSegment) {
+        cursor.previousSegment = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*cursor.previousSegment) + shift);
+    }
+    if (!reach.cueIndex.empty() && cursor.previousTarget >= 0) {
+        cursor.previousTarget = reach.cueIndex[static_cast<std::size_t>(cursor.previousTarget)];
+        if (cursor.previousTarget < 0) return std::nullopt;
+    }
+    return checkpoint;
+}
+
 }  // namespace
 
+// One build's running state and the frame step.
+class ViewportTimeline::Builder {
+public:
+    Builder(ZoomTargetPlanner& planner, double duration) : m_planner(planner), m_duration(duration) {}
+
+    Checkpoint checkpoint() const {
+        Checkpoint now = m_at;
+        now.planner = m_planner.cursor();
+        return now;
+    }
+
+    void resume(const Checkpoint& checkpoint) {
+        m_at = checkpoint;
+        m_planner.resume(checkpoint.planner);
+        const auto previous = checkpoint.planner.previousTarget;
+        m_previousTarget = previous >= 0 ? &m_planner.adjustedCues()[static_cast<std::size_t>(previous)] : nullptr;
+    }
+
+    void frame(std::size_t i, Samples& out);
+
+private:
+    ZoomTargetPlanner& m_planner;
+    double m_duration;
+    // The springs and the previous anchor (its planner cursor is the planner's own).
+    Checkpoint m_at{DampedSpring{},
+                    {DampedSpring{0.5, 0}, DampedSpring{0.5, 0}},
+                    {DampedSpring{0.5, 0}, DampedSpring{0.5, 0}},
+                    DampedSpring{},
+                    {DampedSpring{0, 0}, DampedSpring{0, 0}, DampedSpring{0, 0}, DampedSpring{24, 0}},
+                    {DampedSpring{0, 0}, DampedSpring{0, 0}, DampedSpring{0, 0}, DampedSpring{24, 0}},
+                    Point{0.5, 0.5},
+                    {}};
+    const ZoomCue* m_previousTarget = nullptr;
+};
+
+void ViewportTimeline::Builder::frame(std::size_t i, Samples& out) {
+    DampedSpring& preview = m_at.preview;
+    std::array<DampedSpring, 2>& aim = m_at.aim;
+    std::array<DampedSpring, 2>& settle = m_at.settle;
+    DampedSpring& zoom = m_at.zoom;
+    std::array<DampedSpring, 4>& angleAim = m_at.angleAim;
+    std::array<DampedSpring, 4>& angleSettle = m_at.angleSettle;
+    const ZoomCue*& previousTarget = m_previousTarget;
+    Point& previousAnchor = m_at.previousAnchor;
+
+    const double t = std::min(static_cast<double>(i) / sampleRate, m_duration);
+    const auto target = m_planner.next(t, previousAnchor);
+    const ZoomCue* cue = target.target;
+    const double s = target.sourceTime;
+    const double goal = std::log(target.magnification);
+    const std::array<double, 2> unit{target.unit.x, target.unit.y};
+
+    if (i > 0) {
+        step(preview, goal, kZoomPreviewSpring);
+        for (std::size_t axis = 0; axis < 2; ++axis) step(aim[axis], unit[axis], kAimSpring);
+    }
+    const double previewMagnification = std::exp(std::max(0.0, preview.position));
+    const double previewHalf = 1 / (2 * previewMagnification);
+    const Point staged{centerFromUnit(aim[0].position, previewHalf), centerFromUnit(aim[1].position, previewHalf)};
+    const double previousMagnification = std::exp(std::max(0.0, zoom.position));
+    const double remaining = std::hypot(staged.x - previousAnchor.x, staged.y - previousAnchor.y);
+    const double limitedGoal = remaining > 0.0001
+                                   ? std::log(std::min(previewMagnification, std::max(1.0, 1.4 / remaining)))
+                                   : std::log(previewMagnification);
+
+    const bool changed = (cue == nullptr) != (previousTarget == nullptr) ||
+                         (cue && previousTarget && !(cue->id == previousTarget->id));
+    bool snap = false;
+    if (i == 0 && cue && cue->start <= s + 0.15 && cue->end > s) snap = true;
+    if (changed && ((cue && cue->jumps()) || (previousTarget && previousTarget->jumps()))) snap = true;
+    bool bigMove = false;
+    if (!snap && target.segmentChanged) {
+        const bool sameCue = (!cue && !previousTarget) || (cue && previousTarget && *cue == *previousTarget);
+        const double away = std::hypot(target.center.x - previousAnchor.x, target.center.y - previousAnchor.y);
+        bigMove = !sameCue && away > 0.5 / (2 * previousMagnification);
+    }
+
+    const auto angleGoal = values(cue ? CardAngle::zoomAngle(cue->angle) : CardAngle::flat());
+    if (snap) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            place(angleAim[k], angleGoal[k]);
+            place(angleSettle[k], angleGoal[k]);
+        }
+        place(preview, goal);
+        place(zoom, goal);
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            place(aim[axis], unit[axis]);
+            place(settle[axis], unit[axis]);
+        }
+    } else if (i > 0) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            step(angleAim[k], angleGoal[k], kAimSpring);
+            step(angleSettle[k], angleAim[k].position, kSettleSpring);
+        }
+        step(zoom, limitedGoal, cue && cue->style == ZoomStyle::snappy ? kSnappyZoomSpring : kZoomSpring);
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            if (bigMove) {
+                place(aim[axis], unit[axis]);
+                place(settle[axis], unit[axis]);
+            } else {
+                step(settle[axis], aim[axis].position, kSettleSpring);
+            }
+        }
+    }
+
+    const double m = std::exp(std::max(0.0, zoom.position));
+    const double half = 1 / (2 * m);
+    Point anchor{centerFromUnit(settle[0].position, half), centerFromUnit(settle[1].position, half)};
+
+    if (cue && cue->anchorMode != ZoomAnchorMode::pinnedAnchor && target.latestPressPoint) {
+        const double since = s - target.latestPressTime;
+        if (since >= 0 && since <= 0.15) {
+            const double h = halfExtent(m);
+            anchor.x = keepingPointVisible(target.latestPressPoint->x, anchor.x, h, 0.9 * h);
+            anchor.y = keepingPointVisible(target.latestPressPoint->y, anchor.y, h, 0.9 * h);
+            const auto nx = unitFromCenter(anchor.x, half);
+            const auto ny = unitFromCenter(anchor.y, half);
+            if (nx && ny) {
+                const std::array<double, 2> nudged{*nx, *ny};
+                for (std::size_t axis = 0; axis < 2; ++axis) {
+                    aim[axis].position += nudged[axis] - settle[axis].position;
+                    settle[axis].position = nudged[axis];
+                }
+            }
+        }
+    }
+
+    out.frames.push_back(ViewportFrame{m, anchor});
+    out.angles.push_back(CardAngle{angleSettle[0].position, angleSettle[1].position, angleSettle[2].position,
+                                   angleSettle[3].position, true});
+    previousTarget = cue;
+    previousAnchor = anchor;
+}
+
 ViewportTimeline::ViewportTimeline() : m_state(std::make_shared<State>()) {
-    m_state->samples = Samples{{ViewportFrame{}}, {CardAngle::flat()}, {0}};
+    auto path = std::make_shared<Path>();
+    path->samples = Samples{{ViewportFrame{}}, {CardAngle::flat()}, {0}};
+    m_state->path = std::move(path);
     m_state->built = true;
 }
 
@@ -61,32 +405,64 @@ const ViewportTimeline& ViewportTimeline::empty() {
 ViewportTimeline::ViewportTimeline(const std::vector<ZoomCue>& cues,
                                    const recorder::PointerCaptureFile& pointerCapture,
                                    const studio::RecordingClipTimeline& clipTimeline)
+    : ViewportTimeline(cues, pointerCapture, clipTimeline, empty()) {}
+
+ViewportTimeline::ViewportTimeline(const std::vector<ZoomCue>& cues,
+                                   const recorder::PointerCaptureFile& pointerCapture,
+                                   const studio::RecordingClipTimeline& clipTimeline, const ViewportTimeline& previous)
     : ViewportTimeline() {
     const double d = clipTimeline.duration();
     if (!(d > 0) || !std::isfinite(d)) return;
-    recorder::PointerCaptureFile pointer;
-    pointer.travel = pointerCapture.travel;
-    pointer.presses = pointerCapture.presses;
-    pointer.keystrokes = pointerCapture.keystrokes;
+
+    // The work to build on: the previous timeline once built, else what it would build on.
+    std::shared_ptr<const State> base;
+    const std::shared_ptr<State>& earlier = previous.m_state;
+    if (earlier->inputs) {
+        std::lock_guard lock(earlier->baseLock);
+        base = earlier->built.load(std::memory_order_acquire) ? earlier : earlier->base;
+    }
+
+    std::shared_ptr<const recorder::PointerCaptureFile> pointer;
+    const auto samePointer = [&](const recorder::PointerCaptureFile& kept) {
+        return kept.travel == pointerCapture.travel && kept.presses == pointerCapture.presses &&
+               kept.keystrokes == pointerCapture.keystrokes;
+    };
+    if (earlier->inputs && samePointer(*earlier->inputs->pointer)) {
+        pointer = earlier->inputs->pointer;
+    } else if (base && samePointer(*base->inputs->pointer)) {
+        pointer = base->inputs->pointer;
+    } else {
+        auto kept = std::make_shared<recorder::PointerCaptureFile>();
+        kept->travel = pointerCapture.travel;
+        kept->presses = pointerCapture.presses;
+        kept->keystrokes = pointerCapture.keystrokes;
+        pointer = std::move(kept);
+    }
+
     m_state = std::make_shared<State>();
     m_state->inputs = Inputs{cues, std::move(pointer), clipTimeline};
+    m_state->base = std::move(base);
     m_duration = d;
 }
 
 bool ViewportTimeline::isBuilt() const { return m_state->built.load(std::memory_order_acquire); }
 
+ViewportTimeline::BuildReport ViewportTimeline::buildReport() const {
+    samples();
+    return m_state->report;
+}
+
 const ViewportTimeline::Samples& ViewportTimeline::samples() const {
     State& state = *m_state;
     if (!state.built.load(std::memory_order_acquire)) {
         std::call_once(state.once, [&state, this] {
-            if (state.inputs) {
-                state.samples = build(*state.inputs, m_duration);
-                state.inputs.reset();
-            }
+            build(state, m_duration);
+            std::lock_guard lock(state.baseLock);
+            state.base.reset();
             state.built.store(true, std::memory_order_release);
         });
     }
-    return state.samples;
+    return state.path->samples;
 }
 
 bool ViewportTimeline::operator==(const ViewportTimeline& other) const {
@@ -97,141 +473,132 @@ bool ViewportTimeline::operator==(const ViewportTimeline& other) const {
            a.zoomAmounts == b.zoomAmounts;
 }
 
-ViewportTimeline::Samples ViewportTimeline::build(const Inputs& inputs, double d) {
-    const std::vector<ZoomCue>& cues = inputs.cues;
-    const recorder::PointerCaptureFile& pointerCapture = inputs.pointer;
-    const studio::RecordingClipTimeline& clipTimeline = inputs.clipTimeline;
-    Samples built;
-    std::vector<ViewportFrame>& frames = built.frames;
-    std::vector<CardAngle>& angles = built.angles;
-    std::vector<double>& amounts = built.zoomAmounts;
+void ViewportTimeline::build(State& state, double d) {
+    const Inputs& inputs = *state.inputs;
+    const State* base = state.base.get();
+    const Inputs* before = base ? &*base->inputs : nullptr;
 
-    ZoomTargetPlanner planner(cues, pointerCapture, clipTimeline);
-    const auto count = std::max<std::size_t>(2, static_cast<std::size_t>(std::ceil(d * sampleRate)) + 1);
-    frames.reserve(count);
-    angles.reserve(count);
-
-    DampedSpring preview;
-    std::array<DampedSpring, 2> aim{DampedSpring{0.5, 0}, DampedSpring{0.5, 0}};
-    std::array<DampedSpring, 2> settle = aim;
-    DampedSpring zoom;
-    std::array<DampedSpring, 4> angleAim{DampedSpring{0, 0}, DampedSpring{0, 0}, DampedSpring{0, 0},
-                                         DampedSpring{24, 0}};
-    std::array<DampedSpring, 4> angleSettle = angleAim;
-    const ZoomCue* previousTarget = nullptr;
-    Point previousAnchor{0.5, 0.5};
-
-    for (std::size_t i = 0; i < count; ++i) {
-        const double t = std::min(static_cast<double>(i) / sampleRate, d);
-        const auto target = planner.next(t, previousAnchor);
-        const ZoomCue* cue = target.target;
-        const double s = target.sourceTime;
-        const double goal = std::log(target.magnification);
-        const std::array<double, 2> unit{target.unit.x, target.unit.y};
-
-        if (i > 0) {
-            step(preview, goal, kZoomPreviewSpring);
-            for (std::size_t axis = 0; axis < 2; ++axis) step(aim[axis], unit[axis], kAimSpring);
-        }
-        const double previewMagnification = std::exp(std::max(0.0, preview.position));
-        const double previewHalf = 1 / (2 * previewMagnification);
-        const Point staged{centerFromUnit(aim[0].position, previewHalf), centerFromUnit(aim[1].position, previewHalf)};
-        const double previousMagnification = std::exp(std::max(0.0, zoom.position));
-        const double remaining = std::hypot(staged.x - previousAnchor.x, staged.y - previousAnchor.y);
-        const double limitedGoal = remaining > 0.0001
-                                       ? std::log(std::min(previewMagnification, std::max(1.0, 1.4 / remaining)))
-                                       : std::log(previewMagnification);
-
-        const bool changed = (cue == nullptr) != (previousTarget == nullptr) ||
-                             (cue && previousTarget && !(cue->id == previousTarget->id));
-        bool snap = false;
-        if (i == 0 && cue && cue->start <= s + 0.15 && cue->end > s) snap = true;
-        if (changed && ((cue && cue->jumps()) || (previousTarget && previousTarget->jumps()))) snap = true;
-        bool bigMove = false;
-        if (!snap && target.segmentChanged) {
-            const bool sameCue = (!cue && !previousTarget) || (cue && previousTarget && *cue == *previousTarget);
-            const double away = std::hypot(target.center.x - previousAnchor.x, target.center.y - previousAnchor.y);
-            bigMove = !sameCue && away > 0.5 / (2 * previousMagnification);
-        }
-
-        const auto angleGoal = values(cue ? CardAngle::zoomAngle(cue->angle) : CardAngle::flat());
-        if (snap) {
-            for (std::size_t k = 0; k < 4; ++k) {
-                place(angleAim[k], angleGoal[k]);
-                place(angleSettle[k], angleGoal[k]);
-            }
-            place(preview, goal);
-            place(zoom, goal);
-            for (std::size_t axis = 0; axis < 2; ++axis) {
-                place(aim[axis], unit[axis]);
-                place(settle[axis], unit[axis]);
-            }
-        } else if (i > 0) {
-            for (std::size_t k = 0; k < 4; ++k) {
-                step(angleAim[k], angleGoal[k], kAimSpring);
-                step(angleSettle[k], angleAim[k].position, kSettleSpring);
-            }
-            step(zoom, limitedGoal, cue && cue->style == ZoomStyle::snappy ? kSnappyZoomSpring : kZoomSpring);
-            for (std::size_t axis = 0; axis < 2; ++axis) {
-                if (bigMove) {
-                    place(aim[axis], unit[axis]);
-                    place(settle[axis], unit[axis]);
-                } else {
-                    step(settle[axis], aim[axis].position, kSettleSpring);
-                }
-            }
-        }
-
-        const double m = std::exp(std::max(0.0, zoom.position));
-        const double half = 1 / (2 * m);
-        Point anchor{centerFromUnit(settle[0].position, half), centerFromUnit(settle[1].position, half)};
-
-        if (cue && cue->anchorMode != ZoomAnchorMode::pinnedAnchor && target.latestPressPoint) {
-            const double since = s - target.latestPressTime;
-            if (since >= 0 && since <= 0.15) {
-                const double h = halfExtent(m);
-                anchor.x = keepingPointVisible(target.latestPressPoint->x, anchor.x, h, 0.9 * h);
-                anchor.y = keepingPointVisible(target.latestPressPoint->y, anchor.y, h, 0.9 * h);
-                const auto nx = unitFromCenter(anchor.x, half);
-                const auto ny = unitFromCenter(anchor.y, half);
-                if (nx && ny) {
-                    const std::array<double, 2> nudged{*nx, *ny};
-                    for (std::size_t axis = 0; axis < 2; ++axis) {
-                        aim[axis].position += nudged[axis] - settle[axis].position;
-                        settle[axis].position = nudged[axis];
-                    }
-                }
-            }
-        }
-
-        frames.push_back(ViewportFrame{m, anchor});
-        angles.push_back(CardAngle{angleSettle[0].position, angleSettle[1].position, angleSettle[2].position,
-                                     angleSettle[3].position, true});
-        previousTarget = cue;
-        previousAnchor = anchor;
+    if (before && before->pointer == inputs.pointer && before->cues == inputs.cues &&
+        before->clipTimeline == inputs.clipTimeline) {
+        state.preparation = base->preparation;
+        state.path = base->path;
+        state.report = BuildReport{0, true};
+        return;
     }
 
-    // Zoom amounts: each run of zoomed frames normalised by its own peak.
-    amounts.assign(frames.size(), 0);
-    std::size_t runStart = 0;
-    double peak = 0;
-    const auto closeRun = [&](std::size_t end) {
-        for (std::size_t k = runStart; k < end; ++k) {
-            amounts[k] = std::min(1.0, std::log(std::max(1.0, frames[k].magnification)) / peak);
+    std::shared_ptr<const PointerPreparation> pointer =
+        before && before->pointer == inputs.pointer ? base->preparation->pointer() : nullptr;
+    if (!pointer) pointer = PointerPreparation::make(*inputs.pointer);
+    const bool reusesPreparation =
+        before && base->preparation->serves(inputs.cues, pointer.get(), inputs.clipTimeline);
+    state.preparation = reusesPreparation ? base->preparation
+                                          : ZoomTargetPlanner::Preparation::make(inputs.cues, pointer, inputs.clipTimeline);
+
+    ZoomTargetPlanner planner(state.preparation, inputs.clipTimeline);
+    Builder builder(planner, d);
+    const std::size_t count = frameCount(d);
+    auto path = std::make_shared<Path>();
+    Samples& built = path->samples;
+    built.frames.reserve(count);
+    built.angles.reserve(count);
+    path->checkpoints.reserve(count / checkpointStride + 1);
+
+    // Resume before the first frame the edit reaches (a frame looks at most 0.8 s ahead), and
+    // stop once the rest lines up with the earlier build again: either only the cut list
+    // changed, so the preparation is the same, or only the cues.
+    std::optional<EditReach> reach;
+    if (reusesPreparation) {
+        reach = compareCutLists(before->clipTimeline, inputs.clipTimeline);
+    } else if (before && before->pointer == inputs.pointer && before->clipTimeline == inputs.clipTimeline) {
+        reach = compareCues(before->cues, inputs.cues, inputs.clipTimeline);
+    }
+    const Path* earlier = reach ? base->path.get() : nullptr;
+    const std::size_t earlierCount = earlier ? earlier->samples.frames.size() : 0;
+    std::size_t first = 0;
+    if (earlier) {
+        const double resumeTime = reach->unchangedBefore - 1.0;
+        if (resumeTime > 0) {
+            const auto stride = static_cast<double>(checkpointStride);
+            const auto k = static_cast<std::size_t>(std::floor(resumeTime * sampleRate / stride));
+            first = std::min({k, earlier->checkpoints.size() - 1, (std::min(count, earlierCount) - 1) / checkpointStride}) *
+                    checkpointStride;
         }
-        peak = 0;
+        if (earlierCount != count) reach->alignedFrom.reset();
+    }
+    if (first > 0) {
+        for (std::size_t index = 0; index <= first / checkpointStride; ++index) {
+            const auto kept = carried(earlier->checkpoints[index], *reach, 0);
+            if (!kept) break;
+            path->checkpoints.push_back(*kept);
+        }
+        if (path->checkpoints.size() == first / checkpointStride + 1) {
+            const Samples& from = earlier->samples;
+            built.frames.assign(from.frames.begin(), from.frames.begin() + static_cast<std::ptrdiff_t>(first));
+            built.angles.assign(from.angles.begin(), from.angles.begin() + static_cast<std::ptrdiff_t>(first));
+            builder.resume(path->checkpoints.back());
+            path->checkpoints.pop_back();  // kept again as the loop starts
+        } else {
+            path->checkpoints.clear();
+            first = 0;
+        }
+    }
+
+    const auto linesUp = [&](std::size_t i, const Checkpoint& now) {
+        if (!reach->alignedFrom || static_cast<double>(i) / sampleRate < *reach->alignedFrom) return false;
+        const std::size_t index = i / checkpointStride;
+        if (index >= earlier->checkpoints.size()) return false;
+        const auto then = carried(earlier->checkpoints[index], *reach, reach->shift);
+        return then && sameState(now, *then);
     };
-    for (std::size_t k = 0; k < frames.size(); ++k) {
-        const double a = std::log(std::max(1.0, frames[k].magnification));
-        if (a > kSettledAmount) {
-            if (peak == 0) runStart = k;
-            peak = std::max(peak, a);
-        } else if (peak > 0) {
-            closeRun(k);
+
+    std::size_t last = count;  // frames from here on are the earlier build's
+    for (std::size_t i = first; i < count; ++i) {
+        if (i % checkpointStride == 0) {
+            Checkpoint now = builder.checkpoint();
+            if (i > first && earlier && linesUp(i, now)) {
+                last = i;
+                break;
+            }
+            path->checkpoints.push_back(std::move(now));
+        }
+        builder.frame(i, built);
+    }
+    if (last < count) {
+        const Samples& from = earlier->samples;
+        const auto at = static_cast<std::ptrdiff_t>(last);
+        built.frames.insert(built.frames.end(), from.frames.begin() + at, from.frames.end());
+        built.angles.insert(built.angles.end(), from.angles.begin() + at, from.angles.end());
+        for (std::size_t index = last / checkpointStride; index < earlier->checkpoints.size(); ++index) {
+            // A later checkpoint naming a changed cue is left out, and so are all after it.
+            const auto kept = carried(earlier->checkpoints[index], *reach, reach->shift);
+            if (!kept) break;
+            path->checkpoints.push_back(*kept);
         }
     }
-    if (peak > 0) closeRun(frames.size());
-    return built;
+
+    // Zoom amounts: reuse the earlier ones outside the runs of zoomed frames that meet the
+    // computed range.
+    built.zoomAmounts.assign(built.frames.size(), 0);
+    std::size_t from = 0;
+    std::size_t to = built.frames.size();
+    if (earlier && (first > 0 || last < count)) {
+        from = first;
+        while (from > 0 && zoomed(built.frames[from - 1])) --from;
+        to = last;
+        while (to < count && zoomed(built.frames[to])) ++to;
+        // Frames before `first` are the earlier build's; so are all from `last` on when
+        // `last` < count, and then both have the same count.
+        const auto& kept = earlier->samples.zoomAmounts;
+        std::copy(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(from), built.zoomAmounts.begin());
+        if (to < count) {
+            std::copy(kept.begin() + static_cast<std::ptrdiff_t>(to), kept.end(),
+                      built.zoomAmounts.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+    }
+    fillZoomAmounts(built.frames, from, to, built.zoomAmounts);
+
+    state.report = BuildReport{last - first, reusesPreparation};
+    state.path = std::move(path);
 }
 
 ViewportTimeline::Position ViewportTimeline::position(double t, std::size_t count) const {

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "recorder/KeystrokeCaptionTimeline.h"
 #include "recorder/PointerCaptureFile.h"
 #include "studio/document/RecordingClipTimeline.h"
 #include "studio/zoom/CardAngle.h"
 #include "studio/zoom/ZoomCue.h"
+#include "studio/zoom/ZoomTargets.h"
 
 namespace studio::zoom {
 
@@ -25,9 +28,17 @@ struct ViewportFrame {
 // built from the zoom cues, the pointer data and the cut list by damped springs, then only
 // read (preview, export renderer, reframing, the shrinking camera bubble). A plain value.
 //
-// Making one only keeps its inputs: the samples are built in full on the first read, once,
-// whichever thread reads first (the build is pure), so an edit that replaces the timeline
-// costs nothing until someone looks at it. Copies share the built samples.
+// Making one only keeps its inputs: the samples are built on the first read, once, whichever
+// thread reads first (the build is pure), so an edit that replaces the timeline costs nothing
+// until someone looks at it. Copies share the built samples.
+//
+// A timeline made after an edit from the one before it reuses that one's work where the edit
+// leaves it alone: the preparation when the cues, the pointer data and the covered source are
+// the same, and the samples up to the first frame the edit reaches (the build keeps its whole
+// state every second, and resumes from the last such checkpoint before that frame). From each
+// later checkpoint on where the rest of the cut list lines up with the earlier one and the state
+// has come back to the earlier build's, the rest is the earlier build's too. The result is the
+// same, to the bit, as a build from nothing.
 class ViewportTimeline {
 public:
     static constexpr double sampleRate = 120;
@@ -36,6 +47,9 @@ public:
     ViewportTimeline();
     ViewportTimeline(const std::vector<ZoomCue>& cues, const recorder::PointerCaptureFile& pointerCapture,
                      const studio::RecordingClipTimeline& clipTimeline);
+    // The same path, built on the work of `previous` (the timeline this edit replaces).
+    ViewportTimeline(const std::vector<ZoomCue>& cues, const recorder::PointerCaptureFile& pointerCapture,
+                     const studio::RecordingClipTimeline& clipTimeline, const ViewportTimeline& previous);
 
     static const ViewportTimeline& empty();
 
@@ -55,6 +69,29 @@ public:
 
     bool operator==(const ViewportTimeline& other) const;
 
+    // How the last build went, for tests and measurements: the frames it computed (the rest it
+    // took from the earlier timeline), and whether it shared that one's preparation.
+    struct BuildReport {
+        std::size_t computedFrames = 0;
+        bool reusedPreparation = false;
+    };
+    BuildReport buildReport() const;
+
+    // The state is kept every `checkpointStride` frames.
+    static constexpr std::size_t checkpointStride = 120;
+
+    // Everything a build carries from one frame to the next, before a frame.
+    struct Checkpoint {
+        recorder::DampedSpring preview;
+        std::array<recorder::DampedSpring, 2> aim;
+        std::array<recorder::DampedSpring, 2> settle;
+        recorder::DampedSpring zoom;
+        std::array<recorder::DampedSpring, 4> angleAim;
+        std::array<recorder::DampedSpring, 4> angleSettle;
+        Point previousAnchor{0.5, 0.5};
+        ZoomTargetPlanner::Cursor planner;
+    };
+
 private:
     struct Samples {
         std::vector<ViewportFrame> frames;
@@ -63,16 +100,26 @@ private:
     };
     struct Inputs {
         std::vector<ZoomCue> cues;
-        recorder::PointerCaptureFile pointer;  // travel, presses and keystrokes only
+        // Travel, presses and keystrokes only; shared with the timelines before and after an
+        // edit that left them alone.
+        std::shared_ptr<const recorder::PointerCaptureFile> pointer;
         studio::RecordingClipTimeline clipTimeline;
     };
-    // Shared by copies. `inputs` is dropped once `samples` is built, under `once`; afterwards
-    // both are only read.
+    struct Path {
+        Samples samples;
+        std::vector<Checkpoint> checkpoints;  // before frames 0, stride, 2·stride, …
+    };
+    // Shared by copies. Built under `once`; afterwards only read. `base` is an earlier built
+    // state to reuse, dropped (under `baseLock`) once this one is built.
     struct State {
         std::once_flag once;
         std::atomic<bool> built = false;
         std::optional<Inputs> inputs;
-        Samples samples;
+        std::shared_ptr<const ZoomTargetPlanner::Preparation> preparation;
+        std::shared_ptr<const Path> path;
+        std::mutex baseLock;
+        std::shared_ptr<const State> base;
+        BuildReport report;
     };
     struct Position {
         std::size_t index = 0;
@@ -80,7 +127,9 @@ private:
         bool exact = true;
     };
 
-    static Samples build(const Inputs& inputs, double duration);
+    class Builder;
+
+    static void build(State& state, double duration);
     const Samples& samples() const;
     Position position(double editorTime, std::size_t count) const;
 

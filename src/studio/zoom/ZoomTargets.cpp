@@ -80,84 +80,43 @@ double magnification(const ZoomCue& cue, double sourceTime) {
     return m;
 }
 
-ZoomTargetPlanner::ZoomTargetPlanner(const std::vector<ZoomCue>& cues, const recorder::PointerCaptureFile& pointer,
-                                     const studio::RecordingClipTimeline& clipTimeline)
-    : m_clip(clipTimeline), m_duration(clipTimeline.duration()) {
-    double head = 0;
-    for (const auto& segment : m_clip.segments) {
-        m_segmentEnds.push_back(head + segment.editorLength());
-        head = m_segmentEnds.back();
-    }
-    const double sourceEnd = m_clip.segments.empty() ? m_duration : m_clip.segments.back().sourceEnd;
-    m_cues = cues;
-    for (auto& cue : m_cues) {
-        if (!cue.jumps() && sourceEnd - 1.1 < cue.end && cue.end < sourceEnd - 0.05) {
-            cue.end = std::max(cue.start + 0.5, sourceEnd - 1.1);
-        }
-    }
-
-    for (const auto& cue : m_cues) {
-        if (!cue.isEnabled) continue;
-        m_enabled.push_back(Candidate{cue.start, cue.end, score(cue), cue.jumps(), &cue});
-        m_boundaries.push_back(cue.start);
-        m_boundaries.push_back(cue.end);
-    }
-    std::erase_if(m_boundaries, [](double b) { return std::isnan(b); });
-    std::sort(m_boundaries.begin(), m_boundaries.end());
-    m_boundaries.erase(std::unique(m_boundaries.begin(), m_boundaries.end()), m_boundaries.end());
-
-    std::vector<Sample> samples;
+std::shared_ptr<const PointerPreparation> PointerPreparation::make(const recorder::PointerCaptureFile& pointer) {
+    auto prepared = std::make_shared<PointerPreparation>();
+    std::vector<PointerSample>& samples = prepared->samples;
     samples.reserve(pointer.travel.size() + pointer.presses.size());
     for (const auto& travel : pointer.travel) {
         if (std::isfinite(travel.time) && insideUnit(travel.x, travel.y)) {
-            samples.push_back(Sample{travel.time, Point{travel.x, travel.y}, Sample::Kind::travel});
+            samples.push_back(PointerSample{travel.time, Point{travel.x, travel.y}, PointerSample::Kind::travel});
         }
     }
     for (const auto& press : pointer.presses) {
         if (std::isfinite(press.time) && insideUnit(press.x, press.y)) {
-            const auto kind = press.phase == recorder::PointerPressEvent::PressPhase::down ? Sample::Kind::press
-                                                                                          : Sample::Kind::release;
-            samples.push_back(Sample{press.time, Point{press.x, press.y}, kind});
+            const auto kind = press.phase == recorder::PointerPressEvent::PressPhase::down ? PointerSample::Kind::press
+                                                                                          : PointerSample::Kind::release;
+            samples.push_back(PointerSample{press.time, Point{press.x, press.y}, kind});
         }
     }
     std::stable_sort(samples.begin(), samples.end(),
-                     [](const Sample& a, const Sample& b) { return a.time < b.time; });
-
-    std::vector<Sample> inside;
-    for (const auto& sample : samples) {
-        if (!isInsideClip(sample.time)) continue;
-        inside.push_back(sample);
-        if (sample.kind == Sample::Kind::press) m_presses.push_back(sample);
-    }
-    buildTrack(samples);
-    buildSmartTracks(inside);
-
+                     [](const PointerSample& a, const PointerSample& b) { return a.time < b.time; });
     for (const auto& key : pointer.keystrokes) {
-        if (std::isfinite(key.time) && isInsideClip(key.time)) m_keystrokes.push_back(key.time);
+        if (std::isfinite(key.time)) prepared->keystrokes.push_back(key.time);
     }
-    std::sort(m_keystrokes.begin(), m_keystrokes.end());
-}
+    std::sort(prepared->keystrokes.begin(), prepared->keystrokes.end());
+    if (samples.empty()) return prepared;
 
-bool ZoomTargetPlanner::isInsideClip(double time) const {
-    return std::any_of(m_clip.segments.begin(), m_clip.segments.end(), [&](const auto& segment) {
-        return segment.sourceStart <= time && time < segment.sourceEnd;
-    });
-}
-
-void ZoomTargetPlanner::buildTrack(const std::vector<Sample>& samples) {
-    if (samples.empty()) return;
-    m_trackStart = samples.front().time;
-    const double span = samples.back().time - m_trackStart;
+    const double trackStart = samples.front().time;
+    prepared->trackStart = trackStart;
+    const double span = samples.back().time - trackStart;
     const auto n = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(span * kTrackRate)) + 1);
     std::vector<Point> raw(n);
     std::size_t cursor = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        const double tau = m_trackStart + static_cast<double>(k) / kTrackRate;
+        const double tau = trackStart + static_cast<double>(k) / kTrackRate;
         while (cursor + 1 < samples.size() && samples[cursor + 1].time <= tau) ++cursor;
-        const Sample& here = samples[cursor];
+        const PointerSample& here = samples[cursor];
         Point point = here.point;
         if (cursor + 1 < samples.size() && here.time <= tau) {
-            const Sample& after = samples[cursor + 1];
+            const PointerSample& after = samples[cursor + 1];
             const double gap = after.time - here.time;
             if (gap > 0.0001 && gap < 0.25) {
                 const double f = (tau - here.time) / gap;
@@ -167,7 +126,8 @@ void ZoomTargetPlanner::buildTrack(const std::vector<Sample>& samples) {
         }
         raw[k] = point;
     }
-    m_track.resize(n);
+    std::vector<Point>& track = prepared->track;
+    track.resize(n);
     std::vector<double> window;
     window.reserve(2 * kMedianReach + 1);
     const auto median = [&](std::size_t k, double Point::*axis) {
@@ -179,35 +139,122 @@ void ZoomTargetPlanner::buildTrack(const std::vector<Sample>& samples) {
         std::nth_element(window.begin(), middle, window.end());
         return *middle;
     };
-    for (std::size_t k = 0; k < n; ++k) m_track[k] = Point{median(k, &Point::x), median(k, &Point::y)};
+    for (std::size_t k = 0; k < n; ++k) track[k] = Point{median(k, &Point::x), median(k, &Point::y)};
+    return prepared;
+}
+
+std::vector<studio::TimeRange> ZoomTargetPlanner::Preparation::coverage(const studio::RecordingClipTimeline& clipTimeline) {
+    std::vector<studio::TimeRange> ranges;
+    ranges.reserve(clipTimeline.segments.size());
+    for (const auto& segment : clipTimeline.segments) ranges.push_back({segment.sourceStart, segment.sourceEnd});
+    return studio::RecordingClipTimeline::mergedSourceRanges(ranges);
+}
+
+double ZoomTargetPlanner::Preparation::sourceEnd(const studio::RecordingClipTimeline& clipTimeline) {
+    return clipTimeline.segments.empty() ? clipTimeline.duration() : clipTimeline.segments.back().sourceEnd;
+}
+
+// Inside [sourceStart, sourceEnd) of at least one segment.
+bool ZoomTargetPlanner::Preparation::isInsideClip(double time) const {
+    const auto after = std::upper_bound(m_coverage.begin(), m_coverage.end(), time,
+                                        [](double t, const studio::TimeRange& range) { return t < range.lower; });
+    return after != m_coverage.begin() && time < std::prev(after)->upper;
+}
+
+std::shared_ptr<const ZoomTargetPlanner::Preparation> ZoomTargetPlanner::Preparation::make(
+    const std::vector<ZoomCue>& cues, std::shared_ptr<const PointerPreparation> pointer,
+    const studio::RecordingClipTimeline& clipTimeline) {
+    auto prepared = std::make_shared<Preparation>();
+    Preparation& p = *prepared;
+    p.m_givenCues = cues;
+    p.m_pointer = std::move(pointer);
+    p.m_coverage = coverage(clipTimeline);
+    p.m_sourceEnd = sourceEnd(clipTimeline);
+    p.m_cues = cues;
+    for (auto& cue : p.m_cues) {
+        if (!cue.jumps() && p.m_sourceEnd - 1.1 < cue.end && cue.end < p.m_sourceEnd - 0.05) {
+            cue.end = std::max(cue.start + 0.5, p.m_sourceEnd - 1.1);
+        }
+    }
+
+    for (const auto& cue : p.m_cues) {
+        if (!cue.isEnabled) continue;
+        p.m_enabled.push_back(Candidate{cue.start, cue.end, score(cue), cue.jumps(), &cue});
+        p.m_boundaries.push_back(cue.start);
+        p.m_boundaries.push_back(cue.end);
+    }
+    std::erase_if(p.m_boundaries, [](double b) { return std::isnan(b); });
+    std::sort(p.m_boundaries.begin(), p.m_boundaries.end());
+    p.m_boundaries.erase(std::unique(p.m_boundaries.begin(), p.m_boundaries.end()), p.m_boundaries.end());
+
+    std::vector<PointerSample> inside;
+    for (const auto& sample : p.m_pointer->samples) {
+        if (!p.isInsideClip(sample.time)) continue;
+        inside.push_back(sample);
+        if (sample.kind == PointerSample::Kind::press) p.m_presses.push_back(sample);
+    }
+    p.buildSmartTracks(inside);
+    for (const double time : p.m_pointer->keystrokes) {
+        if (p.isInsideClip(time)) p.m_keystrokes.push_back(time);
+    }
+    return prepared;
+}
+
+bool ZoomTargetPlanner::Preparation::serves(const std::vector<ZoomCue>& cues, const PointerPreparation* pointer,
+                                            const studio::RecordingClipTimeline& clipTimeline) const {
+    return pointer == m_pointer.get() && sourceEnd(clipTimeline) == m_sourceEnd && cues == m_givenCues &&
+           coverage(clipTimeline) == m_coverage;
+}
+
+ZoomTargetPlanner::ZoomTargetPlanner(const std::vector<ZoomCue>& cues, const recorder::PointerCaptureFile& pointer,
+                                     const studio::RecordingClipTimeline& clipTimeline)
+    : ZoomTargetPlanner(Preparation::make(cues, PointerPreparation::make(pointer), clipTimeline), clipTimeline) {}
+
+ZoomTargetPlanner::ZoomTargetPlanner(std::shared_ptr<const Preparation> preparation,
+                                     const studio::RecordingClipTimeline& clipTimeline)
+    : m_prepared(std::move(preparation)), m_prep(*m_prepared), m_clip(clipTimeline), m_duration(clipTimeline.duration()) {
+    double head = 0;
+    for (const auto& segment : m_clip.segments) {
+        m_segmentEnds.push_back(head + segment.editorLength());
+        head = m_segmentEnds.back();
+    }
+}
+
+ZoomTargetPlanner::Cursor ZoomTargetPlanner::cursor() const { return m_cursor; }
+
+void ZoomTargetPlanner::resume(const Cursor& cursor) {
+    m_cursor = cursor;
+    m_previousTarget = cursor.previousTarget >= 0 ? &m_prep.m_cues[static_cast<std::size_t>(cursor.previousTarget)] : nullptr;
+    m_effectNow = EffectCache{};
+    m_effectAhead = EffectCache{};
 }
 
 std::optional<Point> ZoomTargetPlanner::track(double tau) const {
-    if (m_track.empty()) return std::nullopt;
-    const double pos = (tau - m_trackStart) * kTrackRate;
-    if (!(pos > 0)) return m_track.front();
+    const std::vector<Point>& track = m_prep.m_pointer->track;
+    if (track.empty()) return std::nullopt;
+    const double pos = (tau - m_prep.m_pointer->trackStart) * kTrackRate;
+    if (!(pos > 0)) return track.front();
     const double floorPos = std::floor(pos);
-    if (floorPos >= static_cast<double>(m_track.size() - 1)) return m_track.back();
+    if (floorPos >= static_cast<double>(track.size() - 1)) return track.back();
     const auto i = static_cast<std::size_t>(floorPos);
     const double f = pos - floorPos;
-    return Point{m_track[i].x + (m_track[i + 1].x - m_track[i].x) * f,
-                 m_track[i].y + (m_track[i + 1].y - m_track[i].y) * f};
+    return Point{track[i].x + (track[i + 1].x - track[i].x) * f, track[i].y + (track[i + 1].y - track[i].y) * f};
 }
 
-void ZoomTargetPlanner::buildSmartTracks(const std::vector<Sample>& inside) {
+void ZoomTargetPlanner::Preparation::buildSmartTracks(const std::vector<PointerSample>& inside) {
     for (const auto& cue : m_cues) {
         if (cue.anchorMode != ZoomAnchorMode::smartAnchor) continue;
         if (m_smartTracks.contains(cue.id)) continue;
         auto& entries = m_smartTracks[cue.id];
         const double z = std::max(1.0, cue.zoom);
 
-        std::vector<Sample> candidates;
+        std::vector<PointerSample> candidates;
         for (const auto& sample : inside) {
             if (cue.start <= sample.time && sample.time <= cue.end) candidates.push_back(sample);
         }
         if (candidates.empty()) {
-            const Sample* before = nullptr;
-            const Sample* after = nullptr;
+            const PointerSample* before = nullptr;
+            const PointerSample* after = nullptr;
             for (const auto& sample : inside) {
                 if (sample.time < cue.start) before = &sample;
                 if (!after && sample.time > cue.start) after = &sample;
@@ -235,7 +282,7 @@ void ZoomTargetPlanner::buildSmartTracks(const std::vector<Sample>& inside) {
                 }
             }
             if (!joined) clusters.push_back(Cluster{p.x, p.y, p.x, p.y, sample.time, std::nullopt});
-            if (sample.kind == Sample::Kind::press && !clusters.back().pressTime) {
+            if (sample.kind == PointerSample::Kind::press && !clusters.back().pressTime) {
                 clusters.back().pressTime = sample.time;
             }
         }
@@ -250,21 +297,21 @@ void ZoomTargetPlanner::buildSmartTracks(const std::vector<Sample>& inside) {
 }
 
 std::optional<Point> ZoomTargetPlanner::smartAnchor(const ZoomCue& cue, double tau) const {
-    const auto found = m_smartTracks.find(cue.id);
-    if (found == m_smartTracks.end() || found->second.empty()) return std::nullopt;
+    const auto found = m_prep.m_smartTracks.find(cue.id);
+    if (found == m_prep.m_smartTracks.end() || found->second.empty()) return std::nullopt;
     const auto& entries = found->second;
     const auto after = std::upper_bound(entries.begin(), entries.end(), tau,
-                                        [](double t, const SmartEntry& e) { return t < e.time; });
+                                        [](double t, const Preparation::SmartEntry& e) { return t < e.time; });
     if (after == entries.begin()) return std::nullopt;
     return std::prev(after)->point;
 }
 
 const ZoomCue* ZoomTargetPlanner::cueInEffect(double tau) const {
     // One pass: the best covering cue, and the neighbours a gap may bridge.
-    const Candidate* chosen = nullptr;
-    const Candidate* previous = nullptr;
-    const Candidate* next = nullptr;
-    for (const auto& candidate : m_enabled) {
+    const Preparation::Candidate* chosen = nullptr;
+    const Preparation::Candidate* previous = nullptr;
+    const Preparation::Candidate* next = nullptr;
+    for (const auto& candidate : m_prep.m_enabled) {
         if (candidate.start <= tau && tau <= candidate.end) {
             if (!chosen || candidate.score > chosen->score ||
                 (candidate.score == chosen->score && candidate.start >= chosen->start)) {
@@ -285,11 +332,12 @@ const ZoomCue* ZoomTargetPlanner::cueInEffect(double tau) const {
 const ZoomCue* ZoomTargetPlanner::cueInEffect(double tau, EffectCache& cache) const {
     if (cache.lower < tau && tau < cache.upper) return cache.cue;
     const ZoomCue* cue = cueInEffect(tau);
-    const auto above = std::upper_bound(m_boundaries.begin(), m_boundaries.end(), tau);
-    const bool onBoundary = above != m_boundaries.begin() && *std::prev(above) == tau;
+    const std::vector<double>& boundaries = m_prep.m_boundaries;
+    const auto above = std::upper_bound(boundaries.begin(), boundaries.end(), tau);
+    const bool onBoundary = above != boundaries.begin() && *std::prev(above) == tau;
     if (!onBoundary && !std::isnan(tau)) {
-        cache.lower = above == m_boundaries.begin() ? -std::numeric_limits<double>::infinity() : *std::prev(above);
-        cache.upper = above == m_boundaries.end() ? std::numeric_limits<double>::infinity() : *above;
+        cache.lower = above == boundaries.begin() ? -std::numeric_limits<double>::infinity() : *std::prev(above);
+        cache.upper = above == boundaries.end() ? std::numeric_limits<double>::infinity() : *above;
         cache.cue = cue;
     }
     return cue;
@@ -343,7 +391,7 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
     const double s50 = sourceTimeAt(std::min(here.segmentEnd, t + 0.5), here);
     const double s80 = sourceTimeAt(std::min(here.segmentEnd, t + 0.8), here);
     frame.sourceTime = s;
-    frame.segmentChanged = m_hasPrevious && (!m_previousSegment || !here.segment || *m_previousSegment != *here.segment);
+    frame.segmentChanged = m_cursor.hasPrevious && (!m_cursor.previousSegment || !here.segment || *m_cursor.previousSegment != *here.segment);
 
     // Target and evaluation time.
     const ZoomCue* cue0 = cueInEffect(s, m_effectNow);
@@ -376,27 +424,29 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
     Point center = biasedViewCenter(aim, mode, m, bias);
 
     // Press cursors: the latest press at or before s, and at or before s50.
-    const auto pressCount = static_cast<std::ptrdiff_t>(m_presses.size());
-    while (m_pressAtSource + 1 < pressCount && m_presses[m_pressAtSource + 1].time <= s) ++m_pressAtSource;
-    const std::ptrdiff_t lookaheadBefore = m_pressAtLookahead;
-    while (m_pressAtLookahead + 1 < pressCount && m_presses[m_pressAtLookahead + 1].time <= s50) ++m_pressAtLookahead;
-    const bool consumedPress = m_pressAtLookahead != lookaheadBefore;
-    while (m_keystrokeCursor < m_keystrokes.size() && m_keystrokes[m_keystrokeCursor] < s30 - 1.0) ++m_keystrokeCursor;
-    const bool typing = m_keystrokeCursor < m_keystrokes.size() && m_keystrokes[m_keystrokeCursor] <= s30 + 0.3;
+    const std::vector<PointerSample>& presses = m_prep.m_presses;
+    const std::vector<double>& keystrokes = m_prep.m_keystrokes;
+    const auto pressCount = static_cast<std::ptrdiff_t>(presses.size());
+    while (m_cursor.pressAtSource + 1 < pressCount && presses[m_cursor.pressAtSource + 1].time <= s) ++m_cursor.pressAtSource;
+    const std::ptrdiff_t lookaheadBefore = m_cursor.pressAtLookahead;
+    while (m_cursor.pressAtLookahead + 1 < pressCount && presses[m_cursor.pressAtLookahead + 1].time <= s50) ++m_cursor.pressAtLookahead;
+    const bool consumedPress = m_cursor.pressAtLookahead != lookaheadBefore;
+    while (m_cursor.keystrokeCursor < keystrokes.size() && keystrokes[m_cursor.keystrokeCursor] < s30 - 1.0) ++m_cursor.keystrokeCursor;
+    const bool typing = m_cursor.keystrokeCursor < keystrokes.size() && keystrokes[m_cursor.keystrokeCursor] <= s30 + 0.3;
 
-    const bool targetChanged = m_hasPrevious ? !sameTarget(target, m_previousTarget) : target != nullptr;
+    const bool targetChanged = m_cursor.hasPrevious ? !sameTarget(target, m_previousTarget) : target != nullptr;
     if (target && mode == ZoomAnchorMode::pointerAnchor) {
         if (targetChanged || frame.segmentChanged) {
-            m_heldValid = false;
-            m_held = Point{0, 0};
+            m_cursor.heldValid = false;
+            m_cursor.held = Point{0, 0};
         }
         if (consumedPress) {
-            m_held = biasedViewCenter(m_presses[m_pressAtLookahead].point, mode, m, bias);
-            m_heldValid = true;
+            m_cursor.held = biasedViewCenter(presses[m_cursor.pressAtLookahead].point, mode, m, bias);
+            m_cursor.heldValid = true;
         }
-        const bool clickHolds = m_pressAtLookahead >= 0 && s50 - m_presses[m_pressAtLookahead].time < 0.55;
-        if (!m_heldValid) {
-            m_held = center;
+        const bool clickHolds = m_cursor.pressAtLookahead >= 0 && s50 - presses[m_cursor.pressAtLookahead].time < 0.55;
+        if (!m_cursor.heldValid) {
+            m_cursor.held = center;
         } else if (!clickHolds) {
             const double k = typing ? 2 - speedFactor : 1;
             const double zone = k * (1 - 0.65 * speedFactor) * 0.35 / (2 * m);
@@ -405,24 +455,24 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
                 if (wanted < held - zone) return wanted + zone;
                 return held;
             };
-            m_held = Point{follow(m_held.x, center.x), follow(m_held.y, center.y)};
+            m_cursor.held = Point{follow(m_cursor.held.x, center.x), follow(m_cursor.held.y, center.y)};
         }
         const double h = halfExtent(m);
-        m_held = Point{std::clamp(m_held.x, h, 1 - h), std::clamp(m_held.y, h, 1 - h)};
-        m_heldValid = true;
-        center = m_held;
+        m_cursor.held = Point{std::clamp(m_cursor.held.x, h, 1 - h), std::clamp(m_cursor.held.y, h, 1 - h)};
+        m_cursor.heldValid = true;
+        center = m_cursor.held;
     } else if (targetChanged || frame.segmentChanged) {
-        m_heldValid = false;
-        m_held = Point{0, 0};
+        m_cursor.heldValid = false;
+        m_cursor.held = Point{0, 0};
     }
 
     // A click about to happen far from the view lowers the magnification so it stays in view.
     if (target && mode != ZoomAnchorMode::pinnedAnchor && !target->jumps()) {
         double cap = m;
-        for (std::ptrdiff_t k = m_pressAtLookahead + 1; k < pressCount && m_presses[k].time <= s80; ++k) {
-            const Sample& press = m_presses[k];
+        for (std::ptrdiff_t k = m_cursor.pressAtLookahead + 1; k < pressCount && presses[k].time <= s80; ++k) {
+            const PointerSample& press = presses[k];
             double d = 0;
-            const bool quickSecond = k > 0 && press.time - m_presses[k - 1].time < 0.6;
+            const bool quickSecond = k > 0 && press.time - presses[k - 1].time < 0.6;
             if (quickSecond) {
                 d = std::max(std::abs(press.point.x - center.x), std::abs(press.point.y - center.y));
             } else {
@@ -438,7 +488,7 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
     const double h = halfExtent(m);
     center = Point{std::clamp(center.x, h, 1 - h), std::clamp(center.y, h, 1 - h)};
     const double unitHalf = 1 / (2 * m);
-    Point unit = m_previousUnit;
+    Point unit = m_cursor.previousUnit;
     if (1 - 2 * unitHalf > 0.0005) {
         unit = Point{unitFromCenter(center.x, unitHalf).value_or(0.5), unitFromCenter(center.y, unitHalf).value_or(0.5)};
     }
@@ -447,15 +497,16 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
     frame.magnification = m;
     frame.unit = unit;
     frame.center = center;
-    if (m_pressAtSource >= 0) {
-        frame.latestPressPoint = m_presses[m_pressAtSource].point;
-        frame.latestPressTime = m_presses[m_pressAtSource].time;
+    if (m_cursor.pressAtSource >= 0) {
+        frame.latestPressPoint = presses[m_cursor.pressAtSource].point;
+        frame.latestPressTime = presses[m_cursor.pressAtSource].time;
     }
 
     m_previousTarget = target;
-    m_previousSegment = here.segment;
-    m_hasPrevious = true;
-    m_previousUnit = unit;
+    m_cursor.previousTarget = target ? target - m_prep.m_cues.data() : -1;
+    m_cursor.previousSegment = here.segment;
+    m_cursor.hasPrevious = true;
+    m_cursor.previousUnit = unit;
     return frame;
 }
 

@@ -257,4 +257,122 @@ TEST(ViewportTimeline, ThreadsReadingAFreshTimelineAllSeeOneBuild) {
     EXPECT_TRUE(shared == reference);
 }
 
+void expectSameSamples(const ViewportTimeline& made, const ViewportTimeline& fresh) {
+    ASSERT_EQ(made.frames().size(), fresh.frames().size());
+    EXPECT_EQ(made.duration(), fresh.duration());
+    for (std::size_t i = 0; i < fresh.frames().size(); ++i) {
+        ASSERT_EQ(made.frames()[i], fresh.frames()[i]) << "frame " << i;
+        ASSERT_EQ(made.angles()[i], fresh.angles()[i]) << "frame " << i;
+        ASSERT_EQ(made.zoomAmounts()[i], fresh.zoomAmounts()[i]) << "frame " << i;
+    }
+}
+
+// A timeline made from the one an edit replaces is the timeline a build from nothing gives,
+// sample for sample, whatever the edit; edits of the cut list or of the zooms alone reuse the
+// frames before them and, where the rest lines up, after them.
+TEST(ViewportTimeline, AnEditedTimelineEqualsOneBuiltFromNothing) {
+    using studio::RecordingClipSegment;
+    const PointerCaptureFile pointer = sweepingPointer();
+    const std::vector<ZoomCue> cues = zoomsOfEveryKind();
+    const RecordingClipTimeline clips{{RecordingClipSegment::make(0, 12), RecordingClipSegment::make(12.5, 26),
+                                       RecordingClipSegment::make(27, 40), RecordingClipSegment::make(40.2, 60)}};
+    const auto split = [&](double editorTime) { return RecordingClipTimeline{clips.split(editorTime)->segments}; };
+    const auto withSegment = [&](std::size_t index, auto change) {
+        RecordingClipTimeline edited = clips;
+        change(edited.segments[index]);
+        return edited;
+    };
+    const std::vector<studio::TimeRange> cutRange{{33, 35}};
+    ZoomCue added = cueOf(30.5, 33, 2.2, ZoomStyle::snappy);
+    added.anchorMode = ZoomAnchorMode::pointerAnchor;
+    std::vector<ZoomCue> withAdded = cues;
+    withAdded.push_back(added);
+    std::vector<ZoomCue> moved = cues;
+    moved[4].start += 0.8;
+    moved[4].end += 0.8;
+    std::vector<ZoomCue> removed = cues;
+    removed.erase(removed.begin() + 6);
+    std::vector<ZoomCue> disabled = cues;
+    disabled[2].isEnabled = false;
+    const std::vector<ZoomCue> reordered(cues.rbegin(), cues.rend());
+
+    enum class Reuse { unchecked, some };
+    struct Case {
+        const char* name;
+        std::vector<ZoomCue> cues;
+        RecordingClipTimeline clips;
+        Reuse reuse;
+    };
+    const Case cases[] = {
+        {"split where nothing zooms", cues, split(8.5), Reuse::some},
+        {"split inside a pointer-following zoom", cues, split(23.3), Reuse::some},  // source 24.8
+        {"split inside a drift zoom", cues, split(43.6), Reuse::some},              // source 46.3
+        {"split in the last clip", cues, split(50), Reuse::some},
+        {"split in the first second", cues, split(0.5), Reuse::unchecked},
+        {"clip deleted", cues, RecordingClipTimeline{*clips.deleting(clips.segments[2].id)}, Reuse::unchecked},
+        {"source cut", cues, RecordingClipTimeline{*clips.cutting(cutRange)}, Reuse::unchecked},
+        {"clip trimmed", cues, withSegment(1, [](RecordingClipSegment& s) { s.sourceEnd = 25; }), Reuse::unchecked},
+        {"clip sped up", cues, withSegment(2, [](RecordingClipSegment& s) { s.speed = 2; }), Reuse::some},
+        {"last clip shortened", cues, withSegment(3, [](RecordingClipSegment& s) { s.sourceEnd = 58; }), Reuse::unchecked},
+        {"zoom added", withAdded, clips, Reuse::some},
+        {"zoom moved", moved, clips, Reuse::some},
+        {"zoom removed", removed, clips, Reuse::some},
+        {"zoom switched off", disabled, clips, Reuse::some},
+        {"zooms listed in another order", reordered, clips, Reuse::unchecked},
+        {"nothing changed", cues, clips, Reuse::some},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewportTimeline before(cues, pointer, clips);
+        ASSERT_GT(before.frames().size(), 1u);
+        const ViewportTimeline after(c.cues, pointer, c.clips, before);
+        const ViewportTimeline fresh(c.cues, pointer, c.clips);
+        expectSameSamples(after, fresh);
+        const auto report = after.buildReport();
+        if (c.reuse == Reuse::some) {
+            EXPECT_LT(report.computedFrames, after.frames().size());
+        }
+
+        // Undo: back to the first timeline, from the edited one.
+        const ViewportTimeline undone(cues, pointer, clips, after);
+        expectSameSamples(undone, before);
+        // Redo from the undone one, built or not.
+        const ViewportTimeline redone(c.cues, pointer, c.clips, undone);
+        expectSameSamples(redone, fresh);
+    }
+}
+
+// A cut list out of source order (as no stored one is) still gives the path a build from
+// nothing gives.
+TEST(ViewportTimeline, AZoomEditOverClipsOutOfSourceOrderEqualsABuildFromNothing) {
+    using studio::RecordingClipSegment;
+    const PointerCaptureFile pointer = sweepingPointer();
+    const std::vector<ZoomCue> cues = zoomsOfEveryKind();
+    std::vector<ZoomCue> moved = cues;
+    moved[1].start -= 0.6;
+    const RecordingClipTimeline clips{{RecordingClipSegment::make(30, 60), RecordingClipSegment::make(0, 30)}};
+    const ViewportTimeline before(cues, pointer, clips);
+    ASSERT_GT(before.frames().size(), 1u);
+    expectSameSamples(ViewportTimeline(moved, pointer, clips, before), ViewportTimeline(moved, pointer, clips));
+}
+
+// Undo before anyone looked at the edited path: the restored timeline is the one before the
+// edit, and nothing is computed again.
+TEST(ViewportTimeline, UndoingAnUnreadEditTakesTheEarlierPathWhole) {
+    using studio::RecordingClipSegment;
+    const PointerCaptureFile pointer = sweepingPointer();
+    const std::vector<ZoomCue> cues = zoomsOfEveryKind();
+    const RecordingClipTimeline clips = RecordingClipTimeline::wholeSource(60);
+    const ViewportTimeline before(cues, pointer, clips);
+    ASSERT_GT(before.frames().size(), 1u);
+    const ViewportTimeline split(cues, pointer, RecordingClipTimeline{clips.split(30)->segments}, before);
+    const ViewportTimeline undone(cues, pointer, clips, split);
+    EXPECT_FALSE(split.isBuilt());
+    EXPECT_EQ(undone.buildReport().computedFrames, 0u);
+    expectSameSamples(undone, before);
+    // The split, read after all, still builds on the path before it.
+    expectSameSamples(split, ViewportTimeline(cues, pointer, RecordingClipTimeline{clips.split(30)->segments}));
+    EXPECT_TRUE(split.buildReport().reusedPreparation);
+}
+
 }  // namespace
