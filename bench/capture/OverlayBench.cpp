@@ -139,23 +139,31 @@ void measureOverlay(benchmark::State& state, Grabs grabs) {
         QApplication::processEvents();
     }
 }
-// The overlay's services for the bar's benchmarks: the pointer on the 4K display, no keys held.
-capture::OverlayServices barServices(platform::FakeScreenSource& source, platform::Defaults& defaults,
-                                     platform::QtScheduler& scheduler) {
-    capture::OverlayServices services{source, defaults, scheduler};
-    services.pointerLocation = [] { return QPointF(600, 400); };
-    services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
-    return services;
-}
+// The overlay of the bar's benchmarks over the two fake displays: the pointer on the 4K one,
+// no keys held.
+struct BarOverlay {
+    static capture::OverlayServices services(platform::FakeScreenSource& source,
+                                             platform::Defaults& defaults,
+                                             platform::QtScheduler& scheduler) {
+        capture::OverlayServices services{source, defaults, scheduler};
+        services.pointerLocation = [] { return QPointF(600, 400); };
+        services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+        return services;
+    }
+
+    platform::FakeScreenSource source;
+    // The displays are in place before the overlay is made.
+    bool displaysSet = (setUpDisplays(source), true);
+    platform::Defaults defaults;
+    platform::QtScheduler scheduler;
+    capture::CaptureOverlayController overlay{services(source, defaults, scheduler)};
+};
 
 // From the release of a drag on the 4K display to the capture bar's first paint beside it.
 void BM_BarShownAfterDrag(benchmark::State& state) {
     application();
-    platform::FakeScreenSource source;
-    setUpDisplays(source);
-    platform::Defaults defaults;
-    platform::QtScheduler scheduler;
-    capture::CaptureOverlayController overlay(barServices(source, defaults, scheduler));
+    BarOverlay bench;
+    auto& overlay = bench.overlay;
     for (auto _ : state) {
         overlay.run(std::nullopt, [](auto) {});
         auto* panel = overlay.panel(1);
@@ -204,11 +212,8 @@ BENCHMARK(BM_BarShownAfterDrag)->Unit(benchmark::kMillisecond)->UseManualTime();
 // old ones; restFrameMs is the same repaint with the bar at rest.
 void BM_BarStepChangeFrame(benchmark::State& state) {
     application();
-    platform::FakeScreenSource source;
-    setUpDisplays(source);
-    platform::Defaults defaults;
-    platform::QtScheduler scheduler;
-    capture::CaptureOverlayController overlay(barServices(source, defaults, scheduler));
+    BarOverlay bench;
+    auto& overlay = bench.overlay;
     overlay.run(std::nullopt, [](auto) {});
     auto* panel = overlay.panel(1);
     overlay.pointerPressed(QPointF(400, 300), 1);
