@@ -5,7 +5,6 @@
 #include <utility>
 
 #include <QObject>
-#include <QPalette>
 
 #include "settings/StoredChoices.h"
 #include "ui/DesignTokens.h"
@@ -23,9 +22,6 @@ using AppAppearance = settings::AppAppearance;
 
 // The stored choice; nothing stored, or a text that names no case, reads as light.
 AppAppearance storedAppAppearance(const platform::Defaults& defaults);
-
-// The palette of the interface in an appearance, from the design ui::tokens.
-QPalette paletteFor(ui::Appearance appearance);
 
 // Stores and applies the appearance: the design ui::tokens' process-wide appearance and the
 // application palette. "system" takes the desktop's colour scheme where the desktop states one

@@ -140,4 +140,46 @@ QEasingCurve EaseCurve::easing() const {
     return curve;
 }
 
+QPalette applicationPalette(Appearance appearance) {
+    const auto color = [appearance](const ColorToken& token, double alpha = 1.0) {
+        return token.resolve(appearance, alpha);
+    };
+    QPalette palette;
+    const auto setBoth = [&palette](QPalette::ColorRole role, const QColor& value) {
+        palette.setColor(QPalette::Active, role, value);
+        palette.setColor(QPalette::Inactive, role, value);
+    };
+    setBoth(QPalette::Window, color(tokens::windowBackground));
+    setBoth(QPalette::WindowText, color(tokens::textPrimary));
+    setBoth(QPalette::Base, color(tokens::cardBackground));
+    setBoth(QPalette::AlternateBase, color(tokens::surfaceMuted));
+    setBoth(QPalette::Text, color(tokens::textPrimary));
+    setBoth(QPalette::PlaceholderText, color(tokens::textTertiary));
+    setBoth(QPalette::Button, color(tokens::controlFill));
+    setBoth(QPalette::ButtonText, color(tokens::textPrimary));
+    setBoth(QPalette::BrightText, color(tokens::onAccent));
+    setBoth(QPalette::Highlight, color(tokens::accent));
+    setBoth(QPalette::HighlightedText, color(tokens::onAccent));
+    setBoth(QPalette::Link, color(tokens::accent));
+    setBoth(QPalette::LinkVisited, color(tokens::accentDeep));
+    setBoth(QPalette::ToolTipBase, color(tokens::cardBackground));
+    setBoth(QPalette::ToolTipText, color(tokens::textPrimary));
+    setBoth(QPalette::Light, color(tokens::controlFillHover));
+    setBoth(QPalette::Midlight, color(tokens::controlFill));
+    setBoth(QPalette::Mid, color(tokens::controlFillStrong));
+    setBoth(QPalette::Dark, color(tokens::textTertiary));
+    setBoth(QPalette::Shadow, color(tokens::ink, 0.4));
+
+    // Disabled text is the tertiary colour; disabled surfaces stay as they are.
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+    }
+    for (const QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text,
+                                        QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, r, color(tokens::textTertiary));
+    }
+    return palette;
+}
+
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QFont>
+#include <QPalette>
 
 class QObject;
 
@@ -132,5 +133,9 @@ struct SpringCurve {
 inline constexpr EaseCurve quickEase{EaseCurve::Kind::easeOut, 0.12};
 // Panels, pages and cards that move or resize.
 inline constexpr SpringCurve snappySpring{0.28, 0.86, 0.0};
+
+// The palette of the interface in an appearance, from the design tokens: what the program gives
+// the whole application beside the tokens' own appearance.
+[[nodiscard]] QPalette applicationPalette(Appearance appearance);
 
 }  // namespace ui

@@ -1,10 +1,12 @@
 #include "library/view/CaptureLibraryView.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -424,6 +426,89 @@ TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {
     waitUntil([this] { return !m_model->operationTitle(); });
     EXPECT_EQ(m_history->items().size(), 1u);
     EXPECT_EQ(m_model->statusMessage(), "Added to the Library");
+}
+
+
+// Share of a picture's pixels that are light (luma above 200 of 255).
+double lightShare(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    long light = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) light += qGray(row[x]) > 200 ? 1 : 0;
+    }
+    return double(light) / double(std::max<qsizetype>(image.width() * image.height(), 1));
+}
+
+// Every state of the window in each appearance: grid, hover bar, selection mode, rename, error
+// pill, empty state and drop highlight. The dark window stays dark in each (a part painted
+// with a light colour of its own shows up as a light share); with KC_SHOTS naming a folder the
+// pictures are written there to be looked at.
+TEST_F(CaptureLibraryViewTest, EveryStateFollowsTheAppearance) {
+    const char* shots = std::getenv("KC_SHOTS");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString((root() / "drop.png").string()))});
+    const auto shoot = [&](const char* appearance, const char* state) {
+        QCoreApplication::processEvents();
+        const QImage picture = m_view->grab().toImage();
+        if (shots) picture.save(QString("%1/library-%2-%3.png").arg(shots, appearance, state));
+        return picture;
+    };
+    for (const auto appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        const bool dark = appearance == ui::Appearance::dark;
+        const char* name = dark ? "dark" : "light";
+        SCOPED_TRACE(name);
+        // As the program switches: the tokens' appearance and the application's palette.
+        ui::setAppAppearance(appearance);
+        QApplication::setPalette(ui::applicationPalette(appearance));
+        std::vector<std::pair<const char*, QImage>> pictures;
+        show({});
+        pictures.emplace_back("empty", shoot(name, "empty"));
+        show(fourKinds());
+        m_model->setSelection({});
+        pictures.emplace_back("grid", shoot(name, "grid"));
+
+        CaptureCard& card = *m_view->grid().cardFor("A");
+        QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+        QApplication::sendEvent(&card, &enter);
+        EXPECT_TRUE(card.isHovered());
+        pictures.emplace_back("hover", shoot(name, "hover"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&card, &leave);
+
+        m_view->setSelecting(true);
+        m_model->setSelection({"A", "B"});
+        pictures.emplace_back("selection", shoot(name, "selection"));
+        m_view->setSelecting(false);
+        m_model->setSelection({});
+
+        m_model->setRenamingItem(card.item());
+        m_model->setRenameText("Quarterly report");
+        pictures.emplace_back("rename", shoot(name, "rename"));
+        m_model->setRenamingItem(std::nullopt);
+
+        m_model->setErrorMessage("Only pictures and videos can be added.");
+        pictures.emplace_back("error", shoot(name, "error"));
+        m_model->setErrorMessage(std::nullopt);
+
+        QDragEnterEvent drag(QPoint(300, 300), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_view.get(), &drag);
+        EXPECT_TRUE(m_view->isDropTargeted());
+        pictures.emplace_back("drop", shoot(name, "drop"));
+        QDragLeaveEvent dragLeave;
+        QApplication::sendEvent(m_view.get(), &dragLeave);
+
+        for (const auto& [state, picture] : pictures) {
+            SCOPED_TRACE(state);
+            if (dark) {
+                EXPECT_LT(lightShare(picture), 0.02);
+            } else {
+                EXPECT_GT(lightShare(picture), 0.5);
+            }
+        }
+    }
+    ui::setAppAppearance(ui::Appearance::light);
+    QApplication::setPalette(ui::applicationPalette(ui::Appearance::light));
 }
 
 }  // namespace

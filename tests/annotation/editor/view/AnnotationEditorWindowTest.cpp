@@ -551,27 +551,9 @@ TEST_F(AnnotationEditorWindowTest, OpensOnLookAndDrawsEveryTabInBothAppearances)
 namespace annotation {
 namespace {
 
-// The palette the program gives the application in an appearance: what a switch of the
-// desktop's colour scheme changes besides the tokens' appearance.
-QPalette applicationPalette(ui::Appearance appearance) {
-    QPalette palette;
-    const auto set = [&](QPalette::ColorRole role, const ui::ColorToken& token) {
-        palette.setColor(role, token.resolve(appearance));
-    };
-    set(QPalette::Window, ui::tokens::windowBackground);
-    set(QPalette::WindowText, ui::tokens::textPrimary);
-    set(QPalette::Base, ui::tokens::cardBackground);
-    set(QPalette::Text, ui::tokens::textPrimary);
-    set(QPalette::Button, ui::tokens::controlFill);
-    set(QPalette::ButtonText, ui::tokens::textPrimary);
-    set(QPalette::PlaceholderText, ui::tokens::textTertiary);
-    set(QPalette::Highlight, ui::tokens::accent);
-    return palette;
-}
-
 void switchAppearance(ui::Appearance appearance) {
     ui::setAppAppearance(appearance);
-    QApplication::setPalette(applicationPalette(appearance));
+    QApplication::setPalette(ui::applicationPalette(appearance));
     QApplication::processEvents();
 }
 
