@@ -73,16 +73,13 @@ panel_x=$((wx + ww - 318)) panel_w=300
 canvas_w=$((ww - 388))
 
 grab() { import -window root png:- 2>/dev/null | convert - -crop "${ww}x${wh}+${wx}+${wy}" +repage "$root/$1.png"; }
-# A picture of the window for people to look at, once it has stopped changing.
+# Grabs the window into $1.png and prints what it holds, to compare.
+window_print() { grab "$1" && md5sum <"$root/$1.png"; }
+# A picture of the window for people to look at, once it has stopped changing (taken as it
+# stands when it keeps moving).
 step() {
-    local previous="" current i
-    for ((i = 0; i < 20; i++)); do
-        grab "step-$1"
-        current=$(md5sum <"$root/step-$1.png")
-        [[ "$current" == "$previous" ]] && break
-        previous=$current
-        sleep 0.2
-    done
+    steady_reset
+    poll 40 steady_for 300 window_print "step-$1" || true
 }
 
 # Prints "x y", the screen point at the middle of the words $1 read inside the window's area
@@ -169,10 +166,14 @@ step 02-box-annotate
 xdotool key a
 xdotool mousemove $((cx - 40)) $((mark_y + 40)) mousedown 1 mousemove $((cx)) $((mark_y + 10)) \
     mousemove $((cx + 60)) $((mark_y - 20)) mouseup 1
-# T: a text, typed, then Escape ends the typing.
+# T: a text, typed once its box has opened, then Escape ends the typing.
 xdotool key t
+steady_reset
+poll 40 steady_for 300 window_print before-text || true
+before_text=$steady_output
 xdotool mousemove $((cx + 110)) $((mark_y + 20)) click 1
-sleep 0.3
+text_opened() { [[ $(window_print text-box) != "$before_text" ]]; }
+poll 50 text_opened || { problem="a click with T opened no text box"; finish; }
 xdotool type --delay 60 'Paid'
 xdotool key Escape
 step 03-three-marks
