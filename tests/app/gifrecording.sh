@@ -78,12 +78,13 @@ poll 100 test ! -e "$folder" || problem="the session folder stayed"
 shoot gif-2-card
 
 # The area's size, at 15 pictures a second: every delay is a run of slots of 6 or 7 hundredths
-# (a picture that didn't change extends the one before), and the shortest is one slot.
+# (a picture that didn't change extends the one before), and the shortest is one slot. The last
+# picture lasts until the movie's end, which needn't fall on a slot, so its delay is left out.
 facts=$(ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 "$gif" 2>/dev/null)
 IFS=, read -r codec width height <<<"$facts"
 [[ "$codec" == "gif" && "$width" == 600 && "$height" == 400 ]] || problem="$problem; the GIF is '$facts'"
 delays=$(ffprobe -v error -select_streams v:0 -show_entries packet=duration -of csv=p=0 "$gif" 2>/dev/null |
-    sort -n | uniq | tr '\n' ' ')
+    sed '$d' | sort -n | uniq | tr '\n' ' ')
 shortest=${delays%% *}
 [[ "$shortest" == 6 || "$shortest" == 7 ]] || problem="$problem; delays of $delays hundredths"
 grep -q "$(basename "$gif")" "$root/data/Zephyrsnap/history.json" 2>/dev/null || problem="$problem; no history row"
