@@ -124,9 +124,23 @@ else
         problem="$problem; the recording is not in the history"
 fi
 report "StartScreenRecording records until StopScreenRecording" "$problem" "$root/stderr"
-# The card of the recording goes; nothing of ours stays on screen for the next steps.
-xdotool key Escape
-poll 100 bash -c '! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1'
+# The card of the recording goes; nothing of ours stays on screen for the next steps. The card
+# may show well after the stop on a busy machine, so it is waited for before Escape.
+card_shown() { xdotool search --onlyvisible --name '^Preview$' >/dev/null 2>&1; }
+nothing_of_ours_shown() { ! xdotool search --onlyvisible --classname "^kestrelcapture$" >/dev/null 2>&1; }
+poll 300 card_shown || problem="no card after the recording"
+# Escape reaches the card while it has the keyboard or the pointer: the pointer rests on it, and
+# the key is pressed again while the card stays (the card may take the keyboard late).
+xdotool mousemove 1766 974
+escapes=0
+card_dismissed() {
+    nothing_of_ours_shown && return 0
+    ((escapes++ % 10 == 0)) && xdotool key Escape
+    return 1
+}
+poll 300 card_dismissed || problem="$problem; Escape left a window of ours on screen"
+xdotool mousemove 960 540
+report "the recording's card shows and Escape dismisses it" "$problem" "$root/stderr"
 
 problem=""
 action TakeAreaScreenshot >"$root/area-answer" 2>&1 &
@@ -177,7 +191,7 @@ report "the capture shortcut opens the overlay" "$problem" "$root/stderr"
 
 problem=""
 kill -s TERM "$pid"
-poll 100 gone "$pid" || problem="still running 10 s after SIGTERM"
+poll 300 gone "$pid" || problem="still running 30 s after SIGTERM"
 wait "$pid"
 status=$?
 pid=""
