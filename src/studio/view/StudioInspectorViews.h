@@ -1,0 +1,131 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QWidget>
+
+#include "studio/view/StudioSidebarRules.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/EditorControls.h"
+
+class QLabel;
+
+namespace ui {
+class LookChips;
+}
+
+namespace studio {
+
+// The small capsule button in a side-panel group's header: a symbol and a short title, 24
+// high; title and capsule grow more opaque while hovered, and a press shrinks it a little.
+class StudioHeaderButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    StudioHeaderButton(const std::string& title, const std::string& systemImage, std::function<void()> action,
+                       QWidget* parent = nullptr);
+    bool isHovered() const { return m_hovered; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    std::string m_symbol;
+    bool m_hovered = false;
+    ui::EditorPressFeedback m_press;
+};
+
+// "Applies to" with the chips "All clips" and "Clip <n> only": whether a clip-scoped
+// section's settings are the ones every clip shares or this clip's own. Picking the chip that
+// is not selected calls `onChange` with the new value; the banner never changes itself.
+class ClipScopeBanner : public QWidget {
+    Q_OBJECT
+public:
+    ClipScopeBanner(int clipNumber, bool isOwn, const std::string& customizeHelp, std::function<void(bool)> onChange,
+                    QWidget* parent = nullptr);
+    ui::LookChips* chips() const { return m_chips; }
+
+private:
+    ui::LookChips* m_chips;
+};
+
+// One row of a side-panel list: a still with a numbered badge in the tint, the name with an
+// optional detail chip, a subtitle, the duration, and an accessory shown (and clickable) only
+// while the row is selected or hovered. A click elsewhere on the row runs `action`.
+class TimelineListRow : public QWidget {
+    Q_OBJECT
+public:
+    struct Fields {
+        int number = 1;
+        QColor tint;
+        std::string name;
+        std::string title;
+        std::string duration;
+        std::optional<std::string> detail;
+        bool isSelected = false;
+        std::optional<QImage> still;
+    };
+    TimelineListRow(Fields fields, std::function<void()> action, QWidget* accessory, QWidget* parent = nullptr);
+    const Fields& fields() const { return m_fields; }
+    QWidget* accessory() const { return m_accessory; }
+    bool showsAccessory() const;
+    QSize sizeHint() const override { return {300, 52}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeAccessory();
+    Fields m_fields;
+    std::function<void()> m_action;
+    QWidget* m_accessory;
+    bool m_hovered = false;
+};
+
+// The small picture of a keystroke-caption place: a screen outline with a keycap at the top or
+// the bottom, or struck through for `off`, in `ink`, centred in `frame`.
+void paintKeysPlaceGlyph(QPainter& painter, StudioKeys keys, const QRectF& frame, const QColor& ink);
+
+// A choice tile whose glyph is the keys picture.
+class KeysChoiceTile : public ui::ChoiceTile {
+    Q_OBJECT
+public:
+    KeysChoiceTile(StudioKeys keys, bool isSelected, QWidget* parent = nullptr);
+    StudioKeys keys() const { return m_keys; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    StudioKeys m_keys;
+};
+
+// A centred block for a section without data: the symbol, the title, the detail, and a button
+// only when both an action title and an action are given.
+class StudioEmptyState : public QWidget {
+    Q_OBJECT
+public:
+    StudioEmptyState(const std::string& symbol, const std::string& title, const std::string& detail,
+                     std::optional<std::string> actionTitle = std::nullopt, std::function<void()> action = {},
+                     const std::string& actionSymbol = "arrow.right", QWidget* parent = nullptr);
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* detailLabel() const { return m_detail; }
+    QAbstractButton* button() const { return m_button; }
+
+private:
+    QLabel* m_title;
+    QLabel* m_detail;
+    QAbstractButton* m_button = nullptr;
+};
+
+}  // namespace studio

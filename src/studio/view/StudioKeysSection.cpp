@@ -1,0 +1,119 @@
+#include "studio/view/StudioKeysSection.h"
+
+#include <QBoxLayout>
+
+#include "platform/Defaults.h"
+#include "studio/model/RecordingStudioModel.h"
+#include "studio/view/StudioInspectorViews.h"
+#include "studio/view/StudioSidebar.h"
+#include "ui/widgets/EditorControls.h"
+#include "ui/widgets/InspectorViews.h"
+
+namespace studio {
+
+StudioKeysSection::StudioKeysSection(StudioSidebar& sidebar, const ui::InspectorContext& context, QWidget* parent)
+    : QWidget(parent), m_sidebar(sidebar), m_model(sidebar.model()), m_context(context) {
+    setObjectName("studioKeysSection");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* group = new ui::InspectorGroup("Keys", context, nullptr, this);
+    column->addWidget(group);
+    auto* holder = new QWidget(group);
+    m_stack = new QVBoxLayout(holder);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    group->addWidget(holder);
+    connect(&m_model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
+        switch (property) {
+        case StudioProperty::keystrokeTimeline:
+        case StudioProperty::showsKeystrokes:
+        case StudioProperty::keystrokePlacement:
+        case StudioProperty::soundEffects:
+            rebuild();
+            return;
+        default:
+            return;
+        }
+    });
+    rebuild();
+}
+
+void StudioKeysSection::rebuild() {
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_tiles.clear();
+    m_typing = nullptr;
+    m_empty = nullptr;
+    m_body = new QWidget;
+    auto* stack = new QVBoxLayout(m_body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(10);
+
+    if (m_model.keystrokeTimeline().events().empty()) {
+        // Asked each time it is drawn; nothing shows a prompt here.
+        if (m_sidebar.services().inputMonitoring.isGranted()) {
+            m_empty = new StudioEmptyState("keyboard", "No shortcuts in this one",
+                                           "Press one while recording - Ctrl+C, Ctrl+Shift+4 - and it shows on the video.",
+                                           std::nullopt, {}, "arrow.right", m_body);
+        } else {
+            m_empty = new StudioEmptyState(
+                "keyboard", "Show your shortcuts",
+                "Allow Input Monitoring and your next recordings keep the shortcuts you press, to show on the video.",
+                "Allow Input Monitoring", [this] { requestInputMonitoring(); }, "lock.open", m_body);
+        }
+        stack->addWidget(m_empty);
+        m_stack->addWidget(m_body);
+        return;
+    }
+
+    auto* tiles = new QWidget(m_body);
+    auto* row = new QHBoxLayout(tiles);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    const StudioKeys chosen = keysChoice(m_model.showsKeystrokes(), m_model.keystrokePlacement());
+    for (StudioKeys keys : kStudioKeys) {
+        auto* tile = new KeysChoiceTile(keys, keys == chosen, tiles);
+        connect(tile, &QAbstractButton::clicked, this, [this, keys] { chooseKeys(keys); });
+        m_tiles.push_back(tile);
+        row->addWidget(tile, 1, Qt::AlignVCenter);
+    }
+    stack->addWidget(tiles);
+    stack->addWidget(ui::makeInspectorNote("Shows the shortcuts you pressed while recording.", m_body));
+    auto* typing = new ui::InspectorSwitch("Typing sound", m_model.soundEffects().typing, m_body);
+    typing->setToolTip("A key sound for each key you pressed");
+    m_typing = typing->control();
+    m_typing->onChange = [this](bool on) {
+        RecordingSoundEffectsSettings effects = m_model.soundEffects();
+        effects.typing = on;
+        m_model.setSoundEffects(effects);
+    };
+    stack->addWidget(typing);
+    m_stack->addWidget(m_body);
+}
+
+void StudioKeysSection::chooseKeys(StudioKeys keys) {
+    switch (keys) {
+    case StudioKeys::off:
+        m_model.setShowsKeystrokes(false);
+        return;
+    case StudioKeys::top:
+        m_model.setShowsKeystrokes(true);
+        m_model.setKeystrokePlacement(RecordingKeystrokePlacement::topCenter);
+        return;
+    case StudioKeys::bottom:
+        m_model.setShowsKeystrokes(true);
+        m_model.setKeystrokePlacement(RecordingKeystrokePlacement::bottomCenter);
+        return;
+    }
+}
+
+void StudioKeysSection::requestInputMonitoring() {
+    const InputMonitoringAccess& access = m_sidebar.services().inputMonitoring;
+    if (access.isGranted()) return;
+    if (platform::Defaults* defaults = m_sidebar.services().defaults) defaults->setBool(kInputMonitoringAskedKey, true);
+    if (access.request()) return;
+    access.openSettings();
+}
+
+}  // namespace studio
