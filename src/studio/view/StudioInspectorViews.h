@@ -110,6 +110,27 @@ private:
     StudioKeys m_keys;
 };
 
+// The row of a page inside the side panel: the symbol, the title, the summary when there is
+// one, and a chevron; a click opens the page.
+class StudioPageRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    StudioPageRow(const std::string& title, const std::string& symbol, std::optional<std::string> summary,
+                  QWidget* parent = nullptr);
+    const std::optional<std::string>& summary() const { return m_summary; }
+    QSize sizeHint() const override { return {300, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    std::string m_symbol;
+    std::optional<std::string> m_summary;
+    bool m_hovered = false;
+};
+
 // A centred block for a section without data: the symbol, the title, the detail, and a button
 // only when both an action title and an action are given.
 class StudioEmptyState : public QWidget {

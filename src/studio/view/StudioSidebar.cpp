@@ -136,6 +136,56 @@ private:
     ClipScopeBanner* m_banner = nullptr;
 };
 
+// The page rows under the sound group, rebuilt when what they show changes.
+class SoundPagesSlot : public QWidget {
+public:
+    SoundPagesSlot(RecordingStudioModel& model, ui::InspectorPanelState* panel, QWidget* parent)
+        : QWidget(parent), m_model(model), m_panel(panel) {
+        setObjectName("soundPages");
+        m_stack = new QVBoxLayout(this);
+        m_stack->setContentsMargins(0, 8, 0, 0);
+        m_stack->setSpacing(2);
+        connect(&model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
+            switch (property) {
+            case StudioProperty::replacementAudio:
+            case StudioProperty::music:
+            case StudioProperty::soundEffects:
+                refresh();
+                return;
+            default:
+                return;
+            }
+        });
+        refresh();
+    }
+    const std::vector<StudioPageRow*>& rows() const { return m_rows; }
+
+private:
+    void refresh() {
+        for (StudioPageRow* row : m_rows) {
+            row->hide();
+            row->setParent(nullptr);
+            row->deleteLater();
+        }
+        m_rows.clear();
+        for (const StudioSoundPage& page : studioSoundPages(m_model.replacementAudio().has_value(),
+                                                            m_model.music().has_value(), m_model.soundEffects())) {
+            auto* row = new StudioPageRow(page.title, page.symbol, page.summary, this);
+            row->setObjectName(QString::fromStdString(page.id));
+            connect(row, &QAbstractButton::clicked, this, [panel = m_panel, id = page.id] {
+                if (panel) panel->setOpenPage(id);
+            });
+            m_rows.push_back(row);
+            m_stack->addWidget(row);
+        }
+    }
+
+    RecordingStudioModel& m_model;
+    QPointer<ui::InspectorPanelState> m_panel;
+    QVBoxLayout* m_stack;
+    std::vector<StudioPageRow*> m_rows;
+};
+
 }  // namespace
 
 StudioSidebar::StudioSidebar(RecordingStudioModel& model, StudioSection& section, StudioSidebarServices services,
@@ -211,6 +261,12 @@ QWidget* StudioSidebar::sectionContent(StudioSection section, const ui::Inspecto
     auto* stack = new QVBoxLayout(frame);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
+    if (section == StudioSection::sound) {
+        if (QWidget* page = openSoundPage(context)) {
+            stack->addWidget(page);
+            return frame;
+        }
+    }
     if (section == StudioSection::background || section == StudioSection::camera)
         stack->addWidget(new ClipScopeSlot(m_model, section, frame));
     if (const auto found = m_contents.find(section); found != m_contents.end() && found->second) {
@@ -219,7 +275,29 @@ QWidget* StudioSidebar::sectionContent(StudioSection section, const ui::Inspecto
         for (const std::string& title : emptyFrameGroups(section, m_model))
             stack->addWidget(new ui::InspectorGroup(title, context, nullptr, frame));
     }
+    if (section == StudioSection::sound) stack->addWidget(new SoundPagesSlot(m_model, context.panel, frame));
     return frame;
+}
+
+QWidget* StudioSidebar::openSoundPage(const ui::InspectorContext& context) {
+    if (!context.panel || !context.panel->openPage()) return nullptr;
+    const std::string& open = *context.panel->openPage();
+    for (const StudioSoundPage& page : studioSoundPages(m_model.replacementAudio().has_value(), m_model.music().has_value(),
+                                                       m_model.soundEffects())) {
+        if (page.id != open) continue;
+        auto* shown = new ui::InspectorPage(page.id, page.title, page.symbol, page.summary, context);
+        shown->setObjectName(QString::fromStdString(page.id) + ".page");
+        if (const auto found = m_pageContents.find(page.id); found != m_pageContents.end() && found->second) {
+            if (QWidget* content = found->second(*this, shown->childContext())) shown->addWidget(content);
+        }
+        return shown;
+    }
+    return nullptr;
+}
+
+void StudioSidebar::setPageContent(const std::string& pageID, SectionContent content) {
+    m_pageContents[pageID] = std::move(content);
+    if (shownSection() == StudioSection::sound) rebuildContent();
 }
 
 void StudioSidebar::select(StudioSection section) {

@@ -100,6 +100,9 @@ public:
     // Plugs in (or, with an empty function, takes out) the content of a section; the section
     // is built anew when it is the one shown.
     void setSectionContent(StudioSection section, SectionContent content);
+    // The same for the content of a page of the sound section ("sound.effects", "sound.music",
+    // "sound.soundtrack"); `context` is the page's, inside the panel.
+    void setPageContent(const std::string& pageID, SectionContent content);
 
     std::vector<StudioSection> visibleSections() const;
     StudioSection shownSection() const;
@@ -139,6 +142,7 @@ private:
     void modelChanged(StudioProperty property);
     void rebuildEditor();
     QWidget* sectionContent(StudioSection section, const ui::InspectorContext& context);
+    QWidget* openSoundPage(const ui::InspectorContext& context);
     void startStillTask();
     void changeMotion(const std::function<void(StudioMotionBackground&)>& change);
 
@@ -147,6 +151,7 @@ private:
     StudioSidebarServices m_services;
     StudioSidebarState m_state;
     std::map<StudioSection, SectionContent> m_contents;
+    std::map<std::string, SectionContent> m_pageContents;
     ui::EditorSidebar* m_editor = nullptr;
     bool m_builtWithCamera = false;
     // The selections last seen, for the rules that follow them.

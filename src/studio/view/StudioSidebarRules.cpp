@@ -115,6 +115,28 @@ bool hasClipAfter(const RecordingClipTimeline& timeline, const foundation::Uuid&
     return found != timeline.segments.end() && std::next(found) != timeline.segments.end();
 }
 
+std::string soundEffectsSummary(const RecordingSoundEffectsSettings& effects) {
+    std::string summary;
+    for (const auto& [on, name] : {std::pair{effects.clicks, "Clicks"}, std::pair{effects.typing, "Typing"},
+                                   std::pair{effects.zooms, "Zooms"}}) {
+        if (!on) continue;
+        if (!summary.empty()) summary += ", ";
+        summary += name;
+    }
+    return summary.empty() ? "Off" : summary;
+}
+
+std::vector<StudioSoundPage> studioSoundPages(bool hasReplacementAudio, bool hasMusic,
+                                              const RecordingSoundEffectsSettings& effects) {
+    std::vector<StudioSoundPage> pages;
+    if (!hasReplacementAudio) {
+        pages.push_back({"sound.effects", "Sound Effects", "speaker.wave.2", soundEffectsSummary(effects)});
+        pages.push_back({"sound.music", "Music", "music.note", hasMusic ? "On" : "None"});
+    }
+    pages.push_back({"sound.soundtrack", "Soundtrack", "slider.horizontal.3", std::nullopt});
+    return pages;
+}
+
 std::string_view keysTitle(StudioKeys keys) {
     switch (keys) {
     case StudioKeys::off: return "Off";

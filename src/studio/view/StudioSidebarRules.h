@@ -9,6 +9,7 @@
 #include "foundation/Uuid.h"
 #include "studio/document/CursorStyle.h"
 #include "studio/document/RecordingClipTimeline.h"
+#include "studio/document/RecordingMusicSettings.h"
 
 namespace studio {
 
@@ -66,6 +67,22 @@ ClipRowTexts clipRowTexts(const RecordingClipTimeline& timeline, std::size_t ind
 int clipNumber(const RecordingClipTimeline& timeline, const foundation::Uuid& id);
 // The segment after the clip exists.
 bool hasClipAfter(const RecordingClipTimeline& timeline, const foundation::Uuid& id);
+
+// --- Sound pages
+
+// A page of the sound section: a row that opens its content inside the panel.
+struct StudioSoundPage {
+    std::string id;
+    std::string title;
+    std::string symbol;
+    std::optional<std::string> summary;
+};
+// The sound effects that are on, "Clicks, Typing, Zooms" in that order; "Off" for none.
+std::string soundEffectsSummary(const RecordingSoundEffectsSettings& effects);
+// "Sound Effects" and "Music" unless a soundtrack replaces the recorded sound, then
+// "Soundtrack".
+std::vector<StudioSoundPage> studioSoundPages(bool hasReplacementAudio, bool hasMusic,
+                                              const RecordingSoundEffectsSettings& effects);
 
 // --- Keystroke captions
 

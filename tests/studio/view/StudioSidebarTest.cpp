@@ -107,6 +107,29 @@ TEST(StudioSidebarRulesTest, SpeedsAndKeys) {
     EXPECT_EQ(keysChoice(true, P::bottomLeft), StudioKeys::bottom);
 }
 
+TEST(StudioSidebarRulesTest, SoundPages) {
+    struct Case {
+        RecordingSoundEffectsSettings effects;
+        std::string summary;
+    };
+    for (const Case& c : {Case{{.clicks = false}, "Off"}, Case{{.typing = true}, "Typing"},
+                          Case{{.clicks = true, .zooms = true}, "Clicks, Zooms"},
+                          Case{{.clicks = true, .typing = true, .zooms = true}, "Clicks, Typing, Zooms"}}) {
+        EXPECT_EQ(soundEffectsSummary(c.effects), c.summary);
+    }
+    const auto ids = [](const std::vector<StudioSoundPage>& pages) {
+        std::vector<std::string> list;
+        for (const auto& page : pages) list.push_back(page.id);
+        return list;
+    };
+    EXPECT_EQ(ids(studioSoundPages(false, false, {})),
+              (std::vector<std::string>{"sound.effects", "sound.music", "sound.soundtrack"}));
+    EXPECT_EQ(ids(studioSoundPages(true, true, {})), std::vector<std::string>{"sound.soundtrack"});
+    EXPECT_EQ(studioSoundPages(false, true, {})[1].summary, "On");
+    EXPECT_EQ(studioSoundPages(false, false, {})[1].summary, "None");
+    EXPECT_EQ(studioSoundPages(false, false, {})[2].summary, std::nullopt);
+}
+
 TEST(StudioSidebarRulesTest, ClipRowTexts) {
     RecordingClipTimeline timeline;
     timeline.segments = {RecordingClipSegment::make(0, 6.7), RecordingClipSegment::make(10, 75.3, 2)};
@@ -275,6 +298,34 @@ TEST_F(StudioSidebarTest, SwitchingSections) {
         return content;
     });
     EXPECT_NE(shownContent()->findChild<QLabel*>("pluggedIn"), nullptr);
+}
+
+TEST_F(StudioSidebarTest, TheSoundSectionsPagesOpenInsideThePanel) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    section = StudioSection::sound;
+    makeSidebar(studio);
+    sidebar->setPageContent("sound.music", [](StudioSidebar&, const ui::InspectorContext& context) {
+        EXPECT_TRUE(context.isInsidePage);
+        auto* content = new QLabel("the music page");
+        content->setObjectName("musicPage");
+        return content;
+    });
+    const auto row = [this](const char* id) { return shownContent()->findChild<StudioPageRow*>(id); };
+    ASSERT_NE(row("sound.effects"), nullptr);
+    EXPECT_EQ(row("sound.effects")->summary(), soundEffectsSummary(studio.soundEffects()));
+    RecordingSoundEffectsSettings effects;
+    effects.typing = true;
+    studio.setSoundEffects(effects);
+    ASSERT_TRUE(processEventsUntil([&] { return row("sound.effects") && row("sound.effects")->summary() == "Typing"; }));
+    row("sound.music")->click();
+    EXPECT_EQ(sidebar->editorSidebar()->panelState().openPage(), "sound.music");
+    EXPECT_NE(shownContent()->findChild<QLabel*>("musicPage"), nullptr);
+    EXPECT_EQ(row("sound.effects"), nullptr);
+    // Another section closes the page.
+    clickTab(StudioSection::keys);
+    clickTab(StudioSection::sound);
+    EXPECT_EQ(sidebar->editorSidebar()->panelState().openPage(), std::nullopt);
+    EXPECT_NE(row("sound.soundtrack"), nullptr);
 }
 
 TEST_F(StudioSidebarTest, TheClipBannerNamesTheClipInScope) {
