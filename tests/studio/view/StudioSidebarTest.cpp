@@ -357,10 +357,14 @@ TEST_F(StudioSidebarTest, TheClipBannerNamesTheClipInScope) {
 
 TEST_F(StudioSidebarTest, TheScreenStillFollowsTheMovie) {
     const fs::path session = makeSession();
-    QImage frame(640, 360, QImage::Format_RGBA8888);
-    frame.fill(Qt::red);
+    const auto frame = [](Qt::GlobalColor color) {
+        QImage image(640, 360, QImage::Format_RGBA8888);
+        image.fill(color);
+        return image;
+    };
     movieReader.setMovie(session / "screen.mov", {.pixelWidth = 640, .pixelHeight = 360, .duration = 9, .hasVideo = true});
-    movieReader.setFrames(session / "screen.mov", {{frame, 2.0}, {frame, 3.0}, {frame, 4.0}});
+    movieReader.setFrames(session / "screen.mov",
+                          {{frame(Qt::red), 2.0}, {frame(Qt::green), 3.0}, {frame(Qt::blue), 4.0}});
     RecordingStudioModel& studio = openLoaded(session);
     StudioSidebar& panel = makeSidebar(studio, {}, false);
     EXPECT_EQ(panel.stillLoads(), 0);  // not on screen yet
@@ -368,6 +372,7 @@ TEST_F(StudioSidebarTest, TheScreenStillFollowsTheMovie) {
     settle();
     ASSERT_TRUE(panel.state().cameraScreenFrame.has_value());
     EXPECT_EQ(panel.state().cameraScreenFrame->size(), QSize(480, 270));  // at most 480 × 480
+    EXPECT_EQ(panel.state().cameraScreenFrame->pixelColor(10, 10), QColor(Qt::green));  // a third of the way in
     EXPECT_EQ(panel.stillLoads(), 1);
     // Switching sections loads nothing again.
     clickTab(StudioSection::zoom);
@@ -615,6 +620,7 @@ TEST_F(StudioKeysSectionTest, TilesPlaceTheCaptions) {
         EXPECT_TRUE(keys()->tiles()[static_cast<std::size_t>(c.choice)]->isSelected());
     }
     EXPECT_EQ(studio.editUndoManager().undoCount(), 0u);
+    if (const char* shots = std::getenv("KC_SHOTS")) sidebar->grab().save(QString::fromLocal8Bit(shots) + "/keys-tiles.png");
     keys()->typingSound()->click();
     EXPECT_TRUE(studio.soundEffects().typing);
     EXPECT_TRUE(studio.soundEffects().clicks);  // only the typing sound changed
