@@ -74,50 +74,27 @@ QMessageBox* openUndoAllCutsDialog(QWidget* parent, std::function<void()> confir
 }
 
 StudioClipSection::StudioClipSection(StudioSidebar& sidebar, const ui::InspectorContext& context, QWidget* parent)
-    : QWidget(parent), m_sidebar(sidebar), m_model(sidebar.model()), m_context(context) {
+    : StudioModelView(sidebar.model(),
+                      {StudioProperty::clipTimeline, StudioProperty::selectedClipID, StudioProperty::pieceLooks,
+                       StudioProperty::sourceDuration, StudioProperty::isLoaded},
+                      parent),
+      m_sidebar(sidebar),
+      m_context(context) {
     setObjectName("studioClipSection");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_split = new StudioHeaderButton("Split", "scissors", [this] { m_model.splitClip(m_model.currentTime()); });
-    m_split->setToolTip("Split the video where the playhead is  S");
-    auto* group = new ui::InspectorGroup("Clips", context, m_split, this);
-    column->addWidget(group);
-    auto* holder = new QWidget(group);
-    m_stack = new QVBoxLayout(holder);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    group->addWidget(holder);
-    connect(&m_model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
-        switch (property) {
-        case StudioProperty::clipTimeline:
-        case StudioProperty::selectedClipID:
-        case StudioProperty::pieceLooks:
-        case StudioProperty::sourceDuration:
-        case StudioProperty::isLoaded:
-            rebuild();
-            return;
-        default:
-            return;
-        }
-    });
     rebuild();
 }
 
-void StudioClipSection::rebuild() {
-    // The old body may hold the menu whose action brought us here: it goes once the event is over.
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
+void StudioClipSection::build(QWidget* body, QVBoxLayout* column) {
     m_rows.clear();
     m_menus.clear();
     m_hint = nullptr;
     m_speedChips = nullptr;
     m_speedWord = nullptr;
     m_transitionCard = nullptr;
-
-    m_body = new QWidget;
-    auto* stack = new QVBoxLayout(m_body);
+    m_split = new StudioHeaderButton("Split", "scissors", [this] { m_model.splitClip(m_model.currentTime()); });
+    m_split->setToolTip("Split the video where the playhead is  S");
+    QVBoxLayout* stack = addGroupColumn("Clips", m_context, m_split, body, column);
+    QWidget* list = stack->parentWidget();
     stack->setContentsMargins(0, 0, 0, 16);
     stack->setSpacing(6);
     const RecordingClipTimeline& timeline = m_model.clipTimeline();
@@ -144,19 +121,19 @@ void StudioClipSection::rebuild() {
         auto* row = new TimelineListRow(std::move(fields), [this, id = segment.id] {
             m_model.selectClip(id);
             if (const auto range = m_model.clipTimeline().editorRange(id)) m_model.seek(range->lower);
-        }, makeMenuButton(i, m_body), m_body);
+        }, makeMenuButton(i, list), list);
         m_rows.push_back(row);
         stack->addWidget(row);
     }
     if (timeline.segments.size() == 1) {
-        auto* hint = new QLabel(m_body);
+        auto* hint = new QLabel(list);
         hint->setObjectName("clipHint");
         hint->setText("Press B on the timeline to cut");
         hint->setFont(ui::interfaceFont(11, QFont::Normal));
         QPalette palette = hint->palette();
         palette.setColor(QPalette::WindowText, kHintGrey);
         hint->setPalette(palette);
-        auto* hintRow = new QWidget(m_body);
+        auto* hintRow = new QWidget(list);
         auto* line = new QHBoxLayout(hintRow);
         line->setContentsMargins(0, 2, 0, 0);
         line->setSpacing(5);
@@ -171,7 +148,7 @@ void StudioClipSection::rebuild() {
     }
     if (const RecordingClipSegment* selected = m_model.selectedClip()) {
         stack->addSpacing(8 - stack->spacing());
-        auto* card = new ui::InspectorCard(m_context, m_body);
+        auto* card = new ui::InspectorCard(m_context, list);
         card->setObjectName("clipSpeedCard");
         auto* inner = new QWidget(card);
         auto* rows = new QVBoxLayout(inner);
@@ -202,12 +179,11 @@ void StudioClipSection::rebuild() {
         if (makeCard && hasClipAfter(timeline, selected->id)) {
             stack->addSpacing(4 - stack->spacing());
             if ((m_transitionCard = makeCard(m_model, selected->id))) {
-                m_transitionCard->setParent(m_body);
+                m_transitionCard->setParent(list);
                 stack->addWidget(m_transitionCard);
             }
         }
     }
-    m_stack->addWidget(m_body);
 }
 
 QWidget* StudioClipSection::makeMenuButton(std::size_t index, QWidget* parent) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "foundation/Uuid.h"
+#include "studio/view/StudioInspectorViews.h"
 #include "ui/widgets/InspectorContext.h"
 
 class QLabel;
@@ -36,7 +37,7 @@ QMessageBox* openUndoAllCutsDialog(QWidget* parent, std::function<void()> confir
 // selected clip its speed and the transition after it. Each row's menu joins, deletes or gives
 // its clip its own background, and undoes all cuts. Rebuilt whenever the clips, the selection
 // or the clips' own looks change.
-class StudioClipSection : public QWidget {
+class StudioClipSection : public StudioModelView {
     Q_OBJECT
 
 public:
@@ -52,17 +53,16 @@ public:
     QWidget* transitionCard() const { return m_transitionCard; }
     QMessageBox* undoAllCutsDialog() const { return m_dialog; }
 
+protected:
+    void build(QWidget* body, QVBoxLayout* column) override;
+
 private:
-    void rebuild();
     QWidget* makeMenuButton(std::size_t index, QWidget* parent);
     void presentUndoAllCuts();
 
     StudioSidebar& m_sidebar;
-    RecordingStudioModel& m_model;
     ui::InspectorContext m_context;
     StudioHeaderButton* m_split = nullptr;
-    QVBoxLayout* m_stack = nullptr;
-    QWidget* m_body = nullptr;
     std::vector<TimelineListRow*> m_rows;
     std::vector<QMenu*> m_menus;
     QLabel* m_hint = nullptr;

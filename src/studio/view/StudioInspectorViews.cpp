@@ -1,11 +1,14 @@
 #include "studio/view/StudioInspectorViews.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/InspectorViews.h"
@@ -23,11 +26,57 @@ QFont headerButtonFont() {
 
 }  // namespace
 
+// --- Views that follow the model
+
+StudioModelView::StudioModelView(RecordingStudioModel& model, std::vector<StudioProperty> watched, QWidget* parent)
+    : QWidget(parent), m_model(model), m_watched(std::move(watched)) {
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(0);
+    connect(&model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
+        if (std::ranges::find(m_watched, property) != m_watched.end() && isStale()) rebuild();
+    });
+}
+
+void StudioModelView::rebuild() {
+    if (m_body) {
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    build(m_body, column);
+    m_stack->addWidget(m_body);
+}
+
+QVBoxLayout* addGroupColumn(const std::string& title, const ui::InspectorContext& context, QWidget* accessory,
+                            QWidget* body, QVBoxLayout* column) {
+    auto* group = new ui::InspectorGroup(title, context, accessory, body);
+    column->addWidget(group);
+    auto* controls = new QWidget(group);
+    group->addWidget(controls);
+    auto* stack = new QVBoxLayout(controls);
+    stack->setContentsMargins(0, 0, 0, 0);
+    return stack;
+}
+
+void StudioHoverButton::enterEvent(QEnterEvent*) {
+    m_hovered = true;
+    update();
+}
+
+void StudioHoverButton::leaveEvent(QEvent*) {
+    m_hovered = false;
+    update();
+}
+
 // --- Header button
 
 StudioHeaderButton::StudioHeaderButton(const std::string& title, const std::string& systemImage,
                                        std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(systemImage), m_press(0.95, this) {
+    : StudioHoverButton(parent), m_symbol(systemImage), m_press(0.95, this) {
     setText(QString::fromStdString(title));
     setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);
@@ -49,25 +98,16 @@ void StudioHeaderButton::paintEvent(QPaintEvent*) {
     const QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     QPainterPath capsule;
     capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-    p.fillPath(capsule, ui::alpha(primary, m_hovered ? 0.12 : 0.07));
+    p.fillPath(capsule, ui::alpha(primary, isHovered() ? 0.12 : 0.07));
     p.setPen(QPen(ui::alpha(primary, 0.08), 0.5));
     p.drawPath(capsule);
-    const QColor ink = ui::alpha(primary, m_hovered ? 1.0 : 0.85);
+    const QColor ink = ui::alpha(primary, isHovered() ? 1.0 : 0.85);
     ui::paintSymbol(p, m_symbol, QRectF(10, 6, 12, 12), ink, ui::kSymbolSemibold);
     p.setFont(headerButtonFont());
     p.setPen(ink);
     p.drawText(QRectF(27, 0, width() - 37, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
-void StudioHeaderButton::enterEvent(QEnterEvent*) {
-    m_hovered = true;
-    update();
-}
-
-void StudioHeaderButton::leaveEvent(QEvent*) {
-    m_hovered = false;
-    update();
-}
 
 // --- Clip scope banner
 
@@ -257,7 +297,7 @@ void KeysChoiceTile::paintEvent(QPaintEvent* event) {
 
 StudioPageRow::StudioPageRow(const std::string& title, const std::string& symbol, std::optional<std::string> summary,
                              QWidget* parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_summary(std::move(summary)) {
+    : StudioHoverButton(parent), m_symbol(symbol), m_summary(std::move(summary)) {
     setText(QString::fromStdString(title));
     setAccessibleName(text());
     setFixedHeight(40);
@@ -269,7 +309,7 @@ void StudioPageRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor primary = ui::tokens::textPrimary.resolve(this);
     const QColor secondary = ui::tokens::textSecondary.resolve(this);
-    if (m_hovered || isDown()) {
+    if (isHovered() || isDown()) {
         QPainterPath back;
         back.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
         p.fillPath(back, ui::alpha(primary, isDown() ? 0.08 : 0.05));
@@ -292,15 +332,6 @@ void StudioPageRow::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(34, 0, trailing - 34, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
-void StudioPageRow::enterEvent(QEnterEvent*) {
-    m_hovered = true;
-    update();
-}
-
-void StudioPageRow::leaveEvent(QEvent*) {
-    m_hovered = false;
-    update();
-}
 
 // --- Empty state
 

@@ -3,16 +3,20 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QImage>
 #include <QWidget>
 
+#include "studio/model/StudioProperty.h"
 #include "studio/view/StudioSidebarRules.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
+#include "ui/widgets/InspectorContext.h"
 
 class QLabel;
+class QVBoxLayout;
 
 namespace ui {
 class LookChips;
@@ -20,24 +24,66 @@ class LookChips;
 
 namespace studio {
 
-// The small capsule button in a side-panel group's header: a symbol and a short title, 24
-// high; title and capsule grow more opaque while hovered, and a press shrinks it a little.
-class StudioHeaderButton : public QAbstractButton {
+class RecordingStudioModel;
+
+// A part of the side panel whose content is built again when a model property it watches
+// changes (and `isStale()` agrees). The old content goes once the event is over: it may hold
+// the control whose click caused the change. A subclass calls rebuild() at the end of its
+// constructor.
+class StudioModelView : public QWidget {
     Q_OBJECT
 public:
-    StudioHeaderButton(const std::string& title, const std::string& systemImage, std::function<void()> action,
-                       QWidget* parent = nullptr);
-    bool isHovered() const { return m_hovered; }
-    QSize sizeHint() const override;
+    StudioModelView(RecordingStudioModel& model, std::vector<StudioProperty> watched, QWidget* parent = nullptr);
+    RecordingStudioModel& model() const { return m_model; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    // Fills the new content's column.
+    virtual void build(QWidget* body, QVBoxLayout* column) = 0;
+    // Whether what the content shows changed; always, unless a subclass knows better.
+    virtual bool isStale() { return true; }
+    void rebuild();
+
+    RecordingStudioModel& m_model;
+
+private:
+    std::vector<StudioProperty> m_watched;
+    QVBoxLayout* m_stack;
+    QWidget* m_body = nullptr;
+};
+
+// Adds a group to `column` and hands back the column of its controls.
+QVBoxLayout* addGroupColumn(const std::string& title, const ui::InspectorContext& context, QWidget* accessory,
+                            QWidget* body, QVBoxLayout* column);
+
+// A button of the side panel that knows whether the pointer is over it.
+class StudioHoverButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    using QAbstractButton::QAbstractButton;
+    bool isHovered() const { return m_hovered; }
+
+protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
-    std::string m_symbol;
     bool m_hovered = false;
+};
+
+// The small capsule button in a side-panel group's header: a symbol and a short title, 24
+// high; title and capsule grow more opaque while hovered, and a press shrinks it a little.
+class StudioHeaderButton : public StudioHoverButton {
+    Q_OBJECT
+public:
+    StudioHeaderButton(const std::string& title, const std::string& systemImage, std::function<void()> action,
+                       QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string m_symbol;
     ui::EditorPressFeedback m_press;
 };
 
@@ -112,7 +158,7 @@ private:
 
 // The row of a page inside the side panel: the symbol, the title, the summary when there is
 // one, and a chevron; a click opens the page.
-class StudioPageRow : public QAbstractButton {
+class StudioPageRow : public StudioHoverButton {
     Q_OBJECT
 public:
     StudioPageRow(const std::string& title, const std::string& symbol, std::optional<std::string> summary,
@@ -122,13 +168,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     std::string m_symbol;
     std::optional<std::string> m_summary;
-    bool m_hovered = false;
 };
 
 // A centred block for a section without data: the symbol, the title, the detail, and a button

@@ -12,42 +12,22 @@
 namespace studio {
 
 StudioKeysSection::StudioKeysSection(StudioSidebar& sidebar, const ui::InspectorContext& context, QWidget* parent)
-    : QWidget(parent), m_sidebar(sidebar), m_model(sidebar.model()), m_context(context) {
+    : StudioModelView(sidebar.model(),
+                      {StudioProperty::keystrokeTimeline, StudioProperty::showsKeystrokes,
+                       StudioProperty::keystrokePlacement, StudioProperty::soundEffects},
+                      parent),
+      m_sidebar(sidebar),
+      m_context(context) {
     setObjectName("studioKeysSection");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* group = new ui::InspectorGroup("Keys", context, nullptr, this);
-    column->addWidget(group);
-    auto* holder = new QWidget(group);
-    m_stack = new QVBoxLayout(holder);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    group->addWidget(holder);
-    connect(&m_model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
-        switch (property) {
-        case StudioProperty::keystrokeTimeline:
-        case StudioProperty::showsKeystrokes:
-        case StudioProperty::keystrokePlacement:
-        case StudioProperty::soundEffects:
-            rebuild();
-            return;
-        default:
-            return;
-        }
-    });
     rebuild();
 }
 
-void StudioKeysSection::rebuild() {
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
+void StudioKeysSection::build(QWidget* body, QVBoxLayout* column) {
     m_tiles.clear();
     m_typing = nullptr;
     m_empty = nullptr;
-    m_body = new QWidget;
-    auto* stack = new QVBoxLayout(m_body);
-    stack->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* stack = addGroupColumn("Keys", m_context, nullptr, body, column);
+    QWidget* content = stack->parentWidget();
     stack->setSpacing(10);
 
     if (m_model.keystrokeTimeline().events().empty()) {
@@ -55,19 +35,18 @@ void StudioKeysSection::rebuild() {
         if (m_sidebar.services().inputMonitoring.isGranted()) {
             m_empty = new StudioEmptyState("keyboard", "No shortcuts in this one",
                                            "Press one while recording - Ctrl+C, Ctrl+Shift+4 - and it shows on the video.",
-                                           std::nullopt, {}, "arrow.right", m_body);
+                                           std::nullopt, {}, "arrow.right", content);
         } else {
             m_empty = new StudioEmptyState(
                 "keyboard", "Show your shortcuts",
                 "Allow Input Monitoring and your next recordings keep the shortcuts you press, to show on the video.",
-                "Allow Input Monitoring", [this] { requestInputMonitoring(); }, "lock.open", m_body);
+                "Allow Input Monitoring", [this] { requestInputMonitoring(); }, "lock.open", content);
         }
         stack->addWidget(m_empty);
-        m_stack->addWidget(m_body);
         return;
     }
 
-    auto* tiles = new QWidget(m_body);
+    auto* tiles = new QWidget(content);
     auto* row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -79,8 +58,8 @@ void StudioKeysSection::rebuild() {
         row->addWidget(tile, 1, Qt::AlignVCenter);
     }
     stack->addWidget(tiles);
-    stack->addWidget(ui::makeInspectorNote("Shows the shortcuts you pressed while recording.", m_body));
-    auto* typing = new ui::InspectorSwitch("Typing sound", m_model.soundEffects().typing, m_body);
+    stack->addWidget(ui::makeInspectorNote("Shows the shortcuts you pressed while recording.", content));
+    auto* typing = new ui::InspectorSwitch("Typing sound", m_model.soundEffects().typing, content);
     typing->setToolTip("A key sound for each key you pressed");
     m_typing = typing->control();
     m_typing->onChange = [this](bool on) {
@@ -89,7 +68,6 @@ void StudioKeysSection::rebuild() {
         m_model.setSoundEffects(effects);
     };
     stack->addWidget(typing);
-    m_stack->addWidget(m_body);
 }
 
 void StudioKeysSection::chooseKeys(StudioKeys keys) {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "studio/view/StudioInspectorViews.h"
 #include "studio/view/StudioSidebarRules.h"
 #include "ui/widgets/InspectorContext.h"
 
@@ -15,15 +16,13 @@ class EditorSwitch;
 
 namespace studio {
 
-class KeysChoiceTile;
 class RecordingStudioModel;
-class StudioEmptyState;
 class StudioSidebar;
 
 // The side panel's keystroke captions: off, at the top or at the bottom of the video, and the
 // typing sound; for a recording without keystrokes, why there are none (and, while input
 // monitoring is not allowed, a way to ask for it). Settings only: no undo step.
-class StudioKeysSection : public QWidget {
+class StudioKeysSection : public StudioModelView {
     Q_OBJECT
 
 public:
@@ -38,14 +37,12 @@ public:
     // The empty state's button.
     void requestInputMonitoring();
 
-private:
-    void rebuild();
+protected:
+    void build(QWidget* body, QVBoxLayout* column) override;
 
+private:
     StudioSidebar& m_sidebar;
-    RecordingStudioModel& m_model;
     ui::InspectorContext m_context;
-    QVBoxLayout* m_stack = nullptr;
-    QWidget* m_body = nullptr;
     std::vector<KeysChoiceTile*> m_tiles;
     ui::EditorSwitch* m_typing = nullptr;
     StudioEmptyState* m_empty = nullptr;

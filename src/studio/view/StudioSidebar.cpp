@@ -61,26 +61,41 @@ std::vector<std::string> emptyFrameGroups(StudioSection section, const Recording
 
 // The clip banner at the top of the background and camera sections: present while a clip is
 // in scope, rebuilt when the clip, its number or whether it has its own settings change.
-class ClipScopeSlot : public QWidget {
+class ClipScopeSlot : public StudioModelView {
 public:
     ClipScopeSlot(RecordingStudioModel& model, StudioSection section, QWidget* parent)
-        : QWidget(parent), m_model(model), m_section(section) {
+        : StudioModelView(model,
+                          {StudioProperty::clipTimeline, StudioProperty::selectedClipID, StudioProperty::currentTime,
+                           StudioProperty::pieceLooks},
+                          parent),
+          m_section(section) {
         setObjectName("clipScopeSlot");
-        m_stack = new QVBoxLayout(this);
-        m_stack->setContentsMargins(0, 0, 0, 0);
-        connect(&model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
-            switch (property) {
-            case StudioProperty::clipTimeline:
-            case StudioProperty::selectedClipID:
-            case StudioProperty::currentTime:
-            case StudioProperty::pieceLooks:
-                refresh();
-                return;
-            default:
-                return;
-            }
-        });
-        refresh();
+        m_shown = scope();
+        rebuild();
+    }
+
+protected:
+    bool isStale() override {
+        const auto now = scope();
+        if (now == m_shown) return false;
+        m_shown = now;
+        return true;
+    }
+
+    void build(QWidget*, QVBoxLayout* column) override {
+        setVisible(m_shown.has_value());
+        if (!m_shown) return;
+        const bool camera = m_section == StudioSection::camera;
+        const std::string help = camera ? "Give this clip a camera of its own - full, beside, small, anywhere"
+                                        : "Give this clip a background and frame of its own, easing in where it begins";
+        column->addWidget(new ClipScopeBanner(m_shown->number, m_shown->isOwn, help,
+                                              [this, clip = m_shown->clip, camera](bool own) {
+                                                  if (camera) {
+                                                      m_model.setCustomCamera(own, clip);
+                                                  } else {
+                                                      m_model.setCustomLook(own, clip);
+                                                  }
+                                              }));
     }
 
 private:
@@ -103,87 +118,38 @@ private:
         return scope;
     }
 
-    void refresh() {
-        const auto now = scope();
-        if (now == m_shown && (m_banner || !now)) return;
-        m_shown = now;
-        if (m_banner) {
-            // Its own chip may have asked for this: it goes once the event is over.
-            m_banner->hide();
-            m_banner->setParent(nullptr);
-            m_banner->deleteLater();
-            m_banner = nullptr;
-        }
-        setVisible(now.has_value());
-        if (!now) return;
-        const bool camera = m_section == StudioSection::camera;
-        const std::string help = camera ? "Give this clip a camera of its own - full, beside, small, anywhere"
-                                        : "Give this clip a background and frame of its own, easing in where it begins";
-        m_banner = new ClipScopeBanner(now->number, now->isOwn, help, [this, clip = now->clip, camera](bool own) {
-            if (camera) {
-                m_model.setCustomCamera(own, clip);
-            } else {
-                m_model.setCustomLook(own, clip);
-            }
-        }, this);
-        m_stack->addWidget(m_banner);
-    }
-
-    RecordingStudioModel& m_model;
     StudioSection m_section;
-    QVBoxLayout* m_stack;
     std::optional<Scope> m_shown;
-    ClipScopeBanner* m_banner = nullptr;
 };
 
 // The page rows under the sound group, rebuilt when what they show changes.
-class SoundPagesSlot : public QWidget {
+class SoundPagesSlot : public StudioModelView {
 public:
     SoundPagesSlot(RecordingStudioModel& model, ui::InspectorPanelState* panel, QWidget* parent)
-        : QWidget(parent), m_model(model), m_panel(panel) {
+        : StudioModelView(model, {StudioProperty::replacementAudio, StudioProperty::music, StudioProperty::soundEffects},
+                          parent),
+          m_panel(panel) {
         setObjectName("soundPages");
-        m_stack = new QVBoxLayout(this);
-        m_stack->setContentsMargins(0, 8, 0, 0);
-        m_stack->setSpacing(2);
-        connect(&model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
-            switch (property) {
-            case StudioProperty::replacementAudio:
-            case StudioProperty::music:
-            case StudioProperty::soundEffects:
-                refresh();
-                return;
-            default:
-                return;
-            }
-        });
-        refresh();
+        rebuild();
     }
-    const std::vector<StudioPageRow*>& rows() const { return m_rows; }
 
-private:
-    void refresh() {
-        for (StudioPageRow* row : m_rows) {
-            row->hide();
-            row->setParent(nullptr);
-            row->deleteLater();
-        }
-        m_rows.clear();
+protected:
+    void build(QWidget* body, QVBoxLayout* column) override {
+        column->setContentsMargins(0, 8, 0, 0);
+        column->setSpacing(2);
         for (const StudioSoundPage& page : studioSoundPages(m_model.replacementAudio().has_value(),
                                                             m_model.music().has_value(), m_model.soundEffects())) {
-            auto* row = new StudioPageRow(page.title, page.symbol, page.summary, this);
+            auto* row = new StudioPageRow(page.title, page.symbol, page.summary, body);
             row->setObjectName(QString::fromStdString(page.id));
             connect(row, &QAbstractButton::clicked, this, [panel = m_panel, id = page.id] {
                 if (panel) panel->setOpenPage(id);
             });
-            m_rows.push_back(row);
-            m_stack->addWidget(row);
+            column->addWidget(row);
         }
     }
 
-    RecordingStudioModel& m_model;
+private:
     QPointer<ui::InspectorPanelState> m_panel;
-    QVBoxLayout* m_stack;
-    std::vector<StudioPageRow*> m_rows;
 };
 
 }  // namespace
@@ -331,27 +297,26 @@ void StudioSidebar::followBinding() {
 
 void StudioSidebar::modelChanged(StudioProperty property) {
     std::optional<StudioSection> reveal;
+    // A zoom's or an annotation's selection moved from `seen` to `now`.
+    const auto follow = [this](StudioSection section, std::optional<foundation::Uuid>& seen,
+                               const std::optional<foundation::Uuid>& now) {
+        const auto shown = revealSection(section, seen.has_value(), now.has_value(), m_model.selectedClipID().has_value());
+        seen = now;
+        return shown;
+    };
     switch (property) {
-    case StudioProperty::selectedCueID: {
-        const auto now = m_model.selectedCueID();
-        reveal = revealSection(StudioSection::zoom, m_seenCue.has_value(), now.has_value(),
-                               m_model.selectedClipID().has_value());
-        m_seenCue = now;
+    case StudioProperty::selectedCueID:
+        reveal = follow(StudioSection::zoom, m_seenCue, m_model.selectedCueID());
         break;
-    }
     case StudioProperty::isMusicSelected: {
         const bool now = m_model.isMusicSelected();
         if (now != m_seenMusic) reveal = revealMusicSection(now);
         m_seenMusic = now;
         break;
     }
-    case StudioProperty::selectedAnnotationID: {
-        const auto now = m_model.selectedAnnotationID();
-        reveal = revealSection(StudioSection::annotate, m_seenAnnotation.has_value(), now.has_value(),
-                               m_model.selectedClipID().has_value());
-        m_seenAnnotation = now;
+    case StudioProperty::selectedAnnotationID:
+        reveal = follow(StudioSection::annotate, m_seenAnnotation, m_model.selectedAnnotationID());
         break;
-    }
     case StudioProperty::selectedClipID: {
         const auto now = m_model.selectedClipID();
         reveal = revealClipSection(m_seenClip, now);
