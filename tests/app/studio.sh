@@ -60,7 +60,7 @@ grab_card_row() { import -window root -crop 600x140+$(($1 + 230))+$(($2 + 90)) p
 # Places in the Studio window are counted from the top of its content, under the menu bar.
 MENU=22
 canvas_sum() { import -window root -crop 400x240+$((X + 500))+$((Y + MENU + 260)) png:- 2>/dev/null | md5sum; }
-badge_sum() { import -window root -crop 260x50+$((X + 900))+$((Y + MENU + 630)) png:- 2>/dev/null | md5sum; }
+badge_sum() { import -window root -crop 260x50+$((X + 1089))+$((Y + MENU + 624)) png:- 2>/dev/null | md5sum; }
 
 title="2025-03-05-14-07-09"
 start_program || finish
@@ -93,12 +93,12 @@ steady_reset
 poll 100 steady_for 500 canvas_sum || { problem="the preview kept moving after a pause"; finish; }
 
 # Crop: the overlay over the whole video, then a corner drag changes the badge.
-xdotool mousemove $((X + 190)) $((Y + MENU + 89)) click 1
+xdotool mousemove $((X + 578)) $((Y + MENU + 89)) click 1
 steady_reset
 poll 100 steady_for 400 badge_sum || true
 before=$(badge_sum)
-xdotool mousemove $((X + 1079)) $((Y + MENU + 634)) mousedown 1 mousemove $((X + 1040)) $((Y + MENU + 600)) \
-    mousemove $((X + 960)) $((Y + MENU + 560)) mouseup 1
+xdotool mousemove $((X + 1264)) $((Y + MENU + 629)) mousedown 1 mousemove $((X + 1225)) $((Y + MENU + 595)) \
+    mousemove $((X + 1145)) $((Y + MENU + 555)) mouseup 1
 badge_changed() { [[ "$(badge_sum)" != "$before" ]]; }
 poll 100 badge_changed || { problem="a corner drag left the crop badge unchanged"; finish; }
 shoot 3-cropping

@@ -113,6 +113,12 @@ public:
     bool hasWallpaperCacheLease() const { return m_wallpaperCacheLease != nullptr; }
     platform::MoviePlayer& screenPlayer() { return *m_screenPlayer; }
     platform::MoviePlayer& cameraPlayer() { return *m_cameraPlayer; }
+    // A still of `movie` a third of the way in, upright and at most 480 × 480 pixels, read off
+    // the main thread. `done` runs on the main thread with the picture, or with none when the
+    // movie's length can't be read or isn't above 0 or no frame decodes; never once `token`
+    // is cancelled or the model is gone.
+    void loadPosterFrame(const std::filesystem::path& movie, foundation::CancellationToken token,
+                         std::function<void(std::optional<QImage>)> done);
 
     // --- Loading and closing
     // Reads the session and the movie, restores the draft or saved edits (or prepares fresh

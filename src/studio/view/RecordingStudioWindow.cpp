@@ -29,6 +29,7 @@
 #include "studio/timeline/view/RecordingClipTimelineControl.h"
 #include "studio/view/StudioAddMenu.h"
 #include "studio/view/StudioExportSheet.h"
+#include "studio/view/StudioSidebar.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "studio/view/StudioVideoMenu.h"
 #include "studio/view/StudioProgressPills.h"
@@ -196,12 +197,19 @@ void RecordingStudioWindow::buildContent() {
     m_pages = new QStackedWidget(root);
     column->addWidget(m_pages, 1);
 
-    // The layout: the canvas card over the timeline card.
+    // The layout: the side panel at the leading edge, beside the canvas card over the timeline
+    // card.
     auto* layoutPage = new QWidget(m_pages);
-    auto* layout = new QVBoxLayout(layoutPage);
+    m_sidebarRow = new QHBoxLayout(layoutPage);
+    m_sidebarRow->setContentsMargins(0, 0, 0, 0);
+    m_sidebarRow->setSpacing(0);
+    auto* editColumn = new QWidget(layoutPage);
+    editColumn->setObjectName("studioEditColumn");
+    m_sidebarRow->addWidget(editColumn, 1);
+    auto* layout = new QVBoxLayout(editColumn);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
-    auto* canvasCard = new StudioCard(0.55, layoutPage);
+    auto* canvasCard = new StudioCard(0.55, editColumn);
     canvasCard->setMinimumWidth(560);
     auto* canvasColumn = new QVBoxLayout(canvasCard);
     canvasColumn->setContentsMargins(0, 0, 0, 0);
@@ -220,7 +228,7 @@ void RecordingStudioWindow::buildContent() {
     canvasColumn->addWidget(m_canvas, 1);
     layout->addWidget(canvasCard, 1);
 
-    auto* timelineCard = new StudioCard(1.0, layoutPage);
+    auto* timelineCard = new StudioCard(1.0, editColumn);
     timelineCard->setFixedHeight(132);
     auto* timelineRow = new QHBoxLayout(timelineCard);
     timelineRow->setContentsMargins(12, 12, 12, 12);
@@ -253,10 +261,39 @@ void RecordingStudioWindow::buildContent() {
     m_pages->addWidget(failurePage(m_failureDetail, m_pages));
     setCentralWidget(root);
 
+    if (m_isSidebarPresented) makeSidebar();
+
     m_keys = new ui::EditorKeyMonitor(*root, [this](const ui::EditorKeyPress& press) { return handleKeyDown(press); });
     rebuildHeader();
     rebuildCanvasBar();
     refreshTimeline();
+}
+
+// --- Side panel ------------------------------------------------------------------------------
+
+void RecordingStudioWindow::makeSidebar() {
+    StudioSidebarServices services;
+    services.thumbnails = m_environment.thumbnails;
+    services.wallpapers = m_environment.wallpapers;
+    services.defaults = &m_environment.defaults;
+    m_sidebar = new StudioSidebar(*m_model, m_section, std::move(services), m_sidebarRow->parentWidget());
+    m_sidebarRow->insertWidget(0, m_sidebar);
+}
+
+void RecordingStudioWindow::setSidebarPresented(bool presented) {
+    if (presented == m_isSidebarPresented) return;
+    m_isSidebarPresented = presented;
+    if (presented) {
+        makeSidebar();
+        m_sidebar->show();
+    } else if (m_sidebar) {
+        // The panel may hold the control that asked for this: it goes once the event is over.
+        m_sidebar->hide();
+        m_sidebarRow->removeWidget(m_sidebar);
+        m_sidebar->deleteLater();
+        m_sidebar = nullptr;
+    }
+    rebuildHeader();
 }
 
 // --- Model changes ---------------------------------------------------------------------------
@@ -443,8 +480,9 @@ void RecordingStudioWindow::rebuildHeader() {
         connect(menu->addAction("Use My Default Look"), &QAction::triggered, this, [&model] { model.useDefaultLook(); });
     }
     menu->addSeparator();
-    // The settings sidebar has not landed yet: its item stays disabled.
-    menu->addAction(m_isSidebarPresented ? "Hide Settings Panel" : "Show Settings Panel")->setEnabled(false);
+    auto* panel = menu->addAction(m_isSidebarPresented ? "Hide Settings Panel" : "Show Settings Panel");
+    panel->setObjectName("settingsPanelAction");
+    connect(panel, &QAction::triggered, this, [this] { setSidebarPresented(!m_isSidebarPresented); });
     auto* settings = menu->addAction("Kestrel Capture Settings\u2026");
     connect(settings, &QAction::triggered, this, [this] {
         if (m_environment.openSettings) m_environment.openSettings();

@@ -15,6 +15,7 @@
 #include "studio/view/StudioExportEstimate.h"
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioKeyHandling.h"
+#include "studio/view/StudioSidebar.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 
 class QHBoxLayout;
@@ -22,6 +23,9 @@ class QLabel;
 class QStackedWidget;
 class QToolButton;
 
+namespace annotation {
+class AnnotationWallpaperStore;
+}
 namespace platform {
 class Defaults;
 }
@@ -53,6 +57,8 @@ struct RecordingStudioEnvironment {
     std::function<bool()> defaultSocialEnabled;
     RecordingTimelineThumbnailStore* thumbnails = nullptr;
     RecordingTimelineWaveformStore* waveform = nullptr;
+    // The wallpapers the side panel's background section offers; refreshed when it shows.
+    annotation::AnnotationWallpaperStore* wallpapers = nullptr;
     // Saves the edit; true on success (a failure has told the user).
     std::function<bool(RecordingStudioModel&)> save;
     // Drops the unsaved edits, then calls `done`.
@@ -85,6 +91,12 @@ public:
     // The "Choose an Image" panel while it is open.
     QFileDialog* imagePicker() const { return m_imagePicker; }
     bool isSidebarPresented() const { return m_isSidebarPresented; }
+    // "Hide Settings Panel" / "Show Settings Panel": the side panel leaves the window (its view
+    // state goes with it) or comes back afresh; the selected section stays.
+    void setSidebarPresented(bool presented);
+    // The side panel while it is presented.
+    StudioSidebar* sidebar() const { return m_sidebar; }
+    StudioSection selectedSection() const { return m_section; }
     // The breadcrumb's detail text, empty while there is none.
     QString breadcrumbDetail() const;
 
@@ -115,6 +127,7 @@ private:
     void refreshTitle();
     void applyPalette();
     void wireCloseGuard();
+    void makeSidebar();
     void presentRename();
     bool exportRuleHolds() const;
     bool perform(const StudioKeyAction& action);
@@ -139,6 +152,9 @@ private:
     QPointer<StudioExportSheet> m_exportSheet;
     QPointer<ui::EditorShortcutsSheet> m_shortcutsSheet;
     bool m_isSidebarPresented = true;
+    StudioSection m_section = StudioSection::background;
+    QPointer<StudioSidebar> m_sidebar;
+    QHBoxLayout* m_sidebarRow = nullptr;
     bool m_onScreen = false;
     bool m_dismissedCards = false;
     StudioVideoMenu* m_videoMenu = nullptr;

@@ -22,6 +22,7 @@
 #include "studio/view/StudioVideoMenu.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/EditorCloseGuard.h"
+#include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorWindowCount.h"
 
 namespace studio::testing {
@@ -598,6 +599,56 @@ TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
     EXPECT_FALSE(sheet.exportButton()->isEnabled());
     sheet.setCopiesToClipboard(true);
     EXPECT_EQ(sheet.exportButton()->text(), "Export & Copy");
+}
+
+}  // namespace
+}  // namespace studio::testing
+
+namespace studio::testing {
+namespace {
+
+TEST_F(RecordingStudioWindowTest, TheSettingsPanelSitsAtTheLeadingEdgeAndComesAndGoes) {
+    const fs::path session = makeSession();
+    QPointer<RecordingStudioWindow> window = openWindow(session);
+    ASSERT_NE(window->sidebar(), nullptr);
+    ASSERT_TRUE(window->sidebar()->isVisible());
+    const QPoint sidebarAt = window->sidebar()->mapTo(window, QPoint(0, 0));
+    const QPoint canvasAt = window->canvas()->mapTo(window, QPoint(0, 0));
+    EXPECT_LT(sidebarAt.x() + window->sidebar()->width(), canvasAt.x() + 1);
+    EXPECT_EQ(window->selectedSection(), StudioSection::background);
+    // Each section once, kept as a picture when KC_SHOTS names a folder.
+    window->model().splitClip(4);
+    settle();
+    for (StudioSection section : {StudioSection::background, StudioSection::keys, StudioSection::sound,
+                                  StudioSection::clip}) {
+        window->sidebar()->select(section);
+        ASSERT_TRUE(processEventsUntil([&] {
+            QWidget* content = window->sidebar()->editorSidebar()->content();
+            return content && content->graphicsEffect() == nullptr;
+        })) << "the section never finished coming in";
+        if (const char* shots = std::getenv("KC_SHOTS")) {
+            window->grab().save(QString::fromLocal8Bit(shots) + "/studio-sidebar-" +
+                                QString::fromUtf8(rawValue(section).data()) + ".png");
+        }
+    }
+    window->sidebar()->state().captionsMode = StudioCaptionsMode::cut;
+
+    const auto panelItem = [&] { return window->findChild<QAction*>("settingsPanelAction"); };
+    ASSERT_NE(panelItem(), nullptr);
+    EXPECT_EQ(panelItem()->text(), "Hide Settings Panel");
+    EXPECT_TRUE(panelItem()->isEnabled());
+    panelItem()->trigger();
+    EXPECT_FALSE(window->isSidebarPresented());
+    EXPECT_EQ(window->sidebar(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old header goes
+    EXPECT_EQ(panelItem()->text(), "Show Settings Panel");
+    panelItem()->trigger();
+    ASSERT_NE(window->sidebar(), nullptr);
+    // Afresh, on the section the window kept.
+    EXPECT_EQ(window->sidebar()->state().captionsMode, StudioCaptionsMode::lines);
+    EXPECT_EQ(window->sidebar()->shownSection(), StudioSection::clip);
+    EXPECT_TRUE(window->sidebar()->isVisible());
+    delete window;
 }
 
 }  // namespace
