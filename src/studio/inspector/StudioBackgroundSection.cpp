@@ -113,8 +113,11 @@ StudioBackgroundSection::StudioBackgroundSection(RecordingStudioModel& model, St
             case StudioProperty::style:
             case StudioProperty::pieceLooks:
             case StudioProperty::clipTimeline:
-            case StudioProperty::selectedClipID:
-            case StudioProperty::currentTime: refresh(); break;
+            case StudioProperty::selectedClipID: refresh(); break;
+            // The playhead moves often while playing: only a new edit target matters.
+            case StudioProperty::currentTime:
+                if (lookPieceID(m_model) != m_pickerPieceID) refresh();
+                break;
             default: break;
         }
     });
