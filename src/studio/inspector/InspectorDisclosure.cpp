@@ -13,7 +13,8 @@ namespace {
 
 class DisclosureHeader : public QAbstractButton {
 public:
-    DisclosureHeader(const QString& title, const bool& open, QWidget* parent) : QAbstractButton(parent), m_open(open) {
+    DisclosureHeader(const QString& title, const bool& open, QWidget* parent)
+        : QAbstractButton(parent), m_open(open) {
         setText(title);
         setAccessibleName(title);
         setFocusPolicy(Qt::NoFocus);
@@ -33,8 +34,8 @@ protected:
         p.save();
         p.translate(chevron.center());
         if (!m_open) p.rotate(-90);
-        ui::paintSymbol(p, "chevron.down", QRectF(-5, -5, 10, 10), ui::tokens::textSecondary.resolve(this),
-                        ui::kSymbolSemibold);
+        ui::paintSymbol(p, "chevron.down", QRectF(-5, -5, 10, 10),
+                        ui::tokens::textSecondary.resolve(this), ui::kSymbolSemibold);
         p.restore();
         p.setPen(primary);
         p.drawText(QRectF(18, 0, width() - 18, height()), Qt::AlignVCenter | Qt::AlignLeft, text());

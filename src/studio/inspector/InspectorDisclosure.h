@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include <QAbstractButton>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 class QVBoxLayout;
 

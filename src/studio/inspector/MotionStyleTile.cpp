@@ -21,28 +21,40 @@ constexpr int kFrameInterval = 50;  // ms
 
 std::string motionStyleTitle(StudioMotionStyle style) {
     switch (style) {
-        case StudioMotionStyle::aurora: return "Aurora";
-        case StudioMotionStyle::mesh: return "Mesh";
-        case StudioMotionStyle::waves: return "Waves";
-        case StudioMotionStyle::bokeh: return "Bokeh";
-        case StudioMotionStyle::spin: return "Sweep";
-        case StudioMotionStyle::pulse: return "Rings";
+        case StudioMotionStyle::aurora:
+            return "Aurora";
+        case StudioMotionStyle::mesh:
+            return "Mesh";
+        case StudioMotionStyle::waves:
+            return "Waves";
+        case StudioMotionStyle::bokeh:
+            return "Bokeh";
+        case StudioMotionStyle::spin:
+            return "Sweep";
+        case StudioMotionStyle::pulse:
+            return "Rings";
     }
     return "Aurora";
 }
 
 std::string motionPaletteTitle(StudioMotionPalette palette) {
     switch (palette) {
-        case StudioMotionPalette::ocean: return "Ocean";
-        case StudioMotionPalette::sunset: return "Sunset";
-        case StudioMotionPalette::forest: return "Forest";
-        case StudioMotionPalette::candy: return "Candy";
-        case StudioMotionPalette::midnight: return "Midnight";
+        case StudioMotionPalette::ocean:
+            return "Ocean";
+        case StudioMotionPalette::sunset:
+            return "Sunset";
+        case StudioMotionPalette::forest:
+            return "Forest";
+        case StudioMotionPalette::candy:
+            return "Candy";
+        case StudioMotionPalette::midnight:
+            return "Midnight";
     }
     return "Ocean";
 }
 
-MotionStyleTile::MotionStyleTile(StudioMotionStyle style, StudioMotionPalette palette, bool isSelected, QWidget* parent)
+MotionStyleTile::MotionStyleTile(StudioMotionStyle style, StudioMotionPalette palette,
+                                 bool isSelected, QWidget* parent)
     : QAbstractButton(parent), m_style(style), m_palette(palette), m_selected(isSelected) {
     const QString title = QString::fromStdString(motionStyleTitle(style));
     setText(title);
@@ -70,7 +82,8 @@ void MotionStyleTile::setSelected(bool selected) {
 }
 
 QSize MotionStyleTile::sizeHint() const {
-    return {72, kPreviewHeight + kTitleGap + QFontMetrics(ui::interfaceFont(11, QFont::DemiBold)).height()};
+    return {72, kPreviewHeight + kTitleGap +
+                    QFontMetrics(ui::interfaceFont(11, QFont::DemiBold)).height()};
 }
 
 QSize MotionStyleTile::minimumSizeHint() const { return {10, sizeHint().height()}; }
@@ -95,7 +108,8 @@ void MotionStyleTile::paintEvent(QPaintEvent*) {
     p.save();
     p.setClipPath(clip);
     const double seconds = double(m_clock.elapsed()) / 1000.0;
-    render::drawMotionBackground(p, {.style = m_style, .palette = m_palette, .speed = 1}, seconds, preview);
+    render::drawMotionBackground(p, {.style = m_style, .palette = m_palette, .speed = 1}, seconds,
+                                 preview);
     p.restore();
     const QColor primary = ui::tokens::textPrimary.resolve(this);
     if (m_selected) {
@@ -107,11 +121,13 @@ void MotionStyleTile::paintEvent(QPaintEvent*) {
     }
     p.setPen(primary);
     p.setFont(ui::interfaceFont(11, m_selected ? QFont::DemiBold : QFont::Normal));
-    p.drawText(QRectF(0, kPreviewHeight + kTitleGap, width(), height() - kPreviewHeight - kTitleGap),
-               Qt::AlignHCenter | Qt::AlignTop, text());
+    p.drawText(
+        QRectF(0, kPreviewHeight + kTitleGap, width(), height() - kPreviewHeight - kTitleGap),
+        Qt::AlignHCenter | Qt::AlignTop, text());
 }
 
-MotionPaletteSwatch::MotionPaletteSwatch(StudioMotionPalette palette, bool isSelected, QWidget* parent)
+MotionPaletteSwatch::MotionPaletteSwatch(StudioMotionPalette palette, bool isSelected,
+                                         QWidget* parent)
     : QAbstractButton(parent), m_palette(palette), m_selected(isSelected) {
     const QString title = QString::fromStdString(motionPaletteTitle(palette));
     setToolTip(title);
@@ -135,7 +151,8 @@ void MotionPaletteSwatch::paintEvent(QPaintEvent*) {
     const auto colors = render::motionPaletteColors(m_palette);
     QConicalGradient gradient(circle.center(), 0);
     // Clockwise from the right through the four colours (the gradient itself turns the other way).
-    for (std::size_t i = 0; i < colors.size(); ++i) gradient.setColorAt(1 - double(i) / (colors.size() - 1), colors[i]);
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        gradient.setColorAt(1 - double(i) / (colors.size() - 1), colors[i]);
     p.setPen(Qt::NoPen);
     p.setBrush(gradient);
     p.drawEllipse(circle);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <string>
 
 #include "studio/document/StudioColorGrade.h"
 
@@ -22,7 +21,8 @@ class MotionStyleTile : public QAbstractButton {
     Q_OBJECT
 
 public:
-    MotionStyleTile(StudioMotionStyle style, StudioMotionPalette palette, bool isSelected, QWidget* parent = nullptr);
+    MotionStyleTile(StudioMotionStyle style, StudioMotionPalette palette, bool isSelected,
+                    QWidget* parent = nullptr);
 
     StudioMotionStyle style() const { return m_style; }
     void setPalette(StudioMotionPalette palette);

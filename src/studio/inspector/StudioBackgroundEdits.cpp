@@ -27,7 +27,8 @@ void changeMotion(RecordingStudioModel& model, StudioBackgroundSidebarState& sta
 }  // namespace
 
 StudioMotionBackground firstMotionBackground() {
-    return {.style = StudioMotionStyle::aurora, .palette = StudioMotionPalette::ocean, .speed = 1.0};
+    return {
+        .style = StudioMotionStyle::aurora, .palette = StudioMotionPalette::ocean, .speed = 1.0};
 }
 
 std::optional<foundation::Uuid> lookPieceID(const RecordingStudioModel& model) {
@@ -66,7 +67,8 @@ annotation::AnnotationBackgroundStyle pickerBackdrop(const AnnotationBackgroundS
     return annotation::backgroundStyle(storedBackground(backdrop));
 }
 
-void selectBackdrop(RecordingStudioModel& model, const annotation::AnnotationBackgroundStyle& picked) {
+void selectBackdrop(RecordingStudioModel& model,
+                    const annotation::AnnotationBackgroundStyle& picked) {
     const AnnotationBackgroundStyle backdrop = studioBackdrop(picked);
     setLookValue(model, [&backdrop](S& style) { style.background = backdrop; });
 }
@@ -84,22 +86,27 @@ void setMotionOn(RecordingStudioModel& model, const StudioBackgroundSidebarState
     setBaseLookValue(model, [&motion](S& style) { style.motionBackground = motion; });
 }
 
-void setMotionStyle(RecordingStudioModel& model, StudioBackgroundSidebarState& state, StudioMotionStyle style) {
+void setMotionStyle(RecordingStudioModel& model, StudioBackgroundSidebarState& state,
+                    StudioMotionStyle style) {
     changeMotion(model, state, [style](StudioMotionBackground& motion) { motion.style = style; });
 }
 
-void setMotionPalette(RecordingStudioModel& model, StudioBackgroundSidebarState& state, StudioMotionPalette palette) {
-    changeMotion(model, state, [palette](StudioMotionBackground& motion) { motion.palette = palette; });
+void setMotionPalette(RecordingStudioModel& model, StudioBackgroundSidebarState& state,
+                      StudioMotionPalette palette) {
+    changeMotion(model, state,
+                 [palette](StudioMotionBackground& motion) { motion.palette = palette; });
 }
 
-void setMotionSpeed(RecordingStudioModel& model, StudioBackgroundSidebarState& state, double speed) {
+void setMotionSpeed(RecordingStudioModel& model, StudioBackgroundSidebarState& state,
+                    double speed) {
     changeMotion(model, state, [speed](StudioMotionBackground& motion) { motion.speed = speed; });
 }
 
 const std::vector<StudioLookSlider>& frameSliders() {
     static const std::vector<StudioLookSlider> sliders{
         {"Padding", &S::padding, 0, 0.18, 0.06, ui::percentText},
-        {"Corners", &S::cornerRadius, 0, kCornersTop, 0.02, [](double v) { return ui::percentText(v / kCornersTop); }},
+        {"Corners", &S::cornerRadius, 0, kCornersTop, 0.02,
+         [](double v) { return ui::percentText(v / kCornersTop); }},
         {"Shadow", &S::shadow, 0, 1, 0.45, ui::percentText},
         {"Blur", &S::backgroundBlur, 0, 1, 0, ui::percentText},
     };
@@ -123,7 +130,8 @@ const std::vector<StudioGradeSlider>& screenGradeSliders() {
     return sliders;
 }
 
-void setScreenGradeValue(RecordingStudioModel& model, double StudioColorGrade::*field, double value) {
+void setScreenGradeValue(RecordingStudioModel& model, double StudioColorGrade::*field,
+                         double value) {
     setBaseLookValue(model, [field, value](S& style) { style.screenGrade.*field = value; });
 }
 
@@ -134,7 +142,8 @@ StudioBackgroundControls backgroundControls(const RecordingStudioModel& model) {
     controls.showsBlur = std::holds_alternative<AnnotationCustomWallpaper>(look.background.value());
     controls.advancedShadowEnabled = look.shadow >= kShadowShown;
     controls.directionalSwitchEnabled = controls.advancedShadowEnabled && !ownLook;
-    controls.directionalSlidersEnabled = controls.directionalSwitchEnabled && look.shadowDirectional;
+    controls.directionalSlidersEnabled =
+        controls.directionalSwitchEnabled && look.shadowDirectional;
     return controls;
 }
 

@@ -40,14 +40,17 @@ std::optional<foundation::Uuid> lookPieceID(const RecordingStudioModel& model);
 RecordingStudioStyle editedLook(const RecordingStudioModel& model);
 // Writes a change of the edited look: into that clip's own look, else into the recording's
 // (each one grouped "Change Look" step of the model).
-void setLookValue(RecordingStudioModel& model, const std::function<void(RecordingStudioStyle&)>& change);
+void setLookValue(RecordingStudioModel& model,
+                  const std::function<void(RecordingStudioStyle&)>& change);
 // Writes a change of the recording's own look, whatever clip is in scope.
-void setBaseLookValue(RecordingStudioModel& model, const std::function<void(RecordingStudioStyle&)>& change);
+void setBaseLookValue(RecordingStudioModel& model,
+                      const std::function<void(RecordingStudioStyle&)>& change);
 
 // The picker's backdrops in the Studio's terms and back.
 AnnotationBackgroundStyle studioBackdrop(const annotation::AnnotationBackgroundStyle& picked);
 annotation::AnnotationBackgroundStyle pickerBackdrop(const AnnotationBackgroundStyle& backdrop);
-void selectBackdrop(RecordingStudioModel& model, const annotation::AnnotationBackgroundStyle& picked);
+void selectBackdrop(RecordingStudioModel& model,
+                    const annotation::AnnotationBackgroundStyle& picked);
 // A picture the user chose: remembered among the recent ones (when a store is given), then the
 // backdrop of the look edited now.
 void useBackgroundImage(RecordingStudioModel& model, annotation::AnnotationWallpaperStore* store,
@@ -57,8 +60,10 @@ void useBackgroundImage(RecordingStudioModel& model, annotation::AnnotationWallp
 // last one set up (or the first one), off removes it; `lastMotion` stays.
 void setMotionOn(RecordingStudioModel& model, const StudioBackgroundSidebarState& state, bool on);
 // Each replaces one field of the motion backdrop and remembers the result; nothing without one.
-void setMotionStyle(RecordingStudioModel& model, StudioBackgroundSidebarState& state, StudioMotionStyle style);
-void setMotionPalette(RecordingStudioModel& model, StudioBackgroundSidebarState& state, StudioMotionPalette palette);
+void setMotionStyle(RecordingStudioModel& model, StudioBackgroundSidebarState& state,
+                    StudioMotionStyle style);
+void setMotionPalette(RecordingStudioModel& model, StudioBackgroundSidebarState& state,
+                      StudioMotionPalette palette);
 void setMotionSpeed(RecordingStudioModel& model, StudioBackgroundSidebarState& state, double speed);
 
 // One slider of the section: what it is called, the value it edits, its range, the value a
@@ -82,12 +87,13 @@ struct StudioGradeSlider {
     double StudioColorGrade::*field = nullptr;
 };
 const std::vector<StudioGradeSlider>& screenGradeSliders();
-void setScreenGradeValue(RecordingStudioModel& model, double StudioColorGrade::*field, double value);
+void setScreenGradeValue(RecordingStudioModel& model, double StudioColorGrade::*field,
+                         double value);
 
 // Which controls show and which can be used, for the look edited now.
 struct StudioBackgroundControls {
-    bool showsBlur = false;               // a wallpaper or picked image only
-    bool advancedShadowEnabled = false;   // a shadow of at least 0.01
+    bool showsBlur = false;              // a wallpaper or picked image only
+    bool advancedShadowEnabled = false;  // a shadow of at least 0.01
     // A clip's own look keeps no directional shadow: its controls then only show the
     // recording's and cannot be changed there.
     bool directionalSwitchEnabled = false;

@@ -24,7 +24,8 @@ using S = RecordingStudioStyle;
 
 constexpr int kPickerColumns = 5;
 
-std::vector<annotation::AnnotationCustomWallpaper> recentOf(const annotation::AnnotationWallpaperStore* store) {
+std::vector<annotation::AnnotationCustomWallpaper> recentOf(
+    const annotation::AnnotationWallpaperStore* store) {
     return store ? store->recentWallpapers() : std::vector<annotation::AnnotationCustomWallpaper>{};
 }
 
@@ -35,24 +36,28 @@ void openImagePanel(QWidget* window, StudioBackgroundSectionHost::ImageAnswer an
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     QStringList patterns;
-    for (const std::string& extension : annotation::AnnotationWallpaperStore::acceptedImageExtensions())
+    for (const std::string& extension :
+         annotation::AnnotationWallpaperStore::acceptedImageExtensions())
         patterns << QStringLiteral("*.") + QString::fromStdString(extension);
     panel->setNameFilter(QStringLiteral("Images (%1)").arg(patterns.join(' ')));
-    QObject::connect(panel, &QFileDialog::finished, panel, [panel, answer = std::move(answer)](int result) {
-        const QStringList files = panel->selectedFiles();
-        if (result != QDialog::Accepted || files.isEmpty()) {
-            answer(std::nullopt);
-            return;
-        }
-        answer(std::filesystem::path(files.front().toStdString()));
-    });
+    QObject::connect(panel, &QFileDialog::finished, panel,
+                     [panel, answer = std::move(answer)](int result) {
+                         const QStringList files = panel->selectedFiles();
+                         if (result != QDialog::Accepted || files.isEmpty()) {
+                             answer(std::nullopt);
+                             return;
+                         }
+                         answer(std::filesystem::path(files.front().toStdString()));
+                     });
     panel->open();
 }
 
 }  // namespace
 
-StudioBackgroundSection::StudioBackgroundSection(RecordingStudioModel& model, StudioBackgroundSectionHost host,
-                                                 const ui::InspectorContext& context, QWidget* parent)
+StudioBackgroundSection::StudioBackgroundSection(RecordingStudioModel& model,
+                                                 StudioBackgroundSectionHost host,
+                                                 const ui::InspectorContext& context,
+                                                 QWidget* parent)
     : QWidget(parent), m_model(model), m_host(std::move(host)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -68,7 +73,8 @@ StudioBackgroundSection::StudioBackgroundSection(RecordingStudioModel& model, St
 
     // Background: the picker, with the recording's motion backdrop on its Motion tab.
     m_background = addGroup("Background");
-    m_motion = new StudioMotionBackdropPanel(m_model, m_host.state, m_background->childContext(), this);
+    m_motion =
+        new StudioMotionBackdropPanel(m_model, m_host.state, m_background->childContext(), this);
     m_motion->hide();
     buildPicker();
 
@@ -76,18 +82,21 @@ StudioBackgroundSection::StudioBackgroundSection(RecordingStudioModel& model, St
     ui::InspectorGroup* frame = addGroup("Frame");
     auto* frameCard = new ui::InspectorCard(frame->childContext(), frame);
     for (const StudioLookSlider& bound : frameSliders()) addLookSlider(frameCard, bound);
-    m_advanced = new InspectorDisclosure("Advanced shadow", m_host.state.showsAdvancedShadow, frameCard);
+    m_advanced =
+        new InspectorDisclosure("Advanced shadow", m_host.state.showsAdvancedShadow, frameCard);
     m_advanced->onToggle = [this](bool open) {
         m_host.state.showsAdvancedShadow = open;
         m_advanced->setOpen(open);
     };
-    m_directional = new ui::InspectorSwitch("Directional shadow", editedLook(m_model).shadowDirectional, m_advanced);
+    m_directional = new ui::InspectorSwitch("Directional shadow",
+                                            editedLook(m_model).shadowDirectional, m_advanced);
     m_directional->control()->onChange = [this](bool on) {
         setLookValue(m_model, [on](S& style) { style.shadowDirectional = on; });
     };
     m_advanced->addWidget(m_directional);
     auto* directionalCard = new ui::InspectorCard(frameCard->childContext(), m_advanced);
-    for (const StudioLookSlider& bound : directionalShadowSliders()) addLookSlider(directionalCard, bound);
+    for (const StudioLookSlider& bound : directionalShadowSliders())
+        addLookSlider(directionalCard, bound);
     m_directionalSliders = directionalCard;
     m_advanced->addWidget(directionalCard);
     frameCard->addRow(m_advanced);
@@ -98,44 +107,55 @@ StudioBackgroundSection::StudioBackgroundSection(RecordingStudioModel& model, St
     auto* screenCard = new ui::InspectorCard(screen->childContext(), screen);
     for (const StudioGradeSlider& bound : screenGradeSliders()) {
         auto* slider = new ui::RichSlider({bound.title, {-1, 1}, 0, signedPercentText, 0.0},
-                                          m_model.style().screenGrade.*bound.field, screenCard->childContext());
+                                          m_model.style().screenGrade.*bound.field,
+                                          screenCard->childContext());
         slider->setValueBinding = [this, field = bound.field](double value) {
             setScreenGradeValue(m_model, field, value);
         };
         screenCard->addRow(slider);
-        m_sliders.push_back({bound.title, slider, [this, field = bound.field] { return m_model.style().screenGrade.*field; }});
+        m_sliders.push_back({bound.title, slider, [this, field = bound.field] {
+                                 return m_model.style().screenGrade.*field;
+                             }});
     }
     screen->addWidget(screenCard);
     column->addStretch(1);
 
-    connect(&m_model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
-        switch (property) {
-            case StudioProperty::style:
-            case StudioProperty::pieceLooks:
-            case StudioProperty::clipTimeline:
-            case StudioProperty::selectedClipID: refresh(); break;
-            // The playhead moves often while playing: only a new edit target matters.
-            case StudioProperty::currentTime:
-                if (lookPieceID(m_model) != m_pickerPieceID) refresh();
-                break;
-            default: break;
-        }
-    });
+    connect(&m_model, &RecordingStudioModel::propertyChanged, this,
+            [this](StudioProperty property) {
+                switch (property) {
+                    case StudioProperty::style:
+                    case StudioProperty::pieceLooks:
+                    case StudioProperty::clipTimeline:
+                    case StudioProperty::selectedClipID:
+                        refresh();
+                        break;
+                    // The playhead moves often while playing: only a new edit target matters.
+                    case StudioProperty::currentTime:
+                        if (lookPieceID(m_model) != m_pickerPieceID) refresh();
+                        break;
+                    default:
+                        break;
+                }
+            });
     if (m_host.wallpaperStore) {
-        connect(m_host.wallpaperStore, &annotation::AnnotationWallpaperStore::recentWallpapersChanged, this,
+        connect(m_host.wallpaperStore,
+                &annotation::AnnotationWallpaperStore::recentWallpapersChanged, this,
                 [this] { m_picker->setRecentImages(recentOf(m_host.wallpaperStore)); });
     }
     refresh();
 }
 
-ui::RichSlider* StudioBackgroundSection::addLookSlider(ui::InspectorCard* card, const StudioLookSlider& bound) {
-    auto* slider = new ui::RichSlider({bound.title, {bound.lo, bound.hi}, bound.defaultValue, bound.valueText, std::nullopt},
-                                      editedLook(m_model).*bound.field, card->childContext());
+ui::RichSlider* StudioBackgroundSection::addLookSlider(ui::InspectorCard* card,
+                                                       const StudioLookSlider& bound) {
+    auto* slider = new ui::RichSlider(
+        {bound.title, {bound.lo, bound.hi}, bound.defaultValue, bound.valueText, std::nullopt},
+        editedLook(m_model).*bound.field, card->childContext());
     slider->setValueBinding = [this, field = bound.field](double value) {
         setLookValue(m_model, [field, value](S& style) { style.*field = value; });
     };
     card->addRow(slider);
-    m_sliders.push_back({bound.title, slider, [this, field = bound.field] { return editedLook(m_model).*field; }});
+    m_sliders.push_back(
+        {bound.title, slider, [this, field = bound.field] { return editedLook(m_model).*field; }});
     return slider;
 }
 
@@ -150,7 +170,9 @@ void StudioBackgroundSection::buildPicker() {
         m_picker->deleteLater();
     }
     annotation::BackdropPicker::Host host;
-    host.onSelect = [this](const annotation::AnnotationBackgroundStyle& picked) { selectBackdrop(m_model, picked); };
+    host.onSelect = [this](const annotation::AnnotationBackgroundStyle& picked) {
+        selectBackdrop(m_model, picked);
+    };
     host.onPickImage = [this] { chooseBackgroundImage(); };
     host.motion = annotation::BackdropMotionTab{
         .isOn = m_pickerMotionOn,
@@ -158,8 +180,9 @@ void StudioBackgroundSection::buildPicker() {
         .content = m_motion,
     };
     host.columnCount = kPickerColumns;
-    m_picker = new annotation::BackdropPicker(m_host.defaults, pickerBackdrop(editedLook(m_model).background),
-                                              recentOf(m_host.wallpaperStore), std::move(host), m_background);
+    m_picker = new annotation::BackdropPicker(
+        m_host.defaults, pickerBackdrop(editedLook(m_model).background),
+        recentOf(m_host.wallpaperStore), std::move(host), m_background);
     m_background->addWidget(m_picker);
 }
 
@@ -212,8 +235,9 @@ void StudioBackgroundSection::refresh() {
     m_directional->control()->setOn(look.shadowDirectional);
     const bool ownLook = lookPieceID(m_model).has_value();
     annotation::setPanelPartEnabled(m_directional, controls.directionalSwitchEnabled);
-    m_directional->setToolTip(ownLook ? QStringLiteral("Every clip shares the directional shadow: set it with All clips")
-                                      : QString());
+    m_directional->setToolTip(
+        ownLook ? QStringLiteral("Every clip shares the directional shadow: set it with All clips")
+                : QString());
     annotation::setPanelPartEnabled(m_directionalSliders, controls.directionalSlidersEnabled);
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QWidget>
 
 #include "foundation/Uuid.h"
 #include "ui/widgets/InspectorContext.h"
@@ -82,7 +81,8 @@ private:
     std::vector<ui::InspectorGroup*> m_groups;
     ui::InspectorGroup* m_background = nullptr;
     annotation::BackdropPicker* m_picker = nullptr;
-    std::optional<foundation::Uuid> m_pickerPieceID;  // the picker is made anew for another edit target
+    std::optional<foundation::Uuid>
+        m_pickerPieceID;  // the picker is made anew for another edit target
     bool m_pickerMotionOn = false;
     StudioMotionBackdropPanel* m_motion = nullptr;
     struct BoundSlider {

@@ -8,7 +8,8 @@
 namespace studio {
 
 std::string signedPercentText(double fraction) {
-    const std::int64_t whole = std::isfinite(fraction) ? foundation::roundedWhole(fraction * 100) : 0;
+    const std::int64_t whole =
+        std::isfinite(fraction) ? foundation::roundedWhole(fraction * 100) : 0;
     return (whole >= 1 ? "+" : "") + std::to_string(whole) + "%";
 }
 

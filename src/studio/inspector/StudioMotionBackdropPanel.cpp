@@ -16,16 +16,19 @@ namespace studio {
 
 namespace {
 
-constexpr StudioMotionStyle kStyles[] = {StudioMotionStyle::aurora, StudioMotionStyle::mesh,  StudioMotionStyle::waves,
-                                         StudioMotionStyle::bokeh,  StudioMotionStyle::spin,  StudioMotionStyle::pulse};
-constexpr StudioMotionPalette kPalettes[] = {StudioMotionPalette::ocean, StudioMotionPalette::sunset,
-                                             StudioMotionPalette::forest, StudioMotionPalette::candy,
-                                             StudioMotionPalette::midnight};
+constexpr StudioMotionStyle kStyles[] = {StudioMotionStyle::aurora, StudioMotionStyle::mesh,
+                                         StudioMotionStyle::waves,  StudioMotionStyle::bokeh,
+                                         StudioMotionStyle::spin,   StudioMotionStyle::pulse};
+constexpr StudioMotionPalette kPalettes[] = {
+    StudioMotionPalette::ocean, StudioMotionPalette::sunset, StudioMotionPalette::forest,
+    StudioMotionPalette::candy, StudioMotionPalette::midnight};
 
 }  // namespace
 
-StudioMotionBackdropPanel::StudioMotionBackdropPanel(RecordingStudioModel& model, StudioBackgroundSidebarState& state,
-                                                     const ui::InspectorContext& context, QWidget* parent)
+StudioMotionBackdropPanel::StudioMotionBackdropPanel(RecordingStudioModel& model,
+                                                     StudioBackgroundSidebarState& state,
+                                                     const ui::InspectorContext& context,
+                                                     QWidget* parent)
     : QWidget(parent), m_model(model), m_state(state) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -35,7 +38,8 @@ StudioMotionBackdropPanel::StudioMotionBackdropPanel(RecordingStudioModel& model
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    const StudioMotionBackground shown = model.style().motionBackground.value_or(firstMotionBackground());
+    const StudioMotionBackground shown =
+        model.style().motionBackground.value_or(firstMotionBackground());
     auto* tiles = new QWidget(m_body);
     auto* grid = new QGridLayout(tiles);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +49,8 @@ StudioMotionBackdropPanel::StudioMotionBackdropPanel(RecordingStudioModel& model
     int index = 0;
     for (const StudioMotionStyle style : kStyles) {
         auto* tile = new MotionStyleTile(style, shown.palette, style == shown.style, tiles);
-        connect(tile, &QAbstractButton::clicked, this, [this, style] { setMotionStyle(m_model, m_state, style); });
+        connect(tile, &QAbstractButton::clicked, this,
+                [this, style] { setMotionStyle(m_model, m_state, style); });
         grid->addWidget(tile, index / 3, index % 3);
         m_tiles.push_back(tile);
         ++index;
@@ -63,14 +68,16 @@ StudioMotionBackdropPanel::StudioMotionBackdropPanel(RecordingStudioModel& model
     row->addSpacing(8);
     for (const StudioMotionPalette palette : kPalettes) {
         auto* swatch = new MotionPaletteSwatch(palette, palette == shown.palette, colours);
-        connect(swatch, &QAbstractButton::clicked, this, [this, palette] { setMotionPalette(m_model, m_state, palette); });
+        connect(swatch, &QAbstractButton::clicked, this,
+                [this, palette] { setMotionPalette(m_model, m_state, palette); });
         row->addWidget(swatch, 0, Qt::AlignVCenter);
         m_swatches.push_back(swatch);
     }
     column->addWidget(colours);
 
     auto* card = new ui::InspectorCard(context, m_body);
-    m_speed = new ui::RichSlider({"Speed", {0.25, 2.0}, 1.0, factorText, std::nullopt}, shown.speed, card->childContext());
+    m_speed = new ui::RichSlider({"Speed", {0.25, 2.0}, 1.0, factorText, std::nullopt}, shown.speed,
+                                 card->childContext());
     m_speed->setValueBinding = [this](double speed) { setMotionSpeed(m_model, m_state, speed); };
     card->addRow(m_speed);
     column->addWidget(card);
@@ -85,7 +92,8 @@ void StudioMotionBackdropPanel::refresh() {
         tile->setPalette(motion->palette);
         tile->setSelected(tile->style() == motion->style);
     }
-    for (MotionPaletteSwatch* swatch : m_swatches) swatch->setSelected(swatch->motionPalette() == motion->palette);
+    for (MotionPaletteSwatch* swatch : m_swatches)
+        swatch->setSelected(swatch->motionPalette() == motion->palette);
     m_speed->setValue(motion->speed);
 }
 

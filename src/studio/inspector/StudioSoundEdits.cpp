@@ -26,9 +26,12 @@ const std::vector<StudioLevelSlider>& levelSliders() {
 
 double levelValue(const RecordingStudioModel& model, Level level) {
     switch (level) {
-        case Level::audio: return model.audioVolume();
-        case Level::voice: return model.voiceVolume();
-        case Level::system: return model.systemVolume();
+        case Level::audio:
+            return model.audioVolume();
+        case Level::voice:
+            return model.voiceVolume();
+        case Level::system:
+            return model.systemVolume();
     }
     return 1;
 }
@@ -36,9 +39,15 @@ double levelValue(const RecordingStudioModel& model, Level level) {
 void setLevelValue(RecordingStudioModel& model, Level level, double value) {
     if (value == levelValue(model, level)) return;
     switch (level) {
-        case Level::audio: model.setAudioVolume(value); break;
-        case Level::voice: model.setVoiceVolume(value); break;
-        case Level::system: model.setSystemVolume(value); break;
+        case Level::audio:
+            model.setAudioVolume(value);
+            break;
+        case Level::voice:
+            model.setVoiceVolume(value);
+            break;
+        case Level::system:
+            model.setSystemVolume(value);
+            break;
     }
 }
 
@@ -66,7 +75,8 @@ bool anySoundEffectOn(const RecordingSoundEffectsSettings& settings) {
     return settings.clicks || settings.typing || settings.zooms;
 }
 
-void setSoundEffect(RecordingStudioModel& model, bool RecordingSoundEffectsSettings::*field, bool on) {
+void setSoundEffect(RecordingStudioModel& model, bool RecordingSoundEffectsSettings::*field,
+                    bool on) {
     RecordingSoundEffectsSettings settings = model.soundEffects();
     settings.*field = on;
     model.setSoundEffects(settings);

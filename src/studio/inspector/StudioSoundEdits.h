@@ -48,7 +48,8 @@ std::string soundEffectsSummary(const RecordingSoundEffectsSettings& settings);
 bool anySoundEffectOn(const RecordingSoundEffectsSettings& settings);
 // Writes the whole settings with one field changed: a switch makes the model render the
 // effects again, the volume only changes their level.
-void setSoundEffect(RecordingStudioModel& model, bool RecordingSoundEffectsSettings::*field, bool on);
+void setSoundEffect(RecordingStudioModel& model, bool RecordingSoundEffectsSettings::*field,
+                    bool on);
 void setSoundEffectsVolume(RecordingStudioModel& model, double volume);
 
 }  // namespace studio

@@ -23,7 +23,8 @@ QVBoxLayout* bareColumn(QWidget* widget) {
 
 }  // namespace
 
-StudioSoundSection::StudioSoundSection(RecordingStudioModel& model, const ui::InspectorContext& context, QWidget* parent)
+StudioSoundSection::StudioSoundSection(RecordingStudioModel& model,
+                                       const ui::InspectorContext& context, QWidget* parent)
     : QWidget(parent), m_model(model) {
     auto* column = bareColumn(this);
     m_group = new ui::InspectorGroup("Sound", context, nullptr, this);
@@ -31,10 +32,13 @@ StudioSoundSection::StudioSoundSection(RecordingStudioModel& model, const ui::In
 
     m_card = new ui::InspectorCard(m_group->childContext(), m_group);
     for (const StudioLevelSlider& level : levelSliders()) {
-        auto* slider = new ui::RichSlider({level.title, {0, level.hi}, 1, ui::percentText, std::nullopt},
-                                          levelValue(m_model, level.level), m_card->childContext());
+        auto* slider =
+            new ui::RichSlider({level.title, {0, level.hi}, 1, ui::percentText, std::nullopt},
+                               levelValue(m_model, level.level), m_card->childContext());
         slider->setToolTip(QString::fromStdString(level.tooltip));
-        slider->setValueBinding = [this, which = level.level](double value) { setLevelValue(m_model, which, value); };
+        slider->setValueBinding = [this, which = level.level](double value) {
+            setLevelValue(m_model, which, value);
+        };
         m_card->addRow(slider);
         m_sliders.push_back(slider);
     }
@@ -46,19 +50,23 @@ StudioSoundSection::StudioSoundSection(RecordingStudioModel& model, const ui::In
     m_note = ui::makeInspectorNote(kNoSoundNote, m_group);
     m_group->addWidget(m_note);
 
-    connect(&m_model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
-        switch (property) {
-            case StudioProperty::hasRecordedAudio:
-            case StudioProperty::hasRecordedVoice:
-            case StudioProperty::hasRecordedSystemAudio:
-            case StudioProperty::replacementAudio:
-            case StudioProperty::audioVolume:
-            case StudioProperty::voiceVolume:
-            case StudioProperty::systemVolume:
-            case StudioProperty::enhancesVoice: refresh(); break;
-            default: break;
-        }
-    });
+    connect(&m_model, &RecordingStudioModel::propertyChanged, this,
+            [this](StudioProperty property) {
+                switch (property) {
+                    case StudioProperty::hasRecordedAudio:
+                    case StudioProperty::hasRecordedVoice:
+                    case StudioProperty::hasRecordedSystemAudio:
+                    case StudioProperty::replacementAudio:
+                    case StudioProperty::audioVolume:
+                    case StudioProperty::voiceVolume:
+                    case StudioProperty::systemVolume:
+                    case StudioProperty::enhancesVoice:
+                        refresh();
+                        break;
+                    default:
+                        break;
+                }
+            });
     refresh();
 }
 
@@ -76,15 +84,16 @@ void StudioSoundSection::refresh() {
     const auto& levels = levelSliders();
     for (std::size_t i = 0; i < levels.size(); ++i) {
         m_sliders[i]->setValue(levelValue(m_model, levels[i].level));
-        const bool shown = levels[i].level == StudioLevelSlider::Level::audio || controls.showsSeparateLevels;
+        const bool shown =
+            levels[i].level == StudioLevelSlider::Level::audio || controls.showsSeparateLevels;
         m_sliders[i]->parentWidget()->setVisible(shown);
     }
     m_cleanUp->control()->setOn(m_model.enhancesVoice());
     m_cleanUp->parentWidget()->setVisible(controls.showsCleanUpVoice);
 }
 
-StudioSoundEffectsPage::StudioSoundEffectsPage(RecordingStudioModel& model, const ui::InspectorContext& context,
-                                               QWidget* parent)
+StudioSoundEffectsPage::StudioSoundEffectsPage(RecordingStudioModel& model,
+                                               const ui::InspectorContext& context, QWidget* parent)
     : QWidget(parent), m_model(model) {
     auto* column = bareColumn(this);
     m_group = new ui::InspectorGroup("Sound Effects", context, nullptr, this);
@@ -94,19 +103,22 @@ StudioSoundEffectsPage::StudioSoundEffectsPage(RecordingStudioModel& model, cons
     for (const StudioEffectSwitch& effect : effectSwitches()) {
         auto* row = new ui::InspectorSwitch(effect.title, settings.*effect.field);
         row->setToolTip(QString::fromStdString(effect.tooltip));
-        row->control()->onChange = [this, field = effect.field](bool on) { setSoundEffect(m_model, field, on); };
+        row->control()->onChange = [this, field = effect.field](bool on) {
+            setSoundEffect(m_model, field, on);
+        };
         card->addRow(row);
         m_switches.push_back(row);
     }
-    m_volume = new ui::RichSlider({"Volume", {0, 1}, 0.6, ui::percentText, std::nullopt}, settings.volume,
-                                  card->childContext());
+    m_volume = new ui::RichSlider({"Volume", {0, 1}, 0.6, ui::percentText, std::nullopt},
+                                  settings.volume, card->childContext());
     m_volume->setValueBinding = [this](double value) { setSoundEffectsVolume(m_model, value); };
     card->addRow(m_volume);
     m_group->addWidget(card);
 
-    connect(&m_model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
-        if (property == StudioProperty::soundEffects) refresh();
-    });
+    connect(&m_model, &RecordingStudioModel::propertyChanged, this,
+            [this](StudioProperty property) {
+                if (property == StudioProperty::soundEffects) refresh();
+            });
     refresh();
 }
 
@@ -120,7 +132,8 @@ ui::InspectorSwitch* StudioSoundEffectsPage::effectSwitch(const std::string& tit
 void StudioSoundEffectsPage::refresh() {
     const RecordingSoundEffectsSettings& settings = m_model.soundEffects();
     const auto& effects = effectSwitches();
-    for (std::size_t i = 0; i < effects.size(); ++i) m_switches[i]->control()->setOn(settings.*effects[i].field);
+    for (std::size_t i = 0; i < effects.size(); ++i)
+        m_switches[i]->control()->setOn(settings.*effects[i].field);
     m_volume->setValue(settings.volume);
     m_volume->parentWidget()->setVisible(anySoundEffectOn(settings));
 }

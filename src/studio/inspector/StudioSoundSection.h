@@ -1,8 +1,7 @@
 #pragma once
 
-#include <vector>
-
 #include <QWidget>
+#include <vector>
 
 #include "ui/widgets/InspectorContext.h"
 
@@ -27,7 +26,8 @@ class StudioSoundSection : public QWidget {
     Q_OBJECT
 
 public:
-    StudioSoundSection(RecordingStudioModel& model, const ui::InspectorContext& context, QWidget* parent = nullptr);
+    StudioSoundSection(RecordingStudioModel& model, const ui::InspectorContext& context,
+                       QWidget* parent = nullptr);
 
     ui::InspectorGroup* group() const { return m_group; }
     ui::InspectorCard* levelsCard() const { return m_card; }
@@ -54,7 +54,8 @@ class StudioSoundEffectsPage : public QWidget {
     Q_OBJECT
 
 public:
-    StudioSoundEffectsPage(RecordingStudioModel& model, const ui::InspectorContext& context, QWidget* parent = nullptr);
+    StudioSoundEffectsPage(RecordingStudioModel& model, const ui::InspectorContext& context,
+                           QWidget* parent = nullptr);
 
     ui::InspectorGroup* group() const { return m_group; }
     // "Clicks", "Typing", "Zooms".

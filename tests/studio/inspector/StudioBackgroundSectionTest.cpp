@@ -30,7 +30,8 @@ protected:
     void SetUp() override {
         StudioModelTest::SetUp();
         testing_support::ensureApplication();
-        store = std::make_unique<annotation::AnnotationWallpaperStore>(defaults(), poster, root() / "storage");
+        store = std::make_unique<annotation::AnnotationWallpaperStore>(defaults(), poster,
+                                                                       root() / "storage");
         settle();
     }
     void TearDown() override {
@@ -49,7 +50,9 @@ protected:
         EXPECT_EQ(studio.clipTimeline().segments.size(), std::size_t(clips));
         return studio;
     }
-    foundation::Uuid clip(int index) const { return model->clipTimeline().segments.at(std::size_t(index)).id; }
+    foundation::Uuid clip(int index) const {
+        return model->clipTimeline().segments.at(std::size_t(index)).id;
+    }
 
     StudioBackgroundSection& makeSection() {
         section.reset();
@@ -57,11 +60,14 @@ protected:
         host.chooseImage = [this](QWidget*, StudioBackgroundSectionHost::ImageAnswer answer) {
             pendingAnswer = std::move(answer);
         };
-        section = std::make_unique<StudioBackgroundSection>(*model, std::move(host), ui::InspectorContext{});
+        section = std::make_unique<StudioBackgroundSection>(*model, std::move(host),
+                                                            ui::InspectorContext{});
         return *section;
     }
 
-    std::string readout(const std::string& title) { return section->slider(title)->readout()->text(); }
+    std::string readout(const std::string& title) {
+        return section->slider(title)->readout()->text();
+    }
 
     StudioBackgroundSidebarState state;
     std::unique_ptr<annotation::AnnotationWallpaperStore> store;
@@ -80,17 +86,42 @@ TEST_F(BackgroundSectionTest, EachControlWritesTheClipInScopeWithALookOfItsOwnEl
         std::optional<int> edited;  // the clip whose look takes backdrop and frame edits
     };
     const Case cases[] = {
-        {"a single clip edits the recording despite its entry", 1, std::nullopt, 1, {0}, {}, std::nullopt},
+        {"a single clip edits the recording despite its entry",
+         1,
+         std::nullopt,
+         1,
+         {0},
+         {},
+         std::nullopt},
         {"the selected clip decides wherever the playhead is", 2, 1, 1, {1}, {}, 1},
-        {"a selected clip without its own look edits the recording", 2, 0, 8, {1}, {}, std::nullopt},
-        {"none selected: the clip under the playhead with its own look", 2, std::nullopt, 8, {1}, {}, 1},
-        {"none selected: the clip under the playhead without one", 2, std::nullopt, 2, {1}, {}, std::nullopt},
+        {"a selected clip without its own look edits the recording",
+         2,
+         0,
+         8,
+         {1},
+         {},
+         std::nullopt},
+        {"none selected: the clip under the playhead with its own look",
+         2,
+         std::nullopt,
+         8,
+         {1},
+         {},
+         1},
+        {"none selected: the clip under the playhead without one",
+         2,
+         std::nullopt,
+         2,
+         {1},
+         {},
+         std::nullopt},
         {"a camera of its own only does not take the edits", 2, 1, 8, {}, {1}, std::nullopt},
     };
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingStudioModel& studio = openClips(c.clips, "2025-03-05-14-07-1" + std::to_string(index++));
+        RecordingStudioModel& studio =
+            openClips(c.clips, "2025-03-05-14-07-1" + std::to_string(index++));
         for (int i : c.ownLook) studio.setCustomLook(true, clip(i));
         for (int i : c.ownCameraOnly) studio.setCustomCamera(true, clip(i));
         if (c.selected) studio.setSelectedClipID(clip(*c.selected));
@@ -163,7 +194,7 @@ TEST_F(BackgroundSectionTest, TheMotionBackdropFollowsThePickerTabAndComesBackAs
     EXPECT_FALSE(state.lastMotion);
     EXPECT_TRUE(view.motionPanel()->body()->isVisibleTo(view.motionPanel()));
 
-    view.motionPanel()->swatches().at(1)->click();  // sunset
+    view.motionPanel()->swatches().at(1)->click();    // sunset
     view.motionPanel()->styleTiles().at(4)->click();  // "Sweep"
     view.motionPanel()->speedSlider()->commitTyped("1.5");
     const StudioMotionBackground chosen{StudioMotionStyle::spin, StudioMotionPalette::sunset, 1.5};
@@ -194,7 +225,9 @@ TEST_F(BackgroundSectionTest, BlurShowsOnlyForPictures) {
     const std::pair<AnnotationBackgroundStyle, bool> cases[] = {
         {AnnotationCustomWallpaper{root() / "wallpaper.jpg"}, true},
         {StoredColor{.id = "red", .title = "Red", .red = 1}, false},
-        {BackdropGradient{.id = "g", .title = "G", .colors = {StoredColor{}, StoredColor{.red = 1}}}, false},
+        {BackdropGradient{
+             .id = "g", .title = "G", .colors = {StoredColor{}, StoredColor{.red = 1}}},
+         false},
         {AnnotationBackgroundStyle{}, false},
     };
     for (const auto& [backdrop, shows] : cases) {
@@ -205,7 +238,8 @@ TEST_F(BackgroundSectionTest, BlurShowsOnlyForPictures) {
     }
 }
 
-TEST_F(BackgroundSectionTest, TheAdvancedShadowOpensFromAShadowOfOnePercentAndTheDirectionalSlidersFollowTheirSwitch) {
+TEST_F(BackgroundSectionTest,
+       TheAdvancedShadowOpensFromAShadowOfOnePercentAndTheDirectionalSlidersFollowTheirSwitch) {
     RecordingStudioModel& studio = openClips(2);
     StudioBackgroundSection& view = makeSection();
     const auto withShadow = [&](double shadow) {
@@ -274,7 +308,8 @@ TEST_F(BackgroundSectionTest, ASliderDragIsOneLookStep) {
     view.resize(388, 1600);
     view.show();
     ui::RichSlider* padding = view.slider("Padding");
-    ASSERT_TRUE(testing_support::processEventsUntil([&] { return padding->track()->width() > 100; }));
+    ASSERT_TRUE(
+        testing_support::processEventsUntil([&] { return padding->track()->width() > 100; }));
     const std::size_t before = studio.editUndoManager().undoCount();
     const auto drag = [&](std::initializer_list<double> xs) {
         padding->trackPressed(*xs.begin());
@@ -297,7 +332,8 @@ TEST_F(BackgroundSectionTest, ASliderDragIsOneLookStep) {
     EXPECT_EQ(readout("Padding"), "6%");
 }
 
-TEST_F(BackgroundSectionTest, APickedPictureIsRememberedAndBecomesTheBackdropOfTheLookEditedWhenItArrives) {
+TEST_F(BackgroundSectionTest,
+       APickedPictureIsRememberedAndBecomesTheBackdropOfTheLookEditedWhenItArrives) {
     RecordingStudioModel& studio = openClips(2);
     studio.setCustomLook(true, clip(1));
     StudioBackgroundSection& view = makeSection();

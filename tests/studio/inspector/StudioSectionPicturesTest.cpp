@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "annotation/editor/look/BackdropChoices.h"
@@ -38,17 +37,20 @@ protected:
     }
 
     // The sidebar with one section built by `content`, drawn once it has settled.
-    QImage picture(const std::string& section, const std::string& symbol, QSize size,
-                   const std::function<QWidget*(const ui::InspectorContext&)>& content,
-                   const std::function<bool()>& settled = [] { return true; }) {
-        ui::EditorSidebar sidebar({{section, section, symbol}}, section, true,
-                                  [&](const ui::EditorSidebar::Section&, const ui::InspectorContext& context) {
-                                      return content(context);
-                                  });
+    QImage picture(
+        const std::string& section, const std::string& symbol, QSize size,
+        const std::function<QWidget*(const ui::InspectorContext&)>& content,
+        const std::function<bool()>& settled = [] { return true; }) {
+        ui::EditorSidebar sidebar(
+            {{section, section, symbol}}, section, true,
+            [&](const ui::EditorSidebar::Section&, const ui::InspectorContext& context) {
+                return content(context);
+            });
         sidebar.resize(size);
         sidebar.show();
-        EXPECT_TRUE(testing_support::processEventsUntil([&] { return sidebar.isVisible() && settled(); }))
-            << "the section never settled";
+        EXPECT_TRUE(testing_support::processEventsUntil([&] {
+            return sidebar.isVisible() && settled();
+        })) << "the section never settled";
         QCoreApplication::processEvents();
         return sidebar.grab().toImage();
     }
@@ -87,30 +89,38 @@ TEST_F(SectionPicturesTest, BackgroundAndSoundInLightAndDark) {
             background = new StudioBackgroundSection(studio, {state, defaults(), &store}, context);
             return background;
         };
-        const auto thumbnailsIn = [&] { return background && background->backdropPicker()->pendingThumbnails() == 0; };
-        pictures["background-" + tone] = picture("Background", "photo", {388, 1500}, makeBackground, thumbnailsIn);
+        const auto thumbnailsIn = [&] {
+            return background && background->backdropPicker()->pendingThumbnails() == 0;
+        };
+        pictures["background-" + tone] =
+            picture("Background", "photo", {388, 1500}, makeBackground, thumbnailsIn);
 
         // The motion backdrop and the advanced shadow opened.
         state.showsAdvancedShadow = true;
         setMotionOn(studio, state, true);
-        pictures["background-motion-" + tone] = picture("Background", "photo", {388, 1100}, makeBackground);
+        pictures["background-motion-" + tone] =
+            picture("Background", "photo", {388, 1100}, makeBackground);
         setMotionOn(studio, state, false);
         state.showsAdvancedShadow = false;
 
-        pictures["sound-" + tone] = picture("Sound", "waveform", {388, 700}, [&](const ui::InspectorContext& context) {
-            auto* column = new QWidget;
-            auto* stack = new QVBoxLayout(column);
-            stack->setContentsMargins(0, 0, 0, 0);
-            stack->addWidget(new StudioSoundSection(studio, context, column));
-            ui::InspectorContext page = context;
-            page.isInsidePage = true;
-            stack->addWidget(new StudioSoundEffectsPage(studio, page, column));
-            return column;
-        });
+        pictures["sound-" + tone] =
+            picture("Sound", "waveform", {388, 700}, [&](const ui::InspectorContext& context) {
+                auto* column = new QWidget;
+                auto* stack = new QVBoxLayout(column);
+                stack->setContentsMargins(0, 0, 0, 0);
+                stack->addWidget(new StudioSoundSection(studio, context, column));
+                ui::InspectorContext page = context;
+                page.isInsidePage = true;
+                stack->addWidget(new StudioSoundEffectsPage(studio, page, column));
+                return column;
+            });
     }
     for (const auto& [name, image] : pictures) save(image, name);
     for (const char* name : {"background-", "background-motion-", "sound-"}) {
-        EXPECT_GT(difference(pictures[std::string(name) + "light"], pictures[std::string(name) + "dark"]), 0.3) << name;
+        EXPECT_GT(
+            difference(pictures[std::string(name) + "light"], pictures[std::string(name) + "dark"]),
+            0.3)
+            << name;
     }
     EXPECT_GT(difference(pictures["background-light"], pictures["background-motion-light"]), 0.05);
 }

@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <QLabel>
+#include <fstream>
 
 #include "studio/inspector/StudioSoundEdits.h"
 #include "studio/inspector/StudioSoundSection.h"
@@ -25,12 +24,14 @@ namespace {
 class SoundFileProbe final : public platform::MovieAssetProbe {
 public:
     explicit SoundFileProbe(const platform::FakeMovieAssetProbe& movies) : m_movies(movies) {}
-    std::expected<platform::MovieAssetFacts, platform::MovieError> probeAsset(const fs::path& file) const override {
+    std::expected<platform::MovieAssetFacts, platform::MovieError> probeAsset(
+        const fs::path& file) const override {
         if (auto known = m_movies.probeAsset(file)) return known;
         std::ifstream in(file);
         std::string kind;
         double seconds = 0;
-        if (!(in >> kind >> seconds) || kind != "audio") return std::unexpected(platform::MovieError::Unreadable);
+        if (!(in >> kind >> seconds) || kind != "audio")
+            return std::unexpected(platform::MovieError::Unreadable);
         return platform::FakeMovieAssetProbe::movie(file, seconds, 0, 0, {2});
     }
 
@@ -81,7 +82,8 @@ protected:
         std::vector<std::string> titles;
         for (const char* title : {"Volume", "Voice", "System sound"})
             if (!levels->slider(title)->parentWidget()->isHidden()) titles.emplace_back(title);
-        if (!levels->cleanUpVoice()->parentWidget()->isHidden()) titles.emplace_back("Clean up voice");
+        if (!levels->cleanUpVoice()->parentWidget()->isHidden())
+            titles.emplace_back("Clean up voice");
         return titles;
     }
 
@@ -102,7 +104,10 @@ TEST_F(SoundSectionTest, TheLevelsFollowTheRecordedTracksAndTheSoundtrack) {
         Titles withSoundtrack;
     };
     const Case cases[] = {
-        {"microphone and system sound", {1, 2}, {"Volume", "Voice", "System sound", "Clean up voice"}, {"Volume"}},
+        {"microphone and system sound",
+         {1, 2},
+         {"Volume", "Voice", "System sound", "Clean up voice"},
+         {"Volume"}},
         {"microphone only", {1}, {"Volume", "Clean up voice"}, {"Volume"}},
         {"system sound only", {2}, {"Volume"}, {"Volume"}},
         {"no sound", {}, {kNoSoundNote}, {"Volume"}},
@@ -110,7 +115,8 @@ TEST_F(SoundSectionTest, TheLevelsFollowTheRecordedTracksAndTheSoundtrack) {
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingStudioModel& studio = openWith(c.channels, "2025-03-05-14-07-1" + std::to_string(index++));
+        RecordingStudioModel& studio =
+            openWith(c.channels, "2025-03-05-14-07-1" + std::to_string(index++));
         EXPECT_EQ(shown(), c.recorded);
         addSoundtrack(studio);
         EXPECT_EQ(shown(), c.withSoundtrack);
