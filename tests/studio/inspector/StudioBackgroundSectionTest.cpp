@@ -212,6 +212,15 @@ TEST_F(BackgroundSectionTest, TheMotionBackdropFollowsThePickerTabAndComesBackAs
     view.backdropPicker()->selectKind(BackdropKind::motion);
     EXPECT_EQ(studio.style().motionBackground, chosen);
 
+    // Undoing the switch-on leaves the Motion tab too.
+    advance(1);
+    EXPECT_EQ(view.backdropPicker()->kind(), BackdropKind::motion);
+    studio.undo();
+    EXPECT_FALSE(studio.style().motionBackground);
+    EXPECT_NE(view.backdropPicker()->kind(), BackdropKind::motion);
+    EXPECT_FALSE(view.motionPanel()->body()->isVisibleTo(view.motionPanel()));
+    view.backdropPicker()->selectKind(BackdropKind::motion);
+
     // A section built anew with the sidebar's state keeps that memory.
     view.backdropPicker()->selectKind(BackdropKind::wallpaper);
     StudioBackgroundSection& again = makeSection();
@@ -360,7 +369,18 @@ TEST_F(BackgroundSectionTest,
     ASSERT_TRUE(own);
     EXPECT_EQ(*own, AnnotationBackgroundStyle{AnnotationCustomWallpaper{picture}});
     EXPECT_EQ(studio.style().background, recording);
-    EXPECT_TRUE(!view.slider("Blur")->parentWidget()->isHidden());
+    EXPECT_FALSE(view.slider("Blur")->parentWidget()->isHidden());
+
+    // An answer that arrives after the section went still sets the backdrop.
+    view.backdropPicker()->selectKind(BackdropKind::image);
+    view.backdropPicker()->button(QStringLiteral("Choose Image\u2026"))->click();
+    section.reset();
+    const fs::path later = root() / "pictures" / "forest.jpg";
+    writeFile(later, "jpg");
+    pendingAnswer(later);
+    EXPECT_EQ(studio.pieceLooks().at(clip(1)).background,
+              AnnotationBackgroundStyle{AnnotationCustomWallpaper{later}});
+    EXPECT_EQ(store->recentWallpapers().front().url, later);
 }
 
 }  // namespace
