@@ -1,6 +1,7 @@
 #include "ui/widgets/EditorKitLogic.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,15 @@ TEST(EditorKitLogicTest, SliderReadsOutAndTakesTypedValuesOnItsDisplayScale) {
     // The same number for both bounds: the typed number is a raw value, only clamped.
     const SliderFormatter fixed = [](double) { return std::string("4 pt"); };
     EXPECT_EQ(sliderTypedValue("7", {0, 5}, fixed), 5.0);
+    // A display of the value itself, whose bound reads rounded, takes the typed value as it is.
+    const SliderFormatter factor = [](double v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f\u00D7", v);
+        return std::string(text);
+    };
+    EXPECT_EQ(sliderDisplayText(0.25, {0.25, 2}, factor), "0.2\u00D7");
+    EXPECT_EQ(sliderTypedValue("1.5", {0.25, 2}, factor), 1.5);
+    EXPECT_EQ(sliderTypedValue("0.1", {0.25, 2}, factor), 0.25);
     EXPECT_TRUE(sliderIsAtDefault(0.5004, 0.5));
     EXPECT_FALSE(sliderIsAtDefault(0.5006, 0.5));
 }

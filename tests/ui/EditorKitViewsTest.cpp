@@ -125,6 +125,16 @@ TEST_F(EditorKitViewsTest, PillPickersTurnCompactFromFiveOptionsAndReportPicks) 
     click(&five, five.chipRect(2).center().toPoint());
     EXPECT_EQ(picks, std::vector<int>{2});
     EXPECT_EQ(five.selected(), 0);  // the owner passes the choice back
+
+    // Equal shares while every title fits one; else a long title keeps its room.
+    EXPECT_DOUBLE_EQ(five.chipRect(0).width(), five.chipRect(4).width());
+    PillPicker uneven({"Wallpaper", "Gradient", "Color", "Image", "Motion"}, 0);
+    uneven.resize(282, 26);
+    EXPECT_GT(uneven.chipRect(0).width(), uneven.chipRect(2).width());
+    EXPECT_NEAR(uneven.chipRect(4).right(), 282, 0.01);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(uneven.chipRect(i + 1).left(), uneven.chipRect(i).right() + 6, 0.01);
+    uneven.resize(120, 26);  // too narrow for any: all shrink alike, still inside
+    EXPECT_NEAR(uneven.chipRect(4).right(), 120, 0.01);
 }
 
 TEST_F(EditorKitViewsTest, GroupsDropARepeatedHeadingAndHandTheAccessoryUp) {

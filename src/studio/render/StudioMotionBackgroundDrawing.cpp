@@ -39,6 +39,15 @@ Palette palette(StudioMotionPalette which) {
 
 QColor color(Rgb c, double alpha = 1) { return QColor::fromRgbF(c.r, c.g, c.b, alpha); }
 
+}  // namespace
+
+std::array<QColor, 4> motionPaletteColors(StudioMotionPalette which) {
+    const Palette p = palette(which);
+    return {color(p.accents[0]), color(p.accents[1]), color(p.accents[2]), color(p.accents[3])};
+}
+
+namespace {
+
 double frac(double v) { return v - std::floor(v); }
 
 struct Frame {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QRectF>
+#include <array>
 
 #include "studio/document/StudioColorGrade.h"
 
@@ -13,5 +15,8 @@ namespace studio::render {
 // preview agree. Any thread, each with its own painter; the painter's state is restored.
 void drawMotionBackground(QPainter& painter, const StudioMotionBackground& background, double time,
                           const QRectF& rect);
+
+// The four colours a palette paints with, in order (its swatch shows them too).
+std::array<QColor, 4> motionPaletteColors(StudioMotionPalette palette);
 
 }  // namespace studio::render

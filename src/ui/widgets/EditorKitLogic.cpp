@@ -1,6 +1,7 @@
 #include "ui/widgets/EditorKitLogic.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -123,14 +124,36 @@ bool sliderIsAtDefault(double value, double defaultValue) {
     return std::fabs(value - defaultValue) < kSliderDefaultTolerance;
 }
 
+namespace {
+
+// Half a unit of the last digit of the first number in `text` (0.05 for "0.2×", 0.5 for "30°").
+double halfLastDigit(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && !std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    int decimals = 0;
+    if (i + 1 < text.size() && (text[i] == '.' || text[i] == ',') && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+        for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) ++decimals;
+    }
+    return 0.5 * std::pow(10.0, -decimals) + 1e-9;
+}
+
+}  // namespace
+
 std::optional<double> sliderTypedValue(std::string_view typed, SliderRange range,
                                        const SliderFormatter& format) {
     const auto t = parseTypedNumber(typed);
     if (!t) return std::nullopt;
     double v = *t;
-    const auto d0 = parseTypedNumber(sliderDisplayText(range.lo, range, format));
-    const auto d1 = parseTypedNumber(sliderDisplayText(range.hi, range, format));
-    if (d0 && d1 && std::fabs(*d1 - *d0) > 2.220446049250313e-16) {
+    const std::string t0 = sliderDisplayText(range.lo, range, format);
+    const std::string t1 = sliderDisplayText(range.hi, range, format);
+    const auto d0 = parseTypedNumber(t0);
+    const auto d1 = parseTypedNumber(t1);
+    // A display that shows the value itself (up to the rounding of its last digit, so "0.2×"
+    // for 0.25) takes the typed number as it is.
+    const bool showsValue = d0 && d1 && std::fabs(*d0 - range.lo) <= halfLastDigit(t0) &&
+                            std::fabs(*d1 - range.hi) <= halfLastDigit(t1);
+    if (d0 && d1 && !showsValue && std::fabs(*d1 - *d0) > 2.220446049250313e-16) {
         v = range.lo + (range.hi - range.lo) * (*t - *d0) / (*d1 - *d0);
     }
     if (!std::isfinite(v)) return std::nullopt;

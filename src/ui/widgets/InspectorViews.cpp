@@ -323,8 +323,23 @@ QRectF LookChips::chipRect(int index) const {
     const double height = m_isCompact ? 26 : 30;
     const int count = static_cast<int>(m_titles.size());
     if (m_stretches && count > 0) {
-        const double width = (this->width() - kChipSpacing * (count - 1)) / count;
-        return {index * (width + kChipSpacing), 0, width, height};
+        const double available = this->width() - kChipSpacing * (count - 1);
+        const double equal = available / count;
+        double natural = 0, widest = 0;
+        for (int i = 0; i < count; ++i) {
+            natural += naturalWidth(i);
+            widest = std::max(widest, naturalWidth(i));
+        }
+        if (widest <= equal) return {index * (equal + kChipSpacing), 0, equal, height};
+        // A title wider than an equal share: each chip keeps its own width plus an equal share
+        // of what is left, or all shrink alike when even their own widths don't fit.
+        const auto chipWidth = [&](int i) {
+            return available >= natural ? naturalWidth(i) + (available - natural) / count
+                                        : naturalWidth(i) * std::max(0.0, available) / natural;
+        };
+        double x = 0;
+        for (int i = 0; i < index; ++i) x += chipWidth(i) + kChipSpacing;
+        return {x, 0, chipWidth(index), height};
     }
     double x = 0;
     for (int i = 0; i < index; ++i) x += naturalWidth(i) + kChipSpacing;

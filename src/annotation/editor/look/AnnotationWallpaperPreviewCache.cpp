@@ -49,7 +49,13 @@ AnnotationWallpaperPreviewCache::AnnotationWallpaperPreviewCache(
     : m_images(std::move(images)),
       m_decoder("com.quorvian.kestrelcapture.wallpaper-preview.decoder") {}
 
-AnnotationWallpaperPreviewCache::~AnnotationWallpaperPreviewCache() { m_decoder.drain(); }
+AnnotationWallpaperPreviewCache::~AnnotationWallpaperPreviewCache() {
+    m_decoder.drain();
+    // A decode still under way when the program ended may have registered the exit handler
+    // only now, to run after this: it then finds no cache to stop.
+    AnnotationWallpaperPreviewCache* self = this;
+    g_shared.compare_exchange_strong(self, nullptr);
+}
 
 std::size_t AnnotationWallpaperPreviewCache::decodeCount() const {
     std::lock_guard guard(m_lock);
@@ -102,7 +108,11 @@ void AnnotationWallpaperPreviewCache::decode(const std::string& flightKey,
             // before this cache does: the queue must be idle by then. A handler registered
             // now runs before they go.
             static std::once_flag registered;
-            std::call_once(registered, [] { std::atexit([] { g_shared.load()->stopForExit(); }); });
+            std::call_once(registered, [] {
+                std::atexit([] {
+                    if (AnnotationWallpaperPreviewCache* cache = g_shared.load()) cache->stopForExit();
+                });
+            });
         }
         std::lock_guard guard(m_lock);
         ++m_decodes;
