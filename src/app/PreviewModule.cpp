@@ -135,6 +135,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .history = &library.history(),
         .dismissCardsInFolder = [this](const fs::path& folder) { m_cards.stack().dismissItemsInFolder(folder); },
         .uploader = &m_uploader,
+        .wallpapers = m_wallpapers.get(),
     });
     if (studio::DockExportProgressCoordinator* progress = m_studios->exportProgress()) {
         m_shareableMovie = std::make_unique<studio::ShareableMovie>(

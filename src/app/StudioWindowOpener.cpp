@@ -147,6 +147,7 @@ void StudioWindowOpener::makeExportServices() {
         };
     }
     exports.dismissCards = m_services.dismissCards;
+    m_environment.wallpapers = m_services.wallpapers;
     exports.save = [this](studio::RecordingStudioModel& model) {
         if (m_environment.save) m_environment.save(model);
     };

@@ -37,6 +37,9 @@ class MovieWriterFactory;
 class Pasteboard;
 class Workspace;
 }  // namespace platform
+namespace annotation {
+class AnnotationWallpaperStore;
+}
 namespace library {
 class ScreenshotHistoryStore;
 }
@@ -90,6 +93,8 @@ public:
         library::ScreenshotHistoryStore* history = nullptr;
         std::function<void(const std::filesystem::path&)> dismissCardsInFolder;
         preview::CloudUploadLink* uploader = nullptr;
+        // The pictures the user chose as backdrops before, offered again in the side panel.
+        annotation::AnnotationWallpaperStore* wallpapers = nullptr;
     };
 
     explicit StudioWindowOpener(Services services);

@@ -25,6 +25,8 @@
 #include "foundation/Log.h"
 #include "platform/Defaults.h"
 #include "platform/KeyCodes.h"
+#include "studio/inspector/StudioBackgroundSection.h"
+#include "studio/inspector/StudioSoundSection.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/view/RecordingClipTimelineControl.h"
 #include "studio/view/StudioAddMenu.h"
@@ -277,6 +279,21 @@ void RecordingStudioWindow::makeSidebar() {
     services.wallpapers = m_environment.wallpapers;
     services.defaults = &m_environment.defaults;
     m_sidebar = new StudioSidebar(*m_model, m_section, std::move(services), m_sidebarRow->parentWidget());
+    m_sidebar->setSectionContent(
+        StudioSection::background, [this](StudioSidebar& sidebar, const ui::InspectorContext& context) {
+            return new StudioBackgroundSection(sidebar.model(),
+                                               {.state = sidebar.state().background,
+                                                .defaults = m_environment.defaults,
+                                                .wallpaperStore = m_environment.wallpapers},
+                                               context);
+        });
+    m_sidebar->setSectionContent(StudioSection::sound,
+                                 [](StudioSidebar& sidebar, const ui::InspectorContext& context) {
+                                     return new StudioSoundSection(sidebar.model(), context);
+                                 });
+    m_sidebar->setPageContent("sound.effects", [](StudioSidebar& sidebar, const ui::InspectorContext& context) {
+        return new StudioSoundEffectsPage(sidebar.model(), context);
+    });
     m_sidebarRow->insertWidget(0, m_sidebar);
 }
 

@@ -362,24 +362,4 @@ void StudioSidebar::startStillTask() {
     });
 }
 
-void StudioSidebar::changeMotion(const std::function<void(StudioMotionBackground&)>& change) {
-    RecordingStudioStyle style = m_model.style();
-    if (!style.motionBackground) return;
-    change(*style.motionBackground);
-    m_state.lastMotion = *style.motionBackground;
-    m_model.setStyle(std::move(style));
-}
-
-void StudioSidebar::setMotionStyle(StudioMotionStyle style) {
-    changeMotion([style](StudioMotionBackground& motion) { motion.style = style; });
-}
-
-void StudioSidebar::setMotionPalette(StudioMotionPalette palette) {
-    changeMotion([palette](StudioMotionBackground& motion) { motion.palette = palette; });
-}
-
-void StudioSidebar::setMotionSpeed(double speed) {
-    changeMotion([speed](StudioMotionBackground& motion) { motion.speed = speed; });
-}
-
 }  // namespace studio

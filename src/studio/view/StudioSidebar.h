@@ -11,6 +11,7 @@
 
 #include "foundation/BackgroundTask.h"
 #include "studio/document/StudioColorGrade.h"
+#include "studio/inspector/StudioBackgroundEdits.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/render/StudioColorGrading.h"
 #include "studio/view/StudioSidebarRules.h"
@@ -47,8 +48,7 @@ struct StudioSidebarState {
     std::map<render::StudioCameraLook, QImage> cameraLookFrames;
     bool showsCameraAdjust = false;
     StudioCaptionsMode captionsMode = StudioCaptionsMode::lines;
-    bool showsAdvancedShadow = false;
-    std::optional<StudioMotionBackground> lastMotion;
+    StudioBackgroundSidebarState background;  // the advanced shadow's disclosure, the last motion
     bool isConfirmingUndoAllCuts = false;
     bool isAnnotationTextFocused = false;
 };
@@ -115,13 +115,6 @@ public:
     // Builds the shown section again (after the plugged-in contents changed their mind).
     void rebuildContent();
 
-    // The motion backdrop's style, palette or speed, written into the base look through the
-    // model (one grouped "Change Look"); nothing without a motion backdrop. Remembered in
-    // lastMotion.
-    void setMotionStyle(StudioMotionStyle style);
-    void setMotionPalette(StudioMotionPalette palette);
-    void setMotionSpeed(double speed);
-
     ui::EditorSidebar* editorSidebar() const { return m_editor; }
     // Section switches that animated, for tests.
     int animatedSwitches() const { return m_animatedSwitches; }
@@ -144,7 +137,6 @@ private:
     QWidget* sectionContent(StudioSection section, const ui::InspectorContext& context);
     QWidget* openSoundPage(const ui::InspectorContext& context);
     void startStillTask();
-    void changeMotion(const std::function<void(StudioMotionBackground&)>& change);
 
     RecordingStudioModel& m_model;
     StudioSection& m_section;

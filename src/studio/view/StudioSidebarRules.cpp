@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "studio/inspector/StudioSoundEdits.h"
 #include "studio/timeline/StudioTimelineScale.h"
 
 namespace studio {
@@ -113,17 +114,6 @@ int clipNumber(const RecordingClipTimeline& timeline, const foundation::Uuid& id
 bool hasClipAfter(const RecordingClipTimeline& timeline, const foundation::Uuid& id) {
     const auto found = std::ranges::find(timeline.segments, id, &RecordingClipSegment::id);
     return found != timeline.segments.end() && std::next(found) != timeline.segments.end();
-}
-
-std::string soundEffectsSummary(const RecordingSoundEffectsSettings& effects) {
-    std::string summary;
-    for (const auto& [on, name] : {std::pair{effects.clicks, "Clicks"}, std::pair{effects.typing, "Typing"},
-                                   std::pair{effects.zooms, "Zooms"}}) {
-        if (!on) continue;
-        if (!summary.empty()) summary += ", ";
-        summary += name;
-    }
-    return summary.empty() ? "Off" : summary;
 }
 
 std::vector<StudioSoundPage> studioSoundPages(bool hasReplacementAudio, bool hasMusic,

@@ -77,8 +77,6 @@ struct StudioSoundPage {
     std::string symbol;
     std::optional<std::string> summary;
 };
-// The sound effects that are on, "Clicks, Typing, Zooms" in that order; "Off" for none.
-std::string soundEffectsSummary(const RecordingSoundEffectsSettings& effects);
 // "Sound Effects" and "Music" unless a soundtrack replaces the recorded sound, then
 // "Soundtrack".
 std::vector<StudioSoundPage> studioSoundPages(bool hasReplacementAudio, bool hasMusic,

@@ -14,6 +14,7 @@
 
 #include "annotation/engine/BoundedImageCache.h"
 #include "platform/Defaults.h"
+#include "studio/inspector/StudioSoundEdits.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioClipSection.h"
@@ -108,15 +109,6 @@ TEST(StudioSidebarRulesTest, SpeedsAndKeys) {
 }
 
 TEST(StudioSidebarRulesTest, SoundPages) {
-    struct Case {
-        RecordingSoundEffectsSettings effects;
-        std::string summary;
-    };
-    for (const Case& c : {Case{{.clicks = false}, "Off"}, Case{{.typing = true}, "Typing"},
-                          Case{{.clicks = true, .zooms = true}, "Clicks, Zooms"},
-                          Case{{.clicks = true, .typing = true, .zooms = true}, "Clicks, Typing, Zooms"}}) {
-        EXPECT_EQ(soundEffectsSummary(c.effects), c.summary);
-    }
     const auto ids = [](const std::vector<StudioSoundPage>& pages) {
         std::vector<std::string> list;
         for (const auto& page : pages) list.push_back(page.id);
@@ -387,25 +379,6 @@ TEST_F(StudioSidebarTest, TheScreenStillFollowsTheMovie) {
     settle();
     EXPECT_EQ(panel.stillLoads(), 2);
     EXPECT_FALSE(panel.state().cameraScreenFrame.has_value());
-}
-
-TEST_F(StudioSidebarTest, MotionSettersWriteTheLookAndRememberIt) {
-    RecordingStudioModel& studio = openLoaded(makeSession());
-    StudioSidebar& panel = makeSidebar(studio);
-    RecordingStudioStyle style = studio.style();
-    style.motionBackground.reset();
-    studio.setStyle(style);
-    panel.setMotionSpeed(2);  // no motion backdrop: nothing
-    EXPECT_FALSE(studio.style().motionBackground);
-    EXPECT_FALSE(panel.state().lastMotion);
-    style.motionBackground = StudioMotionBackground{};
-    studio.setStyle(style);
-    panel.setMotionPalette(StudioMotionPalette::forest);
-    panel.setMotionStyle(StudioMotionStyle::waves);
-    const StudioMotionBackground expected{StudioMotionStyle::waves, StudioMotionPalette::forest, 1};
-    EXPECT_EQ(studio.style().motionBackground, expected);
-    EXPECT_EQ(panel.state().lastMotion, expected);
-    EXPECT_EQ(studio.editUndoManager().undoActionName(), "Change Look");
 }
 
 // --- The clip list
