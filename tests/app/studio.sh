@@ -60,7 +60,7 @@ grab_card_row() { import -window root -crop 600x140+$(($1 + 230))+$(($2 + 90)) p
 # Places in the Studio window are counted from the top of its content, under the menu bar.
 MENU=22
 canvas_sum() { import -window root -crop 400x240+$((X + 500))+$((Y + MENU + 260)) png:- 2>/dev/null | md5sum; }
-badge_sum() { import -window root -crop 260x50+$((X + 900))+$((Y + MENU + 630)) png:- 2>/dev/null | md5sum; }
+badge_sum() { import -window root -crop 260x50+$((X + 868))+$((Y + MENU + 592)) png:- 2>/dev/null | md5sum; }
 
 title="2025-03-05-14-07-09"
 start_program || finish
@@ -97,8 +97,8 @@ xdotool mousemove $((X + 190)) $((Y + MENU + 89)) click 1
 steady_reset
 poll 100 steady_for 400 badge_sum || true
 before=$(badge_sum)
-xdotool mousemove $((X + 1079)) $((Y + MENU + 634)) mousedown 1 mousemove $((X + 1040)) $((Y + MENU + 600)) \
-    mousemove $((X + 960)) $((Y + MENU + 560)) mouseup 1
+xdotool mousemove $((X + 1047)) $((Y + MENU + 596)) mousedown 1 mousemove $((X + 1008)) $((Y + MENU + 562)) \
+    mousemove $((X + 928)) $((Y + MENU + 522)) mouseup 1
 badge_changed() { [[ "$(badge_sum)" != "$before" ]]; }
 poll 100 badge_changed || { problem="a corner drag left the crop badge unchanged"; finish; }
 shoot 3-cropping
