@@ -113,9 +113,13 @@ QFont fontSmallStrong() {
 }
 
 QFont fontCounter() {
+    return numberFont(12, QFont::Medium);
+}
+
+QFont numberFont(int pixelSize, QFont::Weight weight) {
     QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     return font;

@@ -28,11 +28,13 @@
 #include "studio/inspector/StudioBackgroundSection.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/model/RecordingStudioModel.h"
-#include "studio/timeline/view/RecordingClipTimelineControl.h"
 #include "studio/view/StudioAddMenu.h"
+#include "studio/view/StudioCardBackground.h"
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioSidebar.h"
 #include "studio/view/StudioPreviewGeometry.h"
+#include "studio/view/StudioTimelineEditor.h"
+#include "studio/view/StudioTimelineToolbar.h"
 #include "studio/view/StudioVideoMenu.h"
 #include "studio/view/StudioProgressPills.h"
 #include "studio/view/StudioWindowTexts.h"
@@ -107,24 +109,6 @@ constexpr CropAspectRatio kCropShapes[] = {CropAspectRatio::freeform,   CropAspe
                                            CropAspectRatio::square,     CropAspectRatio::sixteenNine,
                                            CropAspectRatio::nineSixteen, CropAspectRatio::fourThree,
                                            CropAspectRatio::threeTwo};
-
-// A rounded card behind a part of the layout.
-class StudioCard : public QWidget {
-public:
-    StudioCard(double opacity, QWidget* parent) : QWidget(parent), m_opacity(opacity) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ui::alpha(ui::tokens::cardBackground.resolve(this), m_opacity));
-        painter.drawRoundedRect(QRectF(rect()), 16, 16);
-    }
-
-private:
-    double m_opacity;
-};
 
 // The failure page: a symbol, "This recording didn't open" and the model's error.
 QWidget* failurePage(QLabel*& detail, QWidget* parent) {
@@ -211,7 +195,7 @@ void RecordingStudioWindow::buildContent() {
     auto* layout = new QVBoxLayout(editColumn);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
-    auto* canvasCard = new StudioCard(0.55, editColumn);
+    auto* canvasCard = new StudioCardBackground(16, 0.55, editColumn);
     canvasCard->setMinimumWidth(560);
     auto* canvasColumn = new QVBoxLayout(canvasCard);
     canvasColumn->setContentsMargins(0, 0, 0, 0);
@@ -230,34 +214,13 @@ void RecordingStudioWindow::buildContent() {
     canvasColumn->addWidget(m_canvas, 1);
     layout->addWidget(canvasCard, 1);
 
-    auto* timelineCard = new StudioCard(1.0, editColumn);
-    timelineCard->setFixedHeight(132);
-    auto* timelineRow = new QHBoxLayout(timelineCard);
-    timelineRow->setContentsMargins(12, 12, 12, 12);
-    timelineRow->setSpacing(10);
-    // Play and pause until the floating transport lands; Space is its key.
-    m_playButton = new QToolButton(timelineCard);
-    m_playButton->setObjectName("studioPlayButton");
-    m_playButton->setAutoRaise(true);
-    m_playButton->setFixedSize(36, 36);
-    m_playButton->setToolTip("Play or pause  (Space)");
-    connect(m_playButton, &QToolButton::clicked, this, &RecordingStudioWindow::togglePlayback);
-    timelineRow->addWidget(m_playButton);
-    auto* add = new QToolButton(timelineCard);
-    add->setObjectName("studioAddButton");
-    add->setText(QStringLiteral("Add"));
-    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    add->setPopupMode(QToolButton::InstantPopup);
-    add->setAutoRaise(true);
-    add->setIcon(QIcon(ui::symbolPixmap("plus", QSize(12, 12), ui::tokens::textPrimary.resolve(this), devicePixelRatioF(),
-                                        ui::kSymbolBold)));
-    add->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    add->setFixedHeight(28);
-    m_addMenu = new StudioAddMenu(*m_model, [this] { presentImagePicker(); }, add);
-    add->setMenu(m_addMenu);
-    timelineRow->addWidget(add);
-    m_timeline = new RecordingClipTimelineControl(timelineCard);
-    timelineRow->addWidget(m_timeline, 1);
+    // The timeline editor on its card.
+    auto* timelineCard = new StudioCardBackground(16, 1.0, editColumn);
+    auto* timelineColumn = new QVBoxLayout(timelineCard);
+    timelineColumn->setContentsMargins(0, 0, 0, 0);
+    m_timelineEditor = new StudioTimelineEditor(*m_model, [this] { presentImagePicker(); }, timelineCard);
+    m_timelineEditor->setCaches(m_environment.thumbnails, m_environment.waveform);
+    timelineColumn->addWidget(m_timelineEditor);
     layout->addWidget(timelineCard);
     m_pages->addWidget(layoutPage);
     m_pages->addWidget(failurePage(m_failureDetail, m_pages));
@@ -386,27 +349,9 @@ QString RecordingStudioWindow::breadcrumbDetail() const {
     return QString::fromStdString(detail.value_or(""));
 }
 
-void RecordingStudioWindow::refreshTimeline() {
-    RecordingClipTimelineHostState state;
-    state.timeline = m_model->clipTimeline();
-    state.sourceDuration = m_model->sourceDuration();
-    state.selectedClipID = m_model->selectedClipID();
-    state.playheadTime = m_model->currentTime();
-    state.isSplitMode = m_model->isSplitMode();
-    state.cameraLabels = clipCameraLabels(m_model->pieceLooks());
-    RecordingStudioModel* model = m_model.get();
-    RecordingClipTimelineCallbacks callbacks;
-    callbacks.selectionDidChange = [model](const foundation::Uuid& id) { model->selectClip(id); };
-    callbacks.playheadDidChange = [model](double time) { model->seek(time); };
-    callbacks.hoverTimeDidChange = [model](std::optional<double> time) { model->setTimelineHoverTime(time); };
-    callbacks.endSplitModeRequested = [model] { model->setSplitMode(false); };
-    m_timeline->updateFromHost(state, this, callbacks, m_environment.thumbnails, m_environment.waveform);
-    m_timeline->setEnabled(m_model->isLoaded());
-    const QColor ink = ui::tokens::textPrimary.resolve(this);
-    m_playButton->setIcon(QIcon(ui::symbolPixmap(m_model->isPlaying() ? "pause.fill" : "play.fill", QSize(18, 18), ink,
-                                                 devicePixelRatioF())));
-    m_playButton->setEnabled(m_model->isLoaded());
-}
+void RecordingStudioWindow::refreshTimeline() { m_timelineEditor->toolbar()->refresh(); }
+
+StudioAddMenu* RecordingStudioWindow::addMenu() const { return m_timelineEditor->toolbar()->addMenu(); }
 
 // --- Header ----------------------------------------------------------------------------------
 

@@ -36,9 +36,9 @@ class EditorKeyMonitor;
 
 namespace studio {
 
-class RecordingClipTimelineControl;
 class RecordingStudioModel;
 class StudioAddMenu;
+class StudioTimelineEditor;
 class StudioVideoMenu;
 class RecordingTimelineThumbnailStore;
 class RecordingTimelineWaveformStore;
@@ -87,7 +87,8 @@ public:
     StudioExportSheet* exportSheet() const { return m_exportSheet; }
     ui::EditorShortcutsSheet* shortcutsSheet() const { return m_shortcutsSheet; }
     StudioVideoMenu* videoMenu() const { return m_videoMenu; }
-    StudioAddMenu* addMenu() const { return m_addMenu; }
+    StudioAddMenu* addMenu() const;
+    StudioTimelineEditor* timelineEditor() const { return m_timelineEditor; }
     // The "Choose an Image" panel while it is open.
     QFileDialog* imagePicker() const { return m_imagePicker; }
     bool isSidebarPresented() const { return m_isSidebarPresented; }
@@ -108,7 +109,7 @@ public:
     // Opens the "Choose an Image" panel without blocking (or raises the open one); a chosen
     // picture becomes an image annotation at the playhead, a cancel changes nothing.
     void presentImagePicker();
-    // The play button (Space) until the floating transport lands.
+    // Space: the transport's play and pause.
     void togglePlayback();
     // Escape when the key handler passed it on.
     void handleExitCommand();
@@ -146,8 +147,7 @@ private:
     QWidget* m_canvasBar = nullptr;
     QHBoxLayout* m_canvasBarRow = nullptr;
     StudioCanvas* m_canvas = nullptr;
-    RecordingClipTimelineControl* m_timeline = nullptr;
-    QToolButton* m_playButton = nullptr;
+    StudioTimelineEditor* m_timelineEditor = nullptr;
     QLabel* m_failureDetail = nullptr;
     QPointer<StudioExportSheet> m_exportSheet;
     QPointer<ui::EditorShortcutsSheet> m_shortcutsSheet;
@@ -158,7 +158,6 @@ private:
     bool m_onScreen = false;
     bool m_dismissedCards = false;
     StudioVideoMenu* m_videoMenu = nullptr;
-    StudioAddMenu* m_addMenu = nullptr;
     QPointer<QFileDialog> m_imagePicker;
 };
 

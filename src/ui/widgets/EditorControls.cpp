@@ -187,6 +187,7 @@ void EditorIconButton::leaveEvent(QEvent* event) {
 void EditorIconButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(kEditorDisabledOpacity);
     m_press.applyTo(p, rect().center());
     if (showsHoverFill()) {
         QPainterPath plate;

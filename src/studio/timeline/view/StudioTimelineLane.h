@@ -13,6 +13,9 @@ struct StudioTimelineGeometry {
     StudioTimelineScale scale;
     double visibleStart = 0;
     double visibleEnd = 0;
+    // The content's horizontal scroll offset: views laid over the lanes (in viewport
+    // coordinates) subtract it; lanes, which scroll with the content, don't.
+    double scrollX = 0;
 };
 
 // A lane of the timeline editor below the clip strip (zooms, camera moments, annotations,
