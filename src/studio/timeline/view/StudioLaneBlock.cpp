@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/view/StudioLanePainting.h"
 #include "ui/DesignTokens.h"
 
@@ -52,6 +53,16 @@ std::optional<StudioLaneBlockPart> StudioLaneBlock::partAt(QPointF point) const 
     if (point.x() < block.left() + h) return StudioLaneBlockPart::startHandle;
     if (point.x() > block.right() - h) return StudioLaneBlockPart::endHandle;
     return StudioLaneBlockPart::body;
+}
+
+TimeRange StudioLaneBlock::draggedSpan(const StudioLaneItemOrigin& origin, StudioLaneBlockPart part,
+                                       double translation, double shortest, const StudioTimelineScale& scale) const {
+    const double p = scale.pointsPerSecond();
+    const double delta = scale.duration > 0 && p > 0 ? translation / p : 0;
+    if (part == StudioLaneBlockPart::body) {
+        return movedLaneItem(origin, delta, m_model.duration(), m_model.sourceDuration(), m_model.clipTimeline());
+    }
+    return trimmedLaneItem(origin, part, delta, shortest, m_model.sourceDuration(), m_model.clipTimeline());
 }
 
 void StudioLaneBlock::paintEvent(QPaintEvent*) {

@@ -58,6 +58,10 @@ protected:
     virtual void click() = 0;
     virtual void fillMenu(QMenu& menu) = 0;
     [[nodiscard]] virtual QString tip() const = 0;
+    // The item's new recording span for a drag of `translation` points on `part` from `origin`:
+    // moved keeping its recording length, or trimmed to leave at least `shortest` seconds.
+    [[nodiscard]] TimeRange draggedSpan(const StudioLaneItemOrigin& origin, StudioLaneBlockPart part,
+                                        double translation, double shortest, const StudioTimelineScale& scale) const;
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

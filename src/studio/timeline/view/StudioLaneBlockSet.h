@@ -25,7 +25,10 @@ public:
             const foundation::Uuid id = item.id();
             shown.insert(id);
             QPointer<Block>& block = m_blocks[id];
-            if (!block) block = make();
+            if (!block) {
+                block = make();
+                block->show();  // a child made after its lane was shown starts hidden
+            }
             update(*block, item);
         }
         for (auto it = m_blocks.begin(); it != m_blocks.end();) {

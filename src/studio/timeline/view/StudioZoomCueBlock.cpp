@@ -163,24 +163,16 @@ void StudioZoomCueBlock::beginDrag() {
 
 void StudioZoomCueBlock::changeDrag(StudioLaneBlockPart part, double translation) {
     if (!m_dragBase) return;
-    const double p = m_scale.pointsPerSecond();
-    const double delta = m_scale.duration > 0 && p > 0 ? translation / p : 0;
     const RecordingZoomTimelineBlock& base = *m_dragBase;
-    const StudioLaneItemOrigin origin{{base.cue.start, base.cue.end}, base.editorStart, base.editorEnd};
-    RecordingStudioModel& studio = model();
+    const TimeRange span = draggedSpan({{base.cue.start, base.cue.end}, base.editorStart, base.editorEnd}, part,
+                                       translation, kShortestZoom, m_scale);
     zoom::ZoomCue cue = base.cue;
+    cue.start = span.lower;
+    cue.end = span.upper;
     if (part == StudioLaneBlockPart::body) {
-        const TimeRange span =
-            movedLaneItem(origin, delta, studio.duration(), studio.sourceDuration(), studio.clipTimeline());
-        cue.start = span.lower;
-        cue.end = span.upper;
-        studio.moveZoomCue(cue);
+        model().moveZoomCue(cue);
     } else {
-        const TimeRange span =
-            trimmedLaneItem(origin, part, delta, kShortestZoom, studio.sourceDuration(), studio.clipTimeline());
-        cue.start = span.lower;
-        cue.end = span.upper;
-        studio.updateZoomCue(cue);
+        model().updateZoomCue(cue);
     }
 }
 
