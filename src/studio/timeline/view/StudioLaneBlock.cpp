@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/view/StudioLanePainting.h"
@@ -158,14 +157,8 @@ void StudioLaneBlock::contextMenuEvent(QContextMenuEvent* event) {
 
 bool StudioLaneBlock::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        if (partAt(help->pos())) {
-            QToolTip::showText(help->globalPos(), tip(), this);
-        } else {
-            QToolTip::hideText();
-            event->ignore();
-        }
-        return true;
+        auto& help = static_cast<QHelpEvent&>(*event);
+        return showLaneTip(*this, help, partAt(help.pos()).has_value(), tip());
     }
     return QWidget::event(event);
 }

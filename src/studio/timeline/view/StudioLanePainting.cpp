@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QWidget>
 #include <QPen>
 
 namespace studio {
@@ -42,6 +45,16 @@ void paintLaneBlockBorder(QPainter& painter, const QRectF& block, double cornerR
     const double r = std::max(0.0, std::min({cornerRadius, block.width() / 2, block.height() / 2}) - width / 2);
     painter.drawRoundedRect(inner, r, r);
     painter.restore();
+}
+
+bool showLaneTip(QWidget& block, QHelpEvent& help, bool overBlock, const QString& tip) {
+    if (overBlock) {
+        QToolTip::showText(help.globalPos(), tip, &block);
+    } else {
+        QToolTip::hideText();
+        help.ignore();
+    }
+    return true;
 }
 
 }  // namespace studio

@@ -4,8 +4,11 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
+class QHelpEvent;
 class QPainter;
+class QWidget;
 
 namespace studio {
 
@@ -21,5 +24,9 @@ void paintLaneBlockShadow(QPainter& painter, const QPainterPath& shape, const QC
 // The border drawn inside the block's edge: strong white, 2 points, when selected; a faint white
 // hairline otherwise.
 void paintLaneBlockBorder(QPainter& painter, const QRectF& block, double cornerRadius, bool selected);
+
+// Shows `tip` for a hover over the block's shape and lets the event go on to the lane elsewhere.
+// Returns true: the event is dealt with.
+bool showLaneTip(QWidget& block, QHelpEvent& help, bool overBlock, const QString& tip);
 
 }  // namespace studio
