@@ -123,10 +123,7 @@ void StudioCameraSceneBlock::fillMenu(QMenu& menu) {
         looks->addAction(action);
         connect(action, &QAction::triggered, studio, [studio, id, look] { studio->updateCameraScene(id, look); });
     }
-    menu.addSeparator();
-    QAction* remove = menu.addAction(ui::symbolPixmap("trash", QSize(16, 16), ui::tokens::danger.resolve(this)),
-                                     QStringLiteral("Remove"));
-    connect(remove, &QAction::triggered, studio, [studio, id] { studio->removeCameraScene(id); });
+    addRemoveItem(menu, [studio, id] { studio->removeCameraScene(id); });
 }
 
 }  // namespace studio

@@ -4,6 +4,11 @@
 
 #include <QPointF>
 
+#include "studio/timeline/StudioLaneBlockGeometry.h"
+
+class QMouseEvent;
+class QWidget;
+
 namespace studio {
 
 // A press that becomes a drag once the pointer has travelled `threshold` points from where it
@@ -32,6 +37,33 @@ private:
     double m_threshold;
     std::optional<QPointF> m_pressedAt;
     bool m_isDragging = false;
+};
+
+// The pointer side of a block on a lane: the part a press grabbed, whether the gesture became a
+// drag, the hover and the cursor (column resize over a handle). Presses beside the block's parts,
+// and moves of gestures that began there, are ignored so that they go on to the lane beneath.
+class StudioBlockPointer {
+public:
+    enum class Release { none, click, drag };
+
+    explicit StudioBlockPointer(double threshold) : m_tracker(threshold) {}
+
+    // `part` is what lies under the event, none beside the block.
+    void press(QMouseEvent& event, std::optional<StudioLaneBlockPart> part);
+    // Without a gesture: the hover and cursor of `widget` follow `part` (repainting it when the
+    // hover changes). With one: the drag's horizontal translation once it has begun.
+    std::optional<double> move(QWidget& widget, QMouseEvent& event, std::optional<StudioLaneBlockPart> part);
+    Release release(QMouseEvent& event);
+    void leave(QWidget& widget);
+
+    [[nodiscard]] StudioLaneBlockPart pressedPart() const { return m_pressedPart; }
+    [[nodiscard]] bool isDragging() const { return m_tracker.isDragging(); }
+    [[nodiscard]] bool isHovered() const { return m_isHovered; }
+
+private:
+    StudioDragTracker m_tracker;
+    StudioLaneBlockPart m_pressedPart = StudioLaneBlockPart::body;
+    bool m_isHovered = false;
 };
 
 }  // namespace studio

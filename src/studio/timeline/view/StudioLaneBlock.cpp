@@ -13,6 +13,7 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/view/StudioLanePainting.h"
 #include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
 
 namespace studio {
 
@@ -95,52 +96,32 @@ void StudioLaneBlock::paintEvent(QPaintEvent*) {
     paintLaneBlockBorder(painter, block, StudioLaneBlockFrame::kCornerRadius, paint.isSelected);
 }
 
-void StudioLaneBlock::mousePressEvent(QMouseEvent* event) {
-    const auto part = event->button() == Qt::LeftButton ? partAt(event->position()) : std::nullopt;
-    if (!part) {
-        event->ignore();
-        return;
-    }
-    m_pressedPart = *part;
-    m_tracker.press(event->globalPosition());
-}
+void StudioLaneBlock::mousePressEvent(QMouseEvent* event) { m_pointer.press(*event, partAt(event->position())); }
 
 void StudioLaneBlock::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_tracker.isPressed()) {
-        // A gesture that began beside the block belongs to the lane, wherever it goes.
-        if (event->buttons() != Qt::NoButton) {
-            event->ignore();
-            return;
-        }
-        const auto part = partAt(event->position());
-        setHovered(part.has_value());
-        setCursor(part && *part != StudioLaneBlockPart::body ? Qt::SplitHCursor : Qt::ArrowCursor);
-        if (!part) event->ignore();
-        return;
-    }
-    const bool wasDragging = m_tracker.isDragging();
-    const auto translation = m_tracker.move(event->globalPosition());
+    const bool wasDragging = m_pointer.isDragging();
+    const auto translation = m_pointer.move(*this, *event, partAt(event->position()));
     if (!translation) return;
     if (!wasDragging) beginDrag();
-    changeDrag(m_pressedPart, *translation);
+    changeDrag(m_pointer.pressedPart(), *translation);
 }
 
 void StudioLaneBlock::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_tracker.isPressed()) {
-        event->ignore();
-        return;
-    }
-    if (m_tracker.release()) {
-        endDrag(m_pressedPart);
-    } else {
-        click();
+    switch (m_pointer.release(*event)) {
+    case StudioBlockPointer::Release::drag: endDrag(m_pointer.pressedPart()); break;
+    case StudioBlockPointer::Release::click: click(); break;
+    case StudioBlockPointer::Release::none: return;
     }
     update();
 }
 
-void StudioLaneBlock::leaveEvent(QEvent*) {
-    setHovered(false);
-    unsetCursor();
+void StudioLaneBlock::leaveEvent(QEvent*) { m_pointer.leave(*this); }
+
+void StudioLaneBlock::addRemoveItem(QMenu& menu, std::function<void()> remove) {
+    menu.addSeparator();
+    QAction* item = menu.addAction(ui::symbolPixmap("trash", QSize(16, 16), ui::tokens::danger.resolve(this)),
+                                   QStringLiteral("Remove"));
+    connect(item, &QAction::triggered, &m_model, std::move(remove));
 }
 
 void StudioLaneBlock::contextMenuEvent(QContextMenuEvent* event) {
@@ -166,12 +147,6 @@ bool StudioLaneBlock::event(QEvent* event) {
 void StudioLaneBlock::setMuted(bool muted) {
     if (m_isMuted == muted) return;
     m_isMuted = muted;
-    update();
-}
-
-void StudioLaneBlock::setHovered(bool hovered) {
-    if (m_isHovered == hovered) return;
-    m_isHovered = hovered;
     update();
 }
 

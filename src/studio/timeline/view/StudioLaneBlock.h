@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -36,7 +38,7 @@ public:
     [[nodiscard]] QRectF blockRect() const;
     // What a press at `point` (widget coordinates) would grab; none outside the block's shape.
     [[nodiscard]] std::optional<StudioLaneBlockPart> partAt(QPointF point) const;
-    [[nodiscard]] bool isHovered() const { return m_isHovered; }
+    [[nodiscard]] bool isHovered() const { return m_pointer.isHovered(); }
     // Drawn without colour and faded (the zooms of a recording whose zooms are off).
     void setMuted(bool muted);
     [[nodiscard]] bool isMuted() const { return m_isMuted; }
@@ -63,6 +65,9 @@ protected:
     [[nodiscard]] TimeRange draggedSpan(const StudioLaneItemOrigin& origin, StudioLaneBlockPart part,
                                         double translation, double shortest, const StudioTimelineScale& scale) const;
 
+    // The menu's last part: a divider and "Remove" with the bin symbol.
+    void addRemoveItem(QMenu& menu, std::function<void()> remove);
+
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -72,13 +77,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void setHovered(bool hovered);
 
     RecordingStudioModel& m_model;
     StudioLaneBlockFrame m_frame;
-    StudioDragTracker m_tracker{kDragThreshold};
-    StudioLaneBlockPart m_pressedPart = StudioLaneBlockPart::body;
-    bool m_isHovered = false;
+    StudioBlockPointer m_pointer{kDragThreshold};
     bool m_isMuted = false;
     QPointer<QMenu> m_menu;
 };

@@ -54,12 +54,12 @@ QRectF StudioMusicLaneBlock::blockRect() const {
 }
 
 // The handles lie over the body and reach past it above and below.
-std::optional<StudioMusicLaneBlock::Part> StudioMusicLaneBlock::partAt(QPointF point) const {
+std::optional<StudioLaneBlockPart> StudioMusicLaneBlock::partAt(QPointF point) const {
     const QRectF block = blockRect();
     const double boxWidth = std::min(kHandleBox, block.width() / 2);
-    if (QRectF(block.left(), 0, boxWidth, kRowHeight).contains(point)) return Part::leadingEnd;
-    if (QRectF(block.right() - boxWidth, 0, boxWidth, kRowHeight).contains(point)) return Part::trailingEnd;
-    if (laneBlockShape(block, kCornerRadius).contains(point)) return Part::body;
+    if (QRectF(block.left(), 0, boxWidth, kRowHeight).contains(point)) return StudioLaneBlockPart::startHandle;
+    if (QRectF(block.right() - boxWidth, 0, boxWidth, kRowHeight).contains(point)) return StudioLaneBlockPart::endHandle;
+    if (laneBlockShape(block, kCornerRadius).contains(point)) return StudioLaneBlockPart::body;
     return std::nullopt;
 }
 
@@ -75,7 +75,7 @@ void StudioMusicLaneBlock::paintEvent(QPaintEvent*) {
     StudioLaneBlockPaint paint;
     paint.color = ui::tokens::musicTint.resolve(this);
     paint.isSelected = m_model.isMusicSelected() || isDragging();
-    paint.isHovered = m_isHovered;
+    paint.isHovered = isHovered();
     paint.colorScheme = dark ? ui::Appearance::dark : ui::Appearance::light;
     const QPainterPath shape = laneBlockShape(block, kCornerRadius);
     paintLaneBlockShadow(painter, shape, ui::alpha(paint.color, dark ? 0.35 : 0.25), 5, QPointF(0, 2));
@@ -123,7 +123,7 @@ void StudioMusicLaneBlock::paintEvent(QPaintEvent*) {
 
     paintLaneBlockBorder(painter, block, kCornerRadius, paint.isSelected);
 
-    const double handleOpacity = m_isHovered || isDragging() ? 0.95 : 0;
+    const double handleOpacity = isHovered() || isDragging() ? 0.95 : 0;
     if (handleOpacity > 0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(ui::alpha(Qt::white, handleOpacity));
@@ -134,33 +134,14 @@ void StudioMusicLaneBlock::paintEvent(QPaintEvent*) {
     }
 }
 
-void StudioMusicLaneBlock::mousePressEvent(QMouseEvent* event) {
-    const auto part = event->button() == Qt::LeftButton ? partAt(event->position()) : std::nullopt;
-    if (!part) {
-        event->ignore();
-        return;
-    }
-    m_pressedPart = *part;
-    m_tracker.press(event->globalPosition());
-}
+void StudioMusicLaneBlock::mousePressEvent(QMouseEvent* event) { m_pointer.press(*event, partAt(event->position())); }
 
 void StudioMusicLaneBlock::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_tracker.isPressed()) {
-        const auto part = partAt(event->position());
-        setHovered(part.has_value());
-        setCursor(part && *part != Part::body ? Qt::SplitHCursor : Qt::ArrowCursor);
-        if (!part) event->ignore();
-        return;
-    }
-    if (const auto translation = m_tracker.move(event->globalPosition())) changeDrag(*translation);
+    if (const auto translation = m_pointer.move(*this, *event, partAt(event->position()))) changeDrag(*translation);
 }
 
 void StudioMusicLaneBlock::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_tracker.isPressed()) {
-        event->ignore();
-        return;
-    }
-    if (!m_tracker.release()) m_model.selectMusic();
+    if (m_pointer.release(*event) == StudioBlockPointer::Release::click) m_model.selectMusic();
     m_dragBase.reset();
     update();
 }
@@ -175,26 +156,23 @@ void StudioMusicLaneBlock::changeDrag(double translation) {
     }
     const StudioMusicDragBase base = *m_dragBase;
     const double delta = translation / m_pointsPerSecond;
-    switch (m_pressedPart) {
-    case Part::body:
+    switch (m_pointer.pressedPart()) {
+    case StudioLaneBlockPart::body:
         m_model.moveMusicBlock(movedMusicStart(base, delta, m_model.duration()), base.end - base.start, base.hadEnd);
         break;
-    case Part::leadingEnd:
+    case StudioLaneBlockPart::startHandle:
         if (const auto trim = trimmedMusicStart(base, delta)) {
             m_model.trimMusicStart(trim->start, base.end, base.songStart, trim->shift);
         }
         break;
-    case Part::trailingEnd:
+    case StudioLaneBlockPart::endHandle:
         m_model.setMusicVideoEnd(trimmedMusicEnd(base, delta, m_songLength, m_model.duration()));
         break;
     }
     update();
 }
 
-void StudioMusicLaneBlock::leaveEvent(QEvent*) {
-    setHovered(false);
-    unsetCursor();
-}
+void StudioMusicLaneBlock::leaveEvent(QEvent*) { m_pointer.leave(*this); }
 
 bool StudioMusicLaneBlock::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
@@ -202,12 +180,6 @@ bool StudioMusicLaneBlock::event(QEvent* event) {
         return showLaneTip(*this, help, partAt(help.pos()).has_value(), tip());
     }
     return QWidget::event(event);
-}
-
-void StudioMusicLaneBlock::setHovered(bool hovered) {
-    if (m_isHovered == hovered) return;
-    m_isHovered = hovered;
-    update();
 }
 
 }  // namespace studio

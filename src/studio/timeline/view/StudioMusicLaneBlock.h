@@ -24,7 +24,6 @@ class StudioMusicLaneBlock final : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Part { body, leadingEnd, trailingEnd };
     static constexpr double kHeight = 32;
     static constexpr double kMinimumWidth = 24;
     static constexpr int kMargin = 6;  // room for the shadow at the sides
@@ -38,9 +37,9 @@ public:
     void setMusic(const QString& title, bool fades, TimeRange span, double songLength, double pointsPerSecond);
 
     [[nodiscard]] QRectF blockRect() const;  // widget coordinates
-    [[nodiscard]] std::optional<Part> partAt(QPointF point) const;
+    [[nodiscard]] std::optional<StudioLaneBlockPart> partAt(QPointF point) const;
     [[nodiscard]] bool isDragging() const { return m_dragBase.has_value(); }
-    [[nodiscard]] bool isHovered() const { return m_isHovered; }
+    [[nodiscard]] bool isHovered() const { return m_pointer.isHovered(); }
     [[nodiscard]] QString tip() const;
     [[nodiscard]] const TimeRange& span() const { return m_span; }
 
@@ -54,7 +53,6 @@ protected:
 
 private:
     void changeDrag(double translation);
-    void setHovered(bool hovered);
 
     RecordingStudioModel& m_model;
     QString m_title;
@@ -65,9 +63,7 @@ private:
     double m_blockX = 0;
     double m_blockWidth = kMinimumWidth;
     std::optional<StudioMusicDragBase> m_dragBase;
-    StudioDragTracker m_tracker{kDragThreshold};
-    Part m_pressedPart = Part::body;
-    bool m_isHovered = false;
+    StudioBlockPointer m_pointer{kDragThreshold};
 };
 
 }  // namespace studio

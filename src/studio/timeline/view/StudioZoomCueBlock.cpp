@@ -190,10 +190,7 @@ void StudioZoomCueBlock::fillMenu(QMenu& menu) {
     QAction* duplicate = menu.addAction(ui::symbolPixmap("plus.square.on.square", QSize(16, 16), ink),
                                         QStringLiteral("Duplicate"));
     connect(duplicate, &QAction::triggered, studio, [studio, id] { studio->duplicateZoom(id); });
-    menu.addSeparator();
-    QAction* remove = menu.addAction(ui::symbolPixmap("trash", QSize(16, 16), ui::tokens::danger.resolve(this)),
-                                     QStringLiteral("Remove"));
-    connect(remove, &QAction::triggered, studio, [studio, id] { studio->removeZoom(id); });
+    addRemoveItem(menu, [studio, id] { studio->removeZoom(id); });
 }
 
 }  // namespace studio

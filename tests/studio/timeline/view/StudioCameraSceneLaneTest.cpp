@@ -78,7 +78,9 @@ TEST_F(CameraLaneTest, BlocksNameWhatTheCameraDoesWhenThereIsRoom) {
         StudioCameraSceneBlock* block = m_lane->block(c.scene.id);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->showsText(), !c.label.isEmpty());
-        if (!c.label.isEmpty()) EXPECT_EQ(cameraSceneLabel(c.scene.look), c.label);
+        if (!c.label.isEmpty()) {
+            EXPECT_EQ(cameraSceneLabel(c.scene.look), c.label);
+        }
         EXPECT_EQ(block->tip(), "Only the camera shows here");
     }
     // Without a timeline length a moment still shows, small, at the start.
@@ -116,7 +118,9 @@ TEST_F(CameraLaneTest, DragsStopAtNeighboursAndTrimsKeepASecond) {
         EXPECT_DOUBLE_EQ(stored(c.scene).start, c.result.lower);
         EXPECT_DOUBLE_EQ(stored(c.scene).end, c.result.upper);
         EXPECT_EQ(model->undoRevision(), revision + (c.action ? 1 : 0));
-        if (c.action) EXPECT_EQ(model->editUndoManager().undoActionName(), c.action);
+        if (c.action) {
+            EXPECT_EQ(model->editUndoManager().undoActionName(), c.action);
+        }
         EXPECT_EQ(model->selectedCameraSceneID(), c.scene.id);
         EXPECT_FALSE(model->cameraSceneEditSnapshot());
     }

@@ -150,7 +150,9 @@ TEST_F(ZoomLaneTest, ADragOnABlockIsOneUndoStepAndOneThatEndsWhereItBeganNone) {
         EXPECT_DOUBLE_EQ(stored(cue).start, c.result.lower);
         EXPECT_DOUBLE_EQ(stored(cue).end, c.result.upper);
         EXPECT_EQ(model->undoRevision(), revision + (c.action ? 1 : 0));
-        if (c.action) EXPECT_EQ(model->editUndoManager().undoActionName(), c.action);
+        if (c.action) {
+            EXPECT_EQ(model->editUndoManager().undoActionName(), c.action);
+        }
         EXPECT_FALSE(model->zoomEditSnapshot());
         EXPECT_EQ(model->selectedCueID(), cue.id);
     }
