@@ -6,6 +6,8 @@
 
 #include <QMenu>
 
+#include "recorder/PointerCaptureFile.h"
+#include "recorder/RecordingSession.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/view/StudioZoomCueBlock.h"
 #include "studio/timeline/view/StudioZoomLane.h"
@@ -29,7 +31,11 @@ class ZoomLaneTest : public StudioLaneTest {
 protected:
     void SetUp() override {
         StudioLaneTest::SetUp();
-        openLoaded(makeSession({.seconds = 20}));
+        const fs::path session = makeSession({.seconds = 20});
+        recorder::PointerCaptureFile input;
+        for (const double t : {1.0, 14.0}) input.presses.push_back({.time = t, .x = 0.5, .y = 0.5});
+        writeFile(session / "input.json", recorder::RecordingSession::encode(input).value());
+        openLoaded(session);
         ASSERT_DOUBLE_EQ(model->duration(), 20);
     }
 
@@ -110,9 +116,11 @@ TEST_F(ZoomLaneTest, OnlyZoomsAndClicksInViewAreBuilt) {
     lane.setTimelineGeometry({{1000, 20, 4}, 12, 20});
     ASSERT_EQ(lane.blocks().size(), 1u);
     EXPECT_EQ(lane.blocks()[0]->block().cue.id, late.id);
+    EXPECT_EQ(lane.visibleClickTimes(), std::vector<double>{14});
     lane.setTimelineGeometry({{1000, 20, 4}, 0, 8});
     ASSERT_EQ(lane.blocks().size(), 1u);
     EXPECT_EQ(lane.blocks()[0]->block().cue.id, early.id);
+    EXPECT_EQ(lane.visibleClickTimes(), std::vector<double>{1});
 }
 
 TEST_F(ZoomLaneTest, ADragOnABlockIsOneUndoStepAndOneThatEndsWhereItBeganNone) {
