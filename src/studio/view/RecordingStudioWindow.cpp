@@ -28,6 +28,10 @@
 #include "studio/inspector/StudioBackgroundSection.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/timeline/view/StudioCameraSceneLane.h"
+#include "studio/timeline/view/StudioExportPartBand.h"
+#include "studio/timeline/view/StudioMusicLane.h"
+#include "studio/timeline/view/StudioZoomLane.h"
 #include "studio/view/StudioAddMenu.h"
 #include "studio/view/StudioCardBackground.h"
 #include "studio/view/StudioExportSheet.h"
@@ -220,6 +224,10 @@ void RecordingStudioWindow::buildContent() {
     timelineColumn->setContentsMargins(0, 0, 0, 0);
     m_timelineEditor = new StudioTimelineEditor(*m_model, [this] { presentImagePicker(); }, timelineCard);
     m_timelineEditor->setCaches(m_environment.thumbnails, m_environment.waveform);
+    m_timelineEditor->setLane(StudioTimelineLaneKind::zooms, new StudioZoomLane(*m_model, nullptr));
+    m_timelineEditor->setLane(StudioTimelineLaneKind::cameraMoments, new StudioCameraSceneLane(*m_model, nullptr));
+    m_timelineEditor->setLane(StudioTimelineLaneKind::music, new StudioMusicLane(*m_model, nullptr));
+    m_timelineEditor->setOverlay(new StudioExportPartBand(*m_model, m_timelineEditor));
     timelineColumn->addWidget(m_timelineEditor);
     layout->addWidget(timelineCard);
     m_pages->addWidget(layoutPage);

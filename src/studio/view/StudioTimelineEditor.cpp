@@ -12,7 +12,9 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/view/RecordingClipTimelineControl.h"
+#include "studio/timeline/view/StudioExportPartBand.h"
 #include "studio/timeline/view/StudioTimelinePlayhead.h"
+#include "studio/timeline/view/StudioZoomLaneBackground.h"
 #include "studio/timeline/view/StudioTimelineRuler.h"
 #include "studio/view/StudioLaneHeader.h"
 #include "studio/view/StudioTimelineToolbar.h"
@@ -111,7 +113,11 @@ void StudioTimelineEditor::setLane(StudioTimelineLaneKind kind, StudioTimelineLa
         slot.view->deleteLater();
     }
     slot.view = lane;
-    if (lane) lane->setParent(m_content);
+    if (lane) {
+        lane->setParent(m_content);
+        if (!slot.background) slot.background = new StudioZoomLaneBackground(m_content);
+        slot.background->stackUnder(lane);
+    }
     refreshLanes();
 }
 
@@ -124,7 +130,7 @@ void StudioTimelineEditor::setAnnotationLayoutObserver(std::function<void(const 
     if (m_annotationObserver) m_annotationObserver(m_annotationLayout);
 }
 
-void StudioTimelineEditor::setOverlay(StudioTimelineLane* overlay) {
+void StudioTimelineEditor::setOverlay(StudioExportPartBand* overlay) {
     if (m_overlay == overlay) return;
     if (m_overlay) {
         m_overlay->hide();
@@ -180,6 +186,7 @@ void StudioTimelineEditor::refreshLanes() {
         }
         if (slot.header) slot.header->setVisible(shown);
         if (slot.view) slot.view->setVisible(shown);
+        if (slot.background) slot.background->setVisible(shown && slot.view);
     }
     relayout();
 }
@@ -259,9 +266,10 @@ void StudioTimelineEditor::applyView() {
         if (!slot.view || !isLaneShown(kind)) continue;
         slot.view->setGeometry(0, slot.view->property("laneTop").toInt(), contentWidth,
                                slot.view->property("laneHeight").toInt());
+        if (slot.background) slot.background->setGeometry(slot.view->geometry());
         slot.view->setTimelineGeometry(geometry);
     }
-    if (m_overlay) m_overlay->setTimelineGeometry(geometry);
+    if (m_overlay) m_overlay->setTimeline(current, m_state.scrollX);
     m_ruler->setScale(duration(), current.pointsPerSecond(), m_state.scrollX);
 
     m_applyingScrollBar = true;

@@ -16,6 +16,8 @@ class QScrollBar;
 
 namespace studio {
 
+class StudioExportPartBand;
+
 class RecordingClipTimelineControl;
 class RecordingStudioModel;
 class RecordingTimelineThumbnailStore;
@@ -71,7 +73,7 @@ public:
     // The annotation lane's rows, told whenever the annotations or the cuts change.
     void setAnnotationLayoutObserver(std::function<void(const StudioAnnotationLaneLayout&)> observer);
     // A view laid over the ruler and the lanes in viewport coordinates (the editor takes it over).
-    void setOverlay(StudioTimelineLane* overlay);
+    void setOverlay(StudioExportPartBand* overlay);
     // The filmstrip and waveform the clip strip draws from (either may be null).
     void setCaches(RecordingTimelineThumbnailStore* thumbnails, RecordingTimelineWaveformStore* waveform);
 
@@ -116,6 +118,7 @@ protected:
 private:
     struct Lane {
         QPointer<StudioTimelineLane> view;
+        QWidget* background = nullptr;  // the row's backdrop under the lane
         StudioLaneHeader* header = nullptr;
     };
 
@@ -143,7 +146,7 @@ private:
     RecordingClipTimelineControl* m_clipLane = nullptr;
     QScrollBar* m_scrollBar = nullptr;
     StudioTimelinePlayhead* m_playhead = nullptr;
-    QPointer<StudioTimelineLane> m_overlay;
+    QPointer<StudioExportPartBand> m_overlay;
     std::array<Lane, 4> m_lanes;
     RecordingTimelineThumbnailStore* m_thumbnails = nullptr;
     RecordingTimelineWaveformStore* m_waveform = nullptr;
