@@ -56,6 +56,7 @@ constexpr std::array kSymbols{
     SymbolEntry{"checkmark.circle.fill", "filled/circle-check"},
     SymbolEntry{"chevron.down", "outline/chevron-down"},
     SymbolEntry{"chevron.left", "outline/chevron-left"},
+    SymbolEntry{"chevron.right", "outline/chevron-right"},
     SymbolEntry{"chevron.up", "outline/chevron-up"},
     SymbolEntry{"chevron.up.chevron.down", "outline/selector"},
     SymbolEntry{"circle", "outline/circle"},

@@ -131,8 +131,8 @@ StudioTranscriptEditPanel::StudioTranscriptEditPanel(RecordingStudioModel& model
     m_flowHost = new FlowHost;
     auto* flow = new TranscriptFlowLayout(0, 3, m_flowHost);
     flow->setContentsMargins(kFlowPadding, kFlowPadding, kFlowPadding, kFlowPadding);
-    m_flowHost->setAutoFillBackground(false);
     m_scroll->setWidget(m_flowHost);
+    m_flowHost->setAutoFillBackground(false);  // setWidget() turned it on
     stack->addWidget(m_scroll);
 
     m_bar = new QWidget(this);
