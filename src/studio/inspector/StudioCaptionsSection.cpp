@@ -469,7 +469,8 @@ void StudioCaptionsSection::refresh() {
     const bool full = m_shown == StudioCaptionsSectionState::full;
     if (m_showSwitch) {
         m_showSwitch->setOn(m_model.showsSubtitles());
-        m_showSwitch->setVisible(full);
+        // Left with the section (a page is open, so the header shows none): not shown.
+        m_showSwitch->setVisible(full && m_showSwitch->parentWidget() != this);
     }
     if (!full) return;
     const SubtitleBarStyle& style = m_model.subtitleStyle();

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <cstdlib>
 #include <mutex>
 
@@ -22,6 +23,7 @@
 #include "studio/model/StudioModelHarness.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
@@ -152,7 +154,9 @@ TEST_F(CaptionsSectionTest, StatesFollowTheTranscription) {
     StudioCaptionsSection& captions = makeSection();
     EXPECT_EQ(captions.shownState(), StudioCaptionsSectionState::empty);
     ASSERT_NE(captions.makeCaptionsButton(), nullptr);
-    EXPECT_FALSE(captions.showSwitch()->isVisible()) << "only the full section has the switch";
+    EXPECT_EQ(panel.headerAccessory(), captions.showSwitch())
+        << "the panel header holds the switch";
+    EXPECT_TRUE(captions.showSwitch()->isHidden()) << "only the full section shows it";
 
     defaults().setString("recordingStudio.captionLanguage", "en-US");
     clickWidget(captions.makeCaptionsButton());
@@ -161,7 +165,6 @@ TEST_F(CaptionsSectionTest, StatesFollowTheTranscription) {
     EXPECT_EQ(languages, std::vector<std::optional<std::string>>{"en-US"})
         << "the language stored at that moment";
     EXPECT_EQ(captions.shownState(), StudioCaptionsSectionState::full);
-    EXPECT_TRUE(captions.showSwitch()->isVisible());
     EXPECT_TRUE(captions.showSwitch()->isOn());
 
     // "Listen Again" runs while captions exist; its failure replaces them on screen.
@@ -359,6 +362,45 @@ TEST_F(CaptionsSectionTest, OneLineHasNoDividerAndEditedTextStaysInItsRow) {
     EXPECT_EQ(edit->rows()[0], row) << "an edit updates the row in place";
 }
 
+// Forty short lines: more than the list shows at once.
+std::vector<RecordingSubtitleCue> manyLines() {
+    std::vector<RecordingSubtitleCue> cues;
+    for (int i = 0; i < 40; ++i) {
+        cues.push_back(
+            {.start = 0.25 * i, .end = 0.25 * i + 0.2, .text = "Line " + std::to_string(i + 1)});
+    }
+    return cues;
+}
+
+TEST_F(CaptionsSectionTest, TheLineListFollowsThePlayheadOnlyWhilePlaying) {
+    ui::setEditorReduceMotion(true);  // the scroll lands at once
+    openStudio();
+    model->applyTranscription(kWords, manyLines());
+    settle();
+    StudioCaptionsSection& captions = makeSection();
+    QScrollArea* list = captions.editGroup()->lineList();
+    QApplication::processEvents();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+
+    model->seek(8.0);  // paused: the row lights up, the list stays
+    settle();
+    EXPECT_TRUE(captions.editGroup()->rows()[32]->isActive());
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+
+    model->seek(1.0);
+    screen->completeSeeks();
+    settle();
+    model->play();
+    screen->advance(5.05);
+    settle();
+    ASSERT_TRUE(model->isPlaying());
+    StudioSubtitleRow* active = captions.editGroup()->rows()[24];
+    ASSERT_TRUE(active->isActive()) << model->currentTime();
+    const int centre = active->geometry().center().y() - list->verticalScrollBar()->value();
+    EXPECT_NEAR(centre, list->viewport()->height() / 2, 2) << "the spoken line sits in the middle";
+    ui::setEditorReduceMotion(false);
+}
+
 // Pictures of the section in the sidebar for review: KC_SHOTS names the folder, else they go
 // to the test's temporary folder.
 TEST_F(CaptionsSectionTest, PicturesLightAndDark) {
@@ -368,27 +410,35 @@ TEST_F(CaptionsSectionTest, PicturesLightAndDark) {
     const char* shots = std::getenv("KC_SHOTS");
     const fs::path folder = shots ? fs::path(shots) : root() / "shots";
     fs::create_directories(folder);
+    const auto picture = [&](const std::string& name, ui::Appearance appearance,
+                             std::optional<std::string> page) {
+        ui::setAppAppearance(appearance);
+        QApplication::setPalette(ui::applicationPalette(appearance));
+        StudioCaptionsServices services = captionServices();
+        ui::EditorSidebar sidebar(
+            {{"captions", "Captions", "captions.bubble"}}, "captions", true,
+            [&](const ui::EditorSidebar::Section&, const ui::InspectorContext& context) {
+                return new StudioCaptionsSection(*model, services, state, context);
+            });
+        sidebar.resize(388, 1500);
+        sidebar.show();
+        if (page) sidebar.panelState().setOpenPage(page);
+        QApplication::processEvents();
+        const QImage image = sidebar.grab().toImage();
+        const std::string suffix = appearance == ui::Appearance::dark ? "-dark.png" : "-light.png";
+        EXPECT_TRUE(image.save(QString::fromStdString((folder / (name + suffix)).string())));
+        EXPECT_EQ(image.width(), 388);
+    };
     for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
-        for (const StudioCaptionsMode mode : {StudioCaptionsMode::lines, StudioCaptionsMode::cut}) {
-            ui::setAppAppearance(appearance);
-            QApplication::setPalette(ui::applicationPalette(appearance));
-            state.setCaptionsMode(mode);
-            StudioCaptionsServices services = captionServices();
-            ui::EditorSidebar sidebar(
-                {{"captions", "Captions", "captions.bubble"}}, "captions", true,
-                [&](const ui::EditorSidebar::Section&, const ui::InspectorContext& context) {
-                    return new StudioCaptionsSection(*model, services, state, context);
-                });
-            sidebar.resize(388, 1500);
-            sidebar.show();
-            QApplication::processEvents();
-            const QImage picture = sidebar.grab().toImage();
-            const std::string name =
-                std::string("captions-") + (mode == StudioCaptionsMode::lines ? "lines" : "cut") +
-                (appearance == ui::Appearance::dark ? "-dark" : "-light") + ".png";
-            ASSERT_TRUE(picture.save(QString::fromStdString((folder / name).string())));
-            EXPECT_EQ(picture.width(), 388);
-        }
+        state.setCaptionsMode(StudioCaptionsMode::lines);
+        picture("captions-lines", appearance, std::nullopt);
+        state.setCaptionsMode(StudioCaptionsMode::cut);
+        picture("captions-cut", appearance, std::nullopt);
+        picture("captions-language", appearance, "captions.language");
+    }
+    model->clearCaptions();
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        picture("captions-empty", appearance, std::nullopt);
     }
     ui::setAppAppearance(ui::Appearance::light);
     QApplication::setPalette(ui::applicationPalette(ui::Appearance::light));
