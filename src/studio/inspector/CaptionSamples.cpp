@@ -12,6 +12,7 @@
 
 #include "studio/captions/CaptionBarStyle.h"
 #include "studio/inspector/StudioCaptionsRules.h"
+#include "studio/render/StudioSubtitleLayer.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 
@@ -22,19 +23,6 @@ namespace {
 QColor qColor(const CaptionColor& c) {
     return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
                             static_cast<float>(c.blue), static_cast<float>(c.alpha));
-}
-
-double outlineShare(SubtitleLook look) {
-    switch (look) {
-        case SubtitleLook::outline:
-            return 0.05;
-        case SubtitleLook::bold:
-            return 0.035;
-        case SubtitleLook::minimal:
-            return 0.018;
-        default:
-            return 0;
-    }
 }
 
 double shadowOpacity(SubtitleLook look) {
@@ -123,25 +111,15 @@ void paintSample(QPainter& painter, const QRectF& rect, const Sample& sample) {
             const QRectF at = wordRect(i, x);
             const SubtitleWordState& state = sample.states[i];
             painter.save();
-            painter.setOpacity(painter.opacity() * std::clamp(state.opacity, 0.0, 1.0));
-            if (state.scale != 1) {
-                painter.translate(at.center());
-                painter.scale(state.scale, state.scale);
-                painter.translate(-at.center());
-            }
+            render::applyWordState(painter, at, state);
             draw(i, at);
             painter.restore();
             x += widths[i] + space;
         }
     };
     eachWord([&](std::size_t i, const QRectF& at) {
-        if (!sample.states[i].pill) return;
-        const QRectF pill = at.adjusted(-0.22 * sample.size, -0.06 * sample.size,
-                                        0.22 * sample.size, 0.06 * sample.size);
-        const double radius = std::min(0.32 * sample.size, pill.height() / 2);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(qColor(*sample.states[i].pill));
-        painter.drawRoundedRect(pill, radius, radius);
+        if (sample.states[i].pill)
+            render::paintWordPill(painter, at, sample.size, *sample.states[i].pill);
     });
     painter.setFont(font);
     const auto drawWords = [&](QPointF shift, std::optional<QColor> ink) {
@@ -154,7 +132,7 @@ void paintSample(QPainter& painter, const QRectF& rect, const Sample& sample) {
         drawWords(QPointF(0, sample.shadowOffset),
                   QColor::fromRgbF(0, 0, 0, static_cast<float>(shadow * 0.6)));
     }
-    if (const double stroke = outlineShare(look) * sample.size; stroke > 0) {
+    if (const double stroke = render::captionOutlineShare(look) * sample.size; stroke > 0) {
         for (const auto& [dx, dy] : captionOutlineDirections())
             drawWords(QPointF(dx * stroke, -dy * stroke), Qt::black);
     }
@@ -260,28 +238,43 @@ void paintCaptionLookSample(QPainter& painter, const QRectF& rect, const Subtitl
     paintSample(painter, rect, sample);
 }
 
-// --- the style tile ---------------------------------------------------------------------------
+// --- the sample buttons ------------------------------------------------------------------------
 
-CaptionPresetTile::CaptionPresetTile(SubtitlePreset preset, QWidget* parent)
-    : QAbstractButton(parent), m_preset(preset) {
-    setText(QString::fromStdString(presetTitle(preset)));
+CaptionSampleButton::CaptionSampleButton(const std::string& title, QWidget* parent)
+    : QAbstractButton(parent) {
+    setText(QString::fromStdString(title));
     setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void CaptionPresetTile::setSample(const SubtitleBarStyle& style, const QImage& frame) {
+void CaptionSampleButton::setSample(const SubtitleBarStyle& style, const QImage& frame) {
     m_style = style;
     m_frame = frame;
     update();
 }
 
-void CaptionPresetTile::setSelected(bool selected) {
+void CaptionSampleButton::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
     update();
 }
+
+void CaptionSampleButton::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void CaptionSampleButton::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+CaptionPresetTile::CaptionPresetTile(SubtitlePreset preset, QWidget* parent)
+    : CaptionSampleButton(presetTitle(preset), parent), m_preset(preset) {}
 
 void CaptionPresetTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -290,60 +283,28 @@ void CaptionPresetTile::paintEvent(QPaintEvent*) {
     const QRectF tile = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(tile, 9, 9);
-    const double fill = (ui::isDark(this) ? 0.07 : 0.045) + (m_selected  ? 0.06
-                                                             : m_hovered ? 0.04
-                                                                         : 0);
+    const double fill = (ui::isDark(this) ? 0.07 : 0.045) + (isSelected()  ? 0.06
+                                                             : isHovered() ? 0.04
+                                                                           : 0);
     p.fillPath(shape, ui::tokens::ink.resolve(ui::appearanceFor(this), fill));
     const QRectF sampleRect(tile.left() + 8, tile.top() + 6, tile.width() - 16, 28);
     QPainterPath clip;
     clip.addRoundedRect(sampleRect, 6, 6);
     p.save();
     p.setClipPath(clip);
-    paintCaptionBackdrop(p, sampleRect, m_frame);
-    paintCaptionPresetSample(p, sampleRect, m_style, m_preset);
+    paintCaptionBackdrop(p, sampleRect, frame());
+    paintCaptionPresetSample(p, sampleRect, sampleStyle(), m_preset);
     p.restore();
     const QColor accent = ui::tokens::accent.resolve(this);
-    p.setFont(ui::interfaceFont(11, m_selected ? QFont::DemiBold : QFont::Medium));
-    p.setPen(m_selected ? accent : ui::tokens::textSecondary.resolve(this));
+    p.setFont(ui::interfaceFont(11, isSelected() ? QFont::DemiBold : QFont::Medium));
+    p.setPen(isSelected() ? accent : ui::tokens::textSecondary.resolve(this));
     p.drawText(QRectF(tile.left(), sampleRect.bottom() + 3, tile.width(), 16), Qt::AlignCenter,
                text());
-    if (m_selected) p.strokePath(shape, QPen(accent, 2));
+    if (isSelected()) p.strokePath(shape, QPen(accent, 2));
 }
-
-void CaptionPresetTile::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void CaptionPresetTile::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-// --- the look card ----------------------------------------------------------------------------
 
 CaptionLookCard::CaptionLookCard(SubtitleLook look, QWidget* parent)
-    : QAbstractButton(parent), m_look(look) {
-    setText(QString::fromStdString(lookName(look)));
-    setAccessibleName(text());
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void CaptionLookCard::setSample(const SubtitleBarStyle& style, const QImage& frame) {
-    m_style = style;
-    m_frame = frame;
-    update();
-}
-
-void CaptionLookCard::setSelected(bool selected) {
-    if (selected == m_selected) return;
-    m_selected = selected;
-    update();
-}
+    : CaptionSampleButton(lookName(look), parent), m_look(look) {}
 
 void CaptionLookCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -354,32 +315,20 @@ void CaptionLookCard::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(tile, 9, 9);
     p.save();
     p.setClipPath(shape);
-    paintCaptionBackdrop(p, tile, m_frame);
-    paintCaptionLookSample(p, tile, m_style, m_look);
+    paintCaptionBackdrop(p, tile, frame());
+    paintCaptionLookSample(p, tile, sampleStyle(), m_look);
     p.restore();
     const QColor accent = ui::tokens::accent.resolve(this);
-    if (m_selected) {
+    if (isSelected()) {
         p.strokePath(shape, QPen(accent, 2));
     } else {
         p.strokePath(
             shape,
-            QPen(ui::tokens::ink.resolve(ui::appearanceFor(this), m_hovered ? 0.18 : 0.08), 1));
+            QPen(ui::tokens::ink.resolve(ui::appearanceFor(this), isHovered() ? 0.18 : 0.08), 1));
     }
-    p.setFont(ui::interfaceFont(12, m_selected ? QFont::DemiBold : QFont::Medium));
-    p.setPen(m_selected ? accent : ui::tokens::textSecondary.resolve(this));
+    p.setFont(ui::interfaceFont(12, isSelected() ? QFont::DemiBold : QFont::Medium));
+    p.setPen(isSelected() ? accent : ui::tokens::textSecondary.resolve(this));
     p.drawText(QRectF(0, 50 + 6, width(), 16), Qt::AlignHCenter | Qt::AlignTop, text());
-}
-
-void CaptionLookCard::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void CaptionLookCard::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 // --- swatches ---------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "studio/captions/CaptionColors.h"
 #include "studio/document/RecordingSubtitleCue.h"
@@ -29,57 +30,62 @@ void paintCaptionPresetSample(QPainter& painter, const QRectF& rect, const Subti
 void paintCaptionLookSample(QPainter& painter, const QRectF& rect, const SubtitleBarStyle& style,
                             SubtitleLook look);
 
-// A style tile of the captions section: a tiny caption frozen at the preset's telling moment
-// over the recording's still, and the preset's title; outlined in the accent when selected.
-class CaptionPresetTile : public QAbstractButton {
+// A selectable button that draws a caption sample over the recording's still: the style it
+// samples and the still are handed in, the drawing is the subclass's.
+class CaptionSampleButton : public QAbstractButton {
     Q_OBJECT
 public:
-    CaptionPresetTile(SubtitlePreset preset, QWidget* parent = nullptr);
-    SubtitlePreset preset() const { return m_preset; }
     void setSample(const SubtitleBarStyle& style, const QImage& frame);
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
-    QSize sizeHint() const override { return {72, 58}; }
-    QSize minimumSizeHint() const override { return {10, 58}; }
+    bool isHovered() const { return m_hovered; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    CaptionSampleButton(const std::string& title, QWidget* parent);
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    const SubtitleBarStyle& sampleStyle() const { return m_style; }
+    const QImage& frame() const { return m_frame; }
 
 private:
-    SubtitlePreset m_preset;
     SubtitleBarStyle m_style;
     QImage m_frame;
     bool m_selected = false;
     bool m_hovered = false;
 };
 
-// A look card: "Hello there" drawn in one look over the still, 50 high, the look's name under
-// it; the selected card has an accent border and an accent name.
-class CaptionLookCard : public QAbstractButton {
+// A style tile of the captions section: a tiny caption frozen at the preset's telling moment
+// over the recording's still, and the preset's title; outlined in the accent when selected.
+class CaptionPresetTile : public CaptionSampleButton {
     Q_OBJECT
 public:
-    CaptionLookCard(SubtitleLook look, QWidget* parent = nullptr);
+    explicit CaptionPresetTile(SubtitlePreset preset, QWidget* parent = nullptr);
+    SubtitlePreset preset() const { return m_preset; }
+    QSize sizeHint() const override { return {72, 58}; }
+    QSize minimumSizeHint() const override { return {10, 58}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    SubtitlePreset m_preset;
+};
+
+// A look card: "Hello there" drawn in one look over the still, 50 high, the look's name under
+// it; the selected card has an accent border and an accent name.
+class CaptionLookCard : public CaptionSampleButton {
+    Q_OBJECT
+public:
+    explicit CaptionLookCard(SubtitleLook look, QWidget* parent = nullptr);
     SubtitleLook look() const { return m_look; }
-    void setSample(const SubtitleBarStyle& style, const QImage& frame);
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
     QSize sizeHint() const override { return {120, 50 + 6 + 16}; }
     QSize minimumSizeHint() const override { return {10, 50 + 6 + 16}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     SubtitleLook m_look;
-    SubtitleBarStyle m_style;
-    QImage m_frame;
-    bool m_selected = false;
-    bool m_hovered = false;
 };
 
 // A row of colour dots choosing a caption colour: "Auto" shows `automatic` and an "A" until

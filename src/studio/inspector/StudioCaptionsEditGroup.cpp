@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "studio/inspector/RoundedScrollBox.h"
 #include "studio/inspector/StudioCaptionsRules.h"
 #include "studio/inspector/StudioCaptionsSidebarState.h"
 #include "studio/inspector/StudioSubtitleRow.h"
@@ -22,36 +23,6 @@ namespace {
 
 constexpr int kMaxLineListHeight = 300;
 constexpr const char* kDividerName = "captionLineDivider";
-
-// The rounded box the caption lines scroll in, as tall as its rows up to 300.
-class LineBox : public QScrollArea {
-public:
-    explicit LineBox(QWidget* parent) : QScrollArea(parent) {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        viewport()->setAutoFillBackground(false);
-        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    }
-    QSize sizeHint() const override {
-        const int content = widget() ? widget()->sizeHint().height() : 0;
-        return {240, std::min(kMaxLineListHeight, content + 2)};
-    }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter p(viewport());
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(viewport()->rect()).adjusted(0.25, 0.25, -0.25, -0.25), 10, 10);
-        const ui::Appearance appearance = ui::appearanceFor(this);
-        p.fillPath(box, ui::tokens::ink.resolve(appearance, 0.04));
-        p.strokePath(box, QPen(ui::tokens::ink.resolve(appearance, 0.08), 0.5));
-        p.end();
-        QScrollArea::paintEvent(event);
-    }
-};
 
 // A hairline between two rows, indented 10 from the leading edge.
 class RowDivider : public QWidget {
@@ -162,13 +133,14 @@ void StudioCaptionsEditGroup::rebuildEditor() {
 }
 
 void StudioCaptionsEditGroup::buildLines(QVBoxLayout* stack) {
-    m_lineList = new LineBox(m_editor);
+    auto* box = new RoundedScrollBox(
+        {.radius = 10, .fill = 0.04, .border = 0.08, .maxHeight = kMaxLineListHeight}, m_editor);
+    m_lineList = box;
     m_rowsHost = new QWidget;
     auto* rows = new QVBoxLayout(m_rowsHost);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    m_lineList->setWidget(m_rowsHost);
-    m_rowsHost->setAutoFillBackground(false);  // setWidget() turned it on
+    box->setContent(m_rowsHost);
     stack->addWidget(m_lineList);
     stack->addWidget(
         ui::makeInspectorNote("Click a time to jump there. Edit a line to fix it.", m_editor));

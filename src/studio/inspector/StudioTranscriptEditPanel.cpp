@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "studio/inspector/RoundedScrollBox.h"
 #include "studio/inspector/StudioCaptionsRules.h"
 #include "studio/inspector/TranscriptFlowLayout.h"
 #include "studio/model/RecordingStudioModel.h"
@@ -27,42 +28,6 @@ constexpr int kMaxScrollHeight = 260;
 constexpr int kFlowPadding = 8;
 
 QString trimmedWord(const std::string& text) { return QString::fromStdString(text).trimmed(); }
-
-// The box the words scroll in: a faint rounded fill of the primary colour.
-class TranscriptBox : public QScrollArea {
-public:
-    explicit TranscriptBox(QWidget* parent) : QScrollArea(parent) {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        viewport()->setAutoFillBackground(false);
-        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    }
-    // As tall as the words up to 260, then it scrolls.
-    QSize sizeHint() const override {
-        const int width = viewport()->width() > 0 ? viewport()->width() : 240;
-        const int content = widget() ? widget()->heightForWidth(width) : 0;
-        return {width, std::min(kMaxScrollHeight, std::max(content, 24))};
-    }
-    QSize minimumSizeHint() const override {
-        return {0, std::min(sizeHint().height(), kMaxScrollHeight)};
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter p(viewport());
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(viewport()->rect()), 8, 8);
-        p.fillPath(box, ui::tokens::ink.resolve(ui::appearanceFor(this), 0.045));
-        p.end();
-        QScrollArea::paintEvent(event);
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        QScrollArea::resizeEvent(event);
-        updateGeometry();
-    }
-};
 
 // The flow's host: its height follows its width so the box can size itself.
 class FlowHost : public QWidget {
@@ -127,12 +92,13 @@ StudioTranscriptEditPanel::StudioTranscriptEditPanel(RecordingStudioModel& model
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
 
-    m_scroll = new TranscriptBox(this);
+    auto* box =
+        new RoundedScrollBox({.radius = 8, .fill = 0.045, .maxHeight = kMaxScrollHeight}, this);
+    m_scroll = box;
     m_flowHost = new FlowHost;
     auto* flow = new TranscriptFlowLayout(0, 3, m_flowHost);
     flow->setContentsMargins(kFlowPadding, kFlowPadding, kFlowPadding, kFlowPadding);
-    m_scroll->setWidget(m_flowHost);
-    m_flowHost->setAutoFillBackground(false);  // setWidget() turned it on
+    box->setContent(m_flowHost);
     stack->addWidget(m_scroll);
 
     m_bar = new QWidget(this);

@@ -1,0 +1,55 @@
+#include "studio/inspector/RoundedScrollBox.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+#include "ui/DesignTokens.h"
+
+namespace studio {
+
+RoundedScrollBox::RoundedScrollBox(Look look, QWidget* parent) : QScrollArea(parent), m_look(look) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+}
+
+void RoundedScrollBox::setContent(QWidget* content) {
+    setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget() turned it on
+}
+
+QSize RoundedScrollBox::sizeHint() const {
+    const int width = viewport()->width() > 0 ? viewport()->width() : 240;
+    int content = 0;
+    if (const QWidget* inner = widget()) {
+        content =
+            inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
+    }
+    return {width, std::min(m_look.maxHeight, std::max(content, 24))};
+}
+
+QSize RoundedScrollBox::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void RoundedScrollBox::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(viewport()->rect()).adjusted(0.25, 0.25, -0.25, -0.25), m_look.radius,
+                       m_look.radius);
+    const ui::Appearance appearance = ui::appearanceFor(this);
+    p.fillPath(box, ui::tokens::ink.resolve(appearance, m_look.fill));
+    if (m_look.border > 0)
+        p.strokePath(box, QPen(ui::tokens::ink.resolve(appearance, m_look.border), 0.5));
+    p.end();
+    QScrollArea::paintEvent(event);
+}
+
+void RoundedScrollBox::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    updateGeometry();
+}
+
+}  // namespace studio

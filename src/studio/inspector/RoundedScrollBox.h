@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QScrollArea>
+
+namespace studio {
+
+// A borderless vertical scroll box on a rounded fill of the primary colour (with a hairline
+// inside its edge when asked): as tall as its content up to `maxHeight`, then it scrolls.
+class RoundedScrollBox : public QScrollArea {
+public:
+    struct Look {
+        double radius = 8;
+        double fill = 0.04;  // opacity of the primary colour
+        double border = 0;   // opacity of the 0.5-point edge; 0: none
+        int maxHeight = 260;
+    };
+    RoundedScrollBox(Look look, QWidget* parent = nullptr);
+    // The content scrolls on the box's own fill.
+    void setContent(QWidget* content);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Look m_look;
+};
+
+}  // namespace studio
