@@ -2,9 +2,11 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace studio {
 
@@ -14,6 +16,25 @@ RoundedScrollBox::RoundedScrollBox(Look look, QWidget* parent) : QScrollArea(par
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll.setDuration(200);
+    m_scroll.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_scroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+}
+
+void RoundedScrollBox::centreOn(const QWidget* child) {
+    QScrollBar* bar = verticalScrollBar();
+    const int target = std::clamp(child->geometry().center().y() - viewport()->height() / 2,
+                                  bar->minimum(), bar->maximum());
+    if (target == bar->value()) return;
+    m_scroll.stop();
+    if (ui::editorReduceMotion()) {
+        bar->setValue(target);
+        return;
+    }
+    m_scroll.setStartValue(bar->value());
+    m_scroll.setEndValue(target);
+    m_scroll.start();
 }
 
 void RoundedScrollBox::setContent(QWidget* content) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QScrollArea>
+#include <QVariantAnimation>
 
 namespace studio {
 
@@ -17,6 +18,9 @@ public:
     RoundedScrollBox(Look look, QWidget* parent = nullptr);
     // The content scrolls on the box's own fill.
     void setContent(QWidget* content);
+    // Scrolls `child` of the content to the middle in an ease-out of 0.2 s (at once with
+    // reduce motion on).
+    void centreOn(const QWidget* child);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -26,6 +30,7 @@ protected:
 
 private:
     Look m_look;
+    QVariantAnimation m_scroll;
 };
 
 }  // namespace studio

@@ -59,12 +59,6 @@ StudioCaptionsEditGroup::StudioCaptionsEditGroup(RecordingStudioModel& model,
         rebuildEditor();
     });
 
-    m_follow.setDuration(200);
-    m_follow.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_follow, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        if (m_lineList) m_lineList->verticalScrollBar()->setValue(value.toInt());
-    });
-
     connect(&m_model, &RecordingStudioModel::propertyChanged, this,
             [this](StudioProperty property) {
                 switch (property) {
@@ -111,7 +105,6 @@ void StudioCaptionsEditGroup::rebuildEditor() {
         m_editor->hide();
         m_editor->deleteLater();
     }
-    m_follow.stop();
     m_lineList = nullptr;
     m_rowsHost = nullptr;
     m_rows.clear();
@@ -133,14 +126,13 @@ void StudioCaptionsEditGroup::rebuildEditor() {
 }
 
 void StudioCaptionsEditGroup::buildLines(QVBoxLayout* stack) {
-    auto* box = new RoundedScrollBox(
+    m_lineList = new RoundedScrollBox(
         {.radius = 10, .fill = 0.04, .border = 0.08, .maxHeight = kMaxLineListHeight}, m_editor);
-    m_lineList = box;
     m_rowsHost = new QWidget;
     auto* rows = new QVBoxLayout(m_rowsHost);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    box->setContent(m_rowsHost);
+    m_lineList->setContent(m_rowsHost);
     stack->addWidget(m_lineList);
     stack->addWidget(
         ui::makeInspectorNote("Click a time to jump there. Edit a line to fix it.", m_editor));
@@ -193,18 +185,7 @@ void StudioCaptionsEditGroup::refreshActiveRow(bool follows) {
     m_activeCue = id;
     // Only a change to another line while playing scrolls; pausing or leaving every line does not.
     if (!follows || !changed || !activeRow || !m_model.isPlaying()) return;
-    QScrollBar* bar = m_lineList->verticalScrollBar();
-    const int target =
-        std::clamp(activeRow->geometry().center().y() - m_lineList->viewport()->height() / 2,
-                   bar->minimum(), bar->maximum());
-    m_follow.stop();
-    if (ui::editorReduceMotion()) {
-        bar->setValue(target);
-        return;
-    }
-    m_follow.setStartValue(bar->value());
-    m_follow.setEndValue(target);
-    m_follow.start();
+    m_lineList->centreOn(activeRow);
 }
 
 void StudioCaptionsEditGroup::buildCut(QVBoxLayout* stack) {

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QVariantAnimation>
 #include <optional>
 #include <vector>
 
 #include "foundation/Uuid.h"
 #include "ui/widgets/InspectorViews.h"
 
-class QScrollArea;
 class QVBoxLayout;
 
 namespace ui {
@@ -18,6 +16,7 @@ class PillPicker;
 namespace studio {
 
 class RecordingStudioModel;
+class RoundedScrollBox;
 class StudioCaptionsSidebarState;
 class StudioSubtitleRow;
 class StudioTranscriptEditPanel;
@@ -33,7 +32,7 @@ public:
                             const ui::InspectorContext& context, QWidget* parent = nullptr);
 
     ui::PillPicker* modePicker() const { return m_modePicker; }
-    QScrollArea* lineList() const { return m_lineList; }
+    RoundedScrollBox* lineList() const { return m_lineList; }
     const std::vector<StudioSubtitleRow*>& rows() const { return m_rows; }
     int dividerCount() const;
     StudioTranscriptEditPanel* transcriptPanel() const { return m_transcript; }
@@ -55,11 +54,10 @@ private:
     QWidget* m_editor = nullptr;
     bool m_builtWithWords = false;
     // Lines.
-    QScrollArea* m_lineList = nullptr;
+    RoundedScrollBox* m_lineList = nullptr;
     QWidget* m_rowsHost = nullptr;
     std::vector<StudioSubtitleRow*> m_rows;
     std::optional<foundation::Uuid> m_activeCue;
-    QVariantAnimation m_follow;
     // Cut by text.
     StudioTranscriptEditPanel* m_transcript = nullptr;
     ui::EditorSoftButton* m_filler = nullptr;

@@ -92,13 +92,12 @@ StudioTranscriptEditPanel::StudioTranscriptEditPanel(RecordingStudioModel& model
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
 
-    auto* box =
+    m_scroll =
         new RoundedScrollBox({.radius = 8, .fill = 0.045, .maxHeight = kMaxScrollHeight}, this);
-    m_scroll = box;
     m_flowHost = new FlowHost;
     auto* flow = new TranscriptFlowLayout(0, 3, m_flowHost);
     flow->setContentsMargins(kFlowPadding, kFlowPadding, kFlowPadding, kFlowPadding);
-    box->setContent(m_flowHost);
+    m_scroll->setContent(m_flowHost);
     stack->addWidget(m_scroll);
 
     m_bar = new QWidget(this);
@@ -112,12 +111,6 @@ StudioTranscriptEditPanel::StudioTranscriptEditPanel(RecordingStudioModel& model
     stack->addWidget(m_bar);
     connect(m_cut, &QAbstractButton::clicked, this, &StudioTranscriptEditPanel::cutSelection);
     connect(m_clear, &QAbstractButton::clicked, this, &StudioTranscriptEditPanel::clearSelection);
-
-    m_follow.setDuration(200);
-    m_follow.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_follow, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_scroll->verticalScrollBar()->setValue(value.toInt());
-    });
 
     connect(&m_model, &RecordingStudioModel::propertyChanged, this,
             [this](StudioProperty property) {
@@ -217,20 +210,7 @@ void StudioTranscriptEditPanel::keyPressEvent(QKeyEvent* event) {
 void StudioTranscriptEditPanel::followSpokenWord() {
     const auto active = m_model.activeTranscriptWordIndex();
     if (!active || !m_model.isPlaying() || m_selection || *active >= m_chips.size()) return;
-    const QWidget* chip = m_chips[*active];
-    QScrollBar* bar = m_scroll->verticalScrollBar();
-    const int target =
-        std::clamp(chip->geometry().center().y() - m_scroll->viewport()->height() / 2,
-                   bar->minimum(), bar->maximum());
-    if (target == bar->value()) return;
-    m_follow.stop();
-    if (ui::editorReduceMotion()) {
-        bar->setValue(target);
-        return;
-    }
-    m_follow.setStartValue(bar->value());
-    m_follow.setEndValue(target);
-    m_follow.start();
+    m_scroll->centreOn(m_chips[*active]);
 }
 
 // --- one word ------------------------------------------------------------------------------------

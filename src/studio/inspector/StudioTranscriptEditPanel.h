@@ -1,17 +1,15 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QVariantAnimation>
 #include <QWidget>
 #include <cstddef>
 #include <optional>
 #include <vector>
 
-class QScrollArea;
-
 namespace studio {
 
 class RecordingStudioModel;
+class RoundedScrollBox;
 class StudioTranscriptWordView;
 
 // A stretch of transcript words, first … last (indices into the model's words).
@@ -50,7 +48,7 @@ public:
 
     std::size_t chipCount() const { return m_chips.size(); }
     StudioTranscriptWordView* chip(std::size_t index) const { return m_chips.at(index); }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    RoundedScrollBox* scrollArea() const { return m_scroll; }
     QAbstractButton* cutButton() const { return m_cut; }
     QAbstractButton* clearButton() const { return m_clear; }
     QWidget* selectionBar() const { return m_bar; }
@@ -67,12 +65,11 @@ private:
     RecordingStudioModel& m_model;
     std::optional<TranscriptSelection> m_selection;
     std::vector<StudioTranscriptWordView*> m_chips;
-    QScrollArea* m_scroll;
+    RoundedScrollBox* m_scroll;
     QWidget* m_flowHost;
     QWidget* m_bar;
     QAbstractButton* m_cut;
     QAbstractButton* m_clear;
-    QVariantAnimation m_follow;
 };
 
 // One word of the transcript editor: its text (struck through when cut) on a small rounded

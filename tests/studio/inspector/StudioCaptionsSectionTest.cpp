@@ -15,6 +15,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/SerialQueue.h"
 #include "studio/inspector/CaptionSamples.h"
+#include "studio/inspector/RoundedScrollBox.h"
 #include "studio/inspector/StudioCaptionsEditGroup.h"
 #include "studio/inspector/StudioCaptionsSection.h"
 #include "studio/inspector/StudioCaptionsSidebarState.h"
