@@ -1,5 +1,6 @@
 #include "studio/inspector/RoundedScrollBox.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -15,6 +16,7 @@ RoundedScrollBox::RoundedScrollBox(Look look, QWidget* parent) : QScrollArea(par
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
+    setMaximumHeight(m_look.maxHeight);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll.setDuration(200);
     m_scroll.setEasingCurve(QEasingCurve::OutCubic);
@@ -40,6 +42,22 @@ void RoundedScrollBox::centreOn(const QWidget* child) {
 void RoundedScrollBox::setContent(QWidget* content) {
     setWidget(content);
     content->setAutoFillBackground(false);  // setWidget() turned it on
+    content->installEventFilter(this);
+}
+
+bool RoundedScrollBox::eventFilter(QObject* watched, QEvent* event) {
+    // The content's height follows its items: measure it again (Qt does so only when the box
+    // itself is resized) and take the new height as the box's own hint.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setWidgetResizable(true);
+                updateGeometry();
+            },
+            Qt::QueuedConnection);
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QSize RoundedScrollBox::sizeHint() const {

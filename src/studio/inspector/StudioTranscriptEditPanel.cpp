@@ -142,6 +142,7 @@ void StudioTranscriptEditPanel::rebuildChips() {
         auto* chip = new StudioTranscriptWordView({}, m_flowHost);
         chip->action = [this, i](Qt::KeyboardModifiers modifiers) { tapWord(i, modifiers); };
         m_flowHost->layout()->addWidget(chip);
+        chip->show();  // measured at once, not after Qt's deferred show
         m_chips.push_back(chip);
     }
     refreshChips();

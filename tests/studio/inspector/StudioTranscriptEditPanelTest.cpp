@@ -7,12 +7,15 @@
 #include <QGraphicsOpacityEffect>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "WidgetInput.h"
+#include "studio/inspector/RoundedScrollBox.h"
 #include "studio/inspector/StudioSubtitleRow.h"
 #include "studio/inspector/StudioTranscriptEditPanel.h"
 #include "studio/model/StudioModelHarness.h"
 #include "support/QtTestApplication.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace studio::testing {
 namespace {
@@ -162,6 +165,34 @@ TEST_F(TranscriptPanelTest, ClearButtonDropsTheSelection) {
     clickWidget(panel->clearButton());
     EXPECT_FALSE(panel->selection());
     EXPECT_FALSE(panel->selectionBar()->isVisibleTo(panel.get()));
+}
+
+TEST_F(TranscriptPanelTest, WhilePlayingTheBoxFollowsTheSpokenWordUnlessWordsAreSelected) {
+    ui::setEditorReduceMotion(true);  // the scroll lands at once
+    std::vector<RecordingTranscriptWord> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back({"word" + std::to_string(i) + " ", 0.05 * i, 0.05 * i + 0.04});
+    model->applyTranscription(many, {RecordingSubtitleCue{.start = 0, .end = 10, .text = "words"}});
+    settle();
+    panel->resize(200, 300);
+    QApplication::processEvents();
+    QScrollBar* bar = panel->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the words scroll";
+    EXPECT_LE(panel->scrollArea()->height(), 260);
+
+    model->play();
+    screen->advance(6.0);
+    settle();
+    ASSERT_TRUE(model->isPlaying());
+    const int followed = bar->value();
+    EXPECT_GT(followed, 0);
+
+    panel->tapWord(3, Qt::ShiftModifier);  // no selection yet: selects word 3 and pauses
+    model->play();
+    screen->advance(2.0);
+    settle();
+    EXPECT_EQ(bar->value(), followed) << "a selection keeps the box where it is";
+    ui::setEditorReduceMotion(false);
 }
 
 TEST_F(TranscriptPanelTest, RowOfALineCutAwayShowsNoTimeAndEditsWithoutUndo) {
