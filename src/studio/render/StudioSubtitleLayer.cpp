@@ -51,15 +51,6 @@ std::pair<double, double> marginShares(SubtitleLook look) {
     return {0.04, 0};
 }
 
-double outlineShare(SubtitleLook look) {
-    switch (look) {
-        case SubtitleLook::outline: return 0.05;
-        case SubtitleLook::bold: return 0.035;
-        case SubtitleLook::minimal: return 0.018;
-        default: return 0;
-    }
-}
-
 // The caption text at one size, broken into lines: the coloured text, and for outlined looks
 // a black copy broken the same way.
 struct LaidOutText {
@@ -119,7 +110,7 @@ LaidOutText layOut(const SubtitleBarStyle& style, const std::string& cueText,
     out.layout = std::make_unique<QTextLayout>(out.text, font);
     out.layout->setFormats(formats);
     breakLines(*out.layout, maxWidth);
-    if (outlineShare(style.look) > 0) {
+    if (captionOutlineShare(style.look) > 0) {
         QList<QTextLayout::FormatRange> black = formats;
         for (auto& range : black) range.format.setForeground(Qt::black);
         out.outline = std::make_unique<QTextLayout>(out.text, font);
@@ -165,20 +156,9 @@ void drawLine(QPainter& painter, const LaidOutText& text, const QTextLayout& lay
         const double x1 = line.cursorToX(end);
         const QRectF rect(at.x() + x0 - line.x(), at.y() - line.ascent(), x1 - x0, line.ascent() + line.descent());
         painter.save();
-        painter.setOpacity(painter.opacity() * std::clamp(state.opacity, 0.0, 1.0));
-        if (state.scale != 1) {
-            painter.translate(rect.center());
-            painter.scale(state.scale, state.scale);
-            painter.translate(-rect.center());
-        }
+        applyWordState(painter, rect, state);
         if (pillsOnly) {
-            if (state.pill) {
-                const QRectF pill = rect.adjusted(-0.22 * s, -0.06 * s, 0.22 * s, 0.06 * s);
-                const double radius = std::min(0.32 * s, pill.height() / 2);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(qColor(*state.pill));
-                painter.drawRoundedRect(pill, radius, radius);
-            }
+            if (state.pill) paintWordPill(painter, rect, s, *state.pill);
         } else {
             for (const QGlyphRun& run : line.glyphRuns(start, end - start)) {
                 painter.setPen(&layout == text.outline.get() ? QColor(Qt::black) : qColor(state.color));
@@ -205,6 +185,32 @@ void drawWithShadow(QPainter& painter, const QImage& layer, double offsetY, doub
 }
 
 }  // namespace
+
+void applyWordState(QPainter& painter, const QRectF& word, const SubtitleWordState& state) {
+    painter.setOpacity(painter.opacity() * std::clamp(state.opacity, 0.0, 1.0));
+    if (state.scale != 1) {
+        painter.translate(word.center());
+        painter.scale(state.scale, state.scale);
+        painter.translate(-word.center());
+    }
+}
+
+void paintWordPill(QPainter& painter, const QRectF& word, double fontSize, const CaptionColor& color) {
+    const QRectF pill = word.adjusted(-0.22 * fontSize, -0.06 * fontSize, 0.22 * fontSize, 0.06 * fontSize);
+    const double radius = std::min(0.32 * fontSize, pill.height() / 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(qColor(color));
+    painter.drawRoundedRect(pill, radius, radius);
+}
+
+double captionOutlineShare(SubtitleLook look) {
+    switch (look) {
+        case SubtitleLook::outline: return 0.05;
+        case SubtitleLook::bold: return 0.035;
+        case SubtitleLook::minimal: return 0.018;
+        default: return 0;
+    }
+}
 
 bool StudioSubtitleLayer::Key::operator==(const Key& other) const {
     return text == other.text && words == other.words && fontSize == other.fontSize && textWidth == other.textWidth &&
@@ -352,7 +358,7 @@ void StudioSubtitleLayer::draw(QPainter& painter, const RecordingStudioLayout& l
             if (anyPill) {
                 for (int i = 0; i < n; ++i) drawLine(*ink, text, *text.layout, i, lineAt(i), true);
             }
-            const double d = s * outlineShare(style.look);
+            const double d = s * captionOutlineShare(style.look);
             if (d > 0 && text.outline && text.outline->lineCount() == n) {
                 for (int k = 0; k < 8; ++k) {
                     const double angle = k * std::numbers::pi / 4;

@@ -17,6 +17,15 @@ class QPainter;
 
 namespace studio::render {
 
+// Shared with the caption samples of the Studio's sidebar, so both draw words alike.
+// The painter set up for one word in `state`: its opacity, and its scale about the word's
+// centre. Call between save() and restore().
+void applyWordState(QPainter& painter, const QRectF& word, const SubtitleWordState& state);
+// The rounded highlight behind a word drawn at `fontSize`.
+void paintWordPill(QPainter& painter, const QRectF& word, double fontSize, const CaptionColor& color);
+// The black edge around the letters of a look, as a share of the font size (0: none).
+double captionOutlineShare(SubtitleLook look);
+
 // What the caption layer of an export reads.
 struct SubtitleLayerInputs {
     std::shared_ptr<const SubtitleTimeline> subtitles;  // none: no captions
