@@ -98,8 +98,8 @@ StudioEmptyState::StudioEmptyState(Content content, QWidget* parent) : QWidget(p
                        Qt::AlignHCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(tokenLabel(content.title, ui::interfaceFont(13, QFont::DemiBold),
-                                ui::tokens::textPrimary, this));
+    m_title = tokenLabel(content.title, ui::interfaceFont(13, QFont::DemiBold), ui::tokens::textPrimary, this);
+    texts->addWidget(m_title);
     texts->addWidget(tokenLabel(content.detail, ui::interfaceFont(12, QFont::Normal),
                                 ui::tokens::textSecondary, this));
     m_stack->addLayout(texts);

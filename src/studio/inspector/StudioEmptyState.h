@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace studio {
@@ -31,9 +32,11 @@ public:
     explicit StudioEmptyState(Content content, QWidget* parent = nullptr);
     void addExtra(QWidget* widget);
     QAbstractButton* actionButton() const { return m_button; }
+    QLabel* titleLabel() const { return m_title; }
 
 private:
     QVBoxLayout* m_stack;
+    QLabel* m_title = nullptr;
     QAbstractButton* m_button = nullptr;
     int m_extrasAt;
 };

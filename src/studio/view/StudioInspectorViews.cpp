@@ -333,37 +333,4 @@ void StudioPageRow::paintEvent(QPaintEvent*) {
 }
 
 
-// --- Empty state
-
-StudioEmptyState::StudioEmptyState(const std::string& symbol, const std::string& title, const std::string& detail,
-                                   std::optional<std::string> actionTitle, std::function<void()> action,
-                                   const std::string& actionSymbol, QWidget* parent)
-    : QWidget(parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 18, 8, 18);
-    column->setSpacing(8);
-    auto* icon = new QLabel(this);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(ui::symbolPixmap(symbol, QSize(26, 26), ui::tokens::textTertiary.resolve(ui::appAppearance()),
-                                     devicePixelRatioF()));
-    column->addWidget(icon);
-    m_title = new ui::TokenLabel(QString::fromStdString(title), ui::tokens::textPrimary, this);
-    m_title->setFont(ui::interfaceFont(14, QFont::DemiBold));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setWordWrap(true);
-    column->addWidget(m_title);
-    m_detail = new ui::TokenLabel(QString::fromStdString(detail), ui::tokens::textSecondary, this);
-    m_detail->setFont(ui::interfaceFont(12, QFont::Normal));
-    m_detail->setAlignment(Qt::AlignCenter);
-    m_detail->setWordWrap(true);
-    column->addWidget(m_detail);
-    if (actionTitle && action) {
-        auto* button = new ui::EditorSoftButton(*actionTitle, actionSymbol, ui::EditorSoftButton::Role::normal, true, this);
-        connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
-        m_button = button;
-        column->addSpacing(4);
-        column->addWidget(button);
-    }
-}
-
 }  // namespace studio

@@ -174,22 +174,4 @@ private:
     std::optional<std::string> m_summary;
 };
 
-// A centred block for a section without data: the symbol, the title, the detail, and a button
-// only when both an action title and an action are given.
-class StudioEmptyState : public QWidget {
-    Q_OBJECT
-public:
-    StudioEmptyState(const std::string& symbol, const std::string& title, const std::string& detail,
-                     std::optional<std::string> actionTitle = std::nullopt, std::function<void()> action = {},
-                     const std::string& actionSymbol = "arrow.right", QWidget* parent = nullptr);
-    QLabel* titleLabel() const { return m_title; }
-    QLabel* detailLabel() const { return m_detail; }
-    QAbstractButton* button() const { return m_button; }
-
-private:
-    QLabel* m_title;
-    QLabel* m_detail;
-    QAbstractButton* m_button = nullptr;
-};
-
 }  // namespace studio

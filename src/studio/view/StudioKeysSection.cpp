@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 
 #include "platform/Defaults.h"
+#include "studio/inspector/StudioEmptyState.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/StudioInspectorViews.h"
 #include "studio/view/StudioSidebar.h"
@@ -33,14 +34,21 @@ void StudioKeysSection::build(QWidget* body, QVBoxLayout* column) {
     if (m_model.keystrokeTimeline().events().empty()) {
         // Asked each time it is drawn; nothing shows a prompt here.
         if (m_sidebar.services().inputMonitoring.isGranted()) {
-            m_empty = new StudioEmptyState("keyboard", "No shortcuts in this one",
-                                           "Press one while recording - Ctrl+C, Ctrl+Shift+4 - and it shows on the video.",
-                                           std::nullopt, {}, "arrow.right", content);
+            m_empty = new StudioEmptyState(
+                {.symbol = "keyboard",
+                 .title = "No shortcuts in this one",
+                 .detail = "Press one while recording - Ctrl+C, Ctrl+Shift+4 - and it shows on the video."},
+                content);
         } else {
             m_empty = new StudioEmptyState(
-                "keyboard", "Show your shortcuts",
-                "Allow Input Monitoring and your next recordings keep the shortcuts you press, to show on the video.",
-                "Allow Input Monitoring", [this] { requestInputMonitoring(); }, "lock.open", content);
+                {.symbol = "keyboard",
+                 .title = "Show your shortcuts",
+                 .detail = "Allow Input Monitoring and your next recordings keep the shortcuts you press, to show on "
+                           "the video.",
+                 .actionTitle = "Allow Input Monitoring",
+                 .actionSymbol = "lock.open",
+                 .action = [this] { requestInputMonitoring(); }},
+                content);
         }
         stack->addWidget(m_empty);
         return;

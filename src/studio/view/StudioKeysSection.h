@@ -17,6 +17,7 @@ class EditorSwitch;
 namespace studio {
 
 class RecordingStudioModel;
+class StudioEmptyState;
 class StudioSidebar;
 
 // The side panel's keystroke captions: off, at the top or at the bottom of the video, and the

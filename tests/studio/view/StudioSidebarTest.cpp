@@ -14,6 +14,7 @@
 
 #include "annotation/engine/BoundedImageCache.h"
 #include "platform/Defaults.h"
+#include "studio/inspector/StudioEmptyState.h"
 #include "studio/inspector/StudioSoundEdits.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/view/RecordingStudioWindow.h"
@@ -616,8 +617,8 @@ TEST_F(StudioKeysSectionTest, WithoutKeystrokesTheEmptyStateExplains) {
     EXPECT_TRUE(keys()->tiles().empty());
     EXPECT_EQ(keys()->typingSound(), nullptr);
     EXPECT_EQ(keys()->emptyState()->titleLabel()->text(), "Show your shortcuts");
-    ASSERT_NE(keys()->emptyState()->button(), nullptr);
-    keys()->emptyState()->button()->click();
+    ASSERT_NE(keys()->emptyState()->actionButton(), nullptr);
+    keys()->emptyState()->actionButton()->click();
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(settingsOpened, 1);  // refused: the settings open
     EXPECT_EQ(defaults().object(kInputMonitoringAskedKey), foundation::json::Value(true));
@@ -634,7 +635,7 @@ TEST_F(StudioKeysSectionTest, WithoutKeystrokesTheEmptyStateExplains) {
     clickTab(StudioSection::clip);
     clickTab(StudioSection::keys);
     EXPECT_EQ(keys()->emptyState()->titleLabel()->text(), "No shortcuts in this one");
-    EXPECT_EQ(keys()->emptyState()->button(), nullptr);
+    EXPECT_EQ(keys()->emptyState()->actionButton(), nullptr);
 }
 
 }  // namespace
