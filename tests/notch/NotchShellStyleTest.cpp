@@ -260,8 +260,7 @@ constexpr MotionCase kMotionCases[] = {
 void keepShot(NotchHostingView& hosting, const std::string& name) {
     const char* folder = std::getenv("KC_SHOTS");
     if (!folder) return;
-    QImage image(hosting.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
+    QImage image(hosting.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(90, 110, 140));
     {
         QPainter painter(&image);
@@ -360,6 +359,7 @@ TEST(NotchShellViewTest, OneSheetCrossFadesIntoTheNext) {
         EXPECT_DOUBLE_EQ(shell->contentPresence(), 1);
         EXPECT_EQ(shell->containerRect().size(), settings);
         EXPECT_FALSE(shell->content()->graphicsEffect()->isEnabled()) << "at rest it draws straight";
+        if (!c.reduceMotion) keepShot(scene.hosting, "sheet-after-switch");
     }
 }
 

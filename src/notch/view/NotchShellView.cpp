@@ -244,6 +244,12 @@ bool NotchShellView::contentRests() const {
     return !m_contentShown.isMoving() && m_contentShown.value() == 1;
 }
 
+bool NotchShellView::outlineMoves() const {
+    for (const ui::MotionValue* value : {&m_outline.width, &m_outline.height, &m_outline.top, &m_outline.bottom})
+        if (value->isMoving()) return true;
+    return false;
+}
+
 void NotchShellView::syncContent() {
     const auto& surface = m_state.surface();
     const std::string id = surface ? surface->id() : std::string();
@@ -267,7 +273,8 @@ void NotchShellView::syncContent() {
                     painter.setClipPath(outlinePath(), Qt::IntersectClip);
                     painter.setOpacity(painter.opacity() * (1 - std::clamp(m_contentShown.value(), 0.0, 1.0)));
                     painter.translate(m_leaving->geometry().topLeft());
-                    drawContent(painter);
+                    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_leaving->size())),
+                                      softenedDrawing(m_leaving->size(), devicePixelRatioF(), 0, drawContent));
                 },
                 m_leaving));
             m_content = nullptr;
@@ -356,6 +363,16 @@ void NotchShellView::relayout() {
         if (m_contentPose) {
             m_contentPose->setEnabled(!contentRests());
             if (!contentRests()) m_content->update();
+        }
+    }
+    if (m_content) {
+        // While the container changes size the content is cut to its outline (at rest the
+        // content fits inside it).
+        if (outlineMoves() && contentRests()) {
+            const QPolygonF outline = outlinePath().translated(-m_content->pos()).toFillPolygon();
+            m_content->setMask(QRegion(outline.toPolygon(), Qt::WindingFill));
+        } else if (!m_content->mask().isEmpty()) {
+            m_content->clearMask();
         }
     }
     if (m_leaving) {
@@ -451,13 +468,10 @@ void NotchShellView::paintContentPose(QPainter& painter,
     painter.scale(scale, scale);
     painter.translate(-anchor);
     painter.translate(rect.topLeft());
-    if (blur < 0.25) {
-        drawContent(painter);
-        return;
-    }
-    // Drawn aside only as sharp as the blur leaves it.
+    // Drawn aside (only as sharp as the blur leaves it), then through the pose: the effect's
+    // own painter would put the content back where it rests.
     painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_content->size())),
-                      softenedDrawing(m_content->size(), devicePixelRatioF(), blur, drawContent));
+                      softenedDrawing(m_content->size(), devicePixelRatioF(), blur < 0.25 ? 0 : blur, drawContent));
 }
 
 void NotchShellView::paintContainer(QPainter& painter, const QPainterPath& outline,

@@ -84,6 +84,7 @@ private:
     void paintContentPose(QPainter& painter,
                           const std::function<void(QPainter&)>& drawContent) const;
     bool contentRests() const;
+    bool outlineMoves() const;
     bool reduceMotion() const;
     void followSize(bool switchedSurface);
     void startMotion();
