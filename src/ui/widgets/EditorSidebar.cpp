@@ -1,5 +1,8 @@
 #include "ui/widgets/EditorSidebar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -137,35 +140,43 @@ private:
     EditorPressFeedback m_press;
 };
 
-// The rail column: it draws the selected tab's disc, which slides from tab to tab.
+// The rail column: it draws the selected tab's disc, which slides from tab to tab. The disc's
+// place is a tab index (fractional while it slides), turned into a point from where the tabs
+// stand when it paints, so a layout made later still puts it under its tab.
 class EditorRail : public QWidget {
 public:
     explicit EditorRail(QWidget* parent) : QWidget(parent) {
         m_tick.setInterval(int(kRailFrameSeconds * 1000));
         QObject::connect(&m_tick, &QTimer::timeout, this, [this] { stepMotion(kRailFrameSeconds); });
     }
-    // The selected disc's centre heads for `centre`; it slides there on the rail's spring when
-    // `slides`, else it is there at once.
-    void moveDiscTo(std::optional<QPointF> centre, bool slides) {
-        m_hasDisc = centre.has_value();
-        if (!centre) return update();
-        m_x = centre->x();
-        if (slides && m_placed) {
-            m_y.setTarget(centre->y());
-            if (m_y.isMoving()) m_tick.start();
-        } else {
-            m_y.jumpTo(centre->y());
+    std::vector<QWidget*> tabs;
+    // The disc heads for tab `index` (none: no disc); it slides there on the rail's spring
+    // when `slides`, else it is there at once.
+    void moveDiscTo(std::optional<std::size_t> index, bool slides) {
+        m_hasDisc = index.has_value();
+        if (index) {
+            if (slides && m_placed) m_index.setTarget(double(*index));
+            else m_index.jumpTo(double(*index));
+            m_placed = true;
+            if (m_index.isMoving()) m_tick.start();
         }
-        m_placed = true;
         update();
     }
     std::optional<QPointF> discCentre() const {
-        if (!m_hasDisc) return std::nullopt;
-        return QPointF(m_x, m_y.value());
+        if (!m_hasDisc || tabs.empty()) return std::nullopt;
+        const auto centre = [this](std::size_t i) {
+            return QRectF(EditorRailTab::discRect()).translated(tabs[i]->pos()).center();
+        };
+        if (tabs.size() == 1) return centre(0);
+        // Between two neighbouring tabs (beyond the ends while the spring overshoots).
+        const double v = m_index.value();
+        const auto from = std::size_t(std::clamp(std::floor(v), 0.0, double(tabs.size() - 2)));
+        const QPointF a = centre(from), b = centre(from + 1);
+        return a + (b - a) * (v - double(from));
     }
-    bool isMoving() const { return m_y.isMoving(); }
+    bool isMoving() const { return m_index.isMoving(); }
     void stepMotion(double seconds) {
-        if (!m_y.step(seconds, kRailSpring)) m_tick.stop();
+        if (!m_index.step(seconds, kRailSpring)) m_tick.stop();
         update();
     }
 
@@ -184,8 +195,7 @@ protected:
 private:
     bool m_hasDisc = false;
     bool m_placed = false;
-    double m_x = 0;
-    SpringValue m_y{0};
+    SpringValue m_index{0};
     QTimer m_tick;
 };
 
@@ -213,6 +223,7 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
             if (onSelect) onSelect(id);
         };
         m_tabs.push_back(tab);
+        static_cast<EditorRail*>(m_rail)->tabs.push_back(tab);
         railStack->addWidget(tab);
     }
     railStack->addStretch(1);
@@ -260,13 +271,10 @@ void EditorSidebar::setSelection(const std::string& id) {
 }
 
 void EditorSidebar::placeSelectionDisc(bool slides) {
-    std::optional<QPointF> centre;
-    for (std::size_t i = 0; i < m_tabs.size(); ++i) {
-        if (m_sections[i].id != m_selection) continue;
-        m_rail->layout()->activate();
-        centre = QRectF(EditorRailTab::discRect()).translated(m_tabs[i]->pos()).center();
-    }
-    static_cast<EditorRail*>(m_rail)->moveDiscTo(centre, slides);
+    std::optional<std::size_t> index;
+    for (std::size_t i = 0; i < m_sections.size(); ++i)
+        if (m_sections[i].id == m_selection) index = i;
+    static_cast<EditorRail*>(m_rail)->moveDiscTo(index, slides);
 }
 
 std::optional<QPointF> EditorSidebar::selectionDiscCentre() const {
@@ -289,11 +297,6 @@ double EditorSidebar::tabHover(std::size_t index) const {
     return index < m_tabs.size() ? m_tabs[index]->hover() : 0;
 }
 
-void EditorSidebar::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    // Laid out anew: the disc sits under its tab.
-    if (!static_cast<EditorRail*>(m_rail)->isMoving()) placeSelectionDisc(false);
-}
 
 void EditorSidebar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);

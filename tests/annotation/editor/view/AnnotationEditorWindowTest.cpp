@@ -36,6 +36,7 @@
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorWindowCount.h"
@@ -584,6 +585,9 @@ TEST_F(AnnotationEditorWindowTest, FollowsALiveSwitchOfAppearanceOnEveryTab) {
     const fs::path page = m_history->addScreenshot(invoicePage(root() / "in")).value();
     const ui::Appearance before = ui::appAppearance();
     const QPalette palette = QApplication::palette();
+    // The pictures are compared at rest: the rail's disc and the tiles land at once.
+    const bool reduceBefore = ui::editorReduceMotion();
+    ui::setEditorReduceMotion(true);
     const auto shots = [&](ui::Appearance from, std::optional<ui::Appearance> to) {
         switchAppearance(from);
         AnnotationEditorWindow& window = open(page);
@@ -622,6 +626,7 @@ TEST_F(AnnotationEditorWindowTest, FollowsALiveSwitchOfAppearanceOnEveryTab) {
     }
     ui::setAppAppearance(before);
     QApplication::setPalette(palette);
+    ui::setEditorReduceMotion(reduceBefore);
 }
 
 namespace {
