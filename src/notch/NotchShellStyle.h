@@ -72,6 +72,11 @@ inline constexpr double kContentDamping = 0.86;
 inline constexpr double kContentDelay = 0.07;
 inline constexpr double kContentExit = 0.12;
 inline constexpr double kContentReduced = 0.16;
+// One surface replacing another while shown: the container's size and the two contents'
+// cross-fade follow this spring, or with reduce motion an ease-in-out.
+inline constexpr double kSwitchResponse = 0.36;
+inline constexpr double kSwitchDamping = 0.82;
+inline constexpr double kSwitchReduced = 0.18;
 
 }  // namespace shell_style
 }  // namespace notch

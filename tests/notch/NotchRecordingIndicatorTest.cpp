@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdlib>
 #include <QEvent>
 #include <QLayout>
+#include <QPainter>
 
 #include "foundation/Clock.h"
 #include "notch/NotchRecordingLink.h"
@@ -276,6 +278,84 @@ TEST_F(NotchRecordingIndicatorTest, TheDrawerSlidesDownWhileItFadesInAndOnlyFade
         }
         EXPECT_DOUBLE_EQ(pill->drawerPresence(), 0);
         EXPECT_FALSE(pill->drawer()->isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace notch
+
+namespace notch {
+namespace {
+
+// Expanding, the compact Stop button stops taking clicks at once and its picture shrinks to
+// 0.8 while it fades, the meter sliding over to the pill's edge; collapsing brings it back
+// the same way. With reduce motion it only fades.
+TEST_F(NotchRecordingIndicatorTest, TheCompactStopShrinksAwayAndComesBack) {
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "full motion");
+        state.setRecordingPillExpanded(false);
+        NotchRecordingIndicator* pill = showPill(reduceMotion);
+        recording.set(NotchRecordingState::recording, 5);
+        // The shell's drop-in arrives first.
+        auto* shell = static_cast<NotchShellView*>(hosting.rootView());
+        clock.advance(2);
+        shell->tick();
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(pill->compactStopPresence(), 1);
+        // How far the meter stands from the pill's right edge.
+        const auto meterInset = [&] {
+            pill->layout()->activate();
+            for (QWidget* w = pill->meter()->parentWidget(); w != pill; w = w->parentWidget())
+                if (w->layout()) w->layout()->activate();
+            return pill->width() - pill->meter()->mapTo(pill, QPoint(0, 0)).x();
+        };
+        const int meterAtRest = meterInset();
+        const auto settle = [&] {
+            for (int i = 0; i < 120; ++i) {
+                clock.advance(1.0 / 60);
+                pill->tickDrawer();
+            }
+        };
+
+        state.setRecordingPillExpanded(true);
+        EXPECT_FALSE(pill->compactStop()->isVisible()) << "no longer a button";
+        clock.advance(0.05);
+        pill->tickDrawer();
+        shell->tick();
+        EXPECT_GT(pill->compactStopPresence(), 0);
+        EXPECT_LT(pill->compactStopPresence(), 1);
+        if (reduceMotion) EXPECT_DOUBLE_EQ(pill->compactStopScale(), 1);
+        else {
+            EXPECT_GT(pill->compactStopScale(), 0.8);
+            EXPECT_LT(pill->compactStopScale(), 1);
+        }
+        const int meterMoving = meterInset();
+        EXPECT_LT(meterMoving, meterAtRest) << "the room closes as it goes";
+        if (!reduceMotion) {
+            if (const char* folder = std::getenv("KC_SHOTS")) {
+                QImage frame(hosting.size(), QImage::Format_ARGB32_Premultiplied);
+                frame.fill(QColor(90, 110, 140));
+                QPainter painter(&frame);
+                hosting.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+                painter.end();
+                frame.save(QString(folder) + "/pill-stop-leaving.png");
+            }
+        }
+        settle();
+        EXPECT_DOUBLE_EQ(pill->compactStopPresence(), 0);
+        EXPECT_LT(meterInset(), meterMoving);
+
+        state.setRecordingPillExpanded(false);
+        EXPECT_TRUE(pill->compactStop()->isVisible()) << "a button again at once";
+        EXPECT_EQ(meterInset(), meterAtRest);
+        clock.advance(0.05);
+        pill->tickDrawer();
+        EXPECT_GT(pill->compactStop()->entranceOpacity(), 0);
+        EXPECT_LT(pill->compactStop()->entranceOpacity(), 1);
+        EXPECT_DOUBLE_EQ(pill->compactStop()->entranceScale(), pill->compactStopScale());
+        settle();
+        EXPECT_DOUBLE_EQ(pill->compactStop()->entranceOpacity(), 1);
+        EXPECT_DOUBLE_EQ(pill->compactStop()->entranceScale(), 1);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
+#include <filesystem>
 
 #include "foundation/Clock.h"
 #include "notch/NotchGeometry.h"
@@ -108,11 +110,12 @@ TEST(NotchShellViewTest, NothingShownDrawsNothingAndTheContainerDropsInOnTheCloc
 
 // A shell shown in a hosting view, moving on a fake clock.
 struct ShellOnClock {
-    explicit ShellOnClock(bool reduceMotion = false) {
+    explicit ShellOnClock(bool reduceMotion = false, bool translucent = true) {
         hosting.resize(900, 300);
         shell = new NotchShellView(
             state, {.scheduler = &clock, .reduceMotion = [reduceMotion] { return reduceMotion; }},
             clock);
+        shell->setTranslucent(translucent);
         hosting.setRootView(shell);
         hosting.show();
     }
@@ -234,6 +237,130 @@ TEST(NotchShellViewTest, WithoutACompositorTheOutlineComesAndGoesAtOnce) {
     EXPECT_EQ(shell->outlinePath().boundingRect().size(), QSizeF(760, 218));
     state.setPresented(false);
     EXPECT_TRUE(shell->outlinePath().isEmpty());
+}
+
+}  // namespace
+}  // namespace notch
+
+namespace notch {
+namespace {
+
+struct MotionCase {
+    const char* name;
+    bool reduceMotion;
+    bool translucent;
+};
+constexpr MotionCase kMotionCases[] = {
+    {"full motion", false, true},
+    {"reduce motion", true, true},
+    {"no compositor", false, false},
+};
+
+// Keeps a picture of the hosting view when KC_SHOTS names a folder.
+void keepShot(NotchHostingView& hosting, const std::string& name) {
+    const char* folder = std::getenv("KC_SHOTS");
+    if (!folder) return;
+    QImage image(hosting.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(90, 110, 140));
+    {
+        QPainter painter(&image);
+        hosting.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    image.save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+}
+
+// The pill's container grows to the expanded size and back on the clock, also without a
+// compositor (the outline morphs); with reduce motion too, over a short ease.
+TEST(NotchShellViewTest, ThePillsContainerGrowsWithTheDrawerAndShrinksBack) {
+    const QSizeF compact = NotchSurface::recording().contentSize(kPlain, NotchSurface::Expansion{});
+    const QSizeF expanded = NotchSurface::recording().contentSize(kPlain, {.recordingPill = true});
+    ASSERT_GT(expanded.height(), compact.height());
+    for (const MotionCase& c : kMotionCases) {
+        SCOPED_TRACE(c.name);
+        ShellOnClock scene(c.reduceMotion, c.translucent);
+        scene.state.setGeometry(kPlain);
+        scene.state.setSurface(NotchSurface::recording());
+        scene.state.setPresented(true);
+        scene.run(2);
+        ASSERT_EQ(scene.shell->containerRect().size(), compact);
+
+        scene.state.setRecordingPillExpanded(true);
+        EXPECT_EQ(scene.shell->containerRect().size(), compact) << "it starts where it was";
+        EXPECT_TRUE(scene.shell->isAnimating());
+        scene.run(0.05);
+        const QSizeF moving = scene.shell->containerRect().size();
+        EXPECT_GT(moving.width(), compact.width());
+        EXPECT_LT(moving.width(), expanded.width());
+        EXPECT_GT(moving.height(), compact.height());
+        EXPECT_LT(moving.height(), expanded.height());
+        EXPECT_EQ(scene.shell->outlinePath().boundingRect().size(), moving) << "the outline follows";
+        if (!c.reduceMotion && c.translucent) keepShot(scene.hosting, "pill-growing");
+        scene.run(2);
+        EXPECT_FALSE(scene.shell->isAnimating());
+        EXPECT_EQ(scene.shell->containerRect().size(), expanded);
+
+        scene.state.setRecordingPillExpanded(false);
+        scene.run(0.05);
+        EXPECT_GT(scene.shell->containerRect().width(), compact.width());
+        scene.run(2);
+        EXPECT_EQ(scene.shell->containerRect().size(), compact);
+
+        // Hidden, a change of size is taken at once.
+        scene.state.setPresented(false);
+        scene.run(2);
+        scene.state.setRecordingPillExpanded(true);
+        EXPECT_FALSE(scene.shell->isAnimating());
+        EXPECT_EQ(scene.shell->containerRect().size(), expanded);
+    }
+}
+
+// One sheet replacing another fades out under the new one, which fades in (opacity only) while
+// the container takes the new size; without a compositor the contents switch at once.
+TEST(NotchShellViewTest, OneSheetCrossFadesIntoTheNext) {
+    const QSizeF home = NotchSurface::home().contentSize(kPlain, NotchSurface::Expansion{});
+    const QSizeF settings = NotchSurface::settings().contentSize(kPlain, NotchSurface::Expansion{});
+    for (const MotionCase& c : kMotionCases) {
+        SCOPED_TRACE(c.name);
+        ShellOnClock scene(c.reduceMotion, c.translucent);
+        NotchShellView* shell = scene.shell;
+        scene.state.setGeometry(kPlain);
+        scene.state.setSurface(NotchSurface::home());
+        scene.state.setPresented(true);
+        scene.run(2);
+        QWidget* homeContent = shell->content();
+        ASSERT_NE(homeContent, nullptr);
+
+        scene.state.setSurface(NotchSurface::settings());
+        QWidget* settingsContent = shell->content();
+        ASSERT_NE(settingsContent, homeContent);
+        if (!c.translucent) {
+            EXPECT_EQ(shell->leavingContent(), nullptr);
+            EXPECT_DOUBLE_EQ(shell->contentPresence(), 1);
+            scene.run(2);
+            EXPECT_EQ(shell->containerRect().size(), settings) << "the outline still morphs";
+            continue;
+        }
+        EXPECT_EQ(shell->leavingContent(), homeContent);
+        EXPECT_DOUBLE_EQ(shell->contentPresence(), 0);
+        EXPECT_TRUE(homeContent->testAttribute(Qt::WA_TransparentForMouseEvents))
+            << "the leaving sheet takes no clicks";
+        scene.run(0.05);
+        EXPECT_GT(shell->contentPresence(), 0);
+        EXPECT_LT(shell->contentPresence(), 1);
+        EXPECT_EQ(shell->leavingContent(), homeContent) << "still fading out";
+        if (home != settings) EXPECT_NE(shell->containerRect().size(), settings);
+        if (!c.reduceMotion) keepShot(scene.hosting, "sheet-crossfade");
+        // Only the new sheet reports where it takes clicks.
+        for (const QRectF& rect : scene.state.interactiveRects())
+            EXPECT_TRUE(QRectF(shell->containerRect()).adjusted(-1, -1, 1, 1).contains(rect));
+        scene.run(2);
+        EXPECT_FALSE(shell->isAnimating());
+        EXPECT_EQ(shell->leavingContent(), nullptr);
+        EXPECT_DOUBLE_EQ(shell->contentPresence(), 1);
+        EXPECT_EQ(shell->containerRect().size(), settings);
+        EXPECT_FALSE(shell->content()->graphicsEffect()->isEnabled()) << "at rest it draws straight";
+        if (!c.reduceMotion) keepShot(scene.hosting, "sheet-after-switch");
+    }
 }
 
 }  // namespace

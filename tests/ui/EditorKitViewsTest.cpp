@@ -264,3 +264,71 @@ TEST_F(EditorKitViewsTest, ProgressRingKeepsAStub) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+// A new selection slides the rail's disc from the old tab to the new one on its spring, or
+// puts it there at once with reduce motion; a tab's hover eases in and out.
+TEST(EditorSidebarMotionTest, TheSelectionDiscSlidesAndHoverEases) {
+    testing_support::ensureApplication();
+    const bool reduceBefore = editorReduceMotion();
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "full motion");
+        setEditorReduceMotion(reduceMotion);
+        EditorSidebar sidebar({{"look", "Look", "paintpalette"}, {"tilt", "Tilt", "rotate.3d"},
+                               {"annotate", "Annotate", "pencil"}},
+                              "look", false,
+                              [](const EditorSidebar::Section&, const InspectorContext&) { return new QLabel("x"); });
+        sidebar.resize(388, 600);
+        sidebar.show();
+        QApplication::processEvents();
+        const auto settle = [&] {
+            for (int i = 0; i < 120 && sidebar.isRailMoving(); ++i) sidebar.stepRailMotion(1.0 / 60);
+            EXPECT_FALSE(sidebar.isRailMoving());
+        };
+        const auto tabCentre = [&](int index) {
+            // Tabs are 56 high, 10 apart, below a 6 inset; the disc is 38 across at their top.
+            return QPointF(30, 6 + index * 66 + 19);
+        };
+        ASSERT_TRUE(sidebar.selectionDiscCentre());
+        EXPECT_EQ(*sidebar.selectionDiscCentre(), tabCentre(0));
+
+        sidebar.setSelection("annotate");
+        if (reduceMotion) {
+            EXPECT_EQ(*sidebar.selectionDiscCentre(), tabCentre(2));
+            EXPECT_FALSE(sidebar.isRailMoving());
+        } else {
+            EXPECT_EQ(*sidebar.selectionDiscCentre(), tabCentre(0)) << "it starts where it was";
+            sidebar.stepRailMotion(0.05);
+            const double y = sidebar.selectionDiscCentre()->y();
+            EXPECT_GT(y, tabCentre(0).y());
+            EXPECT_LT(y, tabCentre(2).y());
+            if (const char* shots = std::getenv("KC_SHOTS"))
+                sidebar.grab().save(QString(shots) + "/rail-disc-sliding.png");
+        }
+        settle();
+        EXPECT_EQ(*sidebar.selectionDiscCentre(), tabCentre(2));
+
+        QWidget* tab = sidebar.rail()->childAt(tabCentre(1).toPoint());
+        ASSERT_NE(tab, nullptr);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(tab, &enter);
+        if (reduceMotion) EXPECT_DOUBLE_EQ(sidebar.tabHover(1), 1);
+        else {
+            sidebar.stepRailMotion(0.05);
+            EXPECT_GT(sidebar.tabHover(1), 0);
+            EXPECT_LT(sidebar.tabHover(1), 1);
+        }
+        settle();
+        EXPECT_DOUBLE_EQ(sidebar.tabHover(1), 1);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(tab, &leave);
+        settle();
+        EXPECT_DOUBLE_EQ(sidebar.tabHover(1), 0);
+    }
+    setEditorReduceMotion(reduceBefore);
+}
+
+}  // namespace
+}  // namespace ui

@@ -182,12 +182,24 @@ bool StopButton::hitButton(const QPoint& pos) const {
     return std::hypot(d.x(), d.y()) <= 12;
 }
 
+void StopButton::setEntrance(double opacity, double scale) {
+    if (opacity == m_entranceOpacity && scale == m_entranceScale) return;
+    m_entranceOpacity = opacity;
+    m_entranceScale = scale;
+    update();
+}
+
 void StopButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setOpacity(m_entranceOpacity);
+    scaleAbout(painter, rect(), m_entranceScale);
+    paintFace(painter, rect(), hoverProgress(), isEnabled());
+}
+
+void StopButton::paintFace(QPainter& painter, const QRectF& bounds, double hover, bool enabled) {
     painter.setRenderHint(QPainter::Antialiasing);
-    const double hover = hoverProgress();
-    const QRectF circle(QRectF(rect()).center() - QPointF(12, 12), QSizeF(24, 24));
-    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+    const QRectF circle(bounds.center() - QPointF(12, 12), QSizeF(24, 24));
+    if (!enabled) painter.setOpacity(painter.opacity() * kDisabledOpacity);
     else scaleAbout(painter, circle, 1 + 0.08 * hover);
     QPainterPath disc;
     disc.addEllipse(circle);

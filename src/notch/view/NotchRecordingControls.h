@@ -16,6 +16,8 @@ namespace recorder {
 class RecordingAudioMeter;
 }
 
+class QPainter;
+
 namespace notch {
 
 // The small pieces the recording pill is built from. They sit on the black notch and draw in
@@ -92,10 +94,22 @@ class StopButton final : public NotchHoverButton {
 public:
     explicit StopButton(QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    // How far it has come in as it appears: drawn at `opacity` and `scale` about its centre
+    // (both 1 at rest).
+    void setEntrance(double opacity, double scale);
+    double entranceOpacity() const { return m_entranceOpacity; }
+    double entranceScale() const { return m_entranceScale; }
+    // Draws the button's face centred in `bounds` (also where the button itself no longer is,
+    // as it shrinks away).
+    static void paintFace(QPainter& painter, const QRectF& bounds, double hover, bool enabled);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+
+private:
+    double m_entranceOpacity = 1;
+    double m_entranceScale = 1;
 };
 
 // A capsule button of the drawer: symbol and title, translucent white (quiet) or red.

@@ -14,6 +14,7 @@
 #include "notch/NotchRecordingLink.h"
 #include "notch/NotchRecordingPill.h"
 #include "notch/NotchState.h"
+#include "notch/NotchSurface.h"
 #include "notch/view/NotchRecordingControls.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
@@ -27,6 +28,8 @@ namespace pill = recording_pill;
 constexpr int kFrameMilliseconds = 34;
 constexpr int kStateSpacing = 7;
 constexpr int kTrailingSpacing = 8;
+// The expanded pill's top corner radius: the container's body starts this far in.
+constexpr double kDrawerBandInset = 12;
 constexpr int kDrawerSpacing = 8;
 constexpr int kChipHeight = 32;
 constexpr int kChipMaxWidth = 190;
@@ -136,9 +139,11 @@ NotchRecordingIndicator::NotchRecordingIndicator(const NotchGeometry& geometry, 
     : QWidget(parent), m_state(state), m_services(std::move(services)),
       m_recording(m_services.recording), m_clock(clock),
       m_drawerTicker(clock, [this](double seconds) {
-          const bool moving = m_drawerShown.step(seconds);
+          const bool drawerMoving = m_drawerShown.step(seconds);
+          const bool stopMoving = m_stopShown.step(seconds);
           applyDrawerPose();
-          return moving;
+          applyStopPose();
+          return drawerMoving || stopMoving;
       }) {
     ui::forceAppearance(this, ui::Appearance::dark);
     m_discardArming = std::make_unique<pill::DiscardArming>(scheduler, [this] { sync(); });
@@ -210,16 +215,25 @@ void NotchRecordingIndicator::build(const NotchGeometry& geometry) {
         if (m_recording) m_recording->stop();
     });
     trailingRow->addWidget(m_compactStop, 0, Qt::AlignVCenter);
+    m_stopRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    trailingRow->addSpacerItem(m_stopRoom);
+    m_trailingRow = trailingRow;
     compactRow->addWidget(trailing, 0, Qt::AlignVCenter);
 
     column->addWidget(compact);
-    m_drawer = buildDrawer();
-    column->addWidget(m_drawer);
     column->addStretch(1);
+    // The drawer is laid out at the expanded pill's width whatever the container's width as
+    // it grows or shrinks; the container's edges cut it meanwhile.
+    m_compactHeight = compact->height();
+    m_expandedWidth = NotchSurface::recording().contentSize(geometry, {.recordingPill = true}).width();
+    m_drawer = buildDrawer();
+    placeDrawer();
 }
 
 QWidget* NotchRecordingIndicator::buildDrawer() {
-    auto* drawer = new QWidget(this);
+    // The drawer sits in a band as wide as the pill, which cuts it while the pill is narrower.
+    m_drawerBand = new QWidget(this);
+    auto* drawer = new QWidget(m_drawerBand);
     drawer->setFixedHeight(int(pill::kDrawerHeight));
     auto* layout = row(drawer, kDrawerSpacing);
     layout->setContentsMargins(int(pill::kDrawerInset), int(pill::kDrawerTopInset),
@@ -365,28 +379,77 @@ void NotchRecordingIndicator::sync() {
 
 void NotchRecordingIndicator::syncExpansion() {
     const bool expanded = m_state.isRecordingPillExpanded();
+    // Leaving, the Stop button is no longer a button: its picture shrinks away in its room.
     m_compactStop->setVisible(!expanded);
     const double target = expanded ? 1.0 : 0.0;
     if (!m_drawerFade) {
-        // Made with the pill: the drawer starts where the pill is.
-        m_drawerFade = new QGraphicsOpacityEffect(m_drawer);
-        m_drawer->setGraphicsEffect(m_drawerFade);
+        // Made with the pill: the drawer and the Stop button start where the pill is.
+        m_drawerFade = new QGraphicsOpacityEffect(m_drawerBand);
+        m_drawerBand->setGraphicsEffect(m_drawerFade);
         m_drawerShown.jumpTo(target);
+        m_stopShown.jumpTo(1 - target);
     } else if (target != m_drawerShown.target()) {
-        // It slides down into place while it fades in; with reduce motion it only fades.
-        if (m_services.reduceMotion)
-            m_drawerShown.animateTo(target, ui::EaseCurve{ui::EaseCurve::Kind::easeInOut, 0.16});
-        else
-            m_drawerShown.animateTo(target, ui::snappySpring);
+        // The drawer slides down into place while it fades in, and the Stop button shrinks
+        // away; with reduce motion both only fade.
+        const ui::MotionValue::Curve curve =
+            m_services.reduceMotion ? ui::MotionValue::Curve{ui::EaseCurve{ui::EaseCurve::Kind::easeInOut, 0.16}}
+                                    : ui::MotionValue::Curve{ui::snappySpring};
+        m_drawerShown.animateTo(target, curve);
+        m_stopShown.animateTo(1 - target, curve);
         m_drawerTicker.start();
     }
     applyDrawerPose();
+    applyStopPose();
+}
+
+void NotchRecordingIndicator::placeDrawer() {
+    const int drawerWidth = std::max(width(), int(std::lround(m_expandedWidth)));
+    // Never below the pill either: a faded drawer draws outside its parent's edges.
+    // Clear of the container's flared top corners at the sides (the drawer's own inset is
+    // wider), and never below the pill: a fading drawer is not cut by the pill's edges.
+    const int side = int(kDrawerBandInset);
+    m_drawerBand->setGeometry(side, m_compactHeight, std::max(width() - 2 * side, 0),
+                              std::clamp(height() - m_compactHeight, 0, int(pill::kDrawerHeight)));
+    m_drawer->setGeometry((m_drawerBand->width() - drawerWidth) / 2, 0, drawerWidth,
+                          int(pill::kDrawerHeight));
+}
+
+void NotchRecordingIndicator::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeDrawer();
+}
+
+double NotchRecordingIndicator::compactStopScale() const {
+    if (m_services.reduceMotion) return 1;
+    return 0.8 + 0.2 * std::clamp(m_stopShown.value(), 0.0, 1.0);
+}
+
+void NotchRecordingIndicator::applyStopPose() {
+    const double shown = std::clamp(m_stopShown.value(), 0.0, 1.0);
+    const bool leaving = m_stopShown.target() < 1;
+    // The room closes as the button shrinks, so the meter slides over to the pill's edge.
+    const int room = leaving ? int(std::lround((m_compactStop->width() + kTrailingSpacing) * shown)) : 0;
+    if (m_stopRoom->sizeHint().width() != room) {
+        m_stopRoom->changeSize(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_trailingRow->invalidate();
+        m_trailingRow->activate();
+    }
+    m_compactStop->setEntrance(leaving ? 1 : shown, leaving ? 1 : compactStopScale());
+    update();
+}
+
+QRectF NotchRecordingIndicator::leavingStopRect() const {
+    // The button's own square, at the right end of its closing room.
+    const QRect room = m_stopRoom->geometry();
+    const QSizeF size = m_compactStop->size();
+    const QPointF topLeft(room.right() + 1 - size.width(), room.center().y() - size.height() / 2 + 0.5);
+    return QRectF(topLeft + QPointF(m_trailingRow->parentWidget()->mapTo(this, QPoint(0, 0))), size);
 }
 
 void NotchRecordingIndicator::applyDrawerPose() {
     const double shown = m_drawerShown.value();
     const double opacity = std::clamp(shown, 0.0, 1.0);
-    m_drawer->setVisible(opacity > 0 || m_drawerShown.target() > 0);
+    m_drawerBand->setVisible(opacity > 0 || m_drawerShown.target() > 0);
     // At rest the drawer draws straight, without the effect's extra pass.
     m_drawerFade->setEnabled(opacity < 1);
     m_drawerFade->setOpacity(opacity);
@@ -399,9 +462,20 @@ void NotchRecordingIndicator::applyDrawerPose() {
 double NotchRecordingIndicator::drawerPresence() const { return m_drawerShown.value(); }
 
 void NotchRecordingIndicator::paintEvent(QPaintEvent*) {
-    if (!m_pulseTimer.isActive() || !m_dot->isVisible()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const double stop = std::clamp(m_stopShown.value(), 0.0, 1.0);
+    if (m_stopShown.target() < 1 && stop > 0) {
+        const QRectF bounds = leavingStopRect();
+        painter.save();
+        painter.setOpacity(stop);
+        painter.translate(bounds.center());
+        painter.scale(compactStopScale(), compactStopScale());
+        painter.translate(-bounds.center());
+        StopButton::paintFace(painter, bounds, 0, m_compactStop->isEnabled());
+        painter.restore();
+    }
+    if (!m_pulseTimer.isActive() || !m_dot->isVisible()) return;
     const pill::PulseRing ring = pill::pulseRing(m_clock.uptime());
     const QPointF centre = QRectF(m_dot->geometry()).center() +
                            QPointF(m_dot->parentWidget()->mapTo(this, QPoint(0, 0)));

@@ -14,6 +14,8 @@
 
 class QGraphicsOpacityEffect;
 class QLabel;
+class QLayout;
+class QSpacerItem;
 
 namespace foundation {
 class Clock;
@@ -93,12 +95,19 @@ public:
     DrawerButton* stopButton() const { return m_stop; }
     // How far the drawer has slid in: 0 gone, 1 in place (it rises 6 points while it fades).
     double drawerPresence() const;
+    // How far the compact Stop button is there: 1 at rest in the compact pill, 0 gone. As the
+    // pill expands it shrinks to 0.8 while it fades out (only fades with reduce motion), and
+    // it comes back the same way; gone, it takes no clicks.
+    double compactStopPresence() const { return m_stopShown.value(); }
+    // The scale the compact Stop button is drawn at, about its centre.
+    double compactStopScale() const;
     void tickDrawer() { m_drawerTicker.tick(); }
     // The pulse ring behind the dot moves (recording, not paused, no reduce motion).
     bool isPulsing() const { return m_pulseTimer.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build(const NotchGeometry& geometry);
@@ -107,6 +116,9 @@ private:
     void syncInputs();
     void syncExpansion();
     void applyDrawerPose();
+    void applyStopPose();
+    void placeDrawer();
+    QRectF leavingStopRect() const;
 
     NotchState& m_state;
     Services m_services;
@@ -117,6 +129,11 @@ private:
     ui::MotionValue m_drawerShown{0};
     ui::MotionTicker m_drawerTicker;
     QGraphicsOpacityEffect* m_drawerFade = nullptr;
+    ui::MotionValue m_stopShown{1};
+    int m_compactHeight = 0;
+    double m_expandedWidth = 0;
+    QSpacerItem* m_stopRoom = nullptr;  // the room the leaving Stop button still takes
+    QLayout* m_trailingRow = nullptr;
 
     QWidget* m_stateGroup = nullptr;
     StartingSpinner* m_spinner = nullptr;
@@ -127,6 +144,7 @@ private:
     QWidget* m_pausedBadge = nullptr;
     MicrophoneMeter* m_meter = nullptr;
     StopButton* m_compactStop = nullptr;
+    QWidget* m_drawerBand = nullptr;
     QWidget* m_drawer = nullptr;
     QWidget* m_sourceChip = nullptr;
     QWidget* m_inputGroup = nullptr;

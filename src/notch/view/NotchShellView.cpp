@@ -1,6 +1,7 @@
 #include "notch/view/NotchShellView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QEvent>
 #include <QGraphicsEffect>
@@ -76,8 +77,12 @@ NotchShellView::NotchShellView(NotchState& state, Actions actions, const foundat
         syncContent();
     });
     connect(&m_state, &NotchState::isPresentedChanged, this, &NotchShellView::syncContent);
-    connect(&m_state, &NotchState::isRecordingPillExpandedChanged, this, &NotchShellView::relayout);
-    connect(&m_state, &NotchState::isLibraryExpandedChanged, this, &NotchShellView::relayout);
+    const auto expansionChanged = [this] {
+        followSize(false);
+        relayout();
+    };
+    connect(&m_state, &NotchState::isRecordingPillExpandedChanged, this, expansionChanged);
+    connect(&m_state, &NotchState::isLibraryExpandedChanged, this, expansionChanged);
     syncContent();
 }
 
@@ -85,8 +90,49 @@ QRectF NotchShellView::containerRect() const {
     const auto& surface = m_state.surface();
     if (!surface)
         return {};
-    const QSizeF size = surface->contentSize(m_state.geometry(), m_state);
+    const QSizeF size = m_outlineKnown ? QSizeF(m_outline.width.value(), m_outline.height.value())
+                                       : surface->contentSize(m_state.geometry(), m_state);
     return {(width() - size.width()) / 2.0, 0, size.width(), size.height()};
+}
+
+void NotchShellView::followSize(bool switchedSurface) {
+    const auto& surface = m_state.surface();
+    if (!surface) {
+        m_outlineKnown = false;
+        return;
+    }
+    const QSizeF size = surface->contentSize(m_state.geometry(), m_state);
+    const auto radii = surface->cornerRadii(m_state.geometry(), m_state);
+    ui::MotionValue* values[] = {&m_outline.width, &m_outline.height, &m_outline.top, &m_outline.bottom};
+    const double targets[] = {size.width(), size.height(), radii.top, radii.bottom};
+    bool changed = !m_outlineKnown;
+    for (int i = 0; i < 4; ++i) changed = changed || values[i]->target() != targets[i];
+    if (!changed) return;
+    // Only a shown container moves to its new size (the outline morphs with or without a
+    // compositor); a hidden one, or the first, takes it at once.
+    const bool moves = m_outlineKnown && m_state.isPresented() && presence() > 0;
+    m_outlineKnown = true;
+    ui::MotionValue::Curve curve = ui::snappySpring;
+    if (reduceMotion()) curve = ui::EaseCurve{ui::EaseCurve::Kind::easeInOut, shell_style::kSwitchReduced};
+    else if (switchedSurface) curve = ui::SpringCurve{shell_style::kSwitchResponse, shell_style::kSwitchDamping, 0};
+    for (int i = 0; i < 4; ++i) {
+        if (moves) values[i]->animateTo(targets[i], curve);
+        else values[i]->jumpTo(targets[i]);
+    }
+    if (moves) startMotion();
+}
+
+void NotchShellView::startMotion() {
+    if (m_motion.isActive()) return;
+    m_lastStep = m_clock.uptime();
+    m_motion.start();
+}
+
+void NotchShellView::retireLeaving() {
+    if (!m_leaving) return;
+    m_leaving->hide();
+    m_leaving->deleteLater();
+    m_leaving = nullptr;
 }
 
 QPainterPath NotchShellView::outlinePath() const {
@@ -94,7 +140,9 @@ QPainterPath NotchShellView::outlinePath() const {
     if (!surface) return {};
     const double p = presence();
     if (!m_state.isPresented() && p <= 0) return {};
-    const auto radii = surface->cornerRadii(m_state.geometry(), m_state);
+    const NotchSurface::CornerRadii radii =
+        m_outlineKnown ? NotchSurface::CornerRadii{m_outline.top.value(), m_outline.bottom.value()}
+                       : surface->cornerRadii(m_state.geometry(), m_state);
     const QRectF rect = containerRect();
     const QPointF scale = containerScale();
     QTransform transform;
@@ -184,12 +232,22 @@ void NotchShellView::tick() {
                              : ui::SpringCurve{shell_style::kLiftOutResponse, shell_style::kLiftOutDamping, 0});
     }
     const bool contentMoving = m_contentShown.step(elapsed);
-    if (!moving && !contentMoving) m_motion.stop();
+    bool outlineMoving = false;
+    for (ui::MotionValue* value : {&m_outline.width, &m_outline.height, &m_outline.top, &m_outline.bottom})
+        outlineMoving = value->step(elapsed) || outlineMoving;
+    if (m_leaving && !contentMoving) retireLeaving();
+    if (!moving && !contentMoving && !outlineMoving) m_motion.stop();
     relayout();
 }
 
 bool NotchShellView::contentRests() const {
     return !m_contentShown.isMoving() && m_contentShown.value() == 1;
+}
+
+bool NotchShellView::outlineMoves() const {
+    for (const ui::MotionValue* value : {&m_outline.width, &m_outline.height, &m_outline.top, &m_outline.bottom})
+        if (value->isMoving()) return true;
+    return false;
 }
 
 void NotchShellView::syncContent() {
@@ -200,7 +258,27 @@ void NotchShellView::syncContent() {
         std::optional<QRectF> previousSelection;
         if (auto* frame = qobject_cast<NotchSheetFrame*>(m_content.data()))
             if (m_state.isPresented()) previousSelection = frame->topBar()->selectionFrame();
-        if (m_content) {
+        // One sheet replacing another while shown fades out under the new one as it fades in
+        // (only the opacity, with or without reduce motion); without a compositor it goes at once.
+        const bool crossFades = previousSelection && surface && surface->isSheet() && m_translucent &&
+                                presence() >= 1 && m_contentShown.value() > 0;
+        retireLeaving();
+        if (m_content && crossFades) {
+            m_leaving = m_content;
+            m_leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_leaving->setGraphicsEffect(new ContentPoseEffect(
+                [this](QPainter& painter, const std::function<void(QPainter&)>& drawContent) {
+                    if (!m_leaving) return;
+                    painter.translate(-m_leaving->geometry().topLeft());
+                    painter.setClipPath(outlinePath(), Qt::IntersectClip);
+                    painter.setOpacity(painter.opacity() * (1 - std::clamp(m_contentShown.value(), 0.0, 1.0)));
+                    painter.translate(m_leaving->geometry().topLeft());
+                    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_leaving->size())),
+                                      softenedDrawing(m_leaving->size(), devicePixelRatioF(), 0, drawContent));
+                },
+                m_leaving));
+            m_content = nullptr;
+        } else if (m_content) {
             // Later: a button of the old content may be the caller.
             m_content->hide();
             m_content->deleteLater();
@@ -257,7 +335,22 @@ void NotchShellView::syncContent() {
         m_contentPose->setEnabled(false);
         m_content->setGraphicsEffect(m_contentPose);
     }
+    const bool switched = id != m_followedSurfaceID;
+    m_followedSurfaceID = id;
+    if (m_leaving) {
+        // The new sheet fades in over it on the presenter's switch.
+        m_contentReduced = true;
+        m_lastStep = m_clock.uptime();
+        m_contentShown.jumpTo(0);
+        if (reduceMotion())
+            m_contentShown.animateTo(1, ui::EaseCurve{ui::EaseCurve::Kind::easeInOut, shell_style::kSwitchReduced});
+        else
+            m_contentShown.animateTo(1, ui::SpringCurve{shell_style::kSwitchResponse, shell_style::kSwitchDamping, 0});
+        m_leaving->stackUnder(m_content);
+        startMotion();
+    }
     presentationChanged();
+    followSize(switched);
     relayout();
 }
 
@@ -271,6 +364,20 @@ void NotchShellView::relayout() {
             m_contentPose->setEnabled(!contentRests());
             if (!contentRests()) m_content->update();
         }
+    }
+    if (m_content) {
+        // While the container changes size the content is cut to its outline (at rest the
+        // content fits inside it).
+        if (outlineMoves() && contentRests()) {
+            const QPolygonF outline = outlinePath().translated(-m_content->pos()).toFillPolygon();
+            m_content->setMask(QRegion(outline.toPolygon(), Qt::WindingFill));
+        } else if (!m_content->mask().isEmpty()) {
+            m_content->clearMask();
+        }
+    }
+    if (m_leaving) {
+        m_leaving->move(int(std::lround((width() - m_leaving->width()) / 2.0)), 0);
+        m_leaving->update();
     }
     const QPainterPath outline = outlinePath();
     if (outline != m_lastOutline) {
@@ -361,13 +468,10 @@ void NotchShellView::paintContentPose(QPainter& painter,
     painter.scale(scale, scale);
     painter.translate(-anchor);
     painter.translate(rect.topLeft());
-    if (blur < 0.25) {
-        drawContent(painter);
-        return;
-    }
-    // Drawn aside only as sharp as the blur leaves it.
+    // Drawn aside (only as sharp as the blur leaves it), then through the pose: the effect's
+    // own painter would put the content back where it rests.
     painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_content->size())),
-                      softenedDrawing(m_content->size(), devicePixelRatioF(), blur, drawContent));
+                      softenedDrawing(m_content->size(), devicePixelRatioF(), blur < 0.25 ? 0 : blur, drawContent));
 }
 
 void NotchShellView::paintContainer(QPainter& painter, const QPainterPath& outline,

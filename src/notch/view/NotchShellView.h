@@ -43,8 +43,11 @@ public:
 
     // The container's outline in this view's coordinates; empty while nothing is drawn.
     QPainterPath outlinePath() const;
-    // The container's rectangle: the content size, centred at the top.
+    // The container's rectangle: the content size, centred at the top. When the size changes
+    // while shown (the pill expands, one sheet replaces another) it moves there on the clock.
     QRectF containerRect() const;
+    // The content that is fading out while a new sheet fades in over it; null otherwise.
+    QWidget* leavingContent() const { return m_leaving; }
     // The content of the shown surface; null when there is none.
     QWidget* content() const { return m_content; }
 
@@ -81,19 +84,30 @@ private:
     void paintContentPose(QPainter& painter,
                           const std::function<void(QPainter&)>& drawContent) const;
     bool contentRests() const;
+    bool outlineMoves() const;
     bool reduceMotion() const;
+    void followSize(bool switchedSurface);
+    void startMotion();
+    void retireLeaving();
 
     NotchState& m_state;
     Actions m_actions;
     const foundation::Clock& m_clock;
     QPointer<QWidget> m_content;
     std::string m_contentSurfaceID;  // identity of the surface m_content was made for
+    std::string m_followedSurfaceID;  // the surface whose size the outline last followed
     QPainterPath m_lastOutline;
     std::unique_ptr<foundation::Scheduler> m_ownScheduler;  // when none is handed in
     ui::SpringValue m_presence{0};
     ui::EasedValue m_presenceEased{0};
     bool m_presenceReduced = false;  // which of the two moves
     ui::MotionValue m_contentShown{0};
+    // The container's size and corner radii as drawn; they follow the surface's.
+    struct Outline {
+        ui::MotionValue width, height, top, bottom;
+    } m_outline;
+    bool m_outlineKnown = false;  // the values hold a surface's size
+    QPointer<QWidget> m_leaving;  // the replaced sheet, fading out
     QPointer<QGraphicsEffect> m_contentPose;  // on m_content
     bool m_contentReduced = false;
     QTimer m_motion;

@@ -1,5 +1,8 @@
 #include "ui/widgets/EditorSidebar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,14 +11,27 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 
 namespace ui {
 
 namespace {
+
+// The rail's frame beat, and the spring on which its selection disc slides.
+constexpr double kRailFrameSeconds = 1.0 / 60;
+constexpr SpringCurve kRailSpring{0.24, 0.85, 0.0};
+
+QColor mixed(const QColor& from, const QColor& to, double t) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+}
 
 // The rounded panel behind the scroll view.
 class PanelFrame : public QWidget {
@@ -53,10 +69,20 @@ public:
         setToolTip(QString::fromStdString(section.title));
         setAccessibleName(QString::fromStdString(section.title));
         QObject::connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
+        m_tick.setInterval(int(kRailFrameSeconds * 1000));
+        QObject::connect(&m_tick, &QTimer::timeout, this, [this] { stepMotion(kRailFrameSeconds); });
     }
     std::function<void()> action;
     void setSelected(bool selected) {
         m_selected = selected;
+        update();
+    }
+    // The disc behind the icon, in the tab's coordinates; the selected one is the rail's.
+    static QRectF discRect() { return {11, 0, 38, 38}; }
+    double hover() const { return m_hover.value(); }
+    bool isMoving() const { return m_hover.isMoving(); }
+    void stepMotion(double seconds) {
+        if (!m_hover.step(seconds, quickEase)) m_tick.stop();
         update();
     }
 
@@ -65,20 +91,24 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         m_press.applyTo(p, rect().center());
-        const QRectF disc(11, 0, 38, 38);
+        const QRectF disc = discRect();
         const QColor primary = tokens::textPrimary.resolve(this);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_selected ? primary : alpha(primary, m_hovered ? 0.12 : isDark(this) ? 0.08 : 0.055));
-        p.drawEllipse(disc);
-        const QColor iconInk = m_selected ? tokens::textInverse.resolve(this)
-                               : m_hovered ? primary
-                                           : tokens::textSecondary.resolve(this);
+        const QColor secondary = tokens::textSecondary.resolve(this);
+        const double hover = m_hover.value();
+        if (!m_selected) {
+            // The selected disc slides along the rail under the tabs.
+            const double rest = isDark(this) ? 0.08 : 0.055;
+            p.setPen(Qt::NoPen);
+            p.setBrush(alpha(primary, rest + (0.12 - rest) * hover));
+            p.drawEllipse(disc);
+        }
+        const QColor iconInk = m_selected ? tokens::textInverse.resolve(this) : mixed(secondary, primary, hover);
         std::string symbol = m_section.symbol;
         if (m_selected && hasSymbol(symbol + ".fill")) symbol += ".fill";
         paintSymbol(p, symbol, disc.adjusted(11, 11, -11, -11), iconInk, m_selected ? kSymbolSemibold : kSymbolRegular);
         QFont font = interfaceFont(10, m_selected ? QFont::DemiBold : QFont::Medium);
         p.setFont(font);
-        p.setPen(m_selected || m_hovered ? primary : tokens::textSecondary.resolve(this));
+        p.setPen(m_selected ? primary : mixed(secondary, primary, hover));
         const QString title = QFontMetrics(font).elidedText(QString::fromStdString(m_section.title), Qt::ElideRight, 60);
         p.drawText(QRectF(0, 41, 60, 14), Qt::AlignCenter, title);
     }
@@ -90,20 +120,83 @@ protected:
         m_press.setPressed(false);
         if (rect().contains(event->position().toPoint()) && action) action();
     }
-    void enterEvent(QEnterEvent*) override {
-        m_hovered = true;
-        update();
-    }
-    void leaveEvent(QEvent*) override {
-        m_hovered = false;
+    void enterEvent(QEnterEvent*) override { setHovered(true); }
+    void leaveEvent(QEvent*) override { setHovered(false); }
+
+private:
+    // The pointer's coming and going eases over the quick hover curve.
+    void setHovered(bool hovered) {
+        const double target = hovered ? 1 : 0;
+        if (editorReduceMotion()) m_hover.jumpTo(target);
+        else m_hover.setTarget(target);
+        if (m_hover.isMoving()) m_tick.start();
         update();
     }
 
-private:
     EditorSidebar::Section m_section;
     bool m_selected = false;
-    bool m_hovered = false;
+    EasedValue m_hover{0};
+    QTimer m_tick;
     EditorPressFeedback m_press;
+};
+
+// The rail column: it draws the selected tab's disc, which slides from tab to tab. The disc's
+// place is a tab index (fractional while it slides), turned into a point from where the tabs
+// stand when it paints, so a layout made later still puts it under its tab.
+class EditorRail : public QWidget {
+public:
+    explicit EditorRail(QWidget* parent) : QWidget(parent) {
+        m_tick.setInterval(int(kRailFrameSeconds * 1000));
+        QObject::connect(&m_tick, &QTimer::timeout, this, [this] { stepMotion(kRailFrameSeconds); });
+    }
+    std::vector<QWidget*> tabs;
+    // The disc heads for tab `index` (none: no disc); it slides there on the rail's spring
+    // when `slides`, else it is there at once.
+    void moveDiscTo(std::optional<std::size_t> index, bool slides) {
+        m_hasDisc = index.has_value();
+        if (index) {
+            if (slides && m_placed) m_index.setTarget(double(*index));
+            else m_index.jumpTo(double(*index));
+            m_placed = true;
+            if (m_index.isMoving()) m_tick.start();
+        }
+        update();
+    }
+    std::optional<QPointF> discCentre() const {
+        if (!m_hasDisc || tabs.empty()) return std::nullopt;
+        const auto centre = [this](std::size_t i) {
+            return QRectF(EditorRailTab::discRect()).translated(tabs[i]->pos()).center();
+        };
+        if (tabs.size() == 1) return centre(0);
+        // Between two neighbouring tabs (beyond the ends while the spring overshoots).
+        const double v = m_index.value();
+        const auto from = std::size_t(std::clamp(std::floor(v), 0.0, double(tabs.size() - 2)));
+        const QPointF a = centre(from), b = centre(from + 1);
+        return a + (b - a) * (v - double(from));
+    }
+    bool isMoving() const { return m_index.isMoving(); }
+    void stepMotion(double seconds) {
+        if (!m_index.step(seconds, kRailSpring)) m_tick.stop();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const auto centre = discCentre();
+        if (!centre) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tokens::textPrimary.resolve(this));
+        const double r = EditorRailTab::discRect().width() / 2;
+        p.drawEllipse(*centre, r, r);
+    }
+
+private:
+    bool m_hasDisc = false;
+    bool m_placed = false;
+    SpringValue m_index{0};
+    QTimer m_tick;
 };
 
 EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selection, bool docksLeading,
@@ -119,7 +212,7 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
     row->setContentsMargins(docksLeading ? 4 : 0, 10, docksLeading ? 0 : 10, 10);
     row->setSpacing(6);
 
-    m_rail = new QWidget(this);
+    m_rail = new EditorRail(this);
     m_rail->setFixedWidth(60);
     auto* railStack = new QVBoxLayout(m_rail);
     railStack->setContentsMargins(0, 6, 0, 0);
@@ -130,6 +223,7 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
             if (onSelect) onSelect(id);
         };
         m_tabs.push_back(tab);
+        static_cast<EditorRail*>(m_rail)->tabs.push_back(tab);
         railStack->addWidget(tab);
     }
     railStack->addStretch(1);
@@ -158,6 +252,7 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
 
     connect(m_panel, &InspectorPanelState::openPageChanged, this, &EditorSidebar::rebuild);
     rebuild();
+    placeSelectionDisc(false);
 }
 
 const EditorSidebar::Section* EditorSidebar::selectedSection() const {
@@ -172,7 +267,36 @@ void EditorSidebar::setSelection(const std::string& id) {
     const QSignalBlocker block(m_panel);
     m_panel->setOpenPage(std::nullopt);
     rebuild();
+    placeSelectionDisc(!editorReduceMotion());
 }
+
+void EditorSidebar::placeSelectionDisc(bool slides) {
+    std::optional<std::size_t> index;
+    for (std::size_t i = 0; i < m_sections.size(); ++i)
+        if (m_sections[i].id == m_selection) index = i;
+    static_cast<EditorRail*>(m_rail)->moveDiscTo(index, slides);
+}
+
+std::optional<QPointF> EditorSidebar::selectionDiscCentre() const {
+    return static_cast<const EditorRail*>(m_rail)->discCentre();
+}
+
+bool EditorSidebar::isRailMoving() const {
+    if (static_cast<const EditorRail*>(m_rail)->isMoving()) return true;
+    for (const EditorRailTab* tab : m_tabs)
+        if (tab->isMoving()) return true;
+    return false;
+}
+
+void EditorSidebar::stepRailMotion(double seconds) {
+    static_cast<EditorRail*>(m_rail)->stepMotion(seconds);
+    for (EditorRailTab* tab : m_tabs) tab->stepMotion(seconds);
+}
+
+double EditorSidebar::tabHover(std::size_t index) const {
+    return index < m_tabs.size() ? m_tabs[index]->hover() : 0;
+}
+
 
 void EditorSidebar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);

@@ -47,11 +47,20 @@ public:
     // The optional fill that replaces the panel's standard one, resolved as it paints.
     void setPanelFill(std::optional<ColorToken> fill);
 
+    // The rail's motion: the selected tab's disc slides to a newly selected tab on a spring
+    // (response 0.24, damping fraction 0.85; at once with reduce motion), and each tab's hover
+    // eases in and out. Its frames tick by themselves; tests step them by hand.
+    std::optional<QPointF> selectionDiscCentre() const;  // in the rail's coordinates
+    double tabHover(std::size_t index) const;            // 0 … 1
+    bool isRailMoving() const;
+    void stepRailMotion(double seconds);
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void rebuild();
+    void placeSelectionDisc(bool slides);
     const Section* selectedSection() const;
 
     std::vector<Section> m_sections;

@@ -90,6 +90,17 @@ private:
 
 // --- typable value -------------------------------------------------------------------------
 
+namespace {
+
+// Where a read-out's text may ink: clear of a box's rounded sides.
+constexpr int kBoxInset = 3;
+
+QRectF textArea(QRect bounds, bool boxed) {
+    return QRectF(bounds).adjusted(boxed ? kBoxInset : 0, 0, boxed ? -kBoxInset : 0, 0);
+}
+
+}  // namespace
+
 TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent)
     : QWidget(parent), m_boxed(boxed), m_width(width), m_clickAway(new ClickAwayMonitor(*this)) {
     setFont(interfaceFont(12, QFont::Medium));
@@ -122,8 +133,40 @@ void TypableValue::paintEvent(QPaintEvent*) {
         if (isEditing()) p.strokePath(box, QPen(tokens::accent.resolve(this), 1));
     }
     if (isEditing()) return;
+    const Fitted shown = fitted();
+    const QRectF area = textArea(rect(), m_boxed);
+    // Shrunk about the middle of a box, about the right end of a bare read-out.
+    const QPointF anchor(m_boxed ? area.center().x() : area.right(), area.center().y());
+    p.translate(anchor);
+    p.scale(shown.scale, shown.scale);
+    p.translate(-anchor);
+    const double spare = area.width() / shown.scale - area.width();
+    const QRectF scaled = m_boxed ? area.adjusted(-spare / 2, 0, spare / 2, 0) : area.adjusted(-spare, 0, 0, 0);
     p.setPen(ink);
-    p.drawText(rect(), (m_boxed ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignRight), QString::fromStdString(m_text));
+    p.drawText(scaled, (m_boxed ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignRight), shown.text);
+}
+
+int TypableValue::boxWidthFor(const std::string& text) const {
+    const int advance = fontMetrics().horizontalAdvance(QString::fromStdString(text));
+    return advance + 2 * kBoxInset + 1;
+}
+
+void TypableValue::setBoxWidth(int width) {
+    if (m_width == width) return;
+    m_width = width;
+    updateGeometry();
+    update();
+}
+
+TypableValue::Fitted TypableValue::fitted() const {
+    const QString text = QString::fromStdString(m_text);
+    const double room = textArea(rect(), m_boxed).width();
+    const double advance = fontMetrics().horizontalAdvance(text);
+    if (advance <= room || advance <= 0) return {text, 1};
+    constexpr double kSmallest = 0.8;
+    const double scale = room / advance;
+    if (scale >= kSmallest) return {text, scale};
+    return {fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(room / kSmallest)), kSmallest};
 }
 
 void TypableValue::resizeEvent(QResizeEvent*) {
@@ -206,6 +249,13 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
     setAccessibleName(QString::fromStdString(m_options.title));
     m_title = new TokenLabel(QString::fromStdString(m_options.title), tokens::textPrimary, this);
     m_readout = new TypableValue(m_cardForm, m_cardForm ? std::optional<int>(46) : std::nullopt, this);
+    if (m_cardForm) {
+        // At least 46, and wide enough for the texts at the ends of the range whole.
+        int box = 46;
+        for (const double end : {m_options.range.lo, m_options.range.hi, m_options.defaultValue})
+            box = std::max(box, m_readout->boxWidthFor(sliderDisplayText(end, m_options.range, m_options.valueText)));
+        m_readout->setBoxWidth(box);
+    }
     m_readout->onReset = [this] { reset(); };
     m_readout->onCommit = [this](const std::string& text) { commitTyped(text); };
 

@@ -36,6 +36,14 @@ public:
         update();
     }
     QLineEdit* editor() const { return m_editor; }
+    // The text as drawn: whole while it fits the width at no less than 0.8 of the font's size,
+    // else shortened with an ellipsis at that size.
+    QString shownText() const { return fitted().text; }
+    // The width a box needs to show `text` whole at the full font size.
+    int boxWidthFor(const std::string& text) const;
+    // A box's width (the width given at construction until changed).
+    std::optional<int> boxWidth() const { return m_width; }
+    void setBoxWidth(int width);
     void beginEditing();
     void commitEditing();
     void cancelEditing();
@@ -49,6 +57,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Fitted {
+        QString text;
+        double scale = 1;  // of the font, 0.8 to 1
+    };
+    Fitted fitted() const;
     void endEditing();
     bool m_boxed;
     bool m_secondary = false;

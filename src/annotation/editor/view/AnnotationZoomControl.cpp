@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 
 #include "annotation/editor/AnnotationCanvasViewport.h"
@@ -17,6 +17,26 @@
 #include "ui/widgets/InspectorViews.h"
 
 namespace annotation {
+
+namespace {
+
+// The percentage behind which the zoom menu opens. Its text takes the primary text colour of
+// the appearance at each paint: a colour kept in the button's palette would stay behind when
+// the desktop switches appearance under an open window.
+class ZoomPercentButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(ui::tokens::textPrimary.resolve(this));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+}  // namespace
 
 ZoomControlState zoomControlState(const AnnotationCanvasViewport& viewport) {
     ZoomControlState state;
@@ -51,7 +71,7 @@ AnnotationZoomControl::AnnotationZoomControl(AnnotationEditorModel& model, QWidg
     // The shortcuts are shown in the menu; the editor's key monitor answers the keys.
     for (QAction* action : m_menu->actions()) action->setShortcutContext(Qt::WidgetShortcut);
 
-    m_menuButton = new QToolButton(this);
+    m_menuButton = new ZoomPercentButton(this);
     m_menuButton->setMenu(m_menu);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setAutoRaise(true);
@@ -73,17 +93,9 @@ AnnotationZoomControl::AnnotationZoomControl(AnnotationEditorModel& model, QWidg
     refresh();
 }
 
-void AnnotationZoomControl::changeEvent(QEvent* event) {
-    ui::EditorCapsule::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) refresh();
-}
-
 void AnnotationZoomControl::refresh() {
     const ZoomControlState state = zoomControlState(m_model.canvasViewport());
     m_menuButton->setText(QString::fromStdString(state.percentText));
-    QPalette palette = m_menuButton->palette();
-    palette.setColor(QPalette::ButtonText, ui::tokens::textPrimary.resolve(this));
-    m_menuButton->setPalette(palette);
     m_out->setEnabled(state.canZoomOut);
     m_in->setEnabled(state.canZoomIn);
     const auto actions = m_menu->actions();

@@ -42,9 +42,6 @@ public:
     QToolButton* menuButton() const { return m_menuButton; }
     QMenu* menu() const { return m_menu; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void refresh();
 

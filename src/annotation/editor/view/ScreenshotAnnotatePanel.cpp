@@ -1,5 +1,7 @@
 #include "annotation/editor/view/ScreenshotAnnotatePanel.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,7 +21,8 @@ namespace {
 QColor tileInk(const QWidget* widget) { return ui::tokens::textPrimary.resolve(widget); }
 
 // The tiles' spring, 0.26 s with a damping of 0.78, as an eased run of the same length.
-constexpr int kSpringMs = 260;
+constexpr ui::SpringCurve kTileSpring{0.26, 0.78, 0.0};
+constexpr double kFrameSeconds = 1.0 / 60;
 
 }  // namespace
 
@@ -57,31 +60,34 @@ ToolTile::ToolTile(const ToolTileEntry& entry, QWidget* parent)
     setToolTip(QString::fromStdString(toolTileHelp(m_tool)));
     setAccessibleName(QString::fromStdString(std::string(title(m_tool))));
     m_press.follow(this);
-    m_spring.setDuration(kSpringMs);
-    m_spring.setEasingCurve(QEasingCurve::OutBack);
-    connect(&m_spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_emphasis = value.toDouble();
-        update();
-    });
+    m_tick.setInterval(int(kFrameSeconds * 1000));
+    connect(&m_tick, &QTimer::timeout, this, [this] { stepMotion(kFrameSeconds); });
 }
 
 void ToolTile::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
     setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
-    animateTo(selected ? 1 : 0);
+    moveTo(m_selection, selected ? 1 : 0);
 }
 
-void ToolTile::animateTo(double emphasis) {
-    m_spring.stop();
-    if (ui::editorReduceMotion() || !isVisible()) {
-        m_emphasis = emphasis;
-        update();
-        return;
-    }
-    m_spring.setStartValue(m_emphasis);
-    m_spring.setEndValue(emphasis);
-    m_spring.start();
+void ToolTile::moveTo(ui::SpringValue& value, double target) {
+    // A tile not on screen yet, or reduce motion: it is there at once.
+    if (ui::editorReduceMotion() || !isVisible()) value.jumpTo(target);
+    else value.setTarget(target);
+    if (isMoving()) m_tick.start();
+    update();
+}
+
+void ToolTile::stepMotion(double seconds) {
+    m_selection.step(seconds, kTileSpring);
+    m_hover.step(seconds, kTileSpring);
+    if (!isMoving()) m_tick.stop();
+    update();
+}
+
+double ToolTile::keyBadgeOpacity() const {
+    return std::clamp(std::max(m_selection.value(), m_hover.value()), 0.0, 1.0);
 }
 
 double ToolTile::fillOpacity() const {
@@ -96,15 +102,20 @@ void ToolTile::paintEvent(QPaintEvent*) {
     const QRectF tile = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(tile, 10, 10);
-    p.fillPath(shape, ui::alpha(ui::tokens::textPrimary.resolve(this), fillOpacity()));
+    // Drawn between rest, hover and selection as far as each has come.
+    const double selection = std::clamp(m_selection.value(), 0.0, 1.0);
+    const double hover = std::clamp(m_hover.value(), 0.0, 1.0);
+    const double base = ui::isDark(this) ? 0.07 : 0.045;
+    const double fill = base + 0.06 * selection + 0.04 * hover * (1 - selection);
+    p.fillPath(shape, ui::alpha(ui::tokens::textPrimary.resolve(this), fill));
     const QColor ink = tileInk(this);
-    if (m_emphasis > 0.001) {
+    if (selection > 0.001) {
         QPainterPath ring;
         ring.addRoundedRect(tile.adjusted(0.75, 0.75, -0.75, -0.75), 9.25, 9.25);
-        p.strokePath(ring, QPen(ui::alpha(ink, std::clamp(0.9 * m_emphasis, 0.0, 0.9)), 1.5));
+        p.strokePath(ring, QPen(ui::alpha(ink, 0.9 * selection), 1.5));
     }
 
-    const QColor content = ui::alpha(ink, (m_selected || m_hovered) ? 1.0 : 0.7);
+    const QColor content = ui::alpha(ink, 0.7 + 0.3 * keyBadgeOpacity());
     const double top = (height() - (18 + 4 + 13)) / 2.0;
     ui::paintSymbol(p, systemImage(m_tool), QRectF(width() / 2.0 - 8, top + 1, 16, 16), content,
                     m_selected ? ui::kSymbolSemibold : ui::kSymbolRegular);
@@ -117,10 +128,10 @@ void ToolTile::paintEvent(QPaintEvent*) {
     p.setPen(content);
     p.drawText(QRectF(0, top + 22, width(), 13), Qt::AlignHCenter | Qt::AlignVCenter, text);
 
-    if (showsKeyBadge()) {
+    if (const double badgeOpacity = keyBadgeOpacity(); badgeOpacity > 0.001) {
         QFont badge = ui::interfaceFont(8, QFont::Bold);
         p.setFont(badge);
-        p.setPen(ui::tokens::textTertiary.resolve(this));
+        p.setPen(ui::alpha(ui::tokens::textTertiary.resolve(this), ui::tokens::textTertiary.resolve(this).alphaF() * badgeOpacity));
         p.drawText(QRectF(0, 4, width() - 5, 10), Qt::AlignRight | Qt::AlignTop, QString::fromStdString(toolKeyLabel(m_tool)));
     }
 }
@@ -128,13 +139,13 @@ void ToolTile::paintEvent(QPaintEvent*) {
 void ToolTile::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
     m_hovered = true;
-    update();
+    moveTo(m_hover, 1);
 }
 
 void ToolTile::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
     m_hovered = false;
-    update();
+    moveTo(m_hover, 0);
 }
 
 // --- panel -------------------------------------------------------------------------------

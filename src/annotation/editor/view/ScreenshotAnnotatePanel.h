@@ -5,10 +5,11 @@
 #include <vector>
 
 #include <QAbstractButton>
-#include <QVariantAnimation>
+#include <QTimer>
 #include <QWidget>
 
 #include "annotation/engine/AnnotationTool.h"
+#include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/InspectorContext.h"
 
@@ -42,8 +43,17 @@ public:
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
     bool showsKeyBadge() const { return m_hovered || m_selected; }
-    // The fill's opacity: 0.07 dark or 0.045 light, plus 0.06 selected or 0.04 hovered.
+    // The fill's opacity it settles at: 0.07 dark or 0.045 light, plus 0.06 selected or 0.04
+    // hovered.
     double fillOpacity() const;
+    // How far the selection and the hover have come in, 0 … 1 (the spring may overshoot);
+    // both follow a spring (response 0.26, damping fraction 0.78), at once with reduce motion.
+    // The key badge fades with them. Its frames tick by themselves; tests step them by hand.
+    double selection() const { return m_selection.value(); }
+    double hover() const { return m_hover.value(); }
+    double keyBadgeOpacity() const;
+    bool isMoving() const { return m_selection.isMoving() || m_hover.isMoving(); }
+    void stepMotion(double seconds);
     QSize sizeHint() const override { return {56, 54}; }
     QSize minimumSizeHint() const override { return {10, 54}; }
 
@@ -53,14 +63,15 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void animateTo(double emphasis);
+    void moveTo(ui::SpringValue& value, double target);
 
     AnnotationTool m_tool;
     std::string m_caption;
     bool m_selected = false;
     bool m_hovered = false;
-    double m_emphasis = 0;  // 0 at rest, 1 selected; eased by a spring
-    QVariantAnimation m_spring;
+    ui::SpringValue m_selection{0};
+    ui::SpringValue m_hover{0};
+    QTimer m_tick;
     ui::EditorPressFeedback m_press;
 };
 

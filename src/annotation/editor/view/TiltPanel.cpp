@@ -1,5 +1,7 @@
 #include "annotation/editor/view/TiltPanel.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,6 +90,10 @@ TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent)
         [](double v) { return ui::percentText((v - 18) / 52); },
         [](const auto& s) { return s.camera.fieldOfViewDegrees; },
         [](auto& s, double v) { s.camera.fieldOfViewDegrees = v; });
+    // One box width down the card, so the tracks line up.
+    int box = 0;
+    for (const BoundSlider& bound : m_sliders) box = std::max(box, bound.slider->readout()->boxWidth().value_or(0));
+    for (const BoundSlider& bound : m_sliders) bound.slider->readout()->setBoxWidth(box);
     adjustColumn->addWidget(sliders);
 
     auto* move = new QWidget(adjustContent);

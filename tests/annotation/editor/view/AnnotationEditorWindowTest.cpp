@@ -22,6 +22,7 @@
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
+#include "annotation/editor/view/AnnotationZoomControl.h"
 #include "library/ScreenshotExport.h"
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/Defaults.h"
@@ -35,6 +36,7 @@
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorWindowCount.h"
@@ -583,6 +585,9 @@ TEST_F(AnnotationEditorWindowTest, FollowsALiveSwitchOfAppearanceOnEveryTab) {
     const fs::path page = m_history->addScreenshot(invoicePage(root() / "in")).value();
     const ui::Appearance before = ui::appAppearance();
     const QPalette palette = QApplication::palette();
+    // The pictures are compared at rest: the rail's disc and the tiles land at once.
+    const bool reduceBefore = ui::editorReduceMotion();
+    ui::setEditorReduceMotion(true);
     const auto shots = [&](ui::Appearance from, std::optional<ui::Appearance> to) {
         switchAppearance(from);
         AnnotationEditorWindow& window = open(page);
@@ -618,6 +623,69 @@ TEST_F(AnnotationEditorWindowTest, FollowsALiveSwitchOfAppearanceOnEveryTab) {
                 opened[i].save(QString::fromStdString((fs::path(folder) / ("opened-" + name + ".png")).string()));
             }
         }
+    }
+    ui::setAppAppearance(before);
+    QApplication::setPalette(palette);
+    ui::setEditorReduceMotion(reduceBefore);
+}
+
+namespace {
+
+// The strongest ink in `area` of `picture`: the pixel farthest in lightness from the area's
+// top-left corner (the surface behind the text).
+QColor strongestInk(const QImage& picture, QRect area) {
+    const double surface = picture.pixelColor(area.topLeft()).lightnessF();
+    QColor best;
+    double farthest = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (const double d = std::abs(c.lightnessF() - surface); d > farthest) {
+                farthest = d;
+                best = c;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+// The zoom percentage is written in the primary text of the appearance the window shows, also
+// after the desktop switches appearance under an open window.
+TEST_F(AnnotationEditorWindowTest, ZoomPercentageReadsInThePrimaryTextOfTheAppearance) {
+    const fs::path page = m_history->addScreenshot(invoicePage(root() / "in")).value();
+    const ui::Appearance before = ui::appAppearance();
+    const QPalette palette = QApplication::palette();
+    struct Case {
+        const char* name;
+        ui::Appearance opened;
+        ui::Appearance shown;
+    } const kCases[] = {
+        {"light", ui::Appearance::light, ui::Appearance::light},
+        {"dark", ui::Appearance::dark, ui::Appearance::dark},
+        {"switched to dark", ui::Appearance::light, ui::Appearance::dark},
+        {"switched to light", ui::Appearance::dark, ui::Appearance::light},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        switchAppearance(c.opened);
+        AnnotationEditorWindow& window = open(page);
+        window.resize(1180, 780);
+        QApplication::processEvents();
+        switchAppearance(c.shown);
+        const auto* zoom = window.editorLayout().zoomRow()->findChild<AnnotationZoomControl*>();
+        ASSERT_NE(zoom, nullptr);
+        const QImage shot = window.grab().toImage();
+        const QWidget* button = zoom->menuButton();
+        const QRect area(button->mapTo(&window, QPoint(0, 0)) * shot.devicePixelRatio(),
+                         button->size() * shot.devicePixelRatio());
+        const QColor ink = strongestInk(shot, area);
+        const QColor primary = ui::tokens::textPrimary.resolve(c.shown);
+        // Antialiased strokes at this size still reach the text colour in their middle.
+        EXPECT_NEAR(ink.lightnessF(), primary.lightnessF(), 0.12)
+            << ink.name().toStdString() << " against " << primary.name().toStdString();
+        delete m_window.data();
     }
     ui::setAppAppearance(before);
     QApplication::setPalette(palette);

@@ -188,6 +188,59 @@ TEST_F(TiltPanelTest, SlidersReadAndWriteTheCamera) {
     EXPECT_EQ(readout(m_panel->slider("Depth")), "100%");
 }
 
+// The columns of `readout` that its text inks: where a picture of it with its text differs
+// from one without.
+std::pair<int, int> inkedColumns(ui::TypableValue* readout) {
+    const std::string text = readout->text();
+    const QImage with = readout->grab().toImage();
+    readout->setText("");
+    const QImage without = readout->grab().toImage();
+    readout->setText(text);
+    int first = with.width(), last = -1;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y)) continue;
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    }
+    return {first, last};
+}
+
+// The widest read-outs of every slider stay whole inside their boxes: the text is neither cut
+// at the box's sides nor shortened.
+TEST_F(TiltPanelTest, WidestReadOutsFitTheirBoxes) {
+    struct Case {
+        const char* slider;
+        std::function<void(AnnotationBackgroundSettings&)> set;
+        const char* text;
+    } const kCases[] = {
+        {"Lean", [](auto& s) { s.camera.rotationXDegrees = 40; }, "Back 40°"},
+        {"Lean", [](auto& s) { s.camera.rotationXDegrees = 45; }, "Back 45°"},
+        {"Lean", [](auto& s) { s.camera.rotationXDegrees = -45; }, "Fwd 45°"},
+        {"Turn", [](auto& s) { s.camera.rotationYDegrees = -45; }, "R 45°"},
+        {"Roll", [](auto& s) { s.camera.rollDegrees = -30; }, "-30°"},
+        {"Zoom", [](auto& s) { s.camera.zoom = 2; }, "200%"},
+        {"Depth", [](auto& s) { s.camera.fieldOfViewDegrees = 70; }, "100%"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        editLook(c.set);
+        QApplication::processEvents();
+        ui::TypableValue* box = m_panel->slider(c.slider)->readout();
+        ASSERT_EQ(box->text(), c.text);
+        EXPECT_EQ(box->shownText(), QString::fromUtf8(c.text)) << "whole, not shortened";
+        const qreal ratio = box->grab().devicePixelRatio();
+        const auto [first, last] = inkedColumns(box);
+        ASSERT_LE(first, last) << "the text is drawn";
+        // Clear of the box's rounded sides.
+        EXPECT_GE(first, 2 * ratio);
+        EXPECT_LE(last, (box->width() - 3) * ratio);
+    }
+    if (const char* shots = std::getenv("KC_SHOTS"))
+        m_panel->grab().save(QString::fromStdString((fs::path(shots) / "tilt-widest-readouts.png").string()));
+}
+
 TEST_F(TiltPanelTest, ResetShowsOnlyOffFlatAndKeepsTheFocusBlur) {
     EXPECT_FALSE(m_panel->resetButton()->isDrawn());
     EXPECT_FALSE(m_panel->resetButton()->isEnabled());

@@ -15,6 +15,7 @@
 #include "annotation/editor/view/StyleSwatchGrid.h"
 #include "annotation/engine/ShapeFixtures.h"
 #include "support/QtTestApplication.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
@@ -257,6 +258,63 @@ TEST_F(AnnotatePanelTest, TheToolGridPicksToolsInItsOrder) {
               "Draw an area to keep visible; everything outside is dimmed  D");
     EXPECT_NEAR(fill->fillOpacity(), 0.045, 1e-9);
     EXPECT_NEAR(panel.tile(AnnotationTool::select)->fillOpacity(), 0.105, 1e-9);
+}
+
+// A newly picked tool's tile rings itself on a spring while the old one lets go, hover comes
+// and goes on the same spring, and the key badge fades with them; with reduce motion all of
+// it is there at once.
+TEST_F(AnnotatePanelTest, ToolTilesSpringToTheirSelectionAndHover) {
+    const bool reduceBefore = ui::editorReduceMotion();
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "reduce motion" : "full motion");
+        ui::setEditorReduceMotion(reduceMotion);
+        m_model->selectTool(AnnotationTool::rectangle);
+        ScreenshotAnnotatePanel panel(*m_model, countingAction(), ui::InspectorContext{});
+        panel.show();
+        QApplication::processEvents();
+        ToolTile* box = panel.tile(AnnotationTool::rectangle);
+        ToolTile* arrow = panel.tile(AnnotationTool::arrow);
+        EXPECT_DOUBLE_EQ(box->selection(), 1) << "the first picture starts at rest";
+        const auto settle = [&] {
+            for (int i = 0; i < 120; ++i)
+                for (ToolTile* tile : {box, arrow}) tile->stepMotion(1.0 / 60);
+            EXPECT_FALSE(box->isMoving() || arrow->isMoving());
+        };
+
+        arrow->click();
+        if (reduceMotion) {
+            EXPECT_DOUBLE_EQ(arrow->selection(), 1);
+            EXPECT_DOUBLE_EQ(box->selection(), 0);
+        } else {
+            for (ToolTile* tile : {box, arrow}) tile->stepMotion(0.05);
+            EXPECT_GT(arrow->selection(), 0);
+            EXPECT_LT(arrow->selection(), 1);
+            EXPECT_GT(box->selection(), 0) << "the old ring lets go as the new one comes";
+            EXPECT_GT(arrow->keyBadgeOpacity(), 0);
+            EXPECT_LT(arrow->keyBadgeOpacity(), 1);
+        }
+        settle();
+        EXPECT_DOUBLE_EQ(arrow->selection(), 1);
+        EXPECT_DOUBLE_EQ(box->selection(), 0);
+        EXPECT_DOUBLE_EQ(box->keyBadgeOpacity(), 0);
+
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(box, &enter);
+        EXPECT_TRUE(box->showsKeyBadge());
+        if (!reduceMotion) {
+            box->stepMotion(0.05);
+            EXPECT_GT(box->hover(), 0);
+            EXPECT_LT(box->hover(), 1);
+        }
+        settle();
+        EXPECT_DOUBLE_EQ(box->hover(), 1);
+        EXPECT_DOUBLE_EQ(box->keyBadgeOpacity(), 1);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(box, &leave);
+        settle();
+        EXPECT_DOUBLE_EQ(box->hover(), 0);
+    }
+    ui::setEditorReduceMotion(reduceBefore);
 }
 
 TEST(SwatchPickersTest, OnlyAnEqualSwatchIsRinged) {
