@@ -14,6 +14,7 @@
 #include "platform/linux/MoviesBackend.h"
 #include "platform/linux/PulseAudioOutput.h"
 #include "preview/CloudUploadLink.h"
+#include "studio/captions/CaptionLanguage.h"
 #include "studio/document/RecordingStudioStylePresetStore.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
 #include "studio/model/RecordingStudioModel.h"
@@ -148,6 +149,20 @@ void StudioWindowOpener::makeExportServices() {
     }
     exports.dismissCards = m_services.dismissCards;
     m_environment.wallpapers = m_services.wallpapers;
+    m_environment.captionLanguages = [this](std::function<void(std::vector<std::string>)> done) {
+        // The engines are made and asked on the queue that transcribes with them.
+        m_speechQueue.async([this, done = std::move(done)]() mutable {
+            platform::mainThreadPoster().post(
+                [done = std::move(done), languages = studio::CaptionLanguage::availableLanguages(speechEngines())]() mutable {
+                    done(std::move(languages));
+                });
+        });
+    };
+    if (m_services.workspace) {
+        m_environment.revealFile = [workspace = m_services.workspace](const fs::path& file) {
+            studio::revealExportedFile(*workspace, file);
+        };
+    }
     exports.save = [this](studio::RecordingStudioModel& model) {
         if (m_environment.save) m_environment.save(model);
     };
@@ -159,6 +174,13 @@ void StudioWindowOpener::makeExportServices() {
             model.exportVideo(choice.settings, part, copiesToClipboard);
         }
     };
+}
+
+std::vector<platform::SpeechRecognizer*> StudioWindowOpener::speechEngines() {
+    if (!m_speechEngines) m_speechEngines = platform::localSpeechRecognizers();
+    std::vector<platform::SpeechRecognizer*> engines;
+    for (const auto& engine : *m_speechEngines) engines.push_back(engine.get());
+    return engines;
 }
 
 StudioWindowOpener::~StudioWindowOpener() {
@@ -188,10 +210,7 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.speechQueue = &m_speechQueue;
     services.transcribe = [this](const fs::path& movie, const std::optional<std::string>& language,
                                  const std::function<bool()>& isCancelled) {
-        if (!m_speechEngines) m_speechEngines = platform::localSpeechRecognizers();
-        std::vector<platform::SpeechRecognizer*> engines;
-        for (const auto& engine : *m_speechEngines) engines.push_back(engine.get());
-        return studio::RecordingTranscriptionService::transcribe(movie, language, engines, isCancelled);
+        return studio::RecordingTranscriptionService::transcribe(movie, language, speechEngines(), isCancelled);
     };
     services.imageAnalysis = m_services.imageAnalysis;
     if (m_services.showNotice) {

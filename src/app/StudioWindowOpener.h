@@ -131,6 +131,8 @@ private:
     std::map<std::string, QPointer<studio::RecordingStudioWindow>> m_windows;
     // Made on the speech queue by the first transcription, and used there only; the queue goes
     // first, finishing its work.
+    // The local speech engines, made on first use; only on the speech queue.
+    std::vector<platform::SpeechRecognizer*> speechEngines();
     std::optional<std::vector<std::unique_ptr<platform::SpeechRecognizer>>> m_speechEngines;
     foundation::SerialQueue m_speechQueue{"studio-speech"};
 };

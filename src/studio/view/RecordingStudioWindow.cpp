@@ -26,6 +26,7 @@
 #include "platform/Defaults.h"
 #include "platform/KeyCodes.h"
 #include "studio/inspector/StudioBackgroundSection.h"
+#include "studio/inspector/StudioCaptionsSection.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/view/StudioCameraSceneLane.h"
@@ -262,6 +263,20 @@ void RecordingStudioWindow::makeSidebar() {
                                  [](StudioSidebar& sidebar, const ui::InspectorContext& context) {
                                      return new StudioSoundSection(sidebar.model(), context);
                                  });
+    m_sidebar->setSectionContent(
+        StudioSection::captions, [this](StudioSidebar& sidebar, const ui::InspectorContext& context) {
+            StudioCaptionsServices services{.defaults = m_environment.defaults,
+                                            .languages = m_environment.captionLanguages,
+                                            .revealFile = m_environment.revealFile};
+            services.loadPosterFrame = [this](const std::filesystem::path& movie, std::function<void(QImage)> done) {
+                m_model->loadPosterFrame(movie, m_captionStillTask.next(),
+                                       [done = std::move(done)](std::optional<QImage> still) {
+                                           done(still.value_or(QImage()));
+                                       });
+            };
+            return new StudioCaptionsSection(sidebar.model(), std::move(services), sidebar.state().captions,
+                                             context);
+        });
     m_sidebar->setPageContent("sound.effects", [](StudioSidebar& sidebar, const ui::InspectorContext& context) {
         return new StudioSoundEffectsPage(sidebar.model(), context);
     });

@@ -52,6 +52,11 @@ struct RecordingStudioEnvironment {
     std::function<void()> openSettings;
     // Removes the preview cards of a recording once it opened.
     std::function<void(const std::filesystem::path&)> dismissCards;
+    // The languages captions can be made in, answered later on the main thread; none: only the
+    // system's language is offered.
+    std::function<void(std::function<void(std::vector<std::string>)> done)> captionLanguages;
+    // Shows a saved file selected in the file manager.
+    std::function<void(const std::filesystem::path&)> revealFile;
     std::function<bool()> isCloudConfigured;
     // The stored default of a share's social-preview flag; none: on.
     std::function<bool()> defaultSocialEnabled;
@@ -138,6 +143,8 @@ private:
     RecordingStudioEnvironment& m_environment;
     std::filesystem::path m_url;
     std::unique_ptr<RecordingStudioModel> m_model;
+    // The still the captions section draws its looks on; a newer ask cancels the one before.
+    foundation::CancellationSeries m_captionStillTask;
     library::CaptureLibraryEditorRegistration m_registration;
     ui::EditorCloseGuard* m_closeGuard = nullptr;
     ui::EditorKeyMonitor* m_keys = nullptr;

@@ -12,6 +12,7 @@
 #include "foundation/BackgroundTask.h"
 #include "studio/document/StudioColorGrade.h"
 #include "studio/inspector/StudioBackgroundEdits.h"
+#include "studio/inspector/StudioCaptionsSidebarState.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/render/StudioColorGrading.h"
 #include "studio/view/StudioSidebarRules.h"
@@ -35,19 +36,15 @@ namespace studio {
 class RecordingStudioModel;
 class RecordingTimelineThumbnailStore;
 
-// How the captions section edits: line by line, or cutting by the transcript's text.
-enum class StudioCaptionsMode { lines, cut };
-
 // The view state the side panel keeps for its sections: what several of them share or what
 // must outlive a switch between them. It starts afresh each time the panel is made.
 struct StudioSidebarState {
-    std::optional<QImage> captionPreviewFrame;
     std::optional<QImage> cameraScreenFrame;  // the screen still the zoom aim pad shows
     std::optional<QImage> cameraFaceFrame;
     std::optional<QImage> cameraCutFrame;
     std::map<render::StudioCameraLook, QImage> cameraLookFrames;
     bool showsCameraAdjust = false;
-    StudioCaptionsMode captionsMode = StudioCaptionsMode::lines;
+    StudioCaptionsSidebarState captions;  // the Edit group's mode and the still the looks draw on
     StudioBackgroundSidebarState background;  // the advanced shadow's disclosure, the last motion
     bool isConfirmingUndoAllCuts = false;
     bool isAnnotationTextFocused = false;

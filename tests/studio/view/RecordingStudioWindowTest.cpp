@@ -631,7 +631,7 @@ TEST_F(RecordingStudioWindowTest, TheSettingsPanelSitsAtTheLeadingEdgeAndComesAn
                                 QString::fromUtf8(rawValue(section).data()) + ".png");
         }
     }
-    window->sidebar()->state().captionsMode = StudioCaptionsMode::cut;
+    window->sidebar()->state().captions.setCaptionsMode(StudioCaptionsMode::cut);
 
     const auto panelItem = [&] { return window->findChild<QAction*>("settingsPanelAction"); };
     ASSERT_NE(panelItem(), nullptr);
@@ -645,7 +645,7 @@ TEST_F(RecordingStudioWindowTest, TheSettingsPanelSitsAtTheLeadingEdgeAndComesAn
     panelItem()->trigger();
     ASSERT_NE(window->sidebar(), nullptr);
     // Afresh, on the section the window kept.
-    EXPECT_EQ(window->sidebar()->state().captionsMode, StudioCaptionsMode::lines);
+    EXPECT_EQ(window->sidebar()->state().captions.captionsMode(), StudioCaptionsMode::lines);
     EXPECT_EQ(window->sidebar()->shownSection(), StudioSection::clip);
     EXPECT_TRUE(window->sidebar()->isVisible());
     delete window;
