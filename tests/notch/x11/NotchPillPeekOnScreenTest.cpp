@@ -20,6 +20,7 @@
 #include "notch/NotchPresenter.h"
 #include "notch/NotchRecordingLink.h"
 #include "notch/view/NotchPanel.h"
+#include "notch/view/NotchShellView.h"
 #include "platform/Defaults.h"
 #include "platform/ScreenLookup.h"
 #include "platform/WindowShape.h"
@@ -93,6 +94,10 @@ protected:
         for (int i = 0; i < 90; ++i) {
             clock.advance(1.0 / 60);
             QApplication::processEvents();
+            // The shell's motion timer runs on real time; each step of the fake clock gets its tick.
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (auto* shell = qobject_cast<NotchShellView*>(widget); shell && shell->isAnimating()) shell->tick();
+            }
         }
         testing_support::processEventsUntil([] { return true; });
         XSync(below.display(), False);
