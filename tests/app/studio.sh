@@ -60,7 +60,7 @@ grab_card_row() { import -window root -crop 600x140+$(($1 + 230))+$(($2 + 90)) p
 # Places in the Studio window are counted from the top of its content, under the menu bar.
 MENU=22
 canvas_sum() { import -window root -crop 400x240+$((X + 500))+$((Y + MENU + 260)) png:- 2>/dev/null | md5sum; }
-badge_sum() { import -window root -crop 260x50+$((X + 1089))+$((Y + MENU + 624)) png:- 2>/dev/null | md5sum; }
+badge_sum() { import -window root -crop 260x50+$((X + 1040))+$((Y + MENU + 535)) png:- 2>/dev/null | md5sum; }
 
 title="2025-03-05-14-07-09"
 start_program || finish
@@ -97,8 +97,8 @@ xdotool mousemove $((X + 578)) $((Y + MENU + 89)) click 1
 steady_reset
 poll 100 steady_for 400 badge_sum || true
 before=$(badge_sum)
-xdotool mousemove $((X + 1264)) $((Y + MENU + 629)) mousedown 1 mousemove $((X + 1225)) $((Y + MENU + 595)) \
-    mousemove $((X + 1145)) $((Y + MENU + 555)) mouseup 1
+xdotool mousemove $((X + 1210)) $((Y + MENU + 553)) mousedown 1 mousemove $((X + 1171)) $((Y + MENU + 519)) \
+    mousemove $((X + 1091)) $((Y + MENU + 479)) mouseup 1
 badge_changed() { [[ "$(badge_sum)" != "$before" ]]; }
 poll 100 badge_changed || { problem="a corner drag left the crop badge unchanged"; finish; }
 shoot 3-cropping
