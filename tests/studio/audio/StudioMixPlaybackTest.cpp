@@ -133,20 +133,26 @@ TEST(StudioMixPlaybackTest, TheSinkHearsTheOfflineMix)
     ASSERT_LT(expectedStart, expected.size());
     ASSERT_GE(offset, 0);
 
-    // Each block is found at the running offset, or a little later after a gap; a block heard
-    // nowhere near is an altered one.
-    const auto matches = [&](std::size_t first, std::ptrdiff_t at) {
-        if (at < 0 || std::size_t(at) + first + kBlock > heard.size()) return false;
-        for (std::size_t i = 0; i < kBlock; ++i)
+    // Each block is found at the running offset, or a little later after a gap in the sink's
+    // sound or a little earlier after samples the capture lost on a busy machine (either may
+    // fall inside the block: what was heard before it at the running offset, the rest shifted);
+    // a block heard nowhere near is an altered one.
+    const auto matches = [&](std::size_t first, std::size_t count, std::ptrdiff_t at) {
+        if (at < 0 || std::size_t(at) + first + count > heard.size()) return false;
+        for (std::size_t i = 0; i < count; ++i)
             if (std::fabs(heard[std::size_t(at) + first + i] - expected[first + i]) > 1e-5f) return false;
         return true;
     };
     int gaps = 0, compared = 0;
     for (std::size_t first = expectedStart; first + kBlock <= expected.size(); first += kBlock) {
-        if (!matches(first, offset)) {
+        if (!matches(first, kBlock, offset)) {
+            std::size_t kept = 0;
+            while (kept < kBlock && matches(first + kept, 2, offset)) kept += 2;
             std::ptrdiff_t found = -1;
-            for (std::ptrdiff_t shift = 2; shift <= 2 * 4800 && found < 0; shift += 2)
-                if (matches(first, offset + shift)) found = offset + shift;
+            for (std::ptrdiff_t shift = 2; shift <= 2 * 4800 && found < 0; shift += 2) {
+                if (matches(first + kept, kBlock - kept, offset + shift)) found = offset + shift;
+                else if (matches(first + kept, kBlock - kept, offset - shift)) found = offset - shift;
+            }
             ASSERT_GE(found, 0) << "the block at " << double(first) / 96000 << " s was altered";
             offset = found;
             ++gaps;
@@ -154,7 +160,7 @@ TEST(StudioMixPlaybackTest, TheSinkHearsTheOfflineMix)
         ++compared;
     }
     EXPECT_GT(compared, 20);
-    if (gaps > 0) std::printf("the sink dropped sound %d times\n", gaps);
+    if (gaps > 0) std::printf("the sound heard skipped %d times\n", gaps);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "annotation/editor/view/StepControls.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +12,7 @@
 #include "annotation/editor/view/CardRowTitle.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
 
@@ -64,13 +67,30 @@ bool isStepBadgeSelected(const AnnotationEditorModel& model) {
 StepPreview::StepPreview(QWidget* parent) : QWidget(parent) {
     setFixedSize(34, 34);
     setAccessibleName(QStringLiteral("Step 1"));
+    m_tick.setInterval(16);
+    connect(&m_tick, &QTimer::timeout, this, [this] { stepMotion(1.0 / 60.0); });
 }
 
 void StepPreview::set(std::int64_t number, const AnnotationSwatch& swatch) {
     if (number == m_number && swatch == m_swatch) return;
-    m_number = number;
+    if (number != m_number) {
+        m_previous = m_number;
+        m_number = number;
+        if (ui::editorReduceMotion() || !isVisible()) {
+            m_roll.jumpTo(1);
+        } else {
+            m_roll.jumpTo(0);
+            m_roll.setTarget(1);
+            m_tick.start();
+        }
+    }
     m_swatch = swatch;
     setAccessibleName(QStringLiteral("Step %1").arg(number));
+    update();
+}
+
+void StepPreview::stepMotion(double seconds) {
+    if (!m_roll.step(seconds, kRollSpring)) m_tick.stop();
     update();
 }
 
@@ -92,7 +112,24 @@ void StepPreview::paintEvent(QPaintEvent*) {
     font.setBold(true);
     p.setFont(font);
     p.setPen(stepPreviewTextColor(m_swatch));
-    p.drawText(disc, Qt::AlignCenter, QString::number(m_number));
+    // Counting up: the new number rises into place from below as the old one rises out.
+    const double progress = std::clamp(m_roll.value(), 0.0, 1.0);
+    const double travel = disc.height() * 0.5;
+    if (progress < 1) {
+        p.setClipPath([&] {
+            QPainterPath inside;
+            inside.addEllipse(disc);
+            return inside;
+        }());
+        p.setOpacity(1 - progress);
+        QFont previousFont = font;
+        previousFont.setPixelSize(static_cast<int>(stepPreviewFontSize(m_previous)));
+        p.setFont(previousFont);
+        p.drawText(disc.translated(0, -travel * m_roll.value()), Qt::AlignCenter, QString::number(m_previous));
+        p.setFont(font);
+    }
+    p.setOpacity(progress);
+    p.drawText(disc.translated(0, travel * (1 - m_roll.value())), Qt::AlignCenter, QString::number(m_number));
 }
 
 // --- stepper button ----------------------------------------------------------------------

@@ -5,9 +5,11 @@
 #include <string>
 
 #include <QAbstractButton>
+#include <QTimer>
 #include <QWidget>
 
 #include "annotation/engine/AnnotationSwatch.h"
+#include "ui/Motion.h"
 #include "ui/widgets/InspectorContext.h"
 
 class QLabel;
@@ -38,18 +40,29 @@ class StepPreview : public QWidget {
     Q_OBJECT
 
 public:
+    // A new number rolls in from below while the old one leaves upward, on a spring (response
+    // 0.2 s, damping fraction 0.85); at once with reduce motion or while hidden.
+    static constexpr ui::SpringCurve kRollSpring{0.2, 0.85, 0.0};
+
     explicit StepPreview(QWidget* parent = nullptr);
     void set(std::int64_t number, const AnnotationSwatch& swatch);
     std::int64_t number() const { return m_number; }
     const AnnotationSwatch& swatch() const { return m_swatch; }
     QSize sizeHint() const override { return {34, 34}; }
+    // How far the roll to the current number has come: 0 just changed, 1 at rest.
+    double rollProgress() const { return m_roll.value(); }
+    // Advances the roll by `seconds` (the frame timer's step; tests call it directly).
+    void stepMotion(double seconds);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::int64_t m_number = 1;
+    std::int64_t m_previous = 1;
     AnnotationSwatch m_swatch = AnnotationSwatch::defaultRed();
+    ui::SpringValue m_roll{1};
+    QTimer m_tick;
 };
 
 // One half of the stepper: a bold symbol on a 34 × 28 capsule that tints while hovered.

@@ -222,6 +222,27 @@ TEST(StepPreviewTest, DigitsReadOnTheirSwatch) {
     EXPECT_FALSE(offersRenumber(3, true));
 }
 
+TEST(StepPreviewTest, ANewNumberRollsInOnTheSpringUnlessHidden) {
+    testing_support::ensureApplication();
+    StepPreview preview;
+    preview.set(2, AnnotationSwatch::defaultRed());
+    EXPECT_EQ(preview.rollProgress(), 1) << "hidden: no roll";
+    preview.show();
+    const QImage rest = preview.grab().toImage();
+    preview.set(3, AnnotationSwatch::defaultRed());
+    EXPECT_EQ(preview.number(), 3);
+    EXPECT_EQ(preview.rollProgress(), 0);
+    preview.stepMotion(0.05);
+    EXPECT_GT(preview.rollProgress(), 0);
+    EXPECT_LT(preview.rollProgress(), 1);
+    EXPECT_NE(preview.grab().toImage(), rest) << "mid-roll the digits are on their way";
+    for (int i = 0; i < 60; ++i) preview.stepMotion(1.0 / 60);
+    EXPECT_EQ(preview.rollProgress(), 1);
+    preview.set(2, AnnotationSwatch::defaultRed());
+    for (int i = 0; i < 60; ++i) preview.stepMotion(1.0 / 60);
+    EXPECT_EQ(preview.grab().toImage(), rest) << "at rest it reads like a preview that never moved";
+}
+
 TEST_F(AnnotatePanelTest, TheToolGridPicksToolsInItsOrder) {
     ScreenshotAnnotatePanel panel(*m_model, countingAction(), ui::InspectorContext{});
     panel.show();
