@@ -84,6 +84,7 @@ void CaptureLibraryActions::runOperation(std::string title, Operation operation)
         if (!self) return;
         if (error) self->m_model.setErrorMessage(std::move(error));
         self->m_model.setOperationTitle(std::nullopt);
+        if (!self->m_waitingDrops.empty()) self->importDroppedFiles(std::exchange(self->m_waitingDrops, {}));
     });
 }
 
@@ -359,6 +360,11 @@ void CaptureLibraryActions::exportNext(std::shared_ptr<ExportRun> run) {
 }
 
 void CaptureLibraryActions::importDroppedFiles(const std::vector<fs::path>& files) {
+    if (m_model.operationTitle()) {
+        // One operation at a time: the drop waits for the running one rather than vanishing.
+        m_waitingDrops.insert(m_waitingDrops.end(), files.begin(), files.end());
+        return;
+    }
     std::vector<fs::path> taken;
     for (const auto& file : files) {
         if (isInHistoryFolder(file)) continue;

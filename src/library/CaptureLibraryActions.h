@@ -79,6 +79,7 @@ public:
     void exportItems(std::vector<CaptureLibraryItem> items, fs::path folder, Finish finish);
 
     // Adds dropped files that aren't in the Library yet: pictures and videos into the history.
+    // Files dropped while another operation runs are added once it has finished.
     void importDroppedFiles(const std::vector<fs::path>& files);
     void importFiles(std::vector<fs::path> files, Finish finish);
 
@@ -103,6 +104,8 @@ private:
 
     CaptureLibraryModel& m_model;
     Services m_services;
+    // Dropped while an operation ran; added when it finishes.
+    std::vector<fs::path> m_waitingDrops;
     foundation::Lifetime m_lifetime;
     // Last: its end finishes a copy or move that is still running.
     std::unique_ptr<foundation::SerialQueue> m_fileQueue;

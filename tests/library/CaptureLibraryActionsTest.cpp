@@ -289,6 +289,22 @@ TEST_F(CaptureLibraryActionsTest, TrashRefusesWhatAnEditorShowsAndHidesTheRestAt
     EXPECT_EQ(visibleNames(), std::vector<std::string>{openName});
 }
 
+TEST_F(CaptureLibraryActionsTest, AFileDroppedWhileAnotherOperationRunsIsAddedAfterIt) {
+    const fs::path shot = addScreenshot("shot.png");
+    refreshAndWait();
+    selectAll();
+    m_actions->perform(CaptureLibraryAction::trash);
+    ASSERT_EQ(m_model->operationTitle(), "Moving to Trash\u2026");
+    const fs::path dropped = makePicture("dropped.png");
+    m_actions->importDroppedFiles({dropped});
+    waitUntil([this] { return m_model->statusMessage() == "Added to the Library"; });
+    waitForOperation();
+    EXPECT_EQ(m_workspace->trashed(), std::vector<fs::path>{shot});
+    const auto names = visibleNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names.front(), shot.filename().string()) << "the one left is the dropped picture, added under its own name";
+}
+
 TEST_F(CaptureLibraryActionsTest, TrashThatMovesNothingSaysSoAndBringsTheCardsBack) {
     const fs::path shot = addScreenshot("shot.png");
     const fs::path edited = addScreenshot("edited.png");
@@ -395,11 +411,10 @@ TEST_F(CaptureLibraryActionsTest, DispatcherGuards) {
     EXPECT_TRUE(m_host.quickLooks.empty());
     EXPECT_TRUE(m_host.openedImages.empty());
 
-    // While an operation runs every action is ignored and an error shown stays.
+    // While an operation runs every action is ignored and an error shown stays; a drop waits.
     m_model->setErrorMessage("shown");
     m_model->setOperationTitle("Copying\u2026");
     m_actions->perform(CaptureLibraryAction::trash);
-    m_actions->importDroppedFiles({makePicture("c.png")});
     EXPECT_EQ(m_model->errorMessage(), "shown");
     EXPECT_EQ(m_model->visibleItems().size(), 2u);
     m_model->setOperationTitle(std::nullopt);
