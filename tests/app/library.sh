@@ -196,6 +196,10 @@ drop_lit() {
         awk -v mean="$(convert "$root/drop.png" -fuzz 10% -fill white -opaque '#007AFF' -fill black +opaque white \
             -colorspace gray -format '%[fx:mean]' info: 2>/dev/null)" 'BEGIN { exit !(mean + 0 > 0.3) }'
 }
+# The recording's movie rendered for the copy above is finished first, so the drop meets an idle
+# Library (a drop during another operation waits for it; the library's own tests cover that).
+render_done() { grep -q "Export completed" "$root/stderr"; }
+poll 900 render_done || true
 drag_in "$root/dropped.png" || finish
 poll 100 drop_lit || { problem="a picture dragged over the Library did not light the drop area"; xdotool mouseup 1; finish; }
 shoot 7-drop-highlight
@@ -204,8 +208,6 @@ dropped() { grep -q '^dropped copy$' "$root/drag-source"; }
 poll 100 dropped || { problem="the drop was not taken ($(cat "$root/drag-source"))"; finish; }
 kill "$drag_pid" 2>/dev/null
 added() { [[ $(grep -o '"fileName"' "$root/data/Zephyrsnap/history.json" | wc -l) == 5 ]]; }
-# The Library runs one operation at a time: the import may wait for the recording's movie that
-# the copy above is still rendering.
 poll 900 added || { problem="the dropped picture did not join history.json: $(cat "$root/data/Zephyrsnap/history.json")"; finish; }
 
 drag_in "$root/notes.txt" || finish
