@@ -292,6 +292,7 @@ TEST_F(CaptureLibraryActionsTest, TrashRefusesWhatAnEditorShowsAndHidesTheRestAt
 TEST_F(CaptureLibraryActionsTest, AFileDroppedWhileAnotherOperationRunsIsAddedAfterIt) {
     const fs::path shot = addScreenshot("shot.png");
     refreshAndWait();
+    const std::string shotID = itemNamed(shot.filename().string()).id;
     selectAll();
     m_actions->perform(CaptureLibraryAction::trash);
     ASSERT_EQ(m_model->operationTitle(), "Moving to Trash\u2026");
@@ -300,9 +301,11 @@ TEST_F(CaptureLibraryActionsTest, AFileDroppedWhileAnotherOperationRunsIsAddedAf
     waitUntil([this] { return m_model->statusMessage() == "Added to the Library"; });
     waitForOperation();
     EXPECT_EQ(m_workspace->trashed(), std::vector<fs::path>{shot});
-    const auto names = visibleNames();
-    ASSERT_EQ(names.size(), 1u);
-    EXPECT_NE(names.front(), shot.filename().string()) << "the one left is the dropped picture, added under its own name";
+    // The one left is the dropped picture; it may take the trashed shot's free name.
+    const auto items = m_model->visibleItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_NE(items.front().id, shotID);
+    EXPECT_TRUE(fs::exists(items.front().fileURL));
 }
 
 TEST_F(CaptureLibraryActionsTest, TrashThatMovesNothingSaysSoAndBringsTheCardsBack) {
