@@ -245,14 +245,7 @@ protected:
     }
 
     RecordingStudioModel& openDemo() {
-        const fs::path folder = root() / "Demo.zephyrsnaprec";
-        fs::create_directories(folder);
-        EXPECT_TRUE(makeFfmpegMovie(folder / "screen.mov", 3));
-        StudioModelServices made = services();
-        made.exports = &ffmpeg.exports;
-        model = std::make_unique<RecordingStudioModel>(folder, std::move(made),
-                                                       std::make_unique<platform::FakeMoviePlayer>(),
-                                                       std::make_unique<platform::FakeMoviePlayer>());
+        model = ffmpeg.makeDemo(3, services());
         model->load();
         settle();
         EXPECT_TRUE(model->isLoaded()) << model->loadError().value_or("");

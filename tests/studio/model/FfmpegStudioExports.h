@@ -2,6 +2,8 @@
 // files under a test's folder, and movies made by the ffmpeg command for them to read.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,10 +16,31 @@
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/FfmpegMovieWriter.h"
+#include "platform/fake/FakeMoviePlayer.h"
 #include "studio/export/GIFEncoder.h"
+#include "studio/model/RecordingStudioModel.h"
 #include "studio/model/StudioExportServices.h"
 
 namespace studio::testing {
+
+// Runs the ffmpeg command with `arguments` after the common ones (quiet, overwrite); true when
+// it succeeded.
+inline bool runFfmpeg(const std::string& arguments) {
+    const std::string command = "ffmpeg -nostdin -y -v error " + arguments;
+    return std::system(command.c_str()) == 0;
+}
+
+// A small H.264 movie of the test picture with an AAC sine tone of `seconds`.
+inline bool makeFfmpegMovie(const std::filesystem::path& file, double seconds) {
+    const std::string length = std::to_string(seconds);
+    return runFfmpeg("-f lavfi -i testsrc2=size=160x90:rate=30:duration=" + length + " -f lavfi -i sine=frequency=330:duration=" +
+                     length + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \"" + file.string() + "\"");
+}
+
+// Whether FFmpeg decodes every packet of `file` without an error.
+inline bool decodesCleanly(const std::filesystem::path& file) {
+    return runFfmpeg("-xerror -i \"" + file.string() + "\" -f null -");
+}
 
 // Renders go to "<root>/renders", finished files to "<root>/Exports".
 class FfmpegStudioExports {
@@ -53,6 +76,17 @@ public:
     }
 
     std::filesystem::path exportFolder() const { return m_root() / "Exports"; }
+    // The session "Demo" under the root, its screen movie made by ffmpeg (`seconds` long, with
+    // sound), opened on fake players with these exports; the caller loads it.
+    std::unique_ptr<RecordingStudioModel> makeDemo(double seconds, StudioModelServices services) {
+        const std::filesystem::path folder = m_root() / "Demo.zephyrsnaprec";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(makeFfmpegMovie(folder / "screen.mov", seconds));
+        services.exports = &exports;
+        return std::make_unique<RecordingStudioModel>(folder, std::move(services),
+                                                      std::make_unique<platform::FakeMoviePlayer>(),
+                                                      std::make_unique<platform::FakeMoviePlayer>());
+    }
     // Runs what the export queues hold.
     void drain() {
         queue.drain();
@@ -71,24 +105,5 @@ public:
 private:
     std::function<std::filesystem::path()> m_root;
 };
-
-// Runs the ffmpeg command with `arguments` after the common ones (quiet, overwrite); true when
-// it succeeded.
-inline bool runFfmpeg(const std::string& arguments) {
-    const std::string command = "ffmpeg -nostdin -y -v error " + arguments;
-    return std::system(command.c_str()) == 0;
-}
-
-// A small H.264 movie of the test picture with an AAC sine tone of `seconds`.
-inline bool makeFfmpegMovie(const std::filesystem::path& file, double seconds) {
-    const std::string length = std::to_string(seconds);
-    return runFfmpeg("-f lavfi -i testsrc2=size=160x90:rate=30:duration=" + length + " -f lavfi -i sine=frequency=330:duration=" +
-                     length + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \"" + file.string() + "\"");
-}
-
-// Whether FFmpeg decodes every packet of `file` without an error.
-inline bool decodesCleanly(const std::filesystem::path& file) {
-    return runFfmpeg("-xerror -i \"" + file.string() + "\" -f null -");
-}
 
 }  // namespace studio::testing

@@ -21,14 +21,7 @@ protected:
     }
 
     RecordingStudioModel& openDemo() {
-        const fs::path folder = root() / "Demo.zephyrsnaprec";
-        fs::create_directories(folder);
-        EXPECT_TRUE(makeFfmpegMovie(folder / "screen.mov", 86));
-        auto screenPlayer = std::make_unique<platform::FakeMoviePlayer>();
-        StudioModelServices made = services();
-        made.exports = &ffmpeg.exports;
-        model = std::make_unique<RecordingStudioModel>(folder, std::move(made), std::move(screenPlayer),
-                                                       std::make_unique<platform::FakeMoviePlayer>());
+        model = ffmpeg.makeDemo(86, services());
         model->load();
         settle();
         EXPECT_TRUE(model->isLoaded()) << model->loadError().value_or("");
