@@ -13,6 +13,7 @@
 #include "studio/inspector/InspectorDisclosure.h"
 #include "studio/inspector/StudioBackgroundEdits.h"
 #include "studio/inspector/StudioBackgroundSection.h"
+#include "studio/inspector/StudioCursorSection.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/model/StudioModelHarness.h"
 #include "support/QtTestApplication.h"
@@ -123,6 +124,31 @@ TEST_F(SectionPicturesTest, BackgroundAndSoundInLightAndDark) {
             << name;
     }
     EXPECT_GT(difference(pictures["background-light"], pictures["background-motion-light"]), 0.05);
+}
+
+TEST_F(SectionPicturesTest, CursorInLightAndDark) {
+    recorder::CaptureManifest manifest;
+    manifest.pointerSynthesized = true;
+    manifest.pressEffectsBaked = false;
+    RecordingStudioModel& drawn = openLoaded(makeSession({.seconds = 12, .manifest = manifest}));
+    std::map<std::string, QImage> pictures;
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
+        pictures["cursor-" + tone] =
+            picture("Cursor", "cursorarrow", {388, 900}, [&](const ui::InspectorContext& context) {
+                return new StudioCursorSection(drawn, {}, context);
+            });
+    }
+    manifest.pointerSynthesized = false;
+    ui::setAppAppearance(ui::Appearance::light);
+    RecordingStudioModel& filmed =
+        openLoaded(makeSession({.seconds = 12, .manifest = manifest}, "2025-03-05-14-07-10"));
+    pictures["cursor-filmed-in-light"] = picture("Cursor", "cursorarrow", {388, 500}, [&](const ui::InspectorContext& context) {
+        return new StudioCursorSection(filmed, {.isInputMonitoringGranted = [] { return false; }}, context);
+    });
+    for (const auto& [name, image] : pictures) save(image, name);
+    EXPECT_GT(difference(pictures["cursor-light"], pictures["cursor-dark"]), 0.3);
 }
 
 }  // namespace
