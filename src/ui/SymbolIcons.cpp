@@ -78,7 +78,6 @@ constexpr std::array kSymbols{
     SymbolEntry{"dollarsign", "outline/currency-dollar"},
     SymbolEntry{"drop", "outline/droplet"},
     SymbolEntry{"ellipsis", "outline/dots"},
-    SymbolEntry{"ellipsis.circle", "outline/dots-circle-horizontal"},
     SymbolEntry{"envelope", "outline/mail"},
     SymbolEntry{"exclamationmark.triangle", "outline/alert-triangle"},
     SymbolEntry{"exclamationmark.triangle.fill", "filled/alert-triangle"},

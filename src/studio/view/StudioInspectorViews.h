@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "studio/inspector/StudioModelView.h"
+#include "studio/inspector/TimelineListRow.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/view/StudioSidebarRules.h"
 #include "ui/widgets/EditorChrome.h"
@@ -71,43 +72,6 @@ public:
 
 private:
     ui::LookChips* m_chips;
-};
-
-// One row of a side-panel list: a still with a numbered badge in the tint, the name with an
-// optional detail chip, a subtitle, the duration, and an accessory shown (and clickable) only
-// while the row is selected or hovered. A click elsewhere on the row runs `action`.
-class TimelineListRow : public QWidget {
-    Q_OBJECT
-public:
-    struct Fields {
-        int number = 1;
-        QColor tint;
-        std::string name;
-        std::string title;
-        std::string duration;
-        std::optional<std::string> detail;
-        bool isSelected = false;
-        std::optional<QImage> still;
-    };
-    TimelineListRow(Fields fields, std::function<void()> action, QWidget* accessory, QWidget* parent = nullptr);
-    const Fields& fields() const { return m_fields; }
-    QWidget* accessory() const { return m_accessory; }
-    bool showsAccessory() const;
-    QSize sizeHint() const override { return {300, 52}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void placeAccessory();
-    Fields m_fields;
-    std::function<void()> m_action;
-    QWidget* m_accessory;
-    bool m_hovered = false;
 };
 
 // The small picture of a keystroke-caption place: a screen outline with a keycap at the top or
