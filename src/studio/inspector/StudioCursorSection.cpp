@@ -37,29 +37,19 @@ StudioCursorSection::StudioCursorSection(RecordingStudioModel& model, StudioCurs
 
 bool StudioCursorSection::isStale() {
     // A slider's drag writes the look at every step: the controls stay, only the values move.
-    const bool sliding = (m_size && m_size->isDragging()) || (m_rippleSize && m_rippleSize->isDragging());
+    const bool sliding = (m_c.size && m_c.size->isDragging()) || (m_c.rippleSize && m_c.rippleSize->isDragging());
     if (!sliding) return true;
     const RecordingStudioStyle& style = m_model.style();
-    m_size->setValue(style.cursorScale);
-    if (m_rippleSize) m_rippleSize->setValue(style.clickRippleSize);
-    StudioCursorPreview::Look look = m_preview->look();
+    m_c.size->setValue(style.cursorScale);
+    if (m_c.rippleSize) m_c.rippleSize->setValue(style.clickRippleSize);
+    StudioCursorPreview::Look look = m_c.preview->look();
     look.scale = style.cursorScale;
-    m_preview->setLook(look);
+    m_c.preview->setLook(look);
     return false;
 }
 
 void StudioCursorSection::build(QWidget* body, QVBoxLayout* column) {
-    m_showCursor = nullptr;
-    m_preview = nullptr;
-    m_tiles.clear();
-    m_grid = nullptr;
-    m_size = nullptr;
-    m_movement = m_clicks = nullptr;
-    m_motion = nullptr;
-    m_tilt = m_hideIdle = m_squish = m_ripple = m_clickSound = nullptr;
-    m_rippleSize = nullptr;
-    m_soundPicker = nullptr;
-    m_notice = nullptr;
+    m_c = {};
     if (cursorSectionLayout(m_model).drawnFromData) {
         buildDrawnPointer(body, column);
     } else {
@@ -74,51 +64,51 @@ void StudioCursorSection::buildDrawnPointer(QWidget* body, QVBoxLayout* column) 
 
     auto* accessory = new ui::InspectorSwitch("Show cursor", shown);
     accessory->setToolTip("Show the pointer in the video");
-    m_showCursor = accessory->control();
-    m_showCursor->onChange = [this](bool on) { setShowsCursor(on); };
+    m_c.showCursor = accessory->control();
+    m_c.showCursor->onChange = [this](bool on) { setShowsCursor(on); };
     QVBoxLayout* cursor = addGroupColumn("Cursor", m_context, accessory, body, column);
     QWidget* content = cursor->parentWidget();
     cursor->setSpacing(12);
 
-    m_preview = new StudioCursorPreview({.scale = style.cursorScale,
+    m_c.preview = new StudioCursorPreview({.scale = style.cursorScale,
                                          .style = style.cursorStyle,
                                          .tilts = style.cursorTilts,
                                          .squishes = style.cursorSquishes,
                                          .showsRipple = layout.showsRipple && m_model.showsClickEffects(),
                                          .isHidden = style.hidesCursor},
                                         content);
-    cursor->addWidget(m_preview);
+    cursor->addWidget(m_c.preview);
 
-    m_grid = new QWidget(content);
-    auto* grid = new QGridLayout(m_grid);
+    m_c.grid = new QWidget(content);
+    auto* grid = new QGridLayout(m_c.grid);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
     int index = 0;
     for (const CursorStyleChoice& choice : offeredCursorStyles(style.cursorStyle)) {
         auto* tile = new CursorStyleTile(choice.style, std::string(choice.title), choice.style == style.cursorStyle,
-                                         m_grid);
+                                         m_c.grid);
         tile->setToolTip(QString::fromUtf8(choice.help.data(), qsizetype(choice.help.size())));
         connect(tile, &QAbstractButton::clicked, this, [this, which = choice.style] { setCursorStyle(which); });
         grid->addWidget(tile, index / 4, index % 4);
-        m_tiles.push_back(tile);
+        m_c.tiles.push_back(tile);
         ++index;
     }
     for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
-    m_grid->setEnabled(shown);
-    cursor->addWidget(m_grid);
+    m_c.grid->setEnabled(shown);
+    cursor->addWidget(m_c.grid);
 
-    m_size = new ui::RichSlider({"Size", {1, 4}, 1.7, cursorFactorText, std::nullopt}, style.cursorScale,
+    m_c.size = new ui::RichSlider({"Size", {1, 4}, 1.7, cursorFactorText, std::nullopt}, style.cursorScale,
                                 controlsContext(cursor), content);
-    m_size->setValueBinding = [this](double value) {
+    m_c.size->setValueBinding = [this](double value) {
         changeStyle([value](RecordingStudioStyle& s) { s.cursorScale = value; });
     };
-    m_size->setEnabled(shown);
-    cursor->addWidget(m_size);
+    m_c.size->setEnabled(shown);
+    cursor->addWidget(m_c.size);
 
     // Movement.
     QVBoxLayout* movement = addGroupColumn("Movement", m_context, nullptr, body, column);
-    m_movement = movement->parentWidget()->parentWidget();
+    m_c.movement = movement->parentWidget()->parentWidget();
     QWidget* moves = movement->parentWidget();
     movement->setSpacing(10);
     std::vector<std::string> titles;
@@ -127,41 +117,41 @@ void StudioCursorSection::buildDrawnPointer(QWidget* body, QVBoxLayout* column) 
         titles.emplace_back(kCursorSmoothingChoices[i].title);
         if (kCursorSmoothingChoices[i].smoothing == style.cursorSmoothing) chosen = int(i);
     }
-    m_motion = new ui::InspectorMenuRow("Motion", titles, chosen, moves);
-    m_motion->setToolTip(QString::fromUtf8(kCursorSmoothingChoices[std::size_t(chosen)].help.data()));
-    m_motion->chips()->onSelect = [this](int i) {
+    m_c.motion = new ui::InspectorMenuRow("Motion", titles, chosen, moves);
+    m_c.motion->setToolTip(QString::fromUtf8(kCursorSmoothingChoices[std::size_t(chosen)].help.data()));
+    m_c.motion->chips()->onSelect = [this](int i) {
         setCursorSmoothing(kCursorSmoothingChoices[std::size_t(i)].smoothing);
     };
-    movement->addWidget(m_motion);
+    movement->addWidget(m_c.motion);
     if (cursorStyleTilts(style.cursorStyle)) {
-        m_tilt = styleSwitch("Tilt while moving", "Lean the pointer the way it's moving",
+        m_c.tilt = styleSwitch("Tilt while moving", "Lean the pointer the way it's moving",
                              &RecordingStudioStyle::cursorTilts, moves);
-        movement->addWidget(m_tilt);
+        movement->addWidget(m_c.tilt);
     }
-    m_hideIdle = styleSwitch("Hide when still", "Fade the pointer out while it rests, back in as it moves",
+    m_c.hideIdle = styleSwitch("Hide when still", "Fade the pointer out while it rests, back in as it moves",
                              &RecordingStudioStyle::hidesIdleCursor, moves);
-    movement->addWidget(m_hideIdle);
+    movement->addWidget(m_c.hideIdle);
     moves->setEnabled(shown);
 
     // Clicks.
     QVBoxLayout* clicks = addGroupColumn("Clicks", m_context, nullptr, body, column);
-    m_clicks = clicks->parentWidget()->parentWidget();
+    m_c.clicks = clicks->parentWidget()->parentWidget();
     QWidget* presses = clicks->parentWidget();
     clicks->setSpacing(10);
-    m_squish = styleSwitch("Squish on click", "Press the pointer down a little as you click, then spring it back",
+    m_c.squish = styleSwitch("Squish on click", "Press the pointer down a little as you click, then spring it back",
                            &RecordingStudioStyle::cursorSquishes, presses);
-    clicks->addWidget(m_squish);
+    clicks->addWidget(m_c.squish);
     if (layout.showsRipple) {
-        m_ripple = new ui::InspectorSwitch("Ripple on click", m_model.showsClickEffects(), presses);
-        m_ripple->control()->onChange = [this](bool on) { m_model.setShowsClickEffects(on); };
-        clicks->addWidget(m_ripple);
+        m_c.ripple = new ui::InspectorSwitch("Ripple on click", m_model.showsClickEffects(), presses);
+        m_c.ripple->control()->onChange = [this](bool on) { m_model.setShowsClickEffects(on); };
+        clicks->addWidget(m_c.ripple);
         if (m_model.showsClickEffects()) {
-            m_rippleSize = new ui::RichSlider({"Ripple size", {0.5, 3.0}, 1.0, cursorFactorText, std::nullopt},
+            m_c.rippleSize = new ui::RichSlider({"Ripple size", {0.5, 3.0}, 1.0, cursorFactorText, std::nullopt},
                                               style.clickRippleSize, controlsContext(clicks), presses);
-            m_rippleSize->setValueBinding = [this](double value) {
+            m_c.rippleSize->setValueBinding = [this](double value) {
                 changeStyle([value](RecordingStudioStyle& s) { s.clickRippleSize = value; });
             };
-            clicks->addWidget(m_rippleSize);
+            clicks->addWidget(m_c.rippleSize);
         }
     }
     addClickSound(presses, clicks);
@@ -176,13 +166,13 @@ void StudioCursorSection::buildFilmedPointer(QWidget* body, QVBoxLayout* column)
     // Asked each time the section is drawn: granting it elsewhere shows at the next redraw.
     const bool granted = !m_services.isInputMonitoringGranted || m_services.isInputMonitoringGranted();
     if (granted) {
-        m_notice = new StudioEmptyState({.symbol = "cursorarrow.motionlines",
+        m_c.notice = new StudioEmptyState({.symbol = "cursorarrow.motionlines",
                                          .title = "Pointer filmed in",
                                          .detail = "This recording has the pointer in its picture, so its size, look "
                                                    "and ripple stay as recorded. New recordings can change them."},
                                         content);
     } else {
-        m_notice = new StudioEmptyState(
+        m_c.notice = new StudioEmptyState(
             {.symbol = "cursorarrow.motionlines",
              .title = "Make the pointer editable",
              .detail = "This recording has the pointer in its picture. Allow Input Monitoring and new recordings let "
@@ -195,19 +185,19 @@ void StudioCursorSection::buildFilmedPointer(QWidget* body, QVBoxLayout* column)
              }},
             content);
     }
-    cursor->addWidget(m_notice);
+    cursor->addWidget(m_c.notice);
 }
 
 void StudioCursorSection::addClickSound(QWidget* parent, QVBoxLayout* stack) {
     const RecordingSoundEffectsSettings& effects = m_model.soundEffects();
-    m_clickSound = new ui::InspectorSwitch("Click sound", effects.clicks, parent);
-    m_clickSound->setToolTip("A click sound wherever you clicked");
-    m_clickSound->control()->onChange = [this](bool on) {
+    m_c.clickSound = new ui::InspectorSwitch("Click sound", effects.clicks, parent);
+    m_c.clickSound->setToolTip("A click sound wherever you clicked");
+    m_c.clickSound->control()->onChange = [this](bool on) {
         RecordingSoundEffectsSettings changed = m_model.soundEffects();
         changed.clicks = on;
         m_model.setSoundEffects(changed);
     };
-    stack->addWidget(m_clickSound);
+    stack->addWidget(m_c.clickSound);
     if (!effects.clicks) return;
     std::vector<std::string> titles;
     int chosen = 0;
@@ -215,9 +205,9 @@ void StudioCursorSection::addClickSound(QWidget* parent, QVBoxLayout* stack) {
         titles.emplace_back(clickSoundTitle(kClickSounds[i]));
         if (kClickSounds[i] == effects.clickSound) chosen = int(i);
     }
-    m_soundPicker = new ui::PillPicker(titles, chosen, parent);
-    m_soundPicker->onSelect = [this](int i) { setClickSound(kClickSounds[std::size_t(i)]); };
-    stack->addWidget(m_soundPicker);
+    m_c.soundPicker = new ui::PillPicker(titles, chosen, parent);
+    m_c.soundPicker->onSelect = [this](int i) { setClickSound(kClickSounds[std::size_t(i)]); };
+    stack->addWidget(m_c.soundPicker);
 }
 
 ui::InspectorSwitch* StudioCursorSection::styleSwitch(const char* title, const char* help,

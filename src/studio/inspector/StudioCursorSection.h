@@ -49,22 +49,22 @@ public:
     void setClickSound(RecordingClickSound sound);
 
     // The controls, for tests and screenshots; null where the recording has none.
-    ui::EditorSwitch* showCursor() const { return m_showCursor; }
-    StudioCursorPreview* preview() const { return m_preview; }
-    const std::vector<CursorStyleTile*>& styleTiles() const { return m_tiles; }
-    QWidget* styleGrid() const { return m_grid; }
-    ui::RichSlider* size() const { return m_size; }
-    QWidget* movementGroup() const { return m_movement; }
-    QWidget* clicksGroup() const { return m_clicks; }
-    ui::InspectorMenuRow* motion() const { return m_motion; }
-    ui::InspectorSwitch* tilt() const { return m_tilt; }
-    ui::InspectorSwitch* hideWhenStill() const { return m_hideIdle; }
-    ui::InspectorSwitch* squish() const { return m_squish; }
-    ui::InspectorSwitch* ripple() const { return m_ripple; }
-    ui::RichSlider* rippleSize() const { return m_rippleSize; }
-    ui::InspectorSwitch* clickSound() const { return m_clickSound; }
-    ui::PillPicker* soundPicker() const { return m_soundPicker; }
-    StudioEmptyState* notice() const { return m_notice; }
+    ui::EditorSwitch* showCursor() const { return m_c.showCursor; }
+    StudioCursorPreview* preview() const { return m_c.preview; }
+    const std::vector<CursorStyleTile*>& styleTiles() const { return m_c.tiles; }
+    QWidget* styleGrid() const { return m_c.grid; }
+    ui::RichSlider* size() const { return m_c.size; }
+    QWidget* movementGroup() const { return m_c.movement; }
+    QWidget* clicksGroup() const { return m_c.clicks; }
+    ui::InspectorMenuRow* motion() const { return m_c.motion; }
+    ui::InspectorSwitch* tilt() const { return m_c.tilt; }
+    ui::InspectorSwitch* hideWhenStill() const { return m_c.hideIdle; }
+    ui::InspectorSwitch* squish() const { return m_c.squish; }
+    ui::InspectorSwitch* ripple() const { return m_c.ripple; }
+    ui::RichSlider* rippleSize() const { return m_c.rippleSize; }
+    ui::InspectorSwitch* clickSound() const { return m_c.clickSound; }
+    ui::PillPicker* soundPicker() const { return m_c.soundPicker; }
+    StudioEmptyState* notice() const { return m_c.notice; }
 
 protected:
     void build(QWidget* body, QVBoxLayout* column) override;
@@ -80,22 +80,26 @@ private:
 
     StudioCursorServices m_services;
     ui::InspectorContext m_context;
-    ui::EditorSwitch* m_showCursor = nullptr;
-    StudioCursorPreview* m_preview = nullptr;
-    std::vector<CursorStyleTile*> m_tiles;
-    QWidget* m_grid = nullptr;
-    ui::RichSlider* m_size = nullptr;
-    QWidget* m_movement = nullptr;
-    QWidget* m_clicks = nullptr;
-    ui::InspectorMenuRow* m_motion = nullptr;
-    ui::InspectorSwitch* m_tilt = nullptr;
-    ui::InspectorSwitch* m_hideIdle = nullptr;
-    ui::InspectorSwitch* m_squish = nullptr;
-    ui::InspectorSwitch* m_ripple = nullptr;
-    ui::RichSlider* m_rippleSize = nullptr;
-    ui::InspectorSwitch* m_clickSound = nullptr;
-    ui::PillPicker* m_soundPicker = nullptr;
-    StudioEmptyState* m_notice = nullptr;
+    // The controls of the content shown now; all null again when it is built anew.
+    struct Controls {
+        ui::EditorSwitch* showCursor = nullptr;
+        StudioCursorPreview* preview = nullptr;
+        std::vector<CursorStyleTile*> tiles;
+        QWidget* grid = nullptr;
+        ui::RichSlider* size = nullptr;
+        QWidget* movement = nullptr;
+        QWidget* clicks = nullptr;
+        ui::InspectorMenuRow* motion = nullptr;
+        ui::InspectorSwitch* tilt = nullptr;
+        ui::InspectorSwitch* hideIdle = nullptr;
+        ui::InspectorSwitch* squish = nullptr;
+        ui::InspectorSwitch* ripple = nullptr;
+        ui::RichSlider* rippleSize = nullptr;
+        ui::InspectorSwitch* clickSound = nullptr;
+        ui::PillPicker* soundPicker = nullptr;
+        StudioEmptyState* notice = nullptr;
+    };
+    Controls m_c;
 };
 
 }  // namespace studio

@@ -62,69 +62,57 @@ StudioZoomSection::StudioZoomSection(RecordingStudioModel& model, StudioZoomServ
 
 bool StudioZoomSection::isStale() {
     // An aim-pad drag writes the zoom at every step: the pad stays and follows the point.
-    if (!m_pad || !m_pad->isDragging()) return true;
+    if (!m_c.pad || !m_c.pad->isDragging()) return true;
     if (const auto cue = m_model.selectedZoomCue()) {
-        m_pad->setPoint(cue->pinnedPoint);
-        if (m_nearEdge) m_nearEdge->setVisible(zoomAimIsNearEdge(cue->pinnedPoint, cue->zoom));
+        m_c.pad->setPoint(cue->pinnedPoint);
+        if (m_c.nearEdge) m_c.nearEdge->setVisible(zoomAimIsNearEdge(cue->pinnedPoint, cue->zoom));
     }
     return false;
 }
 
 void StudioZoomSection::screenStillChanged() {
-    if (m_pad) rebuild();
+    if (m_c.pad) rebuild();
 }
 
 void StudioZoomSection::build(QWidget* body, QVBoxLayout* column) {
-    m_zoomSwitch = nullptr;
-    m_zoomContent = nullptr;
-    m_add = m_fromClicks = m_aimAtPointer = nullptr;
-    m_rows.clear();
-    m_hint = m_nearEdge = nullptr;
-    m_fillFrame = nullptr;
-    m_thisZoom = nullptr;
-    m_use = nullptr;
-    m_menu = nullptr;
-    m_depth = m_follow = nullptr;
-    m_pad = nullptr;
-    m_motionTiles.clear();
-    m_angleTiles.clear();
+    m_c = {};
     buildZoomGroup(body, column);
     if (const auto cue = m_model.selectedZoomCue()) buildThisZoom(body, column, *cue);
 }
 
 void StudioZoomSection::buildZoomGroup(QWidget* body, QVBoxLayout* column) {
     const bool enabled = m_model.zoomEnabled();
-    m_zoomSwitch = new ui::EditorSwitch("Zoom");
-    m_zoomSwitch->setOn(enabled);
-    m_zoomSwitch->setToolTip(enabled ? "Turn every zoom off" : "Turn zooms on");
-    m_zoomSwitch->onChange = [this](bool on) { m_model.setZoomEnabled(on); };
-    QVBoxLayout* group = addGroupColumn("Zoom", m_context, m_zoomSwitch, body, column);
-    m_zoomContent = group->parentWidget();
+    m_c.zoomSwitch = new ui::EditorSwitch("Zoom");
+    m_c.zoomSwitch->setOn(enabled);
+    m_c.zoomSwitch->setToolTip(enabled ? "Turn every zoom off" : "Turn zooms on");
+    m_c.zoomSwitch->onChange = [this](bool on) { m_model.setZoomEnabled(on); };
+    QVBoxLayout* group = addGroupColumn("Zoom", m_context, m_c.zoomSwitch, body, column);
+    m_c.zoomContent = group->parentWidget();
     const ui::InspectorContext controls = controlsContext(group);
     group->setSpacing(12);
 
-    auto* buttons = new QWidget(m_zoomContent);
+    auto* buttons = new QWidget(m_c.zoomContent);
     QHBoxLayout* buttonRow = plainRow(buttons, 8);
-    m_add = new ui::EditorSoftButton("Add at Playhead", "plus.viewfinder", ui::EditorSoftButton::Role::normal, true,
+    m_c.add = new ui::EditorSoftButton("Add at Playhead", "plus.viewfinder", ui::EditorSoftButton::Role::normal, true,
                                      buttons);
-    m_add->setToolTip("Add a zoom at the playhead  (Z)");
-    connect(m_add, &QAbstractButton::clicked, this, [this] { addAtPlayhead(); });
-    buttonRow->addWidget(m_add, 1);
+    m_c.add->setToolTip("Add a zoom at the playhead  (Z)");
+    connect(m_c.add, &QAbstractButton::clicked, this, [this] { addAtPlayhead(); });
+    buttonRow->addWidget(m_c.add, 1);
     if (const std::size_t presses = m_model.recordedPressTimes().size(); presses > 0) {
-        m_fromClicks = new ui::EditorSoftButton("From Clicks", "cursorarrow.click.2", ui::EditorSoftButton::Role::normal,
+        m_c.fromClicks = new ui::EditorSoftButton("From Clicks", "cursorarrow.click.2", ui::EditorSoftButton::Role::normal,
                                                 false, buttons);
-        m_fromClicks->setToolTip(QString::fromStdString(fromClicksTooltip(presses)));
-        connect(m_fromClicks, &QAbstractButton::clicked, this, [this] { makeZoomsFromClicks(); });
-        buttonRow->addWidget(m_fromClicks, 1);
+        m_c.fromClicks->setToolTip(QString::fromStdString(fromClicksTooltip(presses)));
+        connect(m_c.fromClicks, &QAbstractButton::clicked, this, [this] { makeZoomsFromClicks(); });
+        buttonRow->addWidget(m_c.fromClicks, 1);
     }
     group->addWidget(buttons);
 
     const std::vector<RecordingZoomTimelineBlock> blocks = m_model.zoomBlocks();
     if (const auto hint = zoomListHint(blocks.size(), m_model.zoomCues().size())) {
-        m_hint = ui::makeInspectorNote(std::string(*hint), m_zoomContent);
-        group->addWidget(m_hint);
+        m_c.hint = ui::makeInspectorNote(std::string(*hint), m_c.zoomContent);
+        group->addWidget(m_c.hint);
     } else {
-        auto* list = new ui::InspectorCard(controls, m_zoomContent);
+        auto* list = new ui::InspectorCard(controls, m_c.zoomContent);
         const QColor tint = ui::tokens::accent.resolve(this);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const RecordingZoomTimelineBlock& block = blocks[i];
@@ -155,60 +143,60 @@ void StudioZoomSection::buildZoomGroup(QWidget* body, QVBoxLayout* column) {
                     m_model.seek(start);
                 },
                 selected ? makeRowAccessory(block.cue, list) : nullptr, list);
-            m_rows.push_back(row);
+            m_c.rows.push_back(row);
             list->addRow(row);
         }
         group->addWidget(list);
     }
 
-    auto* fillCard = new ui::InspectorCard(controls, m_zoomContent);
-    m_fillFrame = new ui::InspectorSwitch("Fill the frame", m_model.style().zoomFillsFrame, fillCard);
-    m_fillFrame->setToolTip(
+    auto* fillCard = new ui::InspectorCard(controls, m_c.zoomContent);
+    m_c.fillFrame = new ui::InspectorSwitch("Fill the frame", m_model.style().zoomFillsFrame, fillCard);
+    m_c.fillFrame->setToolTip(
         "As a zoom comes in, the screen grows to fill the whole video - the background and corners go - and settles "
         "back as it ends");
-    m_fillFrame->control()->onChange = [this](bool on) {
+    m_c.fillFrame->control()->onChange = [this](bool on) {
         RecordingStudioStyle style = m_model.style();
         style.zoomFillsFrame = on;
         m_model.setStyle(std::move(style));
     };
-    fillCard->addRow(m_fillFrame);
+    fillCard->addRow(m_c.fillFrame);
     group->addWidget(fillCard);
-    m_zoomContent->setEnabled(enabled);
+    m_c.zoomContent->setEnabled(enabled);
 }
 
 QWidget* StudioZoomSection::makeRowAccessory(const zoom::ZoomCue& cue, QWidget* parent) {
     auto* accessory = new QWidget(parent);
     QHBoxLayout* row = plainRow(accessory, 8);
-    m_use = new ui::EditorSwitch("Use this zoom", accessory);
-    m_use->setOn(cue.isEnabled);
-    m_use->setToolTip(cue.isEnabled ? "Skip this zoom, keeping it on the timeline" : "Use this zoom again");
-    m_use->onChange = [this](bool on) { setUsesZoom(on); };
-    row->addWidget(m_use, 0, Qt::AlignVCenter);
+    m_c.use = new ui::EditorSwitch("Use this zoom", accessory);
+    m_c.use->setOn(cue.isEnabled);
+    m_c.use->setToolTip(cue.isEnabled ? "Skip this zoom, keeping it on the timeline" : "Use this zoom again");
+    m_c.use->onChange = [this](bool on) { setUsesZoom(on); };
+    row->addWidget(m_c.use, 0, Qt::AlignVCenter);
 
     auto* button = new StudioRowMenuButton("Duplicate, apply to all, use as default, remove", "Zoom actions", accessory);
-    m_menu = new QMenu(button);
-    m_menu->setObjectName("zoomMenu");
+    m_c.menu = new QMenu(button);
+    m_c.menu->setObjectName("zoomMenu");
     const auto icon = [this](const char* symbol, const ui::ColorToken& color) {
         return QIcon(ui::symbolPixmap(symbol, QSize(14, 14), color.resolve(this), devicePixelRatioF()));
     };
-    QAction* duplicate = m_menu->addAction(icon("plus.square.on.square", ui::tokens::textPrimary), "Duplicate");
+    QAction* duplicate = m_c.menu->addAction(icon("plus.square.on.square", ui::tokens::textPrimary), "Duplicate");
     duplicate->setEnabled(m_model.canDuplicateSelectedZoom());
     connect(duplicate, &QAction::triggered, this, [this, id = cue.id] { m_model.duplicateZoom(id); });
     if (m_model.zoomCues().size() >= 2) {
         QAction* all =
-            m_menu->addAction(icon("square.stack.3d.down.right", ui::tokens::textPrimary), "Apply to All Zooms");
+            m_c.menu->addAction(icon("square.stack.3d.down.right", ui::tokens::textPrimary), "Apply to All Zooms");
         all->setEnabled(m_model.canApplyZoomToAll());
         connect(all, &QAction::triggered, this, [this] { m_model.applySelectedZoomToAll(); });
     }
     const bool isDefault = m_model.selectedZoomMatchesDefaultLook();
-    QAction* useDefault = m_menu->addAction(icon("checkmark.seal", ui::tokens::textPrimary),
+    QAction* useDefault = m_c.menu->addAction(icon("checkmark.seal", ui::tokens::textPrimary),
                                             isDefault ? "Default for New Zooms" : "Use as Default for New Zooms");
     useDefault->setEnabled(!isDefault);
     connect(useDefault, &QAction::triggered, this, [this] { m_model.useSelectedZoomAsDefault(); });
-    m_menu->addSeparator();
-    QAction* remove = m_menu->addAction(icon("trash", ui::tokens::danger), "Remove Zoom");
+    m_c.menu->addSeparator();
+    QAction* remove = m_c.menu->addAction(icon("trash", ui::tokens::danger), "Remove Zoom");
     connect(remove, &QAction::triggered, this, [this, id = cue.id] { m_model.removeZoom(id); });
-    button->setMenu(m_menu);
+    button->setMenu(m_c.menu);
     row->addWidget(button, 0, Qt::AlignVCenter);
     accessory->adjustSize();
     return accessory;
@@ -218,63 +206,63 @@ void StudioZoomSection::buildThisZoom(QWidget* body, QVBoxLayout* column, const 
     column->addSpacing(4);
     QVBoxLayout* group = addGroupColumn("This Zoom", m_context, nullptr, body, column);
     column->addSpacing(16);
-    m_thisZoom = group->parentWidget();
+    m_c.thisZoom = group->parentWidget();
     const ui::InspectorContext controls = controlsContext(group);
     group->setSpacing(14);
 
-    auto* settings = new ui::InspectorCard(controls, m_thisZoom);
+    auto* settings = new ui::InspectorCard(controls, m_c.thisZoom);
     std::vector<std::string> depths;
     for (double depth : kZoomDepths) depths.push_back(zoomAmountText(depth).toStdString());
-    m_depth = new ui::InspectorMenuRow("Depth", depths, int(nearestZoomDepthIndex(cue.zoom)));
-    m_depth->chips()->onSelect = [this](int i) { setDepth(kZoomDepths[std::size_t(i)]); };
-    settings->addRow(m_depth);
+    m_c.depth = new ui::InspectorMenuRow("Depth", depths, int(nearestZoomDepthIndex(cue.zoom)));
+    m_c.depth->chips()->onSelect = [this](int i) { setDepth(kZoomDepths[std::size_t(i)]); };
+    settings->addRow(m_c.depth);
     std::vector<std::string> follows;
     int followed = 0;
     for (std::size_t i = 0; i < kZoomFollowChoices.size(); ++i) {
         follows.emplace_back(kZoomFollowChoices[i].title);
         if (kZoomFollowChoices[i].mode == cue.anchorMode) followed = int(i);
     }
-    m_follow = new ui::InspectorMenuRow("Follow", follows, followed);
-    m_follow->chips()->onSelect = [this](int i) { setFollow(kZoomFollowChoices[std::size_t(i)].mode); };
-    settings->addRow(m_follow);
+    m_c.follow = new ui::InspectorMenuRow("Follow", follows, followed);
+    m_c.follow->chips()->onSelect = [this](int i) { setFollow(kZoomFollowChoices[std::size_t(i)].mode); };
+    settings->addRow(m_c.follow);
     group->addWidget(settings);
 
     if (cue.anchorMode == zoom::ZoomAnchorMode::pinnedAnchor) {
-        auto* aim = new ui::InspectorCard(controls, m_thisZoom);
+        auto* aim = new ui::InspectorCard(controls, m_c.thisZoom);
         const QSizeF canvas = m_model.canvasSize();
         std::optional<QImage> still = m_services.screenStill ? m_services.screenStill() : std::nullopt;
-        m_pad = new ZoomAimPad({.point = cue.pinnedPoint,
+        m_c.pad = new ZoomAimPad({.point = cue.pinnedPoint,
                                 .zoom = cue.zoom,
                                 .screen = std::move(still),
                                 .aspect = canvas.height() > 0 ? canvas.width() / canvas.height() : 16.0 / 9.0});
-        m_pad->setToolTip("Drag the dot to aim. The box is what the zoom shows.");
-        m_pad->onBegan = [this] {
+        m_c.pad->setToolTip("Drag the dot to aim. The box is what the zoom shows.");
+        m_c.pad->onBegan = [this] {
             if (!m_model.zoomEditSnapshot()) m_model.setZoomEditSnapshot(m_model.zoomCues());
         };
-        m_pad->onChange = [this](zoom::Point point) {
+        m_c.pad->onChange = [this](zoom::Point point) {
             if (auto selected = m_model.selectedZoomCue()) {
                 selected->pinnedPoint = point;
                 m_model.updateZoomCue(*selected);
             }
         };
-        m_pad->onEnded = [this] { m_model.commitZoomEdit("Aim Zoom"); };
-        aim->addRow(m_pad);
-        m_nearEdge = ui::makeInspectorNote("Near the edge, the zoom stops at the recording's edge, so the spot sits "
+        m_c.pad->onEnded = [this] { m_model.commitZoomEdit("Aim Zoom"); };
+        aim->addRow(m_c.pad);
+        m_c.nearEdge = ui::makeInspectorNote("Near the edge, the zoom stops at the recording's edge, so the spot sits "
                                            "off-centre.",
                                            aim);
-        m_nearEdge->setVisible(zoomAimIsNearEdge(cue.pinnedPoint, cue.zoom));
-        aim->addRow(m_nearEdge);
+        m_c.nearEdge->setVisible(zoomAimIsNearEdge(cue.pinnedPoint, cue.zoom));
+        aim->addRow(m_c.nearEdge);
         const recorder::PointerCaptureFile& pointer = m_model.pointerCapture();
         if (!pointer.travel.empty() || !pointer.presses.empty()) {
-            m_aimAtPointer = new ui::EditorSoftButton("Aim at Pointer", "scope");
-            m_aimAtPointer->setToolTip("Point this zoom where the pointer is at the playhead");
-            connect(m_aimAtPointer, &QAbstractButton::clicked, this, [this] { aimAtPointer(); });
-            aim->addRow(m_aimAtPointer);
+            m_c.aimAtPointer = new ui::EditorSoftButton("Aim at Pointer", "scope");
+            m_c.aimAtPointer->setToolTip("Point this zoom where the pointer is at the playhead");
+            connect(m_c.aimAtPointer, &QAbstractButton::clicked, this, [this] { aimAtPointer(); });
+            aim->addRow(m_c.aimAtPointer);
         }
         group->addWidget(aim);
     }
 
-    auto* motion = new QWidget(m_thisZoom);
+    auto* motion = new QWidget(m_c.thisZoom);
     QVBoxLayout* motionStack = plainColumn(motion, 8);
     motionStack->addWidget(new ui::TokenLabel("Motion", ui::tokens::textPrimary, motion));
     motionStack->itemAt(0)->widget()->setFont(ui::interfaceFont(13, QFont::Normal));
@@ -285,13 +273,13 @@ void StudioZoomSection::buildThisZoom(QWidget* body, QVBoxLayout* column, const 
         auto* tile = new ZoomMotionTile(choice.style, std::string(choice.title), choice.style == shown, motionTiles);
         tile->setToolTip(qtext(choice.tooltip));
         connect(tile, &QAbstractButton::clicked, this, [this, style = choice.style] { setMotion(style); });
-        m_motionTiles.push_back(tile);
+        m_c.motionTiles.push_back(tile);
         motionRow->addWidget(tile, 1, Qt::AlignVCenter);
     }
     motionStack->addWidget(motionTiles);
     group->addWidget(motion);
 
-    auto* angle = new QWidget(m_thisZoom);
+    auto* angle = new QWidget(m_c.thisZoom);
     QVBoxLayout* angleStack = plainColumn(angle, 8);
     angleStack->addWidget(new ui::InspectorShuffleLabel("Angle", "Turn this zoom to another angle at random  R",
                                                         [this] { m_model.turnSelectedZoomToRandomAngle(); }, angle));
@@ -300,12 +288,12 @@ void StudioZoomSection::buildThisZoom(QWidget* body, QVBoxLayout* column, const 
     for (const zoom::TiltPreset preset : kZoomAngleChoices) {
         auto* tile = new StudioAngleTile(preset, preset == cue.angle, angleTiles);
         connect(tile, &QAbstractButton::clicked, this, [this, preset] { setAngle(preset); });
-        m_angleTiles.push_back(tile);
+        m_c.angleTiles.push_back(tile);
         angleRow->addWidget(tile, 1, Qt::AlignVCenter);
     }
     angleStack->addWidget(angleTiles);
     group->addWidget(angle);
-    m_thisZoom->setEnabled(m_model.zoomEnabled());
+    m_c.thisZoom->setEnabled(m_model.zoomEnabled());
 }
 
 // --- Operations

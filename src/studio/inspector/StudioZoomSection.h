@@ -61,23 +61,23 @@ public:
     void screenStillChanged();
 
     // The controls, for tests and screenshots; null where the section shows none.
-    ui::EditorSwitch* zoomSwitch() const { return m_zoomSwitch; }
-    QWidget* zoomContent() const { return m_zoomContent; }
-    ui::EditorSoftButton* addButton() const { return m_add; }
-    ui::EditorSoftButton* fromClicksButton() const { return m_fromClicks; }
-    const std::vector<TimelineListRow*>& rows() const { return m_rows; }
-    QLabel* hint() const { return m_hint; }
-    ui::InspectorSwitch* fillFrame() const { return m_fillFrame; }
-    QWidget* thisZoom() const { return m_thisZoom; }
-    ui::EditorSwitch* useSwitch() const { return m_use; }
-    QMenu* rowMenu() const { return m_menu; }
-    ui::InspectorMenuRow* depthRow() const { return m_depth; }
-    ui::InspectorMenuRow* followRow() const { return m_follow; }
-    ZoomAimPad* aimPad() const { return m_pad; }
-    QLabel* nearEdgeNote() const { return m_nearEdge; }
-    ui::EditorSoftButton* aimAtPointerButton() const { return m_aimAtPointer; }
-    const std::vector<ZoomMotionTile*>& motionTiles() const { return m_motionTiles; }
-    const std::vector<StudioAngleTile*>& angleTiles() const { return m_angleTiles; }
+    ui::EditorSwitch* zoomSwitch() const { return m_c.zoomSwitch; }
+    QWidget* zoomContent() const { return m_c.zoomContent; }
+    ui::EditorSoftButton* addButton() const { return m_c.add; }
+    ui::EditorSoftButton* fromClicksButton() const { return m_c.fromClicks; }
+    const std::vector<TimelineListRow*>& rows() const { return m_c.rows; }
+    QLabel* hint() const { return m_c.hint; }
+    ui::InspectorSwitch* fillFrame() const { return m_c.fillFrame; }
+    QWidget* thisZoom() const { return m_c.thisZoom; }
+    ui::EditorSwitch* useSwitch() const { return m_c.use; }
+    QMenu* rowMenu() const { return m_c.menu; }
+    ui::InspectorMenuRow* depthRow() const { return m_c.depth; }
+    ui::InspectorMenuRow* followRow() const { return m_c.follow; }
+    ZoomAimPad* aimPad() const { return m_c.pad; }
+    QLabel* nearEdgeNote() const { return m_c.nearEdge; }
+    ui::EditorSoftButton* aimAtPointerButton() const { return m_c.aimAtPointer; }
+    const std::vector<ZoomMotionTile*>& motionTiles() const { return m_c.motionTiles; }
+    const std::vector<StudioAngleTile*>& angleTiles() const { return m_c.angleTiles; }
 
 protected:
     void build(QWidget* body, QVBoxLayout* column) override;
@@ -92,23 +92,27 @@ private:
 
     StudioZoomServices m_services;
     ui::InspectorContext m_context;
-    ui::EditorSwitch* m_zoomSwitch = nullptr;
-    QWidget* m_zoomContent = nullptr;
-    ui::EditorSoftButton* m_add = nullptr;
-    ui::EditorSoftButton* m_fromClicks = nullptr;
-    std::vector<TimelineListRow*> m_rows;
-    QLabel* m_hint = nullptr;
-    ui::InspectorSwitch* m_fillFrame = nullptr;
-    QWidget* m_thisZoom = nullptr;
-    ui::EditorSwitch* m_use = nullptr;
-    QMenu* m_menu = nullptr;
-    ui::InspectorMenuRow* m_depth = nullptr;
-    ui::InspectorMenuRow* m_follow = nullptr;
-    ZoomAimPad* m_pad = nullptr;
-    QLabel* m_nearEdge = nullptr;
-    ui::EditorSoftButton* m_aimAtPointer = nullptr;
-    std::vector<ZoomMotionTile*> m_motionTiles;
-    std::vector<StudioAngleTile*> m_angleTiles;
+    // The controls of the content shown now; all null again when it is built anew.
+    struct Controls {
+        ui::EditorSwitch* zoomSwitch = nullptr;
+        QWidget* zoomContent = nullptr;
+        ui::EditorSoftButton* add = nullptr;
+        ui::EditorSoftButton* fromClicks = nullptr;
+        std::vector<TimelineListRow*> rows;
+        QLabel* hint = nullptr;
+        ui::InspectorSwitch* fillFrame = nullptr;
+        QWidget* thisZoom = nullptr;
+        ui::EditorSwitch* use = nullptr;
+        QMenu* menu = nullptr;
+        ui::InspectorMenuRow* depth = nullptr;
+        ui::InspectorMenuRow* follow = nullptr;
+        ZoomAimPad* pad = nullptr;
+        QLabel* nearEdge = nullptr;
+        ui::EditorSoftButton* aimAtPointer = nullptr;
+        std::vector<ZoomMotionTile*> motionTiles;
+        std::vector<StudioAngleTile*> angleTiles;
+    };
+    Controls m_c;
 };
 
 }  // namespace studio

@@ -9,8 +9,7 @@
 #include "studio/inspector/CursorPictures.h"
 #include "studio/inspector/StudioCursorSection.h"
 #include "studio/inspector/StudioEmptyState.h"
-#include "studio/model/StudioModelHarness.h"
-#include "support/QtTestApplication.h"
+#include "SectionModelTest.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
@@ -25,27 +24,19 @@ recorder::CaptureManifest manifestWith(std::optional<bool> synthesized, std::opt
     return manifest;
 }
 
-class CursorSectionTest : public StudioModelTest {
+class CursorSectionTest : public SectionModelTest {
 protected:
-    void SetUp() override {
-        StudioModelTest::SetUp();
-        testing_support::ensureApplication();
-    }
     void TearDown() override {
         section.reset();
-        StudioModelTest::TearDown();
+        SectionModelTest::TearDown();
     }
 
     RecordingStudioModel& openWith(std::optional<recorder::CaptureManifest> manifest, int presses,
                                    const std::string& name = "2025-03-05-14-07-09") {
         section.reset();
-        const fs::path session = makeSession({.manifest = std::move(manifest)}, name);
         recorder::PointerCaptureFile input;
         for (int i = 0; i < presses; ++i) input.presses.push_back({.time = 1.0 + i, .x = 0.5, .y = 0.5});
-        writeFile(session / "input.json", recorder::RecordingSession::encode(input).value());
-        RecordingStudioModel& studio = openLoaded(session);
-        advance(1);
-        studio.editUndoManager().removeAllActions();
+        RecordingStudioModel& studio = openRecording(std::move(manifest), input, name);
         section = std::make_unique<StudioCursorSection>(
             studio,
             StudioCursorServices{.isInputMonitoringGranted = [this] { return granted; },

@@ -13,10 +13,9 @@
 #include "studio/inspector/TimelineListRow.h"
 #include "studio/inspector/ZoomAimPad.h"
 #include "studio/inspector/ZoomLookTiles.h"
-#include "studio/model/StudioModelHarness.h"
-#include "support/QtTestApplication.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
+#include "SectionModelTest.h"
 #include "WidgetInput.h"
 
 namespace studio::testing {
@@ -33,24 +32,20 @@ ZoomCue cueAt(double start, double end) {
     return cue;
 }
 
-class ZoomSectionTest : public StudioModelTest {
+class ZoomSectionTest : public SectionModelTest {
 protected:
-    void SetUp() override {
-        StudioModelTest::SetUp();
-        testing_support::ensureApplication();
-    }
     void TearDown() override {
         section.reset();
-        StudioModelTest::TearDown();
+        SectionModelTest::TearDown();
     }
 
-    // A recording of 10 s with `presses` clicks (and pointer travel when it has any).
+    // A recording whose pointer is drawn from data, with `presses` clicks (and pointer travel
+    // when it has any).
     RecordingStudioModel& openWith(std::vector<ZoomCue> cues, int presses = 0,
                                    const std::string& name = "2025-03-05-14-07-09") {
         section.reset();
         recorder::CaptureManifest manifest;
         manifest.pointerSynthesized = true;
-        const fs::path session = makeSession({.manifest = manifest}, name);
         recorder::PointerCaptureFile input;
         for (int i = 0; i < presses; ++i) {
             const double t = 0.5 + i * 0.7;
@@ -59,9 +54,7 @@ protected:
             input.presses.push_back(
                 {.time = t + 0.1, .x = 0.3, .y = 0.6, .phase = recorder::PointerPressEvent::PressPhase::up});
         }
-        writeFile(session / "input.json", recorder::RecordingSession::encode(input).value());
-        RecordingStudioModel& studio = openLoaded(session);
-        advance(1);
+        RecordingStudioModel& studio = openRecording(manifest, input, name);
         studio.setZoomCues(std::move(cues));
         studio.editUndoManager().removeAllActions();
         section = std::make_unique<StudioZoomSection>(studio, StudioZoomServices{}, ui::InspectorContext{});
