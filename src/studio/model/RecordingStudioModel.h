@@ -110,6 +110,8 @@ public:
     const std::optional<platform::MovieAssetFacts>& screenAsset() const { return m_screenAsset; }
     // Finds the person in camera pictures; none without the service.
     platform::ImageAnalysis* imageAnalysis() const { return m_services.imageAnalysis; }
+    // The user defaults the Studio keeps its choices in (the look for new zooms among them).
+    platform::Defaults& defaults() const { return m_services.defaults; }
     bool hasWallpaperCacheLease() const { return m_wallpaperCacheLease != nullptr; }
     platform::MoviePlayer& screenPlayer() { return *m_screenPlayer; }
     platform::MoviePlayer& cameraPlayer() { return *m_cameraPlayer; }
@@ -549,6 +551,9 @@ public:
     bool selectedZoomMatchesDefaultLook() const;
     std::vector<RecordingZoomTimelineBlock> zoomBlocks() const;
     std::vector<double> recordedPressEditorTimes() const;
+    // Where the pointer is at a moment, in unit coordinates of the recording: the drawn pointer's
+    // place when the Studio draws it, else the pointer that aims reframing; none without either.
+    std::optional<zoom::Point> pointerLocation(double editorTime);
     int zoomLookRevision() const { return m_zoomLookRevision; }
     // Makes "Zoom Angle" repeatable in tests.
     void seedZoomAngles(std::uint64_t seed) { m_angleRandom.seed(seed); }

@@ -53,15 +53,19 @@ std::optional<TimeRange> RecordingStudioModel::freeZoomRange(double start, doubl
     return TimeRange{s, std::min(next, s + std::max(kShortestZoom, finiteOr(end - start, 0)))};
 }
 
-zoom::Point RecordingStudioModel::synthesizedPointerLocation(double editorTime) {
+std::optional<zoom::Point> RecordingStudioModel::pointerLocation(double editorTime) {
     std::optional<recorder::PointerFrame> frame;
     if (m_manifest && m_manifest->pointerSynthesized.value_or(false)) frame = m_pointerTimeline->frame(editorTime);
     if (!frame) {
         if (const auto focus = resolveReframeFocus()) frame = focus->frame(editorTime);
     }
-    if (!frame) return zoom::Point{0.5, 0.5};
+    if (!frame) return std::nullopt;
     const auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.5; };
     return zoom::Point{unit(frame->location.x()), unit(frame->location.y())};
+}
+
+zoom::Point RecordingStudioModel::synthesizedPointerLocation(double editorTime) {
+    return pointerLocation(editorTime).value_or(zoom::Point{0.5, 0.5});
 }
 
 void RecordingStudioModel::addZoomInSource(double sourceStart, double sourceEnd) {

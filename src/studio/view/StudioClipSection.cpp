@@ -25,28 +25,6 @@ namespace {
 const QColor kHintGrey(142, 142, 147);
 
 // The round "…" button that opens a row's menu.
-class ClipMenuButton : public QToolButton {
-public:
-    explicit ClipMenuButton(QWidget* parent) : QToolButton(parent) {
-        setFixedSize(26, 26);
-        setPopupMode(QToolButton::InstantPopup);
-        setToolTip("Join, own background, delete, undo all cuts");
-        setAccessibleName("Clip actions");
-        setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    }
-    QSize sizeHint() const override { return {26, 26}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor primary = ui::tokens::textPrimary.resolve(this);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ui::alpha(primary, 0.08));
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        ui::paintSymbol(p, "ellipsis", QRectF(7, 7, 12, 12), primary, ui::kSymbolBold);
-    }
-};
 
 }  // namespace
 
@@ -187,7 +165,7 @@ void StudioClipSection::build(QWidget* body, QVBoxLayout* column) {
 }
 
 QWidget* StudioClipSection::makeMenuButton(std::size_t index, QWidget* parent) {
-    auto* button = new ClipMenuButton(parent);
+    auto* button = new StudioRowMenuButton("Join, own background, delete, undo all cuts", "Clip actions", parent);
     auto* menu = new QMenu(button);
     menu->setObjectName("clipMenu");
     m_menus.push_back(menu);

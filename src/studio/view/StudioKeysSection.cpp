@@ -94,10 +94,12 @@ void StudioKeysSection::chooseKeys(StudioKeys keys) {
     }
 }
 
-void StudioKeysSection::requestInputMonitoring() {
-    const InputMonitoringAccess& access = m_sidebar.services().inputMonitoring;
+void StudioKeysSection::requestInputMonitoring() { askForInputMonitoring(m_sidebar.services()); }
+
+void askForInputMonitoring(const StudioSidebarServices& services) {
+    const InputMonitoringAccess& access = services.inputMonitoring;
     if (access.isGranted()) return;
-    if (platform::Defaults* defaults = m_sidebar.services().defaults) defaults->setBool(kInputMonitoringAskedKey, true);
+    if (platform::Defaults* defaults = services.defaults) defaults->setBool(kInputMonitoringAskedKey, true);
     if (access.request()) return;
     access.openSettings();
 }

@@ -52,4 +52,9 @@ private:
 // The user default that says input monitoring was asked for once.
 inline constexpr const char* kInputMonitoringAskedKey = "recordingInputMonitoringAsked";
 
+struct StudioSidebarServices;
+// Asks for input monitoring once it is missing (remembering that it asked); when asking does
+// not grant it, shows where the system settings grant it.
+void askForInputMonitoring(const StudioSidebarServices& services);
+
 }  // namespace studio

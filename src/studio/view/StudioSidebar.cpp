@@ -6,6 +6,8 @@
 #include <QVariantAnimation>
 
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
+#include "studio/inspector/StudioCursorSection.h"
+#include "studio/inspector/StudioZoomSection.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/StudioClipSection.h"
 #include "studio/view/StudioInspectorViews.h"
@@ -173,6 +175,19 @@ StudioSidebar::StudioSidebar(RecordingStudioModel& model, StudioSection& section
     };
     m_contents[StudioSection::keys] = [](StudioSidebar& sidebar, const ui::InspectorContext& context) -> QWidget* {
         return new StudioKeysSection(sidebar, context);
+    };
+    m_contents[StudioSection::cursor] = [](StudioSidebar& sidebar, const ui::InspectorContext& context) -> QWidget* {
+        StudioCursorServices services{
+            .isInputMonitoringGranted = sidebar.services().inputMonitoring.isGranted,
+            .requestInputMonitoring = [&sidebar] { askForInputMonitoring(sidebar.services()); }};
+        return new StudioCursorSection(sidebar.model(), std::move(services), context);
+    };
+    m_contents[StudioSection::zoom] = [](StudioSidebar& sidebar, const ui::InspectorContext& context) -> QWidget* {
+        StudioZoomServices services{.thumbnails = sidebar.services().thumbnails,
+                                    .screenStill = [&sidebar] { return sidebar.state().cameraScreenFrame; }};
+        auto* section = new StudioZoomSection(sidebar.model(), std::move(services), context);
+        connect(&sidebar, &StudioSidebar::screenStillChanged, section, &StudioZoomSection::screenStillChanged);
+        return section;
     };
     connect(&model, &RecordingStudioModel::propertyChanged, this, &StudioSidebar::modelChanged);
     rebuildEditor();

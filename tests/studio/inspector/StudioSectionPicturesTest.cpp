@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -15,6 +16,8 @@
 #include "studio/inspector/StudioBackgroundEdits.h"
 #include "studio/inspector/StudioBackgroundSection.h"
 #include "studio/inspector/StudioMusicPage.h"
+#include "studio/inspector/StudioCursorSection.h"
+#include "studio/inspector/StudioZoomSection.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/inspector/StudioSoundtrackPage.h"
 #include "studio/model/StudioModelHarness.h"
@@ -184,6 +187,79 @@ TEST_F(SectionPicturesTest, MusicAndSoundtrackPagesInLightAndDark) {
         EXPECT_GT(difference(pictures[std::string(name) + "light"], pictures[std::string(name) + "dark"]), 0.3)
             << name;
     }
+}
+
+TEST_F(SectionPicturesTest, CursorInLightAndDark) {
+    recorder::CaptureManifest manifest;
+    manifest.pointerSynthesized = true;
+    manifest.pressEffectsBaked = false;
+    RecordingStudioModel& drawn = openLoaded(makeSession({.seconds = 12, .manifest = manifest}));
+    std::map<std::string, QImage> pictures;
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
+        pictures["cursor-" + tone] =
+            picture("Cursor", "cursorarrow", {388, 900}, [&](const ui::InspectorContext& context) {
+                return new StudioCursorSection(drawn, {}, context);
+            });
+    }
+    manifest.pointerSynthesized = false;
+    ui::setAppAppearance(ui::Appearance::light);
+    RecordingStudioModel& filmed =
+        openLoaded(makeSession({.seconds = 12, .manifest = manifest}, "2025-03-05-14-07-10"));
+    pictures["cursor-filmed-in-light"] = picture("Cursor", "cursorarrow", {388, 500}, [&](const ui::InspectorContext& context) {
+        return new StudioCursorSection(filmed, {.isInputMonitoringGranted = [] { return false; }}, context);
+    });
+    for (const auto& [name, image] : pictures) save(image, name);
+    EXPECT_GT(difference(pictures["cursor-light"], pictures["cursor-dark"]), 0.3);
+}
+
+TEST_F(SectionPicturesTest, ZoomInLightAndDark) {
+    recorder::CaptureManifest manifest;
+    manifest.pointerSynthesized = true;
+    const fs::path session = makeSession({.seconds = 12, .manifest = manifest});
+    recorder::PointerCaptureFile input;
+    for (double t : {1.0, 4.0, 7.5}) input.presses.push_back({.time = t, .x = 0.4, .y = 0.4});
+    writeFile(session / "input.json", recorder::RecordingSession::encode(input).value());
+    RecordingStudioModel& studio = openLoaded(session);
+    std::vector<zoom::ZoomCue> cues(3);
+    for (std::size_t i = 0; i < cues.size(); ++i) {
+        cues[i].start = 1 + 3.5 * double(i);
+        cues[i].end = cues[i].start + 2.5;
+    }
+    cues[1].anchorMode = zoom::ZoomAnchorMode::pinnedAnchor;
+    cues[1].pinnedPoint = {0.15, 0.3};
+    cues[1].angle = zoom::TiltPreset::left;
+    cues[1].style = zoom::ZoomStyle::snappy;
+    studio.setZoomCues(cues);
+    studio.selectZoom(cues[1].id);
+    // A stand-in for the screen still: a window on a desktop.
+    QImage still(480, 270, QImage::Format_RGB32);
+    still.fill(QColor(0x3a, 0x6e, 0xa5));
+    {
+        QPainter painter(&still);
+        painter.fillRect(QRect(40, 30, 300, 200), QColor(0xf4, 0xf4, 0xf6));
+        painter.fillRect(QRect(40, 30, 300, 22), QColor(0xd8, 0xd8, 0xdc));
+        painter.fillRect(QRect(60, 70, 180, 10), QColor(0x9a, 0x9a, 0xa0));
+    }
+    std::map<std::string, QImage> pictures;
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
+        pictures["zoom-" + tone] =
+            picture("Zoom", "plus.magnifyingglass", {388, 1100}, [&](const ui::InspectorContext& context) {
+                return new StudioZoomSection(studio, {.screenStill = [&] { return std::optional<QImage>(still); }},
+                                             context);
+            });
+    }
+    ui::setAppAppearance(ui::Appearance::light);
+    studio.setZoomEnabled(false);
+    pictures["zoom-off-light"] =
+        picture("Zoom", "plus.magnifyingglass", {388, 1100}, [&](const ui::InspectorContext& context) {
+            return new StudioZoomSection(studio, {}, context);
+        });
+    for (const auto& [name, image] : pictures) save(image, name);
+    EXPECT_GT(difference(pictures["zoom-light"], pictures["zoom-dark"]), 0.3);
 }
 
 }  // namespace

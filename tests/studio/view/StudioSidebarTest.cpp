@@ -16,6 +16,7 @@
 #include "platform/Defaults.h"
 #include "studio/inspector/StudioEmptyState.h"
 #include "studio/inspector/StudioSoundEdits.h"
+#include "studio/inspector/ZoomAimPad.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioClipSection.h"
@@ -380,6 +381,50 @@ TEST_F(StudioSidebarTest, TheScreenStillFollowsTheMovie) {
     settle();
     EXPECT_EQ(panel.stillLoads(), 2);
     EXPECT_FALSE(panel.state().cameraScreenFrame.has_value());
+}
+
+TEST_F(StudioSidebarTest, TheZoomAimPadShowsTheScreenStillOnceItArrives) {
+    const fs::path session = makeSession();
+    QImage green(640, 360, QImage::Format_RGBA8888);
+    green.fill(Qt::green);
+    movieReader.setMovie(session / "screen.mov", {.pixelWidth = 640, .pixelHeight = 360, .duration = 9, .hasVideo = true});
+    movieReader.setFrames(session / "screen.mov", {{green, 0.0}});
+    RecordingStudioModel& studio = openLoaded(session);
+    zoom::ZoomCue spot;
+    spot.start = 1;
+    spot.end = 3;
+    spot.anchorMode = zoom::ZoomAnchorMode::pinnedAnchor;
+    studio.setZoomCues({spot});
+    studio.selectZoom(spot.id);
+    section = StudioSection::zoom;
+    StudioSidebar& panel = makeSidebar(studio, {}, false);
+    ASSERT_NE(shown<ZoomAimPad>(), nullptr);
+    EXPECT_FALSE(shown<ZoomAimPad>()->fields().screen.has_value()) << "no still before the panel is on screen";
+    panel.show();
+    settle();
+    ASSERT_NE(shown<ZoomAimPad>(), nullptr);
+    ASSERT_TRUE(shown<ZoomAimPad>()->fields().screen.has_value());
+    EXPECT_EQ(shown<ZoomAimPad>()->fields().screen->pixelColor(10, 10), QColor(Qt::green));
+}
+
+TEST_F(StudioSidebarTest, TheCursorSectionAsksForInputMonitoringThroughThePanel) {
+    recorder::CaptureManifest filmedIn;
+    filmedIn.pointerSynthesized = false;
+    RecordingStudioModel& studio = openLoaded(makeSession({.manifest = filmedIn}));
+    bool granted = false;
+    int opened = 0;
+    StudioSidebarServices services;
+    services.inputMonitoring = {.isGranted = [&] { return granted; },
+                                .request = [] { return false; },
+                                .openSettings = [&] { ++opened; }};
+    section = StudioSection::cursor;
+    makeSidebar(studio, std::move(services));
+    auto* notice = shown<StudioEmptyState>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->titleLabel()->text(), "Make the pointer editable");
+    notice->actionButton()->click();
+    EXPECT_TRUE(defaults().boolValue(kInputMonitoringAskedKey));
+    EXPECT_EQ(opened, 1) << "asking did not grant it: the settings are shown";
 }
 
 // --- The clip list
