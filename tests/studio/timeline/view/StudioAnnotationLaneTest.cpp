@@ -152,7 +152,9 @@ TEST_F(AnnotationLaneTest, DragsMoveAndTrimWithinTheirLimits) {
         EXPECT_NEAR(now.start, c.result.lower, 1e-9);
         EXPECT_NEAR(now.end, c.result.upper, 1e-9);
         EXPECT_EQ(model->undoRevision(), revision + (c.undo ? 1 : 0));
-        if (c.undo) EXPECT_EQ(model->editUndoManager().undoActionName(), c.undo);
+        if (c.undo) {
+            EXPECT_EQ(model->editUndoManager().undoActionName(), c.undo);
+        }
         EXPECT_EQ(model->selectedAnnotationID(), mark.id);
         EXPECT_FALSE(model->annotationEditSnapshot());
     }
