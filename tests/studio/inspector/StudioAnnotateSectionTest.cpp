@@ -56,6 +56,15 @@ protected:
         section->show();
     }
 
+    // A picture file for an image mark.
+    fs::path writePicture(const std::string& name, QSize size, QColor color) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(color);
+        const fs::path file = root() / "picked" / name;
+        fs::create_directories(file.parent_path());
+        EXPECT_TRUE(picture.save(QString::fromStdString(file.string())));
+        return file;
+    }
     std::string lastUndo() const { return model->editUndoManager().undoActionName(); }
 
     // Keys as the keyboard sends them, one character at a time.
@@ -177,11 +186,7 @@ TEST_F(AnnotateSectionTest, EachKindShowsItsOwnControlsAndAnimations) {
 
 TEST_F(AnnotateSectionTest, APictureFrameDecidesCornersAndGlow) {
     openStudio();
-    QImage logo(40, 20, QImage::Format_RGB32);
-    logo.fill(Qt::darkGreen);
-    const fs::path file = root() / "picked" / "logo.png";
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(logo.save(QString::fromStdString(file.string())));
+    const fs::path file = writePicture("logo.png", QSize(40, 20), QColor(Qt::darkGreen));
     model->addImage(file);
     settle();
     ASSERT_TRUE(section->shownAnnotation());
@@ -252,11 +257,7 @@ TEST_F(AnnotateSectionTest, ARunOfTypingIsOneStep) {
 
 TEST_F(AnnotateSectionTest, EverySliderDragIsOneStepUnderItsName) {
     openStudio();
-    QImage logo(30, 30, QImage::Format_ARGB32);
-    logo.fill(Qt::red);
-    const fs::path file = root() / "picked" / "badge.png";
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(logo.save(QString::fromStdString(file.string())));
+    const fs::path file = writePicture("badge.png", QSize(30, 30), QColor(Qt::red));
     struct Case {
         StudioAnnotationKind kind;
         const char* slider;
@@ -363,11 +364,7 @@ TEST_F(AnnotateSectionTest, OneShotEditsAreOneStepEach) {
 
 TEST_F(AnnotateSectionTest, TheGlowRowColoursThePicture) {
     openStudio();
-    QImage logo(30, 30, QImage::Format_RGB32);
-    logo.fill(Qt::blue);
-    const fs::path file = root() / "picked" / "logo.png";
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(logo.save(QString::fromStdString(file.string())));
+    const fs::path file = writePicture("logo.png", QSize(30, 30), QColor(Qt::blue));
     model->addImage(file);
     settle();
     clickWidget(section->frameTiles()[4]);
@@ -445,11 +442,7 @@ TEST_F(AnnotateSectionTest, PicturesLightAndDark) {
     addTimedAnnotation(StudioAnnotationKind::text, 1, 3);
     addTimedAnnotation(StudioAnnotationKind::spotlight, 2, 6);
     const StudioAnnotation cut = addTimedAnnotation(StudioAnnotationKind::blur, 4.2, 4.8);
-    QImage logo(60, 40, QImage::Format_RGB32);
-    logo.fill(QColor(40, 160, 120));
-    const fs::path file = root() / "picked" / "logo.png";
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(logo.save(QString::fromStdString(file.string())));
+    const fs::path file = writePicture("logo.png", QSize(60, 40), QColor(40, 160, 120));
     model->seek(7);
     model->addImage(file);
     settle();
