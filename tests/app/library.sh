@@ -208,7 +208,7 @@ dropped() { grep -q '^dropped copy$' "$root/drag-source"; }
 poll 100 dropped || { problem="the drop was not taken ($(cat "$root/drag-source"))"; finish; }
 kill "$drag_pid" 2>/dev/null
 added() { [[ $(grep -o '"fileName"' "$root/data/Zephyrsnap/history.json" | wc -l) == 5 ]]; }
-poll 900 added || { problem="the dropped picture did not join history.json: $(cat "$root/data/Zephyrsnap/history.json")"; finish; }
+poll 900 added || { problem="the dropped picture did not join history.json (the toolbar read: $(toolbar_text)): $(cat "$root/data/Zephyrsnap/history.json")"; finish; }
 
 drag_in "$root/notes.txt" || finish
 poll 100 drop_lit || { problem="a file dragged over the Library did not light the drop area"; xdotool mouseup 1; finish; }

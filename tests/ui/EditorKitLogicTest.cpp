@@ -118,6 +118,19 @@ TEST(EditorKitLogicTest, SliderReadsOutAndTakesTypedValuesOnItsDisplayScale) {
     };
     EXPECT_EQ(sliderDisplayText(0.25, {0.25, 2}, factor), "0.2\u00D7");
     EXPECT_EQ(sliderTypedValue("1.5", {0.25, 2}, factor), 1.5);
+    // A read-out in minutes and seconds takes "m:ss" or plain seconds, and starts its field whole.
+    const SliderFormatter clock = [](double v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(v) / 60, static_cast<int>(v) % 60);
+        return std::string(text);
+    };
+    EXPECT_EQ(sliderTypedValue("0:45", {0, 90}, clock), 45.0);
+    EXPECT_EQ(sliderTypedValue("1:05.5", {0, 90}, clock), 65.5);
+    EXPECT_EQ(sliderTypedValue("30", {0, 90}, clock), 30.0);
+    EXPECT_EQ(sliderTypedValue("2:00", {0, 90}, clock), 90.0);
+    EXPECT_EQ(typableDraft("1:30"), "1:30");
+    EXPECT_EQ(parseClockText("1:5"), std::nullopt);
+    EXPECT_EQ(parseClockText("1:75"), std::nullopt);
     EXPECT_EQ(sliderTypedValue("0.1", {0.25, 2}, factor), 0.25);
     EXPECT_TRUE(sliderIsAtDefault(0.5004, 0.5));
     EXPECT_FALSE(sliderIsAtDefault(0.5006, 0.5));

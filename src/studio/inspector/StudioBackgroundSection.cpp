@@ -1,6 +1,5 @@
 #include "studio/inspector/StudioBackgroundSection.h"
 
-#include <QFileDialog>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -8,6 +7,7 @@
 #include "annotation/editor/view/BackdropPicker.h"
 #include "annotation/editor/view/PanelButtons.h"
 #include "studio/inspector/InspectorDisclosure.h"
+#include "studio/inspector/StudioFilePanel.h"
 #include "studio/inspector/StudioBackgroundEdits.h"
 #include "studio/inspector/StudioInspectorTexts.h"
 #include "studio/inspector/StudioMotionBackdropPanel.h"
@@ -31,25 +31,11 @@ std::vector<annotation::AnnotationCustomWallpaper> recentOf(
 
 // The non-blocking open panel for one picture.
 void openImagePanel(QWidget* window, StudioBackgroundSectionHost::ImageAnswer answer) {
-    auto* panel = new QFileDialog(window, QStringLiteral("Choose a Background Image"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setAcceptMode(QFileDialog::AcceptOpen);
     QStringList patterns;
-    for (const std::string& extension :
-         annotation::AnnotationWallpaperStore::acceptedImageExtensions())
+    for (const std::string& extension : annotation::AnnotationWallpaperStore::acceptedImageExtensions())
         patterns << QStringLiteral("*.") + QString::fromStdString(extension);
-    panel->setNameFilter(QStringLiteral("Images (%1)").arg(patterns.join(' ')));
-    QObject::connect(panel, &QFileDialog::finished, panel,
-                     [panel, answer = std::move(answer)](int result) {
-                         const QStringList files = panel->selectedFiles();
-                         if (result != QDialog::Accepted || files.isEmpty()) {
-                             answer(std::nullopt);
-                             return;
-                         }
-                         answer(std::filesystem::path(files.front().toStdString()));
-                     });
-    panel->open();
+    openFilePanel(window, "Choose a Background Image", QStringLiteral("Images (%1)").arg(patterns.join(' ')),
+                  std::move(answer));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -11,7 +10,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "foundation/AtomicFile.h"
@@ -21,6 +19,8 @@
 #include "studio/inspector/StudioCaptionsEditGroup.h"
 #include "studio/inspector/StudioCaptionsSidebarState.h"
 #include "studio/inspector/StudioEmptyState.h"
+#include "studio/inspector/StudioFilePanel.h"
+#include "studio/inspector/StudioPageRow.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
@@ -46,40 +46,6 @@ QLabel* coloredLabel(const QString& text, const QFont& font, const QColor& color
     label->setPalette(palette);
     return label;
 }
-
-// The row that opens a page of the section: its symbol, title and a chevron.
-class PageRow : public QAbstractButton {
-public:
-    PageRow(const std::string& title, std::string symbol, QWidget* parent)
-        : QAbstractButton(parent), m_symbol(std::move(symbol)) {
-        setText(QString::fromStdString(title));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setFixedHeight(40);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAttribute(Qt::WA_Hover);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ui::Appearance appearance = ui::appearanceFor(this);
-        p.fillRect(QRect(0, 0, width(), 1), ui::tokens::divider.resolve(appearance));
-        if (underMouse())
-            p.fillRect(rect().adjusted(0, 1, 0, 0), ui::tokens::ink.resolve(appearance, 0.04));
-        const QColor secondary = ui::tokens::textSecondary.resolve(appearance);
-        ui::paintSymbol(p, m_symbol, QRectF(0, (height() - 16) / 2.0, 16, 16), secondary);
-        p.setFont(ui::interfaceFont(13, QFont::Medium));
-        p.setPen(ui::tokens::textPrimary.resolve(appearance));
-        p.drawText(QRectF(26, 0, width() - 50, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        ui::paintSymbol(p, "chevron.right", QRectF(width() - 14, (height() - 11) / 2.0, 11, 11),
-                        secondary, ui::kSymbolSemibold);
-    }
-
-private:
-    std::string m_symbol;
-};
 
 // A titled row with a control on its trailing side ("Font", "Colour", "Word colour").
 QWidget* titledRow(QLabel* title, QWidget* control, QWidget* parent) {
@@ -432,7 +398,7 @@ QWidget* StudioCaptionsSection::buildTextGroup() {
 }
 
 void StudioCaptionsSection::buildLanguage(QVBoxLayout* stack) {
-    auto* row = new PageRow("Language", "globe", m_content);
+    auto* row = new StudioPageRow("Language", "globe", std::nullopt, m_content);
     m_pageRow = row;
     connect(row, &QAbstractButton::clicked, this, [this] {
         if (m_context.panel) m_context.panel->setOpenPage(std::string(languagePageID));
@@ -557,12 +523,7 @@ bool StudioCaptionsSection::saveCaptionsFile(RecordingCaptionFile kind,
         return false;
     }
     if (m_saveError) m_saveError->hide();
-    if (m_services.revealFile) {
-        m_services.revealFile(file);
-    } else {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
-    }
+    revealFile(m_services.revealFile, file);
     return true;
 }
 

@@ -28,7 +28,9 @@
 #include "studio/inspector/StudioAnnotateSection.h"
 #include "studio/inspector/StudioBackgroundSection.h"
 #include "studio/inspector/StudioCaptionsSection.h"
+#include "studio/inspector/StudioMusicPage.h"
 #include "studio/inspector/StudioSoundSection.h"
+#include "studio/inspector/StudioSoundtrackPage.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/view/StudioAnnotationLane.h"
 #include "studio/timeline/view/StudioCameraSceneLane.h"
@@ -291,6 +293,12 @@ void RecordingStudioWindow::makeSidebar() {
         });
     m_sidebar->setPageContent("sound.effects", [](StudioSidebar& sidebar, const ui::InspectorContext& context) {
         return new StudioSoundEffectsPage(sidebar.model(), context);
+    });
+    m_sidebar->setPageContent("sound.music", [](StudioSidebar& sidebar, const ui::InspectorContext& context) {
+        return new StudioMusicPage(sidebar.model(), {}, context);
+    });
+    m_sidebar->setPageContent("sound.soundtrack", [this](StudioSidebar& sidebar, const ui::InspectorContext& context) {
+        return new StudioSoundtrackPage(sidebar.model(), {.revealFile = m_environment.revealFile}, context);
     });
     m_sidebarRow->insertWidget(0, m_sidebar);
 }

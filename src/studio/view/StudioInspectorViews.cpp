@@ -62,16 +62,6 @@ QVBoxLayout* addGroupColumn(const std::string& title, const ui::InspectorContext
     return stack;
 }
 
-void StudioHoverButton::enterEvent(QEnterEvent*) {
-    m_hovered = true;
-    update();
-}
-
-void StudioHoverButton::leaveEvent(QEvent*) {
-    m_hovered = false;
-    update();
-}
-
 // --- Header button
 
 StudioHeaderButton::StudioHeaderButton(const std::string& title, const std::string& systemImage,
@@ -292,45 +282,5 @@ void KeysChoiceTile::paintEvent(QPaintEvent* event) {
     const QColor ink = isSelected() ? ui::tokens::textPrimary.resolve(this) : ui::tokens::textSecondary.resolve(this);
     paintKeysPlaceGlyph(p, m_keys, QRectF(0, 5, width(), 22), ink);
 }
-
-// --- Page row
-
-StudioPageRow::StudioPageRow(const std::string& title, const std::string& symbol, std::optional<std::string> summary,
-                             QWidget* parent)
-    : StudioHoverButton(parent), m_symbol(symbol), m_summary(std::move(summary)) {
-    setText(QString::fromStdString(title));
-    setAccessibleName(text());
-    setFixedHeight(40);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void StudioPageRow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor primary = ui::tokens::textPrimary.resolve(this);
-    const QColor secondary = ui::tokens::textSecondary.resolve(this);
-    if (isHovered() || isDown()) {
-        QPainterPath back;
-        back.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-        p.fillPath(back, ui::alpha(primary, isDown() ? 0.08 : 0.05));
-    }
-    ui::paintSymbol(p, m_symbol, QRectF(8, 12, 16, 16), secondary, ui::kSymbolRegular);
-    ui::paintSymbol(p, "chevron.right", QRectF(width() - 20, 15, 10, 10), secondary, ui::kSymbolSemibold);
-    double trailing = width() - 26;
-    if (m_summary) {
-        QFont font = ui::interfaceFont(12, QFont::Normal);
-        p.setFont(font);
-        p.setPen(secondary);
-        const QString summary = QString::fromStdString(*m_summary);
-        const double w = std::min(QFontMetricsF(font).horizontalAdvance(summary), width() / 2.0);
-        p.drawText(QRectF(trailing - w, 0, w, height()), Qt::AlignVCenter | Qt::AlignRight,
-                   QFontMetricsF(font).elidedText(summary, Qt::ElideRight, w));
-        trailing -= w + 8;
-    }
-    p.setFont(ui::interfaceFont(13, QFont::Medium));
-    p.setPen(primary);
-    p.drawText(QRectF(34, 0, trailing - 34, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-}
-
 
 }  // namespace studio

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "studio/inspector/StudioPageRow.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/view/StudioSidebarRules.h"
 #include "ui/widgets/EditorChrome.h"
@@ -54,21 +55,6 @@ private:
 // Adds a group to `column` and hands back the column of its controls.
 QVBoxLayout* addGroupColumn(const std::string& title, const ui::InspectorContext& context, QWidget* accessory,
                             QWidget* body, QVBoxLayout* column);
-
-// A button of the side panel that knows whether the pointer is over it.
-class StudioHoverButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    using QAbstractButton::QAbstractButton;
-    bool isHovered() const { return m_hovered; }
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    bool m_hovered = false;
-};
 
 // The small capsule button in a side-panel group's header: a symbol and a short title, 24
 // high; title and capsule grow more opaque while hovered, and a press shrinks it a little.
@@ -154,24 +140,6 @@ protected:
 
 private:
     StudioKeys m_keys;
-};
-
-// The row of a page inside the side panel: the symbol, the title, the summary when there is
-// one, and a chevron; a click opens the page.
-class StudioPageRow : public StudioHoverButton {
-    Q_OBJECT
-public:
-    StudioPageRow(const std::string& title, const std::string& symbol, std::optional<std::string> summary,
-                  QWidget* parent = nullptr);
-    const std::optional<std::string>& summary() const { return m_summary; }
-    QSize sizeHint() const override { return {300, 40}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::string m_symbol;
-    std::optional<std::string> m_summary;
 };
 
 }  // namespace studio

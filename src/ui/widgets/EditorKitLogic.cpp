@@ -58,7 +58,24 @@ std::optional<double> parseTypedNumber(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<double> parseClockText(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    const std::string_view minutes = text.substr(0, colon);
+    const std::string_view seconds = text.substr(colon + 1);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!std::ranges::all_of(minutes, isDigit) || seconds.size() < 2 || !isDigit(seconds[0]) || !isDigit(seconds[1]))
+        return std::nullopt;
+    const auto whole = parseTypedNumber(minutes);
+    const auto rest = parseTypedNumber(seconds);
+    if (!whole || !rest || parseTypedNumber(seconds.substr(0, 2)) != std::trunc(*rest) || *rest >= 60) return std::nullopt;
+    return *whole * 60 + *rest;
+}
+
 std::string typableDraft(std::string_view shownText) {
+    if (parseClockText(shownText)) return std::string(shownText);
     const auto number = parseTypedNumber(shownText);
     if (!number) return std::string(shownText);
     if (std::isfinite(*number) && *number == std::trunc(*number) && std::fabs(*number) < 1e15) {
@@ -147,6 +164,11 @@ std::optional<double> sliderTypedValue(std::string_view typed, SliderRange range
     double v = *t;
     const std::string t0 = sliderDisplayText(range.lo, range, format);
     const std::string t1 = sliderDisplayText(range.hi, range, format);
+    // A read-out in minutes and seconds takes "m:ss", or a plain number of seconds.
+    if (parseClockText(t0) && parseClockText(t1)) {
+        v = parseClockText(typed).value_or(*t);
+        return std::clamp(v, std::min(range.lo, range.hi), std::max(range.lo, range.hi));
+    }
     const auto d0 = parseTypedNumber(t0);
     const auto d1 = parseTypedNumber(t1);
     // A display that shows the value itself (up to the rounding of its last digit, so "0.2×"

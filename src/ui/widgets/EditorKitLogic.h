@@ -35,7 +35,10 @@ bool headingRepeatsSection(bool asCard, const std::optional<std::string>& sectio
 // The first number in typed text: an optional minus, digits, and optionally a point or comma
 // with more digits; a comma reads as a point. Nothing when there is none.
 std::optional<double> parseTypedNumber(std::string_view text);
-// What a typable value's field starts with: the first number of the shown text, written as a
+// Minutes and seconds typed as "m:ss" (seconds may carry a fraction: "1:05.5"), in seconds;
+// nothing for text of any other form.
+std::optional<double> parseClockText(std::string_view text);
+// What a typable value's field starts with: a minutes-and-seconds text as it is; the first number of the shown text, written as a
 // whole number when it has no fraction and in the shortest general notation otherwise; the
 // text itself when it holds no number.
 std::string typableDraft(std::string_view shownText);

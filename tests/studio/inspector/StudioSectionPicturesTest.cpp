@@ -10,10 +10,13 @@
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "annotation/editor/look/BackdropChoices.h"
 #include "annotation/editor/view/BackdropPicker.h"
+#include "SoundFileProbe.h"
 #include "studio/inspector/InspectorDisclosure.h"
 #include "studio/inspector/StudioBackgroundEdits.h"
 #include "studio/inspector/StudioBackgroundSection.h"
+#include "studio/inspector/StudioMusicPage.h"
 #include "studio/inspector/StudioSoundSection.h"
+#include "studio/inspector/StudioSoundtrackPage.h"
 #include "studio/model/StudioModelHarness.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
@@ -62,6 +65,14 @@ protected:
 
     fs::path folder;
 };
+
+// Pictures of one page of the sound section: `content` made inside a page of the sidebar.
+QWidget* insidePage(const ui::InspectorContext& context,
+                    const std::function<QWidget*(const ui::InspectorContext&)>& content) {
+    ui::InspectorContext page = context;
+    page.isInsidePage = true;
+    return content(page);
+}
 
 // How far apart two pictures are: the share of sampled pixels that differ.
 double difference(const QImage& a, const QImage& b) {
@@ -123,6 +134,56 @@ TEST_F(SectionPicturesTest, BackgroundAndSoundInLightAndDark) {
             << name;
     }
     EXPECT_GT(difference(pictures["background-light"], pictures["background-motion-light"]), 0.05);
+}
+
+TEST_F(SectionPicturesTest, MusicAndSoundtrackPagesInLightAndDark) {
+    SoundFileProbe sounds(probe);
+    useProbe(sounds);
+    transcoder.onWritten = [this](const fs::path& file) { writeFile(file, "audio 192"); };
+    RecordingStudioModel& studio = openLoaded(makeSession({.seconds = 65}));
+    const fs::path song = root() / "picked" / "Night Drive - Extended Mix.mp3";
+    writeFile(song, "audio 192");
+    studio.importMusic(song);
+    settle();
+    ASSERT_TRUE(studio.music()) << studio.musicError().value_or("");
+    studio.moveMusicBlock(6, 40, true);
+    studio.setMusicSetting(&RecordingMusicSettings::fades, true);
+    clock.advance(1);
+    settle();
+
+    std::map<std::string, QImage> pictures;
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
+        pictures["music-" + tone] = picture("Sound", "waveform", {388, 560}, [&](const ui::InspectorContext& context) {
+            return insidePage(context, [&](const ui::InspectorContext& page) {
+                return new StudioMusicPage(studio, {}, page);
+            });
+        });
+    }
+
+    const fs::path soundtrack = root() / "picked" / "narration-cleaned.wav";
+    writeFile(soundtrack, "audio 72.5");
+    studio.importReplacementAudio(soundtrack);
+    settle();
+    ASSERT_TRUE(studio.replacementAudio());
+    studio.setAudioExportState(RecordingStudioExportState::exporting(0.426));
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
+        pictures["soundtrack-" + tone] =
+            picture("Sound", "waveform", {388, 360}, [&](const ui::InspectorContext& context) {
+                return insidePage(context, [&](const ui::InspectorContext& page) {
+                    return new StudioSoundtrackPage(studio, {}, page);
+                });
+            });
+    }
+    studio.setAudioExportState(RecordingStudioExportState::idle());
+    for (const auto& [name, image] : pictures) save(image, name);
+    for (const char* name : {"music-", "soundtrack-"}) {
+        EXPECT_GT(difference(pictures[std::string(name) + "light"], pictures[std::string(name) + "dark"]), 0.3)
+            << name;
+    }
 }
 
 }  // namespace

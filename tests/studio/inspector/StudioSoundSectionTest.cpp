@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <fstream>
 
+#include "SoundFileProbe.h"
 #include "studio/inspector/StudioSoundEdits.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/model/StudioModelHarness.h"
@@ -18,26 +18,6 @@
 
 namespace studio::testing {
 namespace {
-
-// The screen movie and rendered effects come from the fake probe; a file reading "audio
-// <seconds>" is a stereo sound file of that length.
-class SoundFileProbe final : public platform::MovieAssetProbe {
-public:
-    explicit SoundFileProbe(const platform::FakeMovieAssetProbe& movies) : m_movies(movies) {}
-    std::expected<platform::MovieAssetFacts, platform::MovieError> probeAsset(
-        const fs::path& file) const override {
-        if (auto known = m_movies.probeAsset(file)) return known;
-        std::ifstream in(file);
-        std::string kind;
-        double seconds = 0;
-        if (!(in >> kind >> seconds) || kind != "audio")
-            return std::unexpected(platform::MovieError::Unreadable);
-        return platform::FakeMovieAssetProbe::movie(file, seconds, 0, 0, {2});
-    }
-
-private:
-    const platform::FakeMovieAssetProbe& m_movies;
-};
 
 class SoundSectionTest : public StudioModelTest {
 protected:

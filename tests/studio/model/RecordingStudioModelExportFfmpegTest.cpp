@@ -3,15 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "library/ScreenshotExport.h"
-#include "library/VideoExportFolder.h"
-#include "platform/linux/FfmpegAudioFileWriter.h"
-#include "platform/linux/FfmpegCompositionReading.h"
-#include "platform/linux/FfmpegMovieAssetProbe.h"
-#include "platform/linux/FfmpegMovieReader.h"
-#include "platform/linux/FfmpegMovieWriter.h"
+#include "studio/model/FfmpegStudioExports.h"
 #include "studio/model/StudioModelHarness.h"
 
 namespace studio::testing {
@@ -21,53 +13,15 @@ using State = RecordingStudioExportState;
 
 class StudioExportFfmpegTest : public StudioModelTest {
 protected:
-    StudioExportFfmpegTest() : exports{queue, audioQueue} {
-        exports.render = [this](const RecordingStudioExporter::Configuration& configuration,
-                                const RecordingStudioExporter::CancelFlag& flag, const StudioExportServices::Progress& progress) {
-            const RecordingStudioExporter::Services services{compositions, movieWriters, root() / "renders"};
-            return RecordingStudioExporter::run(configuration, flag, progress, services);
-        };
-        exports.encodeAnimation = [this](const fs::path& movie, const fs::path& output, int fps, GIFExportOptions::Kind kind,
-                                         const StudioExportServices::Progress& progress,
-                                         const platform::MovieReader::CancelCheck& cancelled) {
-            return GIFEncoder::encodeFrames(movieReader, movie, output, fps, kind, progress, cancelled);
-        };
-        exports.exportAudio = [this](const RecordingAudioExporter::Configuration& configuration,
-                                     const RecordingStudioExporter::CancelFlag& flag,
-                                     const StudioExportServices::Progress& progress) {
-            const RecordingAudioExporter::Services services{compositions, soundWriters, root() / "renders"};
-            return RecordingAudioExporter::exportAudio(configuration, flag, progress, services);
-        };
-        exports.saveToExportFolder = [](const fs::path& source, const std::string& name,
-                                        const fs::path& folder) -> std::expected<fs::path, std::string> {
-            auto saved = library::saveVideoToExportFolder(source, name, folder);
-            if (!saved) return std::unexpected(saved.error().description);
-            return *saved;
-        };
-        exports.exportFolder = [this] { return root() / "Exports"; };
-        exports.sanitizedFileName = [](std::string_view name) { return library::sanitizedFileName(name); };
-        useProbe(realProbe);
-    }
+    StudioExportFfmpegTest() { useProbe(ffmpeg.probe); }
     void TearDown() override {
         model.reset();
-        queue.drain();
-        audioQueue.drain();
+        ffmpeg.drain();
         StudioModelTest::TearDown();
     }
 
     RecordingStudioModel& openDemo() {
-        const fs::path folder = root() / "Demo.zephyrsnaprec";
-        fs::create_directories(folder);
-        const std::string command =
-            "ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=160x90:rate=30:duration=86 "
-            "-f lavfi -i sine=frequency=330:duration=86 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \"" +
-            (folder / "screen.mov").string() + "\"";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        auto screenPlayer = std::make_unique<platform::FakeMoviePlayer>();
-        StudioModelServices made = services();
-        made.exports = &exports;
-        model = std::make_unique<RecordingStudioModel>(folder, std::move(made), std::move(screenPlayer),
-                                                       std::make_unique<platform::FakeMoviePlayer>());
+        model = ffmpeg.makeDemo(86, services());
         model->load();
         settle();
         EXPECT_TRUE(model->isLoaded()) << model->loadError().value_or("");
@@ -78,25 +32,17 @@ protected:
     void waitFor(const std::function<const State&()>& state) {
         for (int round = 0; round < 200 && state().kind == State::Kind::exporting; ++round) {
             settle();
-            queue.drain();
-            audioQueue.drain();
+            ffmpeg.drain();
             poster.drain();
         }
     }
 
     double lengthOf(const fs::path& file) {
-        const auto facts = realProbe.probeAsset(file);
+        const auto facts = ffmpeg.probe.probeAsset(file);
         return facts ? facts->duration : -1;
     }
 
-    platform::FfmpegMovieAssetProbe realProbe;
-    platform::FfmpegCompositionReading compositions;
-    platform::FfmpegMovieWriterFactory movieWriters;
-    platform::FfmpegAudioFileWriterFactory soundWriters;
-    platform::FfmpegMovieReader movieReader;
-    foundation::SerialQueue queue{"export-ffmpeg-test"};
-    foundation::SerialQueue audioQueue{"export-ffmpeg-test-audio"};
-    StudioExportServices exports;
+    FfmpegStudioExports ffmpeg{[this] { return root(); }};
 };
 
 TEST_F(StudioExportFfmpegTest, APartAMovieOfItsLengthThenSoundAndAGIF) {

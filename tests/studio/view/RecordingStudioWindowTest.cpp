@@ -15,6 +15,9 @@
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "platform/KeyCodes.h"
 #include "studio/inspector/StudioAnnotateSection.h"
+#include "studio/inspector/StudioMusicPage.h"
+#include "studio/inspector/StudioSoundSection.h"
+#include "studio/inspector/StudioSoundtrackPage.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/timeline/view/StudioAnnotationLane.h"
 #include "studio/view/RecordingStudioWindow.h"
@@ -682,6 +685,22 @@ TEST_F(RecordingStudioWindowTest, TheSettingsPanelSitsAtTheLeadingEdgeAndComesAn
                                 QString::fromUtf8(rawValue(section).data()) + ".png");
         }
     }
+    // Each page of the sound section opens the content the window plugged in.
+    window->sidebar()->select(StudioSection::sound);
+    const auto opens = [&](const char* page, const std::function<QWidget*(QWidget*)>& find) {
+        window->sidebar()->editorSidebar()->panelState().setOpenPage(page);
+        EXPECT_TRUE(processEventsUntil([&] {
+            QWidget* content = window->sidebar()->editorSidebar()->content();
+            return content && find(content) && find(content)->isVisible();
+        })) << page;
+        if (const char* shots = std::getenv("KC_SHOTS"))
+            window->grab().save(QString::fromLocal8Bit(shots) + "/studio-sidebar-" + page + ".png");
+    };
+    opens("sound.effects", [](QWidget* content) { return content->findChild<StudioSoundEffectsPage*>(); });
+    opens("sound.music", [](QWidget* content) { return content->findChild<StudioMusicPage*>(); });
+    opens("sound.soundtrack", [](QWidget* content) { return content->findChild<StudioSoundtrackPage*>(); });
+    window->sidebar()->editorSidebar()->panelState().setOpenPage(std::nullopt);
+    window->sidebar()->select(StudioSection::clip);
     window->sidebar()->state().captions.setCaptionsMode(StudioCaptionsMode::cut);
 
     const auto panelItem = [&] { return window->findChild<QAction*>("settingsPanelAction"); };

@@ -1,0 +1,66 @@
+#include "studio/inspector/StudioFilePanel.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+#include "ui/DesignTokens.h"
+#include "ui/widgets/InspectorViews.h"
+
+namespace studio {
+
+void openFilePanel(QWidget* window, const std::string& title, const QString& nameFilter, FileAnswer answer) {
+    auto* panel = new QFileDialog(window, QString::fromStdString(title));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setNameFilter(nameFilter);
+    QObject::connect(panel, &QFileDialog::finished, panel, [panel, answer = std::move(answer)](int result) {
+        const QStringList files = panel->selectedFiles();
+        if (result != QDialog::Accepted || files.isEmpty()) {
+            answer(std::nullopt);
+            return;
+        }
+        answer(std::filesystem::path(files.front().toStdString()));
+    });
+    panel->open();
+}
+
+QString importableAudioFilter() {
+    // Any audio the decoder reads, then the named kinds: MP3, WAV, MPEG-4 audio, AIFF.
+    return QStringLiteral(
+        "Audio (*.mp3 *.wav *.wave *.m4a *.mp4 *.aac *.aif *.aiff *.aifc *.caf *.flac *.ogg *.oga *.opus "
+        "*.wma *.ac3);;MP3 (*.mp3);;WAV (*.wav *.wave);;MPEG-4 audio (*.m4a *.mp4 *.aac);;AIFF (*.aif *.aiff "
+        "*.aifc)");
+}
+
+void chooseAudioFile(const FileChooser& chooser, QWidget* window, const std::string& title, FileAnswer answer) {
+    if (chooser) {
+        chooser(window, title, std::move(answer));
+        return;
+    }
+    openFilePanel(window, title, importableAudioFilter(), std::move(answer));
+}
+
+void revealFile(const std::function<void(const std::filesystem::path&)>& reveal, const std::filesystem::path& file) {
+    if (reveal) {
+        reveal(file);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
+}
+
+QLabel* makeImportErrorLine(QWidget* parent) {
+    auto* line = new ui::TokenLabel(QString(), ui::tokens::warning, parent);
+    line->setFont(ui::interfaceFont(12, QFont::Normal));
+    line->setWordWrap(true);
+    line->hide();
+    return line;
+}
+
+void showImportError(QLabel* line, const std::optional<std::string>& error) {
+    line->setText(QString::fromStdString(error.value_or("")));
+    line->setVisible(error.has_value());
+}
+
+}  // namespace studio

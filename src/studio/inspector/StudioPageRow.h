@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QAbstractButton>
+
+namespace studio {
+
+// A button of the side panel that knows whether the pointer is over it.
+class StudioHoverButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    using QAbstractButton::QAbstractButton;
+    bool isHovered() const { return m_hovered; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool m_hovered = false;
+};
+
+// The row of a page inside the side panel: the symbol, the title, the summary when there is
+// one, and a chevron; a click opens the page.
+class StudioPageRow : public StudioHoverButton {
+    Q_OBJECT
+public:
+    StudioPageRow(const std::string& title, const std::string& symbol, std::optional<std::string> summary,
+                  QWidget* parent = nullptr);
+    const std::optional<std::string>& summary() const { return m_summary; }
+    QSize sizeHint() const override { return {300, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string m_symbol;
+    std::optional<std::string> m_summary;
+};
+
+}  // namespace studio
