@@ -11,6 +11,7 @@
 #include "foundation/Log.h"
 #include "studio/model/AnnotationImageImport.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/render/StudioAnnotationPresentation.h"
 #include "studio/render/StudioAnnotationTiming.h"
 
 namespace studio {
@@ -32,18 +33,6 @@ std::optional<foundation::Uuid> idOf(const StudioAnnotation& annotation) {
     const auto found = annotation.fields.find("id");
     if (found == annotation.fields.end() || !found->is_string()) return std::nullopt;
     return foundation::Uuid::fromString(found->get<std::string>());
-}
-
-std::string kindWord(StudioAnnotationKind kind) {
-    switch (kind) {
-    case StudioAnnotationKind::text: return "Text";
-    case StudioAnnotationKind::arrow: return "Arrow";
-    case StudioAnnotationKind::box: return "Box";
-    case StudioAnnotationKind::spotlight: return "Spotlight";
-    case StudioAnnotationKind::blur: return "Blur";
-    case StudioAnnotationKind::image: return "Image";
-    }
-    return "Text";
 }
 
 // The first 80 characters (not bytes) of UTF-8 text.
@@ -163,7 +152,7 @@ void RecordingStudioModel::addAnnotation(StudioAnnotationKind kind) {
     a.frameStyle = render::StudioImageFrame::clean;
     a.cornerRoundness = 0.12;
     a.imageOpacity = 1;
-    appendAnnotation(a, "Add " + kindWord(kind));
+    appendAnnotation(a, "Add " + render::title(kind));
 }
 
 std::filesystem::path RecordingStudioModel::assetsFolder() const {

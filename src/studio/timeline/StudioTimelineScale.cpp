@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "ui/ColorMix.h"
 
@@ -35,6 +36,16 @@ QString studioTimeLabel(double seconds) {
     const double t = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     const auto minutes = static_cast<long long>(t) / 60;
     return QString::asprintf("%lld:%04.1f", minutes, std::fmod(t, 60.0));
+}
+
+std::string studioClockText(double seconds) {
+    const long long s = (std::isfinite(seconds) && seconds > 0) ? static_cast<long long>(std::floor(seconds)) : 0;
+    char text[48];
+    if (s < 3600)
+        std::snprintf(text, sizeof text, "%02lld:%02lld", s / 60, s % 60);
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
+    return text;
 }
 
 QLinearGradient StudioLaneBlockPaint::fill(const QRectF& rect) const {

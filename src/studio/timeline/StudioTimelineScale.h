@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include <QColor>
 #include <QLinearGradient>
@@ -33,6 +34,9 @@ struct StudioTimelineScale {
 // A short time as the timeline writes it: "1:05.3" (whole minutes, then seconds to a tenth).
 // A negative or non-finite time reads "0:00.0".
 QString studioTimeLabel(double seconds);
+// A duration as the header shows it: "%02d:%02d" under an hour, "%d:%02d:%02d" from one hour;
+// whole seconds rounded down, a negative or non-finite value counting as 0.
+std::string studioClockText(double seconds);
 
 // The colours of one block on a lane (music, zoom, camera moment).
 struct StudioLaneBlockPaint {

@@ -25,12 +25,14 @@
 #include "foundation/Log.h"
 #include "platform/Defaults.h"
 #include "platform/KeyCodes.h"
+#include "studio/inspector/StudioAnnotateSection.h"
 #include "studio/inspector/StudioBackgroundSection.h"
 #include "studio/inspector/StudioCaptionsSection.h"
 #include "studio/inspector/StudioMusicPage.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/inspector/StudioSoundtrackPage.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/timeline/view/StudioAnnotationLane.h"
 #include "studio/timeline/view/StudioCameraSceneLane.h"
 #include "studio/timeline/view/StudioExportPartBand.h"
 #include "studio/timeline/view/StudioMusicLane.h"
@@ -229,6 +231,11 @@ void RecordingStudioWindow::buildContent() {
     m_timelineEditor->setCaches(m_environment.thumbnails, m_environment.waveform);
     m_timelineEditor->setLane(StudioTimelineLaneKind::zooms, new StudioZoomLane(*m_model, nullptr));
     m_timelineEditor->setLane(StudioTimelineLaneKind::cameraMoments, new StudioCameraSceneLane(*m_model, nullptr));
+    QPointer<StudioAnnotationLane> annotations = new StudioAnnotationLane(*m_model, [this] { presentImagePicker(); });
+    m_timelineEditor->setLane(StudioTimelineLaneKind::annotations, annotations);
+    m_timelineEditor->setAnnotationLayoutObserver([annotations](const StudioAnnotationLaneLayout& layout) {
+        if (annotations) annotations->setLaneLayout(layout);
+    });
     m_timelineEditor->setLane(StudioTimelineLaneKind::music, new StudioMusicLane(*m_model, nullptr));
     m_timelineEditor->setOverlay(new StudioExportPartBand(*m_model, m_timelineEditor));
     timelineColumn->addWidget(m_timelineEditor);
@@ -260,6 +267,11 @@ void RecordingStudioWindow::makeSidebar() {
                                                 .defaults = m_environment.defaults,
                                                 .wallpaperStore = m_environment.wallpapers},
                                                context);
+        });
+    m_sidebar->setSectionContent(
+        StudioSection::annotate, [this](StudioSidebar& sidebar, const ui::InspectorContext& context) {
+            return new StudioAnnotateSection(
+                sidebar.model(), {sidebar.state().isAnnotationTextFocused, [this] { presentImagePicker(); }}, context);
         });
     m_sidebar->setSectionContent(StudioSection::sound,
                                  [](StudioSidebar& sidebar, const ui::InspectorContext& context) {

@@ -3,33 +3,13 @@
 #include <string_view>
 
 #include "studio/model/RecordingStudioModel.h"
-#include "studio/render/StudioAnnotation.h"
+#include "studio/render/StudioAnnotationPresentation.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
 
-namespace {
-
 using render::StudioAnnotationKind;
-
-struct KindItem {
-    StudioAnnotationKind kind;
-    const char* title;
-    std::string_view symbol;
-};
-
-// In the order of the kinds.
-constexpr std::array<KindItem, 6> kKinds{{
-    {StudioAnnotationKind::text, "Text", "textformat"},
-    {StudioAnnotationKind::arrow, "Arrow", "arrow.up.right"},
-    {StudioAnnotationKind::box, "Box", "rectangle"},
-    {StudioAnnotationKind::spotlight, "Spotlight", "light.max"},
-    {StudioAnnotationKind::blur, "Blur", "eye.slash"},
-    {StudioAnnotationKind::image, "Image", "photo"},
-}};
-
-}  // namespace
 
 StudioAddMenu::StudioAddMenu(RecordingStudioModel& model, std::function<void()> chooseImage,
                              QWidget* parent)
@@ -52,15 +32,16 @@ StudioAddMenu::StudioAddMenu(RecordingStudioModel& model, std::function<void()> 
     m_cameraMoment = item("Camera Moment", "person.crop.rectangle",
                           [this] { m_model.addCameraSceneAtPlayhead(); });
     addSection(QStringLiteral("Annotation"));
-    for (std::size_t i = 0; i < kKinds.size(); ++i) {
-        const KindItem& kind = kKinds[i];
-        if (kind.kind == StudioAnnotationKind::image) {
-            m_annotations[i] = item(kind.title, kind.symbol, [chooseImage] {
+    for (std::size_t i = 0; i < render::kAnnotationKinds.size(); ++i) {
+        const StudioAnnotationKind kind = render::kAnnotationKinds[i];
+        const std::string title = render::title(kind);
+        if (kind == StudioAnnotationKind::image) {
+            m_annotations[i] = item(title.c_str(), render::symbolName(kind), [chooseImage] {
                 if (chooseImage) chooseImage();
             });
         } else {
             m_annotations[i] =
-                item(kind.title, kind.symbol, [this, k = kind.kind] { m_model.addAnnotation(k); });
+                item(title.c_str(), render::symbolName(kind), [this, kind] { m_model.addAnnotation(kind); });
         }
     }
 

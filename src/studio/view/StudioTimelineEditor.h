@@ -10,7 +10,7 @@
 #include "studio/model/StudioProperty.h"
 #include "studio/timeline/StudioTimelineEditorState.h"
 #include "studio/timeline/view/StudioTimelineLane.h"
-#include "studio/view/StudioAnnotationLaneLayout.h"
+#include "studio/timeline/view/StudioAnnotationLaneLayout.h"
 
 class QScrollBar;
 

@@ -8,16 +8,6 @@
 
 namespace studio {
 
-std::string studioClockText(double seconds) {
-    const long long s = (std::isfinite(seconds) && seconds > 0) ? static_cast<long long>(std::floor(seconds)) : 0;
-    char text[48];
-    if (s < 3600)
-        std::snprintf(text, sizeof text, "%02lld:%02lld", s / 60, s % 60);
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
-    return text;
-}
-
 std::optional<std::string> studioBreadcrumbDetail(bool isLoaded, double duration, bool hasUnsavedChanges,
                                                   bool hasNoSavedEdit) {
     if (!isLoaded) return std::nullopt;

@@ -9,14 +9,11 @@
 #include "foundation/Uuid.h"
 #include "studio/document/RecordingClipTimeline.h"
 #include "studio/document/RecordingPieceLook.h"
+#include "studio/timeline/StudioTimelineScale.h"  // studioClockText
 
 // The small rules of the Studio window that need no widget: its texts, the clip stepping of
 // the timeline and the labels of per-clip cameras.
 namespace studio {
-
-// A duration as the header shows it: "%02d:%02d" under an hour, "%d:%02d:%02d" from one hour;
-// whole seconds rounded down, a negative or non-finite value counting as 0.
-std::string studioClockText(double seconds);
 
 // The breadcrumb's detail: none before loading; else the clock text of the duration, with
 // " · Edited" while unsaved, " · Saved" once an edit file exists, alone otherwise.

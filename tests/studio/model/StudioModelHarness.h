@@ -135,6 +135,28 @@ protected:
         settle();
     }
 
+    // A mark of `kind` shown from `start` to `end` seconds of the recording, added at the
+    // playhead as the user adds one, then moved there and left unselected.
+    render::StudioAnnotation addTimedAnnotation(render::StudioAnnotationKind kind, double start, double end) {
+        model->seek(start);
+        model->addAnnotation(kind);
+        render::StudioAnnotation mark = model->selectedAnnotation().value();
+        mark.start = start;
+        mark.end = end;
+        model->applyAnnotationChange(mark, "Place");
+        model->selectAnnotation(std::nullopt);
+        settle();
+        return storedAnnotation(mark.id);
+    }
+    render::StudioAnnotation storedAnnotation(const foundation::Uuid& id) const {
+        const auto marks = render::decodeAnnotations(model->annotations());
+        for (const auto& mark : marks.value()) {
+            if (mark.id == id) return mark;
+        }
+        ADD_FAILURE() << "no mark " << id.toString() << " among " << model->annotations().size();
+        return {};
+    }
+
     static void writeDocument(const fs::path& file, const RecordingEditDocument& document) {
         writeFile(file, encodeEditDocument(document).value());
     }

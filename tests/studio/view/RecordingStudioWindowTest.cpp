@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,18 +14,22 @@
 
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "platform/KeyCodes.h"
+#include "studio/inspector/StudioAnnotateSection.h"
 #include "studio/inspector/StudioMusicPage.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/inspector/StudioSoundtrackPage.h"
 #include "studio/model/StudioModelHarness.h"
+#include "studio/timeline/view/StudioAnnotationLane.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioAddMenu.h"
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "studio/view/StudioProgressPills.h"
+#include "studio/view/StudioTimelineEditor.h"
 #include "studio/view/StudioVideoMenu.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/EditorCloseGuard.h"
+#include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorWindowCount.h"
 
@@ -498,6 +503,52 @@ TEST_F(RecordingStudioWindowTest, TheAddMenusImageItemAsksForAPictureAndAddsTheC
     model.undo();
     EXPECT_TRUE(model.annotations().empty());
     EXPECT_FALSE(model.editUndoManager().canUndo());
+    delete window;
+}
+
+TEST_F(RecordingStudioWindowTest, AMarkShowsOnItsLaneAndInTheAnnotateSection) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    StudioTimelineEditor* timeline = window->timelineEditor();
+    EXPECT_FALSE(timeline->isLaneShown(StudioTimelineLaneKind::annotations));
+    model.seek(2);
+    model.addAnnotation(render::StudioAnnotationKind::box);
+    settle();
+    EXPECT_EQ(window->sidebar()->shownSection(), StudioSection::annotate) << "the selection brings the section";
+    auto* section = window->sidebar()->findChild<StudioAnnotateSection*>();
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->shownAnnotation(), model.selectedAnnotationID());
+    ASSERT_TRUE(timeline->isLaneShown(StudioTimelineLaneKind::annotations));
+    auto* lane = dynamic_cast<StudioAnnotationLane*>(timeline->lane(StudioTimelineLaneKind::annotations));
+    ASSERT_NE(lane, nullptr);
+    ASSERT_EQ(lane->blocks().size(), 1u);
+    EXPECT_EQ(lane->height(), 40) << "one row";
+    if (const char* shots = std::getenv("KC_SHOTS")) {
+        window->resize(1400, 1000);
+        ASSERT_TRUE(processEventsUntil([&] {
+            QWidget* content = window->sidebar()->editorSidebar()->content();
+            return content && content->graphicsEffect() == nullptr;
+        }));
+        window->grab().save(QString::fromLocal8Bit(shots) + "/studio-annotate.png");
+    }
+
+    // Both ask the window for the picture of an image mark.
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 20), lane->mapToGlobal(QPoint(5, 20)));
+    QApplication::sendEvent(lane, &event);
+    ASSERT_NE(lane->openMenu(), nullptr);
+    lane->openMenu()->actions().back()->trigger();
+    QPointer<QFileDialog> picker = window->imagePicker();
+    ASSERT_NE(picker, nullptr);
+    picker->reject();
+    lane->openMenu()->close();
+    ASSERT_TRUE(processEventsUntil([&] { return picker.isNull(); }));
+    model.selectAnnotation(std::nullopt);
+    settle();
+    section = window->sidebar()->findChild<StudioAnnotateSection*>();
+    ASSERT_EQ(section->kindTiles().size(), 6u);
+    section->kindTiles().back()->click();
+    EXPECT_NE(window->imagePicker(), nullptr);
+    window->imagePicker()->reject();
     delete window;
 }
 

@@ -32,11 +32,11 @@ StudioLaneBlock::StudioLaneBlock(RecordingStudioModel& model, QWidget* parent) :
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void StudioLaneBlock::setFrame(const StudioLaneBlockFrame& frame) {
+void StudioLaneBlock::setFrame(const StudioLaneBlockFrame& frame, double top) {
     m_frame = frame;
     const int left = static_cast<int>(std::floor(frame.x));
     const int right = static_cast<int>(std::ceil(frame.x + frame.width));
-    const QRect placed(left, static_cast<int>(StudioLaneBlockFrame::kTop) - kShadowMargin, std::max(1, right - left),
+    const QRect placed(left, static_cast<int>(std::lround(top)) - kShadowMargin, std::max(1, right - left),
                        static_cast<int>(StudioLaneBlockFrame::kHeight) + 2 * kShadowMargin);
     if (placed != geometry()) setGeometry(placed);
     update();
@@ -49,7 +49,7 @@ QRectF StudioLaneBlock::blockRect() const {
 std::optional<StudioLaneBlockPart> StudioLaneBlock::partAt(QPointF point) const {
     const QRectF block = blockRect();
     if (!laneBlockShape(block, StudioLaneBlockFrame::kCornerRadius).contains(point)) return std::nullopt;
-    const double h = m_frame.handleWidth();
+    const double h = handleWidth();
     if (point.x() < block.left() + h) return StudioLaneBlockPart::startHandle;
     if (point.x() > block.right() - h) return StudioLaneBlockPart::endHandle;
     return StudioLaneBlockPart::body;
@@ -84,14 +84,13 @@ void StudioLaneBlock::paintEvent(QPaintEvent*) {
     painter.save();
     painter.setClipPath(shape);
     paintContent(painter, block);
-    constexpr double kGripHeight = 24;
     constexpr double kGripInset = 3;
     constexpr double kGripFrame = 7;
     paintStudioBlockHandle(painter, QRectF(block.left() + kGripInset, block.top(), kGripFrame, block.height()),
-                           kGripHeight);
+                           gripHeight());
     paintStudioBlockHandle(
         painter, QRectF(block.right() - kGripInset - kGripFrame, block.top(), kGripFrame, block.height()),
-        kGripHeight);
+        gripHeight());
     painter.restore();
     paintLaneBlockBorder(painter, block, StudioLaneBlockFrame::kCornerRadius, paint.isSelected);
 }

@@ -10,8 +10,6 @@
 #include "studio/timeline/StudioTimelineScale.h"
 #include "studio/timeline/view/StudioDragTracker.h"
 
-
-
 namespace studio {
 
 class RecordingStudioModel;
@@ -30,9 +28,9 @@ public:
 
     StudioLaneBlock(RecordingStudioModel& model, QWidget* parent);
 
-    // Places the block on its lane (content points); the widget takes the block's place and the
-    // shadow margin above and below.
-    void setFrame(const StudioLaneBlockFrame& frame);
+    // Places the block on its lane (content points), `top` below the lane's top edge; the widget
+    // takes the block's place and the shadow margin above and below.
+    void setFrame(const StudioLaneBlockFrame& frame, double top = StudioLaneBlockFrame::kTop);
     [[nodiscard]] const StudioLaneBlockFrame& frame() const { return m_frame; }
     // The block's rounded rectangle in the widget.
     [[nodiscard]] QRectF blockRect() const;
@@ -60,6 +58,9 @@ protected:
     virtual void click() = 0;
     virtual void fillMenu(QMenu& menu) = 0;
     [[nodiscard]] virtual QString tip() const = 0;
+    // The width of each trim handle and the height of the grip drawn in it.
+    [[nodiscard]] virtual double handleWidth() const { return m_frame.handleWidth(); }
+    [[nodiscard]] virtual double gripHeight() const { return 24; }
     // The item's new recording span for a drag of `translation` points on `part` from `origin`:
     // moved keeping its recording length, or trimmed to leave at least `shortest` seconds.
     [[nodiscard]] TimeRange draggedSpan(const StudioLaneItemOrigin& origin, StudioLaneBlockPart part,

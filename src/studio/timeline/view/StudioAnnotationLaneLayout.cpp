@@ -1,4 +1,4 @@
-#include "studio/view/StudioAnnotationLaneLayout.h"
+#include "studio/timeline/view/StudioAnnotationLaneLayout.h"
 
 #include <algorithm>
 
