@@ -51,6 +51,17 @@ QVBoxLayout* bareColumn(QWidget* widget, int spacing) {
     return column;
 }
 
+// Tiles in rows of four equal columns.
+QGridLayout* fourColumnGrid(const std::vector<QWidget*>& tiles, int columnSpacing, int rowSpacing) {
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(columnSpacing);
+    grid->setVerticalSpacing(rowSpacing);
+    for (std::size_t i = 0; i < tiles.size(); ++i) grid->addWidget(tiles[i], int(i / 4), int(i % 4));
+    for (int column = 0; column < 4; ++column) grid->setColumnStretch(column, 1);
+    return grid;
+}
+
 // The properties that change what the two scoped groups show: the settings in scope, the
 // clip in scope, and the canvas the corners and sides are measured on.
 bool changesScopedCamera(StudioProperty property) {
@@ -109,21 +120,13 @@ void StudioCameraSection::buildCameraGroup(const ui::InspectorContext& context, 
 
     auto* body = new QWidget(group);
     auto* stack = bareColumn(body, 12);
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(7);
-    grid->setVerticalSpacing(9);
-    int index = 0;
     for (StudioCameraChoice choice : kCameraLayoutChoices) {
         auto* tile = new CameraLayoutTile(choice, body);
         tile->setToolTip(text(cameraChoiceHelp(choice)));
         connect(tile, &QAbstractButton::clicked, this, [this, choice] { chooseCameraLayout(m_model, choice); });
-        grid->addWidget(tile, index / 4, index % 4);
         m_layoutTiles.push_back(tile);
-        ++index;
     }
-    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
-    stack->addLayout(grid);
+    stack->addLayout(fourColumnGrid({m_layoutTiles.begin(), m_layoutTiles.end()}, 7, 9));
 
     m_details = new QWidget(body);
     auto* details = bareColumn(m_details, 12);
@@ -210,22 +213,14 @@ void StudioCameraSection::buildLookGroup(const ui::InspectorContext& context, QV
     column->addWidget(m_lookGroup);
     auto* body = new QWidget(m_lookGroup);
     auto* stack = bareColumn(body, 12);
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(8);
-    int index = 0;
     for (render::StudioCameraLook look : kStudioCameraLooks) {
         auto* tile = new CameraLookTile(look, body);
         tile->setToolTip(text(cameraLookHelp(look)));
         connect(tile, &QAbstractButton::clicked, this,
                 [this, look] { change([look](S& s) { s.grade = render::grade(look); }); });
-        grid->addWidget(tile, index / 4, index % 4);
         m_lookTiles.push_back(tile);
-        ++index;
     }
-    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
-    stack->addLayout(grid);
+    stack->addLayout(fourColumnGrid({m_lookTiles.begin(), m_lookTiles.end()}, 6, 8));
 
     m_adjust = new InspectorDisclosure("Adjust", m_state.showsCameraAdjust(), body);
     m_adjust->onToggle = [this](bool open) {

@@ -18,6 +18,7 @@ namespace {
 
 QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
 QColor white(double level) { return rgb(level, level, level); }
+QString qText(std::string_view view) { return QString::fromUtf8(view.data(), qsizetype(view.size())); }
 
 QPainterPath rounded(const QRectF& rect, double radius) {
     QPainterPath path;
@@ -217,14 +218,60 @@ void paintCameraLayoutPicture(QPainter& p, const QRectF& f, StudioCameraChoice c
     p.restore();
 }
 
-// --- Layout tile ---------------------------------------------------------------------------
+// --- Tiles --------------------------------------------------------------------------------
 
-CameraLayoutTile::CameraLayoutTile(StudioCameraChoice choice, QWidget* parent) : QAbstractButton(parent), m_choice(choice) {
+namespace {
+constexpr int kTitleHeight = 14;
+}
+
+CameraTileButton::CameraTileButton(const QString& title, double aspect, int titleGap, QWidget* parent)
+    : QAbstractButton(parent), m_title(title), m_aspect(aspect), m_titleGap(titleGap) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QString::fromUtf8(cameraChoiceTitle(choice).data(), qsizetype(cameraChoiceTitle(choice).size())));
+    setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
+
+void CameraTileButton::setSelected(bool selected) {
+    if (selected == m_selected) return;
+    m_selected = selected;
+    update();
+}
+
+int CameraTileButton::heightForWidth(int width) const {
+    return int(std::ceil((width - 6) / m_aspect)) + 6 + m_titleGap + kTitleHeight;
+}
+
+QRectF CameraTileButton::ringRect() const {
+    return {0, 0, double(width()), double(heightForWidth(width()) - m_titleGap - kTitleHeight)};
+}
+
+void CameraTileButton::paintTitle(QPainter& p, const QFont& font) const {
+    p.setFont(font);
+    p.setPen(m_selected ? ui::tokens::textPrimary.resolve(this) : ui::tokens::textSecondary.resolve(this));
+    p.drawText(QRectF(0, ringRect().bottom() + m_titleGap, width(), kTitleHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+               m_title);
+}
+
+void CameraTileButton::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    if (height() != heightForWidth(width())) setFixedHeight(heightForWidth(width()));
+}
+
+void CameraTileButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void CameraTileButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
+CameraLayoutTile::CameraLayoutTile(StudioCameraChoice choice, QWidget* parent)
+    : CameraTileButton(qText(cameraChoiceTitle(choice)), 1.6, 5, parent), m_choice(choice) {}
 
 void CameraLayoutTile::setSide(StudioCameraSide side) {
     if (side == m_side) return;
@@ -238,99 +285,38 @@ void CameraLayoutTile::setPictures(std::optional<QImage> face, std::optional<QIm
     update();
 }
 
-void CameraLayoutTile::setSelected(bool selected) {
-    if (selected == m_selected) return;
-    m_selected = selected;
-    update();
-}
-
-int CameraLayoutTile::heightForWidth(int width) const { return int(std::ceil((width - 6) / 1.6)) + 6 + 5 + 14; }
-
-void CameraLayoutTile::resizeEvent(QResizeEvent* event) {
-    QAbstractButton::resizeEvent(event);
-    if (height() != heightForWidth(width())) setFixedHeight(heightForWidth(width()));
-}
-
-void CameraLayoutTile::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void CameraLayoutTile::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    m_hovered = false;
-    update();
-}
-
 void CameraLayoutTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor primary = ui::tokens::textPrimary.resolve(this);
-    const QRectF ring(0, 0, width(), heightForWidth(width()) - 5 - 14);
+    const QRectF ring = ringRect();
     p.save();
     if (isDown()) p.setOpacity(0.8);
-    if (m_hovered && !m_selected) {
+    if (isHovered() && !isSelected()) {
         p.translate(ring.center());
         p.scale(1.025, 1.025);
         p.translate(-ring.center());
     }
     const QRectF picture = ring.adjusted(3, 3, -3, -3);
-    const QPainterPath clip = rounded(picture, 10);
     p.save();
-    p.setClipPath(clip);
+    p.setClipPath(rounded(picture, 10));
     paintCameraLayoutPicture(p, picture, m_choice, m_side, m_face, m_cutFace, this);
     p.restore();
     p.strokePath(rounded(picture.adjusted(0.25, 0.25, -0.25, -0.25), 10), QPen(ui::alpha(primary, 0.1), 0.5));
-    if (m_selected) {
+    if (isSelected()) {
         p.strokePath(rounded(ring.adjusted(1, 1, -1, -1), 12), QPen(ui::tokens::accent.resolve(this), 2));
-    } else if (m_hovered) {
+    } else if (isHovered()) {
         p.strokePath(rounded(ring.adjusted(0.5, 0.5, -0.5, -0.5), 12.5), QPen(ui::alpha(primary, 0.18), 1));
     }
     p.restore();
-    p.setFont(ui::interfaceFont(10, m_selected ? QFont::DemiBold : QFont::Normal));
-    p.setPen(m_selected ? ui::tokens::textPrimary.resolve(this) : ui::tokens::textSecondary.resolve(this));
-    const auto title = cameraChoiceTitle(m_choice);
-    p.drawText(QRectF(0, ring.bottom() + 5, width(), 14), Qt::AlignHCenter | Qt::AlignVCenter,
-               QString::fromUtf8(title.data(), qsizetype(title.size())));
+    paintTitle(p, ui::interfaceFont(10, isSelected() ? QFont::DemiBold : QFont::Normal));
 }
 
-// --- Look tile -----------------------------------------------------------------------------
-
-CameraLookTile::CameraLookTile(render::StudioCameraLook look, QWidget* parent) : QAbstractButton(parent), m_look(look) {
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QString::fromUtf8(cameraLookTitle(look).data(), qsizetype(cameraLookTitle(look).size())));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
+CameraLookTile::CameraLookTile(render::StudioCameraLook look, QWidget* parent)
+    : CameraTileButton(qText(cameraLookTitle(look)), 4.0 / 3.0, 6, parent), m_look(look) {}
 
 void CameraLookTile::setFrame(std::optional<QImage> frame) {
     m_frame = std::move(frame);
-    update();
-}
-
-void CameraLookTile::setSelected(bool selected) {
-    if (selected == m_selected) return;
-    m_selected = selected;
-    update();
-}
-
-int CameraLookTile::heightForWidth(int width) const { return int(std::ceil((width - 6) * 3.0 / 4.0)) + 6 + 6 + 14; }
-
-void CameraLookTile::resizeEvent(QResizeEvent* event) {
-    QAbstractButton::resizeEvent(event);
-    if (height() != heightForWidth(width())) setFixedHeight(heightForWidth(width()));
-}
-
-void CameraLookTile::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void CameraLookTile::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    m_hovered = false;
     update();
 }
 
@@ -338,7 +324,8 @@ void CameraLookTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor primary = ui::tokens::textPrimary.resolve(this);
-    const QRectF ring(0, 0, width(), heightForWidth(width()) - 6 - 14);
+    const QRectF ring = ringRect();
+    p.save();
     if (isDown()) p.setOpacity(0.8);
     const QRectF picture = ring.adjusted(3, 3, -3, -3);
     p.save();
@@ -346,16 +333,12 @@ void CameraLookTile::paintEvent(QPaintEvent*) {
     paintCameraFaceFill(p, picture, m_frame, this);
     p.restore();
     p.strokePath(rounded(picture.adjusted(0.5, 0.5, -0.5, -0.5), 8), QPen(ui::alpha(primary, 0.1), 1));
-    if (m_selected || m_hovered) {
-        const QColor ink = m_selected ? ui::tokens::accent.resolve(this) : ui::alpha(primary, 0.15);
+    if (isSelected() || isHovered()) {
+        const QColor ink = isSelected() ? ui::tokens::accent.resolve(this) : ui::alpha(primary, 0.15);
         p.strokePath(rounded(ring.adjusted(1, 1, -1, -1), 9), QPen(ink, 2));
     }
-    p.setOpacity(1);
-    p.setFont(ui::interfaceFont(11, m_selected ? QFont::DemiBold : QFont::Normal));
-    p.setPen(m_selected ? ui::tokens::textPrimary.resolve(this) : ui::tokens::textSecondary.resolve(this));
-    const auto title = cameraLookTitle(m_look);
-    p.drawText(QRectF(0, ring.bottom() + 6, width(), 14), Qt::AlignHCenter | Qt::AlignVCenter,
-               QString::fromUtf8(title.data(), qsizetype(title.size())));
+    p.restore();
+    paintTitle(p, ui::interfaceFont(11, isSelected() ? QFont::DemiBold : QFont::Normal));
 }
 
 // --- Corner pad ----------------------------------------------------------------------------
@@ -429,8 +412,7 @@ void CameraCornerPad::leaveEvent(QEvent* event) {
 bool CameraCornerPad::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const auto name = cameraCornerName(cornerAt(help->pos()));
-        QToolTip::showText(help->globalPos(), QString::fromUtf8(name.data(), qsizetype(name.size())), this);
+        QToolTip::showText(help->globalPos(), qText(cameraCornerName(cornerAt(help->pos()))), this);
         return true;
     }
     return QWidget::event(event);

@@ -25,63 +25,73 @@ void paintCameraLayoutPicture(QPainter& painter, const QRectF& frame, StudioCame
                               const std::optional<QImage>& face, const std::optional<QImage>& cutFace,
                               const QObject* colors);
 
+// What the two camera tiles share: a button with a picture of a fixed shape over a one-line
+// title, selected by its owner (a click only reports), and aware of the pointer over it.
+class CameraTileButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    bool isHovered() const { return m_hovered; }
+    bool hasHeightForWidth() const override { return true; }
+    // The ring (3 around the picture), the gap and the title under it.
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override { return {80, heightForWidth(80)}; }
+
+protected:
+    // `aspect` is the picture's width over its height; `titleGap` the space above the title.
+    CameraTileButton(const QString& title, double aspect, int titleGap, QWidget* parent);
+    // The ring around the picture, at the top of the tile.
+    QRectF ringRect() const;
+    // The title under the ring, in the tile's title colours.
+    void paintTitle(QPainter& painter, const QFont& font) const;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_title;
+    double m_aspect;
+    int m_titleGap;
+    bool m_selected = false;
+    bool m_hovered = false;
+};
+
 // One tile of the camera layout grid: the layout's miniature at 1.6 : 1 with the layout's title
-// under it, ringed in the accent while selected. A click only reports; the caller rebuilds
-// the selection.
-class CameraLayoutTile : public QAbstractButton {
+// under it, ringed in the accent while selected.
+class CameraLayoutTile : public CameraTileButton {
     Q_OBJECT
 public:
     CameraLayoutTile(StudioCameraChoice choice, QWidget* parent = nullptr);
     StudioCameraChoice choice() const { return m_choice; }
     void setSide(StudioCameraSide side);
     void setPictures(std::optional<QImage> face, std::optional<QImage> cutFace);
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override { return {80, heightForWidth(80)}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     StudioCameraChoice m_choice;
     StudioCameraSide m_side = StudioCameraSide::right;
     std::optional<QImage> m_face;
     std::optional<QImage> m_cutFace;
-    bool m_selected = false;
-    bool m_hovered = false;
 };
 
 // One tile of the camera look grid: the camera picture in that look at 4 : 3 with the look's
 // name under it, ringed in the accent while selected.
-class CameraLookTile : public QAbstractButton {
+class CameraLookTile : public CameraTileButton {
     Q_OBJECT
 public:
     CameraLookTile(render::StudioCameraLook look, QWidget* parent = nullptr);
     render::StudioCameraLook look() const { return m_look; }
     void setFrame(std::optional<QImage> frame);
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override { return {80, heightForWidth(80)}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     render::StudioCameraLook m_look;
     std::optional<QImage> m_frame;
-    bool m_selected = false;
-    bool m_hovered = false;
 };
 
 // The position picker: a 92-high pad standing for the video with a dot in each corner; a click
