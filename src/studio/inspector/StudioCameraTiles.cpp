@@ -224,8 +224,8 @@ namespace {
 constexpr int kTitleHeight = 14;
 }
 
-CameraTileButton::CameraTileButton(const QString& title, double aspect, int titleGap, QWidget* parent)
-    : QAbstractButton(parent), m_title(title), m_aspect(aspect), m_titleGap(titleGap) {
+CameraTileButton::CameraTileButton(const QString& title, Frame frame, QWidget* parent)
+    : QAbstractButton(parent), m_title(title), m_frame(frame) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
@@ -239,17 +239,43 @@ void CameraTileButton::setSelected(bool selected) {
 }
 
 int CameraTileButton::heightForWidth(int width) const {
-    return int(std::ceil((width - 6) / m_aspect)) + 6 + m_titleGap + kTitleHeight;
+    return int(std::ceil((width - 6) / m_frame.aspect)) + 6 + m_frame.titleGap + kTitleHeight;
 }
 
 QRectF CameraTileButton::ringRect() const {
-    return {0, 0, double(width()), double(heightForWidth(width()) - m_titleGap - kTitleHeight)};
+    return {0, 0, double(width()), double(heightForWidth(width()) - m_frame.titleGap - kTitleHeight)};
 }
 
-void CameraTileButton::paintTitle(QPainter& p, const QFont& font) const {
-    p.setFont(font);
+void CameraTileButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = ui::tokens::textPrimary.resolve(this);
+    const QRectF ring = ringRect();
+    p.save();
+    if (isDown()) p.setOpacity(0.8);
+    if (m_hovered && !m_selected && m_frame.hoverScale != 1) {
+        p.translate(ring.center());
+        p.scale(m_frame.hoverScale, m_frame.hoverScale);
+        p.translate(-ring.center());
+    }
+    const QRectF picture = ring.adjusted(3, 3, -3, -3);
+    p.save();
+    p.setClipPath(rounded(picture, m_frame.pictureRadius));
+    paintPicture(p, picture);
+    p.restore();
+    const double border = m_frame.pictureBorder / 2;
+    p.strokePath(rounded(picture.adjusted(border, border, -border, -border), m_frame.pictureRadius),
+                 QPen(ui::alpha(primary, 0.1), m_frame.pictureBorder));
+    const double ringWidth = m_selected ? 2 : m_frame.hoverRingWidth;
+    if (m_selected || m_hovered) {
+        const QColor ink = m_selected ? ui::tokens::accent.resolve(this) : ui::alpha(primary, m_frame.hoverRingOpacity);
+        const double inset = ringWidth / 2;
+        p.strokePath(rounded(ring.adjusted(inset, inset, -inset, -inset), m_frame.ringRadius - inset), QPen(ink, ringWidth));
+    }
+    p.restore();
+    p.setFont(ui::interfaceFont(m_frame.titleSize, m_selected ? QFont::DemiBold : QFont::Normal));
     p.setPen(m_selected ? ui::tokens::textPrimary.resolve(this) : ui::tokens::textSecondary.resolve(this));
-    p.drawText(QRectF(0, ringRect().bottom() + m_titleGap, width(), kTitleHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+    p.drawText(QRectF(0, ring.bottom() + m_frame.titleGap, width(), kTitleHeight), Qt::AlignHCenter | Qt::AlignVCenter,
                m_title);
 }
 
@@ -271,7 +297,10 @@ void CameraTileButton::leaveEvent(QEvent* event) {
 }
 
 CameraLayoutTile::CameraLayoutTile(StudioCameraChoice choice, QWidget* parent)
-    : CameraTileButton(qText(cameraChoiceTitle(choice)), 1.6, 5, parent), m_choice(choice) {}
+    : CameraTileButton(qText(cameraChoiceTitle(choice)),
+                       {.aspect = 1.6, .titleGap = 5, .titleSize = 10, .pictureRadius = 10, .pictureBorder = 0.5,
+                        .ringRadius = 13, .hoverRingWidth = 1, .hoverRingOpacity = 0.18, .hoverScale = 1.025},
+                       parent), m_choice(choice) {}
 
 void CameraLayoutTile::setSide(StudioCameraSide side) {
     if (side == m_side) return;
@@ -285,60 +314,23 @@ void CameraLayoutTile::setPictures(std::optional<QImage> face, std::optional<QIm
     update();
 }
 
-void CameraLayoutTile::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor primary = ui::tokens::textPrimary.resolve(this);
-    const QRectF ring = ringRect();
-    p.save();
-    if (isDown()) p.setOpacity(0.8);
-    if (isHovered() && !isSelected()) {
-        p.translate(ring.center());
-        p.scale(1.025, 1.025);
-        p.translate(-ring.center());
-    }
-    const QRectF picture = ring.adjusted(3, 3, -3, -3);
-    p.save();
-    p.setClipPath(rounded(picture, 10));
-    paintCameraLayoutPicture(p, picture, m_choice, m_side, m_face, m_cutFace, this);
-    p.restore();
-    p.strokePath(rounded(picture.adjusted(0.25, 0.25, -0.25, -0.25), 10), QPen(ui::alpha(primary, 0.1), 0.5));
-    if (isSelected()) {
-        p.strokePath(rounded(ring.adjusted(1, 1, -1, -1), 12), QPen(ui::tokens::accent.resolve(this), 2));
-    } else if (isHovered()) {
-        p.strokePath(rounded(ring.adjusted(0.5, 0.5, -0.5, -0.5), 12.5), QPen(ui::alpha(primary, 0.18), 1));
-    }
-    p.restore();
-    paintTitle(p, ui::interfaceFont(10, isSelected() ? QFont::DemiBold : QFont::Normal));
+void CameraLayoutTile::paintPicture(QPainter& painter, const QRectF& picture) {
+    paintCameraLayoutPicture(painter, picture, m_choice, m_side, m_face, m_cutFace, this);
 }
 
 CameraLookTile::CameraLookTile(render::StudioCameraLook look, QWidget* parent)
-    : CameraTileButton(qText(cameraLookTitle(look)), 4.0 / 3.0, 6, parent), m_look(look) {}
+    : CameraTileButton(qText(cameraLookTitle(look)),
+                       {.aspect = 4.0 / 3.0, .titleGap = 6, .titleSize = 11, .pictureRadius = 8, .pictureBorder = 1,
+                        .ringRadius = 10, .hoverRingWidth = 2, .hoverRingOpacity = 0.15, .hoverScale = 1},
+                       parent), m_look(look) {}
 
 void CameraLookTile::setFrame(std::optional<QImage> frame) {
     m_frame = std::move(frame);
     update();
 }
 
-void CameraLookTile::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor primary = ui::tokens::textPrimary.resolve(this);
-    const QRectF ring = ringRect();
-    p.save();
-    if (isDown()) p.setOpacity(0.8);
-    const QRectF picture = ring.adjusted(3, 3, -3, -3);
-    p.save();
-    p.setClipPath(rounded(picture, 8));
-    paintCameraFaceFill(p, picture, m_frame, this);
-    p.restore();
-    p.strokePath(rounded(picture.adjusted(0.5, 0.5, -0.5, -0.5), 8), QPen(ui::alpha(primary, 0.1), 1));
-    if (isSelected() || isHovered()) {
-        const QColor ink = isSelected() ? ui::tokens::accent.resolve(this) : ui::alpha(primary, 0.15);
-        p.strokePath(rounded(ring.adjusted(1, 1, -1, -1), 9), QPen(ink, 2));
-    }
-    p.restore();
-    paintTitle(p, ui::interfaceFont(11, isSelected() ? QFont::DemiBold : QFont::Normal));
+void CameraLookTile::paintPicture(QPainter& painter, const QRectF& picture) {
+    paintCameraFaceFill(painter, picture, m_frame, this);
 }
 
 // --- Corner pad ----------------------------------------------------------------------------

@@ -39,20 +39,32 @@ public:
     QSize sizeHint() const override { return {80, heightForWidth(80)}; }
 
 protected:
-    // `aspect` is the picture's width over its height; `titleGap` the space above the title.
-    CameraTileButton(const QString& title, double aspect, int titleGap, QWidget* parent);
+    // The shape of a tile: the picture's width over its height, the space above the title and
+    // its size, the picture's corner and border, the ring's corner, and how hovering shows.
+    struct Frame {
+        double aspect = 1;
+        int titleGap = 5;
+        int titleSize = 11;
+        double pictureRadius = 8;
+        double pictureBorder = 1;
+        double ringRadius = 10;
+        double hoverRingWidth = 1;
+        double hoverRingOpacity = 0.15;
+        double hoverScale = 1;
+    };
+    CameraTileButton(const QString& title, Frame frame, QWidget* parent);
     // The ring around the picture, at the top of the tile.
     QRectF ringRect() const;
-    // The title under the ring, in the tile's title colours.
-    void paintTitle(QPainter& painter, const QFont& font) const;
+    // Draws the picture into `picture` (clipped to its rounded frame).
+    virtual void paintPicture(QPainter& painter, const QRectF& picture) = 0;
+    void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString m_title;
-    double m_aspect;
-    int m_titleGap;
+    Frame m_frame;
     bool m_selected = false;
     bool m_hovered = false;
 };
@@ -68,7 +80,7 @@ public:
     void setPictures(std::optional<QImage> face, std::optional<QImage> cutFace);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintPicture(QPainter& painter, const QRectF& picture) override;
 
 private:
     StudioCameraChoice m_choice;
@@ -87,7 +99,7 @@ public:
     void setFrame(std::optional<QImage> frame);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintPicture(QPainter& painter, const QRectF& picture) override;
 
 private:
     render::StudioCameraLook m_look;
