@@ -121,6 +121,9 @@ public:
     // is cancelled or the model is gone.
     void loadPosterFrame(const std::filesystem::path& movie, foundation::CancellationToken token,
                          std::function<void(std::optional<QImage>)> done);
+    // Where the side panel's own pictures are made off the main thread: the model's media
+    // queue, results handed back on the main thread while the model lives and `token` holds.
+    foundation::BackgroundTask mediaTask(foundation::CancellationToken token = {});
 
     // --- Loading and closing
     // Reads the session and the movie, restores the draft or saved edits (or prepares fresh

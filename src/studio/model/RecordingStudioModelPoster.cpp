@@ -54,4 +54,8 @@ void RecordingStudioModel::loadPosterFrame(const std::filesystem::path& movie, f
         std::move(done));
 }
 
+foundation::BackgroundTask RecordingStudioModel::mediaTask(foundation::CancellationToken token) {
+    return {m_services.mediaQueue, m_services.poster, m_lifetime.handle(), std::move(token)};
+}
+
 }  // namespace studio

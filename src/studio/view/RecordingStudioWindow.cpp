@@ -27,6 +27,7 @@
 #include "platform/KeyCodes.h"
 #include "studio/inspector/StudioAnnotateSection.h"
 #include "studio/inspector/StudioBackgroundSection.h"
+#include "studio/inspector/StudioCameraSection.h"
 #include "studio/inspector/StudioCaptionsSection.h"
 #include "studio/inspector/StudioMusicPage.h"
 #include "studio/inspector/StudioSoundSection.h"
@@ -291,6 +292,10 @@ void RecordingStudioWindow::makeSidebar() {
             return new StudioCaptionsSection(sidebar.model(), std::move(services), sidebar.state().captions,
                                              context);
         });
+    m_sidebar->setSectionContent(StudioSection::camera,
+                                 [](StudioSidebar& sidebar, const ui::InspectorContext& context) {
+                                     return new StudioCameraSection(sidebar.model(), sidebar.state().camera, context);
+                                 });
     m_sidebar->setPageContent("sound.effects", [](StudioSidebar& sidebar, const ui::InspectorContext& context) {
         return new StudioSoundEffectsPage(sidebar.model(), context);
     });

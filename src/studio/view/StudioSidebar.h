@@ -12,6 +12,7 @@
 #include "foundation/BackgroundTask.h"
 #include "studio/document/StudioColorGrade.h"
 #include "studio/inspector/StudioBackgroundEdits.h"
+#include "studio/inspector/StudioCameraSidebarState.h"
 #include "studio/inspector/StudioCaptionsSidebarState.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/render/StudioColorGrading.h"
@@ -40,10 +41,7 @@ class RecordingTimelineThumbnailStore;
 // must outlive a switch between them. It starts afresh each time the panel is made.
 struct StudioSidebarState {
     std::optional<QImage> cameraScreenFrame;  // the screen still the zoom aim pad shows
-    std::optional<QImage> cameraFaceFrame;
-    std::optional<QImage> cameraCutFrame;
-    std::map<render::StudioCameraLook, QImage> cameraLookFrames;
-    bool showsCameraAdjust = false;
+    StudioCameraSidebarState camera;  // the camera tiles' pictures, the look's "Adjust" disclosure
     StudioCaptionsSidebarState captions;  // the Edit group's mode and the still the looks draw on
     StudioBackgroundSidebarState background;  // the advanced shadow's disclosure, the last motion
     bool isConfirmingUndoAllCuts = false;

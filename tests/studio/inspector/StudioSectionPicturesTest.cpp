@@ -1,5 +1,5 @@
-// Pictures of the Studio sidebar's background and sound sections in the sidebar, light and
-// dark, offscreen. They are written to $KC_SHOTS when it is set (to be looked at), else to the
+// Pictures of the Studio sidebar's background, sound and camera sections in the sidebar, light
+// and dark, offscreen. They are written to $KC_SHOTS when it is set (to be looked at), else to the
 // test's temporary folder; the test checks that each holds a drawn section.
 
 #include <gtest/gtest.h>
@@ -15,8 +15,10 @@
 #include "studio/inspector/InspectorDisclosure.h"
 #include "studio/inspector/StudioBackgroundEdits.h"
 #include "studio/inspector/StudioBackgroundSection.h"
-#include "studio/inspector/StudioMusicPage.h"
+#include "studio/inspector/StudioCameraPreviews.h"
+#include "studio/inspector/StudioCameraSection.h"
 #include "studio/inspector/StudioCursorSection.h"
+#include "studio/inspector/StudioMusicPage.h"
 #include "studio/inspector/StudioZoomSection.h"
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/inspector/StudioSoundtrackPage.h"
@@ -260,6 +262,61 @@ TEST_F(SectionPicturesTest, ZoomInLightAndDark) {
         });
     for (const auto& [name, image] : pictures) save(image, name);
     EXPECT_GT(difference(pictures["zoom-light"], pictures["zoom-dark"]), 0.3);
+}
+
+// A small stand-in for a camera picture: a head and shoulders in a room.
+QImage cameraStill() {
+    QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(96, 110, 128));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 60, 110));
+    p.drawEllipse(QRectF(35, 80, 90, 80));
+    p.setBrush(QColor(224, 172, 140));
+    p.drawEllipse(QRectF(58, 22, 44, 56));
+    return image;
+}
+
+TEST_F(SectionPicturesTest, CameraWithPlaceholdersAndWithStillsInLightAndDark) {
+    const fs::path session = makeSession({.seconds = 12, .camera = true});
+    RecordingStudioModel& studio = openLoaded(session);
+    studio.addCameraSceneAtPlayhead();
+    studio.seek(6);
+    studio.addCameraSceneAtPlayhead();
+    StudioCameraSidebarState state;
+    std::map<std::string, QImage> pictures;
+    const auto take = [&](const std::string& name) {
+        for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+            ui::setAppAppearance(appearance);
+            pictures[name + (appearance == ui::Appearance::light ? "light" : "dark")] = picture(
+                "Camera", "web.camera", {388, 1500},
+                [&](const ui::InspectorContext& context) { return new StudioCameraSection(studio, state, context); },
+                [&] {
+                    settle();  // the section's pictures, made as it comes on screen
+                    return true;
+                });
+        }
+    };
+    // The camera movie can't be read: the tiles draw their placeholders.
+    take("camera-placeholders-");
+    EXPECT_FALSE(state.cameraFaceFrame());
+
+    // A readable camera movie: its still and the graded looks, with the grade sliders open.
+    const fs::path movie = session / "camera.mov";
+    movieReader.setMovie(movie, {.pixelWidth = 160, .pixelHeight = 120, .duration = 6.0, .hasVideo = true});
+    movieReader.setFrames(movie, {{cameraStill(), 0.0}});
+    state.setShowsCameraAdjust(true);
+    take("camera-stills-");
+    ASSERT_TRUE(state.cameraFaceFrame());
+    EXPECT_EQ(state.cameraLookFrames().size(), kStudioCameraLooks.size());
+
+    for (const auto& [name, image] : pictures) save(image, name);
+    for (const char* name : {"camera-placeholders-", "camera-stills-"}) {
+        EXPECT_GT(difference(pictures[std::string(name) + "light"], pictures[std::string(name) + "dark"]), 0.3)
+            << name;
+    }
+    EXPECT_GT(difference(pictures["camera-placeholders-light"], pictures["camera-stills-light"]), 0.01);
 }
 
 }  // namespace
