@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "recorder/PointerCaptureFile.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/render/StudioAnnotationDrawing.h"
 #include "studio/view/StudioAnnotationEditOverlay.h"
@@ -261,6 +262,70 @@ TEST_F(StudioPreviewEditingTest, DragsOnMarksAreOneUndoStepEach) {
     studio.play();
     refresh();
     EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(StudioPreviewEditingTest, OnATiltedCardAMarkFollowsThePointer) {
+    SessionSpec spec;
+    spec.camera = true;
+    RecordingStudioModel& studio = openLoaded(makeSession(spec));
+    RecordingStudioStyle style = studio.style();
+    style.camera.layout = RecordingCameraLayout::beside;  // turns the card toward the camera
+    studio.setStyle(style);
+    studio.seek(3);
+    studio.addAnnotation(StudioAnnotationKind::box);
+    StudioCanvas& view = openCanvas(studio);
+    const StudioPreviewPlacement p = view.previewPlacement();
+    ASSERT_TRUE(p.projection.has_value());
+    const StudioAnnotation box = stored();
+    const QRectF r = render::mappedRect(box.rect, p.video);
+    // The handles sit on the tilted corners.
+    ASSERT_EQ(view.annotationOverlay()->handlePoints().size(), 4u);
+    EXPECT_NEAR(QLineF(view.annotationOverlay()->handlePoints()[0], p.projection->forward.map(r.topLeft())).length(), 0,
+                1e-6);
+    const QPointF from = p.projection->forward.map(QPointF(r.left(), r.center().y()));
+    const QPointF to = from + QPointF(30, 12);
+    const std::size_t steps = undoCount();
+    drag(view.annotationOverlay(), from, to);
+    const QPointF d = *p.projection->unproject(to) - *p.projection->unproject(from);
+    EXPECT_NEAR(stored().rect.x - box.rect.x, d.x() / p.video.width(), 1e-6);
+    EXPECT_NEAR(stored().rect.y - box.rect.y, d.y() / p.video.height(), 1e-6);
+    EXPECT_GT(std::abs(d.x() - 30), 0.5);  // the tilt changed the travel
+    EXPECT_EQ(undoCount(), steps + 1);
+    EXPECT_EQ(undoName(), "Move Box");
+}
+
+// The preview draws press ripples as the export does: only with click effects on and only for a
+// recording whose picture has none of its own.
+TEST_F(StudioPreviewEditingTest, PressRipplesOnlyWhereTheMovieHasNone) {
+    QImage withoutRipple;
+    for (const bool baked : {false, true}) {
+        recorder::CaptureManifest manifest;
+        manifest.pointerSynthesized = true;
+        manifest.pressEffectsBaked = baked;
+        recorder::PointerCaptureFile capture;
+        capture.travel.push_back({.time = 1, .x = 960, .y = 540});
+        capture.travel.push_back({.time = 6, .x = 960, .y = 540});
+        capture.presses.push_back({.time = 3, .x = 960, .y = 540});
+        capture.presses.push_back({.time = 3.1, .x = 960, .y = 540,
+                                   .phase = recorder::PointerPressEvent::PressPhase::up});
+        const fs::path folder = makeSession({.manifest = manifest}, baked ? "baked" : "drawn");
+        writeFile(folder / "input.json", recorder::RecordingSession::encode(capture).value());
+        canvas.reset();
+        RecordingStudioModel& studio = openLoaded(folder);
+        studio.seek(3.15);
+        StudioCanvas& view = openCanvas(studio);
+        const QImage on = view.grab().toImage();
+        studio.setShowsClickEffects(false);
+        refresh();
+        const QImage off = view.grab().toImage();
+        if (baked) {
+            EXPECT_EQ(on, off);
+            EXPECT_EQ(on, withoutRipple);  // the movie's own ripple is not drawn twice
+        } else {
+            EXPECT_NE(on, off);
+            withoutRipple = off;
+        }
+    }
 }
 
 TEST_F(StudioPreviewEditingTest, TheFloatingCameraMovesByDragging) {
