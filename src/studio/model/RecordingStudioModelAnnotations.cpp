@@ -34,18 +34,6 @@ std::optional<foundation::Uuid> idOf(const StudioAnnotation& annotation) {
     return foundation::Uuid::fromString(found->get<std::string>());
 }
 
-std::string kindWord(StudioAnnotationKind kind) {
-    switch (kind) {
-    case StudioAnnotationKind::text: return "Text";
-    case StudioAnnotationKind::arrow: return "Arrow";
-    case StudioAnnotationKind::box: return "Box";
-    case StudioAnnotationKind::spotlight: return "Spotlight";
-    case StudioAnnotationKind::blur: return "Blur";
-    case StudioAnnotationKind::image: return "Image";
-    }
-    return "Text";
-}
-
 // The first 80 characters (not bytes) of UTF-8 text.
 std::string cutText(const std::string& text) {
     std::size_t characters = 0;
@@ -163,7 +151,7 @@ void RecordingStudioModel::addAnnotation(StudioAnnotationKind kind) {
     a.frameStyle = render::StudioImageFrame::clean;
     a.cornerRoundness = 0.12;
     a.imageOpacity = 1;
-    appendAnnotation(a, "Add " + kindWord(kind));
+    appendAnnotation(a, "Add " + render::title(kind));
 }
 
 std::filesystem::path RecordingStudioModel::assetsFolder() const {

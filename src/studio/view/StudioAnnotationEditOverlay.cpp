@@ -73,18 +73,6 @@ std::vector<Mark> decoded(const RecordingStudioModel& model) {
 
 }  // namespace
 
-const char* annotationKindName(StudioAnnotationKind kind) {
-    switch (kind) {
-    case StudioAnnotationKind::text: return "Text";
-    case StudioAnnotationKind::arrow: return "Arrow";
-    case StudioAnnotationKind::box: return "Box";
-    case StudioAnnotationKind::spotlight: return "Spotlight";
-    case StudioAnnotationKind::blur: return "Blur";
-    case StudioAnnotationKind::image: return "Image";
-    }
-    return "";
-}
-
 QPointF projectedPoint(QPointF point, const std::optional<annotation::AnnotationCameraProjection>& projection) {
     return projection ? projection->forward.map(point) : point;
 }
@@ -327,8 +315,8 @@ void StudioAnnotationEditOverlay::mouseReleaseEvent(QMouseEvent* event) {
         m_model.selectAnnotation(press.mark.id);  // a tap
         return;
     }
-    const std::string name = press.grip == Grip::move     ? std::string("Move ") + annotationKindName(press.mark.kind)
-                             : press.grip == Grip::corner ? std::string("Resize ") + annotationKindName(press.mark.kind)
+    const std::string name = press.grip == Grip::move     ? std::string("Move ") + render::title(press.mark.kind)
+                             : press.grip == Grip::corner ? std::string("Resize ") + render::title(press.mark.kind)
                                                           : std::string("Aim Arrow");
     m_dragBase.reset();
     m_model.commitAnnotationEdit(name);

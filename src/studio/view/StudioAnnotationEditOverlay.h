@@ -31,9 +31,6 @@ inline constexpr StudioAnnotationCorner kStudioAnnotationCorners[] = {
     StudioAnnotationCorner::topLeft, StudioAnnotationCorner::topRight, StudioAnnotationCorner::bottomLeft,
     StudioAnnotationCorner::bottomRight};
 
-// "Text", "Arrow", "Box", "Spotlight", "Blur", "Image": what undo calls a kind.
-const char* annotationKindName(render::StudioAnnotationKind kind);
-
 // A flat path carried through the tilt: points mapped, each curve as 8 straight segments.
 QPainterPath projectedPath(const QPainterPath& path, const std::optional<annotation::AnnotationCameraProjection>& projection);
 QPointF projectedPoint(QPointF point, const std::optional<annotation::AnnotationCameraProjection>& projection);

@@ -270,8 +270,7 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
     if (!m_model.style().hidesCursor && manifest && manifest->pointerSynthesized.value_or(false)) {
         c.pointer = borrowed(m_model.pointerTimeline());
     }
-    // Ripples only where the recording's picture has none of its own, as the export draws them.
-    c.showsPressEffects = m_model.showsClickEffects() && m_model.canEditPressEffects();
+    c.showsPressEffects = m_model.drawsPressEffects();
     if (m_model.showsKeystrokes()) c.keystrokes = borrowed(m_model.keystrokeTimeline());
     c.keystrokePlacement = m_model.keystrokePlacement();
     if (m_model.showsSubtitles() && !m_model.subtitleCues().empty()) {

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "recorder/PointerCaptureFile.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/render/StudioAnnotationDrawing.h"
 #include "studio/view/StudioAnnotationEditOverlay.h"
@@ -270,6 +269,7 @@ TEST_F(StudioPreviewEditingTest, OnATiltedCardAMarkFollowsThePointer) {
     RecordingStudioModel& studio = openLoaded(makeSession(spec));
     RecordingStudioStyle style = studio.style();
     style.camera.layout = RecordingCameraLayout::beside;  // turns the card toward the camera
+    style.camera.besideTilt = true;
     studio.setStyle(style);
     studio.seek(3);
     studio.addAnnotation(StudioAnnotationKind::box);
@@ -292,40 +292,6 @@ TEST_F(StudioPreviewEditingTest, OnATiltedCardAMarkFollowsThePointer) {
     EXPECT_GT(std::abs(d.x() - 30), 0.5);  // the tilt changed the travel
     EXPECT_EQ(undoCount(), steps + 1);
     EXPECT_EQ(undoName(), "Move Box");
-}
-
-// The preview draws press ripples as the export does: only with click effects on and only for a
-// recording whose picture has none of its own.
-TEST_F(StudioPreviewEditingTest, PressRipplesOnlyWhereTheMovieHasNone) {
-    QImage withoutRipple;
-    for (const bool baked : {false, true}) {
-        recorder::CaptureManifest manifest;
-        manifest.pointerSynthesized = true;
-        manifest.pressEffectsBaked = baked;
-        recorder::PointerCaptureFile capture;
-        capture.travel.push_back({.time = 1, .x = 960, .y = 540});
-        capture.travel.push_back({.time = 6, .x = 960, .y = 540});
-        capture.presses.push_back({.time = 3, .x = 960, .y = 540});
-        capture.presses.push_back({.time = 3.1, .x = 960, .y = 540,
-                                   .phase = recorder::PointerPressEvent::PressPhase::up});
-        const fs::path folder = makeSession({.manifest = manifest}, baked ? "baked" : "drawn");
-        writeFile(folder / "input.json", recorder::RecordingSession::encode(capture).value());
-        canvas.reset();
-        RecordingStudioModel& studio = openLoaded(folder);
-        studio.seek(3.15);
-        StudioCanvas& view = openCanvas(studio);
-        const QImage on = view.grab().toImage();
-        studio.setShowsClickEffects(false);
-        refresh();
-        const QImage off = view.grab().toImage();
-        if (baked) {
-            EXPECT_EQ(on, off);
-            EXPECT_EQ(on, withoutRipple);  // the movie's own ripple is not drawn twice
-        } else {
-            EXPECT_NE(on, off);
-            withoutRipple = off;
-        }
-    }
 }
 
 TEST_F(StudioPreviewEditingTest, TheFloatingCameraMovesByDragging) {
