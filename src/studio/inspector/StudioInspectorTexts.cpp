@@ -1,5 +1,6 @@
 #include "studio/inspector/StudioInspectorTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +12,15 @@ std::string signedPercentText(double fraction) {
     const std::int64_t whole =
         std::isfinite(fraction) ? foundation::roundedWhole(fraction * 100) : 0;
     return (whole >= 1 ? "+" : "") + std::to_string(whole) + "%";
+}
+
+std::string minutesSecondsText(double seconds) {
+    // Past the largest whole number a label can show, the label shows that.
+    const double held = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1e15) : (seconds > 0 ? 1e15 : 0.0);
+    const std::int64_t whole = foundation::roundedWhole(held);
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(whole / 60), static_cast<long long>(whole % 60));
+    return text;
 }
 
 std::string degreesText(double degrees) {

@@ -613,6 +613,9 @@ public:
     zoom::CardAngle previewCardAngle(double editorTime) const;
     std::optional<recorder::PointerFrame> previewPointerFrame(double editorTime) const;
     bool canEditPressEffects() const;
+    // Press ripples are drawn over the picture, in the preview and the export alike: click
+    // effects on, and none in the movie itself.
+    bool drawsPressEffects() const { return m_showsClickEffects && canEditPressEffects(); }
     double subtitleCueAge(double editorTime) const;
     double subtitleRemainingTime(double editorTime) const;
     std::optional<std::string> subtitleText(double editorTime) const;

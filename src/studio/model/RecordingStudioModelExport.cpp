@@ -173,7 +173,7 @@ RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfigura
     configuration.lookTrack = StudioLookTrack::make(m_style, m_pieceLooks, clips);
     configuration.viewport = render::makeFrameViewport(viewport, reframe);
     if (!m_style.hidesCursor) configuration.pointerTimeline = pointer;
-    configuration.showsPressEffects = m_showsClickEffects && canEditPressEffects();
+    configuration.showsPressEffects = drawsPressEffects();
     if (m_showsKeystrokes && !m_keystrokeTimeline->events().empty()) {
         configuration.keystrokeTimeline = m_keystrokeTimeline;
     }

@@ -368,10 +368,17 @@ void drawAll(QPainter& painter, const std::vector<StudioAnnotation>& marks,
 }
 
 void drawAnnotationLayer(QPainter& painter, const QImage& frameSoFar, const std::vector<StudioAnnotation>& marks,
-                         double sourceTime, const QRectF& contentRect, const QRectF& card, double cardRadius) {
+                         double sourceTime, const QRectF& contentRect, const QRectF& card, double cardRadius,
+                         const std::optional<foundation::Uuid>& emphasizedID) {
+    const auto emphasized = [&](const StudioAnnotation& mark) {
+        return emphasizedID && mark.id == *emphasizedID && sourceTime >= mark.start - 0.0005 &&
+               sourceTime <= mark.end + 0.0005;
+    };
     std::vector<StudioAnnotation> visible;
     for (const auto& mark : marks) {
-        if (mark.start <= sourceTime && sourceTime <= mark.end && isVisible(mark, sourceTime)) visible.push_back(mark);
+        if (emphasized(mark) ||
+            (mark.start <= sourceTime && sourceTime <= mark.end && isVisible(mark, sourceTime)))
+            visible.push_back(mark);
     }
     if (visible.empty()) return;
     const double h = contentRect.height();
@@ -391,12 +398,12 @@ void drawAnnotationLayer(QPainter& painter, const QImage& frameSoFar, const std:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(roundedRectPath(card, cardRadius), Qt::IntersectClip);
         painter.setClipPath(roundedRectPath(QRectF(r), radius), Qt::IntersectClip);
-        painter.setOpacity(painter.opacity() * animationState(mark, sourceTime).opacity);
+        painter.setOpacity(painter.opacity() * (emphasized(mark) ? 1.0 : animationState(mark, sourceTime).opacity));
         painter.drawImage(r.topLeft(), blurred);
         painter.restore();
     }
     if (onlyBlurs) return;
-    drawAll(painter, visible, std::nullopt, sourceTime, contentRect, card);
+    drawAll(painter, visible, emphasizedID, sourceTime, contentRect, card);
 }
 
 }  // namespace studio::render

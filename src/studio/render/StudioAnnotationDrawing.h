@@ -43,9 +43,11 @@ void drawAll(QPainter& painter, const std::vector<StudioAnnotation>& marks,
              const std::optional<foundation::Uuid>& emphasizedID, double time, const QRectF& contentRect,
              const QRectF& dimRect);
 
-// The export's annotation layer of one frame: the marks visible at `sourceTime`; blur marks blur
-// what `frameSoFar` (the picture the painter draws into) holds under them, inside the card.
+// The annotation layer of one frame: the marks visible at `sourceTime`; blur marks blur what
+// `frameSoFar` (the picture the painter draws into) holds under them, inside the card. The
+// emphasized mark (the one selected in the paused preview) shows at rest throughout its span.
 void drawAnnotationLayer(QPainter& painter, const QImage& frameSoFar, const std::vector<StudioAnnotation>& marks,
-                         double sourceTime, const QRectF& contentRect, const QRectF& card, double cardRadius);
+                         double sourceTime, const QRectF& contentRect, const QRectF& card, double cardRadius,
+                         const std::optional<foundation::Uuid>& emphasizedID = std::nullopt);
 
 }  // namespace studio::render

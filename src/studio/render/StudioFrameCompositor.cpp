@@ -451,7 +451,7 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     const auto drawMarks = [&](QPainter& into, const QImage& soFar) {
         if (m_config.annotations.empty()) return;
         drawAnnotationLayer(into, soFar, m_config.annotations, sourceTime, screenRect(editorTime), m_layout.cardRect,
-                            m_layout.cardCornerRadius);
+                            m_layout.cardCornerRadius, m_config.emphasizedAnnotationID);
     };
     if (!cameraFirst) drawMarks(*layer, layerImage);
     if (m_config.pointer && !m_style.hidesCursor) {

@@ -43,6 +43,7 @@ struct StudioFrameCompositorConfiguration {
     std::shared_ptr<const recorder::KeystrokeCaptionTimeline> keystrokes;
     RecordingKeystrokePlacement keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
     std::vector<StudioAnnotation> annotations;
+    std::optional<foundation::Uuid> emphasizedAnnotationID;  // shown at rest within its span
     SubtitleLayerInputs subtitles;
     std::shared_ptr<StudioCameraCutout> cameraCutout;  // none: plain bubbles only
     std::vector<RecordingCameraScene> cameraScenes;

@@ -46,6 +46,7 @@
 #include "studio/view/StudioTimelineEditor.h"
 #include "studio/view/StudioTimelineToolbar.h"
 #include "studio/view/StudioVideoMenu.h"
+#include "studio/view/StudioClipTransitionCard.h"
 #include "studio/view/StudioProgressPills.h"
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/DesignTokens.h"
@@ -260,6 +261,9 @@ void RecordingStudioWindow::makeSidebar() {
     services.thumbnails = m_environment.thumbnails;
     services.wallpapers = m_environment.wallpapers;
     services.defaults = &m_environment.defaults;
+    services.transitionCard = [](RecordingStudioModel& model, const foundation::Uuid& clip) -> QWidget* {
+        return new StudioClipTransitionCard(model, clip);
+    };
     m_sidebar = new StudioSidebar(*m_model, m_section, std::move(services), m_sidebarRow->parentWidget());
     m_sidebar->setSectionContent(
         StudioSection::background, [this](StudioSidebar& sidebar, const ui::InspectorContext& context) {

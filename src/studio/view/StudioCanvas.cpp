@@ -30,6 +30,21 @@ std::shared_ptr<const T> borrowed(const T& value) {
 
 }  // namespace
 
+UnitPoint clampedCameraCenter(UnitPoint point, const RecordingCameraBubbleSettings& camera, QSizeF canvas) {
+    const double m = std::min(canvas.width(), canvas.height());
+    const double side = std::max(24.0, m * camera.size);
+    QSizeF extent(side, side);
+    switch (camera.layout) {
+    case RecordingCameraLayout::portrait: extent = {0.75 * side, side}; break;
+    case RecordingCameraLayout::wide: extent = {side, 0.75 * side}; break;
+    case RecordingCameraLayout::cutout: extent = {side, 0.72 * side}; break;
+    default: break;
+    }
+    const double halfW = canvas.width() > 0 ? std::min(0.5, extent.width() / 2 / canvas.width()) : 0;
+    const double halfH = canvas.height() > 0 ? std::min(0.5, extent.height() / 2 / canvas.height()) : 0;
+    return {std::clamp(point.x, halfW, 1 - halfW), std::clamp(point.y, halfH, 1 - halfH)};
+}
+
 // --- Crop overlay ----------------------------------------------------------------------------
 
 VideoCropOverlay::VideoCropOverlay(VideoCropTarget target, QWidget* parent)
@@ -176,6 +191,7 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
     m_cropOverlay = new VideoCropOverlay(std::move(target), this);
     m_badge = new annotation::CropResolutionBadge(this);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_annotationOverlay = new StudioAnnotationEditOverlay(model, [this] { return m_placement; }, this);
 
     connect(&m_model, &RecordingStudioModel::propertyChanged, this, &StudioCanvas::modelChanged);
     m_model.screenPlayer().setFrameHandler([this] {
@@ -195,6 +211,7 @@ void StudioCanvas::modelChanged(StudioProperty property) {
             m_timer.start();
         else
             m_timer.stop();
+        m_configurationDirty = true;  // the selected mark shows at rest only while paused
         break;
     case StudioProperty::currentTime:
     case StudioProperty::hoverPreviewTime:
@@ -220,6 +237,10 @@ void StudioCanvas::placeOverlays() {
     const bool cropping = m_model.isCroppingVideo();
     m_cropOverlay->setVisible(cropping);
     m_badge->setVisible(cropping);
+    const bool editsMarks = !cropping && !m_model.isPlaying() && !m_model.annotations().empty();
+    m_annotationOverlay->setGeometry(rect());
+    m_annotationOverlay->setVisible(editsMarks);
+    if (editsMarks) m_annotationOverlay->update();
     if (!cropping) return;
     m_cropOverlay->setGeometry(canvas.toAlignedRect());
     m_cropOverlay->setVideoFrame(studioPreviewLayout(m_model, canvas.size(), true).cardRect);
@@ -249,12 +270,17 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
     if (!m_model.style().hidesCursor && manifest && manifest->pointerSynthesized.value_or(false)) {
         c.pointer = borrowed(m_model.pointerTimeline());
     }
+    c.showsPressEffects = m_model.drawsPressEffects();
     if (m_model.showsKeystrokes()) c.keystrokes = borrowed(m_model.keystrokeTimeline());
     c.keystrokePlacement = m_model.keystrokePlacement();
     if (m_model.showsSubtitles() && !m_model.subtitleCues().empty()) {
         c.subtitles.subtitles = borrowed(m_model.subtitleTimeline());
         c.subtitles.karaoke = borrowed(m_model.karaokeTimeline());
         c.subtitles.style = m_model.subtitleStyle();
+    }
+    if (!cropping) {
+        c.annotations = render::decodeAnnotations(m_model.annotations()).value_or(std::vector<render::StudioAnnotation>{});
+        if (!m_model.isPlaying()) c.emphasizedAnnotationID = m_model.selectedAnnotationID();
     }
     c.cameraScenes = m_model.cameraScenes();
     c.cameraCutout = m_cameraCutout;
@@ -299,8 +325,72 @@ void StudioCanvas::compose(QSize pixels) {
             }
         }
     }
+    const QRectF canvas = canvasRect();
+    updatePlacement(pixels.width() > 0 ? canvas.width() / pixels.width() : 1.0, t);
     ++m_redraws;
 }
+
+void StudioCanvas::updatePlacement(double scale, double editorTime) {
+    const QPointF origin = canvasRect().topLeft();
+    const auto map = [&](const QRectF& r) {
+        return QRectF(origin + r.topLeft() * scale, r.size() * scale);
+    };
+    const RecordingStudioLayout& layout = m_compositor->layout();
+    StudioPreviewPlacement placement;
+    placement.card = map(layout.cardRect);
+    placement.video = map(m_compositor->screenRect(editorTime));
+    placement.sourceTime = m_model.sourceTime(editorTime);
+    const zoom::CardAngle angle = m_compositor->cardAngle(editorTime);
+    if (!render::isFlat(angle) && !m_model.isCroppingVideo()) {
+        const QRectF area = map(layout.turnArea ? *layout.turnArea : QRectF(QPointF(0, 0), layout.canvasSize));
+        placement.projection = angle.projection(placement.card, area);
+    }
+    const bool changed = placement.card != m_placement.card || placement.video != m_placement.video ||
+                         placement.sourceTime != m_placement.sourceTime ||
+                         placement.projection.has_value() != m_placement.projection.has_value() ||
+                         (placement.projection && placement.projection->forward != m_placement.projection->forward);
+    m_placement = std::move(placement);
+    if (changed && m_annotationOverlay->isVisible()) m_annotationOverlay->update();
+
+    // A camera floating over the screen moves by dragging, unless a camera moment shapes it.
+    m_bubbleRect.reset();
+    const RecordingCameraBubbleSettings& camera = m_model.lookMoment(editorTime).style.camera;
+    const bool focused = m_model.fullCameraAmount(editorTime) > 0 || m_model.framedCameraScene(editorTime).amount > 0;
+    if (m_model.hasCameraVideo() && !m_model.isCroppingVideo() && camera.isVisible &&
+        floatsOverScreen(camera.layout) && !focused && layout.bubbleRect.width() > 0)
+        m_bubbleRect = map(layout.bubbleRect);
+}
+
+std::optional<QRectF> StudioCanvas::draggableCameraRect() const { return m_bubbleRect; }
+
+void StudioCanvas::mousePressEvent(QMouseEvent* event) {
+    m_cameraDrag.reset();
+    if (event->button() != Qt::LeftButton || !m_bubbleRect || !m_bubbleRect->contains(event->position())) {
+        event->ignore();
+        return;
+    }
+    m_cameraDrag = CameraDrag{event->position(), std::nullopt};
+    event->accept();
+}
+
+void StudioCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_cameraDrag) return;
+    const QPointF travel = event->position() - m_cameraDrag->press;
+    if (!m_cameraDrag->startCenter && std::hypot(travel.x(), travel.y()) < 10) return;
+    const QSizeF canvas = canvasRect().size();
+    const double t = m_model.displayTime();
+    const RecordingCameraBubbleSettings camera = m_model.lookMoment(t).style.camera;
+    const std::function<UnitPoint(UnitPoint)> clamp = [canvas, camera](UnitPoint p) {
+        return clampedCameraCenter(p, camera, canvas);
+    };
+    if (!m_cameraDrag->startCenter) m_cameraDrag->startCenter = clamp(camera.center);
+    if (!(canvas.width() > 0) || !(canvas.height() > 0)) return;
+    const UnitPoint requested{m_cameraDrag->startCenter->x + travel.x() / canvas.width(),
+                              m_cameraDrag->startCenter->y + travel.y() / canvas.height()};
+    m_model.moveCamera(requested, t, clamp);
+}
+
+void StudioCanvas::mouseReleaseEvent(QMouseEvent*) { m_cameraDrag.reset(); }
 
 void StudioCanvas::paintEvent(QPaintEvent*) {
     const QRectF canvas = canvasRect();

@@ -11,6 +11,7 @@
 #include "annotation/engine/CropGeometry.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/render/StudioFrameCompositor.h"
+#include "studio/view/StudioAnnotationEditOverlay.h"
 
 namespace annotation {
 class CropResolutionBadge;
@@ -19,6 +20,10 @@ class CropResolutionBadge;
 namespace studio {
 
 class RecordingStudioModel;
+
+// Where a dragged camera may stand: its estimated extent (at least 24 points a side, shaped by
+// its layout) stays inside the canvas, in unit canvas coordinates.
+UnitPoint clampedCameraCenter(UnitPoint point, const RecordingCameraBubbleSettings& camera, QSizeF canvas);
 
 // What the crop overlay writes: the model's crop commands in the window, a recording fake in tests.
 struct VideoCropTarget {
@@ -68,8 +73,9 @@ private:
 
 // The Studio's preview: the edited picture of the moment drawn by the frame renderer over the
 // screen player's latest frame, fitted to the export's shape in the space offered, rounded and
-// shadowed; the crop overlay and its resolution badge while the crop is edited. Redraws on a
-// 1/60 s timer while playing and on model changes while paused.
+// shadowed; the crop overlay and its resolution badge while the crop is edited, the annotation
+// overlay while paused. A floating camera is dragged to a new place. Redraws on a 1/60 s timer
+// while playing and on model changes while paused.
 class StudioCanvas : public QWidget {
     Q_OBJECT
 
@@ -81,6 +87,13 @@ public:
     QRectF canvasRect() const;
     VideoCropOverlay* cropOverlay() const { return m_cropOverlay; }
     annotation::CropResolutionBadge* cropBadge() const { return m_badge; }
+    StudioAnnotationEditOverlay* annotationOverlay() const { return m_annotationOverlay; }
+    // Where the last composed picture put the card, the video and the tilt, in the canvas's
+    // coordinates (the overlays'; origin at the canvas's top-left).
+    const StudioPreviewPlacement& previewPlacement() const { return m_placement; }
+    // The camera bubble of the last composed picture, in the canvas's coordinates, when it can
+    // be dragged (a floating layout, no camera moment shaping it); none otherwise.
+    std::optional<QRectF> draggableCameraRect() const;
     bool isRedrawTimerRunning() const { return m_timer.isActive(); }
     int redrawCount() const { return m_redraws; }
     // The last composed picture (canvas pixels).
@@ -92,11 +105,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void modelChanged(StudioProperty property);
     void placeOverlays();
     render::StudioFrameCompositorConfiguration configuration(QSize pixels) const;
+    void updatePlacement(double scale, double editorTime);
 
     RecordingStudioModel& m_model;
     QTimer m_timer;
@@ -109,6 +126,15 @@ private:
     QImage m_placeholder;
     VideoCropOverlay* m_cropOverlay = nullptr;
     annotation::CropResolutionBadge* m_badge = nullptr;
+    StudioAnnotationEditOverlay* m_annotationOverlay = nullptr;
+    StudioPreviewPlacement m_placement;
+    std::optional<QRectF> m_bubbleRect;  // canvas coordinates, of the last picture
+    // The camera drag: where the press fell, and the centre it started from once it moves.
+    struct CameraDrag {
+        QPointF press;
+        std::optional<UnitPoint> startCenter;
+    };
+    std::optional<CameraDrag> m_cameraDrag;
     int m_redraws = 0;
 };
 

@@ -1,0 +1,374 @@
+// Editing on the paused preview: the annotation overlay's hit areas, handles and drags (one
+// undo step each), carried through a tilted card, and the floating camera's drag.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "studio/model/StudioModelHarness.h"
+#include "studio/render/StudioAnnotationDrawing.h"
+#include "studio/view/StudioAnnotationEditOverlay.h"
+#include "studio/view/StudioCanvas.h"
+#include "studio/view/StudioClipTransitionCard.h"
+#include "ui/DesignTokens.h"
+#include "studio/zoom/CardAngle.h"
+#include "support/QtTestApplication.h"
+
+namespace studio::testing {
+namespace {
+
+using render::StudioAnnotation;
+using render::StudioAnnotationKind;
+
+StudioAnnotation mark(StudioAnnotationKind kind) {
+    StudioAnnotation a;
+    a.kind = kind;
+    a.start = 2;
+    a.end = 10;
+    a.rect = UnitRect{0.1, 0.2, 0.2, 0.2};  // (100, 100)–(300, 200) on the flat placement
+    a.tail = UnitPoint{0.1, 0.5};
+    a.head = UnitPoint{0.5, 0.5};
+    return a;
+}
+
+// A flat card 1000 × 500 whose video fills it.
+StudioPreviewPlacement flat(double sourceTime = 5) {
+    return StudioPreviewPlacement{QRectF(0, 0, 1000, 500), QRectF(0, 0, 1000, 500), std::nullopt, sourceTime};
+}
+
+TEST(StudioAnnotationHitTest, AreasByKind) {
+    struct Case {
+        const char* what;
+        StudioAnnotationKind kind;
+        QPointF point;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"box border", StudioAnnotationKind::box, {108, 150}, true},
+        {"box just outside the band", StudioAnnotationKind::box, {110, 150}, false},
+        {"box band outside", StudioAnnotationKind::box, {91.5, 150}, true},
+        {"box middle lets clicks through", StudioAnnotationKind::box, {200, 150}, false},
+        {"spotlight middle", StudioAnnotationKind::spotlight, {200, 150}, true},
+        {"blur middle", StudioAnnotationKind::blur, {200, 150}, true},
+        {"arrow within 11", StudioAnnotationKind::arrow, {300, 260.5}, true},
+        {"arrow beyond 11", StudioAnnotationKind::arrow, {300, 261.5}, false},
+        {"arrow beyond its head by the cap", StudioAnnotationKind::arrow, {510, 250}, true},
+        {"arrow beyond the cap", StudioAnnotationKind::arrow, {512, 250}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(annotationHitPath(mark(c.kind), flat()).contains(c.point), c.hits) << c.what;
+
+    // A thin picture is grabbed across 16 points, centred on it.
+    StudioAnnotation thin = mark(StudioAnnotationKind::image);
+    thin.rect = UnitRect{0.5, 0.5, 0.004, 0.2};  // 4 points wide
+    EXPECT_TRUE(annotationHitPath(thin, flat()).contains(QPointF(509.5, 300)));
+    EXPECT_FALSE(annotationHitPath(thin, flat()).contains(QPointF(511, 300)));
+
+    // The part outside the card can't be grabbed.
+    StudioPreviewPlacement clipped = flat();
+    clipped.card = QRectF(0, 0, 200, 500);
+    EXPECT_TRUE(annotationHitPath(mark(StudioAnnotationKind::spotlight), clipped).contains(QPointF(150, 150)));
+    EXPECT_FALSE(annotationHitPath(mark(StudioAnnotationKind::spotlight), clipped).contains(QPointF(250, 150)));
+}
+
+TEST(StudioAnnotationHitTest, PresentMarksWithinHalfAMillisecond) {
+    const std::vector<StudioAnnotation> marks{mark(StudioAnnotationKind::box)};
+    EXPECT_EQ(grabbableAnnotations(marks, flat(10.0004)).size(), 1u);
+    EXPECT_TRUE(grabbableAnnotations(marks, flat(10.0006)).empty());
+    EXPECT_EQ(grabbableAnnotations(marks, flat(1.9996)).size(), 1u);
+    EXPECT_TRUE(grabbableAnnotations(marks, flat(1.9994)).empty());
+    StudioPreviewPlacement away = flat();
+    away.card = QRectF(600, 0, 400, 500);  // the box lies left of the card
+    EXPECT_TRUE(grabbableAnnotations(marks, away).empty());
+}
+
+TEST(StudioAnnotationDragTest, ResizeFlipsAimClampsMoveKeepsTheCentreInside) {
+    const QSizeF video(1000, 500);
+    // The top-left corner dragged past the bottom-right one flips the rect.
+    const StudioAnnotation flipped = resizedAnnotation(mark(StudioAnnotationKind::box), StudioAnnotationCorner::topLeft,
+                                                       QPointF(300, 150), video);
+    EXPECT_NEAR(flipped.rect.x, 0.3, 1e-9);
+    EXPECT_NEAR(flipped.rect.y, 0.4, 1e-9);
+    EXPECT_NEAR(flipped.rect.width, 0.1, 1e-9);
+    EXPECT_NEAR(flipped.rect.height, 0.1, 1e-9);
+    // A head pushed off the picture stops at its edge; the tail stays.
+    const StudioAnnotation aimed = aimedAnnotation(mark(StudioAnnotationKind::arrow), true, QPointF(900, -400), video);
+    EXPECT_EQ(aimed.head.x, 1.0);
+    EXPECT_EQ(aimed.head.y, 0.0);
+    EXPECT_EQ(aimed.tail, mark(StudioAnnotationKind::arrow).tail);
+    // A box moved far off stops with its centre on the edge.
+    const StudioAnnotation moved = movedAnnotation(mark(StudioAnnotationKind::box), QPointF(-5000, 0), video);
+    EXPECT_NEAR(moved.rect.x + moved.rect.width / 2, 0.0, 1e-9);
+    // No video: the move changes nothing; resize and aim never divide by zero.
+    const StudioAnnotation box = mark(StudioAnnotationKind::box);
+    EXPECT_EQ(movedAnnotation(box, QPointF(10, 10), QSizeF(0, 0)), box);
+    const StudioAnnotation tiny = aimedAnnotation(mark(StudioAnnotationKind::arrow), false, QPointF(0.5, 0), QSizeF(0, 0));
+    EXPECT_NEAR(tiny.tail.x, 0.6, 1e-9);
+}
+
+TEST(StudioAnnotationDragTest, TheTiltCarriesPathsAndPointer) {
+    const QRectF card(100, 50, 800, 450);
+    zoom::CardAngle angle;
+    angle.rotationY = 18;
+    angle.rotationX = 8;
+    const auto projection = std::optional(angle.projection(card, QRectF(0, 0, 1000, 550)));
+
+    // A rounded outline becomes straight segments, 8 for each curve, through the mapped points.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(200, 100, 200, 100), 4, 4);
+    int curves = 0;
+    for (int i = 0; i < rounded.elementCount(); ++i)
+        if (rounded.elementAt(i).type == QPainterPath::CurveToElement) ++curves;
+    const QPainterPath tilted = projectedPath(rounded, projection);
+    for (int i = 0; i < tilted.elementCount(); ++i) EXPECT_NE(tilted.elementAt(i).type, QPainterPath::CurveToElement);
+    EXPECT_EQ(tilted.elementCount(), rounded.elementCount() - 2 * curves + 7 * curves);
+    EXPECT_EQ(projectedPath(rounded, std::nullopt), rounded);
+
+    // The offset is measured on the flat card: a drag between the tilted images of two flat
+    // points moves by their flat difference.
+    const QPointF a(300, 200), b(420, 260);
+    const QPointF d = annotationDragOffset(projection->forward.map(a), projection->forward.map(b), projection);
+    EXPECT_NEAR(d.x(), 120, 1e-6);
+    EXPECT_NEAR(d.y(), 60, 1e-6);
+    EXPECT_EQ(annotationDragOffset(a, b, std::nullopt), b - a);
+}
+
+TEST(StudioCameraDragTest, TheExtentStaysInsideTheCanvas) {
+    RecordingCameraBubbleSettings camera;
+    camera.layout = RecordingCameraLayout::bubble;
+    camera.size = 0.2;  // 100 points on a 1000 × 500 canvas
+    const QSizeF canvas(1000, 500);
+    const UnitPoint corner = clampedCameraCenter({2, -1}, camera, canvas);
+    EXPECT_NEAR(corner.x, 1 - 0.05, 1e-9);
+    EXPECT_NEAR(corner.y, 0.1, 1e-9);
+    camera.layout = RecordingCameraLayout::portrait;  // 75 wide
+    EXPECT_NEAR(clampedCameraCenter({2, 2}, camera, canvas).x, 1 - 0.0375, 1e-9);
+    camera.size = 0.001;  // never less than a 24-point extent
+    EXPECT_NEAR(clampedCameraCenter({0, 0}, camera, canvas).y, 12.0 / 500, 1e-9);
+}
+
+// --- On the canvas
+
+class StudioPreviewEditingTest : public StudioModelTest {
+protected:
+    void SetUp() override {
+        StudioModelTest::SetUp();
+        testing_support::ensureApplication();
+    }
+    void TearDown() override {
+        canvas.reset();
+        StudioModelTest::TearDown();
+    }
+    StudioCanvas& openCanvas(RecordingStudioModel& studio) {
+        canvas = std::make_unique<StudioCanvas>(studio);
+        canvas->resize(1036, 620);
+        canvas->show();
+        refresh();
+        return *canvas;
+    }
+    // Control returns to the event loop (the undo group closes) and the canvas draws.
+    void refresh() {
+        settle();
+        QApplication::processEvents();
+        if (canvas) canvas->grab();
+    }
+    void send(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, {});
+        QApplication::sendEvent(widget, &event);
+    }
+    void drag(QWidget* widget, QPointF from, QPointF to) {
+        send(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int k = 1; k <= 4; ++k) send(widget, QEvent::MouseMove, from + (to - from) * k / 4.0, Qt::LeftButton);
+        send(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+        refresh();
+    }
+    StudioAnnotation stored(std::size_t index = 0) const {
+        return render::decodeAnnotations(model->annotations()).value().at(index);
+    }
+    std::size_t undoCount() const { return model->editUndoManager().undoCount(); }
+    std::string undoName() const { return model->editUndoManager().undoActionName(); }
+
+    std::unique_ptr<StudioCanvas> canvas;
+};
+
+TEST_F(StudioPreviewEditingTest, DragsOnMarksAreOneUndoStepEach) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    studio.seek(3);
+    studio.addAnnotation(StudioAnnotationKind::box);
+    studio.addAnnotation(StudioAnnotationKind::arrow);
+    refresh();
+    StudioCanvas& view = openCanvas(studio);
+    StudioAnnotationEditOverlay* overlay = view.annotationOverlay();
+    ASSERT_TRUE(overlay->isVisible());
+    const StudioPreviewPlacement p = view.previewPlacement();
+    ASSERT_GT(p.video.width(), 100);
+    EXPECT_TRUE(view.previewPlacement().card.intersects(p.video));
+
+    // The selected arrow shows its two ends and no outline.
+    ASSERT_EQ(overlay->handlePoints().size(), 2u);
+    EXPECT_TRUE(overlay->selectionOutline().isEmpty());
+
+    // A tap on the box's border selects it, with no undo step; its four corners show.
+    const StudioAnnotation box = stored(0);
+    const QRectF r = render::mappedRect(box.rect, p.video);
+    const QPointF border(r.left(), r.center().y());
+    std::size_t steps = undoCount();
+    drag(overlay, border, border);
+    EXPECT_EQ(studio.selectedAnnotationID(), box.id);
+    EXPECT_EQ(undoCount(), steps);
+    EXPECT_EQ(overlay->handlePoints().size(), 4u);
+    EXPECT_FALSE(overlay->selectionOutline().isEmpty());
+
+    // Moving it: one step, "Move Box"; the snapshot is gone.
+    drag(overlay, border, border + QPointF(40, 20));
+    EXPECT_EQ(undoCount(), steps + 1);
+    EXPECT_EQ(undoName(), "Move Box");
+    EXPECT_NEAR(stored(0).rect.x - box.rect.x, 40 / p.video.width(), 1e-6);
+    EXPECT_NEAR(stored(0).rect.y - box.rect.y, 20 / p.video.height(), 1e-6);
+    EXPECT_FALSE(studio.annotationEditSnapshot().has_value());
+    EXPECT_FALSE(overlay->isDragging());
+
+    // A corner dragged: "Resize Box". A handle pressed and let go in place: nothing.
+    const QPointF corner = overlay->handlePoints().at(3);
+    drag(overlay, corner, corner + QPointF(30, 30));
+    EXPECT_EQ(undoCount(), steps + 2);
+    EXPECT_EQ(undoName(), "Resize Box");
+    const QPointF still = overlay->handlePoints().at(0);
+    drag(overlay, still, still);
+    EXPECT_EQ(undoCount(), steps + 2);
+
+    // The arrow's head aimed: "Aim Arrow".
+    const StudioAnnotation arrow = stored(1);
+    drag(overlay, render::mappedPoint(arrow.tail, p.video) * 0.5 + render::mappedPoint(arrow.head, p.video) * 0.5,
+         render::mappedPoint(arrow.tail, p.video) * 0.5 + render::mappedPoint(arrow.head, p.video) * 0.5);
+    ASSERT_EQ(studio.selectedAnnotationID(), arrow.id);
+    const QPointF head = overlay->handlePoints().at(1);
+    drag(overlay, head, head + QPointF(-25, 15));
+    EXPECT_EQ(undoName(), "Aim Arrow");
+    EXPECT_EQ(undoCount(), steps + 3);
+    EXPECT_NEAR(stored(1).head.x - arrow.head.x, -25 / p.video.width(), 1e-6);
+    EXPECT_EQ(stored(1).tail, arrow.tail);
+
+    // Undo puts the arrow back in one go.
+    studio.editUndoManager().undo();
+    refresh();
+    EXPECT_EQ(stored(1).head, arrow.head);
+
+    // A click on nothing passes through; while playing the overlay is gone.
+    drag(overlay, QPointF(5, 5), QPointF(5, 5));
+    EXPECT_EQ(undoCount(), steps + 2);
+    studio.play();
+    refresh();
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(StudioPreviewEditingTest, OnATiltedCardAMarkFollowsThePointer) {
+    SessionSpec spec;
+    spec.camera = true;
+    RecordingStudioModel& studio = openLoaded(makeSession(spec));
+    RecordingStudioStyle style = studio.style();
+    style.camera.layout = RecordingCameraLayout::beside;  // turns the card toward the camera
+    style.camera.besideTilt = true;
+    studio.setStyle(style);
+    studio.seek(3);
+    studio.addAnnotation(StudioAnnotationKind::box);
+    StudioCanvas& view = openCanvas(studio);
+    const StudioPreviewPlacement p = view.previewPlacement();
+    ASSERT_TRUE(p.projection.has_value());
+    const StudioAnnotation box = stored();
+    const QRectF r = render::mappedRect(box.rect, p.video);
+    // The handles sit on the tilted corners.
+    ASSERT_EQ(view.annotationOverlay()->handlePoints().size(), 4u);
+    EXPECT_NEAR(QLineF(view.annotationOverlay()->handlePoints()[0], p.projection->forward.map(r.topLeft())).length(), 0,
+                1e-6);
+    const QPointF from = p.projection->forward.map(QPointF(r.left(), r.center().y()));
+    const QPointF to = from + QPointF(30, 12);
+    const std::size_t steps = undoCount();
+    drag(view.annotationOverlay(), from, to);
+    const QPointF d = *p.projection->unproject(to) - *p.projection->unproject(from);
+    EXPECT_NEAR(stored().rect.x - box.rect.x, d.x() / p.video.width(), 1e-6);
+    EXPECT_NEAR(stored().rect.y - box.rect.y, d.y() / p.video.height(), 1e-6);
+    EXPECT_GT(std::abs(d.x() - 30), 0.5);  // the tilt changed the travel
+    EXPECT_EQ(undoCount(), steps + 1);
+    EXPECT_EQ(undoName(), "Move Box");
+}
+
+TEST_F(StudioPreviewEditingTest, TheFloatingCameraMovesByDragging) {
+    SessionSpec spec;
+    spec.camera = true;
+    RecordingStudioModel& studio = openLoaded(makeSession(spec));
+    ASSERT_TRUE(studio.hasCameraVideo());
+    StudioCanvas& view = openCanvas(studio);
+    const auto bubble = view.draggableCameraRect();
+    ASSERT_TRUE(bubble.has_value());
+    const UnitPoint before = studio.style().camera.center;
+    const QSizeF size = view.canvasRect().size();
+
+    // Less than 10 points does nothing.
+    drag(&view, bubble->center(), bubble->center() + QPointF(6, 0));
+    EXPECT_EQ(studio.style().camera.center, before);
+
+    drag(&view, bubble->center(), bubble->center() + QPointF(-200, -100));
+    EXPECT_NEAR(studio.style().camera.center.x, before.x - 200 / size.width(), 1e-6);
+    EXPECT_NEAR(studio.style().camera.center.y, before.y - 100 / size.height(), 1e-6);
+    EXPECT_EQ(undoName(), "Change Look");
+
+    // Beside the screen the camera stays where the layout puts it.
+    RecordingStudioStyle style = studio.style();
+    style.camera.layout = RecordingCameraLayout::beside;
+    studio.setStyle(style);
+    refresh();
+    EXPECT_FALSE(view.draggableCameraRect().has_value());
+}
+
+// The paused preview with its marks and the selection's handles, and the transition card, in
+// both appearances; kept in KC_SHOTS when it names a folder.
+TEST_F(StudioPreviewEditingTest, PicturesInLightAndDark) {
+    SessionSpec spec;
+    spec.camera = true;
+    RecordingStudioModel& studio = openLoaded(makeSession(spec));
+    studio.seek(3);
+    studio.addAnnotation(StudioAnnotationKind::spotlight);
+    studio.addAnnotation(StudioAnnotationKind::arrow);
+    studio.addAnnotation(StudioAnnotationKind::box);
+    studio.splitClip(5);
+    refresh();
+    studio.setTransition(RecordingClipTransition::Kind::crossfade, 0.6, studio.clipTimeline().segments.at(0).id);
+    refresh();
+    std::map<std::string, QImage> pictures;
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
+        StudioCanvas& view = openCanvas(studio);
+        studio.selectAnnotation(render::decodeAnnotations(studio.annotations()).value().back().id);
+        refresh();
+        // The selected box shows its corner handles: white centres on the picture.
+        const QImage preview = view.grab().toImage();
+        const auto handles = view.annotationOverlay()->handlePoints();
+        ASSERT_EQ(handles.size(), 4u);
+        const qreal ratio = preview.devicePixelRatio();
+        for (const QPointF& h : handles) EXPECT_EQ(QColor(preview.pixel((h * ratio).toPoint())), QColor(Qt::white));
+        pictures["preview-" + tone] = preview;
+
+        StudioClipTransitionCard card(studio, studio.clipTimeline().segments.at(0).id);
+        card.resize(340, card.sizeHint().height());
+        // On the side panel's own floor.
+        QPalette floor = card.palette();
+        floor.setColor(QPalette::Window, appearance == ui::Appearance::dark ? QColor(0x1E1E20) : QColor(0xF5F5F7));
+        card.setPalette(floor);
+        card.setAutoFillBackground(true);
+        card.show();
+        QApplication::processEvents();
+        pictures["transition-card-" + tone] = card.grab().toImage();
+        canvas.reset();
+    }
+    ui::setAppAppearance(ui::Appearance::light);
+    EXPECT_NE(pictures["transition-card-light"], pictures["transition-card-dark"]);
+    if (const char* shots = std::getenv("KC_SHOTS"))
+        for (const auto& [name, image] : pictures)
+            EXPECT_TRUE(image.save(QString::fromStdString((fs::path(shots) / (name + ".png")).string())));
+}
+
+}  // namespace
+}  // namespace studio::testing
