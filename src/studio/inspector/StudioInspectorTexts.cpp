@@ -34,13 +34,4 @@ std::string factorText(double factor) {
     return std::string(text) + "\u00D7";
 }
 
-std::string minutesSecondsText(double seconds) {
-    const std::int64_t whole =
-        std::isfinite(seconds) && seconds > 0 ? foundation::roundedWhole(seconds) : 0;
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(whole / 60),
-                  static_cast<long long>(whole % 60));
-    return text;
-}
-
 }  // namespace studio

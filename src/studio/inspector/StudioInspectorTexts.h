@@ -15,8 +15,5 @@ std::string minutesSecondsText(double seconds);
 std::string degreesText(double degrees);
 // A factor with one decimal, then "×" ("1.0×").
 std::string factorText(double factor);
-// Seconds as "%d:%02d", minutes and seconds, after rounding half away from zero; a negative or
-// non-finite value reads "0:00" (65.4 gives "1:05").
-std::string minutesSecondsText(double seconds);
 
 }  // namespace studio

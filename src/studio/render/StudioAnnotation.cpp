@@ -49,18 +49,6 @@ SrgbComponents labelColor(StudioAnnotationColor color) {
     return {1, 1, 1};
 }
 
-std::string title(StudioAnnotationKind kind) {
-    switch (kind) {
-    case StudioAnnotationKind::text: return "Text";
-    case StudioAnnotationKind::arrow: return "Arrow";
-    case StudioAnnotationKind::box: return "Box";
-    case StudioAnnotationKind::spotlight: return "Spotlight";
-    case StudioAnnotationKind::blur: return "Blur";
-    case StudioAnnotationKind::image: return "Image";
-    }
-    return "Text";
-}
-
 std::string title(StudioAnnotationColor color) {
     std::string name(json::enumName(color));
     if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));

@@ -38,8 +38,6 @@ SrgbComponents components(StudioAnnotationColor color);
 SrgbComponents labelColor(StudioAnnotationColor color);
 // "Red", "Orange", …: the case name with a capital first letter.
 std::string title(StudioAnnotationColor color);
-// "Text", "Arrow", "Box", "Spotlight", "Blur", "Image": what the menus and undo call a kind.
-std::string title(StudioAnnotationKind kind);
 // The entrances a kind offers, in menu order.
 const std::vector<StudioAnnotationAnimation>& supportedAnimations(StudioAnnotationKind kind);
 

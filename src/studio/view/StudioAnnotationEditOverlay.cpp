@@ -9,6 +9,7 @@
 
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/render/StudioAnnotationDrawing.h"
+#include "studio/render/StudioAnnotationPresentation.h"
 #include "ui/DesignTokens.h"
 
 namespace studio {
