@@ -208,7 +208,20 @@ dropped() { grep -q '^dropped copy$' "$root/drag-source"; }
 poll 100 dropped || { problem="the drop was not taken ($(cat "$root/drag-source"))"; finish; }
 kill "$drag_pid" 2>/dev/null
 added() { [[ $(grep -o '"fileName"' "$root/data/Zephyrsnap/history.json" | wc -l) == 5 ]]; }
-poll 900 added || { problem="the dropped picture did not join history.json (the toolbar read: $(toolbar_text)): $(cat "$root/data/Zephyrsnap/history.json")"; finish; }
+drops_seen() { grep -c '^Library: .* dropped$' "$root/stderr"; }
+if ! poll 200 added; then
+    # A drag source's "copy" only says the Library accepted the drag as it hovered; once in a
+    # while here the drop itself never reaches the window (the program's log shows no drop).
+    # That is the test desktop's drag, so it is made again; a drop that arrived and was lost
+    # is the program's fault and fails.
+    [[ "$(drops_seen)" == 0 ]] ||
+        { problem="a dropped picture reached the Library but did not join history.json (the toolbar read: $(toolbar_text))"; finish; }
+    drag_in "$root/dropped.png" || finish
+    poll 100 drop_lit || { problem="a picture dragged over the Library again did not light the drop area"; xdotool mouseup 1; finish; }
+    xdotool mouseup 1
+    kill "$drag_pid" 2>/dev/null
+fi
+poll 900 added || { problem="the dropped picture did not join history.json (drops the Library saw: $(drops_seen); the toolbar read: $(toolbar_text)): $(cat "$root/data/Zephyrsnap/history.json")"; finish; }
 
 drag_in "$root/notes.txt" || finish
 poll 100 drop_lit || { problem="a file dragged over the Library did not light the drop area"; xdotool mouseup 1; finish; }

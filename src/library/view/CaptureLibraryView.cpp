@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "foundation/Log.h"
 #include "library/CaptureLibraryActions.h"
 #include "library/CaptureLibraryModel.h"
 #include "library/view/CaptureCard.h"
@@ -458,6 +459,7 @@ void CaptureLibraryView::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
+    foundation::log::diagnostic("Library: " + std::to_string(files.size()) + " file(s) dropped");
     m_actions.importDroppedFiles(files);
 }
 
