@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 
+#include "annotation/editor/look/AnnotationWallpaperPreviewCache.h"
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "annotation/editor/look/BackdropChoices.h"
 #include "annotation/editor/view/BackdropPicker.h"
@@ -37,6 +38,9 @@ protected:
     void TearDown() override {
         section.reset();
         store.reset();
+        // A wallpaper preview still decoding when the test program ends would meet Qt's picture
+        // readers already gone.
+        annotation::AnnotationWallpaperPreviewCache::shared().decoderForTesting().sync([] {});
         StudioModelTest::TearDown();
     }
 
