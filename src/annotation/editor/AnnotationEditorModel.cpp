@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 
+#include "annotation/editor/RedactedArea.h"
 #include "annotation/editor/look/AnnotationBackgroundMetrics.h"
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "library/ScreenshotHistoryStore.h"
@@ -59,6 +60,7 @@ AnnotationEditorModel::~AnnotationEditorModel() {
 }
 
 void AnnotationEditorModel::bumpRevision() {
+    m_liveText->setHiddenArea(redactedArea(m_engine.document().shapes()));
     ++m_revision;
     emit propertyChanged(EditorProperty::revision);
 }

@@ -144,6 +144,55 @@ bool isOpenableLink(const std::string& url) {
            scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
 }
 
+std::optional<LiveTextLine> uncoveredPart(const LiveTextLine& line, const QPainterPath& hidden) {
+    if (hidden.isEmpty() || !hidden.intersects(line.rect)) return line;
+    if (line.glyphs.empty()) return std::nullopt;
+    const QString text = QString::fromStdString(line.text);
+    // A character without a box of its own may lie anywhere on the line: it goes unless it is
+    // white space.
+    std::vector<bool> cut(static_cast<std::size_t>(text.size()), false);
+    std::vector<const LiveTextGlyph*> boxOf(cut.size(), nullptr);
+    for (const LiveTextGlyph& glyph : line.glyphs) {
+        for (int i = std::max(glyph.offset, 0); i < std::min<qsizetype>(glyph.offset + glyph.length, text.size()); ++i) {
+            boxOf[static_cast<std::size_t>(i)] = &glyph;
+        }
+    }
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        const QChar c = text[static_cast<qsizetype>(i)];
+        cut[i] = boxOf[i] ? hidden.intersects(boxOf[i]->box) : !c.isSpace();
+    }
+    // The pieces between cuts, joined by one space where something was cut between them.
+    LiveTextLine out{line.id, {}, {}, {}, {}};
+    QString kept;
+    QRectF rect;
+    std::size_t i = 0;
+    while (i < cut.size()) {
+        if (cut[i]) {
+            while (i < cut.size() && cut[i]) ++i;
+            while (!kept.isEmpty() && kept.back().isSpace()) kept.chop(1);
+            while (i < cut.size() && !cut[i] && text[static_cast<qsizetype>(i)].isSpace()) ++i;
+            if (!kept.isEmpty() && i < cut.size()) kept += QLatin1Char(' ');
+            continue;
+        }
+        if (boxOf[i]) {
+            const LiveTextGlyph& glyph = *boxOf[i];
+            if (glyph.offset == static_cast<int>(i)) {
+                out.glyphs.push_back({static_cast<int>(kept.size()), glyph.length, glyph.box});
+                rect = rect.isNull() ? glyph.box : rect.united(glyph.box);
+            }
+        }
+        kept += text[static_cast<qsizetype>(i)];
+        ++i;
+    }
+    if (kept.trimmed().isEmpty()) return std::nullopt;
+    out.text = kept.toStdString();
+    out.rect = rect.isNull() ? line.rect : rect;
+    for (const LiveTextLink& link : line.links) {
+        if (!hidden.intersects(link.rect)) out.links.push_back(link);
+    }
+    return out;
+}
+
 std::vector<LiveTextLine> recognizeLines(const QImage& image, platform::TextRecognizer& recognizer) {
     if (image.isNull()) return {};
     const auto text = recognizer.recognize(image);
@@ -162,7 +211,10 @@ std::vector<LiveTextLine> recognizeLines(const QImage& image, platform::TextReco
     int linkCounter = 0;
     for (std::size_t index : readingOrder(boxes)) {
         const platform::RecognizedLine& line = *kept[index];
-        LiveTextLine out{static_cast<int>(lines.size()), line.text, line.box, {}};
+        LiveTextLine out{static_cast<int>(lines.size()), line.text, line.box, {}, {}};
+        for (const platform::RecognizedCharacter& character : line.characters) {
+            out.glyphs.push_back({character.offset, character.length, character.box});
+        }
         const QString string = QString::fromStdString(line.text);
         for (const LinkMatch& match : detectLinks(string)) {
             const QString matched = string.mid(match.location, match.length);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 
@@ -32,15 +33,32 @@ struct LiveTextLink {
     bool operator==(const LiveTextLink&) const = default;
 };
 
+// Where the ink of one character of a line lies.
+struct LiveTextGlyph {
+    int offset = 0;  // in the line's text, UTF-16 code units
+    int length = 1;
+    QRectF box;  // pixels of the picture, top-left origin
+
+    bool operator==(const LiveTextGlyph&) const = default;
+};
+
 // One recognised line of a picture.
 struct LiveTextLine {
     int id = 0;  // its place in reading order
     std::string text;  // as recognised, not trimmed
     QRectF rect;       // pixels of the picture, top-left origin
     std::vector<LiveTextLink> links;
+    // The characters the recogniser boxed, in order; empty when it boxed whole lines only.
+    std::vector<LiveTextGlyph> glyphs;
 
     bool operator==(const LiveTextLine&) const = default;
 };
+
+// What of `line` is left to read where `hidden` (picture pixels) covers the picture: the
+// characters whose box it touches are cut out, with the links it touches; nothing when no
+// visible character is left, or when it touches a line without character boxes. The line
+// keeps its id; its box shrinks to the characters left.
+std::optional<LiveTextLine> uncoveredPart(const LiveTextLine& line, const QPainterPath& hidden);
 
 // Whether `a` reads before `b`: on one row (centres closer than half the lower box) the left
 // one, else the upper one. Not a strict weak ordering: a box can share a row with two boxes

@@ -208,10 +208,31 @@ void ScreenshotLiveText::setReading(bool reading) {
     emit isReadingChanged();
 }
 
+void ScreenshotLiveText::setHiddenArea(const QPainterPath& hidden) {
+    if (m_hidden == hidden) return;
+    m_hidden = hidden;
+    publishLines();
+}
+
 void ScreenshotLiveText::setLines(std::vector<LiveTextLine> lines) {
-    if (m_lines == lines) return;
-    m_lines = std::move(lines);
+    m_readLines = std::move(lines);
+    publishLines();
+}
+
+void ScreenshotLiveText::publishLines() {
+    std::vector<LiveTextLine> visible;
+    for (const LiveTextLine& line : m_readLines) {
+        if (auto part = uncoveredPart(line, m_hidden)) visible.push_back(std::move(*part));
+    }
+    if (m_lines == visible) return;
+    m_lines = std::move(visible);
+    // A line that went under a mark is no longer picked.
+    std::set<int> selection;
+    for (const LiveTextLine& line : m_lines) {
+        if (m_selection.contains(line.id)) selection.insert(line.id);
+    }
     emit linesChanged();
+    setSelection(std::move(selection));
 }
 
 void ScreenshotLiveText::setSelection(std::set<int> selection) {

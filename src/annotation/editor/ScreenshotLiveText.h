@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <Qt>
@@ -58,7 +59,12 @@ public:
     // Turns it on; the editor model does so before the first read.
     void activate();
     bool isReading() const { return m_isReading; }
+    // The lines of the picture as far as they can be read: text under a redaction is neither
+    // shown, picked nor copied.
     const std::vector<LiveTextLine>& lines() const { return m_lines; }
+    // The area of the picture that marks hide (blur, pixelate, bars), in picture pixels; the
+    // editor model keeps it current as marks change.
+    void setHiddenArea(const QPainterPath& hidden);
     const std::set<int>& selection() const { return m_selection; }
     const std::optional<QRectF>& band() const { return m_band; }
     const std::optional<std::filesystem::path>& imageURL() const { return m_imageURL; }
@@ -106,7 +112,9 @@ private:
     };
 
     void setReading(bool reading);
+    // The lines read from the picture; `m_lines` is what the hidden area leaves of them.
     void setLines(std::vector<LiveTextLine> lines);
+    void publishLines();
     void setSelection(std::set<int> selection);
     void setBand(std::optional<QRectF> band);
     std::string readingOrderText(const std::vector<const LiveTextLine*>& lines) const;
@@ -117,7 +125,9 @@ private:
     foundation::MainThreadPoster& m_poster;
     bool m_isActive = false;
     bool m_isReading = false;
+    std::vector<LiveTextLine> m_readLines;
     std::vector<LiveTextLine> m_lines;
+    QPainterPath m_hidden;
     std::set<int> m_selection;
     std::optional<QRectF> m_band;
     std::optional<std::filesystem::path> m_imageURL;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainterPath>
 
 #include "annotation/editor/EditorModelFixture.h"
 #include "annotation/editor/GuiApplication.h"
@@ -114,6 +115,69 @@ TEST(LiveTextRecognition, LinesInReadingOrderWithNumberedLinks) {
     EXPECT_EQ(lines[1].links[0].id, 1);
     EXPECT_EQ(lines[1].links[1].id, 2);
     EXPECT_EQ(lines[1].links[1].kind, LiveTextLink::Kind::link);
+}
+
+// --- text under marks ------------------------------------------------------------------------
+
+// A line at (x, y), 20 px high, its characters boxed 10 px wide as a recogniser boxes them
+// (white space unboxed).
+LiveTextLine boxedLine(int id, const std::string& text, double x, double y) {
+    LiveTextLine out{id, text, QRectF(x, y, 10.0 * static_cast<double>(text.size()), 20), {}, {}};
+    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+        if (text[static_cast<std::size_t>(i)] != ' ') out.glyphs.push_back({i, 1, QRectF(x + 10 * i, y, 10, 20)});
+    }
+    return out;
+}
+
+QPainterPath area(const QRectF& rect) {
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+struct CoverCase {
+    const char* name;
+    QRectF cover;
+    std::optional<std::string> left;  // none: the line is gone
+};
+
+// "Mail anna@example.org now": the address is characters 5 to 20, x 50 to 210.
+const CoverCase kCoverCases[] = {
+    {"Untouched", QRectF(0, 100, 400, 20), "Mail anna@example.org now"},
+    {"AddressCut", QRectF(48, -2, 164, 24), "Mail now"},
+    // Touching a character's box takes it, however little of it is covered.
+    {"GrazedCharacter", QRectF(102, 15, 6, 10), "Mail anna@ xample.org now"},
+    {"LineStart", QRectF(0, 0, 45, 20), "anna@example.org now"},
+    {"Everything", QRectF(-5, -5, 300, 40), std::nullopt},
+};
+
+class CoverTest : public testing::TestWithParam<CoverCase> {};
+
+TEST_P(CoverTest, TextUnderAMarkIsCutOut) {
+    LiveTextLine line = boxedLine(3, "Mail anna@example.org now", 0, 0);
+    line.links.push_back({0, LiveTextLink::Kind::email, "anna@example.org", "mailto:anna@example.org",
+                          QRectF(50, 0, 160, 20)});
+    const auto left = uncoveredPart(line, area(GetParam().cover));
+    ASSERT_EQ(left.has_value(), GetParam().left.has_value());
+    if (!left) return;
+    EXPECT_EQ(left->text, *GetParam().left);
+    EXPECT_EQ(left->id, 3);
+    // What is left lies outside the mark, within the box that picks it; a link the mark
+    // touches goes.
+    for (const LiveTextGlyph& glyph : left->glyphs) {
+        EXPECT_FALSE(glyph.box.intersects(GetParam().cover));
+        EXPECT_TRUE(left->rect.contains(glyph.box));
+    }
+    EXPECT_EQ(left->links.empty(), GetParam().cover.intersects(line.links[0].rect));
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveText, CoverTest, testing::ValuesIn(kCoverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LiveTextCovers, ALineWithoutCharacterBoxesGoesWholeWhenTouched) {
+    const LiveTextLine line{0, "card 4111 1111 1111 1111", QRectF(0, 0, 240, 20), {}, {}};
+    EXPECT_FALSE(uncoveredPart(line, area(QRectF(200, 5, 10, 10))));
+    EXPECT_EQ(uncoveredPart(line, area(QRectF(300, 5, 10, 10))), line);
 }
 
 // --- the model ------------------------------------------------------------------------------
@@ -304,6 +368,46 @@ TEST_F(LiveTextEditorTest, StartsOnlyWithAPictureAndEndsWithATool) {
     m_model->selectTool(AnnotationTool::arrow);
     EXPECT_FALSE(m_model->liveText().isActive());
     EXPECT_FALSE(m_model->liveText().isReading());
+}
+
+TEST_F(LiveTextEditorTest, TextUnderABlurIsNeitherShownNorCopied) {
+    // "Mail anna@example.org now" over "card 4111 1111 1111 1111".
+    const std::vector<LiveTextLine> read{boxedLine(0, "Mail anna@example.org now", 20, 40),
+                                         boxedLine(1, "card 4111 1111 1111 1111", 20, 80)};
+    platform::FakePasteboard pasteboard;
+    AnnotationEditorServices services{m_defaults, m_codec, m_poster};
+    services.history = m_history.get();
+    services.liveText.readLines = [read](const fs::path&) { return read; };
+    services.liveText.pasteboard = &pasteboard;
+    AnnotationEditorModel model(std::move(services));
+    model.load(capture());
+    model.startLiveText();
+    ASSERT_TRUE(m_poster.waitForPending(1, std::chrono::seconds(20)));
+    m_poster.drain();
+    ASSERT_EQ(model.liveText().lines().size(), 2u);
+
+    // A blur over the address (x 70 to 230) and a pixelation over the whole card number.
+    AnnoShape blur{.id = {"blur"}, .x = 68, .y = 38,
+                   .kind = RedactionProps{.kind = RedactionKind::blur, .w = 164, .h = 24, .density = 0.5}};
+    AnnoShape pixelate{.id = {"pixelate"}, .x = 64, .y = 78,
+                       .kind = RedactionProps{.kind = RedactionKind::pixelate, .w = 200, .h = 24, .density = 0.5}};
+    model.engine().replaceDocument({blur, pixelate}, {});
+    model.liveText().copyAll();
+    ASSERT_FALSE(pasteboard.textWrites().empty());
+    const std::string copied = pasteboard.textWrites().back();
+    EXPECT_EQ(copied, "Mail now\ncard");
+    for (const char* part : {"anna", "@", "example", "org", "4111", "1111"}) {
+        EXPECT_EQ(copied.find(part), std::string::npos) << part;
+    }
+    // Nothing under the marks can be picked either.
+    EXPECT_EQ(model.liveText().lineAt({150, 90}, 0), nullptr);
+    model.liveText().selectAll();
+    EXPECT_EQ(model.liveText().selectedText(), "Mail now\ncard");
+
+    // Taking the blur off gives the address back.
+    model.engine().replaceDocument({pixelate}, {});
+    model.liveText().copyAll();
+    EXPECT_EQ(pasteboard.textWrites().back(), "Mail anna@example.org now\ncard");
 }
 
 }  // namespace
