@@ -294,6 +294,8 @@ public:
     // The regions belong to the picture shown.
     bool hasCurrentSmartRedactionScan() const;
     std::int64_t smartRedactionCount(SmartRedactionKind kind) const;
+    // The regions of the chosen kinds that still show: one that marks other than this
+    // model's covers already hide (a crop's bars, a blur drawn by hand) is not offered again.
     std::int64_t selectedSmartRedactionCount() const;
     void setSmartRedactionKind(SmartRedactionKind kind, bool included);
     // Covers the chosen regions in one undo step, replacing the covers placed before;
@@ -342,6 +344,8 @@ private:
         return true;
     }
     void bumpRevision();
+    // The regions of the chosen kinds that marks other than the model's covers leave showing.
+    std::vector<const SmartRedactionRegion*> smartRedactionRegionsToHide() const;
     Qt::KeyboardModifiers modifiers() const;
     std::int64_t countClick(QPointF location);
     void setEngineViewport(QRectF imageFrame);

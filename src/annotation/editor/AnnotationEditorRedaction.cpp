@@ -1,8 +1,11 @@
 // Smart redaction in the editor model: one scan at a time, covers as ordinary marks.
 
 #include <algorithm>
+#include <numbers>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/RedactedArea.h"
+#include "annotation/editor/SmartRedactionDetector.h"
 
 namespace annotation {
 
@@ -59,11 +62,34 @@ std::int64_t AnnotationEditorModel::smartRedactionCount(SmartRedactionKind kind)
     return std::ranges::count(m_smartRedactionRegions, kind, &SmartRedactionRegion::kind);
 }
 
+std::vector<const SmartRedactionRegion*> AnnotationEditorModel::smartRedactionRegionsToHide() const {
+    std::vector<const SmartRedactionRegion*> shown;
+    if (!hasCurrentSmartRedactionScan()) return shown;
+    const QPainterPath hidden =
+        redactedArea(m_engine.document().shapes(), m_smartRedactionShapeIDs).simplified();
+    // What a region holds besides its margin, less a pixel for a recogniser that boxes the
+    // same characters a little differently on the cropped picture.
+    const QSizeF margin = textPadding(static_cast<int>(m_imageSize.width()),
+                                      static_cast<int>(m_imageSize.height()));
+    const double dx = margin.width() * m_imageSize.width() + 1;
+    const double dy = margin.height() * m_imageSize.height() + 1;
+    for (const SmartRedactionRegion& region : m_smartRedactionRegions) {
+        if (!m_smartRedactionKinds.contains(region.kind)) continue;
+        const QRectF pixels(region.bounds.x() * m_imageSize.width(),
+                            region.bounds.y() * m_imageSize.height(),
+                            region.bounds.width() * m_imageSize.width(),
+                            region.bounds.height() * m_imageSize.height());
+        const QRectF inner = pixels.width() > 2 * dx && pixels.height() > 2 * dy
+                                 ? pixels.adjusted(dx, dy, -dx, -dy)
+                                 : pixels;
+        if (!hidden.isEmpty() && hidden.contains(inner)) continue;
+        shown.push_back(&region);
+    }
+    return shown;
+}
+
 std::int64_t AnnotationEditorModel::selectedSmartRedactionCount() const {
-    if (!hasCurrentSmartRedactionScan()) return 0;
-    return std::ranges::count_if(m_smartRedactionRegions, [this](const SmartRedactionRegion& region) {
-        return m_smartRedactionKinds.contains(region.kind);
-    });
+    return static_cast<std::int64_t>(smartRedactionRegionsToHide().size());
 }
 
 void AnnotationEditorModel::setSmartRedactionKind(SmartRedactionKind kind, bool included) {
@@ -87,6 +113,14 @@ std::optional<AnnoShape> AnnotationEditorModel::makeSmartRedactionShape(
         !std::isfinite(h)) {
         return std::nullopt;
     }
+    // The rounding never reaches inside the text margin, so the corners of the characters'
+    // boxes stay covered: a corner of radius r leaves the point (m, m) inside while
+    // r ≤ m / (1 − 1/√2).
+    const QSizeF margin = textPadding(static_cast<int>(m_imageSize.width()),
+                                      static_cast<int>(m_imageSize.height()));
+    const double innerMargin =
+        std::min(margin.width() * m_imageSize.width(), margin.height() * m_imageSize.height());
+    const double innerCornerLimit = innerMargin / (1 - 1 / std::numbers::sqrt2);
     AnnoShape shape;
     shape.id = {foundation::Uuid::make().toString()};
     shape.x = x;
@@ -99,7 +133,7 @@ std::optional<AnnoShape> AnnotationEditorModel::makeSmartRedactionShape(
                               .strokeWidth = 8,
                               .fill = AnnoFillStyle::solid,
                               .dash = DashStyle::solid,
-                              .cornerRadius = 0.2 * std::min(w, h)};
+                              .cornerRadius = std::min(0.2 * std::min(w, h), innerCornerLimit)};
     } else {
         shape.kind = RedactionProps{.kind = m_smartRedactionCover == SmartRedactionCover::pixelate
                                                 ? RedactionKind::pixelate
@@ -132,9 +166,8 @@ void removeFromSelection(AnnoEditor& engine, const AnnoShapeIDSet& ids) {
 std::int64_t AnnotationEditorModel::applySmartRedaction() {
     if (!hasCurrentSmartRedactionScan() || m_imageSize.isEmpty()) return 0;
     std::vector<AnnoShape> covers;
-    for (const SmartRedactionRegion& region : m_smartRedactionRegions) {
-        if (!m_smartRedactionKinds.contains(region.kind)) continue;
-        if (auto cover = makeSmartRedactionShape(region)) covers.push_back(std::move(*cover));
+    for (const SmartRedactionRegion* region : smartRedactionRegionsToHide()) {
+        if (auto cover = makeSmartRedactionShape(*region)) covers.push_back(std::move(*cover));
     }
     if (covers.empty()) return 0;
     m_engine.endTextEditing();

@@ -196,6 +196,14 @@ std::vector<SmartRedactionMatch> sensitiveMatches(const QString& line) {
         patterns[i].forEachMatch(line, [&](int start, int end) {
             const QString matched = line.mid(start, end - start);
             if (!rules[i].accepts || rules[i].accepts(matched)) {
+                // The word boundary before the number keeps a leading "+" or "(" out of the
+                // match; a cover must hide them too.
+                if (rules[i].kind == SmartRedactionKind::phone) {
+                    while (start > 0 && (line[start - 1] == QLatin1Char('+') ||
+                                         line[start - 1] == QLatin1Char('('))) {
+                        --start;
+                    }
+                }
                 matches.push_back({start, end - start, rules[i].kind});
             }
             return true;

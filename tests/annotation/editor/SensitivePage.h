@@ -85,8 +85,7 @@ inline Page referencePage() {
     std::vector<Line> lines = fillerLines();
     const std::vector<Line> details{
         {"Contact: ", "anna.bell@example.org", K::email, 14, {80, 220}},
-        // The phone rule starts at the first digit (no word boundary before "+").
-        {"Phone +", "1 (555) 234-5678", K::phone, 15, {1100, 220}},
+        {"Phone ", "+1 (555) 234-5678", K::phone, 15, {1100, 220}},
         {"Card ", "4242 4242 4242 4242", K::card, 16, {80, 300}},
         {"Docs ", "https://docs.example.com/start", K::link, 13, {1100, 300}},
         {"Server ", "10.0.0.12", K::address, 12, {80, 380}},
@@ -145,9 +144,8 @@ inline Page randomPage(unsigned seed, bool details = true) {
             break;
         case 1:
             line.kind = K::phone;
-            // The phone rule starts at the first digit: the bracket before it stays uncovered.
-            line.prefix = "Call (";
-            line.detail = std::to_string(number(200, 989)) + ") " + std::to_string(number(200, 989)) +
+            line.prefix = "Call ";
+            line.detail = "(" + std::to_string(number(200, 989)) + ") " + std::to_string(number(200, 989)) +
                           "-" + std::to_string(number(1000, 9999));
             break;
         case 2:

@@ -62,8 +62,9 @@ const RuleCase kRuleCases[] = {
     // Eight or more digits are also a phone number over the same characters.
     {"Ipv4WithEightDigits", "host 192.168.1.1", {{"192.168.1.1", K::phone}}},
     {"SevenDigitsAreNoPhone", "call 5551234", {}},
-    // No word boundary before the plus sign: the region starts at the first digit.
-    {"PhoneWithSeparators", "call +1 (555) 123-4567 now", {{"1 (555) 123-4567", K::phone}}},
+    // The sign and the bracket before the first digit belong to the number.
+    {"PhoneWithSeparators", "call +1 (555) 123-4567 now", {{"+1 (555) 123-4567", K::phone}}},
+    {"PhoneInBrackets", "call (555) 123-4567 now", {{"(555) 123-4567", K::phone}}},
     {"SixteenDigitsAreNoPhone", "ref 1234567890123456", {}},
     {"CardWithSpaces", "card 4111 1111 1111 1111", {{"4111 1111 1111 1111", K::card}}},
     {"CardWithHyphens", "card 4111-1111-1111-1111", {{"4111-1111-1111-1111", K::card}}},

@@ -2,7 +2,11 @@
 
 #include <atomic>
 
+#include <QImageReader>
+
 #include "annotation/editor/EditorModelFixture.h"
+#include "annotation/editor/RedactedArea.h"
+#include "annotation/editor/SmartRedactionDetector.h"
 #include "settings/Settings.h"
 
 namespace annotation {
@@ -129,6 +133,76 @@ TEST_F(SmartRedactionTest, SavingKeepsTheFoundDetailsAndTheirCovers) {
     EXPECT_EQ(model->smartRedactionShapeIDs().size(), 1u);
     EXPECT_EQ(model->clearSmartRedactionShapes(), 1);
     EXPECT_EQ(m_scans.load(), 1);
+}
+
+// An e-mail address whose characters lie at (300, 400, 200, 30) of a 1000 × 800 picture, found
+// again at (100, 200) on that picture cropped to (200, 200, 600, 400).
+class CoveredDetailTest : public SmartRedactionTest,
+                          public testing::WithParamInterface<SmartRedactionCover> {
+protected:
+    std::unique_ptr<AnnotationEditorModel> modelFindingTheAddress() {
+        AnnotationEditorServices services{m_defaults, m_codec, m_poster};
+        services.history = m_history.get();
+        services.detectSensitiveRegions = [](const std::filesystem::path& file,
+                                             const foundation::CancellationToken&) {
+            const QSize size = QImageReader(QString::fromStdString(file.string())).size();
+            const QPointF at = size == QSize(1000, 800) ? QPointF(300, 400) : QPointF(100, 200);
+            const QSizeF margin = textPadding(size.width(), size.height());
+            const QRectF glyphs(at.x() / size.width(), at.y() / size.height(), 200.0 / size.width(),
+                                30.0 / size.height());
+            return std::vector<SmartRedactionRegion>{
+                {"anna@example.org",
+                 glyphs.adjusted(-margin.width(), -margin.height(), margin.width(), margin.height()),
+                 SmartRedactionKind::email}};
+        };
+        return std::make_unique<AnnotationEditorModel>(std::move(services));
+    }
+};
+
+TEST_P(CoveredDetailTest, ADetailUnderAMarkIsNotOfferedAgain) {
+    auto model = modelFindingTheAddress();
+    model->load(m_history->addScreenshot(makePicture("shot.png", 1000, 800)).value());
+    model->setSmartRedactionCover(GetParam());
+    model->startSmartRedactionScan();
+    finishScans();
+    ASSERT_EQ(model->applySmartRedaction(), 1);
+    EXPECT_EQ(model->selectedSmartRedactionCount(), 1);  // the model's own cover: still offered
+
+    // After a crop the picture is read again: the cover moved with the picture and hides it.
+    model->beginCrop();
+    model->setCropRect({0.2, 0.25, 0.6, 0.5});
+    model->applyCrop();
+    ASSERT_EQ(model->imageSize(), QSizeF(600, 400));
+    model->startSmartRedactionScan();
+    finishScans();
+    ASSERT_TRUE(model->hasCurrentSmartRedactionScan());
+    EXPECT_EQ(model->smartRedactionCount(SmartRedactionKind::email), 1);
+    EXPECT_EQ(model->selectedSmartRedactionCount(), 0);
+    EXPECT_EQ(model->applySmartRedaction(), 0);
+    EXPECT_EQ(model->engine().document().shapes().size(), 1u);
+
+    // Moved off by half its height, it no longer hides the address.
+    AnnoShape cover = model->engine().document().shapes()[0];
+    cover.y += 20;
+    model->engine().replaceDocument({cover}, {});
+    EXPECT_EQ(model->selectedSmartRedactionCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmartRedaction, CoveredDetailTest,
+                         testing::Values(SmartRedactionCover::bar, SmartRedactionCover::blur),
+                         [](const auto& info) { return info.param == SmartRedactionCover::bar ? "Bar" : "Blur"; });
+
+TEST_F(SmartRedactionTest, ABarHidesTheCornersOfLargeCharacters) {
+    auto model = modelWithDetector();
+    model->load(m_history->addScreenshot(makePicture("shot.png", 1000, 800)).value());
+    model->setSmartRedactionCover(SmartRedactionCover::bar);
+    // Characters 200 px high with the margin of 6 px across and 4 px down.
+    const QRectF glyphs(100, 100, 600, 200);
+    const QRectF region(glyphs.x() - 6, glyphs.y() - 4, glyphs.width() + 12, glyphs.height() + 8);
+    const auto bar = model->makeSmartRedactionShape(
+        {"", QRectF(region.x() / 1000, region.y() / 800, region.width() / 1000, region.height() / 800), {}});
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(redactedArea({*bar}).contains(glyphs));
 }
 
 TEST_F(SmartRedactionTest, KindsPreference) {
