@@ -177,6 +177,14 @@ void AnnotationCanvas::updateLayers() {
     inputs.imageFrame = pass.frameGeometry.imageRect;
     inputs.imageSize = m_model.imageSize();
     inputs.surfaceMapping = pass.surfaceMapping;
+    // Marks show as far as a saved picture holds them: the picture alone without a look, the
+    // scene with one (through a tilt the scene is cut to the canvas frame already).
+    if (!pass.tilted) {
+        inputs.markClip = pass.effectiveSettings.hasEffects() ? pass.canvasFrame
+                                                              : pass.frameGeometry.imageRect;
+    }
+    // A spotlight dims the picture within its rounded corners, as the saved picture does.
+    inputs.spotlightClip = pass.frameGeometry.imagePath();
     if (pass.surfaceMapping) inputs.surface = AnnoShapeLayer::picture;
     m_pictureMarks->setGeometry(rect());
     m_pictureMarks->apply(inputs);

@@ -104,6 +104,7 @@ void AnnoCanvasView::apply(const AnnoCanvasInputs& inputs) {
     m_redactionCache->updateSource(m_sourceImage, frame);
 
     m_spotlightClip = inputs.spotlightClip;
+    m_markClip = inputs.markClip;
     m_imageFrame = inputs.imageFrame;
     m_imageSize = inputs.imageSize;
     if (m_editor) {
@@ -246,10 +247,13 @@ void AnnoCanvasView::render(QPainter& painter) {
         for (const AnnoShape& shape : document.shapes())
             if (!belongs(shape)) hidden.insert(shape.id);
     }
+    painter.save();
+    if (m_markClip) painter.setClipRect(*m_markClip, Qt::IntersectClip);
     AnnoShapeDrawing::draw(document, painter, target, hidden, textless);
     if (m_drawsTextEditor && m_textOverlay && !m_textOverlay->isHidden()) {
         m_textOverlay->paintText(painter);
     }
+    painter.restore();
     drawChrome(painter);
     painter.restore();
 }

@@ -26,6 +26,9 @@ struct AnnoCanvasInputs {
     QRectF imageFrame;  // where the page lies, in the view's coordinates
     QSizeF imageSize;   // the page in page units
     std::optional<QPainterPath> spotlightClip;
+    // Where marks show, in the view's coordinates: what a saved picture holds. Absent: the
+    // whole view. The editing chrome is never cut.
+    std::optional<QRectF> markClip;
     bool hostsTextEditing = true;
     // The surface this view draws; absent draws every mark.
     std::optional<AnnoShapeLayer> surface;
@@ -93,6 +96,7 @@ private:
     QRectF m_imageFrame;
     QSizeF m_imageSize;
     std::optional<QPainterPath> m_spotlightClip;
+    std::optional<QRectF> m_markClip;
     bool m_hostsTextEditing = true;
     std::optional<AnnoShapeLayer> m_surface;
     std::unique_ptr<AnnoRedactionPreviewCache> m_redactionCache;

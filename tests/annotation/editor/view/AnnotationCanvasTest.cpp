@@ -553,6 +553,98 @@ TEST_F(AnnotationCanvasTest, AWallpaperLoadsAgainWhenItsFileChanges) {
     ASSERT_TRUE(shownIn(QColor(Qt::green)));
 }
 
+// How many pixels of `a` and `b` (the same size) differ by more than `tolerance` in a channel.
+double differingShare(const QImage& a, const QImage& b, int tolerance = 48) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance) {
+                ++differing;
+            }
+        }
+    }
+    return static_cast<double>(differing) / std::max(1, x.width() * x.height());
+}
+
+struct CropLookCase {
+    const char* name;
+    AnnotationBackgroundSettings look;
+};
+
+class CropAndSaveTest : public AnnotationCanvasTest, public testing::WithParamInterface<CropLookCase> {};
+
+TEST_P(CropAndSaveTest, TheSavedPictureIsWhatTheCanvasShowsAfterACrop) {
+    // A picture of four coloured quarters, so that a lens shows what lies under it.
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    QPainter(&picture).fillRect(0, 0, 200, 150, QColor(240, 200, 40));
+    QPainter(&picture).fillRect(100, 40, 60, 60, QColor(20, 160, 60));
+    const auto file = root() / "in" / "quarters.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    m_model->load(m_history->addScreenshot(file).value());
+    m_model->setBackgroundSettings(GetParam().look);
+
+    // A box and a lens reaching past the crop's right edge, and one wholly outside it.
+    const AnnoShape lens{.id = {"lens"}, .x = 90, .y = 30, .opacity = 1, .kind = MagnifierProps{.w = 80, .h = 80}};
+    m_model->engine().replaceDocument({filledBox("box", 150, 100, 200, 30), lens,
+                                       filledBox("beyond", 300, 200, 60, 60)},
+                                      {});
+    m_model->beginCrop();
+    m_model->setCropRect({0, 0, 0.5, 0.5});
+    m_model->applyCrop();
+    ASSERT_EQ(m_model->imageSize(), QSizeF(200, 150));
+
+    AnnotationCanvas& canvas = makeCanvas();
+    const QImage shown = shot();
+    const auto saved = saveAndWait();
+    ASSERT_TRUE(saved && *saved);
+    const QImage file_ = QImage(QString::fromStdString((*saved)->string()));
+    ASSERT_FALSE(file_.isNull());
+
+    // What is saved is the picture alone without a look, and the whole scene with one.
+    const QRect area = (GetParam().look.hasEffects() ? canvas.pass().canvasFrame : canvas.imageFrame()).toRect();
+    ASSERT_NEAR(static_cast<double>(file_.width()) / file_.height(),
+                static_cast<double>(area.width()) / area.height(), 0.02);
+    const QImage savedInView = file_.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(differingShare(shown.copy(area), savedInView), 0.02);
+
+    // Beyond that the marks leave the canvas as it is without them.
+    m_model->engine().replaceDocument({}, {});
+    QImage unmarked = shot();
+    QImage outside = shown;
+    QPainter(&outside).fillRect(area.adjusted(-2, -2, 2, 2), Qt::black);
+    QPainter(&unmarked).fillRect(area.adjusted(-2, -2, 2, 2), Qt::black);
+    EXPECT_EQ(differingShare(outside, unmarked, 8), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, CropAndSaveTest,
+                         testing::Values(CropLookCase{"Bare", AnnotationBackgroundSettings{}},
+                                         CropLookCase{"SolidBackdrop", solidLook()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnnotationCanvasTest, ASpotlightDimsThePictureWithinItsRoundedCorners) {
+    AnnotationBackgroundSettings rounded = solidLook();
+    rounded.cornerRadius = 0.2;
+    rounded.shadow = 0;
+    m_model->setBackgroundSettings(rounded);
+    AnnotationCanvas& canvas = makeCanvas();
+    const QImage plain = shot();
+    m_model->engine().replaceDocument(
+        {AnnoShape{.id = {"spot"}, .x = 150, .y = 100, .opacity = 1, .kind = HighlightProps{.w = 100, .h = 100}}}, {});
+    const QImage spotlit = shot();
+    // Just inside the corner of the picture's box, outside its rounding: the backdrop.
+    const QPoint corner = (canvas.imageFrame().topLeft() + QPointF(3, 3)).toPoint();
+    EXPECT_EQ(QColor(spotlit.pixel(corner)), QColor(plain.pixel(corner)));
+    // The picture itself is dimmed.
+    const QPoint inside = canvas.imageFrame().center().toPoint() + QPoint(0, canvas.imageFrame().height() * 0.4);
+    EXPECT_LT(qGray(spotlit.pixel(inside)), qGray(plain.pixel(inside)) - 40);
+}
+
 TEST(CanvasDotGridTest, DotsStartHalfASpacingIn) {
     const auto dots = dotGridCentres({100, 60}, 20);
     ASSERT_EQ(dots.size(), 15u);
