@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -195,9 +196,20 @@ void AnnoTextEditorOverlay::syncWithMark() {
     const QPointF origin(viewport.imageFrame.x + zoom * shape->x,
                          viewport.imageFrame.y + zoom * shape->y);
     m_frame = QRectF(origin, QSizeF(width, height));
+    // The mark puts each baseline one descent above the bottom of its fixed-height line; the
+    // document puts it elsewhere in the line. The text moves down by the difference, so that
+    // it stays where it is when editing ends.
+    double drop = 0;
+    document->size();  // lays the text out
+    if (const QTextLayout* layout = document->firstBlock().layout(); layout && layout->lineCount() > 0) {
+        const QTextLine first = layout->lineAt(0);
+        const double shown = layout->position().y() + first.y() + first.ascent();
+        drop = (m_lineHeight - first.descent()) - shown;
+    }
+    const double degrees = shape->rotation * 180 / std::numbers::pi;
     m_item->setTransformOriginPoint(0, 0);
-    m_item->setPos(origin);
-    m_item->setRotation(shape->rotation * 180 / std::numbers::pi);
+    m_item->setPos(origin + QTransform().rotate(degrees).map(QPointF(0, drop)));
+    m_item->setRotation(degrees);
     m_syncing = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -644,6 +645,57 @@ TEST_F(AnnotationCanvasTest, ASpotlightDimsThePictureWithinItsRoundedCorners) {
     const QPoint inside = canvas.imageFrame().center().toPoint() + QPoint(0, canvas.imageFrame().height() * 0.4);
     EXPECT_LT(qGray(spotlit.pixel(inside)), qGray(plain.pixel(inside)) - 40);
 }
+
+// The centre of the pixels that `ink` picks, and how many there are.
+std::pair<QPointF, int> inkCentre(const QImage& image, const std::function<bool(QRgb)>& ink) {
+    QPointF sum;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!ink(image.pixel(x, y))) continue;
+            sum += QPointF(x, y);
+            ++count;
+        }
+    }
+    return {count ? sum / count : QPointF(), count};
+}
+
+struct EditedTextCase {
+    const char* name;
+    TextProps props;
+    bool (*ink)(QRgb);
+};
+
+const EditedTextCase kEditedTextCases[] = {
+    {"Text", TextProps{.text = "Edited words", .swatch = {"g", "G", 0, 0.8, 0, 1}, .fontSize = 40},
+     [](QRgb p) { return qGreen(p) > 120 && qRed(p) < 90 && qBlue(p) < 90; }},
+    // Black ink on a yellow bubble.
+    {"Callout", TextProps{.text = "Edited words", .swatch = {"y", "Y", 1, 0.9, 0, 1}, .fontSize = 40, .isCallout = true},
+     [](QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; }},
+};
+
+class EditedTextTest : public AnnotationCanvasTest, public testing::WithParamInterface<EditedTextCase> {};
+
+TEST_P(EditedTextTest, TextStaysWhereItWasTypedWhenEditingEnds) {
+    makeCanvas();
+    m_model->engine().document().addShape(
+        AnnoShape{.id = {"t"}, .x = 60, .y = 100, .opacity = 1, .kind = GetParam().props});
+    m_model->selectTool(AnnotationTool::select);
+    m_model->engine().beginTextEditing({"t"});
+    m_canvas->refresh();
+    ASSERT_NE(m_canvas->marks()->textOverlay(), nullptr);
+    const auto [editing, editingCount] = inkCentre(shot(), GetParam().ink);
+    m_model->engine().endTextEditing();
+    m_canvas->refresh();
+    const auto [done, doneCount] = inkCentre(shot(), GetParam().ink);
+    ASSERT_GT(editingCount, 100);
+    EXPECT_NEAR(doneCount, editingCount, editingCount * 0.2);
+    EXPECT_NEAR(done.x(), editing.x(), 1.5);
+    EXPECT_NEAR(done.y(), editing.y(), 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, EditedTextTest, testing::ValuesIn(kEditedTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CanvasDotGridTest, DotsStartHalfASpacingIn) {
     const auto dots = dotGridCentres({100, 60}, 20);

@@ -82,7 +82,10 @@ TEST_F(AnnoTextEditorOverlayTest, TinyTextGetsAOnePointFontAndRotationTurnsAbout
     ASSERT_NE(overlay, nullptr);
     EXPECT_DOUBLE_EQ(overlay->textFont().pointSizeF(), 1);
     EXPECT_DOUBLE_EQ(overlay->textItem()->rotation(), 90);
-    EXPECT_EQ(overlay->textItem()->mapToScene(QPointF(0, 0)), QPointF(20, 30));
+    // At the mark's position, moved along the turned y axis by where its baseline lies.
+    const QPointF origin = overlay->textItem()->mapToScene(QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(origin.y(), 30);
+    EXPECT_NEAR(origin.x(), 20, 1);
     EXPECT_NEAR(overlay->textItem()->mapToScene(QPointF(10, 0)).y(), 40, 1e-9);
 }
 
