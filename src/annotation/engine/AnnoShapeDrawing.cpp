@@ -228,7 +228,11 @@ void AnnoShapeDrawing::drawSpotlight(const std::vector<AnnoShape>& highlights, Q
     }
     QPainterPath dimming;
     dimming.addRect(area);
-    painter.fillPath(dimming.subtracted(holes.simplified()), qColor(AnnoColor::black(0.55)));
+    // Mapped here and filled untransformed: filled through a perspective (a tilted card) the
+    // path loses its holes.
+    const QPainterPath shown = painter.worldTransform().map(dimming.subtracted(holes.simplified()));
+    painter.setWorldTransform(QTransform());
+    painter.fillPath(shown, qColor(AnnoColor::black(0.55)));
     painter.restore();
 }
 

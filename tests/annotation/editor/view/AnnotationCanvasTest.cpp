@@ -697,6 +697,26 @@ TEST_P(EditedTextTest, TextStaysWhereItWasTypedWhenEditingEnds) {
 INSTANTIATE_TEST_SUITE_P(Canvas, EditedTextTest, testing::ValuesIn(kEditedTextCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Tilt "Left" with a spotlight over the middle of the picture.
+TEST_F(AnnotationCanvasTest, ATiltedSpotlightLeavesItsAreaLit) {
+    AnnotationBackgroundSettings left = solidLook();
+    left.camera.rotationXDegrees = 6;
+    left.camera.rotationYDegrees = 24;
+    left.camera.fieldOfViewDegrees = 22;
+    left.camera.zoom = 0.9;
+    m_model->setBackgroundSettings(left);
+    AnnotationCanvas& canvas = makeCanvas();
+    ASSERT_TRUE(canvas.pass().tilted);
+    const QImage plain = shot();
+    m_model->engine().replaceDocument(
+        {AnnoShape{.id = {"spot"}, .x = 100, .y = 75, .opacity = 1, .kind = HighlightProps{.w = 200, .h = 150}}}, {});
+    const QImage spotlit = shot();
+    const QPoint lit = canvas.pass().projection.forward.map(canvas.imageFrame().center()).toPoint();
+    const QPoint dim = canvas.pass().projection.forward.map(canvas.imageFrame().topLeft() + QPointF(8, 8)).toPoint();
+    EXPECT_EQ(QColor(spotlit.pixel(lit)), QColor(plain.pixel(lit)));
+    EXPECT_LT(qGray(spotlit.pixel(dim)), qGray(plain.pixel(dim)) - 40);
+}
+
 TEST(CanvasDotGridTest, DotsStartHalfASpacingIn) {
     const auto dots = dotGridCentres({100, 60}, 20);
     ASSERT_EQ(dots.size(), 15u);
