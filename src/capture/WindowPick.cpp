@@ -27,12 +27,14 @@ std::optional<OverlayWindow> overlayWindow(const WindowListEntry& entry,
                                            const WindowFilter& filter) {
     if (!entry.number || filter.excludedWindows.contains(*entry.number)) return std::nullopt;
     if (!entry.ownerPID || !entry.layer) return std::nullopt;
-    const bool ownWindow = *entry.ownerPID == filter.ownPID;
+    // Our windows leave the screen for every grab, so a pick of one would capture whatever lies
+    // beneath it; some of them (the card panel) are invisible and span the whole display.
+    if (*entry.ownerPID == filter.ownPID) return std::nullopt;
     const int layer = *entry.layer;
-    if (!ownWindow && layer != kPopUpMenuLayer && !(layer >= 0 && layer < kFirstSystemLayer)) {
+    if (layer != kPopUpMenuLayer && !(layer >= 0 && layer < kFirstSystemLayer)) {
         return std::nullopt;
     }
-    if (entry.sharingState && *entry.sharingState == 0 && !ownWindow) return std::nullopt;
+    if (entry.sharingState && *entry.sharingState == 0) return std::nullopt;
     if (!entry.bounds || !isFinite(*entry.bounds) ||
         !(entry.bounds->width() >= kMinimumWindowSize) ||
         !(entry.bounds->height() >= kMinimumWindowSize)) {

@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 #include "notch/NotchGeometry.h"
 #include "notch/NotchPresenter.h"
+#include "notch/NotchRecordingPill.h"
 #include "notch/NotchSurface.h"
 #include "platform/Defaults.h"
 
@@ -58,6 +59,15 @@ QRectF NotchHoverTracker::recordingPillZone(const NotchGeometry& geometry, bool 
     const QSizeF size = NotchSurface::recording().contentSize(
         geometry, NotchSurface::Expansion{.recordingPill = isExpanded});
     return topCentre(geometry, size, 4, 6);
+}
+
+QRectF NotchHoverTracker::compactStopZone(const NotchGeometry& geometry) {
+    const QRectF pill = recordingPillZone(geometry, false);
+    const recording_pill::RowMetrics row = recording_pill::rowMetrics(geometry);
+    // The zone reaches 4 points past the pill's right edge.
+    const double stopLeft =
+        pill.right() - 4 - row.inset - recording_pill::kCompactStopSize - kStopApproach;
+    return QRectF(QPointF(stopLeft, pill.top()), pill.bottomRight());
 }
 
 QPointF NotchHoverTracker::pointer() const {
@@ -232,9 +242,14 @@ void NotchHoverTracker::pillHoverTick() {
         if (expanded) state.setRecordingPillExpanded(false);
         return;
     }
-    if (recordingPillZone(state.geometry(), expanded).contains(pointer())) {
+    const QPointF at = pointer();
+    if (recordingPillZone(state.geometry(), expanded).contains(at)) {
         m_pillLeftAt.reset();
-        if (!expanded) state.setRecordingPillExpanded(true);
+        // A pointer on the compact Stop button came to click it: growing the pill now would
+        // take the button from under it.
+        if (!expanded && !compactStopZone(state.geometry()).contains(at)) {
+            state.setRecordingPillExpanded(true);
+        }
         return;
     }
     if (!expanded) return;

@@ -29,7 +29,8 @@ class NotchPresenter;
 // - the peek: resting the pointer on a camera housing while the notch shows nothing drops the
 //   peek out beside it; it goes shortly after the pointer leaves it;
 // - the recording pill's hover: the compact pill widens into its control bar under the pointer
-//   and shrinks back shortly after the pointer leaves it.
+//   and shrinks back shortly after the pointer leaves it. A pointer on the compact Stop button
+//   leaves it compact: the control bar has no button there, so the click would land on nothing.
 // Both compare the pointer with rectangles made from the notch geometry, driven by pointer
 // moves (the peek's entry) and by polls every 0.1 s on the Scheduler (leaving, the pill).
 // Main thread only.
@@ -91,6 +92,11 @@ public:
     static QRectF peekEntryZone(const NotchGeometry& geometry);
     static QRectF peekStayZone(const NotchGeometry& geometry);
     static QRectF recordingPillZone(const NotchGeometry& geometry, bool isExpanded);
+    // The part of the compact pill's zone where the pointer leaves the pill compact: the Stop
+    // button's frame, `kStopApproach` points to its left, and the zone's edges above, below
+    // and to the right of it, which a pointer crosses on its way to the button.
+    static QRectF compactStopZone(const NotchGeometry& geometry);
+    static constexpr double kStopApproach = 6;
 
 private:
     void cancelDwell();

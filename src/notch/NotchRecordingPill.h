@@ -29,6 +29,9 @@ struct RowMetrics {
     bool operator==(const RowMetrics&) const = default;
 };
 RowMetrics rowMetrics(const NotchGeometry& geometry);
+// The compact Stop button's frame, each way: the 24-point circle and room to grow on hover. It
+// ends the compact row's trailing group, at the row's inset from the pill's right edge.
+inline constexpr double kCompactStopSize = 28;
 
 // The drawer under the compact row.
 inline constexpr double kDrawerHeight = 54;

@@ -130,11 +130,13 @@ void ScreenRecordingManager::completeFinish(const ScreenRecordingWriterResult& w
             for (const auto& warning : warnings) text = text.empty() ? warning : text + "\n\n" + warning;
             setErrorMessage(joined(m_errorMessage, text));
         }
+        // The alert's title says the recording ended early and the footage was saved; its text
+        // gives the cause, once: a writer failure reported while recording is not said again.
         if (writerResult.error) {
-            setErrorMessage(joined(m_errorMessage,
-                                   "Recording ended early (" +
-                                       std::string(platform::describe(*writerResult.error)) +
-                                       "). Everything captured so far was saved."));
+            const std::string cause(platform::describe(*writerResult.error));
+            if (!m_errorMessage || m_errorMessage->find(cause) == std::string::npos) {
+                setErrorMessage(joined(m_errorMessage, cause));
+            }
         }
         switch (action) {
         case Action::preview: {
@@ -222,8 +224,7 @@ void ScreenRecordingManager::handleStreamError(ScreenRecordingCaptureError error
         setErrorMessage("Screen recording failed to start: " + description);
         m_finishAction = Action::discard;
     } else {
-        setErrorMessage("Recording stopped (" + description +
-                        "). Everything captured so far was saved.");
+        setErrorMessage(description);
         m_finishAction = Action::preview;
     }
     finish(false);
@@ -231,8 +232,7 @@ void ScreenRecordingManager::handleStreamError(ScreenRecordingCaptureError error
 
 void ScreenRecordingManager::handleWriterFailure(platform::MovieWriteError error) {
     if (m_state != ScreenRecordingState::recording && m_state != ScreenRecordingState::paused) return;
-    setErrorMessage("Recording stopped (" + std::string(platform::describe(error)) +
-                    "). Everything captured so far was saved.");
+    setErrorMessage(std::string(platform::describe(error)));
     m_finishAction = Action::preview;
     finish(false);
 }

@@ -209,6 +209,37 @@ TEST_F(RecordingPillHoverTest, ThePillWidensAtTheFirstTickUnderThePointer) {
     EXPECT_TRUE(expanded());
 }
 
+TEST_F(RecordingPillHoverTest, APointerOnTheCompactStopLeavesThePillCompact) {
+    // The bar has no button where the compact Stop is: growing under a pointer that came to
+    // click it would move Stop away from the click.
+    const QRectF compact = pillZone(false);
+    const QRectF stop = NotchHoverTracker::compactStopZone(NotchGeometry::fromScreen(kHoused));
+    ASSERT_TRUE(compact.contains(stop));
+    const struct {
+        const char* name;
+        QPointF at;
+    } onStop[] = {
+        {"the button", stop.center()},
+        {"the zone's bottom edge under the button", QPointF(stop.center().x(), compact.bottom() - 0.5)},
+        {"the zone's right edge", QPointF(compact.right() - 0.5, stop.center().y())},
+        {"just left of the button", QPointF(stop.left() + 0.5, stop.center().y())},
+    };
+    for (const auto& c : onStop) {
+        SCOPED_TRACE(c.name);
+        screens.setPointerLocation(c.at);
+        clock.advance(1);
+        EXPECT_FALSE(expanded());
+    }
+    // Moving on to the meter and the time: the pill grows.
+    screens.setPointerLocation(QPointF(stop.left() - 2, stop.center().y()));
+    clock.advance(0.1);
+    EXPECT_TRUE(expanded());
+    // Once grown, the pointer back where Stop was keeps the bar.
+    screens.setPointerLocation(stop.center());
+    clock.advance(1);
+    EXPECT_TRUE(expanded());
+}
+
 TEST_F(RecordingPillHoverTest, ThePillShrinksShortlyAfterThePointerLeaves) {
     screens.setPointerLocation(pillZone(false).center());
     clock.advance(0.1);

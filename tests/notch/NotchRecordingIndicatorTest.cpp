@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "foundation/Clock.h"
+#include "notch/NotchHoverTracker.h"
 #include "notch/NotchRecordingLink.h"
 #include "notch/NotchState.h"
 #include "notch/view/NotchHostingView.h"
@@ -177,6 +178,23 @@ TEST_F(NotchRecordingIndicatorTest, ExpandingOpensTheDrawerAndDropsTheCompactSto
     state.setRecordingPillExpanded(false);
     QApplication::processEvents();
     EXPECT_TRUE(pill->compactStop()->isVisible());
+}
+
+TEST_F(NotchRecordingIndicatorTest, TheCompactStopSitsWhereTheHoverLeavesThePillCompact) {
+    NotchRecordingIndicator* pill = showPill();
+    recording.set(NotchRecordingState::recording, 5);
+    QApplication::processEvents();
+    const NotchGeometry& geometry = state.geometry();
+    // The compact pill on the screen, as the hover tracking places it.
+    const QRectF pillFrame = NotchHoverTracker::recordingPillZone(geometry, false).adjusted(4, 6, -4, -6);
+    ASSERT_EQ(pill->size(), pillFrame.size().toSize());
+    const auto onScreen = [&](const QWidget* widget) {
+        return QRectF(widget->mapTo(pill, QPoint(0, 0)), widget->size()).translated(pillFrame.topLeft());
+    };
+    const QRectF zone = NotchHoverTracker::compactStopZone(geometry);
+    EXPECT_TRUE(zone.contains(onScreen(pill->compactStop()))) << "the whole button";
+    EXPECT_FALSE(zone.intersects(onScreen(pill->meter())));
+    EXPECT_FALSE(zone.intersects(onScreen(pill->stateGroup())));
 }
 
 TEST_F(NotchRecordingIndicatorTest, DiscardNeedsASecondClickWithinThreeSeconds) {

@@ -1,5 +1,7 @@
 #include "recorder/ScreenRecordingManager.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "foundation/Log.h"
@@ -492,16 +494,36 @@ TEST_F(ScreenRecordingManagerTest, RefusedOrBusyStartsChangeNothing) {
     EXPECT_EQ(controls.indicator, 7u);
 }
 
-TEST_F(ScreenRecordingManagerTest, FailuresWhileRecordingKeepWhatWasCaptured) {
-    startRecording();
-    grab(1.0);
-    stream.fail(platform::CaptureError::windowUnavailable);
-    ASSERT_TRUE(settleIdle());
-    ASSERT_EQ(finished.size(), 1u);
-    ASSERT_EQ(preflight.saveAlerts.size(), 1u);
-    EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
-    EXPECT_TRUE(preflight.saveAlerts[0].first.starts_with("Recording stopped ("));
-    EXPECT_TRUE(preflight.saveAlerts[0].first.ends_with("). Everything captured so far was saved."));
+TEST_F(ScreenRecordingManagerTest, FailuresWhileRecordingKeepWhatWasCapturedAndSayTheCauseOnce) {
+    // The alert's title says the footage was saved; its text is the cause, said once.
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        std::string message;
+    } cases[] = {
+        {"the window closed",
+         [this] { stream.fail(platform::CaptureError::windowUnavailable); },
+         "The window being recorded closed."},
+        {"the disk filled up",
+         [this] {
+             movies.logs.back()->failNextAppendWith = platform::MovieWriteError::DiskFull;
+             grab(0.2);
+         },
+         "The disk is full, so the movie couldn’t be written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        preflight.saveAlerts.clear();
+        finished.clear();
+        startRecording();
+        grab(1.0);
+        c.fail();
+        ASSERT_TRUE(settleIdle());
+        EXPECT_EQ(finished.size(), 1u);
+        ASSERT_EQ(preflight.saveAlerts.size(), 1u);
+        EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
+        EXPECT_EQ(preflight.saveAlerts[0].first, c.message);
+    }
 }
 
 TEST(ScreenRecordingSourceTest, LabelsNameWhatIsRecorded) {

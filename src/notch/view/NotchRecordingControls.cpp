@@ -175,7 +175,10 @@ StopButton::StopButton(QWidget* parent) : NotchHoverButton(parent) {
     setFixedSize(sizeHint());
 }
 
-QSize StopButton::sizeHint() const { return {28, 28}; }  // 24 and room to grow
+QSize StopButton::sizeHint() const {
+    const int side = int(recording_pill::kCompactStopSize);
+    return {side, side};
+}
 
 bool StopButton::hitButton(const QPoint& pos) const {
     const QPointF d = QPointF(pos) - QRectF(rect()).center();
