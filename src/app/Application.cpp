@@ -129,6 +129,16 @@ Application::Application(std::unique_ptr<PlatformServices> services)
     QObject::connect(&m_capture.scrollSession(), &capture::ScrollCaptureSession::isActiveChanged,
                      &m_capture.scrollSession(),
                      [this] { m_libraryWindow.refreshCaptureBusy(); });
+    // The tray item follows the recorder: a red dot (pause bars while paused) and the time.
+    const auto showRecorderInTray = [this] {
+        m_desktop.presence().menuBarItem().recorderChanged(m_capture.recorder().state(),
+                                                           m_capture.recorder().manager().elapsedTime());
+    };
+    for (const auto changed : {&recorder::ScreenRecordingManager::stateChanged,
+                               &recorder::ScreenRecordingManager::elapsedTimeChanged}) {
+        QObject::connect(&m_capture.recorder().manager(), changed, &m_capture.recorder().manager(),
+                         showRecorderInTray);
+    }
     // The notch's recording pill follows and drives the recorder.
     m_notch.recordingRelay().attach(&m_capture.recorder().pillLink());
     m_notch.setSheetHooks({

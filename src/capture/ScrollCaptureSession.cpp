@@ -61,8 +61,7 @@ bool looksSettled(const QImage& previous, const QImage& latest) {
 std::expected<std::filesystem::path, std::string> moveBesideOthers(
     const std::filesystem::path& file, const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(folder, error);
+    std::error_code error = foundation::createFolders(folder);
     if (error) return std::unexpected(foundation::fileError(error, folder).description);
     constexpr int kNames = 1000;
     for (int attempt = 0; attempt < kNames; ++attempt) {
@@ -225,8 +224,7 @@ void ScrollCaptureSession::begin() {
         std::replace(stamp.begin(), stamp.end(), ':', '-');
         auto log = std::make_unique<DebugLog>();
         log->directory = foundation::storageRoot() / "ScrollDebug" / stamp;
-        std::error_code error;
-        std::filesystem::create_directories(log->directory, error);
+        std::error_code error = foundation::createFolders(log->directory);
         if (!error) m_debugLog = std::move(log);
     }
     auto first = m_services.capturer.captureArea(m_displayID, m_rect);

@@ -12,13 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/Paths.h"
+
 namespace foundation {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0644;
+mode_t newFileModeOf(const fs::path& path) { return static_cast<mode_t>(newFileMode(path)) & 07777; }
 
 // The fault a test injected, packed as step * 65536 + errno; 0 when none.
 std::atomic<int>& injectedFault() {
@@ -94,7 +96,7 @@ void syncFolder(const fs::path& folder) {
 }
 
 // The atomic write; `mode` forces the new file's permissions, otherwise an existing file's
-// are kept and a new file gets kNewFileMode.
+// are kept and a new file gets newFileMode's.
 std::expected<void, FileError> writeAtomically(const fs::path& path, std::string_view bytes,
                                                std::optional<mode_t> mode) {
     if (path.filename().empty()) return std::unexpected(writeError(EISDIR, path));
@@ -102,7 +104,7 @@ std::expected<void, FileError> writeAtomically(const fs::path& path, std::string
 
     if (!mode) {
         struct stat existing {};
-        mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : kNewFileMode;
+        mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileModeOf(path);
     }
 
     // Hidden, and in the same folder so the rename stays on one file system.
@@ -142,9 +144,34 @@ std::expected<void, FileError> writeFileAtomically(const fs::path& path, std::st
     return writeAtomically(path, bytes, static_cast<mode_t>(mode) & 07777);
 }
 
-std::expected<void, FileError> writeFileDirectly(const fs::path& path, std::string_view bytes) {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
+namespace {
+
+// Opens `path` for writing, created or emptied; a new file gets newFileMode's permissions,
+// and in a private location exactly those, whatever the umask and whatever the file had.
+std::expected<int, FileError> openForWriting(const fs::path& path) {
+    const mode_t mode = newFileModeOf(path);
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
     if (fd.get() < 0) return std::unexpected(writeError(errno, path));
+    if (isPrivateLocation(path) && ::fchmod(fd.get(), mode) != 0) {
+        return std::unexpected(writeError(errno, path));
+    }
+    return fd.release();
+}
+
+}  // namespace
+
+std::expected<void, FileError> createEmptyFile(const fs::path& path) {
+    auto opened = openForWriting(path);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    Descriptor fd(*opened);
+    if (int code = fd.close()) return std::unexpected(writeError(code, path));
+    return {};
+}
+
+std::expected<void, FileError> writeFileDirectly(const fs::path& path, std::string_view bytes) {
+    auto opened = openForWriting(path);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    Descriptor fd(*opened);
     if (int code = writeAll(fd.get(), bytes)) return std::unexpected(writeError(code, path));
     if (int code = fd.close()) return std::unexpected(writeError(code, path));
     return {};

@@ -17,7 +17,8 @@ struct FileError {
 
 // Writes `bytes` beside `path` in a new temporary file, flushes it to disk and renames it over
 // `path`, so a reader sees the old content or the new, never a part. The folder must exist; it
-// is not created. An existing file's permissions are kept; a new file gets 0644.
+// is not created. An existing file's permissions are kept; a new file gets newFileMode's
+// (Paths.h): 0600 in the storage root, else 0644.
 [[nodiscard]] std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& path,
                                                                  std::string_view bytes);
 
@@ -27,9 +28,15 @@ struct FileError {
                                                                  std::string_view bytes,
                                                                  std::filesystem::perms mode);
 
-// Writes `bytes` straight into `path` (created or truncated), without the atomic step.
+// Writes `bytes` straight into `path` (created or truncated), without the atomic step. A file
+// in the storage root is 0600 afterwards, whatever it was.
 [[nodiscard]] std::expected<void, FileError> writeFileDirectly(const std::filesystem::path& path,
                                                                std::string_view bytes);
+
+// Makes `path` an empty file (an existing one is emptied) with the permissions a new file
+// there gets (0600 in the storage root), for writers that open a file by its name and would
+// otherwise make it as the umask allows (FFmpeg's).
+[[nodiscard]] std::expected<void, FileError> createEmptyFile(const std::filesystem::path& path);
 
 // Succeeds when `path` is a regular file this process can read; otherwise the error naming
 // it ("Couldn't read “capture.png”: No such file or directory").

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "foundation/Paths.h"
 #include "foundation/Uuid.h"
 
 namespace foundation {
@@ -54,7 +55,8 @@ std::expected<void, FileError> moveFile(const fs::path& from, const fs::path& to
     // A missing or unreadable source is its own fault, not the destination's.
     if (auto readable = checkReadableFile(from); !readable) return readable;
     const fs::path staged = stagedName(to);
-    std::error_code error = copyAndSync(from, staged, std::nullopt);
+    std::error_code error =
+        copyAndSync(from, staged, isPrivateLocation(to) ? std::optional(newFileMode(to)) : std::nullopt);
     if (!error && injectedWriteFault(WriteStep::rename) != 0) {
         error = errnoCode(injectedWriteFault(WriteStep::rename));
     } else if (!error && std::rename(staged.c_str(), to.c_str()) != 0) {
@@ -74,6 +76,7 @@ std::expected<void, FileError> copyFile(const fs::path& from, const fs::path& to
     // A missing or unreadable source is its own fault, not the destination's.
     if (auto readable = checkReadableFile(from); !readable) return readable;
     const fs::path staged = stagedName(to);
+    if (!mode && isPrivateLocation(to)) mode = newFileMode(to);
     std::error_code error = copyAndSync(from, staged, mode);
     if (!error) {
         if (int code = injectedWriteFault(WriteStep::rename)) {

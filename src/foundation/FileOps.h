@@ -10,14 +10,14 @@ namespace foundation {
 
 // Moves a file to `to`, replacing what is there. Across file systems the file is copied beside
 // `to` first and renamed into place, so `to` is never left half written; the source is removed
-// only after that succeeded.
+// only after that succeeded. Such a copy into the storage root is 0600.
 [[nodiscard]] std::expected<void, FileError> moveFile(const std::filesystem::path& from,
                                                       const std::filesystem::path& to);
 
 // Copies a regular file to `to`, which must not exist yet. The copy is made in a hidden file
 // beside `to`, flushed to disk and only then given its name, so a failure (a full disk) leaves
 // nothing at `to` and no part anywhere. `mode` sets the copy's permissions; by default it
-// keeps the source's.
+// keeps the source's, except in the storage root, where a copy is 0600 (Paths.h).
 [[nodiscard]] std::expected<void, FileError> copyFile(
     const std::filesystem::path& from, const std::filesystem::path& to,
     std::optional<std::filesystem::perms> mode = std::nullopt);

@@ -153,6 +153,41 @@ std::error_code createPrivateFolders(const fs::path& folder) {
     return {};
 }
 
+bool isPrivateLocation(const fs::path& path) {
+    const fs::path root = storageRoot();
+    return standardized(path) == standardized(root) || isInside(path, root);
+}
+
+fs::perms newFileMode(const fs::path& path) {
+    using fs::perms;
+    return isPrivateLocation(path) ? perms::owner_read | perms::owner_write
+                                   : perms::owner_read | perms::owner_write | perms::group_read |
+                                         perms::others_read;
+}
+
+std::error_code createFolder(const fs::path& folder) {
+    const bool isPrivate = isPrivateLocation(folder);
+    if (::mkdir(folder.c_str(), isPrivate ? 0700 : 0777) != 0) {
+        return std::error_code(errno, std::generic_category());
+    }
+    // Exact whatever the umask: it could take the owner's own bits too.
+    if (isPrivate) ::chmod(folder.c_str(), 0700);
+    return {};
+}
+
+std::error_code createFolders(const fs::path& folder) {
+    fs::path made;
+    for (const auto& part : folder) {
+        made /= part;
+        const std::error_code error = createFolder(made);
+        if (!error || error == std::errc::file_exists) continue;
+        return error;
+    }
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return error ? error : std::make_error_code(std::errc::not_a_directory);
+    return {};
+}
+
 Locations locationsFromEnvironment() {
     const fs::path home = homeFolder();
     Locations result;

@@ -19,6 +19,19 @@ bool isInside(const fs::path& path, const fs::path& folder);
 // there is the user's alone. Existing folders are left as they are.
 std::error_code createPrivateFolders(const fs::path& folder);
 
+// Whether what the program makes at `path` is the user's alone: everything in the storage
+// root, and the root itself. Every maker of files and folders asks here, so a recording or a
+// capture is private from the moment it is made, whatever the umask.
+bool isPrivateLocation(const fs::path& path);
+// The permissions a new file at `path` gets: 0600 in a private location, else 0644.
+fs::perms newFileMode(const fs::path& path);
+// Makes `folder` and every missing folder above it: 0700 in a private location, elsewhere as
+// the umask has it. Existing folders are left as they are.
+std::error_code createFolders(const fs::path& folder);
+// Makes the one new folder `folder` (its parent exists) with the same permissions; "file
+// exists" when anything is there already.
+std::error_code createFolder(const fs::path& folder);
+
 // Where the program keeps and finds things. One place, so tests point all of it at a
 // temporary folder with setLocationsForTesting().
 struct Locations {

@@ -204,8 +204,7 @@ std::string ScreenshotExport::exportFileName(std::string_view displayName) const
 std::expected<fs::path, ExportError> ScreenshotExport::exportScreenshot(
     const fs::path& source, const std::optional<std::string>& displayName) const {
     const fs::path folder = exportDirectoryURL();
-    std::error_code error;
-    fs::create_directories(folder, error);
+    std::error_code error = foundation::createFolders(folder);
     if (error) return std::unexpected(fileSystemError(error, folder));
 
     std::string name;

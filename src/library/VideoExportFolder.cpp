@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include "foundation/Paths.h"
 #include "library/ScreenshotExport.h"
 #include "platform/MovieRemuxer.h"
 #include "ui/SymbolIcons.h"
@@ -63,8 +64,7 @@ std::expected<void, VideoExportError> copyOrRemux(const fs::path& from, const fs
 std::expected<fs::path, VideoExportError> saveVideoToExportFolder(const fs::path& source,
                                                                   const std::optional<std::string>& fileName,
                                                                   const fs::path& exportFolder) {
-    std::error_code error;
-    fs::create_directories(exportFolder, error);
+    std::error_code error = foundation::createFolders(exportFolder);
     if (error) return std::unexpected(fileSystemError(error));
     const std::string name = fileName ? *fileName : fs::path(source.filename()).replace_extension("mov").string();
     const fs::path destination = uniqueFileURL(name, exportFolder);

@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "library/ScreenshotExport.h"
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "platform/Defaults.h"
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
@@ -31,8 +32,7 @@ std::string describeFileError(const std::error_code& error) { return error.messa
 // ".mov", or with its own extension when it is another container (the bytes are copied as they
 // are, so the name must keep saying what they are).
 std::expected<fs::path, std::string> copyMovieToFolder(const fs::path& movie, const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
+    std::error_code error = foundation::createFolders(folder);
     if (error) return std::unexpected(describeFileError(error));
     std::string extension = movie.extension().string();
     if (extension.empty() || extension == ".mov" || extension == ".MOV") extension = ".mov";

@@ -81,17 +81,19 @@ fs::path RecordingSession::recordingsRootURL() { return foundation::storageRoot(
 
 std::expected<RecordingSession, foundation::FileError> RecordingSession::makeNew(Date now) {
     const fs::path root = recordingsRootURL();
+    if (const auto error = foundation::createFolders(root)) {
+        return std::unexpected(foundation::fileError(error, root));
+    }
     std::error_code error;
-    fs::create_directories(root, error);
-    if (error) return std::unexpected(foundation::fileError(error, root));
     // Six hex digits make a clash within one second unlikely; a clash never reuses a folder.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string name = "Kestrelcapture_" + now.formattedLocal("yyyy-MM-dd-HH-mm-ss") + "_" +
                                  foundation::Uuid::make().toString().substr(0, 6) + "." +
                                  std::string(kPathExtension);
         const fs::path folder = root / name;
-        if (fs::create_directory(folder, error)) return RecordingSession(folder);
-        if (error) return std::unexpected(foundation::fileError(error, folder));
+        error = foundation::createFolder(folder);
+        if (!error) return RecordingSession(folder);
+        if (error != std::errc::file_exists) return std::unexpected(foundation::fileError(error, folder));
     }
     return std::unexpected(foundation::fileError(std::make_error_code(std::errc::file_exists), root));
 }

@@ -4,8 +4,10 @@
 #
 # A screen recording through the real program, on a private session bus and a private sound
 # server with a null sink: StartScreenRecording records the display with its system sound, a
-# click lands in "input.json", StopScreenRecording leaves one session folder with "screen.mov",
-# "capture.json" and a history row, and the screen saver is held meanwhile and released after.
+# click and a scripted circle of pointer moves land in "input.json" (a sample for nearly every
+# move), StopScreenRecording leaves one session folder with "screen.mov", "capture.json" and a
+# history row, all of it readable by the user alone under umask 022, and the screen saver is
+# held meanwhile and released after.
 # Shift+Alt+1 during a recording throws the take away and records the same display again.
 # SIGTERM during a recording saves it before the program ends; after SIGKILL the next launch
 # recovers the recording.
@@ -44,6 +46,8 @@ for tool in xdotool gdbus dbus-launch pulseaudio pactl ffprobe python3 convert a
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 eval "$(dbus-launch --sh-syntax)"
+# The usual umask: what the program makes in its data folder is private all the same.
+umask 022
 
 mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime" "$root/pulse"
 chmod 0700 "$root/runtime"
@@ -112,6 +116,13 @@ else
     shoot recording-1-recording
     poll 50 grep -q "^Inhibit" "$root/screensaver.log" || problem="the screen saver was not held"
     xdotool mousemove 1000 700 click 1
+    # Two circles of 75 moves each, some 30 moves a second, as a script draws them (xdotool
+    # warps the pointer: no device reports those moves).
+    circle=$(awk 'BEGIN { for (i = 1; i <= 150; i++) {
+        a = i * 2 * 3.14159265 / 75
+        printf "mousemove %d %d sleep 0.03 ", 960 + 250 * cos(a), 540 + 250 * sin(a) } }')
+    # shellcheck disable=SC2086
+    xdotool $circle
     # The recording's length: its movie on disk holds more than 1.6 s of pictures.
     poll 300 movie_longer_than "$(sessions | head -n 1)/screen.mov" 1.6 ||
         problem="$problem; the movie never grew past 1.6 s"
@@ -125,6 +136,16 @@ else
     [[ "$(session_count)" == 1 ]] || problem="$problem; $(session_count) session folders"
     [[ "$(basename "$folder")" =~ ^Kestrelcapture_[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}_[0-9A-Fa-f]{6}\.zephyrsnaprec$ ]] ||
         problem="$problem; folder named $(basename "$folder")"
+    # Nearly every move of the circle is a travel sample (the pointer otherwise rests, leaving
+    # one sample a second).
+    travel=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["travel"]))' \
+        "$folder/input.json" 2>/dev/null)
+    ((${travel:-0} >= 100)) || problem="$problem; ${travel:-no} travel samples in input.json for 150 moves"
+    for made in "$root/data/Zephyrsnap" "$recordings" "$folder" "$folder/screen.mov" "$folder/input.json" \
+        "$folder/capture.json"; do
+        mode=$(stat -c %a "$made" 2>/dev/null)
+        [[ "$mode" == 700 || "$mode" == 600 ]] || problem="$problem; $(basename "$made") is ${mode:-missing}"
+    done
     checked=$(manifest_problems "$folder" 1920 1080 1.5)
     [[ -z "$checked" ]] || problem="$problem; $checked"
     seconds=$(movie_seconds "$folder/screen.mov")
@@ -249,6 +270,8 @@ if [[ -z "$problem" ]]; then
     codec=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height \
         -of csv=p=0 "$folder/camera.mov" 2>/dev/null)
     [[ "$codec" == "h264,1280,720" ]] || problem="$problem; camera.mov is '$codec'"
+    [[ "$(stat -c %a "$folder/camera.mov" 2>/dev/null)" == 600 ]] ||
+        problem="$problem; camera.mov is $(stat -c %a "$folder/camera.mov" 2>/dev/null) (umask 022)"
     checked=$(python3 - "$folder" <<'PYTHON'
 import json, sys
 manifest = json.load(open(sys.argv[1] + "/capture.json"))

@@ -7,7 +7,8 @@
 #     menu, and Escape closes it;
 #  3. a left click on it opens the notch's home, a second one closes it;
 #  4. its menu's "Quit Kestrel Capture" ends the program with status 0;
-#  5. without any tray host the program starts, stays up and ends cleanly on SIGTERM.
+#  5. without any tray host the program starts, stays up and ends cleanly on SIGTERM;
+#  6. while a recording runs the item shows a red dot, and the idle mark again once it stops.
 # Set KC_SHOTS to a folder to keep pictures of the tray and the open menu.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -16,12 +17,14 @@ binary=$1
 root=$(mktemp -d)
 pid=""
 wm=""
+pulse_pid=""
 passed=0
 failed=0
 
 cleanup() {
     [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
     [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
+    [[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null
     [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     rm -rf "$root"
 }
@@ -29,6 +32,21 @@ trap cleanup EXIT
 
 
 menu_closed() { ! open_menu >/dev/null; }
+
+# How many pixels of the tray item look red (the recording dot): its window's picture, as
+# "R,G,B" lines, counted where red is strong and green and blue are weak.
+red_in_tray() {
+    local item
+    item=$(tray_item) || { echo 0; return; }
+    import -window "${item%% *}" -depth 8 rgb:- 2>/dev/null |
+        od -An -v -tu1 -w3 | awk '$1 > 170 && $2 < 110 && $3 < 110 { n++ } END { print n + 0 }'
+}
+tray_shows_red() { (($(red_in_tray) >= 8)); }
+tray_shows_no_red() { (($(red_in_tray) == 0)); }
+action() {
+    gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture --method "com.quorvian.kestrelcapture.$1"
+}
 
 home=$root/home
 
@@ -166,6 +184,38 @@ if [[ -n "$pid" ]]; then
     stop_program
     report "ends cleanly" "$problem" "$root/stderr"
 fi
+
+# A recording records the system sound: a private sound server with a null sink gives it one.
+mkdir -p "$root/pulse"
+export PULSE_SERVER="unix:$root/pulse/native"
+HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
+    --use-pid-file=false --log-level=error --disable-shm=true \
+    --load="module-native-protocol-unix socket=$root/pulse/native" \
+    --load="module-null-sink sink_name=speakers rate=48000" \
+    --load="module-always-sink" >"$root/pulse.log" 2>&1 &
+pulse_pid=$!
+start_program
+problem=""
+if ! poll 100 pactl info >/dev/null 2>&1; then
+    problem="the sound server never answered"
+elif ! poll 100 tray_item >/dev/null || ! poll 100 settled; then
+    problem="no tray item to show a recording"
+elif ! tray_shows_no_red; then
+    problem="the idle item showed red"
+else
+    answer=$(action StartScreenRecording 2>&1)
+    if [[ "$answer" != "()" ]]; then
+        problem="StartScreenRecording answered: $answer"
+    elif ! poll 100 tray_shows_red; then
+        problem="no red dot in the tray while recording ($(red_in_tray) red pixels)"
+    fi
+    shoot tray-recording
+    answer=$(action StopScreenRecording 2>&1)
+    [[ "$answer" == "()" ]] || problem="$problem; StopScreenRecording answered: $answer"
+    [[ -z "$problem" ]] && ! poll 100 tray_shows_no_red && problem="the red dot stayed after the stop"
+fi
+[[ -n "$pid" ]] && stop_program
+report "the tray item shows a running recording" "$problem" "$root/stderr"
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "foundation/FileOps.h"
+#include "foundation/Paths.h"
 #include "support/ScratchLocations.h"
 
 namespace foundation {
@@ -91,6 +93,51 @@ TEST_F(AtomicFileTest, KeepsTheExistingModeAndGivesNewFiles0644) {
         ASSERT_TRUE(writeFileAtomically(path, "new"));
         EXPECT_EQ(modeOf(path), mode);
     }
+}
+
+// What is made in the storage root is the user's alone from the moment it is made, whatever
+// the umask; elsewhere (exports, settings) files and folders keep the usual permissions.
+TEST_F(AtomicFileTest, WhatIsMadeInTheStorageRootIsPrivateWhateverTheUmask) {
+    const fs::path root = storageRoot();
+    const fs::path outside = m_scratch.root() / "Pictures" / "Exports";
+    const auto source = m_folder / "source.png";
+    ASSERT_TRUE(writeFileDirectly(source, "picture"));
+    ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
+
+    const mode_t savedMask = ::umask(022);
+    ASSERT_FALSE(createFolders(root / "Recordings" / "one.zephyrsnaprec"));
+    ASSERT_FALSE(createFolder(root / "Recordings" / "two.zephyrsnaprec"));
+    ASSERT_FALSE(createFolders(outside));
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&)> make;
+    };
+    const Case makers[] = {
+        {"atomic write", [](const fs::path& p) { return writeFileAtomically(p, "{}").has_value(); }},
+        {"direct write", [](const fs::path& p) { return writeFileDirectly(p, "{}").has_value(); }},
+        {"empty file for a movie writer", [](const fs::path& p) { return createEmptyFile(p).has_value(); }},
+        {"copy", [&](const fs::path& p) { return copyFile(source, p).has_value(); }},
+    };
+    for (const Case& c : makers) {
+        SCOPED_TRACE(c.name);
+        const fs::path inside = root / "Recordings" / "one.zephyrsnaprec" / "input.json";
+        const fs::path exported = outside / "input.json";
+        const bool madeInside = c.make(inside);
+        const bool madeOutside = c.make(exported);
+        ASSERT_TRUE(madeInside && madeOutside);
+        EXPECT_EQ(modeOf(inside), 0600u);
+        EXPECT_EQ(modeOf(exported), 0644u);
+        fs::remove(inside);
+        fs::remove(exported);
+    }
+    ::umask(savedMask);
+
+    for (const fs::path& folder : {root, root / "Recordings", root / "Recordings" / "one.zephyrsnaprec",
+                                   root / "Recordings" / "two.zephyrsnaprec"}) {
+        EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    }
+    EXPECT_EQ(modeOf(outside), 0755u);
+    EXPECT_EQ(createFolder(root / "Recordings" / "two.zephyrsnaprec"), std::errc::file_exists);
 }
 
 TEST_F(AtomicFileTest, MissingFolderFailsWithoutCreatingAnything) {

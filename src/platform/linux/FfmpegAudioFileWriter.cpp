@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include "foundation/AtomicFile.h"
 #include "platform/linux/FfmpegHandles.h"
 #include "platform/linux/FfmpegMovieWriter.h"
 
@@ -63,6 +64,9 @@ public:
             av_frame_get_buffer(m_frame.get(), 0) < 0)
             return std::unexpected(MovieWriteError::WriteFailed);
         const std::string url = "file:" + path;  // only the file protocol
+        // Made first with the permissions the program gives its files there.
+        if (auto made = foundation::createEmptyFile(path); !made)
+            return std::unexpected(made.error().code == ENOSPC ? MovieWriteError::DiskFull : MovieWriteError::CannotCreate);
         if (const int opened = avio_open(&m_muxer->pb, url.c_str(), AVIO_FLAG_WRITE); opened < 0)
             return std::unexpected(opened == AVERROR(ENOSPC) ? MovieWriteError::DiskFull : MovieWriteError::CannotCreate);
         m_open = true;

@@ -10,6 +10,7 @@ extern "C" {
 
 #include "platform/linux/FfmpegMovieRemuxer.h"
 #include "platform/linux/FfmpegContainer.h"
+#include "foundation/AtomicFile.h"
 #include "platform/linux/FfmpegHandles.h"
 
 namespace platform {
@@ -70,6 +71,8 @@ std::expected<void, MovieRemuxError> copySamples(AVFormatContext* input, const s
     if (tracks == 0) return std::unexpected(MovieRemuxError::unsupported);
     av_dict_copy(&output->metadata, input->metadata, 0);
 
+    // Made first with the permissions the program gives its files there.
+    if (!foundation::createEmptyFile(destination)) return std::unexpected(MovieRemuxError::writeFailed);
     if (avio_open(&output->pb, url.c_str(), AVIO_FLAG_WRITE) < 0) return std::unexpected(MovieRemuxError::writeFailed);
     AVDictionary* options = nullptr;
     if (container == MovieContainerType::mp4) av_dict_set(&options, "movflags", "+faststart", 0);

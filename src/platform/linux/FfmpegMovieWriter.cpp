@@ -19,6 +19,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "foundation/AtomicFile.h"
 #include "platform/linux/FfmpegHandles.h"
 
 namespace platform {
@@ -251,6 +252,11 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
 
     // Only the file protocol: a path never reaches another of FFmpeg's protocols.
     const std::string url = "file:" + path;
+    // Made first with the permissions the program gives its files there (FFmpeg's own are
+    // as wide as the umask allows).
+    if (auto made = foundation::createEmptyFile(path); !made)
+        return std::unexpected(made.error().code == ENOSPC ? MovieWriteError::DiskFull
+                                                           : MovieWriteError::CannotCreate);
     const int opened = avio_open(&m_muxer->pb, url.c_str(), AVIO_FLAG_WRITE);
     if (opened < 0)
         return std::unexpected(opened == AVERROR(ENOSPC) ? MovieWriteError::DiskFull

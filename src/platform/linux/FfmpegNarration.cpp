@@ -14,6 +14,7 @@ extern "C" {
 
 #include "platform/linux/FfmpegNarration.h"
 #include "platform/linux/FfmpegContainer.h"
+#include "foundation/AtomicFile.h"
 #include "platform/linux/FfmpegHandles.h"
 
 namespace platform {
@@ -72,6 +73,8 @@ Output openOutput(const std::filesystem::path& destination) {
 bool startWriting(AVFormatContext& output, const std::filesystem::path& destination) {
     // Only the file protocol: a path never reaches another of FFmpeg's protocols.
     const std::string url = "file:" + destination.string();
+    // Made first with the permissions the program gives its files there.
+    if (!foundation::createEmptyFile(destination)) return false;
     return avio_open(&output.pb, url.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(&output, nullptr) >= 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QTimer>
 #include <memory>
 #include <set>
@@ -17,7 +18,8 @@ namespace platform {
 //
 // The activity watch adds raw motion and buttons and XKB state changes (modifiers and locks).
 // Raw motion carries no position: the pointer is asked where it is, at most every 4 ms and
-// once more after the last motion. Events are stamped from the server's millisecond clock,
+// once more after the last motion. A warped pointer makes no raw event at all, so while the
+// activity watch runs the pointer is also asked every 8 ms and a changed place is reported. Events are stamped from the server's millisecond clock,
 // mapped onto the uptime clock by the smallest delay seen between an event and its arrival.
 class XInputMonitor final : public InputMonitor {
     Q_OBJECT
@@ -46,8 +48,9 @@ private:
     void closeIfUnused();
     void close();
     double uptimeOf(unsigned long serverTime);
-    // Where the pointer is now, as a move or a drag stamped `uptime`.
-    std::optional<PointerActivity> queryMotion(double uptime);
+    // Where the pointer is now, as a move or a drag stamped `uptime`; with `onlyWhenMoved`,
+    // none when that is where the last report put it.
+    std::optional<PointerActivity> queryMotion(double uptime, bool onlyWhenMoved = false);
 
     std::unique_ptr<Connection> m_connection;
     int m_watches = 0;
@@ -60,6 +63,8 @@ private:
     double m_lastMotionQuery = -1;
     double m_pendingMotionUptime = 0;  // of the move the trailing query will report
     QTimer m_trailingMotion;
+    QTimer m_motionPoll;
+    std::optional<QPoint> m_lastReportedPlace;
 };
 
 }  // namespace platform

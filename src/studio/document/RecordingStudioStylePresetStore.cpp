@@ -13,6 +13,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/Date.h"
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "platform/Defaults.h"
 
 namespace studio {
@@ -213,8 +214,7 @@ void RecordingStudioStylePresetStore::load() {
 void RecordingStudioStylePresetStore::copyAsideUnreadable() {
     if (!m_unreadable) return;
     if (m_asideFolder) {
-        std::error_code error;
-        std::filesystem::create_directories(*m_asideFolder, error);
+        std::error_code error = foundation::createFolders(*m_asideFolder);
         const auto stamp = static_cast<long long>(foundation::Date::now().unixSeconds());
         std::filesystem::path aside;
         for (int n = 0;; ++n) {

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "foundation/AtomicFile.h"
+
 namespace studio {
 
 std::expected<void, int> writeAll(ByteSink& sink, std::span<const std::uint8_t> bytes) {
@@ -18,7 +20,9 @@ std::expected<void, int> writeAll(ByteSink& sink, std::span<const std::uint8_t> 
 }
 
 std::expected<std::unique_ptr<FileSink>, int> FileSink::create(const std::filesystem::path& file) {
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Made with the permissions the program gives its files there, then opened.
+    if (auto made = foundation::createEmptyFile(file); !made) return std::unexpected(made.error().code);
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (descriptor < 0) return std::unexpected(errno);
     return std::make_unique<FileSink>(descriptor);
 }

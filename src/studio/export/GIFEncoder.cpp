@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include "foundation/Paths.h"
 #include "studio/export/APNGWriter.h"
 #include "studio/export/GIFWriter.h"
 
@@ -119,8 +120,7 @@ std::expected<void, Error> GIFEncoder::encodeFrames(
         isCancelled);
     if (!decoder) return std::unexpected(Error(decoder.error()));
 
-    std::error_code ignored;
-    std::filesystem::create_directories(output.parent_path(), ignored);
+    (void)foundation::createFolders(output.parent_path());
 
     Sink sink(output, kind);
     const auto report = [&](double share) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/Paths.h"
 #include "foundation/Uuid.h"
 #include "platform/AudioOutput.h"
 #include "studio/audio/RecordingAudioGain.h"
@@ -99,7 +100,7 @@ std::expected<std::filesystem::path, RecordingAudioExportError> exportAudio(
     if (auto built = RecordingAudioGain::audioMix(tracks, mix, std::nullopt, ramps, 1)) reader->setMix(std::move(*built));
 
     std::error_code ignored;
-    std::filesystem::create_directories(services.outputFolder, ignored);
+    (void)foundation::createFolders(services.outputFolder);
     const std::filesystem::path output =
         services.outputFolder / (foundation::Uuid::make().toString() + "." + std::string(rawValue(config.format)));
     platform::AudioFileSettings settings;

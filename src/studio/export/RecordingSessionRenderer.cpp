@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "foundation/Uuid.h"
 #include "recorder/KeystrokeCaptionTimeline.h"
 #include "recorder/PointerStream.h"
@@ -53,8 +54,7 @@ std::optional<fs::path> renderSoundEffects(const recorder::PointerCaptureFile& c
     if (events.isEmpty() || !(duration > 0)) return std::nullopt;
     std::string id = foundation::Uuid::make().toString();
     std::ranges::transform(id, id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    std::error_code error;
-    fs::create_directories(services.temporaryFolder, error);
+    std::error_code error = foundation::createFolders(services.temporaryFolder);
     const fs::path file = services.temporaryFolder / ("sound-effects-" + id + ".m4a");
     if (!RecordingSoundEffects::render(events, file, duration, services.soundWriters)) {
         fs::remove(file, error);

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/TempFolder.h"
 #include "foundation/Uuid.h"
@@ -498,8 +499,7 @@ std::expected<std::filesystem::path, RecordingStudioExportError> run(const Confi
     }
 
     const auto container = settings.container.value_or(VideoExportContainer::mov);
-    std::error_code ignored;
-    std::filesystem::create_directories(services.outputFolder, ignored);
+    std::error_code ignored = foundation::createFolders(services.outputFolder);
     std::filesystem::permissions(services.outputFolder, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ignored);
     const std::filesystem::path output =

@@ -722,6 +722,9 @@ private:
     void stopLoadQuietly();
     void failLoad(const std::string& message);
     bool loadAbandoned() const;
+    // "edit.json" is there but can't be read: a copy is kept beside it before a save can
+    // replace it, and the user is told where.
+    void keepUnreadableEditAside();
 
     StudioModelServices m_services;
     std::unique_ptr<platform::MoviePlayer> m_screenPlayer;

@@ -8,7 +8,9 @@
 #include <QImageReader>
 
 #include "foundation/AtomicFile.h"
+#include "foundation/FileOps.h"
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "studio/model/AnnotationImageImport.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/render/StudioAnnotationPresentation.h"
@@ -172,7 +174,7 @@ void RecordingStudioModel::addImage(const std::filesystem::path& file) {
     if (!m_isLoaded || !(m_duration >= kShortestAnnotation) || !(m_sourceDuration > 0)) return;
     const std::filesystem::path folder = assetsFolder();
     std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    (void)foundation::createFolders(folder);
 
     std::string extension = lowercase(file.extension().string());
     if (!extension.empty()) extension.erase(0, 1);
@@ -185,10 +187,8 @@ void RecordingStudioModel::addImage(const std::filesystem::path& file) {
         if (!data || !foundation::writeFileAtomically(target, std::string_view(data->constData(), static_cast<std::size_t>(data->size())))) {
             return showImageImportFailure(file);
         }
-    } else {
-        std::error_code failed;
-        std::filesystem::copy_file(file, target, failed);
-        if (failed) return showImageImportFailure(file);
+    } else if (!foundation::copyFile(file, target)) {
+        return showImageImportFailure(file);
     }
     render::StudioAnnotationImages& images = render::StudioAnnotationImages::shared();
     images.addSearchDirectory(folder);

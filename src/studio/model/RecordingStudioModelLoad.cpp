@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
 #include "recorder/PointerStream.h"
 #include "studio/document/RecordingStudioStylePresetStore.h"
@@ -40,6 +41,38 @@ void RecordingStudioModel::stopLoadQuietly() { write(StudioProperty::isLoading, 
 void RecordingStudioModel::failLoad(const std::string& message) {
     write(StudioProperty::loadError, m_loadError, std::optional(message));
     write(StudioProperty::isLoading, m_isLoading, false);
+}
+
+void RecordingStudioModel::keepUnreadableEditAside() {
+    const std::filesystem::path edit = m_session->fileURL(kEdit);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(edit, error))) return;
+    // One copy for each content: opening the same damaged file again names the same copy.
+    const auto bytes = foundation::readFile(edit);
+    std::optional<std::filesystem::path> kept;
+    std::string failure = bytes ? std::string() : bytes.error().description;
+    for (int n = 1; bytes && n <= 100 && !kept; ++n) {
+        const std::filesystem::path aside =
+            m_session->fileURL(n == 1 ? std::string("edit-unreadable.json") : "edit-unreadable-" + std::to_string(n) + ".json");
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, error))) {
+            if (foundation::readFile(aside) == *bytes) kept = aside;
+            continue;
+        }
+        if (auto copied = foundation::copyAside(edit, aside); !copied) {
+            failure = copied.error().description;
+            break;
+        }
+        kept = aside;
+    }
+    if (kept) {
+        foundation::log::notice("Studio: the saved edits could not be read; a copy is at " + kept->string());
+    } else {
+        foundation::log::notice("Studio: the saved edits could not be read, nor copied aside: " + failure);
+    }
+    if (!m_services.showNotice) return;
+    m_services.showNotice("Your saved edits couldn't be read",
+                          kept ? "The recording opened without them. A copy of them is kept at “" + kept->string() + "”."
+                               : "The recording opened without them, and no copy of them could be kept: " + failure);
 }
 
 void RecordingStudioModel::load() {
@@ -118,7 +151,9 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     // Documents: the draft before the saved edits.
     std::optional<RecordingEditDocument> document;
     if (m_session) {
-        write(StudioProperty::lastSavedDocument, m_lastSavedDocument, m_session->readRecord<RecordingEditDocument>(kEdit));
+        auto saved = m_session->readRecord<RecordingEditDocument>(kEdit);
+        if (!saved) keepUnreadableEditAside();
+        write(StudioProperty::lastSavedDocument, m_lastSavedDocument, std::move(saved));
         document = m_session->readRecord<RecordingEditDocument>(kDraft);
         if (!document) document = m_lastSavedDocument;
     }

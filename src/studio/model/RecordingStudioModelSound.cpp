@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "platform/AudioTranscoder.h"
 #include "studio/model/RecordingStudioModel.h"
 
@@ -295,8 +296,7 @@ void RecordingStudioModel::rebuildSoundEffects() {
     m_soundEffectsDelay.cancel();
     m_soundEffectsTask.cancel();
     const fs::path folder = effectsDirectory();
-    std::error_code ignored;
-    fs::create_directories(folder, ignored);
+    std::error_code ignored = foundation::createFolders(folder);
     if (!m_session) fs::permissions(folder, fs::perms::owner_all, ignored);
     QPointer<RecordingStudioModel> self(this);
     m_soundEffectsDelay = m_services.scheduler.schedule(kSoundEffectsDelay, [self, events = std::move(events), folder] {

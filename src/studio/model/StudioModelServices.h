@@ -100,7 +100,8 @@ struct StudioModelServices {
     // Finds the person in camera pictures, for the preview's cut-out and background blur;
     // none: plain camera bubbles.
     platform::ImageAnalysis* imageAnalysis = nullptr;
-    // Shows the notice of a failed picture import: title and detail.
+    // Shows a notice, title and detail: a picture that could not be added, saved edits that
+    // could not be read.
     std::function<void(const std::string&, const std::string&)> showNotice;
     // The folder temporary effects go in when the model has no session folder.
     std::filesystem::path temporaryFolder;

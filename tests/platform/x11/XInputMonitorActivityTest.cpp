@@ -98,6 +98,29 @@ TEST_F(XInputMonitorActivityTest, ReportsTravelClicksAndDragsWhereThePointerIs) 
     m_monitor.stopWatchingActivity();
 }
 
+// A warp makes no raw event, and its motion event goes to the window under the pointer (the
+// other application's, which asks for motion); each place the pointer is warped to is reported
+// all the same, as are XTest moves and real devices.
+TEST_F(XInputMonitorActivityTest, ReportsPointerWarpsOverAnotherApplicationsWindow) {
+    Window other = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &other, &revert);
+    XSelectInput(m_display, other, PointerMotionMask);
+    moveTo(60, 60);
+    ASSERT_TRUE(m_monitor.startWatchingActivity());
+    for (int step = 1; step <= 20; ++step) {
+        const QPointF place(60 + 10 * step, 60 + 5 * step);
+        XWarpPointer(m_display, 0, DefaultRootWindow(m_display), 0, 0, 0, 0, static_cast<int>(place.x()),
+                     static_cast<int>(place.y()));
+        XSync(m_display, 0);
+        ASSERT_TRUE(waitFor([&] { return !m_pointer.empty() && m_pointer.back().location == place; }))
+            << "the warp to " << place.x() << "," << place.y() << " was not reported";
+        EXPECT_EQ(m_pointer.back().kind, PointerActivity::Kind::moved);
+    }
+    m_monitor.stopWatchingActivity();
+    XSelectInput(m_display, other, 0);
+}
+
 TEST_F(XInputMonitorActivityTest, ReportsKeysWithTheirModifiersAndLockChanges) {
     ASSERT_TRUE(m_monitor.startWatchingActivity());
     const platform::ModifierKeys atStart = m_monitor.currentModifiers();

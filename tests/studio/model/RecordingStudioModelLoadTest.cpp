@@ -54,6 +54,39 @@ TEST_F(StudioLoadTest, AnUnreadableDraftFallsBackToTheSavedEdits) {
     EXPECT_EQ(studio.lastSavedDocument(), studio.makeEditDocument());
 }
 
+// Damaged saved edits open as no saved edits, as before; but a copy is kept before a save can
+// replace them, the user is told where it is, and each damaged content is kept once.
+TEST_F(StudioLoadTest, DamagedSavedEditsAreCopiedAsideAndTheUserIsToldWhere) {
+    const fs::path session = makeSession();
+    const std::string damaged = R"({"formatVersion":5,"style":{"padding":)";
+    writeFile(session / "edit.json", damaged);
+    RecordingStudioModel& studio = openLoaded(session);
+    EXPECT_FALSE(studio.lastSavedDocument());
+    EXPECT_EQ(readFile(session / "edit-unreadable.json"), damaged);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Your saved edits couldn't be read|The recording opened without them. A copy of them is kept at “" +
+                              (session / "edit-unreadable.json").string() + "”.");
+
+    studio.setShowsKeystrokes(true);
+    ASSERT_TRUE(studio.save());
+    EXPECT_TRUE(studio.lastSavedDocument());
+    EXPECT_EQ(readFile(session / "edit-unreadable.json"), damaged);
+
+    // The same damage again names the same copy; another damage gets a copy of its own.
+    for (const std::string& content : {damaged, std::string("[]")}) {
+        writeFile(session / "edit.json", content);
+        notices.clear();
+        model.reset();
+        openLoaded(session);
+        ASSERT_EQ(notices.size(), 1u);
+    }
+    EXPECT_NE(notices[0].find("edit-unreadable-2.json"), std::string::npos) << notices[0];
+    EXPECT_EQ(readFile(session / "edit-unreadable-2.json"), "[]");
+    const auto names = filesIn(session);
+    EXPECT_EQ(std::ranges::count_if(names, [](const std::string& n) { return n.starts_with("edit-unreadable"); }), 2)
+        << ::testing::PrintToString(names);
+}
+
 TEST_F(StudioLoadTest, EmptyClipsFallBackToTheTrims) {
     const fs::path session = makeSession();
     RecordingEditDocument document = documentWithPadding(0.1);
