@@ -93,7 +93,11 @@ fuzz:
 	bash scripts/install-deps.sh --fuzz
 	bash scripts/fuzz.sh "$(FUZZ_DIR)" "$(TARGET)" "$(SECONDS)"
 
-bench: build
+# The benchmarks are left out of the build until asked for here; the build folder keeps them
+# from then on.
+bench: deps $(BUILD_DIR)/build.ninja
+	cmake -S . -B $(BUILD_DIR) -DKC_BUILD_BENCH=ON >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/kc_bench
 	$(BUILD_DIR)/bench/kc_capture_bench
 	$(BUILD_DIR)/bench/kc_platform_bench

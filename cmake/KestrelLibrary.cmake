@@ -75,8 +75,8 @@ set(KC_TEST_BACKENDS kc_platform_movies kc_platform_text kc_platform_faces kc_pl
 
 # kc_add_test(<name> [DISPLAY] [NO_MODULES] DEPS <targets...>)
 # One GoogleTest binary per test folder, its cases registered one by one and run offscreen.
-# DISPLAY binaries need a real X server: the whole binary runs as one test under its own
-# xvfb-run (two screens' worth of desktop, RandR on), so the cases share one server.
+# DISPLAY binaries need a real X server: the whole binary runs as one test on a test desktop of
+# its own (two screens' worth, RandR on), so the cases share one server.
 # NO_MODULES leaves the back-end modules out, for tests of the module loader itself.
 function(kc_add_test name)
     cmake_parse_arguments(ARG "DISPLAY;NO_MODULES" "" "DEPS" ${ARGN})
@@ -101,12 +101,8 @@ function(kc_add_test name)
         KC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
     kc_record_target(${name} test "${sources};${headers}" "${ARG_DEPS}")
     if(ARG_DISPLAY)
-        find_program(XVFB_RUN xvfb-run REQUIRED)
-        add_test(NAME ${name}
-            COMMAND "${XVFB_RUN}" -a -s "-screen 0 2560x1440x24 +extension RANDR"
-                    "$<TARGET_FILE:${name}>")
-        # Real X servers and input: run alone so a loaded machine does not starve their event loops.
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300 RUN_SERIAL TRUE)
+        kc_add_desktop_test(${name} SCREEN 2560x1440x24 SERVER_ARGS +extension RANDR TIMEOUT 300
+            COMMAND "$<TARGET_FILE:${name}>")
     else()
         gtest_discover_tests(${name}
             DISCOVERY_MODE PRE_TEST
@@ -114,6 +110,24 @@ function(kc_add_test name)
             TEST_PREFIX "${name}."
             DISCOVERY_TIMEOUT 60)
     endif()
+endfunction()
+
+# kc_add_desktop_test(<name> SCREEN <WxHxD> [SERVER_ARGS <args...>] TIMEOUT <seconds>
+#                     COMMAND <command...>)
+# A test that needs a real X server: the command runs through tests/support/test-desktop.sh on
+# an Xvfb of its own (its display number picked by the server), with a private home, runtime
+# and temporary folder and no session bus, so such tests run beside each other and the rest.
+# Each counts as two processors for ctest -j: the server and the program under test both work.
+function(kc_add_desktop_test name)
+    cmake_parse_arguments(ARG "" "SCREEN;TIMEOUT" "SERVER_ARGS;COMMAND" ${ARGN})
+    find_program(XVFB_PROGRAM Xvfb REQUIRED)
+    add_test(NAME ${name}
+        COMMAND bash "${PROJECT_SOURCE_DIR}/tests/support/test-desktop.sh" ${ARG_SCREEN} ${ARG_SERVER_ARGS}
+                -- ${ARG_COMMAND})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+        TIMEOUT ${ARG_TIMEOUT}
+        PROCESSORS 2)
 endfunction()
 
 # kc_add_executable(<name> [BACKENDS] SOURCES <files...> DEPS <targets...>)

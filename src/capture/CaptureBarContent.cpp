@@ -120,7 +120,7 @@ QString timerRowTitle(int seconds) {
 QString shortDeviceName(const std::optional<QString>& name, const QString& fallback) {
     if (!name || name->isEmpty()) return fallback;
     QString result = *name;
-    for (const QString suffix : {QStringLiteral(" Camera"), QStringLiteral(" Microphone"),
+    for (const QString& suffix : {QStringLiteral(" Camera"), QStringLiteral(" Microphone"),
                                  QStringLiteral(" Mic")}) {
         if (result.endsWith(suffix) && result.size() > suffix.size()) result.chop(suffix.size());
     }

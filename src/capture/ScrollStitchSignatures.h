@@ -33,8 +33,9 @@ struct FrameSignatures {
 inline float sumOfDifferences(const float* a, const float* b, std::size_t n)
 {
     float partial[8] = {};
+    const std::size_t whole = n - n % 8;
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i < whole; i += 8) {
         for (int lane = 0; lane < 8; ++lane)
             partial[lane] += std::fabs(a[i + lane] - b[i + lane]);
     }

@@ -10,8 +10,8 @@
 # capture named "Invoice"; Return renames it into "history.json"; Space opens Quick Look; the
 # recording's card plays its movie under the pointer; "Show in Files" reaches the stand-in file
 # manager on the bus with the capture's file; a picture dragged in from another program lights
-# the drop area and joins the Library, a text file shows the error pill; Ctrl+A and
-# Ctrl+Backspace move everything to the Trash. Set KC_SHOTS to a folder to keep pictures.
+# the drop area and joins the Library; Ctrl+A and Ctrl+Backspace move everything to the Trash.
+# Set KC_SHOTS to a folder to keep pictures.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -178,19 +178,18 @@ poll 100 shown_items >/dev/null || { problem="Show in Files never reached the fi
     { problem="Show in Files asked the file manager for: $(shown_items)"; finish; }
 
 # A picture dragged in from another program: the drop area lights (its pill in the accent
-# blue), the drop adds it to the Library. A text file dropped the same way shows the error pill.
-convert -size 500x300 xc:teal "$root/dropped.png" && echo "notes" >"$root/notes.txt" ||
-    { problem="the files to drop could not be made"; finish; }
-drag_in() {  # $1: the file; leaves the drag hovering the grid
-    "$drag_source" 40 300 "$1" >"$root/drag-source" 2>&1 &
-    drag_pid=$!
-    helpers+=("$drag_pid")
-    drag_ready() { grep -q '^ready$' "$root/drag-source" && xdotool search --onlyvisible --name '^Drag source$' >/dev/null; }
-    poll 100 drag_ready || { problem="the drag source did not start: $(cat "$root/drag-source")"; return 1; }
-    xdotool mousemove 120 360 mousedown 1
-    local step
-    for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((120 + step * (X + 600 - 120) / 8)) $((360 + step * (Y + 340 - 360) / 8)); done
-}
+# blue), the drop adds it to the Library. Each step waits for the XDND message that ends it, as
+# the drag source reads it: the button goes up once the Library has accepted the drag at the
+# pointer (XdndStatus), and the source stays until the Library has taken the drop (XdndFinished),
+# for the Library reads the dropped files from the source only then. The cases of the drop
+# handler (refused kinds, drops during another operation) are the library's own tests.
+convert -size 500x300 xc:teal "$root/dropped.png" || { problem="the picture to drop could not be made"; finish; }
+drag_said() { grep -qx "$1" "$root/drag-source"; }
+"$drag_source" 40 300 "$root/dropped.png" >"$root/drag-source" 2>&1 &
+drag_pid=$!
+helpers+=("$drag_pid")
+drag_ready() { drag_said ready && xdotool search --onlyvisible --name '^Drag source$' >/dev/null; }
+poll 100 drag_ready || { problem="the drag source did not start: $(cat "$root/drag-source")"; finish; }
 drop_lit() {
     import -window root -crop 360x40+$((X + 420))+$((Y + 320)) "$root/drop.png" 2>/dev/null &&
         awk -v mean="$(convert "$root/drop.png" -fuzz 10% -fill white -opaque '#007AFF' -fill black +opaque white \
@@ -200,36 +199,18 @@ drop_lit() {
 # Library (a drop during another operation waits for it; the library's own tests cover that).
 render_done() { grep -q "Export completed" "$root/stderr"; }
 poll 900 render_done || true
-drag_in "$root/dropped.png" || finish
+xdotool mousemove 120 360 mousedown 1
+for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((120 + step * (X + 600 - 120) / 8)) $((360 + step * (Y + 340 - 360) / 8)); done
+poll 300 drag_said "status accepted" ||
+    { problem="the Library never accepted the drag over its grid ($(tr '\n' ' ' <"$root/drag-source"))"; xdotool mouseup 1; finish; }
 poll 100 drop_lit || { problem="a picture dragged over the Library did not light the drop area"; xdotool mouseup 1; finish; }
 shoot 7-drop-highlight
 xdotool mouseup 1
-dropped() { grep -q '^dropped copy$' "$root/drag-source"; }
-poll 100 dropped || { problem="the drop was not taken ($(cat "$root/drag-source"))"; finish; }
+poll 300 drag_said "finished accepted" ||
+    { problem="the Library did not take the drop ($(tr '\n' ' ' <"$root/drag-source"))"; finish; }
 kill "$drag_pid" 2>/dev/null
 added() { [[ $(grep -o '"fileName"' "$root/data/Zephyrsnap/history.json" | wc -l) == 5 ]]; }
-drops_seen() { grep -c '^Library: .* dropped$' "$root/stderr"; }
-if ! poll 200 added; then
-    # A drag source's "copy" only says the Library accepted the drag as it hovered; once in a
-    # while here the drop itself never reaches the window (the program's log shows no drop).
-    # That is the test desktop's drag, so it is made again; a drop that arrived and was lost
-    # is the program's fault and fails.
-    [[ "$(drops_seen)" == 0 ]] ||
-        { problem="a dropped picture reached the Library but did not join history.json (the toolbar read: $(toolbar_text))"; finish; }
-    drag_in "$root/dropped.png" || finish
-    poll 100 drop_lit || { problem="a picture dragged over the Library again did not light the drop area"; xdotool mouseup 1; finish; }
-    xdotool mouseup 1
-    kill "$drag_pid" 2>/dev/null
-fi
-poll 900 added || { problem="the dropped picture did not join history.json (drops the Library saw: $(drops_seen); the toolbar read: $(toolbar_text)): $(cat "$root/data/Zephyrsnap/history.json")"; finish; }
-
-drag_in "$root/notes.txt" || finish
-poll 100 drop_lit || { problem="a file dragged over the Library did not light the drop area"; xdotool mouseup 1; finish; }
-xdotool mouseup 1
-error_shown() { [[ "$(toolbar_text)" == *"Only pictures and videos"* ]]; }
-poll 100 error_shown || { problem="a dropped text file showed no error (the toolbar read: $(toolbar_text))"; finish; }
-shoot 8-error-pill
-kill "$drag_pid" 2>/dev/null
+poll 300 added || { problem="the dropped picture did not join history.json (the toolbar read: $(toolbar_text)): $(cat "$root/data/Zephyrsnap/history.json")"; finish; }
 
 xdotool windowactivate --sync "$library" 2>/dev/null
 xdotool mousemove $((X + 346)) $((Y + 161)) click 1

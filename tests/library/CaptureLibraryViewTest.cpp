@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include <QApplication>
@@ -426,6 +427,22 @@ TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {
     waitUntil([this] { return !m_model->operationTitle(); });
     EXPECT_EQ(m_history->items().size(), 1u);
     EXPECT_EQ(m_model->statusMessage(), "Added to the Library");
+
+    // A local file of another kind is taken as a drop and refused with the error pill.
+    const fs::path notes = root() / "notes.txt";
+    std::ofstream(notes) << "notes";
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(QString::fromStdString(notes.string()))});
+    QDragEnterEvent textEnter(QPoint(300, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view.get(), &textEnter);
+    EXPECT_TRUE(m_view->isDropTargeted());
+    QDropEvent textDrop(QPointF(300, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view.get(), &textDrop);
+    EXPECT_TRUE(textDrop.isAccepted());
+    EXPECT_FALSE(m_view->isDropTargeted());
+    waitUntil([this] { return m_model->errorMessage().has_value(); });
+    EXPECT_EQ(m_model->errorMessage(), "Only pictures and videos can be added.");
+    EXPECT_EQ(m_history->items().size(), 1u);
 }
 
 

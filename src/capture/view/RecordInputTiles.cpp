@@ -90,6 +90,8 @@ void RecordInputTiles::refresh() {
     auto& defaults = m_controller.defaults();
     const auto& previews = m_controller.previews();
     const std::optional<DeviceMenu> open = m_menus.openMenu ? m_menus.openMenu() : std::nullopt;
+    const bool cameraMenuOpen = open == DeviceMenu::camera;
+    const bool microphoneMenuOpen = open == DeviceMenu::microphone;
     const QSize before = sizeHint();
 
     const std::string cameraID = settings::read(defaults, settings::recordingCameraDevice).value_or("");
@@ -101,7 +103,7 @@ void RecordInputTiles::refresh() {
                        .systemImage = "video",
                        .offImage = "video.slash",
                        .isActive = cameraChoice == DeviceChoice::connected,
-                       .isOpen = open == DeviceMenu::camera,
+                       .isOpen = cameraMenuOpen,
                        .showsChevron = true,
                        .help = cameraChipHelp(cameraChoice, cameraName)});
 
@@ -120,7 +122,7 @@ void RecordInputTiles::refresh() {
                            .systemImage = "mic",
                            .offImage = "mic.slash",
                            .isActive = connected,
-                           .isOpen = open == DeviceMenu::microphone,
+                           .isOpen = microphoneMenuOpen,
                            .showsChevron = true,
                            .showsMeter = connected,
                            .status = status,

@@ -33,11 +33,6 @@ namespace studio {
 
 namespace {
 
-QColor qColor(const CaptionColor& c) {
-    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
-                            static_cast<float>(c.blue), static_cast<float>(c.alpha));
-}
-
 QLabel* coloredLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(font);

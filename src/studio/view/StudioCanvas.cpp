@@ -82,7 +82,7 @@ std::optional<std::optional<annotation::CropHandle>> VideoCropOverlay::hitTest(Q
     const QRectF r = cropRect();
     const QSizeF area(std::max(1.0, r.width()), std::max(1.0, r.height()));
     if (QRectF(r.center() - QPointF(area.width() / 2, area.height() / 2), area).contains(point))
-        return std::optional<annotation::CropHandle>();
+        return std::optional<std::optional<annotation::CropHandle>>(std::in_place);  // the move area: no handle
     return std::nullopt;
 }
 

@@ -28,7 +28,7 @@ std::optional<std::string> lookNameFromTyped(std::string_view typed) {
     while (first < last && isBlank(points[first])) ++first;
     while (last > first && isBlank(points[last - 1])) --last;
     if (first == last) return std::nullopt;
-    return QString::fromUcs4(points.data() + first, last - first).toStdString();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.data()) + first, last - first).toStdString();
 }
 
 LookNamePrompt makeLookNamePrompt(QWidget* parent) {

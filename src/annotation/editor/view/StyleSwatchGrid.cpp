@@ -23,13 +23,6 @@ constexpr int kCount = 11;
 
 QColor colourOf(const AnnotationSwatch& s) { return QColor::fromRgbF(s.red, s.green, s.blue, s.alpha); }
 
-// Equal in every field to one of the ten: an entry with the same id but other components is not.
-bool inPalette(const AnnotationSwatch& swatch) {
-    for (const AnnotationSwatch& entry : AnnotationSwatch::palette())
-        if (entry == swatch) return true;
-    return false;
-}
-
 }  // namespace
 
 StyleSwatchGrid::StyleSwatchGrid(QWidget* parent) : QWidget(parent) {

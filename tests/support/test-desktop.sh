@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Usage: test-desktop.sh SCREEN [XVFB_ARGUMENT...] -- COMMAND [ARGUMENT...]
+#        (SCREEN: WIDTHxHEIGHTxDEPTH, as Xvfb's -screen 0 takes it)
+#
+# Runs COMMAND on a test desktop of its own, so that many run side by side: an Xvfb on a display
+# number the server itself picks (-displayfd: two servers starting at once never take the same
+# one), and a private home, data, configuration, cache, runtime and temporary folder. There is
+# no session bus (DBUS_SESSION_BUS_ADDRESS names a socket that does not exist) and no sound
+# server unless COMMAND starts its own. The server and the folders are gone afterwards; the exit
+# status is COMMAND's.
+set -u
+
+screen=$1
+shift
+server_arguments=()
+while (($# > 0)) && [[ "$1" != "--" ]]; do
+    server_arguments+=("$1")
+    shift
+done
+shift
+(($# > 0)) || { echo "usage: test-desktop.sh SCREEN [XVFB_ARGUMENT...] -- COMMAND..." >&2; exit 2; }
+
+base=$(mktemp -d "${TMPDIR:-/tmp}/kc-desktop.XXXXXX") || exit 1
+server=""
+cleanup() {
+    if [[ -n "$server" ]]; then
+        kill "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    fi
+    rm -rf "$base"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${server_arguments[@]}" \
+    3>"$base/display" >"$base/server.log" 2>&1 &
+server=$!
+# The server writes its display number once it takes connections.
+for ((i = 0; i < 600; i++)); do
+    [[ -s "$base/display" ]] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+done
+display=$(tr -dc '0-9' <"$base/display")
+if [[ -z "$display" ]]; then
+    echo "test-desktop.sh: Xvfb did not start:" >&2
+    cat "$base/server.log" >&2
+    exit 1
+fi
+
+mkdir -p "$base/home" "$base/data" "$base/config" "$base/cache" "$base/runtime" "$base/tmp"
+chmod 0700 "$base/runtime"
+export DISPLAY=":$display"
+export HOME="$base/home" XDG_DATA_HOME="$base/data" XDG_CONFIG_HOME="$base/config"
+export XDG_CACHE_HOME="$base/cache" XDG_RUNTIME_DIR="$base/runtime" TMPDIR="$base/tmp"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$base/no-bus"
+unset DBUS_SESSION_BUS_PID XAUTHORITY PULSE_SERVER
+
+"$@"
