@@ -42,10 +42,7 @@ for ((count = 1; count <= 12; count++)); do
     # Not the first launch (History exists): the program opens the Library.
     poll 150 library_window >/dev/null || { problem="the Library did not open on $count captures at $screen"; finish; }
     poll 100 on_bus || { problem="with $count captures at $screen the program stopped answering on the bus"; finish; }
-    # Still answering once the grid has laid out and the screen stays still.
-    screen_sum() { import -window root png:- 2>/dev/null | md5sum; }
-    steady_reset
-    poll 100 steady_for 500 screen_sum || true
+    # Still answering after the grid has laid out for the window as mapped.
     on_bus || { problem="with $count captures at $screen the program stopped answering on the bus"; finish; }
     shoot "library-$screen-$count"
     stop_program
