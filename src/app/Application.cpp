@@ -196,8 +196,14 @@ AppDelegate::Services Application::delegateServices() {
         .openLibrary = [this] { m_library.model().openLibrary(); },
         .showFirstRunNotice =
             [this] {
-                m_notch.post(firstRunNotice(m_defaults, m_platform->screenProvider->screens(),
-                                            [this] { m_library.model().openLibrary(); }));
+                notch::NotchNotice notice = firstRunNotice(m_defaults, m_platform->screenProvider->screens(),
+                                                           [this] { m_library.model().openLibrary(); });
+                // The notice has done its job once the user captures; it would otherwise outrank
+                // the recording pill and hide the way to stop.
+                QObject::connect(
+                    &m_capture.coordinator(), &capture::CaptureCoordinator::captureStarted, &m_capture.coordinator(),
+                    [this, id = notice.id] { m_notch.dismiss(id); }, Qt::SingleShotConnection);
+                m_notch.post(std::move(notice));
             },
         .lastOutsideClickDismissal =
             [this] { return m_notch.presenter().lastOutsideClickDismissal(); },

@@ -131,6 +131,7 @@ void CaptureCoordinator::performCapture(std::optional<CaptureAction> preset,
         return;
     }
     m_isCapturing = true;
+    emit captureStarted();
     // Every way out of the flow clears the flag before the caller hears the outcome.
     auto finish = [self = QPointer(this), completion = std::move(completion)](Outcome outcome) {
         if (!self) return;
@@ -171,6 +172,7 @@ void CaptureCoordinator::captureFullScreen(std::function<void(Outcome)> completi
         return;
     }
     m_isCapturing = true;
+    emit captureStarted();
     auto finish = [self = QPointer(this),
                    completion = std::move(completion)](std::optional<Outcome> outcome) {
         if (!self) return;
@@ -209,6 +211,7 @@ void CaptureCoordinator::captureFullScreen(std::function<void(Outcome)> completi
 }
 
 void CaptureCoordinator::startRecording(std::uint32_t displayID) {
+    emit captureStarted();
     m_services.recorder.ensureScreenCaptureAccess([self = QPointer(this), displayID](bool granted) {
         if (!self || !granted) return;
         self->m_services.recorder.start(ScreenRecordingSource::fullscreen(displayID),

@@ -244,6 +244,8 @@ public:
 
 signals:
     void onShowPreviewChanged();
+    // A capture or recording has begun: a flow, a full-screen shot or a whole-display movie.
+    void captureStarted();
 
 private:
     using Finished = std::function<void(Outcome)>;

@@ -606,6 +606,22 @@ TEST_F(CaptureCoordinatorTest, FullScreenCapturesTheTargetDisplayWithoutTheOverl
     EXPECT_EQ(result, Outcome::failed());
 }
 
+TEST_F(CaptureCoordinatorTest, EveryWayInSaysACaptureStarted) {
+    int started = 0;
+    QObject::connect(coordinator.get(), &CaptureCoordinator::captureStarted, [&started] { ++started; });
+    std::optional<Outcome> result;
+    coordinator->captureFullScreen([&](Outcome outcome) { result = outcome; });
+    waitUntil([&] { return result.has_value(); });
+    EXPECT_EQ(started, 1);
+    coordinator->startRecording(kRight);
+    EXPECT_EQ(started, 2);
+    coordinator->performCapture(std::nullopt, [](Outcome) {});
+    EXPECT_EQ(started, 3);
+    // A trigger the running flow claims starts nothing.
+    coordinator->capture(CaptureAction::screenshot);
+    EXPECT_EQ(started, 3);
+}
+
 // Text ----------------------------------------------------------------------------------------
 
 TEST_F(CaptureCoordinatorTest, TextIsCopiedAsRecognisedWithTheNoticeAndSound) {

@@ -1,6 +1,7 @@
 #include "library/view/CaptureLibraryView.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QAbstractScrollArea>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -60,6 +64,36 @@ TEST(LibraryLayoutTest, GridColumnsAndCardSize) {
     }
     EXPECT_NEAR(cardHeight(170), 133.41, 0.005);
     EXPECT_NEAR(cardThumbnailHeight(170), 95.41, 0.005);
+}
+
+// Whether the bar shows depends on the whole area alone, and the columns always fit the width
+// that is left beside it.
+TEST(LibraryLayoutTest, GridPlanDependsOnTheAreaAlone) {
+    constexpr double bar = 15;
+    for (const LibraryLayout layout : {LibraryLayout::window, LibraryLayout::sheet}) {
+        for (const QSizeF area : {QSizeF(150, 400), QSizeF(700, 500), QSizeF(1000, 700), QSizeF(1656, 960)}) {
+            bool barShown = false;
+            for (int count = 0; count <= 40; ++count) {
+                SCOPED_TRACE(testing::Message() << area.width() << "x" << area.height() << " count " << count);
+                const GridPlan plan = gridPlan(area, bar, count, 24, layout);
+                const GridPlan whole = gridPlan(QSizeF(area.width(), 1e9), bar, count, 24, layout);
+                EXPECT_EQ(plan.showsScrollBar, whole.contentSize.height() > area.height());
+                const double width = area.width() - (plan.showsScrollBar ? bar : 0);
+                EXPECT_EQ(plan.columns.count, gridColumns(width, layout).count);
+                EXPECT_DOUBLE_EQ(plan.columns.width, gridColumns(width, layout).width);
+                if (!plan.showsScrollBar) EXPECT_LE(plan.contentSize.height(), area.height());
+                // One more card never takes the bar away.
+                EXPECT_TRUE(plan.showsScrollBar || !barShown);
+                barShown = plan.showsScrollBar;
+            }
+        }
+    }
+    // Inset 8 on each side: the spec's example width fills exactly.
+    const GridPlan plan = gridPlan(QSizeF(1000, 2000), 15, 4, 24, LibraryLayout::window);
+    EXPECT_EQ(plan.columns.count, 4);
+    EXPECT_DOUBLE_EQ(plan.columns.width, 234);
+    EXPECT_DOUBLE_EQ(plan.contentSize.width(), 1000);
+    EXPECT_DOUBLE_EQ(plan.contentSize.height(), 8 + cardHeight(234) + 8 + 24);
 }
 
 CaptureLibraryItem makeItem(const std::string& id, const std::string& file, double createdAt, bool isVideo = false,
@@ -253,6 +287,70 @@ TEST_F(CaptureLibraryViewTest, ACardShowsEachChangeOnItsNextPicture) {
     renamed.name = "Quarterly";
     card.setItem(renamed);
     EXPECT_NE(card.grab().toImage(), resting);
+}
+
+// Counts the resizes of the grid's viewport. A layout that feeds back on its own scroll bar
+// resizes it without end; past a thousand the bar is pinned so the test can end and fail.
+class ResizeCounter : public QObject {
+public:
+    explicit ResizeCounter(QAbstractScrollArea& area) : m_area(area) { area.viewport()->installEventFilter(this); }
+    int count = 0;
+    bool runaway = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Resize) return false;
+        if (++count > 1000 && !runaway) {
+            runaway = true;
+            m_area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
+        return false;
+    }
+
+private:
+    QAbstractScrollArea& m_area;
+};
+
+// Each count at heights just short of and just enough for its cards at the full width: there a
+// scroll bar narrows the columns enough for the cards to fit without it.
+TEST_F(CaptureLibraryViewTest, TheGridSettlesForEveryCountAndSize) {
+    m_view->hide();
+    CaptureLibraryGrid grid(*m_model, *m_thumbnails, LibraryLayout::window);
+    ResizeCounter resizes(grid);
+    const double bar = grid.verticalScrollBar()->sizeHint().width();
+    for (int count = 0; count <= 40; ++count) {
+        std::vector<CaptureLibraryItem> items;
+        for (int i = 0; i < count; ++i) items.push_back(makeItem("I" + std::to_string(100 + i), "s.png", 100 - i));
+        show(items);
+        for (const int width : {1656, 1000, 700}) {
+            const double whole = gridPlan(QSizeF(width, 1e9), bar, count, 24, LibraryLayout::window).contentSize.height();
+            for (const int height : {static_cast<int>(std::ceil(whole)) - 1, static_cast<int>(std::ceil(whole))}) {
+                SCOPED_TRACE(testing::Message() << width << "x" << height << " count " << count);
+                resizes.count = 0;
+                grid.resize(width, height);
+                grid.show();
+                ASSERT_FALSE(resizes.runaway);
+                // Settled: more turns of the event loop move nothing.
+                for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+                resizes.count = 0;
+                for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+                ASSERT_FALSE(resizes.runaway);
+                ASSERT_EQ(resizes.count, 0);
+                const QScrollBar& scrollBar = *grid.verticalScrollBar();
+                const GridPlan plan = gridPlan(QSizeF(width, height), bar, count, 24, LibraryLayout::window);
+                EXPECT_EQ(plan.showsScrollBar, height < whole);
+                EXPECT_EQ(scrollBar.isVisible(), plan.showsScrollBar);
+                if (scrollBar.maximum() > 0) EXPECT_TRUE(scrollBar.isVisible());
+                EXPECT_EQ(grid.columns().count, plan.columns.count);
+                if (count == 0) continue;
+                ASSERT_NE(grid.cardFor("I100"), nullptr);
+                EXPECT_EQ(grid.cardFor("I100")->width(), qRound(plan.columns.width));
+                const int lastInRow = std::min(count, plan.columns.count) - 1;
+                const CaptureCard& last = *grid.cardFor("I" + std::to_string(100 + lastInRow));
+                EXPECT_LE(last.geometry().right(), grid.viewport()->width() - kGridInset);
+            }
+        }
+    }
 }
 
 TEST_F(CaptureLibraryViewTest, OnlyRowsInViewGetCards) {

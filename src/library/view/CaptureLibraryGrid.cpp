@@ -46,16 +46,14 @@ void CaptureLibraryGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void CaptureLibraryGrid::relayout() {
-    // The grid is inset 8 on every side; what is offered to the columns is the rest.
-    m_columns = gridColumns(viewport()->width() - 2 * kGridInset, m_layout);
-    const int count = static_cast<int>(m_model.visibleItems().size());
-    const int rows = (count + m_columns.count - 1) / m_columns.count;
-    const double rowHeight = cardHeight(m_columns.width) + kGridSpacing;
-    const double bottom = m_selecting ? 80 : 24;
-    const double contentWidth = m_columns.count * m_columns.width + (m_columns.count - 1) * kGridSpacing + 2 * kGridInset;
-    m_content->resize(static_cast<int>(std::ceil(std::max<double>(contentWidth, viewport()->width()))),
-                      static_cast<int>(std::ceil(kGridInset + rows * rowHeight - (rows > 0 ? kGridSpacing : 0) +
-                                                 kGridInset + bottom)));
+    // Laid out from the whole area, whatever the scroll bar shows now: the plan sets the bar,
+    // and a bar set that way leads back to the same plan.
+    const GridPlan plan = gridPlan(QSizeF(contentsRect().size()), verticalScrollBar()->sizeHint().width(),
+                                   static_cast<int>(m_model.visibleItems().size()), m_selecting ? 80 : 24, m_layout);
+    m_columns = plan.columns;
+    setVerticalScrollBarPolicy(plan.showsScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_content->resize(static_cast<int>(std::floor(plan.contentSize.width())),
+                      static_cast<int>(std::ceil(plan.contentSize.height())));
     placeVisibleCards();
 }
 

@@ -12,6 +12,29 @@ GridColumns gridColumns(double offeredWidth, LibraryLayout layout) {
     return {count, (usable - (count - 1) * kGridSpacing) / count};
 }
 
+namespace {
+
+QSizeF gridContentSize(double width, const GridColumns& columns, int count, double bottomInset) {
+    const int rows = (count + columns.count - 1) / columns.count;
+    const double cards = rows > 0 ? rows * (cardHeight(columns.width) + kGridSpacing) - kGridSpacing : 0;
+    const double used = columns.count * columns.width + (columns.count - 1) * kGridSpacing + 2 * kGridInset;
+    return {std::max(width, used), kGridInset + cards + kGridInset + bottomInset};
+}
+
+}  // namespace
+
+GridPlan gridPlan(QSizeF area, double scrollBarWidth, int count, double bottomInset, LibraryLayout layout) {
+    GridPlan plan;
+    plan.columns = gridColumns(area.width(), layout);
+    plan.contentSize = gridContentSize(area.width(), plan.columns, count, bottomInset);
+    if (plan.contentSize.height() <= area.height()) return plan;
+    const double width = area.width() - scrollBarWidth;
+    plan.showsScrollBar = true;
+    plan.columns = gridColumns(width, layout);
+    plan.contentSize = gridContentSize(width, plan.columns, count, bottomInset);
+    return plan;
+}
+
 double cardThumbnailHeight(double width) { return width * 110 / 196; }
 
 double cardHeight(double width) { return cardThumbnailHeight(width) + 38; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QColor>
+#include <QSizeF>
 
 #include "library/CaptureLibraryItem.h"
 #include "library/CaptureLibraryModel.h"
@@ -22,6 +23,18 @@ struct GridColumns {
 GridColumns gridColumns(double offeredWidth, LibraryLayout layout);
 inline constexpr double kGridSpacing = 16;
 inline constexpr double kGridInset = 8;
+
+// The grid laid out in `area`, the scroll view's size with no scroll bar, for `count` cards and
+// `bottomInset` below the last row. The scroll bar shows when the cards laid out over the whole
+// width are taller than the area; the columns then share the width the bar leaves. Only the
+// area decides, never whether a bar shows now, so a bar coming or going cannot change the width
+// the columns were made for.
+struct GridPlan {
+    GridColumns columns;
+    bool showsScrollBar = false;
+    QSizeF contentSize;
+};
+GridPlan gridPlan(QSizeF area, double scrollBarWidth, int count, double bottomInset, LibraryLayout layout);
 
 // A card `width` wide: its thumbnail keeps 196 : 110 and 38 points of text sit below.
 double cardThumbnailHeight(double width);

@@ -521,15 +521,17 @@ void NotchSettingsView::buildSavingPage(QWidget* form) {
 }
 
 void NotchSettingsView::chooseExportFolder() {
-    auto run = [view = QPointer<NotchSettingsView>(this)] {
-        if (!view) return;
-        const std::optional<std::string> stored = read(view->m_services.defaults, exportDirectoryPath);
+    // A notch sheet is taken down while the folder dialog is up and built anew afterwards, so
+    // the steps hold what they need themselves, never this view.
+    auto run = [&defaults = m_services.defaults, choose = m_services.chooseFolder,
+                defaultFolder = m_services.defaultExportDirectory] {
+        const std::optional<std::string> stored = read(defaults, exportDirectoryPath);
         const fs::path start = stored && !stored->empty() ? fs::path(*stored)
-                               : view->m_services.defaultExportDirectory ? view->m_services.defaultExportDirectory()
-                                                                          : fs::path();
-        const std::optional<fs::path> chosen = view->m_services.chooseFolder(start);
-        if (!view || !chosen || chosen->empty()) return;
-        write(view->m_services.defaults, exportDirectoryPath, chosen->string());
+                               : defaultFolder                  ? defaultFolder()
+                                                                : fs::path();
+        const std::optional<fs::path> chosen = choose(start);
+        if (!chosen || chosen->empty()) return;
+        write(defaults, exportDirectoryPath, chosen->string());
     };
     if (m_services.runWithNotchClosed) {
         m_services.runWithNotchClosed(std::move(run));

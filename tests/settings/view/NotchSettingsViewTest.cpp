@@ -256,6 +256,23 @@ TEST_F(NotchSettingsViewTest, ChoosingAFolderStoresItAndCancellingChangesNothing
     EXPECT_EQ(m_folderStarts.back(), fs::path("/media/disk/shots"));  // starts in the current folder
 }
 
+// In the notch the sheet, and this view with it, is taken down before the dialog runs.
+TEST_F(NotchSettingsViewTest, AFolderIsChosenAfterTheSheetIsGone) {
+    std::function<void()> afterCollapse;
+    NotchSettingsView::Services hosted = services();
+    hosted.runWithNotchClosed = [&afterCollapse](std::function<void()> action) { afterCollapse = std::move(action); };
+    auto view = std::make_unique<NotchSettingsView>(hosted, 12, SettingsSection::saving, false);
+    view->show();
+    qobject_cast<QAbstractButton*>(view->chooseFolderButton())->click();
+    view.reset();
+    ASSERT_TRUE(afterCollapse);
+    m_folderAnswer = fs::path("/media/disk/shots");
+    afterCollapse();
+    ASSERT_EQ(m_folderStarts.size(), 1U);
+    EXPECT_EQ(m_folderStarts.front(), fs::path(QDir::homePath().toStdString()) / "Pictures" / "Kestrel Capture");
+    EXPECT_EQ(m_defaults.string("exportDirectoryPath"), "/media/disk/shots");
+}
+
 TEST_F(NotchSettingsViewTest, FormatShowsPngForAnythingButJpegAndKeepsTheStoredText) {
     m_defaults.setString("exportFormat", "heic");
     auto view = embeddedView(SettingsSection::saving);
