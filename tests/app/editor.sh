@@ -5,7 +5,7 @@
 # click on the card opens the editor window titled by the file's stem while the cards fold
 # away; R and a drag draw a rectangle (the title gains the edited mark); Ctrl+S writes a copy
 # into the Pictures folder of the test's home and the notch shows its notice; Ctrl+C puts the
-# picture on the clipboard; closing with a new mark asks "Keep your edits to …", "Don't Save"
+# picture on the clipboard; Ctrl+W with a new mark asks "Keep your edits to …", "Don't Save"
 # closes the window, and the card comes back. Set KC_SHOTS to a folder to keep pictures.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -70,9 +70,9 @@ identify "$root/clip.png" >/dev/null 2>&1 || { problem="the clipboard's picture 
 xdotool windowactivate --sync "$editor" 2>/dev/null
 xdotool mousemove $((cx + 80)) $((cy - 60)) mousedown 1 mousemove $((cx + 120)) $((cy - 20)) mousemove $((cx + 160)) $((cy + 10)) mouseup 1
 poll 50 edited || { problem="the second mark made no edit"; finish; }
-# Alt+F4: icewm asks the window to close, as its close button does.
-xdotool key alt+F4
-poll 50 alert_window >/dev/null || { problem="closing with an edit asked nothing"; finish; }
+# Ctrl+W closes the window as its title bar's close button does.
+xdotool key ctrl+w
+poll 50 alert_window >/dev/null || { problem="Ctrl+W with an edit asked nothing"; finish; }
 shoot 5-close-alert
 [[ -n "$(editor_window)" ]] || { problem="the window closed without asking"; finish; }
 # "Save" has the focus; the next button in the row is "Don't Save".

@@ -227,4 +227,10 @@ steady_reset
 poll 100 steady_for 500 grid_sum || true
 shoot 9-trashed
 
+# Ctrl+W closes the Library as its title bar's close button does.
+xdotool windowactivate --sync "$library" 2>/dev/null
+xdotool key ctrl+w
+library_gone() { [[ -z "$(library_window)" ]]; }
+poll 100 library_gone || { problem="Ctrl+W left the Library open"; finish; }
+
 finish

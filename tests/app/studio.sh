@@ -8,13 +8,13 @@
 # when paused and moves while playing; Crop shows the overlay and a corner drag changes the
 # resolution badge; Ctrl+E opens the export sheet with its video and GIF faces. A session
 # whose movie is not a movie opens on "This recording didn't open". In the dark appearance the
-# window is dark. Set KC_SHOTS to a folder to keep pictures.
+# window is dark, and Ctrl+W closes it. Set KC_SHOTS to a folder to keep pictures.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
 tools="$(dirname "${BASH_SOURCE[0]}")/tools"
-finish() { report_and_exit "the Studio window from the Library: preview, playback, crop, export sheet, failed load, dark" "the Studio window"; }
+finish() { report_and_exit "the Studio window from the Library: preview, playback, crop, export sheet, failed load, dark, Ctrl+W" "the Studio window"; }
 
 desktop_script_start xdotool xprop convert compare import icewm icewmbg python3 ffmpeg
 
@@ -158,4 +158,10 @@ shoot 7-dark
 corner=$(import -window root -crop 1x1+$((X + 4))+$((Y + MENU + 4)) txt:- 2>/dev/null | tail -1)
 [[ "$corner" =~ \#([0-9A-F]{2}) ]] && ((16#${BASH_REMATCH[1]} < 0x60)) ||
     { problem="the dark Studio's backdrop is not dark: $corner"; finish; }
+
+# Ctrl+W closes the window as its title bar's close button does (nothing edited: no question).
+xdotool windowactivate --sync "$studio" 2>/dev/null
+xdotool key ctrl+w
+studio_gone() { [[ -z "$(studio_window "$title")" ]]; }
+poll 100 studio_gone || { problem="Ctrl+W left the Studio open"; finish; }
 finish

@@ -58,6 +58,7 @@
 #include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 #include "ui/widgets/EditorWindowCount.h"
+#include "ui/widgets/WindowShortcuts.h"
 
 namespace studio {
 
@@ -151,6 +152,7 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("recordingStudioWindow");
     m_closeGuard = new ui::EditorCloseGuard(this);
+    ui::addCloseWindowShortcut(this);
     m_model = m_environment.makeModel(m_url);
     m_registration.update(m_url);
     buildContent();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/WindowShortcuts.h"
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
 
@@ -88,6 +89,7 @@ std::unique_ptr<QWidget> SurfaceWindowPresenter::makeWindow(Surface surface) {
     window->setWindowTitle(QStringLiteral("Library"));
     window->setProperty(kIsInSurfaceWindowProperty, true);
     window->setMinimumSize(kLibraryMinimumSize);
+    addCloseWindowShortcut(window.get());
 
     window->setAutoFillBackground(true);
 

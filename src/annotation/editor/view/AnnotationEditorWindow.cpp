@@ -28,6 +28,7 @@
 #include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 #include "ui/widgets/EditorWindowCount.h"
+#include "ui/widgets/WindowShortcuts.h"
 
 namespace annotation {
 
@@ -86,6 +87,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     resize(1180, 780);
     m_commands = new AnnotationEditorCommands(*m_model, m_environment, this);
     m_closeGuard = new ui::EditorCloseGuard(this);
+    ui::addCloseWindowShortcut(this);
 
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);
