@@ -6,6 +6,7 @@
 #include "capture/view/CaptureOverlayController.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QWidget>
@@ -85,6 +86,11 @@ protected:
         XChangeProperty(m_display, DefaultRootWindow(m_display),
                         XInternAtom(m_display, "_NET_CLIENT_LIST_STACKING", False), XA_WINDOW, 32,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(&listed), 1);
+        // It stands for another program's window, and the overlay never offers its own: the
+        // window names another process as its owner.
+        const long otherProcess = ::getppid();
+        XChangeProperty(m_display, listed, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL,
+                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(&otherProcess), 1);
         XSync(m_display, False);
         m_desktopBefore = m_source->grabDisplay(m_display0.displayID)
                               .value_or(QImage())
