@@ -127,7 +127,10 @@ function(kc_add_desktop_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=xcb"
         TIMEOUT ${ARG_TIMEOUT}
-        PROCESSORS 2)
+        PROCESSORS 2
+        # The desktop tests are the longest: started first, the run's wall time comes close to
+        # its slowest test rather than to that test after everything else.
+        COST ${ARG_TIMEOUT})
 endfunction()
 
 # kc_add_executable(<name> [BACKENDS] SOURCES <files...> DEPS <targets...>)
