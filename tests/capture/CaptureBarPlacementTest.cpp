@@ -107,7 +107,7 @@ TEST(CaptureBarPlacementTest, HitRegionsGrowBy2WithMaximumEdgesOut) {
         EXPECT_EQ(chromeContains(rects, c.point), c.inside);
         const QPoint pixel(static_cast<int>(std::floor(c.point.x())),
                            static_cast<int>(std::floor(c.point.y())));
-        if (c.point == QPointF(pixel)) EXPECT_EQ(chromeRegion(rects).contains(pixel), c.inside);
+        if (c.point == QPointF(pixel)) { EXPECT_EQ(chromeRegion(rects).contains(pixel), c.inside); }
     }
     EXPECT_FALSE(chromeContains({}, {0, 0}));
     EXPECT_TRUE(chromeRegion({}).isEmpty());

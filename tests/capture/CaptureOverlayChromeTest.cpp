@@ -535,7 +535,7 @@ TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {
         QMouseEvent event(type, at, canvas.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&canvas, &event);
-        if (type == QEvent::MouseMove) EXPECT_TRUE(record->isHovered());
+        if (type == QEvent::MouseMove) { EXPECT_TRUE(record->isHovered()); }
     }
     EXPECT_EQ(overlay->barStep(), BarStep::recordSetup);
     EXPECT_EQ(overlay->phase(), Phase::adjusting) << "the canvas saw no press";

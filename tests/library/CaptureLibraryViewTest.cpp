@@ -81,7 +81,7 @@ TEST(LibraryLayoutTest, GridPlanDependsOnTheAreaAlone) {
                 const double width = area.width() - (plan.showsScrollBar ? bar : 0);
                 EXPECT_EQ(plan.columns.count, gridColumns(width, layout).count);
                 EXPECT_DOUBLE_EQ(plan.columns.width, gridColumns(width, layout).width);
-                if (!plan.showsScrollBar) EXPECT_LE(plan.contentSize.height(), area.height());
+                if (!plan.showsScrollBar) { EXPECT_LE(plan.contentSize.height(), area.height()); }
                 // One more card never takes the bar away.
                 EXPECT_TRUE(plan.showsScrollBar || !barShown);
                 barShown = plan.showsScrollBar;
@@ -340,7 +340,7 @@ TEST_F(CaptureLibraryViewTest, TheGridSettlesForEveryCountAndSize) {
                 const GridPlan plan = gridPlan(QSizeF(width, height), bar, count, 24, LibraryLayout::window);
                 EXPECT_EQ(plan.showsScrollBar, height < whole);
                 EXPECT_EQ(scrollBar.isVisible(), plan.showsScrollBar);
-                if (scrollBar.maximum() > 0) EXPECT_TRUE(scrollBar.isVisible());
+                if (scrollBar.maximum() > 0) { EXPECT_TRUE(scrollBar.isVisible()); }
                 EXPECT_EQ(grid.columns().count, plan.columns.count);
                 if (count == 0) continue;
                 ASSERT_NE(grid.cardFor("I100"), nullptr);

@@ -348,7 +348,7 @@ TEST(NotchShellViewTest, OneSheetCrossFadesIntoTheNext) {
         EXPECT_GT(shell->contentPresence(), 0);
         EXPECT_LT(shell->contentPresence(), 1);
         EXPECT_EQ(shell->leavingContent(), homeContent) << "still fading out";
-        if (home != settings) EXPECT_NE(shell->containerRect().size(), settings);
+        if (home != settings) { EXPECT_NE(shell->containerRect().size(), settings); }
         if (!c.reduceMotion) keepShot(scene.hosting, "sheet-crossfade");
         // Only the new sheet reports where it takes clicks.
         for (const QRectF& rect : scene.state.interactiveRects())

@@ -54,7 +54,7 @@ TEST(CaptureDeviceCatalogTest, CamerasAreVideoCaptureNodes) {
     // The test machines have no camera: the list is empty, and never a node that can't capture.
     const auto cameras = makeSystemCaptureDeviceCatalog()->availableCameras();
     for (const auto& camera : cameras) EXPECT_FALSE(camera.uniqueID.empty());
-    if (!fs::exists("/dev/video0")) EXPECT_TRUE(cameras.empty());
+    if (!fs::exists("/dev/video0")) { EXPECT_TRUE(cameras.empty()); }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(AnnotationStylePresetTest, StoredValuesAreReadAllOrNothing) {
     EXPECT_EQ(preset.strokeWidth, 6);
 
     // A missing required key, a wrong type, or a custom swatch without alpha: all defaults.
-    for (const std::string bad :
+    for (const std::string& bad :
          {std::string(R"({"selectedToolRawValue":"arrow","swatchID":"blue","strokeWidth":6,)"
                       R"("redactionDensity":0.8,"textFontName":"x","textIsBold":true,)"
                       R"("textIsItalic":true,"textIsUnderline":true,"textAlignmentRawValue":2})"),

@@ -87,7 +87,7 @@ TEST_F(PresetStoreTest, ReadingCleansAndWritesBackOnlyWhenChanged) {
 }
 
 TEST_F(PresetStoreTest, UnreadableLibraryIsKeptAsideBeforeTheFirstWrite) {
-    for (const std::string unreadable :
+    for (const std::string& unreadable :
          {libraryJson({presetJson(kA, "Future")}, kA, 2), libraryJson({presetJson(kA, "Broken", R"({"padding":1})")}),
           std::string("{not json")}) {
         SCOPED_TRACE(unreadable);

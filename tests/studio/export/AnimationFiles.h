@@ -73,7 +73,7 @@ inline LzwDecoded lzwDecode(std::span<const std::uint8_t> data, int minimumCodeS
     reset();
     int width = minimumCodeSize + 1;
     std::size_t bit = 0;
-    std::optional<int> previous;
+    int previous = -1;  // the code before, none after a clear
     bool first = true;
     while (bit + static_cast<std::size_t>(width) <= data.size() * 8) {
         int code = 0;
@@ -85,7 +85,7 @@ inline LzwDecoded lzwDecode(std::span<const std::uint8_t> data, int minimumCodeS
             first = false;
             reset();
             width = minimumCodeSize + 1;
-            previous.reset();
+            previous = -1;
             continue;
         }
         first = false;
@@ -96,14 +96,14 @@ inline LzwDecoded lzwDecode(std::span<const std::uint8_t> data, int minimumCodeS
         std::vector<std::uint8_t> entry;
         if (code < static_cast<int>(table.size())) {
             entry = table[static_cast<std::size_t>(code)];
-            if (previous && table.size() < 4096) {
-                auto added = table[static_cast<std::size_t>(*previous)];
+            if (previous >= 0 && table.size() < 4096) {
+                auto added = table[static_cast<std::size_t>(previous)];
                 added.push_back(entry.front());
                 table.push_back(std::move(added));
             }
         } else {
-            if (!previous) break;  // a broken stream
-            entry = table[static_cast<std::size_t>(*previous)];
+            if (previous < 0) break;  // a broken stream
+            entry = table[static_cast<std::size_t>(previous)];
             entry.push_back(entry.front());
             if (table.size() < 4096) table.push_back(entry);
         }

@@ -153,7 +153,7 @@ TEST_F(GIFEncoderFfmpegTest, FilesReadBackWithTheirFramesSizesAndDurations) {
             EXPECT_EQ(probed.at("width"), std::to_string(kWidth));
             EXPECT_EQ(probed.at("height"), std::to_string(kHeight));
             EXPECT_NEAR(playingTime(file), 2.0, 0.005);
-            if (kind == Kind::gif) EXPECT_NEAR(std::stod(probed.at("duration")), 2.0, 0.005);
+            if (kind == Kind::gif) { EXPECT_NEAR(std::stod(probed.at("duration")), 2.0, 0.005); }
 
             // In order and near the source frame each slot took: source frame ⌈slot × 30 / fps⌉.
             const auto pictures = ffmpegPictures(file);
@@ -203,8 +203,9 @@ TEST_F(GIFEncoderFfmpegTest, AnimatedPngChunksAreNumberedAndSound) {
         EXPECT_TRUE(chunk.crcValid) << chunk.type;
         if (chunk.type == "acTL") frames = testing_support::u32be(chunk.data, 0);
         if (chunk.type == "fcTL") ++controls;
-        if (chunk.type == "fcTL" || chunk.type == "fdAT")
+        if (chunk.type == "fcTL" || chunk.type == "fdAT") {
             EXPECT_EQ(testing_support::u32be(chunk.data, 0), expected++);
+        }
     }
     EXPECT_EQ(frames, 30u);
     EXPECT_EQ(controls, 30);

@@ -36,7 +36,7 @@ TEST(GIFExportOptionsTest, LoadTakesOnlyWholeValidValues) {
         platform::Defaults store;
         if (c.stored) store.setData("gifExportOptions", foundation::Data{c.stored});
         EXPECT_EQ(GIFExportOptions::load(store), c.expected);
-        if (c.stored) EXPECT_EQ(store.data("gifExportOptions")->bytes, c.stored) << "left alone";
+        if (c.stored) { EXPECT_EQ(store.data("gifExportOptions")->bytes, c.stored) << "left alone"; }
     }
     EXPECT_EQ(defaults, (GIFExportOptions{VideoCompressionResolution::p720, FrameRate::fps15, Kind::gif}));
 }

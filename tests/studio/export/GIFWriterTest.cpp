@@ -160,7 +160,7 @@ TEST_F(GIFWriterTest, DitheredNoiseStaysCloseToTheSource) {
     for (std::size_t n = 0; n < frames.size(); ++n) {
         if (auto part = writer->changedPart(frames[n].bytes.data(), frames[n].stride, static_cast<int>(n) * 10))
             writer->batch.push_back(std::move(*part));
-        if (writer->batch.size() >= 3) ASSERT_TRUE(writer->flushBatch().has_value());
+        if (writer->batch.size() >= 3) { ASSERT_TRUE(writer->flushBatch().has_value()); }
     }
     ASSERT_TRUE(writer->finish(70).has_value());
     const auto gif = parseGif(m_bytes);

@@ -114,7 +114,7 @@ TEST_F(CameraSectionTest, LayoutTilesStartFloatingLayoutsFreshAndKeepTheOneShown
         EXPECT_DOUBLE_EQ(camera().center.y, expected.y);
         EXPECT_TRUE(section->layoutTile(c.pick)->isSelected());
         // A fresh start sits snugly in its corner on the canvas of the new layout.
-        if (c.corner) EXPECT_EQ(section->cornerPad()->selected(), kCameraCorners[static_cast<std::size_t>(*c.corner)]);
+        if (c.corner) { EXPECT_EQ(section->cornerPad()->selected(), kCameraCorners[static_cast<std::size_t>(*c.corner)]); }
     }
 
     // Split after beside: the share goes back to the split's own default.

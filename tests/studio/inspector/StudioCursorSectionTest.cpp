@@ -145,7 +145,7 @@ TEST_F(CursorSectionTest, EachControlReachesTheModelAndOnlyLookChangesAreUndoabl
         EXPECT_TRUE(c.written());
         EXPECT_TRUE(studio.hasPendingProjectSave());
         EXPECT_EQ(studio.editUndoManager().undoCount(), steps + (c.undoable ? 1 : 0));
-        if (c.undoable) EXPECT_EQ(studio.editUndoManager().undoActionName(), "Change Look");
+        if (c.undoable) { EXPECT_EQ(studio.editUndoManager().undoActionName(), "Change Look"); }
         advance(1);  // apart from the next change, so each makes its own step
     }
 }

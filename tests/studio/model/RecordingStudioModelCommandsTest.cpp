@@ -645,7 +645,7 @@ TEST_F(StudioCommandsTest, CameraMomentsTakeFourSecondsUpToTheNextOne) {
     later.start = 12;
     later.end = 20;
     studio.replaceCameraScenes({later}, "Add Camera Moment");
-    for (const Case c : {Case{10, std::pair(10.0, 12.0)}, Case{11.7, std::nullopt}, Case{15, std::nullopt}}) {
+    for (const Case& c : {Case{10, std::pair(10.0, 12.0)}, Case{11.7, std::nullopt}, Case{15, std::nullopt}}) {
         SCOPED_TRACE(c.playhead);
         studio.seek(c.playhead);
         const std::size_t before = studio.cameraScenes().size();

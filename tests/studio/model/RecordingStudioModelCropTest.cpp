@@ -43,7 +43,7 @@ protected:
 
 TEST_F(StudioCropTest, TheFrameNeverGetsNarrowerThan24VideoPixels) {
     // On a 4K video 24 pixels are 0.00625 of the width, less than the screenshot crop allows.
-    for (const auto [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
         SCOPED_TRACE(width);
         RecordingStudioModel& studio = openCropping(width, height);
         studio.dragVideoCropHandle(CropHandle::right, {-0.5, 0.5});

@@ -180,7 +180,7 @@ TEST_F(StudioSoundTest, TheLengthWarningStartsAboveAQuarterSecondEitherWay) {
         settle();
         ASSERT_TRUE(studio.replacementAudio());
         ASSERT_EQ(studio.soundtrackLengthMismatch().has_value(), c.mismatch.has_value());
-        if (c.mismatch) EXPECT_NEAR(*studio.soundtrackLengthMismatch(), *c.mismatch, 1e-9);
+        if (c.mismatch) { EXPECT_NEAR(*studio.soundtrackLengthMismatch(), *c.mismatch, 1e-9); }
     }
     // Each import took the place of the one before; only the copy in use is left.
     EXPECT_EQ(filesStartingWith(session, "audio-replacement-").size(), 1u);

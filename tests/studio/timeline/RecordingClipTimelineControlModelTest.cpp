@@ -145,7 +145,7 @@ TEST(ClipStripSplitTest, ThePillStaysWithinItsClipOrOverhangsANarrowOne)
         model.updateHover({c.x, 30}, 1, true);
         const auto hint = model.splitHint();
         ASSERT_EQ(hint.has_value(), c.pillLeft.has_value());
-        if (hint) EXPECT_NEAR(hint->pill.left() - wide.left(), *c.pillLeft, 1e-9);
+        if (hint) { EXPECT_NEAR(hint->pill.left() - wide.left(), *c.pillLeft, 1e-9); }
     }
     const QRectF narrow = *model.clipRect(state.timeline.segments[1].id);
     model.updateHover({narrow.center().x(), 30}, 2, true);

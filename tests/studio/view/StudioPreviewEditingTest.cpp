@@ -365,9 +365,11 @@ TEST_F(StudioPreviewEditingTest, PicturesInLightAndDark) {
     }
     ui::setAppAppearance(ui::Appearance::light);
     EXPECT_NE(pictures["transition-card-light"], pictures["transition-card-dark"]);
-    if (const char* shots = std::getenv("KC_SHOTS"))
-        for (const auto& [name, image] : pictures)
+    if (const char* shots = std::getenv("KC_SHOTS")) {
+        for (const auto& [name, image] : pictures) {
             EXPECT_TRUE(image.save(QString::fromStdString((fs::path(shots) / (name + ".png")).string())));
+        }
+    }
 }
 
 }  // namespace

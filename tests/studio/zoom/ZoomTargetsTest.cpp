@@ -59,7 +59,7 @@ TEST(ZoomTargets, CueInEffectBridgesShortGapsOnly) {
         const ZoomTargetPlanner planner({cueOf(10, 12), cueOf(c.secondStart, 15, 2, c.secondStyle)}, {}, clip);
         const ZoomCue* inEffect = planner.cueInEffect(12.4);
         EXPECT_EQ(inEffect != nullptr, c.bridged);
-        if (inEffect) EXPECT_EQ(inEffect->start, 10);
+        if (inEffect) { EXPECT_EQ(inEffect->start, 10); }
     }
 }
 

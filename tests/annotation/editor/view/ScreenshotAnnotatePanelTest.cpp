@@ -119,7 +119,7 @@ TEST_F(AnnotatePanelTest, TheStylePanelShowsOnlyWhatApplies) {
             ASSERT_NE(panel.note(), nullptr);
             EXPECT_EQ(panel.note()->text(), "Pick a tool above, or click a shape, to choose its color and size.");
         }
-        if (c.accessory) EXPECT_EQ(panel.accessoryLabel()->text().toStdString(), *c.accessory);
+        if (c.accessory) { EXPECT_EQ(panel.accessoryLabel()->text().toStdString(), *c.accessory); }
     }
 }
 
