@@ -190,8 +190,11 @@ fi
 report "the capture shortcut opens the overlay" "$problem" "$root/stderr"
 
 problem=""
+# The recording's copy for the folder is written before the program ends, and on a busy machine
+# that takes a while: the quit is timed from when the copy is done.
+poll 2400 grep -q "Export completed" "$root/stderr" || problem="the recording's copy was never finished"
 kill -s TERM "$pid"
-poll 300 gone "$pid" || problem="still running 30 s after SIGTERM"
+poll 300 gone "$pid" || problem="${problem:-still running 30 s after SIGTERM}"
 wait "$pid"
 status=$?
 pid=""

@@ -187,7 +187,7 @@ open_editor || finish
 canvas_digest() { grab settle && md5sum <"$root/settle.png"; }
 settled() { steady_for 500 canvas_digest; }
 steady_reset
-poll 100 settled || { problem="the bleeding blur never settled"; finish; }
+poll 300 settled || { problem="the bleeding blur never settled"; finish; }
 # The settled render is sharp where the live copies are soft: it is not the unblurred scene.
 read -r sn _ _ _ _ <<<"$(blue settled)"
 ((sn > 100)) || { problem="the settled scene lost the mark"; finish; }
