@@ -186,18 +186,13 @@ if [[ -n "$pid" ]]; then
 fi
 
 # A recording records the system sound: a private sound server with a null sink gives it one.
-mkdir -p "$root/pulse"
-export PULSE_SERVER="unix:$root/pulse/native"
-HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
-    --use-pid-file=false --log-level=error --disable-shm=true \
-    --load="module-native-protocol-unix socket=$root/pulse/native" \
-    --load="module-null-sink sink_name=speakers rate=48000" \
-    --load="module-always-sink" >"$root/pulse.log" 2>&1 &
-pulse_pid=$!
-start_program
 problem=""
-if ! poll 100 pactl info >/dev/null 2>&1; then
-    problem="the sound server never answered"
+helpers=()
+private_sound_server
+(( ${#helpers[@]} > 0 )) && pulse_pid=${helpers[-1]}
+start_program
+if [[ -n "$problem" ]]; then
+    :  # the sound server's own failure, said by private_sound_server
 elif ! poll 100 tray_item >/dev/null || ! poll 100 settled; then
     problem="no tray item to show a recording"
 elif ! tray_shows_no_red; then
