@@ -88,7 +88,7 @@ TEST(LibraryLayoutTest, GridPlanDependsOnTheAreaAlone) {
             }
         }
     }
-    // Inset 8 on each side: the spec's example width fills exactly.
+    // Inset 8 on each side: a 1000-point window holds four 234-point columns exactly.
     const GridPlan plan = gridPlan(QSizeF(1000, 2000), 15, 4, 24, LibraryLayout::window);
     EXPECT_EQ(plan.columns.count, 4);
     EXPECT_DOUBLE_EQ(plan.columns.width, 234);

@@ -33,16 +33,15 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+# The server writes its display number into a pipe once it takes connections; the read waits
+# for that line (at most 30 s), and ends at once if the server dies first.
+mkfifo "$base/display"
 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${server_arguments[@]}" \
     3>"$base/display" >"$base/server.log" 2>&1 &
 server=$!
-# The server writes its display number once it takes connections.
-for ((i = 0; i < 600; i++)); do
-    [[ -s "$base/display" ]] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.05
-done
-display=$(tr -dc '0-9' <"$base/display")
+display=""
+read -r -t 30 display <"$base/display"
+display=$(tr -dc '0-9' <<<"$display")
 if [[ -z "$display" ]]; then
     echo "test-desktop.sh: Xvfb did not start:" >&2
     cat "$base/server.log" >&2
