@@ -1,0 +1,420 @@
+#include "studio/view/RecordingStudioWindow.h"
+
+// The Studio window's header (breadcrumb, title, rename, share and export) and its canvas bar
+// (aspect, crop shape, background and size).
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "studio/model/RecordingStudioModel.h"
+#include "studio/render/ExportFraming.h"
+#include "studio/view/StudioProgressPills.h"
+#include "studio/view/StudioWindowChrome.h"
+#include "studio/view/StudioWindowTexts.h"
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/AspectGlyph.h"
+#include "ui/widgets/CanvasToolbar.h"
+#include "ui/widgets/EditorControls.h"
+
+namespace studio {
+
+namespace {
+
+using annotation::CropAspectRatio;
+using window_chrome::label;
+using window_chrome::setTextColor;
+
+// A plain text-and-symbol header button.
+QToolButton* headerButton(const QString& title, const std::string& symbol, const QColor& color, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(title);
+    button->setIcon(QIcon(ui::symbolPixmap(symbol, QSize(15, 15), color, parent->devicePixelRatioF())));
+    button->setToolButtonStyle(title.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setFont(ui::interfaceFont(13, QFont::Medium));
+    button->setMinimumHeight(28);
+    setTextColor(button, color);
+    return button;
+}
+
+std::string aspectTitle(ExportAspectPreset preset) {
+    switch (preset) {
+    case ExportAspectPreset::original: return "Original";
+    case ExportAspectPreset::wide16x9: return "16:9";
+    case ExportAspectPreset::vertical9x16: return "9:16";
+    case ExportAspectPreset::square: return "1:1";
+    case ExportAspectPreset::portrait4x5: return "4:5";
+    }
+    return "Original";
+}
+
+std::string aspectMenuItem(ExportAspectPreset preset) {
+    switch (preset) {
+    case ExportAspectPreset::original: return "Original - as recorded";
+    case ExportAspectPreset::wide16x9: return "16:9  Widescreen";
+    case ExportAspectPreset::vertical9x16: return "9:16  Vertical video";
+    case ExportAspectPreset::square: return "1:1  Square";
+    case ExportAspectPreset::portrait4x5: return "4:5  Feed post";
+    }
+    return {};
+}
+
+constexpr CropAspectRatio kCropShapes[] = {CropAspectRatio::freeform,   CropAspectRatio::original,
+                                           CropAspectRatio::square,     CropAspectRatio::sixteenNine,
+                                           CropAspectRatio::nineSixteen, CropAspectRatio::fourThree,
+                                           CropAspectRatio::threeTwo};
+
+}  // namespace
+
+// --- Header ----------------------------------------------------------------------------------
+
+void RecordingStudioWindow::rebuildHeader() {
+    while (auto* item = m_headerRow->takeAt(0)) {
+        if (auto* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    RecordingStudioModel& model = *m_model;
+    const QColor secondary = ui::tokens::textSecondary.resolve(this);
+    const QColor primary = ui::tokens::textPrimary.resolve(this);
+    const QColor accent = ui::tokens::accent.resolve(this);
+
+    auto* library = new ui::EditorIconButton("square.grid.2x2", "Library", m_header);
+    library->setObjectName("libraryButton");
+    library->setAccessibleName("Library");
+    connect(library, &QAbstractButton::clicked, this, [this] {
+        if (m_environment.openLibrary) m_environment.openLibrary();
+    });
+    m_headerRow->addWidget(library);
+    m_headerRow->addStretch(1);
+
+    // The breadcrumb: Library / title, with the detail.
+    auto* libraryText = new QPushButton("Library", m_header);
+    libraryText->setObjectName("breadcrumbLibrary");
+    libraryText->setFlat(true);
+    libraryText->setFont(ui::interfaceFont(13, QFont::Normal));
+    libraryText->setToolTip("Open the Library");
+    libraryText->setCursor(Qt::PointingHandCursor);
+    setTextColor(libraryText, secondary);
+    connect(libraryText, &QPushButton::clicked, this, [this] {
+        if (m_environment.openLibrary) m_environment.openLibrary();
+    });
+    m_headerRow->addWidget(libraryText);
+    m_headerRow->addWidget(label("/", 13, QFont::Normal, ui::tokens::textTertiary.resolve(this), m_header));
+    auto* title = new QPushButton(QString::fromStdString(model.title()), m_header);
+    title->setObjectName("studioTitle");
+    title->setFlat(true);
+    title->setFont(ui::interfaceFont(13, QFont::DemiBold));
+    setTextColor(title, primary);
+    if (model.canRename()) {
+        title->setToolTip("Rename");
+        title->setCursor(Qt::PointingHandCursor);
+        connect(title, &QPushButton::clicked, this, &RecordingStudioWindow::presentRename);
+    } else {
+        title->setEnabled(false);
+        setTextColor(title, primary);
+    }
+    m_headerRow->addWidget(title);
+    const QString detail = breadcrumbDetail();
+    if (!detail.isEmpty()) {
+        auto* detailLabel = label(detail, 12, QFont::Normal, secondary, m_header);
+        detailLabel->setObjectName("breadcrumbDetail");
+        m_headerRow->addWidget(detailLabel);
+    }
+    m_headerRow->addStretch(1);
+
+    // Undo, Redo and the More menu.
+    auto* undo = new ui::EditorIconButton("arrow.uturn.backward", "Undo  Ctrl+Z", m_header);
+    undo->setObjectName("undoButton");
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setEnabled(model.editUndoManager().canUndo());
+    connect(undo, &QAbstractButton::clicked, this, [&model] { model.undo(); });
+    m_headerRow->addWidget(undo);
+    auto* redo = new ui::EditorIconButton("arrow.uturn.forward", "Redo  Shift+Ctrl+Z", m_header);
+    redo->setObjectName("redoButton");
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    redo->setEnabled(model.editUndoManager().canRedo());
+    connect(redo, &QAbstractButton::clicked, this, [&model] { model.redo(); });
+    m_headerRow->addWidget(redo);
+    auto* more = headerButton({}, "ellipsis", secondary, m_header);
+    more->setObjectName("moreMenu");
+    more->setToolTip("Look, Settings and the settings panel");
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(more);
+    menu->addSection("Look");
+    if (model.isDefaultLook()) {
+        menu->addAction("Your Default Look")->setEnabled(false);
+    } else {
+        auto* make = menu->addAction("Make This My Default Look");
+        make->setEnabled(model.isLoaded());
+        connect(make, &QAction::triggered, this, [&model] { model.makeCurrentLookDefault(); });
+    }
+    if (model.canUseDefaultLook()) {
+        connect(menu->addAction("Use My Default Look"), &QAction::triggered, this, [&model] { model.useDefaultLook(); });
+    }
+    menu->addSeparator();
+    auto* panel = menu->addAction(m_isSidebarPresented ? "Hide Settings Panel" : "Show Settings Panel");
+    panel->setObjectName("settingsPanelAction");
+    connect(panel, &QAction::triggered, this, [this] { setSidebarPresented(!m_isSidebarPresented); });
+    auto* settings = menu->addAction("Kestrel Capture Settings\u2026");
+    connect(settings, &QAction::triggered, this, [this] {
+        if (m_environment.openSettings) m_environment.openSettings();
+    });
+    more->setMenu(menu);
+    m_headerRow->addWidget(more);
+    m_headerRow->addSpacing(8);
+
+    // Save, then Share.
+    if (model.session()) {
+        const bool flash = model.saveFlash();
+        auto* save = headerButton(flash ? "Saved" : "Save", flash ? "checkmark.circle.fill" : "square.and.arrow.down",
+                                  flash ? accent : secondary, m_header);
+        save->setObjectName("saveButton");
+        save->setShortcut(QKeySequence::Save);
+        save->setEnabled(model.hasUnsavedChanges() && bool(m_environment.save));
+        save->setToolTip(model.hasUnsavedChanges() ? "Save your changes  Ctrl+S" : "Everything is saved");
+        connect(save, &QToolButton::clicked, this, [this] {
+            if (m_environment.save) m_environment.save(*m_model);
+        });
+        m_headerRow->addWidget(save);
+    }
+    if (m_environment.isCloudConfigured && m_environment.isCloudConfigured()) {
+        const auto& share = model.shareState();
+        using Kind = RecordingStudioShareState::Kind;
+        if (share.kind == Kind::rendering || share.kind == Kind::uploading) {
+            m_headerRow->addWidget(new SharePill(share.kind == Kind::rendering ? "Rendering" : "Uploading",
+                                                 share.kind == Kind::rendering ? share.progress : 0,
+                                                 [&model] { model.cancelShare(); }, m_header));
+        } else if (share.kind == Kind::finished) {
+            auto* copied = headerButton("Link Copied", "checkmark.circle.fill", accent, m_header);
+            copied->setToolTip("Copy the link again");
+            const QString link = QString::fromStdString(share.text);
+            connect(copied, &QToolButton::clicked, this, [link] { QApplication::clipboard()->setText(link); });
+            m_headerRow->addWidget(copied);
+            if (isOpenableShareLink(share.text)) {
+                auto* open = headerButton({}, "arrow.up.right.square", secondary, m_header);
+                open->setObjectName("openShareLink");
+                open->setToolTip("Open the link");
+                open->setAccessibleName("Open Share Link");
+                connect(open, &QToolButton::clicked, this, [link] { QDesktopServices::openUrl(QUrl(link)); });
+                m_headerRow->addWidget(open);
+            }
+        } else {
+            auto* shareButton = headerButton(share.kind == Kind::failed ? "Couldn't Share" : "Share",
+                                             share.kind == Kind::failed ? "exclamationmark.triangle.fill" : "link",
+                                             secondary, m_header);
+            shareButton->setObjectName("shareButton");
+            shareButton->setToolTip(share.kind == Kind::failed ? QString::fromStdString(share.text)
+                                                               : "Upload the video and copy its link");
+            shareButton->setEnabled(model.canStartShare());
+            connect(shareButton, &QToolButton::clicked, this, [this] {
+                const bool social = m_environment.defaultSocialEnabled ? m_environment.defaultSocialEnabled() : true;
+                m_model->share(m_model->title(), social);
+            });
+            m_headerRow->addWidget(shareButton);
+        }
+    }
+    m_headerRow->addSpacing(4);
+
+    // Export.
+    const auto& exportState = model.exportState();
+    using ExportKind = RecordingStudioExportState::Kind;
+    auto exportButton = [&] {
+        auto* button = new QPushButton("Export", m_header);
+        button->setObjectName("exportButton");
+        button->setIcon(QIcon(ui::symbolPixmap("square.and.arrow.up", QSize(14, 14), Qt::white, devicePixelRatioF())));
+        button->setFont(ui::interfaceFont(13, QFont::DemiBold));
+        button->setFixedHeight(32);
+        button->setToolTip("Export the finished video");
+        const auto shareKind = model.shareState().kind;
+        const bool enabled = model.isLoaded() && shareKind != RecordingStudioShareState::Kind::rendering &&
+                             shareKind != RecordingStudioShareState::Kind::uploading;
+        button->setEnabled(enabled);
+        const QColor fill = enabled ? accent : ui::alpha(accent, 0.5);
+        button->setStyleSheet(QString("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
+                                      " padding: 0 14px; }")
+                                  .arg(fill.name(QColor::HexArgb), enabled ? "white" : "rgba(255,255,255,128)"));
+        connect(button, &QPushButton::clicked, this, [this] {
+            if (m_model->isLoaded()) requestExport();
+        });
+        return button;
+    };
+    if (exportState.kind == ExportKind::exporting) {
+        m_headerRow->addWidget(new ExportProgressPill(exportState.progress, [&model] { model.cancelExport(); }, m_header));
+    } else if (exportState.kind == ExportKind::finished) {
+        auto* exported = headerButton("Exported", "checkmark.circle.fill", QColor::fromRgbF(0.2, 0.72, 0.42), m_header);
+        exported->setObjectName("exportedButton");
+        setTextColor(exported, secondary);
+        exported->setToolTip(QString::fromStdString(exportedFileHelp(exportState.url)));
+        const QString folder = QString::fromStdString(exportState.url.parent_path().string());
+        connect(exported, &QToolButton::clicked, this, [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+        m_headerRow->addWidget(exported);
+        m_headerRow->addWidget(exportButton());
+    } else if (exportState.kind == ExportKind::failed) {
+        auto* failed = headerButton("Couldn't Export", "exclamationmark.triangle.fill", QColor(255, 149, 0), m_header);
+        failed->setToolTip(QString::fromStdString(exportState.message));
+        m_headerRow->addWidget(failed);
+        auto* retry = new QPushButton("Try Again", m_header);
+        connect(retry, &QPushButton::clicked, this, [this] { requestExport(); });
+        m_headerRow->addWidget(retry);
+    } else {
+        m_headerRow->addWidget(exportButton());
+    }
+}
+
+void RecordingStudioWindow::presentRename() {
+    auto* popover = new QDialog(this, Qt::Popup);
+    popover->setObjectName("renamePopover");
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(popover);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(label("Name this recording", 13, QFont::DemiBold, ui::tokens::textPrimary.resolve(this), popover));
+    auto* field = new QLineEdit(QString::fromStdString(m_model->title()), popover);
+    field->setObjectName("renameField");
+    field->setPlaceholderText("Name");
+    field->setFixedWidth(260);
+    column->addWidget(field);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton("Cancel", popover);
+    auto* rename = new QPushButton("Rename", popover);
+    rename->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(rename);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, popover, &QDialog::reject);
+    auto commit = [this, field, popover] {
+        m_model->rename(field->text().toStdString());
+        popover->accept();
+    };
+    connect(rename, &QPushButton::clicked, popover, commit);
+    connect(field, &QLineEdit::returnPressed, popover, commit);
+    if (auto* title = m_header->findChild<QPushButton*>("studioTitle")) {
+        popover->adjustSize();
+        const QPoint below = title->mapToGlobal(QPoint(title->width() / 2, title->height() + 4));
+        popover->move(below - QPoint(popover->width() / 2, 0));
+    }
+    popover->show();
+    field->setFocus();
+    field->selectAll();
+}
+
+// --- Canvas bar ------------------------------------------------------------------------------
+
+void RecordingStudioWindow::rebuildCanvasBar() {
+    while (auto* item = m_canvasBarRow->takeAt(0)) {
+        if (auto* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    RecordingStudioModel& model = *m_model;
+    if (model.isCroppingVideo()) {
+        const std::string shape(annotation::cropAspectTitle(model.videoCropAspect()));
+        auto* shapeMenu = new ui::CanvasToolbarMenuLabel(
+            shape,
+            [this](QPainter& painter, const QRectF& rect) {
+                ui::paintSymbol(painter, "aspectratio", rect, ui::tokens::textPrimary.resolve(this));
+            },
+            m_canvasBar);
+        shapeMenu->setObjectName("cropShapeMenu");
+        shapeMenu->setToolTip("Crop shape");
+        auto* menu = new QMenu(shapeMenu);
+        for (auto aspect : kCropShapes) {
+            auto* action = menu->addAction(QString::fromUtf8(annotation::cropAspectTitle(aspect).data()));
+            action->setCheckable(true);
+            action->setChecked(aspect == model.videoCropAspect());
+            connect(action, &QAction::triggered, this, [&model, aspect] { model.setVideoCropAspect(aspect); });
+        }
+        shapeMenu->setMenu(menu);
+        m_canvasBarRow->addWidget(shapeMenu);
+        auto* reset = new ui::CanvasToolbarButton("Reset", "arrow.counterclockwise", m_canvasBar);
+        reset->setToolTip("Select the whole video again");
+        connect(reset, &QAbstractButton::clicked, this, [&model] { model.resetVideoCrop(); });
+        m_canvasBarRow->addWidget(reset);
+        m_canvasBarRow->addWidget(new ui::CanvasToolbarDivider(m_canvasBar));
+        auto* cancel = new ui::CanvasToolbarButton("Cancel", "xmark", m_canvasBar);
+        cancel->setObjectName("cropCancel");
+        connect(cancel, &QAbstractButton::clicked, this, [&model] { model.cancelVideoCrop(); });
+        m_canvasBarRow->addWidget(cancel);
+        auto* apply = new ui::CanvasToolbarPrimaryButton("Crop", m_canvasBar);
+        apply->setObjectName("cropApply");
+        connect(apply, &QAbstractButton::clicked, this, [&model] { model.applyVideoCrop(); });
+        m_canvasBarRow->addSpacing(2);
+        m_canvasBarRow->addWidget(apply);
+        m_canvasBarRow->addSpacing(2);
+        m_canvasBarRow->addStretch(1);
+        return;
+    }
+
+    const auto preset = model.exportAspect();
+    std::string title = aspectTitle(preset);
+    if (preset != ExportAspectPreset::original)
+        title += std::string(" \u00B7 ") + (model.exportAspectMode() == ExportAspectContentMode::fill ? "Fill" : "Fit");
+    auto* size = new ui::CanvasToolbarMenuLabel(
+        title,
+        [this, ratio = aspectRatio(preset)](QPainter& painter, const QRectF& rect) {
+            ui::paintAspectGlyph(painter, rect, ratio, ui::tokens::textPrimary.resolve(this));
+        },
+        m_canvasBar);
+    size->setObjectName("videoSizeMenu");
+    size->setToolTip("Video size");
+    auto* menu = new QMenu(size);
+    for (auto option : {ExportAspectPreset::original, ExportAspectPreset::wide16x9, ExportAspectPreset::vertical9x16,
+                        ExportAspectPreset::square, ExportAspectPreset::portrait4x5}) {
+        auto* action = menu->addAction(QString::fromStdString(aspectMenuItem(option)));
+        action->setCheckable(true);
+        action->setChecked(option == preset);
+        connect(action, &QAction::triggered, this, [&model, option] { model.setExportAspect(option); });
+    }
+    if (preset != ExportAspectPreset::original) {
+        menu->addSeparator();
+        for (auto [mode, item] : {std::pair{ExportAspectContentMode::fill, "Fill - zoom in, follow the pointer"},
+                                  std::pair{ExportAspectContentMode::fit, "Fit - show the whole recording"}}) {
+            auto* action = menu->addAction(item);
+            action->setCheckable(true);
+            action->setChecked(mode == model.exportAspectMode());
+            connect(action, &QAction::triggered, this, [&model, mode] { model.setExportAspectMode(mode); });
+        }
+    }
+    size->setMenu(menu);
+    m_canvasBarRow->addWidget(size);
+    m_canvasBarRow->addWidget(new ui::CanvasToolbarDivider(m_canvasBar));
+    auto* cropButton = new ui::CanvasToolbarButton("Crop", "crop", m_canvasBar);
+    cropButton->setObjectName("cropButton");
+    cropButton->setToolTip("Crop the video");
+    cropButton->setEnabled(model.isLoaded() && model.exportState().kind != RecordingStudioExportState::Kind::exporting);
+    connect(cropButton, &QAbstractButton::clicked, this, [&model] { model.beginVideoCrop(); });
+    m_canvasBarRow->addWidget(cropButton);
+    m_canvasBarRow->addStretch(1);
+    if (model.isLoaded() && preset == ExportAspectPreset::original) {
+        const QSizeF video = model.videoSize();
+        auto* pixels = label(QString("%1 \u00D7 %2").arg(qint64(video.width())).arg(qint64(video.height())), 12,
+                             QFont::Medium, ui::tokens::textSecondary.resolve(this), m_canvasBar);
+        pixels->setObjectName("pixelSize");
+        m_canvasBarRow->addWidget(pixels);
+        m_canvasBarRow->addSpacing(9);
+    }
+}
+
+}  // namespace studio
