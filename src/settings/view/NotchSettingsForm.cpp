@@ -1,0 +1,102 @@
+#include "settings/view/NotchSettingsForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QVBoxLayout>
+
+#include "ui/DesignTokens.h"
+
+namespace settings::form {
+
+QColor inkFor(const QWidget* widget, double opacity) {
+    return ui::tokens::ink.resolve(ui::appearanceFor(widget), opacity);
+}
+
+void setTextColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    if (palette.color(QPalette::WindowText) == color) return;
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QFont textFont(double pixels, QFont::Weight weight) {
+    QFont result = ui::interfaceFont(static_cast<int>(pixels), weight);
+    result.setPixelSize(static_cast<int>(pixels + 0.5));
+    return result;
+}
+
+SettingsPage::SettingsPage(bool embedded, QWidget* parent) : QWidget(parent), m_embedded(embedded) {}
+
+void SettingsPage::paintEvent(QPaintEvent*) {
+    if (!m_embedded) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(inkFor(this, 0.045));
+    painter.drawRoundedRect(bounds, 16, 16);
+    QPen pen(inkFor(this, 0.07), 0.5);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(bounds.adjusted(0.25, 0.25, -0.25, -0.25), 15.75, 15.75);
+}
+
+GroupedForm::GroupedForm(QWidget* parent) : QWidget(parent) {
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(14, 6, 14, 6);
+    m_layout->setSpacing(0);
+}
+
+void GroupedForm::addRow(QWidget* row) {
+    auto* holder = new QWidget(this);
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 8, 0, 8);
+    holderLayout->addWidget(row);
+    m_layout->addWidget(holder);
+    m_holders.push_back(holder);
+}
+
+void GroupedForm::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(inkFor(this, 0.04));
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    painter.setPen(QPen(inkFor(this, 0.08), 0.5));
+    for (std::size_t i = 1; i < m_holders.size(); ++i) {
+        if (!m_holders[i]->isVisible()) continue;
+        const double y = m_holders[i]->geometry().top();
+        painter.drawLine(QPointF(14, y), QPointF(width() - 14, y));
+    }
+}
+
+GroupedForm* formOf(QWidget* form) { return static_cast<GroupedForm*>(form); }
+
+QWidget* labelledRow(const QString& title, const QString& detail, QWidget* value, std::vector<QLabel*>& primary,
+                     std::vector<QLabel*>& secondary) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(14);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    auto* titleLabel = new QLabel(title, row);
+    titleLabel->setFont(textFont(13, QFont::Normal));
+    primary.push_back(titleLabel);
+    column->addWidget(titleLabel);
+    if (!detail.isEmpty()) {
+        auto* detailLabel = new QLabel(detail, row);
+        detailLabel->setFont(textFont(12, QFont::Normal));
+        detailLabel->setWordWrap(true);
+        secondary.push_back(detailLabel);
+        column->addWidget(detailLabel);
+    }
+    layout->addLayout(column, 1);
+    layout->addSpacing(8);
+    layout->addWidget(value, 0, Qt::AlignVCenter | Qt::AlignRight);
+    return row;
+}
+
+}  // namespace settings::form
