@@ -500,6 +500,37 @@ TEST_F(ChromeFixture, TheMicrophoneChipsMeterFollowsThePreviewLevel) {
     EXPECT_FALSE(mic->isMeterTicking());
 }
 
+// Under the canvas's pointer grab, moves over the pick bar are routed to its controls and still
+// reach the controller: the guides and the hovered window follow the pointer onto the bar rather
+// than staying on the window it left.
+TEST_F(ChromeFixture, ThePointerIsFollowedOntoTheBars) {
+    platform::ShareableWindow window;
+    window.info = {77, 999, "notes", QRectF(400, 200, 500, 400), 0, 1};
+    source.setWindows({window});
+    start();
+    clock.advance(1);
+    QCoreApplication::processEvents();
+    auto* panel = overlay->panel(kLeft);
+    auto& canvas = panel->canvas();
+    QWidget* bar = chrome(kLeft).pickBar();
+    ASSERT_NE(bar, nullptr);
+    const auto move = [&canvas](QPointF at) {
+        QMouseEvent event(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &event);
+    };
+    move({600, 400});
+    ASSERT_TRUE(overlay->hover().has_value());
+    EXPECT_EQ(overlay->hover()->window.id, 77u);
+    const QPointF onBar = bar->mapTo(panel, QPointF(bar->rect().center()));
+    ASSERT_TRUE(std::ranges::any_of(overlay->chromeRects[kLeft],
+                                    [&onBar](const QRectF& r) { return r.contains(onBar); }))
+        << "the bar's frame was not reported";
+    move(onBar);
+    EXPECT_EQ(overlay->pointer(), onBar);
+    EXPECT_FALSE(overlay->hover().has_value());
+}
+
 TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {
     start();
     dragArea({100, 100, 400, 300});

@@ -437,7 +437,12 @@ bool CaptureOverlayCanvas::routedToChrome(QMouseEvent* event) {
 }
 
 void CaptureOverlayCanvas::mouseMoveEvent(QMouseEvent* event) {
-    if (routedToChrome(event)) return;
+    if (routedToChrome(event)) {
+        // The controller follows the pointer over the bars too, so the guides and the window
+        // under the pointer never stay behind on a place it has left.
+        if (event->buttons() == Qt::NoButton) m_controller.pointerMoved(event->globalPosition());
+        return;
+    }
     if (event->buttons().testFlag(Qt::LeftButton)) {
         m_controller.pointerDragged(event->globalPosition());
     } else {
