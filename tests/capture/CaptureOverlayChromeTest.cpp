@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QBackingStore>
 #include <QWindow>
@@ -181,6 +182,34 @@ TEST_F(ChromeFixture, RatioTileAndMenu) {
     overlay->pointerPressed({100, 100}, 1);
     overlay->pointerDragged({300, 300});
     EXPECT_FALSE(c.isRatioMenuOpen());
+}
+
+// A hovered tile's key cap hangs at its top-trailing corner, 5 pt past its edge and 10 pt above
+// it, so a wide key ("Shift") stays off the tile's title and chevron; it goes with the hover.
+TEST_F(ChromeFixture, AHoveredTilesKeyCapHangsOffItsTopTrailingCorner) {
+    start();
+    clock.advance(1);
+    auto* panel = overlay->panel(kLeft);
+    BarTile* ratio = chrome(kLeft).ratioTile();
+    ASSERT_TRUE(ratio->isVisible());
+    EXPECT_EQ(ratio->keycap(), nullptr);
+    const QPointF centre(ratio->rect().center());
+    QEnterEvent enter(centre, ratio->mapTo(panel, centre), ratio->mapToGlobal(centre));
+    QCoreApplication::sendEvent(ratio, &enter);
+    const QWidget* cap = ratio->keycap();
+    ASSERT_NE(cap, nullptr);
+    const QRect tile(ratio->mapTo(panel, QPoint(0, 0)), ratio->size());
+    const QRect at(cap->mapTo(panel, QPoint(0, 0)), cap->size());
+    EXPECT_EQ(at.right() + 1, tile.right() + 1 + 5);
+    EXPECT_EQ(at.top(), tile.top() - 10);
+    EXPECT_GT(at.width(), 20) << "\"Shift\" is wider than a one-letter cap";
+    // It ends well above the title, which is centred in the 40 pt tile.
+    EXPECT_LE(at.bottom() + 1, tile.top() + 5);
+    EXPECT_EQ(cap->parentWidget(), panel);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(ratio, &leave);
+    EXPECT_EQ(ratio->keycap(), nullptr);
 }
 
 TEST_F(ChromeFixture, TimerTileMenuAndRecordSetup) {
