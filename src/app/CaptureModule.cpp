@@ -118,6 +118,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
               [settings = platform.desktopSettings.get()] {
                   return settings && settings->reduceMotion();
               },
+          .ownWindows = &m_ownWindows,
       }),
       m_countdown(context.scheduler, platform.screenProvider.get(), platform.inputMonitor.get()),
       m_scroll({

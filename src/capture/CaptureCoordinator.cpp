@@ -288,7 +288,11 @@ std::expected<ScreenshotCapturer::Shot, CaptureError> CaptureCoordinator::captur
         case CaptureRequest::Target::Kind::area:
             return capturer.captureArea(request.displayID, request.target.rect);
         case CaptureRequest::Target::Kind::window:
-            return capturer.captureWindow(request.target.windowID);
+            return capturer.captureWindow(
+                request.target.windowID,
+                settings::read(m_services.defaults, settings::captureWindowShadow)
+                    ? ScreenshotCapturer::WindowShadow::kept
+                    : ScreenshotCapturer::WindowShadow::leftOut);
         case CaptureRequest::Target::Kind::display:
             return capturer.captureDisplay(request.displayID);
     }

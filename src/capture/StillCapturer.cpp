@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "capture/OwnWindowHider.h"
+#include "capture/WindowShadow.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/Log.h"
@@ -170,7 +171,7 @@ std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captur
 }
 
 std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captureWindow(
-    std::uint32_t windowID) {
+    std::uint32_t windowID, WindowShadow shadow) {
     const auto windows = m_source.windows();
     const auto window = std::ranges::find_if(
         windows, [windowID](const auto& candidate) { return candidate.info.windowID == windowID; });
@@ -184,6 +185,7 @@ std::expected<ScreenshotCapturer::Shot, CaptureError> ScreenshotCapturer::captur
     }
     // The source gives the window at the scale of the display that holds most of it.
     const double scale = atLeastOne(image->devicePixelRatio());
+    if (shadow == WindowShadow::kept) return Shot{withWindowShadow(*image), scale};
     return Shot{std::move(*image), scale};
 }
 

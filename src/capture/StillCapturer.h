@@ -76,8 +76,13 @@ public:
     // rect's size × the display's scale. Only the area's pixels are read.
     [[nodiscard]] std::expected<Shot, CaptureError> captureArea(std::uint32_t displayID,
                                                                 const QRectF& rect);
-    // What is on screen where the window is, at the scale of the display holding most of it.
-    [[nodiscard]] std::expected<Shot, CaptureError> captureWindow(std::uint32_t windowID);
+    // Whether a window capture keeps a shadow around the window ("Window shadows").
+    enum class WindowShadow { leftOut, kept };
+
+    // What is on screen where the window is, at the scale of the display holding most of it;
+    // with the shadow kept, framed by a drawn shadow on a transparent margin (WindowShadow.h).
+    [[nodiscard]] std::expected<Shot, CaptureError> captureWindow(
+        std::uint32_t windowID, WindowShadow shadow = WindowShadow::leftOut);
     // The whole display, its frame size × its scale.
     [[nodiscard]] std::expected<Shot, CaptureError> captureDisplay(std::uint32_t displayID);
 

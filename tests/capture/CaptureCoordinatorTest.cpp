@@ -436,6 +436,36 @@ TEST_F(CaptureCoordinatorTest, ScreenshotRenditionsEqualTheDecodedFile) {
 
 // The presentation couldn't take the picture in: it is kept in the storage root, the user is
 // told where, and the outcome is no success a caller would report as the history copy.
+// "Window shadows" decides whether a window capture gets its shadow: absent means no shadow.
+// The window is 300 × 200 points on the scale-2 display; a shadow adds 32 points each side.
+TEST_F(CaptureCoordinatorTest, WindowShadowsSettingFramesAWindowCaptureWithItsShadow) {
+    struct Case {
+        const char* name;
+        std::optional<bool> setting;
+        QSize expected;
+    };
+    for (const Case& c : {Case{"absent", std::nullopt, {600, 400}}, Case{"off", false, {600, 400}},
+                          Case{"on", true, {728, 528}}}) {
+        SCOPED_TRACE(c.name);
+        if (c.setting) {
+            defaults.setBool("captureWindowShadow", *c.setting);
+        } else {
+            defaults.remove("captureWindowShadow");
+        }
+        QImage decoded;
+        coordinator->setOnShowPreview(
+            [&](const fs::path& file, std::optional<std::uint32_t>, const auto&) {
+                decoded = QImage(QString::fromStdString(file.string()));
+                return root() / "History" / file.filename();
+            });
+        const auto outcome = capture(
+            {CaptureAction::screenshot, CaptureRequest::Target::window(kWindow), kRight, 0});
+        ASSERT_TRUE(outcome && outcome->kind == Outcome::Kind::screenshot);
+        EXPECT_EQ(decoded.size(), c.expected);
+        EXPECT_EQ(qAlpha(decoded.pixel(0, 0)), c.setting.value_or(false) ? 0 : 255);
+    }
+}
+
 TEST_F(CaptureCoordinatorTest, ScreenshotThatNothingImportedIsKeptAndTold) {
     coordinator->setOnShowPreview([this](const fs::path& file, std::optional<std::uint32_t>,
                                             const capture::ScreenshotCapturer::Renditions&) {

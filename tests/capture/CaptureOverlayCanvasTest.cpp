@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QImage>
@@ -42,22 +44,33 @@ TEST(OverlayCanvasGeometry, BracketsFollowTheGrownSelection) {
     }
 }
 
-TEST(OverlayCanvasGeometry, ReadoutSitsAboveElseInsideAndKeepsOffTheSides) {
+TEST(OverlayCanvasGeometry, ReadoutSitsAboveElseInsideAndKeepsOffTheSidesAndTheBars) {
     const QSizeF bounds(800, 600);
+    // The capture bar 14 pt above a selection whose bottom is near the display's.
+    const QRectF barAbove(100, 300, 500, 50);
     struct Case {
         const char* name;
         QRectF described;
+        std::vector<QRectF> bars;
         QRectF pill;
     };
     const Case cases[] = {
-        {"above", {100, 100, 200, 100}, {100, 66, 90, 24}},
-        {"touching the top", {100, 0, 200, 100}, {106, 6, 90, 24}},
-        {"at the right edge", {760, 300, 40, 40}, {706, 266, 90, 24}},
-        {"at the left edge", {0, 300, 40, 40}, {4, 266, 90, 24}},
+        {"above", {100, 100, 200, 100}, {}, {100, 66, 90, 24}},
+        {"touching the top", {100, 0, 200, 100}, {}, {106, 6, 90, 24}},
+        {"at the right edge", {760, 300, 40, 40}, {}, {706, 266, 90, 24}},
+        {"at the left edge", {0, 300, 40, 40}, {}, {4, 266, 90, 24}},
+        {"a bar elsewhere", {100, 100, 200, 100}, {{100, 220, 500, 50}}, {100, 66, 90, 24}},
+        {"under the bar above", {150, 364, 300, 200}, {barAbove}, {156, 370, 90, 24}},
+        // The pick bar hangs over the top of a window near the top of the display: no room
+        // above it or inside its top, so the pill goes under the window.
+        {"under the pick bar", {80, 20, 400, 300}, {{60, 0, 600, 70}}, {80, 330, 90, 24}},
+        {"every place but below", {150, 364, 300, 40}, {barAbove, {140, 360, 320, 40}},
+         {150, 414, 90, 24}},
+        {"every place covered", {150, 364, 300, 40}, {{0, 0, 800, 600}}, {150, 330, 90, 24}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(readoutFrame(c.described, 90, bounds), c.pill);
+        EXPECT_EQ(readoutFrame(c.described, 90, bounds, c.bars), c.pill);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QBackingStore>
 #include <QWindow>
@@ -181,6 +182,34 @@ TEST_F(ChromeFixture, RatioTileAndMenu) {
     overlay->pointerPressed({100, 100}, 1);
     overlay->pointerDragged({300, 300});
     EXPECT_FALSE(c.isRatioMenuOpen());
+}
+
+// A hovered tile's key cap hangs at its top-trailing corner, 5 pt past its edge and 10 pt above
+// it, so a wide key ("Shift") stays off the tile's title and chevron; it goes with the hover.
+TEST_F(ChromeFixture, AHoveredTilesKeyCapHangsOffItsTopTrailingCorner) {
+    start();
+    clock.advance(1);
+    auto* panel = overlay->panel(kLeft);
+    BarTile* ratio = chrome(kLeft).ratioTile();
+    ASSERT_TRUE(ratio->isVisible());
+    EXPECT_EQ(ratio->keycap(), nullptr);
+    const QPointF centre(ratio->rect().center());
+    QEnterEvent enter(centre, ratio->mapTo(panel, centre), ratio->mapToGlobal(centre));
+    QCoreApplication::sendEvent(ratio, &enter);
+    const QWidget* cap = ratio->keycap();
+    ASSERT_NE(cap, nullptr);
+    const QRect tile(ratio->mapTo(panel, QPoint(0, 0)), ratio->size());
+    const QRect at(cap->mapTo(panel, QPoint(0, 0)), cap->size());
+    EXPECT_EQ(at.right() + 1, tile.right() + 1 + 5);
+    EXPECT_EQ(at.top(), tile.top() - 10);
+    EXPECT_GT(at.width(), 20) << "\"Shift\" is wider than a one-letter cap";
+    // It ends well above the title, which is centred in the 40 pt tile.
+    EXPECT_LE(at.bottom() + 1, tile.top() + 5);
+    EXPECT_EQ(cap->parentWidget(), panel);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(ratio, &leave);
+    EXPECT_EQ(ratio->keycap(), nullptr);
 }
 
 TEST_F(ChromeFixture, TimerTileMenuAndRecordSetup) {
@@ -498,6 +527,37 @@ TEST_F(ChromeFixture, TheMicrophoneChipsMeterFollowsThePreviewLevel) {
     EXPECT_FALSE(mic->isMeterTicking()) << "no redraws for a meter that isn't shown";
     c.backButton()->click();
     EXPECT_FALSE(mic->isMeterTicking());
+}
+
+// Under the canvas's pointer grab, moves over the pick bar are routed to its controls and still
+// reach the controller: the guides and the hovered window follow the pointer onto the bar rather
+// than staying on the window it left.
+TEST_F(ChromeFixture, ThePointerIsFollowedOntoTheBars) {
+    platform::ShareableWindow window;
+    window.info = {77, 999, "notes", QRectF(400, 200, 500, 400), 0, 1};
+    source.setWindows({window});
+    start();
+    clock.advance(1);
+    QCoreApplication::processEvents();
+    auto* panel = overlay->panel(kLeft);
+    auto& canvas = panel->canvas();
+    QWidget* bar = chrome(kLeft).pickBar();
+    ASSERT_NE(bar, nullptr);
+    const auto move = [&canvas](QPointF at) {
+        QMouseEvent event(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas, &event);
+    };
+    move({600, 400});
+    ASSERT_TRUE(overlay->hover().has_value());
+    EXPECT_EQ(overlay->hover()->window.id, 77u);
+    const QPointF onBar = bar->mapTo(panel, QPointF(bar->rect().center()));
+    ASSERT_TRUE(std::ranges::any_of(overlay->chromeRects[kLeft],
+                                    [&onBar](const QRectF& r) { return r.contains(onBar); }))
+        << "the bar's frame was not reported";
+    move(onBar);
+    EXPECT_EQ(overlay->pointer(), onBar);
+    EXPECT_FALSE(overlay->hover().has_value());
 }
 
 TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/OwnWindowHider.h"
 #include "capture/view/CaptureOverlayCanvas.h"
 #include "capture/view/CaptureOverlayPanel.h"
 #include "capture/RememberedAreas.h"
@@ -130,6 +131,35 @@ TEST_F(OverlayFixture, SetupGrabsEveryDisplayThenCoversEachWithAPanel) {
     ASSERT_NE(overlay->snapshot(kRight), nullptr);
     EXPECT_EQ(overlay->snapshot(kRight)->scale, 2);
     EXPECT_EQ(overlay->snapshot(kRight)->image.size(), QSize(1280, 960));
+}
+
+// The frozen pictures are taken with the program's own windows (the notch with a notice, the
+// cards) off the screen, display by display, so the overlay never shows them under its bars.
+TEST_F(OverlayFixture, FrozenPicturesAreTakenWithTheProgramsOwnWindowsAway) {
+    class Hider final : public OwnWindowHider {
+    public:
+        explicit Hider(const platform::FakeScreenSource& source) : m_source(source) {}
+        void hide(const QRectF& grabbed) override {
+            events.push_back("hide " + std::to_string(grabbed.x()) + "@" +
+                             std::to_string(m_source.grabs().size()));
+        }
+        void show() override { events.push_back("show@" + std::to_string(m_source.grabs().size())); }
+        std::vector<std::string> events;
+
+    private:
+        const platform::FakeScreenSource& m_source;
+    } hider(source);
+    overlay.reset();
+    OverlayServices services{source, defaults, clock};
+    services.pointerLocation = [this] { return pointer; };
+    services.keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+    services.ownWindows = &hider;
+    overlay = std::make_unique<CaptureOverlayController>(std::move(services));
+    start();
+    EXPECT_EQ(hider.events, (std::vector<std::string>{"hide 0.000000@0", "show@1",
+                                                      "hide 800.000000@1", "show@2"}));
+    overlay->finish(std::nullopt);
+    overlay.reset();
 }
 
 TEST_F(OverlayFixture, GrabFollowsThePointerAcrossDisplays) {

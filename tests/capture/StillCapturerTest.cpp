@@ -255,6 +255,49 @@ TEST_P(StillCapturerErrorTest, FailsWithItsMessageAndBringsOwnWindowsBack) {
 INSTANTIATE_TEST_SUITE_P(Failures, StillCapturerErrorTest, testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With the shadow kept, the window sits unchanged in a transparent margin of 32 points (64
+// pixels at scale 2) that holds a soft shadow falling downwards and fading out before the edge.
+TEST_F(StillCapturerTest, AWindowWithItsShadowSitsInATransparentMarginAroundIt) {
+    const auto plain = m_capturer->captureWindow(kWindowID);
+    const auto shadowed =
+        m_capturer->captureWindow(kWindowID, ScreenshotCapturer::WindowShadow::kept);
+    ASSERT_TRUE(plain.has_value() && shadowed.has_value());
+    EXPECT_EQ(shadowed->scale, 2);
+    constexpr int kMargin = 64;
+    const QImage window = plain->image.convertToFormat(QImage::Format_ARGB32);
+    const QImage framed = shadowed->image.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(framed.size(), window.size() + QSize(2 * kMargin, 2 * kMargin));
+    EXPECT_EQ(framed.copy(QRect(QPoint(kMargin, kMargin), window.size())), window);
+
+    const auto alpha = [&framed](int x, int y) { return qAlpha(framed.pixel(x, y)); };
+    const int right = framed.width() - 1;
+    const int bottom = framed.height() - 1;
+    const int middleX = framed.width() / 2;
+    const int middleY = framed.height() / 2;
+    // Transparent at the picture's edges, the shadow pure black where it shows.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom),
+                                QPoint(right, bottom), QPoint(middleX, 0), QPoint(0, middleY)}) {
+        SCOPED_TRACE(corner.x() * 10000 + corner.y());
+        EXPECT_EQ(alpha(corner.x(), corner.y()), 0);
+    }
+    EXPECT_LE(alpha(middleX, bottom), 1);
+    const QRgb under = framed.pixel(middleX, kMargin + window.height() + 4);
+    EXPECT_EQ(qRed(under) | qGreen(under) | qBlue(under), 0);
+    // Beside the window on both sides alike; heavier under it than over it.
+    EXPECT_GT(alpha(kMargin - 4, middleY), 40);
+    EXPECT_EQ(alpha(kMargin - 4, middleY), alpha(right - kMargin + 4, middleY));
+    EXPECT_GT(alpha(middleX, kMargin + window.height() + 8), alpha(middleX, kMargin - 9) + 30);
+
+    // The PNG keeps the transparency.
+    const auto url = ScreenshotCapturer::temporaryPNGURL();
+    ASSERT_TRUE(url.has_value());
+    ASSERT_TRUE(ScreenshotCapturer::writePNG(shadowed->image, *url, shadowed->scale).has_value());
+    const QImage written(QString::fromStdString(url->string()));
+    ASSERT_EQ(written.size(), framed.size());
+    EXPECT_TRUE(written.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(written.pixel(0, 0)), 0);
+}
+
 TEST_F(StillCapturerTest, ADisplayWithAHousingLosesTheDarkBandUnderIt) {
     // The display reports a 32-point housing; its picture is black in the top 64 pixel rows.
     auto displays = m_source.displays();

@@ -186,8 +186,88 @@ void BarButton::mouseReleaseEvent(QMouseEvent* event) {
 
 // BarTile --------------------------------------------------------------------------------------
 
+namespace {
+
+// A key cap on its own, so that it can reach past the control it belongs to.
+class KeycapBadge final : public QWidget {
+public:
+    explicit KeycapBadge(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    void setKey(const QString& key) {
+        m_key = key;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paintKeycap(painter, QRectF(rect()), m_key, KeycapSize::small);
+    }
+
+private:
+    QString m_key;
+};
+
+constexpr double kKeycapRight = 5;  // past the tile's trailing edge
+constexpr double kKeycapUp = 10;    // above the tile's top edge
+constexpr double kSmallKeycapHeight = 15;
+
+}  // namespace
+
 BarTile::BarTile(QWidget* parent) : BarButton(parent) {
     setFixedHeight(static_cast<int>(kControlHeight));
+}
+
+BarTile::~BarTile() { delete m_keycap.data(); }
+
+const QWidget* BarTile::keycap() const {
+    return m_keycap && m_keycap->isVisible() ? m_keycap.data() : nullptr;
+}
+
+void BarTile::placeKeycap() {
+    const bool shows = m_look.keyLabel && isHovered() && isVisible() && window() != this;
+    if (!shows) {
+        if (m_keycap) m_keycap->hide();
+        return;
+    }
+    if (!m_keycap || m_keycap->parentWidget() != window()) {
+        delete m_keycap.data();
+        m_keycap = new KeycapBadge(window());
+    }
+    auto* badge = static_cast<KeycapBadge*>(m_keycap.data());
+    badge->setKey(*m_look.keyLabel);
+    const double w = keycapWidth(*m_look.keyLabel, KeycapSize::small);
+    const QPointF corner = mapTo(window(), QPointF(width(), 0));
+    badge->setGeometry(QRectF(corner.x() + kKeycapRight - w, corner.y() - kKeycapUp, w,
+                              kSmallKeycapHeight)
+                           .toAlignedRect());
+    badge->raise();
+    badge->show();
+}
+
+void BarTile::enterEvent(QEnterEvent* event) {
+    BarButton::enterEvent(event);
+    placeKeycap();
+}
+
+void BarTile::leaveEvent(QEvent* event) {
+    BarButton::leaveEvent(event);
+    placeKeycap();
+}
+
+void BarTile::hideEvent(QHideEvent* event) {
+    BarButton::hideEvent(event);
+    if (m_keycap) m_keycap->hide();
+}
+
+void BarTile::moveEvent(QMoveEvent* event) {
+    BarButton::moveEvent(event);
+    if (m_keycap && m_keycap->isVisible()) placeKeycap();
 }
 
 void BarTile::setLook(const Look& look) {
@@ -200,6 +280,7 @@ void BarTile::setLook(const Look& look) {
     if (resized) updateGeometry();
     updateMeterTicks();
     update();
+    if (isHovered()) placeKeycap();
 }
 
 double BarTile::fillOpacity() const {
@@ -246,11 +327,6 @@ void BarTile::paintContent(QPainter& painter) {
         QColor chevron = content;
         chevron.setAlphaF(chevron.alphaF() * 0.55f);
         paintIcon(painter, "chevron.down", QRectF(x, midY - 4, 8, 8), chevron, 8.5, ui::kSymbolBold);
-    }
-    if (m_look.keyLabel && isHovered()) {
-        const double w = keycapWidth(*m_look.keyLabel, KeycapSize::small);
-        paintKeycap(painter, QRectF(bounds.right() - w, 0, w, 15), *m_look.keyLabel,
-                    KeycapSize::small);
     }
 }
 

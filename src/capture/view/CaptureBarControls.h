@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -85,6 +86,7 @@ public:
     };
 
     explicit BarTile(QWidget* parent);
+    ~BarTile() override;
     void setLook(const Look& look);
     const Look& look() const { return m_look; }
     // The fill's white opacity and the content colour in the current state.
@@ -92,12 +94,24 @@ public:
     QColor contentColor() const;
     QSize sizeHint() const override;
 
+    // The key cap shown while the tile is hovered, when it has a key; null otherwise.
+    const QWidget* keycap() const;
+
 protected:
     void paintContent(QPainter& painter) override;
     bool showsMeter() const override { return m_look.showsMeter; }
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Shows the key cap at the tile's top-trailing corner, 5 pt right of it and 10 pt above
+    // it, over the tile's window (it reaches past the tile), or hides it.
+    void placeKeycap();
+
     Look m_look;
+    QPointer<QWidget> m_keycap;  // a child of the tile's window, made on first hover
 };
 
 // A circular icon button (cancel, back).

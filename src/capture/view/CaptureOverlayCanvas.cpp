@@ -116,17 +116,24 @@ QString readoutText(QSize pixels, const Picked& picked, AspectLock lock) {
     return size + QString::fromLatin1(aspectSuffix(lock));
 }
 
-QRectF readoutFrame(const QRectF& described, double pillWidth, QSizeF bounds) {
-    double x = described.left();
-    double y = described.top() - kReadoutHeight - 10;
-    if (y < kEdgeInset) {
-        // No room above: inside the rectangle's top-left corner.
-        y = described.top() + 6;
-        x = described.left() + 6;
+QRectF readoutFrame(const QRectF& described, double pillWidth, QSizeF bounds,
+                    std::span<const QRectF> bars) {
+    const auto pill = [&](double x, double y) {
+        x = std::max(kEdgeInset, x);
+        x = std::min(bounds.width() - pillWidth - kEdgeInset, x);
+        return QRectF(x, y, pillWidth, kReadoutHeight);
+    };
+    const QRectF inside = pill(described.left() + 6, described.top() + 6);
+    const double above = described.top() - kReadoutHeight - 10;
+    // No room above: inside the rectangle's top-left corner.
+    const QRectF first = above < kEdgeInset ? inside : pill(described.left(), above);
+    const auto covered = [bars](const QRectF& frame) {
+        return std::ranges::any_of(bars, [&frame](const QRectF& bar) { return bar.intersects(frame); });
+    };
+    for (const QRectF& place : {first, inside, pill(described.left(), described.bottom() + 10)}) {
+        if (!covered(place)) return place;
     }
-    x = std::max(kEdgeInset, x);
-    x = std::min(bounds.width() - pillWidth - kEdgeInset, x);
-    return {x, y, pillWidth, kReadoutHeight};
+    return first;
 }
 
 QRectF loupeFrame(QPointF pointer, QSizeF bounds) {
@@ -362,7 +369,12 @@ std::optional<CaptureOverlayCanvas::Readout> CaptureOverlayCanvas::readout() con
     }
     const QFontMetricsF metrics(readoutFont());
     const double pillWidth = std::ceil(metrics.horizontalAdvance(text)) + kReadoutPadding;
-    return Readout{readoutFrame(described, pillWidth, size()), text};
+    const auto bars = m_controller.chromeRects.find(m_displayID);
+    return Readout{readoutFrame(described, pillWidth, size(),
+                                bars == m_controller.chromeRects.end()
+                                    ? std::span<const QRectF>()
+                                    : std::span<const QRectF>(bars->second)),
+                   text};
 }
 
 void CaptureOverlayCanvas::paintReadout(QPainter& painter) const {
@@ -437,7 +449,12 @@ bool CaptureOverlayCanvas::routedToChrome(QMouseEvent* event) {
 }
 
 void CaptureOverlayCanvas::mouseMoveEvent(QMouseEvent* event) {
-    if (routedToChrome(event)) return;
+    if (routedToChrome(event)) {
+        // The controller follows the pointer over the bars too, so the guides and the window
+        // under the pointer never stay behind on a place it has left.
+        if (event->buttons() == Qt::NoButton) m_controller.pointerMoved(event->globalPosition());
+        return;
+    }
     if (event->buttons().testFlag(Qt::LeftButton)) {
         m_controller.pointerDragged(event->globalPosition());
     } else {

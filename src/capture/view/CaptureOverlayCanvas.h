@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "capture/AreaSelection.h"
 
@@ -38,8 +39,12 @@ QString hoverReadoutText(QSize pixels, const std::string& ownerName);
 inline constexpr double kReadoutHeight = 24;
 inline constexpr double kReadoutPadding = 18;  // added to the text's width
 // The pill's frame: 10 pt above `described`, else inside its top-left corner when that would
-// leave less than 4 pt to the top, always 4 pt from the side edges.
-QRectF readoutFrame(const QRectF& described, double pillWidth, QSizeF bounds);
+// leave less than 4 pt to the top, always 4 pt from the side edges. Where that frame would lie
+// under one of the `bars` (the chrome's frames: the capture bar above the selection, the pick
+// bar over a window's top), the pill goes inside the top-left corner instead, else 10 pt under
+// `described`; when every place is covered it keeps the first.
+QRectF readoutFrame(const QRectF& described, double pillWidth, QSizeF bounds,
+                    std::span<const QRectF> bars = {});
 
 // The loupe: 120 pt square, 28 pt right of and below the pointer, flipped to the other side
 // on each axis where it would come within 4 pt of the edge.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "capture/AspectLock.h"
+#include "capture/OwnWindowHider.h"
 #include "capture/view/CaptureOverlayCanvas.h"
 #include "capture/view/CaptureOverlayPanel.h"
 #include "capture/RememberedAreas.h"
@@ -163,7 +164,9 @@ void CaptureOverlayController::setup(std::optional<CaptureAction> preset) {
 void CaptureOverlayController::takeSnapshots(const std::vector<platform::Screen>& displays) {
     m_snapshots.clear();
     for (const auto& screen : displays) {
+        if (m_services.ownWindows) m_services.ownWindows->hide(screen.frame);
         auto grabbed = m_services.screenSource.grabDisplay(screen.displayID);
+        if (m_services.ownWindows) m_services.ownWindows->show();
         if (!grabbed) continue;  // that display shows black and has no loupe
         const double scale = std::max(1.0, grabbed->devicePixelRatio());
         const QImage pixels = drawablePixels(std::move(*grabbed));

@@ -31,6 +31,8 @@ class ScreenSource;
 
 namespace capture {
 
+class OwnWindowHider;
+
 
 // What one overlay run needs from the rest of the program. The app wires the real services;
 // tests hand in fakes.
@@ -49,6 +51,10 @@ struct OverlayServices {
     // The desktop asks for less motion: the chrome's pieces fade instead of sliding, scaling
     // and gliding. Unset: full motion.
     std::function<bool()> reduceMotion;
+    // Takes the program's own windows (the notch and its notices, the cards) off the screen
+    // while the frozen pictures are taken, so the overlay never shows them under its bars.
+    // Must outlive the controller; null: nothing is hidden.
+    OwnWindowHider* ownWindows = nullptr;
 };
 
 // A frozen picture of one display taken as the run starts: what the overlay shows beneath its

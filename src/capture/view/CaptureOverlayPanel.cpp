@@ -29,6 +29,9 @@ CaptureOverlayPanel::CaptureOverlayPanel(CaptureOverlayController& controller,
                                                 this);
     m_chromeHost->setGeometry(rect());
     m_canvas->setChromeHost(m_chromeHost);
+    // The size readout keeps clear of the bars, which report where they are after each layout.
+    connect(&m_chromeHost->chrome(), &CaptureOverlayChrome::rectsReported, m_canvas,
+            &CaptureOverlayCanvas::refresh);
 }
 
 void CaptureOverlayPanel::keyPressEvent(QKeyEvent* event) {

@@ -131,7 +131,7 @@ protected:
                     m_shot = m_capturer->captureArea(request->displayID, request->target.rect);
                     break;
                 case Kind::window:
-                    m_shot = m_capturer->captureWindow(request->target.windowID);
+                    m_shot = m_capturer->captureWindow(request->target.windowID, m_windowShadow);
                     break;
                 case Kind::display:
                     m_shot = m_capturer->captureDisplay(request->displayID);
@@ -170,6 +170,7 @@ protected:
     std::unique_ptr<CheckingHider> m_checkingHider;
     std::unique_ptr<ScreenshotCapturer> m_capturer;
     std::unique_ptr<CaptureOverlayController> m_overlay;
+    ScreenshotCapturer::WindowShadow m_windowShadow = ScreenshotCapturer::WindowShadow::leftOut;
     std::optional<std::optional<CaptureRequest>> m_request;
     std::optional<std::expected<ScreenshotCapturer::Shot, ScreenshotCapturer::CaptureError>>
         m_shot;
@@ -207,6 +208,32 @@ TEST_F(OverlayCaptureOnX11, ClickedWindowIsItsPatternExactly) {
               CaptureRequest::Target::window(static_cast<std::uint32_t>(m_pattern->winId())));
     ASSERT_EQ(png.size(), kPatternFrame.size());
     EXPECT_TRUE(png == m_pattern->pattern());
+}
+
+// With its shadow kept, the clicked window is its pattern, unchanged, in a transparent margin of
+// 32 pixels (scale 1) holding the drawn shadow.
+TEST_F(OverlayCaptureOnX11, ClickedWindowWithItsShadowIsThePatternInATransparentMargin) {
+    m_windowShadow = ScreenshotCapturer::WindowShadow::kept;
+    moveTo(kPatternFrame.center().x(), kPatternFrame.center().y());
+    start();
+    ASSERT_TRUE(m_overlay->hover()) << "the pattern window is not offered";
+    button(true);
+    button(false);
+    ASSERT_FALSE(confirmAndCapture().isNull());
+    // As written, with its transparency.
+    const auto url = ScreenshotCapturer::temporaryPNGURL();
+    ASSERT_TRUE(url && ScreenshotCapturer::writePNG((*m_shot)->image, *url, (*m_shot)->scale));
+    const QImage png = QImage(QString::fromStdString(url->string()), "png")
+                           .convertToFormat(QImage::Format_ARGB32);
+    std::filesystem::remove(*url);
+
+    ASSERT_EQ(png.size(), kPatternFrame.size() + QSize(64, 64));
+    const QImage window = png.copy(QRect(QPoint(32, 32), kPatternFrame.size()));
+    EXPECT_TRUE(window.convertToFormat(QImage::Format_RGB32) ==
+                m_pattern->pattern().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(png.pixel(png.width() - 1, png.height() - 1)), 0);
+    EXPECT_GT(qAlpha(png.pixel(png.width() / 2, 32 + kPatternFrame.height() + 8)), 40);
 }
 
 TEST_F(OverlayCaptureOnX11, WholeDisplayIsTheDesktopAsItWas) {
