@@ -326,7 +326,7 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
 }
 
 void RecordingStudioWindow::refreshTitle() {
-    setWindowTitle(QString::fromStdString(studioWindowTitle(m_model->title(), m_model->hasUnsavedChanges())));
+    setWindowTitle(QString::fromStdString(studioWindowTitle(m_model->windowTitle(), m_model->hasUnsavedChanges())));
 }
 
 QString RecordingStudioWindow::breadcrumbDetail() const {

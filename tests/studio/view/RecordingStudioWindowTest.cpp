@@ -236,15 +236,29 @@ TEST_F(RecordingStudioWindowTest, LoadsShowsTheTitleAndDismissesTheCards) {
     QPointer<RecordingStudioWindow> window = openWindow(session);
     ASSERT_TRUE(window->model().isLoaded());
     EXPECT_EQ(dismissed, std::vector{session});
-    EXPECT_EQ(window->windowTitle().toStdString(), window->model().title());
+    EXPECT_EQ(window->windowTitle().toStdString(), window->model().windowTitle());
     EXPECT_EQ(window->breadcrumbDetail(), "00:10");
     window->model().setZoomEnabled(false);
-    EXPECT_EQ(window->windowTitle().toStdString(), window->model().title() + " - Edited");
+    EXPECT_EQ(window->windowTitle().toStdString(), window->model().windowTitle() + " - Edited");
     EXPECT_EQ(window->breadcrumbDetail(), QString::fromUtf8("00:10 \u00B7 Edited"));
     window->model().setZoomEnabled(true);
     advance(2);  // the draft write finds the edit undone
     EXPECT_FALSE(window->model().hasUnsavedChanges());
     delete window;
+}
+
+// Two recordings of one minute: their windows tell them apart by the second; a given name is
+// the title as it is.
+TEST_F(RecordingStudioWindowTest, WindowsOfRecordingsOfOneMinuteHaveDifferentTitles) {
+    QPointer<RecordingStudioWindow> first = openWindow(makeSession({}, "Kestrelcapture_2025-03-05-14-07-09_A1"));
+    QPointer<RecordingStudioWindow> second = openWindow(makeSession({}, "Kestrelcapture_2025-03-05-14-07-41_B2"));
+    EXPECT_EQ(first->model().title(), second->model().title()) << "the Library's titles give the minute";
+    EXPECT_NE(first->windowTitle(), second->windowTitle());
+    EXPECT_TRUE(first->windowTitle().contains(QStringLiteral("07:09"))) << first->windowTitle().toStdString();
+    second->model().rename("Product demo");
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Product demo"));
+    delete first;
+    delete second;
 }
 
 TEST_F(RecordingStudioWindowTest, AFailedLoadShowsWhyAndKeepsTheCards) {
