@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -352,6 +354,36 @@ TEST_F(RecordingStudioWindowTest, KeysMoveThePlayheadAndOpenTheSheets) {
     ASSERT_NE(window->exportSheet(), nullptr);
     window->exportSheet()->reject();
     delete window;
+}
+
+// Escape as a key press reaches it: it leaves the Split tool, then drops the selected mark,
+// and with nothing left to end it closes the window as its close button does.
+TEST_F(RecordingStudioWindowTest, EscapeEndsTheToolThenTheSelectionThenCloses) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    window->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); }));
+    const auto escape = [&] {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        settle();
+    };
+    model.addAnnotation(render::StudioAnnotationKind::box);
+    model.setSplitMode(true);
+    settle();
+    ASSERT_TRUE(model.selectedAnnotationID().has_value());
+    escape();
+    EXPECT_FALSE(model.isSplitMode());
+    EXPECT_TRUE(model.selectedAnnotationID().has_value());
+    escape();
+    EXPECT_FALSE(model.selectedAnnotationID().has_value());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->closeGuard()->alert(), nullptr);
+
+    escape();
+    answer(*window->closeGuard(), "Don't Save");
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
 }
 
 TEST_F(RecordingStudioWindowTest, TheCropEditDrawsTheWholeVideoAndFollowsTheBadge) {
