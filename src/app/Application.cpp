@@ -105,6 +105,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
     ui::installEditorTipStyle();
     // The links that point up the construction order, set now that both ends exist.
     m_capture.setPresentation(&m_preview);
+    m_preview.setOpenSettings([this] { m_notch.presenter().showSettings(false); });
     m_capture.recorder().setRequestQuit([this] { m_delegate.confirmQuit(); });
     m_library.setActiveRecordingSession(
         [this] { return m_capture.recorder().manager().currentRecordingSessionURL(); });

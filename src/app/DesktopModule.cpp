@@ -48,6 +48,11 @@ DesktopModule::DesktopModule(PlatformServices& platform, const AppContext& conte
           .storageRoot = foundation::storageRoot(),
           .hasVisibleAppWindow = &DockIconPolicy::qtHasVisibleAppWindow,
           .applyIconStyle = [this] { m_presence.applyIconStyle(); },
+      }),
+      m_keys({
+          .showSettings = [&notch = modules.notch] { notch.presenter().showSettings(false); },
+          .quit = [&delegate = modules.delegate] { delegate.confirmQuit(); },
+          .isCaptureOverlayActive = [&capture = modules.capture] { return capture.isOverlayActive(); },
       }) {}
 
 }  // namespace app

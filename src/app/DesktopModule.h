@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppKeyCommands.h"
 #include "app/DesktopPresence.h"
 #include "app/DockIconPolicy.h"
 
@@ -39,6 +40,8 @@ private:
     DesktopPresence m_presence;
     // After the presence, whose icon style it applies again.
     DockIconPolicy m_dockIcon;
+    // The menu's keys, in every window.
+    AppKeyCommands m_keys;
 };
 
 }  // namespace app

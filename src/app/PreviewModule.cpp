@@ -145,6 +145,8 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
                                                 [this] { m_cards.stack().expand(); });
 }
 
+void PreviewModule::setOpenSettings(std::function<void()> open) { m_studios->setOpenSettings(std::move(open)); }
+
 PreviewModule::~PreviewModule() {
     m_studios.reset();
     m_editors.reset();

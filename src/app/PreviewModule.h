@@ -79,6 +79,8 @@ public:
     void openAnnotationEditor(const std::filesystem::path& file);
     AnnotationEditorOpener& editors() { return *m_editors; }
     void openRecordingStudio(const std::filesystem::path& file);
+    // How the Studio's menu opens the program's settings.
+    void setOpenSettings(std::function<void()> open);
 
     preview::CloudUploadLink& uploader() { return m_uploader; }
     // The settings' "Default looks" reset over the looks every editor window shares.

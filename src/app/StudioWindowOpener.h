@@ -109,6 +109,8 @@ public:
     // The taskbar progress every export shares; none without export services.
     studio::DockExportProgressCoordinator* exportProgress() const { return m_dock.get(); }
     studio::RecordingStudioWindow* window(const std::filesystem::path& sessionFolder) const;
+    // What the More menu's "Kestrel Capture Settings…" runs in every window.
+    void setOpenSettings(std::function<void()> open) { m_environment.openSettings = std::move(open); }
 
 private:
     std::unique_ptr<studio::RecordingStudioModel> makeModel(const std::filesystem::path& url);

@@ -116,7 +116,7 @@ bool RecordingSession::isRecordingFolder(const fs::path& url) {
     return fs::exists(folder / kScreenMovie, error);
 }
 
-std::string RecordingSession::displayTitle(std::string_view baseName, const QLocale& locale) {
+std::string RecordingSession::displayTitle(std::string_view baseName, const QLocale& locale, TitleTime precision) {
     const std::vector<std::string_view> pieces = split(baseName, '_');
     if (pieces.size() < 2) return std::string(baseName);
     std::vector<int> numbers;
@@ -130,9 +130,12 @@ std::string RecordingSession::displayTitle(std::string_view baseName, const QLoc
     const QTime time(numbers[3], numbers[4], numbers[5]);
     if (!date.isValid() || !time.isValid()) return std::string(baseName);
 
-    // Abbreviated month, day, hour and minute; with AM/PM where the locale writes the time so.
+    // Abbreviated month, day, hour and minute (and second when asked); with AM/PM where the
+    // locale writes the time so.
     const bool twelveHour = locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("a"), Qt::CaseInsensitive);
-    const QString pattern = twelveHour ? QStringLiteral("MMM d, h:mm AP") : QStringLiteral("d MMM, HH:mm");
+    const QString clock = precision == TitleTime::second ? QStringLiteral(":mm:ss") : QStringLiteral(":mm");
+    const QString pattern = twelveHour ? QStringLiteral("MMM d, h") + clock + QStringLiteral(" AP")
+                                       : QStringLiteral("d MMM, HH") + clock;
     const QString formatted = locale.toString(QDateTime(date, time), pattern);
     return "Recording \u00B7 " + formatted.toStdString();
 }

@@ -51,8 +51,12 @@ public:
     static std::vector<RecordingSession> allSessions();
     // A folder with the extension "zephyrsnaprec" (case-sensitive) that holds "screen.mov".
     static bool isRecordingFolder(const fs::path& url);
+    // How finely a default title gives the start time.
+    enum class TitleTime { minute, second };
     // "Recording · Mar 5, 2:07 PM" for a base name with its start time; otherwise the name.
-    static std::string displayTitle(std::string_view baseName, const QLocale& locale = QLocale::system());
+    // With `second`, "Recording · Mar 5, 2:07:09 PM": recordings of one minute told apart.
+    static std::string displayTitle(std::string_view baseName, const QLocale& locale = QLocale::system(),
+                                    TitleTime precision = TitleTime::minute);
 
     // The session coding of every session file.
     template <typename T>

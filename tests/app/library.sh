@@ -10,8 +10,8 @@
 # capture named "Invoice"; Return renames it into "history.json"; Space opens Quick Look; the
 # recording's card plays its movie under the pointer; "Show in Files" reaches the stand-in file
 # manager on the bus with the capture's file; a picture dragged in from another program lights
-# the drop area and joins the Library; Ctrl+A and Ctrl+Backspace move everything to the Trash.
-# Set KC_SHOTS to a folder to keep pictures.
+# the drop area and joins the Library; Ctrl+A and Ctrl+Backspace move everything to the Trash;
+# Ctrl+, shows the settings and Ctrl+W closes the window. Set KC_SHOTS to a folder to keep pictures.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -20,7 +20,7 @@ file_manager=$2
 drag_source=$3
 tools="$(dirname "${BASH_SOURCE[0]}")/tools"
 finish() {
-    report_and_exit "the Library window: select, copy, search, rename, Quick Look, hover video, Show in Files, drops, trash" \
+    report_and_exit "the Library window: select, copy, search, rename, Quick Look, hover video, Show in Files, drops, trash, keys" \
         "the Library window"
 }
 
@@ -226,6 +226,14 @@ poll 100 no_rows || { problem="history.json keeps rows of trashed captures"; fin
 steady_reset
 poll 100 steady_for 500 grid_sum || true
 shoot 9-trashed
+
+# Ctrl+, (the tray menu's key for "Settings…") opens the settings from the Library: on the
+# Library window's settings page, or in the notch when surfaces are placed there.
+xdotool windowactivate --sync "$library" 2>/dev/null
+xdotool key ctrl+comma
+settings_seen() { [[ "$(toolbar_text)" =~ Settings ]] || notch_sheet >/dev/null; }
+poll 50 settings_seen || { problem="Ctrl+, in the Library showed no settings (the toolbar read: $(toolbar_text))"; finish; }
+shoot 10-settings
 
 # Ctrl+W closes the Library as its title bar's close button does.
 xdotool windowactivate --sync "$library" 2>/dev/null

@@ -384,6 +384,11 @@ TEST_F(CaptureLibraryViewTest, Keys) {
     EXPECT_TRUE(m_view->handleKey(Qt::Key_A, Qt::ControlModifier));
     EXPECT_EQ(m_model->selection().size(), 4u);
     EXPECT_TRUE(m_view->showsSelectionCapsule());
+    // Escape is the capsule's xmark, "Back to one".
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(m_model->selection().size(), 1u);
+    EXPECT_FALSE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier)) << "with one left it goes on to the window";
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_A, Qt::ControlModifier));
 
     m_view->setSelecting(true);
     EXPECT_TRUE(m_model->selection().empty());
@@ -400,6 +405,29 @@ TEST_F(CaptureLibraryViewTest, Keys) {
     EXPECT_TRUE(m_view->handleKey(Qt::Key_Space, Qt::NoModifier));
     waitUntil([this] { return !m_model->operationTitle(); });
     EXPECT_EQ(m_host.quickLooks, std::vector<fs::path>{"/data/History/shot.png"});
+}
+
+// The grid scrolled away from the selected card (the wheel moves no selection): Space shows
+// the card it previews.
+TEST_F(CaptureLibraryViewTest, SpaceBringsThePreviewedCardIntoView) {
+    std::vector<CaptureLibraryItem> many;
+    for (int i = 0; i < 60; ++i) many.push_back(makeItem("I" + std::to_string(100 + i), "s.png", 100 - i));
+    show(many);
+    m_model->setSelection({"I100"});
+    CaptureLibraryGrid& grid = m_view->grid();
+    QScrollBar& bar = *grid.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    bar.setValue(bar.maximum());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.cardFor("I100"), nullptr) << "the first row is out of view";
+
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Space, Qt::NoModifier));
+    const CaptureCard* card = grid.cardFor("I100");
+    ASSERT_NE(card, nullptr);
+    const QRect inView(card->mapTo(grid.viewport(), QPoint()), card->size());
+    EXPECT_TRUE(grid.viewport()->rect().contains(inView));
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_EQ(m_host.quickLooks.size(), 1u);
 }
 
 TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocused) {
@@ -497,6 +525,38 @@ TEST_F(CaptureLibraryViewTest, AnErrorInACrowdedToolbarStaysClearOfTheButtons) {
     m_view->resize(1200, 800);
     QCoreApplication::processEvents();
     EXPECT_EQ(pill->width(), pill->sizeHint().width());
+}
+
+// Several selected in the Library at its first size: the capsule gives up its buttons' titles
+// so that the whole toolbar row fits, Select and New Capture included, with the xmark inside
+// the capsule; with room its buttons have their titles back.
+TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleLeavesRoomForTheToolbarsButtons) {
+    CaptureLibraryView view(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::window, 40,
+                            {.newCapture = [] {}});
+    view.show();
+    show(fourKinds());
+    m_model->selectAll();
+    auto* capsule = view.findChild<LibrarySelectionCapsule*>();
+    auto* newCapture = view.findChild<NewCaptureButton*>();
+    QPushButton* select = nullptr;
+    for (auto* button : view.findChildren<QPushButton*>()) {
+        if (button->text() == "Select") select = button;
+    }
+    ASSERT_NE(capsule, nullptr);
+    ASSERT_NE(newCapture, nullptr);
+    ASSERT_NE(select, nullptr);
+    for (const int width : {1000, 1400}) {
+        view.resize(width, 660);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(capsule->isVisible());
+        EXPECT_LE(capsule->geometry().right() + 12, select->geometry().left());
+        const QRect button(newCapture->mapTo(&view, QPoint()), newCapture->size());
+        EXPECT_LE(button.right(), view.width()) << "New Capture runs off the row";
+        EXPECT_LE(capsule->buttonRect(LibrarySelectionCapsule::collapse).right(), capsule->width());
+        EXPECT_EQ(capsule->isCompact(), width == 1000);
+    }
+    EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::collapse), "Back to one  Esc");
 }
 
 TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {

@@ -155,6 +155,23 @@ TEST_F(NotchTopBarTest, NewCaptureWaitsForTheCollapseAndCloseCollapses) {
     EXPECT_FALSE(presenter.isExpanded());
 }
 
+// The settings sheet changes the shortcut under the open bar: New Capture quotes the new keys
+// at once and stays inside the bar, with Close beside it.
+TEST_F(NotchTopBarTest, NewCaptureFollowsAShortcutChangedWhileTheSheetIsOpen) {
+    presenter.expand(NotchSurface::settings());
+    auto sheet = frame(NotchSurface::settings());
+    NotchTopBar* bar = sheet->topBar();
+    NotchBarButton* capture = bar->newCaptureButton();
+    const int width = capture->width();
+    defaults.setData("captureHotkey.area", foundation::Data{R"({"modifiers":9,"keyCode":0})"});
+    EXPECT_EQ(capture->keys(), (std::vector<std::string>{"Ctrl", "Shift", "A"}));
+    EXPECT_GT(capture->width(), width);
+    EXPECT_LE(capture->geometry().right(), bar->closeButton()->geometry().left());
+    EXPECT_LE(bar->closeButton()->geometry().right(), bar->width());
+    defaults.setString("someOtherKey", "x");
+    EXPECT_EQ(capture->keys(), (std::vector<std::string>{"Ctrl", "Shift", "A"}));
+}
+
 TEST(NotchBarButtonTest, RecordDrawsTheDotAndKeysAreOptional) {
     testing_support::ensureApplication();
     NotchBarButton record(QStringLiteral("Record"), "camera", {}, NotchBarButton::Style::record,

@@ -200,6 +200,14 @@ TEST_F(RecordingSessionTest, DisplayTitle) {
     EXPECT_EQ(RecordingSession::displayTitle("Kestrelcapture_2025-03-05-14-07-09_3F2A9C",
                                              QLocale(QLocale::German, QLocale::Germany)),
               "Recording \u00B7 5 März, 14:07");
+    // To the second, where windows of one minute's recordings must differ.
+    constexpr auto second = RecordingSession::TitleTime::second;
+    EXPECT_EQ(RecordingSession::displayTitle("Kestrelcapture_2025-03-05-14-07-09_3F2A9C", english, second),
+              "Recording \u00B7 Mar 5, 2:07:09 PM");
+    EXPECT_EQ(RecordingSession::displayTitle("Kestrelcapture_2025-03-05-14-07-09_3F2A9C",
+                                             QLocale(QLocale::German, QLocale::Germany), second),
+              "Recording \u00B7 5 März, 14:07:09");
+    EXPECT_EQ(RecordingSession::displayTitle("NoUnderscore", english, second), "NoUnderscore");
 }
 
 TEST_F(RecordingSessionTest, DeleteRemovesTheWholeFolder) {

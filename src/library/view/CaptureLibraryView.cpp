@@ -177,7 +177,6 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
             }
         },
         bar);
-    m_capsule->setToolTip(QString());
     row->addWidget(m_title);
     row->addWidget(m_notice);
     row->addWidget(m_capsule);
@@ -352,6 +351,8 @@ bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
             m_actions.perform(CaptureLibraryAction::rename);
             return true;
         case Qt::Key_Space:
+            // The card previewed comes into view first, wherever the grid was scrolled to.
+            if (m_model.selection().size() == 1) m_grid->scrollToItem(*m_model.selection().begin());
             m_actions.perform(CaptureLibraryAction::preview);
             return true;
         case Qt::Key_Backspace:
@@ -360,9 +361,17 @@ bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
             m_actions.perform(CaptureLibraryAction::trash);
             return true;
         case Qt::Key_Escape:
-            if (!m_selecting) return false;
-            setSelecting(false);
-            return true;
+            if (m_selecting) {
+                setSelecting(false);
+                return true;
+            }
+            // The capsule's xmark: several selected go back to one. (In the notch the notch
+            // does this before it closes.)
+            if (m_layout == LibraryLayout::window && showsSelectionCapsule()) {
+                m_model.collapseSelection();
+                return true;
+            }
+            return false;
         case Qt::Key_Left:
         case Qt::Key_Right:
             m_model.moveSelection(key == Qt::Key_Left ? -1 : 1, modifiers.testFlag(Qt::ShiftModifier));

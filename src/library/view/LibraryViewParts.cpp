@@ -1,8 +1,10 @@
 #include "library/view/LibraryViewParts.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include "library/CaptureLibraryModel.h"
 #include "ui/DesignTokens.h"
@@ -142,9 +144,51 @@ void LibraryNoticePill::mousePressEvent(QMouseEvent* event) {
     if (kind() == Kind::error && event->position().x() > width() - 24) m_model.setErrorMessage(std::nullopt);
 }
 
+namespace {
+
+// The capsule's parts: the count, three buttons titled or not, the xmark.
+constexpr int kCapsuleCount = 86;
+constexpr int kTitledButton = 70;
+constexpr int kSymbolButton = 28;
+constexpr int kCapsuleCollapse = 28;
+
+}  // namespace
+
 LibrarySelectionCapsule::LibrarySelectionCapsule(std::function<void(int)> pressed, QWidget* parent)
     : QWidget(parent), m_pressed(std::move(pressed)) {
-    setFixedSize(86 + 3 * 70 + 28, 28);
+    setFixedHeight(28);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QSize LibrarySelectionCapsule::sizeHint() const { return {kCapsuleCount + 3 * kTitledButton + kCapsuleCollapse, 28}; }
+
+QSize LibrarySelectionCapsule::minimumSizeHint() const {
+    return {kCapsuleCount + 3 * kSymbolButton + kCapsuleCollapse, 28};
+}
+
+QString LibrarySelectionCapsule::toolTip(int button) {
+    switch (button) {
+        case copy: return QStringLiteral("Copy the files  Ctrl+C");
+        case exportItems: return QStringLiteral("Export them to a folder");
+        case trash: return QStringLiteral("Move them to the Trash  Ctrl+Backspace");
+        default: return QStringLiteral("Back to one  Esc");
+    }
+}
+
+bool LibrarySelectionCapsule::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (int button : {copy, exportItems, trash, collapse}) {
+            if (buttonRect(button).contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), toolTip(button), this, buttonRect(button).toRect());
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void LibrarySelectionCapsule::setCount(int count) {
@@ -154,7 +198,8 @@ void LibrarySelectionCapsule::setCount(int count) {
 
 QRectF LibrarySelectionCapsule::buttonRect(int button) const {
     if (button == collapse) return {width() - 2.0 - 24, 2, 24, 24};
-    return {88.0 + button * 70, 2, 68, 24};
+    const int step = isCompact() ? kSymbolButton : kTitledButton;
+    return {kCapsuleCount + 2.0 + button * step, 2, step - 2.0, 24};
 }
 
 void LibrarySelectionCapsule::paintEvent(QPaintEvent*) {
@@ -175,6 +220,11 @@ void LibrarySelectionCapsule::paintEvent(QPaintEvent*) {
                              {"Trash", "trash", ui::tokens::danger.resolve(look)}};
     for (int i = 0; i < 3; ++i) {
         const QRectF r = buttonRect(i);
+        if (isCompact()) {
+            ui::paintSymbol(painter, entries[i].symbol, QRectF(r.center().x() - 6, r.center().y() - 6, 12, 12),
+                            entries[i].tint);
+            continue;
+        }
         ui::paintSymbol(painter, entries[i].symbol, QRectF(r.left() + 6, r.center().y() - 6, 12, 12), entries[i].tint);
         painter.setPen(entries[i].tint);
         painter.drawText(r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(entries[i].title));

@@ -59,6 +59,8 @@ private:
 };
 
 // Outside selection mode with two or more selected: "N selected", Copy, Export, Trash, ✕.
+// Where the toolbar is short of room, Copy, Export and Trash keep their symbols and drop their
+// titles (the tooltips still name them), so the capsule never runs under the buttons beside it.
 class LibrarySelectionCapsule : public QWidget {
     Q_OBJECT
 
@@ -67,13 +69,19 @@ public:
     void setCount(int count);
     const QString& countText() const { return m_countText; }
     enum Button { copy, exportItems, trash, collapse };
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Whether the buttons show their symbols alone.
+    bool isCompact() const { return width() < sizeHint().width(); }
+    QRectF buttonRect(int button) const;
+    static QString toolTip(int button);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QRectF buttonRect(int button) const;
     std::function<void(int)> m_pressed;
     QString m_countText;
 };

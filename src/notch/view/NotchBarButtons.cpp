@@ -96,6 +96,13 @@ NotchBarButton::NotchBarButton(const QString& title, std::optional<std::string> 
     setFixedSize(sizeHint());
 }
 
+void NotchBarButton::setKeys(std::vector<std::string> keys) {
+    if (keys == m_keys) return;
+    m_keys = std::move(keys);
+    setFixedSize(sizeHint());
+    update();
+}
+
 QSize NotchBarButton::sizeHint() const {
     double width = 2 * kSideInset + fontMetrics().horizontalAdvance(text());
     if (m_style == Style::record) width += kDot + kSpacing;

@@ -22,6 +22,8 @@ public:
                    QWidget* parent = nullptr);
 
     const std::vector<std::string>& keys() const { return m_keys; }
+    // New key caps (the capture shortcut changed in the settings); the button takes their width.
+    void setKeys(std::vector<std::string> keys);
     Style style() const { return m_style; }
     // The leading mark drawn: "record" draws the red dot whatever symbol it was given.
     bool drawsRecordDot() const { return m_style == Style::record; }

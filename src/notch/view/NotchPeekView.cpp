@@ -10,6 +10,8 @@
 #include "notch/NotchPresenter.h"
 #include "notch/view/NotchBarButtons.h"
 #include "notch/view/NotchHoverButton.h"
+#include "platform/Defaults.h"
+#include "settings/Settings.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
 
@@ -147,6 +149,12 @@ NotchPeekView::NotchPeekView(const NotchGeometry& geometry, const NotchSurfaceSe
                                    NotchBarButton::Style::primary,
                                    QStringLiteral("Capture an area, a window or the screen"), this);
     connect(m_capture, &QAbstractButton::clicked, this, [this] { afterPeek(m_services.toggleCapture); });
+    if (m_services.defaults) {
+        connect(m_services.defaults, &platform::Defaults::changed, this, [this](const QString& key) {
+            if (key == QLatin1String(settings::captureHotkey.key))
+                m_capture->setKeys(sheet_layout::captureKeyCaps(*m_services.defaults));
+        });
+    }
     starts->addWidget(m_capture);
     m_record = new NotchBarButton(QStringLiteral("Record"), std::nullopt, {},
                                   NotchBarButton::Style::record,

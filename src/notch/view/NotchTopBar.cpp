@@ -8,6 +8,8 @@
 #include "notch/NotchState.h"
 #include "notch/view/NotchBarButtons.h"
 #include "notch/view/NotchHoverButton.h"
+#include "platform/Defaults.h"
+#include "settings/Settings.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
@@ -136,6 +138,14 @@ NotchTopBar::NotchTopBar(const NotchSurface& surface, const NotchGeometry& geome
     m_newCapture = new NotchBarButton(QStringLiteral("New Capture"), "plus", keys,
                                       NotchBarButton::Style::primary,
                                       QStringLiteral("Capture an area, a window or the screen"), this);
+    // A shortcut changed in the settings shows at once, with the sheet still open.
+    if (m_services.defaults) {
+        connect(m_services.defaults, &platform::Defaults::changed, this, [this](const QString& key) {
+            if (key != QLatin1String(settings::captureHotkey.key)) return;
+            m_newCapture->setKeys(layout::captureKeyCaps(*m_services.defaults));
+            relayout();
+        });
+    }
     connect(m_newCapture, &QAbstractButton::clicked, this, [this] {
         auto toggle = m_services.toggleCapture;
         if (!toggle) return;

@@ -72,14 +72,18 @@ std::filesystem::path RecordingStudioModel::screenMovieURL() const {
     return m_session ? m_session->fileURL("screen.mov") : m_sessionURL;
 }
 
-std::string RecordingStudioModel::title() const {
+std::string RecordingStudioModel::title() const { return title(recorder::RecordingSession::TitleTime::minute); }
+
+std::string RecordingStudioModel::windowTitle() const { return title(recorder::RecordingSession::TitleTime::second); }
+
+std::string RecordingStudioModel::title(recorder::RecordingSession::TitleTime time) const {
     if (!m_session) return m_sessionURL.stem().string();
     const auto metadata = m_session->readRecord<recorder::RecordingProjectMetadata>("project.json");
     if (metadata && metadata->displayName) {
         const std::string name = trimmed(*metadata->displayName);
         if (!name.empty()) return name;
     }
-    return recorder::RecordingSession::displayTitle(m_session->baseName());
+    return recorder::RecordingSession::displayTitle(m_session->baseName(), QLocale::system(), time);
 }
 
 void RecordingStudioModel::rename(const std::string& name) {

@@ -90,6 +90,9 @@ public:
     const std::optional<recorder::RecordingSession>& session() const { return m_session; }
     std::filesystem::path screenMovieURL() const;
     std::string title() const;
+    // The window's title: the title, whose default form gives the start to the second, so that
+    // the windows of two recordings of one minute differ.
+    std::string windowTitle() const;
     bool canRename() const { return m_session.has_value(); }
     void rename(const std::string& name);
     const std::optional<recorder::CaptureManifest>& manifest() const { return m_manifest; }
@@ -642,6 +645,7 @@ signals:
     void propertyChanged(studio::StudioProperty property);
 
 private:
+    std::string title(recorder::RecordingSession::TitleTime time) const;
     // The observation rule: notify when changed (or always, for the values without equality),
     // return whether it changed; the caller runs the reaction after.
     template <typename T>

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -43,6 +44,7 @@
 #include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 #include "ui/widgets/EditorWindowCount.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/WindowShortcuts.h"
 
 namespace studio {
@@ -85,6 +87,7 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     setObjectName("recordingStudioWindow");
     m_closeGuard = new ui::EditorCloseGuard(this);
     ui::addCloseWindowShortcut(this);
+    ui::KeyboardFocusRing::shared().addWindow(this);
     m_model = m_environment.makeModel(m_url);
     m_registration.update(m_url);
     buildContent();
@@ -326,7 +329,7 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
 }
 
 void RecordingStudioWindow::refreshTitle() {
-    setWindowTitle(QString::fromStdString(studioWindowTitle(m_model->title(), m_model->hasUnsavedChanges())));
+    setWindowTitle(QString::fromStdString(studioWindowTitle(m_model->windowTitle(), m_model->hasUnsavedChanges())));
 }
 
 QString RecordingStudioWindow::breadcrumbDetail() const {
@@ -375,10 +378,8 @@ bool RecordingStudioWindow::handleKeyDown(const ui::EditorKeyPress& press) {
         m_model->applyVideoCrop();
         return true;
     }
-    if (plain && press.keyCode == 53) {
-        handleExitCommand();
-        return m_model->selectedAnnotationID().has_value();
-    }
+    // Escape with nothing to end here goes on to the focused control, then to the window.
+    if (plain && press.keyCode == 53) return handleExitCommand();
     return false;
 }
 
@@ -416,9 +417,10 @@ void RecordingStudioWindow::togglePlayback() {
         m_model->play();
 }
 
-void RecordingStudioWindow::handleExitCommand() {
-    if (m_model->isCroppingVideo()) return;
-    if (m_model->selectedAnnotationID()) m_model->selectAnnotation(std::nullopt);
+bool RecordingStudioWindow::handleExitCommand() {
+    if (m_model->isCroppingVideo() || !m_model->selectedAnnotationID()) return false;
+    m_model->selectAnnotation(std::nullopt);
+    return true;
 }
 
 void RecordingStudioWindow::requestExport() {
@@ -556,6 +558,11 @@ void RecordingStudioWindow::closeEvent(QCloseEvent* event) {
         disappear();
         m_model->tearDown();
     }
+}
+
+void RecordingStudioWindow::keyPressEvent(QKeyEvent* event) {
+    if (ui::closeOnEscape(*this, *event)) return;
+    QMainWindow::keyPressEvent(event);
 }
 
 bool RecordingStudioWindow::event(QEvent* event) {

@@ -116,13 +116,15 @@ public:
     void presentImagePicker();
     // Space: the transport's play and pause.
     void togglePlayback();
-    // Escape when the key handler passed it on.
-    void handleExitCommand();
+    // Escape when the key handler passed it on: true when it had something to do.
+    bool handleExitCommand();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // Escape that the key handler and the focused control left alone closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void modelChanged(StudioProperty property);

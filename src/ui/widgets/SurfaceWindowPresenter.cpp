@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/WindowShortcuts.h"
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
@@ -90,6 +91,7 @@ std::unique_ptr<QWidget> SurfaceWindowPresenter::makeWindow(Surface surface) {
     window->setProperty(kIsInSurfaceWindowProperty, true);
     window->setMinimumSize(kLibraryMinimumSize);
     addCloseWindowShortcut(window.get());
+    KeyboardFocusRing::shared().addWindow(window.get());
 
     window->setAutoFillBackground(true);
 

@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -236,15 +238,29 @@ TEST_F(RecordingStudioWindowTest, LoadsShowsTheTitleAndDismissesTheCards) {
     QPointer<RecordingStudioWindow> window = openWindow(session);
     ASSERT_TRUE(window->model().isLoaded());
     EXPECT_EQ(dismissed, std::vector{session});
-    EXPECT_EQ(window->windowTitle().toStdString(), window->model().title());
+    EXPECT_EQ(window->windowTitle().toStdString(), window->model().windowTitle());
     EXPECT_EQ(window->breadcrumbDetail(), "00:10");
     window->model().setZoomEnabled(false);
-    EXPECT_EQ(window->windowTitle().toStdString(), window->model().title() + " - Edited");
+    EXPECT_EQ(window->windowTitle().toStdString(), window->model().windowTitle() + " - Edited");
     EXPECT_EQ(window->breadcrumbDetail(), QString::fromUtf8("00:10 \u00B7 Edited"));
     window->model().setZoomEnabled(true);
     advance(2);  // the draft write finds the edit undone
     EXPECT_FALSE(window->model().hasUnsavedChanges());
     delete window;
+}
+
+// Two recordings of one minute: their windows tell them apart by the second; a given name is
+// the title as it is.
+TEST_F(RecordingStudioWindowTest, WindowsOfRecordingsOfOneMinuteHaveDifferentTitles) {
+    QPointer<RecordingStudioWindow> first = openWindow(makeSession({}, "Kestrelcapture_2025-03-05-14-07-09_A1"));
+    QPointer<RecordingStudioWindow> second = openWindow(makeSession({}, "Kestrelcapture_2025-03-05-14-07-41_B2"));
+    EXPECT_EQ(first->model().title(), second->model().title()) << "the Library's titles give the minute";
+    EXPECT_NE(first->windowTitle(), second->windowTitle());
+    EXPECT_TRUE(first->windowTitle().contains(QStringLiteral("07:09"))) << first->windowTitle().toStdString();
+    second->model().rename("Product demo");
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Product demo"));
+    delete first;
+    delete second;
 }
 
 TEST_F(RecordingStudioWindowTest, AFailedLoadShowsWhyAndKeepsTheCards) {
@@ -338,6 +354,36 @@ TEST_F(RecordingStudioWindowTest, KeysMoveThePlayheadAndOpenTheSheets) {
     ASSERT_NE(window->exportSheet(), nullptr);
     window->exportSheet()->reject();
     delete window;
+}
+
+// Escape as a key press reaches it: it leaves the Split tool, then drops the selected mark,
+// and with nothing left to end it closes the window as its close button does.
+TEST_F(RecordingStudioWindowTest, EscapeEndsTheToolThenTheSelectionThenCloses) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    window->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); }));
+    const auto escape = [&] {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        settle();
+    };
+    model.addAnnotation(render::StudioAnnotationKind::box);
+    model.setSplitMode(true);
+    settle();
+    ASSERT_TRUE(model.selectedAnnotationID().has_value());
+    escape();
+    EXPECT_FALSE(model.isSplitMode());
+    EXPECT_TRUE(model.selectedAnnotationID().has_value());
+    escape();
+    EXPECT_FALSE(model.selectedAnnotationID().has_value());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->closeGuard()->alert(), nullptr);
+
+    escape();
+    answer(*window->closeGuard(), "Don't Save");
+    ASSERT_TRUE(processEventsUntil([&] { return window.isNull(); }));
 }
 
 TEST_F(RecordingStudioWindowTest, TheCropEditDrawsTheWholeVideoAndFollowsTheBadge) {

@@ -28,6 +28,7 @@
 #include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 #include "ui/widgets/EditorWindowCount.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/WindowShortcuts.h"
 
 namespace annotation {
@@ -88,6 +89,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     m_commands = new AnnotationEditorCommands(*m_model, m_environment, this);
     m_closeGuard = new ui::EditorCloseGuard(this);
     ui::addCloseWindowShortcut(this);
+    ui::KeyboardFocusRing::shared().addWindow(this);
 
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);
@@ -501,6 +503,12 @@ void AnnotationEditorWindow::showEvent(QShowEvent* event) {
 void AnnotationEditorWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) disappear();
+}
+
+void AnnotationEditorWindow::keyPressEvent(QKeyEvent* event) {
+    // Crop and Live Text take Escape in the key layers, a text mark being edited in its field.
+    if (ui::closeOnEscape(*this, *event)) return;
+    QMainWindow::keyPressEvent(event);
 }
 
 bool AnnotationEditorWindow::event(QEvent* event) {

@@ -83,6 +83,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // Escape that the key layers and the focused control left alone closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The environment's saved-look store, else this window's own.

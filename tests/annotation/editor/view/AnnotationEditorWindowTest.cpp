@@ -424,6 +424,38 @@ TEST_F(AnnotationEditorWindowTest, KeysReachTheLayersUntilTheSheetIsUp) {
     EXPECT_EQ(window.model().selectedTool(), AnnotationTool::ellipse);  // the sheet has the keys
 }
 
+// Escape first ends what is going on (crop, Live Text); with nothing going on it closes the
+// window as its close button does, so an edit asks first.
+TEST_F(AnnotationEditorWindowTest, EscapeEndsCropAndLiveTextAndOtherwiseCloses) {
+    AnnotationEditorWindow& window = open(capture());
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return window.isActiveWindow(); }));
+    window.canvas().setFocus();
+    const auto escape = [&] {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    window.model().beginCrop();
+    ASSERT_TRUE(window.model().isCropping());
+    escape();  // the crop bar's Cancel, pressed by its key
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !window.model().isCropping(); }));
+    EXPECT_TRUE(window.isVisible());
+    window.model().liveText().activate();
+    ASSERT_TRUE(window.model().liveText().isActive());
+    escape();
+    EXPECT_FALSE(window.model().liveText().isActive());
+    EXPECT_TRUE(window.isVisible());
+
+    drawMark();
+    escape();
+    ASSERT_NE(window.closeGuard().alert(), nullptr) << "an edit asks before the window goes";
+    EXPECT_TRUE(window.isVisible());
+    for (QAbstractButton* button : window.closeGuard().alert()->buttons())
+        if (button->text() == "Don't Save") button->click();
+    EXPECT_TRUE(m_window.isNull() || !m_window->isVisible());
+}
+
 TEST_F(AnnotationEditorWindowTest, TheShortcutsSheetComesUpOnce) {
     AnnotationEditorWindow& window = open(capture());
     window.showShortcuts();
