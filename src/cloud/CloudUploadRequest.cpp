@@ -4,12 +4,15 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <map>
 
+#include <QImageReader>
 #include <QStringList>
 #include <QUrl>
 
 #include "foundation/Json.h"
+#include "platform/MovieAssetProbe.h"
 
 namespace cloud {
 
@@ -114,6 +117,25 @@ std::string mimeType(const std::filesystem::path& file) {
 
 MediaKind mediaKind(std::string_view mimeType) {
     return mimeType.starts_with("video/") ? MediaKind::video : MediaKind::image;
+}
+
+std::optional<std::pair<int, int>> imagePixelSize(const std::filesystem::path& file) {
+    QImageReader reader(QString::fromStdString(file.string()));
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return std::nullopt;
+    return std::pair(size.width(), size.height());
+}
+
+VideoMetadata videoMetadata(const platform::MovieAssetProbe& probe, const std::filesystem::path& file) {
+    VideoMetadata metadata;
+    const auto facts = probe.probeAsset(file);
+    if (!facts) return metadata;
+    if (facts->naturalWidth > 0 && facts->naturalHeight > 0) {
+        metadata.pixelSize = std::pair(facts->naturalWidth, facts->naturalHeight);
+    }
+    if (std::isfinite(facts->duration) && facts->duration > 0) metadata.duration = facts->duration;
+    return metadata;
 }
 
 std::string normalizedWorkerBase(std::string_view workerURL) {

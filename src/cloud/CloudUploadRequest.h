@@ -10,6 +10,10 @@
 
 #include "platform/Http.h"
 
+namespace platform {
+class MovieAssetProbe;
+}  // namespace platform
+
 namespace cloud {
 
 // The endpoint's record of a stored upload.
@@ -61,6 +65,17 @@ struct UploadFacts {
 std::string mimeType(const std::filesystem::path& file);
 // Video for "video/…", image for everything else.
 MediaKind mediaKind(std::string_view mimeType);
+
+// The pixel width and height of the file's first image, as stored (no orientation applied);
+// none when the file can't be read as a picture.
+std::optional<std::pair<int, int>> imagePixelSize(const std::filesystem::path& file);
+
+struct VideoMetadata {
+    std::optional<std::pair<int, int>> pixelSize;  // upright, rotation applied
+    std::optional<double> duration;                // seconds, finite and above 0
+};
+// Whatever can be read of the movie; never fails. Reads the file: off the main thread only.
+VideoMetadata videoMetadata(const platform::MovieAssetProbe& probe, const std::filesystem::path& file);
 
 // The worker URL trimmed of white space and of "/" at both ends, with "https://" in front unless
 // it starts with "http" in any case.

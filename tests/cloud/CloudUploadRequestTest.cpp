@@ -4,10 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include "cloud/CloudUploadRequest.h"
 #include "platform/fake/FakeHttp.h"
+#include "platform/fake/FakeMovieAssetProbe.h"
 #include "support/TempStorage.h"
 
 namespace {
@@ -224,6 +227,34 @@ TEST_F(CloudUploadAnswer, AnEmptyFileReportsNoProgressBeforeTheFinalOne) {
     std::vector<double> progress;
     ASSERT_TRUE(cloud::performUpload(http, facts, [&](double p) { progress.push_back(p); }, {}).has_value());
     EXPECT_EQ(progress, std::vector<double>{1.0});
+}
+
+}  // namespace
+
+namespace {
+
+class CloudUploadFacts : public testing_support::TempStorage {};
+
+TEST_F(CloudUploadFacts, PixelSizeOfAPictureAndWhatCanBeReadOfAMovie) {
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString((root() / "a.png").string())));
+    writeFile(root() / "not-a-picture.png", "text");
+    EXPECT_EQ(cloud::imagePixelSize(root() / "a.png"), std::pair(30, 20));
+    EXPECT_EQ(cloud::imagePixelSize(root() / "not-a-picture.png"), std::nullopt);
+
+    platform::FakeMovieAssetProbe probe;
+    probe.setFacts("/m/clip.mov", platform::FakeMovieAssetProbe::movie("/m/clip.mov", 3.0, 1080, 1920, {2}));
+    probe.setFacts("/m/still.mov", platform::FakeMovieAssetProbe::movie("/m/still.mov", 0.0, 640, 480, {}));
+    probe.setFacts("/m/sound.mov", platform::FakeMovieAssetProbe::movie("/m/sound.mov", 2.5, 0, 0, {2}));
+    const auto clip = cloud::videoMetadata(probe, "/m/clip.mov");
+    EXPECT_EQ(clip.pixelSize, std::pair(1080, 1920));
+    EXPECT_EQ(clip.duration, 3.0);
+    EXPECT_EQ(cloud::videoMetadata(probe, "/m/still.mov").duration, std::nullopt);
+    EXPECT_EQ(cloud::videoMetadata(probe, "/m/sound.mov").pixelSize, std::nullopt);
+    EXPECT_EQ(cloud::videoMetadata(probe, "/m/sound.mov").duration, 2.5);
+    const auto missing = cloud::videoMetadata(probe, "/m/missing.mov");
+    EXPECT_FALSE(missing.pixelSize || missing.duration);
 }
 
 }  // namespace
