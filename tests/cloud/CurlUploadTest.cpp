@@ -11,12 +11,14 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 #include "TestEndpoint.h"
 #include "cloud/CloudUploadRequest.h"
 #include "platform/linux/CurlHttp.h"
+#include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "support/TempStorage.h"
 #include "support/WaitUntil.h"
 
@@ -86,6 +88,50 @@ TEST_F(CurlUpload, SendsTheFileByteForByteWithItsHeadersAndProgressEndsAt1) {
     ASSERT_GE(progress.size(), 2u);
     EXPECT_EQ(progress.back(), 1.0);
     for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1], progress[i]);
+}
+
+TEST_F(CurlUpload, APictureAndAThreeSecondMovieArriveWithTheirFacts) {
+    TestEndpoint endpoint(root() / "endpoint");
+    ASSERT_TRUE(endpoint.running());
+    const fs::path picture = root() / "Shot 1.png";
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
+    const fs::path movie = root() / "Clip.mp4";
+    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc=s=320x240:d=3:r=30 -c:v libx264 "
+                                "-pix_fmt yuv420p '" + movie.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    platform::CurlHttp http(endpoint.certificate());
+    platform::FfmpegMovieAssetProbe probe;
+    auto pictureFacts = factsFor(picture, endpoint);
+    pictureFacts.pixelSize = cloud::imagePixelSize(picture);
+    auto movieFacts = factsFor(movie, endpoint);
+    const auto metadata = cloud::videoMetadata(probe, movie);
+    movieFacts.pixelSize = metadata.pixelSize;
+    movieFacts.duration = metadata.duration;
+    for (const auto* facts : {&pictureFacts, &movieFacts}) {
+        std::vector<double> progress;
+        const auto result = cloud::performUpload(http, *facts, [&](double p) { progress.push_back(p); }, {});
+        ASSERT_TRUE(result.has_value()) << result.error().description();
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back(), 1.0);
+    }
+
+    const auto requests = endpoint.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]["sha256"], sha256Of(picture));
+    EXPECT_EQ(TestEndpoint::header(requests[0], "X-Filename"), "Shot 1.png");
+    EXPECT_EQ(TestEndpoint::header(requests[0], "X-Media-Type"), "image");
+    EXPECT_EQ(TestEndpoint::header(requests[0], "X-Width"), "300");
+    EXPECT_EQ(TestEndpoint::header(requests[0], "X-Height"), "200");
+    EXPECT_FALSE(TestEndpoint::hasHeader(requests[0], "X-Duration"));
+    EXPECT_EQ(requests[1]["sha256"], sha256Of(movie));
+    EXPECT_EQ(TestEndpoint::header(requests[1], "Content-Type"), "video/mp4");
+    EXPECT_EQ(TestEndpoint::header(requests[1], "X-Media-Type"), "video");
+    EXPECT_EQ(TestEndpoint::header(requests[1], "X-Width"), "320");
+    EXPECT_EQ(TestEndpoint::header(requests[1], "X-Height"), "240");
+    EXPECT_EQ(TestEndpoint::header(requests[1], "X-Duration"), "3.0");
 }
 
 TEST_F(CurlUpload, PostsABodyFromMemory) {
