@@ -106,6 +106,12 @@ PACKAGES=(
     # the application entry that `make run` installs: scheme handler and menu entry
     xdg-utils
     desktop-file-utils
+    # cloud upload: the token in the Secret Service (libsecret; the tests run a private keyring
+    # and store items with secret-tool) and the transfer (libcurl)
+    libsecret-1-dev
+    gnome-keyring
+    libsecret-tools
+    libcurl4-openssl-dev
 )
 
 # `--fuzz` adds what a fuzzing campaign needs (make fuzz); the tests don't.

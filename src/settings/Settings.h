@@ -77,6 +77,18 @@ inline constexpr TextSetting legacyBackgroundActivePresetID{"annotationBackgroun
 inline constexpr JsonSetting smartRedactionKinds{"smartRedaction.hiddenKinds.v1"};
 inline constexpr TextSetting smartRedactionCover{"smartRedaction.cover.v1"};
 
+// Cloud upload: the worker's address as the user typed it (the token lives in the Secret
+// Service only) and the default of an upload's social-preview flag.
+inline constexpr TextSetting cloudWorkerURL{"cloudWorkerURL"};
+inline constexpr BoolSetting cloudUploadDefaultSocialEnabled{"cloudUploadDefaultSocialEnabled", true};
+// A token kept as plain text by earlier versions: moved into the Secret Service once, then removed.
+inline constexpr TextSetting legacyCloudUploadToken{"cloudUploadToken"};
+// Settings of a bucket upload that nothing uses: deleted at every start.
+inline constexpr TextSetting legacyCloudBucket{"cloud_s3_bucket"};
+inline constexpr TextSetting legacyCloudRegion{"cloud_s3_region"};
+inline constexpr TextSetting legacyCloudEndpoint{"cloud_s3_endpoint"};
+inline constexpr TextSetting legacyCloudPublicURLBase{"cloud_s3_public_url_base"};
+
 // Calls `visit` with every entry above, so checks can run over the whole table. A new entry
 // goes here too.
 template <typename Visitor>
@@ -118,6 +130,13 @@ constexpr void forEachSetting(Visitor&& visit) {
     visit(legacyBackgroundActivePresetID);
     visit(smartRedactionKinds);
     visit(smartRedactionCover);
+    visit(cloudWorkerURL);
+    visit(cloudUploadDefaultSocialEnabled);
+    visit(legacyCloudUploadToken);
+    visit(legacyCloudBucket);
+    visit(legacyCloudRegion);
+    visit(legacyCloudEndpoint);
+    visit(legacyCloudPublicURLBase);
 }
 
 }  // namespace settings

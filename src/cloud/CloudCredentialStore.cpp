@@ -1,0 +1,101 @@
+#include "cloud/CloudCredentialStore.h"
+
+#include <QByteArrayView>
+#include <QStringDecoder>
+
+#include "platform/Defaults.h"
+#include "platform/SecretStore.h"
+#include "settings/Settings.h"
+
+namespace cloud {
+
+namespace {
+
+bool isValidUtf8(const std::string& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError();
+}
+
+// The Secret Service items of the bucket upload, deleted at every start.
+constexpr const char* legacyKeyAccounts[] = {"cloud_s3_access_key_id", "cloud_s3_secret_access_key"};
+
+}  // namespace
+
+CloudCredentialStore::CloudCredentialStore(platform::Defaults& defaults, platform::SecretStore& secrets,
+                                           foundation::MainThreadPoster& poster, QObject* parent)
+    : QObject(parent), m_defaults(defaults) {
+    if (const auto stored = defaults.object(settings::cloudWorkerURL.key); stored && stored->is_string()) {
+        m_workerURL = stored->get<std::string>();
+    }
+    std::optional<std::string> legacyToken;
+    if (const auto stored = defaults.object(settings::legacyCloudUploadToken.key); stored && stored->is_string()) {
+        legacyToken = stored->get<std::string>();
+    }
+    purgeLegacyStorageSettings();
+    foundation::runOffMain(
+        foundation::BackgroundTask{m_queue, poster, m_lifetime.handle()},
+        [&secrets, legacyToken] { return load(secrets, legacyToken); },
+        [this](LoadResult result) { finishLoad(std::move(result)); });
+}
+
+CloudCredentialStore::~CloudCredentialStore() { m_lifetime.end(); }
+
+void CloudCredentialStore::setWorkerURL(const std::string& url) {
+    if (url == m_workerURL) return;
+    m_workerURL = url;
+    emit workerURLChanged();
+}
+
+void CloudCredentialStore::setUploadToken(const std::string& token) {
+    if (token == m_uploadToken) return;
+    m_uploadToken = token;
+    emit uploadTokenChanged();
+}
+
+std::optional<std::string> CloudCredentialStore::keychainValue(platform::SecretStore& secrets,
+                                                               const std::string& account) {
+    auto value = secrets.read(keychainService, account);
+    if (!value || !value->has_value() || !isValidUtf8(**value)) return std::nullopt;
+    return std::move(**value);
+}
+
+bool CloudCredentialStore::storeKeychainValue(platform::SecretStore& secrets, const std::string& value,
+                                              const std::string& account) {
+    if (!secrets.store(keychainService, account, value)) return false;
+    return keychainValue(secrets, account) == value;
+}
+
+CloudCredentialStore::LoadResult CloudCredentialStore::load(platform::SecretStore& secrets,
+                                                            const std::optional<std::string>& legacyToken) {
+    LoadResult result;
+    result.token = keychainValue(secrets, tokenAccount);
+    if (result.token && result.token->empty()) result.token.reset();
+    if (legacyToken && !legacyToken->empty()) {
+        if (result.token) {
+            // The service already holds a token: it wins, and the old copy can go.
+            result.legacyHeld = true;
+        } else if (storeKeychainValue(secrets, *legacyToken, tokenAccount)) {
+            result.token = legacyToken;
+            result.legacyHeld = true;
+        }
+    }
+    for (const char* account : legacyKeyAccounts) (void)secrets.remove(keychainService, account);
+    return result;
+}
+
+void CloudCredentialStore::finishLoad(LoadResult result) {
+    if (result.legacyHeld) settings::remove(m_defaults, settings::legacyCloudUploadToken);
+    m_loaded = true;
+    setUploadToken(result.token.value_or(""));
+    emit loaded();
+}
+
+void CloudCredentialStore::purgeLegacyStorageSettings() {
+    for (const auto* setting : {&settings::legacyCloudBucket, &settings::legacyCloudRegion,
+                                &settings::legacyCloudEndpoint, &settings::legacyCloudPublicURLBase}) {
+        if (settings::isStored(m_defaults, *setting)) settings::remove(m_defaults, *setting);
+    }
+}
+
+}  // namespace cloud

@@ -1,0 +1,213 @@
+// The transfer over libcurl against the test endpoint (endpoint.py): HTTPS on 127.0.0.1 with a
+// certificate made for the run, trusted through the client's CA file.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "TestEndpoint.h"
+#include "cloud/CloudUploadRequest.h"
+#include "platform/linux/CurlHttp.h"
+#include "platform/linux/FfmpegMovieAssetProbe.h"
+#include "support/TempStorage.h"
+#include "support/WaitUntil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TestEndpoint;
+
+std::string sha256Of(const fs::path& file) {
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly)) return "";
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&in);
+    return hash.result().toHex().toStdString();
+}
+
+void writeRandomFile(const fs::path& file, std::size_t size) {
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class CurlUpload : public testing_support::TempStorage {
+protected:
+    cloud::UploadFacts factsFor(const fs::path& file, const TestEndpoint& endpoint) {
+        cloud::UploadFacts facts;
+        facts.file = file;
+        facts.fileName = file.filename().string();
+        facts.mimeType = cloud::mimeType(file);
+        facts.mediaKind = cloud::mediaKind(facts.mimeType);
+        facts.workerURL = endpoint.base();
+        facts.uploadToken = "test-token";
+        return facts;
+    }
+};
+
+TEST_F(CurlUpload, SendsTheFileByteForByteWithItsHeadersAndProgressEndsAt1) {
+    TestEndpoint endpoint(root() / "endpoint");
+    ASSERT_TRUE(endpoint.running());
+    const fs::path file = root() / "movie.mp4";
+    writeRandomFile(file, 6 * 1024 * 1024 + 17);
+    platform::CurlHttp http(endpoint.certificate());
+    auto facts = factsFor(file, endpoint);
+    facts.duration = 3.0;
+    facts.pixelSize = std::pair(1920, 1080);
+    facts.title = "A title";
+    std::vector<double> progress;
+    const auto result = cloud::performUpload(http, facts, [&](double p) { progress.push_back(p); }, {});
+    ASSERT_TRUE(result.has_value()) << result.error().description();
+    EXPECT_EQ(result->url, "https://share.example/up0");
+
+    const auto requests = endpoint.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& request = requests[0];
+    EXPECT_EQ(request["method"], "PUT");
+    EXPECT_EQ(request["path"], "/api/upload");
+    EXPECT_EQ(request["complete"], true);
+    EXPECT_EQ(request["length"], fs::file_size(file));
+    EXPECT_EQ(request["sha256"], sha256Of(file));
+    EXPECT_TRUE(TestEndpoint::header(request, "Authorization") == "Bearer test-token");
+    EXPECT_EQ(TestEndpoint::header(request, "Content-Type"), "video/mp4");
+    EXPECT_EQ(TestEndpoint::header(request, "X-Duration"), "3.0");
+    EXPECT_EQ(TestEndpoint::header(request, "X-Title"), "A%20title");
+    EXPECT_FALSE(TestEndpoint::hasHeader(request, "Expect"));
+
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.back(), 1.0);
+    for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1], progress[i]);
+}
+
+TEST_F(CurlUpload, APictureAndAThreeSecondMovieArriveWithTheirFacts) {
+    TestEndpoint endpoint(root() / "endpoint");
+    ASSERT_TRUE(endpoint.running());
+    const fs::path picture = root() / "Shot 1.png";
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
+    const fs::path movie = root() / "Clip.mp4";
+    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc=s=320x240:d=3:r=30 -c:v libx264 "
+                                "-pix_fmt yuv420p '" + movie.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    platform::CurlHttp http(endpoint.certificate());
+    platform::FfmpegMovieAssetProbe probe;
+    auto pictureFacts = factsFor(picture, endpoint);
+    pictureFacts.pixelSize = cloud::imagePixelSize(picture);
+    auto movieFacts = factsFor(movie, endpoint);
+    const auto metadata = cloud::videoMetadata(probe, movie);
+    movieFacts.pixelSize = metadata.pixelSize;
+    movieFacts.duration = metadata.duration;
+    for (const auto* facts : {&pictureFacts, &movieFacts}) {
+        std::vector<double> progress;
+        const auto result = cloud::performUpload(http, *facts, [&](double p) { progress.push_back(p); }, {});
+        ASSERT_TRUE(result.has_value()) << result.error().description();
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back(), 1.0);
+    }
+
+    const auto requests = endpoint.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]["sha256"], sha256Of(picture));
+    EXPECT_EQ(TestEndpoint::header(requests[0], "X-Filename"), "Shot 1.png");
+    EXPECT_EQ(TestEndpoint::header(requests[0], "X-Media-Type"), "image");
+    EXPECT_EQ(TestEndpoint::header(requests[0], "X-Width"), "300");
+    EXPECT_EQ(TestEndpoint::header(requests[0], "X-Height"), "200");
+    EXPECT_FALSE(TestEndpoint::hasHeader(requests[0], "X-Duration"));
+    EXPECT_EQ(requests[1]["sha256"], sha256Of(movie));
+    EXPECT_EQ(TestEndpoint::header(requests[1], "Content-Type"), "video/mp4");
+    EXPECT_EQ(TestEndpoint::header(requests[1], "X-Media-Type"), "video");
+    EXPECT_EQ(TestEndpoint::header(requests[1], "X-Width"), "320");
+    EXPECT_EQ(TestEndpoint::header(requests[1], "X-Height"), "240");
+    EXPECT_EQ(TestEndpoint::header(requests[1], "X-Duration"), "3.0");
+}
+
+TEST_F(CurlUpload, PostsABodyFromMemory) {
+    TestEndpoint endpoint(root() / "endpoint", R"([{"status": 200, "body": "ok"}])");
+    ASSERT_TRUE(endpoint.running());
+    platform::CurlHttp http(endpoint.certificate());
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = endpoint.base() + "/api/assets/a1";
+    request.headers = {{"Content-Type", "multipart/form-data; boundary=b"}};
+    request.body = "--b\r\nContent-Disposition: form-data; name=\"title\"\r\n\r\nHello\r\n--b--\r\n";
+    const auto answer = http.send(request, {}, {});
+    ASSERT_TRUE(answer.has_value()) << answer.error().message;
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, "ok");
+    const auto requests = endpoint.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["method"], "POST");
+    EXPECT_EQ(requests[0]["parts"][0]["name"], "title");
+    EXPECT_EQ(requests[0]["parts"][0]["text"], "Hello");
+}
+
+TEST_F(CurlUpload, WithoutTheEndpointsCertificateNothingIsSent) {
+    TestEndpoint endpoint(root() / "endpoint");
+    ASSERT_TRUE(endpoint.running());
+    const fs::path file = root() / "shot.png";
+    writeRandomFile(file, 1000);
+    ::unsetenv("SSL_CERT_FILE");
+    platform::CurlHttp http;
+    const auto result = cloud::performUpload(http, factsFor(file, endpoint), {}, {});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().transportKind, platform::HttpError::Kind::tls);
+    EXPECT_TRUE(endpoint.requests().empty());
+}
+
+TEST_F(CurlUpload, RedirectsAreAnswersAndLongAnswersAreRefused) {
+    TestEndpoint endpoint(root() / "endpoint",
+                          R"([{"status": 302, "body": "", "headers": {"Location": "https://elsewhere.example/"}},
+                              {"status": 201, "body": "x", "repeat": 1048577}])");
+    ASSERT_TRUE(endpoint.running());
+    platform::CurlHttp http(endpoint.certificate());
+    platform::HttpRequest request;
+    request.method = "PUT";
+    request.url = endpoint.base() + "/api/upload";
+    request.body = "abc";
+    const auto redirected = http.send(request, {}, {});
+    ASSERT_TRUE(redirected.has_value()) << redirected.error().message;
+    EXPECT_EQ(redirected->status, 302);
+    const auto tooLong = http.send(request, {}, {});
+    ASSERT_FALSE(tooLong.has_value());
+    EXPECT_EQ(tooLong.error().kind, platform::HttpError::Kind::tooLarge);
+    EXPECT_EQ(endpoint.requests().size(), 2u);
+
+    request.url = "ftp://127.0.0.1/x";
+    EXPECT_EQ(http.send(request, {}, {}).error().kind, platform::HttpError::Kind::unsupportedURL);
+}
+
+TEST_F(CurlUpload, ACancelMidBodyCutsTheRequest) {
+    TestEndpoint endpoint(root() / "endpoint");
+    ASSERT_TRUE(endpoint.running());
+    const fs::path file = root() / "long.mov";
+    writeRandomFile(file, 64 * 1024 * 1024);
+    platform::CurlHttp http(endpoint.certificate());
+    foundation::CancellationToken cancel;
+    const auto result = cloud::performUpload(
+        http, factsFor(file, endpoint),
+        [&](double fraction) {
+            if (fraction > 0) cancel.cancel();
+        },
+        cancel);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().transportKind, platform::HttpError::Kind::cancelled);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !endpoint.requests().empty(); }, std::chrono::seconds(20)));
+    const auto request = endpoint.requests()[0];
+    EXPECT_EQ(request["complete"], false);
+    EXPECT_LT(request["length"].get<std::int64_t>(), 64 * 1024 * 1024);
+}
+
+}  // namespace
