@@ -38,7 +38,8 @@ std::optional<RecognizedLine> withoutGuesses(const RecognizedLine& line) {
     std::vector<bool> guessed(static_cast<std::size_t>(text.size()), false);
     for (const TextRange& range : line.guesses) {
         const auto from = std::clamp<qsizetype>(range.offset, 0, text.size());
-        const auto to = std::clamp<qsizetype>(qsizetype{range.offset} + range.length, from, text.size());
+        const auto to =
+            std::clamp<qsizetype>(qsizetype{range.offset} + range.length, from, text.size());
         for (auto i = from; i < to; ++i) guessed[static_cast<std::size_t>(i)] = true;
     }
     // The stretches between guesses, without the white space that only parted them from a
@@ -55,8 +56,12 @@ std::optional<RecognizedLine> withoutGuesses(const RecognizedLine& line) {
         while (end < text.size() && !guessed[static_cast<std::size_t>(end)]) ++end;
         qsizetype first = i;
         qsizetype last = end;
-        if (first > 0) while (first < last && text[first].isSpace()) ++first;
-        if (last < text.size()) while (last > first && text[last - 1].isSpace()) --last;
+        if (first > 0) {
+            while (first < last && text[first].isSpace()) ++first;
+        }
+        if (last < text.size()) {
+            while (last > first && text[last - 1].isSpace()) --last;
+        }
         if (first < last) {
             if (!kept.isEmpty()) {
                 kept += QLatin1Char(' ');

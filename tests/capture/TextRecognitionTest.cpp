@@ -195,5 +195,36 @@ TEST_F(TextRecognitionTest, ReadsAMessageWindowWithoutItsButtonsWithTesseract) {
     EXPECT_EQ(lines, expected) << text;
 }
 
+// A listing as a text viewer shows it ("Line 270", a gap, the line's text), its top row cut in
+// half by the edge of the captured area: each row is one line, and the cut row is no text.
+TEST_F(TextRecognitionTest, ReadsAListingRowByRowWithoutItsHalfCutTopRowWithTesseract) {
+    testing_support::ensureApplication();
+    const std::vector<std::string> texts{"the quick brown fox", "jumps over the lazy dog",
+                                         "and runs away again", "into the dark woods"};
+    constexpr int kRowHeight = 22;
+    constexpr int kCut = 9;  // pixels of the top row above the edge: the upper half of its letters
+    QImage picture = whitePicture(460, kRowHeight * 5 - kCut);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    const QFont font = drawn_text::font("DejaVu Sans", 13);
+    painter.setFont(font);
+    for (int row = 0; row < 5; ++row) {
+        const int baseline = 16 + row * kRowHeight - kCut;
+        painter.drawText(QPoint(6, baseline), QStringLiteral("Line %1").arg(269 + row));
+        painter.drawText(QPoint(110, baseline),
+                         QString::fromStdString(row == 0 ? "a line above them" : texts[row - 1]));
+    }
+    painter.end();
+
+    platform::TesseractTextRecognizer tesseract;
+    const TextRecognition recognition(tesseract);
+    std::string expected;
+    for (int row = 0; row < 4; ++row) {
+        if (row > 0) expected += '\n';
+        expected += "Line " + std::to_string(270 + row) + '\t' + texts[row];
+    }
+    EXPECT_EQ(recognition.recognizeTextNow(savePicture(picture, "listing.png")), expected);
+}
+
 }  // namespace
 }  // namespace capture

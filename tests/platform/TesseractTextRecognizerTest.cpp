@@ -233,7 +233,8 @@ TEST_F(TesseractTextRecognizerTest, ReadsSmallFramedTextWholeAndTellsTheButtonsF
 
     EXPECT_GT(result->upscale, 1.3);
     for (const char* expected : drawn_text::MessageWindow::kLines) {
-        const auto line = std::ranges::find(result->lines, std::string(expected), &RecognizedLine::text);
+        const auto line =
+            std::ranges::find(result->lines, std::string(expected), &RecognizedLine::text);
         ASSERT_NE(line, result->lines.end()) << expected;
         EXPECT_TRUE(line->guesses.empty()) << expected;
     }

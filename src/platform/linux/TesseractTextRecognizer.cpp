@@ -352,7 +352,8 @@ std::vector<TextRange> guessedWords(const ReadLine& read) {
     std::vector<bool> shaky(count, false);
     for (std::size_t i = 0; i < count; ++i) {
         const WordReading& word = words[i];
-        const auto letters = static_cast<double>(text.mid(word.range.offset, word.range.length).size());
+        const auto letters =
+            static_cast<double>(text.mid(word.range.offset, word.range.length).size());
         shaky[i] = word.confidence < kSureConfidence;
         guessed[i] = word.confidence < kCertainConfidence && letters > 0 &&
                      word.right - word.left > kWidestLetters * read.height * letters;
@@ -386,7 +387,8 @@ std::vector<TextRange> guessedWords(const ReadLine& read) {
         if (words[i].confidence >= kCertainConfidence) return false;
         for (std::size_t j = i; atStart ? ++j < last : j-- > first;) {
             if (guessed[j] || shaky[j]) continue;
-            const double gap = atStart ? words[j].left - words[i].right : words[i].left - words[j].right;
+            const double gap =
+                atStart ? words[j].left - words[i].right : words[i].left - words[j].right;
             return gap > widestWordGap;
         }
         return false;
@@ -405,6 +407,27 @@ std::vector<TextRange> guessedWords(const ReadLine& read) {
         if (guessed[i]) guesses.push_back(words[i].range);
     }
     return guesses;
+}
+
+// A line the top or bottom edge of the region cuts through shows only part of its letters, and
+// what the engine reads of them is a guess: its words are all marked so. Such a line lies on
+// the edge and is clearly lower than the lines of the region usually are.
+void markCutLines(std::vector<RecognizedLine>& lines, const QRect& area) {
+    constexpr double kOnTheEdge = 1;         // pixels
+    constexpr double kShortestWhole = 0.85;  // of the (lower) median line height
+    if (lines.size() < 2) return;
+    std::vector<double> heights;
+    for (const RecognizedLine& line : lines) heights.push_back(line.box.height());
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>((heights.size() - 1) / 2);
+    std::ranges::nth_element(heights, middle);
+    const double usual = *middle;
+    for (RecognizedLine& line : lines) {
+        const bool onTheEdge = line.box.top() <= area.top() + kOnTheEdge ||
+                               line.box.bottom() >= area.top() + area.height() - kOnTheEdge;
+        if (!onTheEdge || line.box.height() >= kShortestWhole * usual) continue;
+        line.guesses = {{.offset = 0,
+                         .length = static_cast<int>(QString::fromStdString(line.text).size())}};
+    }
 }
 
 // Shares out the text blocks (their areas as weights), largest first, each to the engine with
@@ -617,6 +640,7 @@ TextRecognizer::Result TesseractTextRecognizer::run(
             text.lines.push_back(std::move(read.line));
         }
     }
+    markCutLines(text.lines, area);
     return text;
 }
 
