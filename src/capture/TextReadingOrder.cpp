@@ -100,9 +100,16 @@ struct Piece {
     Box rect;
 };
 
+// One line of a block: its pieces' texts joined by spaces, and the union of their rectangles.
+struct Line {
+    std::string text;
+    Box rect;
+};
+
 struct Block {
     std::string text;  // lines separated by "\n"
     Box rect;          // the union of its pieces' rectangles
+    std::vector<Line> lines;
 };
 
 using Blocks = std::vector<const Block*>;
@@ -124,7 +131,7 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 
 // ---- Blocks ----------------------------------------------------------------------------
 
-std::string blockText(std::vector<Piece> pieces) {
+std::vector<Line> blockLines(std::vector<Piece> pieces) {
     std::ranges::stable_sort(pieces, {}, [](const Piece& p) { return p.rect.midY(); });
     std::vector<std::vector<Piece>> lines;
     for (const Piece& piece : pieces) {
@@ -139,14 +146,18 @@ std::string blockText(std::vector<Piece> pieces) {
         }
         lines.push_back({piece});
     }
-    std::vector<std::string> texts;
+    std::vector<Line> out;
     for (auto& line : lines) {
         std::ranges::stable_sort(line, {}, [](const Piece& p) { return p.rect.minX; });
         std::vector<std::string> words;
-        for (const Piece& piece : line) words.push_back(*piece.text);
-        texts.push_back(joined(words, " "));
+        Box rect = line.front().rect;
+        for (const Piece& piece : line) {
+            words.push_back(*piece.text);
+            rect = rect.united(piece.rect);
+        }
+        out.push_back({joined(words, " "), rect});
     }
-    return joined(texts, "\n");
+    return out;
 }
 
 // Groups pieces that touch as words of one line or as stacked lines of one paragraph, with a
@@ -197,7 +208,10 @@ std::vector<Block> makeBlocks(const std::vector<Piece>& pieces, double lineHeigh
     for (auto& group : groups) {
         Box rect = group.front().rect;
         for (const Piece& piece : group) rect = rect.united(piece.rect);
-        blocks.push_back({blockText(std::move(group)), rect});
+        std::vector<Line> lines = blockLines(std::move(group));
+        std::vector<std::string> texts;
+        for (const Line& line : lines) texts.push_back(line.text);
+        blocks.push_back({joined(texts, "\n"), rect, std::move(lines)});
     }
     return blocks;
 }
@@ -260,6 +274,69 @@ std::string singleLineText(Blocks blocks, double lineHeight) {
 
 std::string orderedText(const Blocks& blocks, double lineHeight);
 
+// The lines of side-by-side groups of blocks (columns, or blocks standing on one row) that
+// line up row by row, as the table test has cells line up: every group holds at least two
+// lines, some block holds several (blocks of one line each are the table test's own case),
+// and the lines of each pair of neighbouring groups mostly have a partner at their height in
+// the other. A listing whose rows have a short first column ("Line 270" and its text) is such
+// a layout: its numbers stack into one block and its texts into another.
+bool linesLineUp(const std::vector<Blocks>& groups, double lineHeight) {
+    const auto manyLines = [](const Block* b) { return b->lines.size() > 1; };
+    if (std::ranges::none_of(groups,
+                             [&](const Blocks& g) { return std::ranges::any_of(g, manyLines); })) {
+        return false;
+    }
+    std::vector<std::vector<Block>> lines(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        for (const Block* block : groups[i]) {
+            for (const Line& line : block->lines) lines[i].push_back({line.text, line.rect, {}});
+        }
+    }
+    std::vector<Blocks> lineGroups;
+    for (const auto& group : lines) {
+        Blocks pointers;
+        for (const Block& line : group) pointers.push_back(&line);
+        lineGroups.push_back(std::move(pointers));
+    }
+    return looksLikeTable(lineGroups, lineHeight);
+}
+
+// A column is short beside the next one when it is at most half as wide.
+bool firstColumnsAreShort(const std::vector<Blocks>& columns) {
+    const auto width = [](const Blocks& column) {
+        return maxXOf(*std::ranges::max_element(column, {}, maxXOf)) -
+               minXOf(*std::ranges::min_element(column, {}, minXOf));
+    };
+    for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
+        if (2 * width(columns[i]) > width(columns[i + 1])) return false;
+    }
+    return true;
+}
+
+// The lines of `blocks`, row by row: lines whose centres lie within the table's row tolerance
+// of a row's first line share that row, left to right, apart as on one line.
+std::string lineRowsText(const Blocks& blocks, double lineHeight) {
+    std::vector<Block> lines;
+    for (const Block* block : blocks) {
+        for (const Line& line : block->lines) lines.push_back({line.text, line.rect, {}});
+    }
+    std::vector<const Block*> sorted;
+    for (const Block& line : lines) sorted.push_back(&line);
+    std::ranges::stable_sort(sorted, {}, [](const Block* b) { return b->rect.midY(); });
+    std::vector<Blocks> rows;
+    for (const Block* line : sorted) {
+        if (!rows.empty() && std::abs(line->rect.midY() - rows.back().front()->rect.midY()) <
+                                 kTableRowTolerance * lineHeight) {
+            rows.back().push_back(line);
+        } else {
+            rows.push_back({line});
+        }
+    }
+    std::vector<std::string> texts;
+    for (const Blocks& row : rows) texts.push_back(singleLineText(row, lineHeight));
+    return joined(texts, "\n");
+}
+
 // One column of several rows: cut at the widest gap between rows and order both halves.
 std::string stackedText(const std::vector<Blocks>& rows, double lineHeight) {
     double bestGap = -std::numeric_limits<double>::infinity();
@@ -311,12 +388,25 @@ std::string orderedText(const Blocks& blocks, double lineHeight) {
     if (blocks.size() == 1) return blocks.front()->text;
     const std::vector<Blocks> columns = split(blocks, minXOf, maxXOf, kColumnGap * lineHeight);
     if (columns.size() >= 2 && !looksLikeTable(columns, lineHeight)) {
+        // Columns whose lines line up row by row, each beside a wider one, are the cells of
+        // rows rather than text to read one column after the other.
+        if (firstColumnsAreShort(columns) && linesLineUp(columns, lineHeight)) {
+            return lineRowsText(blocks, lineHeight);
+        }
         std::vector<std::string> texts;
         for (const Blocks& column : columns) texts.push_back(orderedText(column, lineHeight));
         return joined(texts, "\n\n");
     }
     const std::vector<Blocks> rows = split(blocks, minYOf, maxYOf, kRowGap);
-    if (rows.size() < 2) return singleLineText(blocks, lineHeight);
+    if (rows.size() < 2) {
+        // Blocks of several lines side by side on one row: their lines, row by row.
+        Blocks byX = blocks;
+        std::ranges::stable_sort(byX, {}, minXOf);
+        std::vector<Blocks> each;
+        for (const Block* block : byX) each.push_back({block});
+        if (linesLineUp(each, lineHeight)) return lineRowsText(blocks, lineHeight);
+        return singleLineText(blocks, lineHeight);
+    }
     return columns.size() < 2 ? stackedText(rows, lineHeight) : tableText(rows);
 }
 

@@ -40,7 +40,10 @@ std::string TextRecognition::recognizeTextNow(const fs::path& imageFile) const {
     std::vector<TextReadingOrder::Fragment> fragments;
     fragments.reserve(recognized->lines.size());
     for (const platform::RecognizedLine& line : recognized->lines) {
-        fragments.push_back({line.text, line.box});
+        // What the engine only guessed at (a window's buttons read as letters) isn't text.
+        if (const auto read = platform::withoutGuesses(line)) {
+            fragments.push_back({read->text, read->box});
+        }
     }
     return TextReadingOrder::text(fragments);
 }

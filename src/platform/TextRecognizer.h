@@ -41,6 +41,14 @@ struct RecognizedCharacter {
     QRectF box;  // like the line's box
 };
 
+// A stretch of a line's text, in UTF-16 code units.
+struct TextRange {
+    int offset = 0;
+    int length = 0;
+
+    bool operator==(const TextRange&) const = default;
+};
+
 // One line of text as the engine read it.
 struct RecognizedLine {
     std::string text;  // UTF-8, the words of the line joined by single spaces
@@ -50,7 +58,17 @@ struct RecognizedLine {
     // The characters the engine boxed, in order; the spaces between words have none. May be
     // empty (an engine or a fake that boxes whole lines only).
     std::vector<RecognizedCharacter> characters;
+    // The words the engine only guessed at, such as a window button's icon taken for letters,
+    // in order. Text for the user leaves them out (withoutGuesses); a search for private
+    // details still looks at them.
+    std::vector<TextRange> guesses;
 };
+
+// `line` without its guessed words: the words left keep the spaces the engine put between
+// them, and one space stands where a guess stood between two of them; the characters follow
+// their words and the box shrinks to the characters left (it stays when the line has none).
+// Nothing when no word is left.
+std::optional<RecognizedLine> withoutGuesses(const RecognizedLine& line);
 
 // The box of the characters in [offset, offset + length) of the line's text (UTF-16 code
 // units): the union of the boxes of the characters that overlap the range; nothing when none

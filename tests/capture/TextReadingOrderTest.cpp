@@ -79,6 +79,32 @@ const std::vector<Case> kCases{
     {"FragmentWithoutFiniteRectIsLeftOut",
      {at("kept", 0, 0), at("lost", std::numeric_limits<double>::quiet_NaN(), 0)},
      "kept"},
+    // A listing: each row a short first column ("Line 270") and its text, the rows 1.1 h apart,
+    // so the numbers stack into one block and the texts into another. Its columns stand 2 h
+    // apart: each row is one line, its cells apart.
+    {"ListingRowsWithAShortFirstColumn",
+     {at("Line 270", 0, 0, 60), at("Line 271", 0, 1.1 * h, 60), at("Line 272", 0, 2.2 * h, 60),
+      at("the quick brown fox", 100, 0, 300), at("jumps over", 100, 1.1 * h, 300),
+      at("the lazy dog", 100, 2.2 * h, 300)},
+     "Line 270\tthe quick brown fox\nLine 271\tjumps over\nLine 272\tthe lazy dog"},
+    // The same listing with its texts 1.2 h after the numbers: one column, one row of two
+    // blocks, read row by row all the same.
+    {"ListingRowsWithinOneColumn",
+     {at("Line 270", 0, 0, 60), at("Line 271", 0, 1.1 * h, 60), at("Line 272", 0, 2.2 * h, 60),
+      at("the quick brown fox", 60 + 1.2 * h, 0, 300), at("jumps over", 60 + 1.2 * h, 1.1 * h, 300),
+      at("the lazy dog", 60 + 1.2 * h, 2.2 * h, 300)},
+     "Line 270\tthe quick brown fox\nLine 271\tjumps over\nLine 272\tthe lazy dog"},
+    // Two columns of text as wide as each other whose lines happen to line up stay columns.
+    {"LevelColumnsOfEqualWidthStayColumns",
+     {at("L1", 0, 0, 200), at("L2", 0, 1.1 * h, 200), at("L3", 0, 2.2 * h, 200),
+      at("R1", 240, 0, 200), at("R2", 240, 1.1 * h, 200), at("R3", 240, 2.2 * h, 200)},
+     "L1\nL2\nL3\n\nR1\nR2\nR3"},
+    // A short column beside lines that don't line up with it (a sidebar) stays a column.
+    {"SidebarBesideAParagraphStaysAColumn",
+     {at("Folder 1", 0, 0, 60), at("Folder 2", 0, 1.5 * h, 60), at("Folder 3", 0, 3 * h, 60),
+      at("one", 100, 0.6 * h, 300), at("two", 100, 1.7 * h, 300), at("three", 100, 2.8 * h, 300),
+      at("four", 100, 3.9 * h, 300)},
+     "Folder 1\nFolder 2\nFolder 3\n\none\ntwo\nthree\nfour"},
     // A layout mixing all of it: heading, a paragraph, a section gap, then a table.
     {"DocumentWithHeadingParagraphAndTable",
      {at("Quarterly", 0, 0, 120, 1.5 * h), at("report", 130, 0, 80, 1.5 * h),

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/TempFolder.h"
+#include "platform/DrawnText.h"
 #include "platform/fake/FakeTextRecognizer.h"
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "support/QtTestApplication.h"
@@ -161,6 +163,67 @@ TEST_F(TextRecognitionTest, ReadsRenderedTextInOrderWithTesseract) {
     const TextRecognition recognition(tesseract);
     EXPECT_EQ(recognition.recognizeTextNow(savePicture(picture, "rendered.png")),
               "Monthly Report\n\nOpen the settings and\nchoose a new folder");
+}
+
+// The words the engine only guessed at (a window's buttons read as letters) are no part of the
+// text; the words around them keep the engine's spaces.
+TEST_F(TextRecognitionTest, LeavesOutTheWordsTheEngineOnlyGuessedAt) {
+    m_recognizer.setLines({
+        {.text = "Gl xmessage [17 *", .box = QRectF(10, 10, 170, 20), .guesses = {{0, 2}, {12, 5}}},
+        {.text = "Call +1 555 0100 for help.", .box = QRectF(10, 40, 260, 20)},
+        {.text = "ctf @", .box = QRectF(10, 70, 50, 20), .guesses = {{0, 5}}},
+    });
+    const fs::path file = savePicture(whitePicture(300, 120), "capture.png");
+    EXPECT_EQ(m_recognition->recognizeTextNow(file), "xmessage\nCall +1 555 0100 for help.");
+}
+
+// The whole way on the real engine, for a small message window: its title without the buttons
+// around it, and its small framed lines read whole.
+TEST_F(TextRecognitionTest, ReadsAMessageWindowWithoutItsButtonsWithTesseract) {
+    testing_support::ensureApplication();
+    const drawn_text::MessageWindow window = drawn_text::messageWindow();
+    platform::TesseractTextRecognizer tesseract;
+    const TextRecognition recognition(tesseract);
+    const std::string text = recognition.recognizeTextNow(savePicture(window.image, "window.png"));
+    std::vector<std::string> lines;
+    for (const auto part : std::views::split(text, '\n')) {
+        if (!part.empty()) lines.emplace_back(part.begin(), part.end());
+    }
+    std::vector<std::string> expected{drawn_text::MessageWindow::kTitle};
+    expected.insert(expected.end(), std::begin(drawn_text::MessageWindow::kLines),
+                    std::end(drawn_text::MessageWindow::kLines));
+    EXPECT_EQ(lines, expected) << text;
+}
+
+// A listing as a text viewer shows it ("Line 270", a gap, the line's text), its top row cut in
+// half by the edge of the captured area: each row is one line, and the cut row is no text.
+TEST_F(TextRecognitionTest, ReadsAListingRowByRowWithoutItsHalfCutTopRowWithTesseract) {
+    testing_support::ensureApplication();
+    const std::vector<std::string> texts{"the quick brown fox", "jumps over the lazy dog",
+                                         "and runs away again", "into the dark woods"};
+    constexpr int kRowHeight = 22;
+    constexpr int kCut = 9;  // pixels of the top row above the edge: the upper half of its letters
+    QImage picture = whitePicture(460, kRowHeight * 5 - kCut);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    const QFont font = drawn_text::font("DejaVu Sans", 13);
+    painter.setFont(font);
+    for (int row = 0; row < 5; ++row) {
+        const int baseline = 16 + row * kRowHeight - kCut;
+        painter.drawText(QPoint(6, baseline), QStringLiteral("Line %1").arg(269 + row));
+        painter.drawText(QPoint(110, baseline),
+                         QString::fromStdString(row == 0 ? "a line above them" : texts[row - 1]));
+    }
+    painter.end();
+
+    platform::TesseractTextRecognizer tesseract;
+    const TextRecognition recognition(tesseract);
+    std::string expected;
+    for (int row = 0; row < 4; ++row) {
+        if (row > 0) expected += '\n';
+        expected += "Line " + std::to_string(270 + row) + '\t' + texts[row];
+    }
+    EXPECT_EQ(recognition.recognizeTextNow(savePicture(picture, "listing.png")), expected);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 
 #include "platform/TextRecognizer.h"
 
@@ -67,6 +68,91 @@ inline const platform::RecognizedLine* lineWith(const platform::RecognizedText& 
         if (std::ranges::count(words(line.text), word) > 0) return &line;
     }
     return nullptr;
+}
+
+}  // namespace drawn_text
+
+namespace drawn_text {
+
+// What a small message window looks like on a plain X11 desktop, at its own size: a title bar
+// with the window's buttons drawn as line icons around its title, a framed box of three lines
+// of small text with a patterned bar down its left side, and a button. The frames and the bar
+// reach through the lines of text from top to bottom, as a text box's borders do.
+struct MessageWindow {
+    static constexpr const char* kTitle = "xmessage";
+    static constexpr const char* kLines[] = {"Call +1 555 0100 for help.",
+                                             "The meeting starts at noon. Bring the notes.",
+                                             "Write to the office today."};
+    QImage image;
+};
+
+inline MessageWindow messageWindow() {
+    constexpr QSize kSize(300, 124);
+    QImage image(kSize, QImage::Format_RGB32);
+    image.fill(QColor(0xD6, 0xD6, 0xD6));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // The window's edge.
+    painter.setPen(QPen(QColor(0x70, 0x70, 0x70), 2));
+    painter.drawRect(QRectF(1, 1, kSize.width() - 2, kSize.height() - 2));
+    // The title bar: a close cross and a restore icon on the left, the title, and four buttons
+    // on the right.
+    painter.fillRect(QRect(3, 3, kSize.width() - 6, 20), QColor(0xC8, 0xCC, 0xE8));
+    painter.setPen(QPen(QColor(0xD0, 0x10, 0x10), 2));
+    painter.drawLine(8, 7, 18, 18);
+    painter.drawLine(18, 7, 8, 18);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(24, 10, 8, 7);
+    painter.drawRect(27, 6, 8, 7);
+    const QFont titleFont = font("DejaVu Sans", 14);
+    EXPECT_EQ(QFontInfo(titleFont).family(), titleFont.family());
+    painter.setFont(titleFont);
+    painter.drawText(QPoint(46, 18), QString::fromLatin1(MessageWindow::kTitle));
+    const int buttons = kSize.width() - 96;
+    painter.drawLine(buttons, 7, buttons + 3, 7);  // a frame's corners
+    painter.drawLine(buttons, 7, buttons, 10);
+    painter.drawLine(buttons + 10, 7, buttons + 7, 7);
+    painter.drawLine(buttons + 10, 7, buttons + 10, 10);
+    painter.drawLine(buttons, 18, buttons + 3, 18);
+    painter.drawLine(buttons, 18, buttons, 15);
+    painter.drawLine(buttons + 10, 18, buttons + 7, 18);
+    painter.drawLine(buttons + 10, 18, buttons + 10, 15);
+    painter.drawLine(buttons + 20, 7, buttons + 30, 7);  // an arrow to the top
+    painter.drawLine(buttons + 25, 9, buttons + 25, 18);
+    painter.drawLine(buttons + 25, 9, buttons + 21, 13);
+    painter.drawLine(buttons + 25, 9, buttons + 29, 13);
+    painter.drawRect(buttons + 40, 13, 5, 5);  // a box and an arrow out of it
+    painter.drawLine(buttons + 44, 14, buttons + 50, 8);
+    painter.drawLine(buttons + 50, 8, buttons + 46, 8);
+    painter.drawLine(buttons + 50, 8, buttons + 50, 12);
+    painter.drawRect(buttons + 58, 7, 11, 11);  // a window with an arrow inside
+    painter.drawLine(buttons + 60, 16, buttons + 67, 9);
+    painter.drawRect(buttons + 76, 6, 12, 12);  // a crossed box
+    painter.drawLine(buttons + 78, 8, buttons + 86, 16);
+    painter.drawLine(buttons + 86, 8, buttons + 78, 16);
+    // The framed box of text, with a stippled bar down its left side.
+    const QRect box(8, 28, kSize.width() - 16, 58);
+    painter.fillRect(box, Qt::white);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(box);
+    for (int y = box.top() + 1; y < box.bottom(); ++y) {
+        for (int x = box.left() + 2; x < box.left() + 12; ++x) {
+            if ((x + y) % 2 == 0) image.setPixelColor(x, y, Qt::black);
+        }
+    }
+    painter.drawLine(box.left() + 13, box.top(), box.left() + 13, box.bottom());
+    const QFont textFont = font("DejaVu Sans", 10);
+    EXPECT_EQ(QFontInfo(textFont).family(), textFont.family());
+    painter.setFont(textFont);
+    for (int i = 0; i < 3; ++i) {
+        painter.drawText(QPoint(box.left() + 17, box.top() + 15 + 17 * i),
+                         QString::fromLatin1(MessageWindow::kLines[i]));
+    }
+    // The button under the box.
+    painter.drawRoundedRect(QRectF(8.5, 92.5, 40, 22), 10, 10);
+    painter.drawText(QPoint(15, 108), QStringLiteral("okay"));
+    painter.end();
+    return {image};
 }
 
 }  // namespace drawn_text

@@ -218,6 +218,34 @@ TEST_F(TesseractTextRecognizerTest, BoxesCharactersByTheirPlaceInTheLine) {
     EXPECT_NEAR(box->right(), ink.x() + ink.width(), 4);
 }
 
+// A small message window: its lines sit in a frame whose borders and patterned bar reach
+// through them from top to bottom, and its title bar holds buttons drawn as line icons. The
+// lines are measured inside the frame, so the small text is read enlarged and whole (the
+// spaces between a phone number's digit groups and the full stops kept), and the buttons come
+// out as guessed words, the title being what is left of its line without them.
+TEST_F(TesseractTextRecognizerTest, ReadsSmallFramedTextWholeAndTellsTheButtonsFromTheTitle) {
+    const drawn_text::MessageWindow window = drawn_text::messageWindow();
+    const auto result = m_recognizer.recognize(window.image);
+    ASSERT_TRUE(result.has_value()) << describe(result.error());
+    std::string read;
+    for (const RecognizedLine& line : result->lines) read += line.text + '\n';
+    SCOPED_TRACE(read);
+
+    EXPECT_GT(result->upscale, 1.3);
+    for (const char* expected : drawn_text::MessageWindow::kLines) {
+        const auto line =
+            std::ranges::find(result->lines, std::string(expected), &RecognizedLine::text);
+        ASSERT_NE(line, result->lines.end()) << expected;
+        EXPECT_TRUE(line->guesses.empty()) << expected;
+    }
+    const RecognizedLine* title = lineWith(*result, drawn_text::MessageWindow::kTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->guesses.empty());
+    const auto titleText = withoutGuesses(*title);
+    ASSERT_TRUE(titleText.has_value());
+    EXPECT_EQ(titleText->text, drawn_text::MessageWindow::kTitle);
+}
+
 TEST_F(TesseractTextRecognizerTest, ACancelledReadGivesUp) {
     foundation::CancellationToken cancelled;
     cancelled.cancel();

@@ -197,20 +197,23 @@ std::vector<LiveTextLine> recognizeLines(const QImage& image, platform::TextReco
     if (image.isNull()) return {};
     const auto text = recognizer.recognize(image);
     if (!text) return {};
-    std::vector<const platform::RecognizedLine*> kept;
+    // What the engine only guessed at (a window's buttons read as letters) isn't text.
+    std::vector<platform::RecognizedLine> kept;
     std::vector<QRectF> boxes;
-    for (const platform::RecognizedLine& line : text->lines) {
-        const QString string = QString::fromStdString(line.text);
+    for (const platform::RecognizedLine& recognized : text->lines) {
+        auto line = platform::withoutGuesses(recognized);
+        if (!line) continue;
+        const QString string = QString::fromStdString(line->text);
         const bool blank = std::ranges::all_of(
             string, [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
         if (blank) continue;
-        kept.push_back(&line);
-        boxes.push_back(line.box);
+        boxes.push_back(line->box);
+        kept.push_back(std::move(*line));
     }
     std::vector<LiveTextLine> lines;
     int linkCounter = 0;
     for (std::size_t index : readingOrder(boxes)) {
-        const platform::RecognizedLine& line = *kept[index];
+        const platform::RecognizedLine& line = kept[index];
         LiveTextLine out{static_cast<int>(lines.size()), line.text, line.box, {}, {}};
         for (const platform::RecognizedCharacter& character : line.characters) {
             out.glyphs.push_back({character.offset, character.length, character.box});

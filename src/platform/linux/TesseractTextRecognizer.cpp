@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <expected>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -56,16 +57,75 @@ QImage greyCopy(const QImage& image, const QRect& area) {
     return part.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// The rows [top, bottom) of the stripe [left, right) of `grey` that hold ink, as runs: a row
+// holds ink when its darkest and lightest pixels in the stripe differ clearly, leaving out the
+// columns in `skipped` (indexed from `left`). A run that a frame or a rule reaches through from
+// its top to its bottom (a text box's border, a window's edge) is read again without the
+// columns that stay one shade all along it, so the lines inside the frame are found rather
+// than the frame itself.
+void inkRuns(const QImage& grey, int left, int right, int top, int bottom,
+             const std::vector<bool>& skipped, int depth,
+             const std::function<void(int, int)>& addRun) {
+    constexpr int kInkContrast = 40;
+    constexpr int kDeepestFrame = 4;  // frames inside frames, as deep as looked into
+    const auto rowHasInk = [&](int y) {
+        const uchar* row = grey.constScanLine(y);
+        int darkest = 255, lightest = 0;
+        for (int x = left; x < right; ++x) {
+            if (skipped[static_cast<std::size_t>(x - left)]) continue;
+            darkest = std::min<int>(darkest, row[x]);
+            lightest = std::max<int>(lightest, row[x]);
+        }
+        return lightest - darkest >= kInkContrast;
+    };
+    // The columns to leave out inside [runTop, runBottom): those left out already and those of
+    // one shade from its top to its bottom. Nothing when no column would be added.
+    const auto steadier = [&](int runTop, int runBottom) -> std::optional<std::vector<bool>> {
+        std::vector<bool> more = skipped;
+        bool added = false;
+        for (int x = left; x < right; ++x) {
+            const auto column = static_cast<std::size_t>(x - left);
+            if (more[column]) continue;
+            int darkest = 255, lightest = 0;
+            for (int y = runTop; y < runBottom; ++y) {
+                const int value = grey.constScanLine(y)[x];
+                darkest = std::min(darkest, value);
+                lightest = std::max(lightest, value);
+            }
+            if (lightest - darkest < kInkContrast) more[column] = added = true;
+        }
+        if (!added) return std::nullopt;
+        return more;
+    };
+    int runStart = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const bool ink = y < bottom && rowHasInk(y);
+        if (ink && runStart < 0) {
+            runStart = y;
+        } else if (!ink && runStart >= 0) {
+            const int start = std::exchange(runStart, -1);
+            // Without the steady columns the run may hold several lines, or none.
+            if (depth < kDeepestFrame) {
+                if (const auto more = steadier(start, y)) {
+                    inkRuns(grey, left, right, start, y, *more, depth + 1, addRun);
+                    continue;
+                }
+            }
+            addRun(start, y);
+        }
+    }
+}
+
 // The (lower) median height of the text lines in `grey`, measured without the engine, whose
 // layout pass would cost as much as a good part of the recognition itself. The picture is cut
-// into upright stripes; in each, a row holds ink when its darkest and lightest pixels differ
-// clearly, and a run of such rows is a piece of a line of text. Stripes keep side-by-side
-// columns of text apart; the pieces of one line in neighbouring stripes are joined, so a line
-// reaches from the top of its tallest letter to the bottom of its lowest, as the engine's own
-// line boxes do. None when no line is found.
+// into upright stripes; in each, a run of rows holding ink is a piece of a line of text.
+// Stripes keep side-by-side columns of text apart; the pieces of one line in neighbouring
+// stripes are joined, so a line reaches from the top of its tallest letter to the bottom of
+// its lowest, as the engine's own line boxes do. A piece joins a line only when each covers
+// most of the other: a line of text beside a picture or a patterned bar is no part of it. None
+// when no line is found.
 std::optional<double> medianLineHeight(const QImage& grey) {
     constexpr int kStripeWidth = 128;
-    constexpr int kInkContrast = 40;   // grey levels between ink and ground in one row
     constexpr int kShortestLine = 6;   // rules, borders and specks are shorter or
     constexpr int kTallestLine = 200;  // taller (a picture, a vertical border)
     struct Line {
@@ -86,7 +146,7 @@ std::optional<double> medianLineHeight(const QImage& grey) {
             for (std::size_t i : *candidates) {
                 Line& line = lines[i];
                 const int overlap = std::min(bottom, line.bottom) - std::max(top, line.top);
-                if (2 * overlap < std::min(bottom - top, line.bottom - line.top)) continue;
+                if (2 * overlap < std::max(bottom - top, line.bottom - line.top)) continue;
                 line.top = std::min(line.top, top);
                 line.bottom = std::max(line.bottom, bottom);
                 if (line.stripe != stripe) {
@@ -101,21 +161,8 @@ std::optional<double> medianLineHeight(const QImage& grey) {
     };
     for (int stripe = 0, left = 0; left < width; ++stripe, left += kStripeWidth) {
         const int right = std::min(width, left + kStripeWidth);
-        int runStart = -1;
-        for (int y = 0; y <= height; ++y) {
-            bool ink = false;
-            if (y < height) {
-                const uchar* row = grey.constScanLine(y);
-                const auto [darkest, lightest] = std::minmax_element(row + left, row + right);
-                ink = *lightest - *darkest >= kInkContrast;
-            }
-            if (ink && runStart < 0) {
-                runStart = y;
-            } else if (!ink && runStart >= 0) {
-                addPiece(runStart, y, stripe);
-                runStart = -1;
-            }
-        }
+        inkRuns(grey, left, right, 0, height, std::vector<bool>(right - left, false), 0,
+                [&](int top, int bottom) { addPiece(top, bottom, stripe); });
         previous = std::exchange(current, {});
     }
     std::vector<int> heights;
@@ -204,19 +251,41 @@ void tightenCharacters(std::vector<RecognizedCharacter>& characters, const QImag
     }
 }
 
+// A word as the engine read it: where it is in its line's text, and how sure of it the engine
+// was.
+struct WordReading {
+    TextRange range;
+    double left = 0;  // its box's sides, in the engine's pixels
+    double right = 0;
+    double confidence = 0;  // 0 to 100, the engine's own scale
+};
+
+struct ReadLine {
+    RecognizedLine line;
+    double height = 0;  // of the line's box, in the engine's pixels
+    std::vector<WordReading> words;
+    std::vector<int> letterHeights;  // of its characters' boxes, in the engine's pixels
+};
+
 // The characters of the page, line by line, from the engine's symbol boxes: the line's text is
 // its words joined by single spaces, so the character offsets match the text it gives.
 void appendLines(tesseract::ResultIterator& it, QPointF origin, double scaleX, double scaleY,
-                 std::vector<RecognizedLine>& out) {
+                 std::vector<ReadLine>& out) {
     const auto toPicture = [&](int left, int top, int right, int bottom) {
         return QRectF(origin.x() + left / scaleX, origin.y() + top / scaleY,
                       (right - left) / scaleX, (bottom - top) / scaleY);
     };
-    std::optional<RecognizedLine> line;
+    std::optional<ReadLine> line;
     QString text;
+    const auto finishWord = [&] {
+        if (!line || line->words.empty()) return;
+        TextRange& range = line->words.back().range;
+        range.length = static_cast<int>(text.size()) - range.offset;
+    };
     const auto finishLine = [&] {
+        finishWord();
         if (line && !text.trimmed().isEmpty()) {
-            line->text = text.toStdString();
+            line->line.text = text.toStdString();
             out.push_back(std::move(*line));
         }
         line.reset();
@@ -229,14 +298,25 @@ void appendLines(tesseract::ResultIterator& it, QPointF origin, double scaleX, d
         if (it.IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
             finishLine();
             if (!it.BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
-            line = RecognizedLine{
-                .box = toPicture(left, top, right, bottom),
-                .confidence = std::clamp(it.Confidence(tesseract::RIL_TEXTLINE) / 100.0, 0.0, 1.0),
-            };
+            line = ReadLine{
+                .line = RecognizedLine{
+                    .box = toPicture(left, top, right, bottom),
+                    .confidence =
+                        std::clamp(it.Confidence(tesseract::RIL_TEXTLINE) / 100.0, 0.0, 1.0),
+                },
+                .height = double(bottom - top)};
         } else if (it.IsAtBeginningOf(tesseract::RIL_WORD) && line) {
+            finishWord();
             text += QLatin1Char(' ');
         }
         if (!line) continue;
+        if (it.IsAtBeginningOf(tesseract::RIL_WORD)) {
+            const bool boxed = it.BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
+            line->words.push_back({.range = {.offset = static_cast<int>(text.size())},
+                                   .left = boxed ? double(left) : 0,
+                                   .right = boxed ? double(right) : 0,
+                                   .confidence = it.Confidence(tesseract::RIL_WORD)});
+        }
         const std::unique_ptr<char[]> utf8(it.GetUTF8Text(tesseract::RIL_SYMBOL));
         if (!utf8) continue;
         const QString symbol = QString::fromUtf8(utf8.get());
@@ -244,12 +324,110 @@ void appendLines(tesseract::ResultIterator& it, QPointF origin, double scaleX, d
         const int offset = static_cast<int>(text.size());
         text += symbol;
         if (it.BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) {
-            line->characters.push_back({.offset = offset,
-                                        .length = static_cast<int>(symbol.size()),
-                                        .box = toPicture(left, top, right, bottom)});
+            line->letterHeights.push_back(bottom - top);
+            line->line.characters.push_back({.offset = offset,
+                                             .length = static_cast<int>(symbol.size()),
+                                             .box = toPicture(left, top, right, bottom)});
         }
     } while (it.Next(tesseract::RIL_SYMBOL));
     finishLine();
+}
+
+// The words of a line that the engine read from something other than text, or only guessed
+// at. The engine reads every shape it is given as letters, and a window's buttons and icons
+// come out as words at the ends of a line: words it is unsure of, words it isn't certain of
+// set apart from the text it read well further in, and "letters" far wider than the line is
+// tall (several buttons taken for one letter), which are no text wherever they stand. Words it
+// is unsure of between words it read well (the "@" of an address set apart) are text.
+std::vector<TextRange> guessedWords(const ReadLine& read) {
+    // Below this the engine's reading of a word is a guess; from the second on, it is certain.
+    constexpr double kSureConfidence = 50;
+    constexpr double kCertainConfidence = 90;
+    // Letters are narrower on average than their line is tall, unless the engine is certain.
+    constexpr double kWidestLetters = 1.4;
+    const QString text = QString::fromStdString(read.line.text);
+    const std::vector<WordReading>& words = read.words;
+    const std::size_t count = words.size();
+    std::vector<bool> guessed(count, false);
+    std::vector<bool> shaky(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        const WordReading& word = words[i];
+        const auto letters =
+            static_cast<double>(text.mid(word.range.offset, word.range.length).size());
+        shaky[i] = word.confidence < kSureConfidence;
+        guessed[i] = word.confidence < kCertainConfidence && letters > 0 &&
+                     word.right - word.left > kWidestLetters * read.height * letters;
+    }
+    // Words of a phrase stand less than a letter's height apart (the median letter's: the
+    // space between words is about a third to a half of that); a title bar's buttons further.
+    std::vector<int> heights = read.letterHeights;
+    double widestWordGap = read.height;
+    if (!heights.empty()) {
+        const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+        std::ranges::nth_element(heights, middle);
+        widestWordGap = *middle;
+    }
+    // From each end inwards, while the word there is no text: first the words the engine is
+    // unsure of; then, past such a word, a word it isn't certain of that stands apart from the
+    // nearest word further in that it read well (the next button, not the title). A line's last
+    // cell set apart from the rest is text when nothing was guessed beyond it.
+    std::size_t first = 0;
+    std::size_t last = count;  // one past
+    bool peeledFirst = false;
+    bool peeledLast = false;
+    const auto peelUnsure = [&] {
+        for (; first < last && (guessed[first] || shaky[first]); peeledFirst = true) {
+            guessed[first++] = true;
+        }
+        for (; last > first && (guessed[last - 1] || shaky[last - 1]); peeledLast = true) {
+            guessed[--last] = true;
+        }
+    };
+    const auto standsApart = [&](std::size_t i, bool atStart) {
+        if (words[i].confidence >= kCertainConfidence) return false;
+        for (std::size_t j = i; atStart ? ++j < last : j-- > first;) {
+            if (guessed[j] || shaky[j]) continue;
+            const double gap =
+                atStart ? words[j].left - words[i].right : words[i].left - words[j].right;
+            return gap > widestWordGap;
+        }
+        return false;
+    };
+    for (peelUnsure(); first < last; peelUnsure()) {
+        if (peeledFirst && standsApart(first, true)) {
+            guessed[first++] = true;
+        } else if (peeledLast && standsApart(last - 1, false)) {
+            guessed[--last] = true;
+        } else {
+            break;
+        }
+    }
+    std::vector<TextRange> guesses;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (guessed[i]) guesses.push_back(words[i].range);
+    }
+    return guesses;
+}
+
+// A line the top or bottom edge of the region cuts through shows only part of its letters, and
+// what the engine reads of them is a guess: its words are all marked so. Such a line lies on
+// the edge and is clearly lower than the lines of the region usually are.
+void markCutLines(std::vector<RecognizedLine>& lines, const QRect& area) {
+    constexpr double kOnTheEdge = 1;         // pixels
+    constexpr double kShortestWhole = 0.85;  // of the (lower) median line height
+    if (lines.size() < 2) return;
+    std::vector<double> heights;
+    for (const RecognizedLine& line : lines) heights.push_back(line.box.height());
+    const auto middle = heights.begin() + static_cast<std::ptrdiff_t>((heights.size() - 1) / 2);
+    std::ranges::nth_element(heights, middle);
+    const double usual = *middle;
+    for (RecognizedLine& line : lines) {
+        const bool onTheEdge = line.box.top() <= area.top() + kOnTheEdge ||
+                               line.box.bottom() >= area.top() + area.height() - kOnTheEdge;
+        if (!onTheEdge || line.box.height() >= kShortestWhole * usual) continue;
+        line.guesses = {{.offset = 0,
+                         .length = static_cast<int>(QString::fromStdString(line.text).size())}};
+    }
 }
 
 // Shares out the text blocks (their areas as weights), largest first, each to the engine with
@@ -403,11 +581,11 @@ TextRecognizer::Result TesseractTextRecognizer::run(
 
     // Each block's lines, kept apart so they join in the engine's own block order whatever
     // engine read them (each slot written by one thread only).
-    std::vector<std::vector<RecognizedLine>> blockLines(std::max<std::size_t>(blocks.size(), 1));
+    std::vector<std::vector<ReadLine>> blockLines(std::max<std::size_t>(blocks.size(), 1));
     // Reads the page, or the given blocks of it, with `api`.
     const auto read = [&](tesseract::TessBaseAPI& api, const std::vector<std::size_t>& share)
         -> std::optional<TextRecognitionError> {
-        const auto readOnce = [&](std::vector<RecognizedLine>& into)
+        const auto readOnce = [&](std::vector<ReadLine>& into)
             -> std::optional<TextRecognitionError> {
             tesseract::ETEXT_DESC monitor;
             monitor.cancel = &isCancelled;
@@ -455,12 +633,14 @@ TextRecognizer::Result TesseractTextRecognizer::run(
     for (const auto& error : errors) {
         if (error) return std::unexpected(*error);
     }
-    for (std::vector<RecognizedLine>& lines : blockLines) {
-        for (RecognizedLine& line : lines) {
-            tightenCharacters(line.characters, grey, area.topLeft());
-            text.lines.push_back(std::move(line));
+    for (std::vector<ReadLine>& lines : blockLines) {
+        for (ReadLine& read : lines) {
+            tightenCharacters(read.line.characters, grey, area.topLeft());
+            read.line.guesses = guessedWords(read);
+            text.lines.push_back(std::move(read.line));
         }
     }
+    markCutLines(text.lines, area);
     return text;
 }
 

@@ -18,6 +18,8 @@
 #include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeTextRecognizer.h"
+#include "platform/linux/TesseractTextRecognizer.h"
+#include "platform/DrawnText.h"
 
 namespace annotation {
 namespace {
@@ -115,6 +117,46 @@ TEST(LiveTextRecognition, LinesInReadingOrderWithNumberedLinks) {
     EXPECT_EQ(lines[1].links[0].id, 1);
     EXPECT_EQ(lines[1].links[1].id, 2);
     EXPECT_EQ(lines[1].links[1].kind, LiveTextLink::Kind::link);
+}
+
+// What the engine only guessed at (a window's buttons read as letters) is no line and no part
+// of one: the words left keep their characters' boxes, at their new places.
+TEST(LiveTextRecognition, LeavesOutTheWordsTheEngineOnlyGuessedAt) {
+    ensureGuiApplication();
+    platform::FakeTextRecognizer recognizer;
+    recognizer.setLines({
+        {.text = "Picture Utfdg", .box = QRectF(10, 10, 130, 20), .guesses = {{8, 5}}},
+        {.text = "ctf @ Bi", .box = QRectF(200, 10, 80, 20), .guesses = {{0, 8}}},
+        {.text = "Gg call +1 555 0100", .box = QRectF(10, 40, 190, 20), .guesses = {{0, 2}}},
+    });
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const std::vector<LiveTextLine> lines = recognizeLines(picture, recognizer);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "Picture");
+    EXPECT_EQ(lines[0].rect, QRectF(10, 10, 70, 20));  // the fake's 10 px characters
+    EXPECT_EQ(lines[1].text, "call +1 555 0100");
+    ASSERT_EQ(lines[1].links.size(), 1u);
+    EXPECT_EQ(lines[1].links[0].text, "+1 555 0100");
+    EXPECT_EQ(lines[1].links[0].rect, QRectF(90, 40, 110, 20));
+}
+
+// On the real engine, a small message window: no line read off its buttons, and the phone
+// number's digit groups keep their spaces.
+TEST(LiveTextRecognition, ReadsAMessageWindowWithoutItsButtonsWithTesseract) {
+    ensureGuiApplication();
+    const drawn_text::MessageWindow window = drawn_text::messageWindow();
+    platform::TesseractTextRecognizer recognizer;
+    const std::vector<LiveTextLine> lines = recognizeLines(window.image, recognizer);
+    std::vector<std::string> texts;
+    for (const LiveTextLine& line : lines) texts.push_back(line.text);
+    std::vector<std::string> expected{drawn_text::MessageWindow::kTitle};
+    expected.insert(expected.end(), std::begin(drawn_text::MessageWindow::kLines),
+                    std::end(drawn_text::MessageWindow::kLines));
+    ASSERT_EQ(texts, expected);
+    ASSERT_EQ(lines[1].links.size(), 1u);
+    EXPECT_EQ(lines[1].links[0].text, "+1 555 0100");
+    EXPECT_EQ(lines[1].links[0].url, "tel:+15550100");
 }
 
 // --- text under marks ------------------------------------------------------------------------
