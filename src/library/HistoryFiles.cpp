@@ -119,6 +119,10 @@ std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url)
     if (!fs::is_regular_file(status)) return std::unexpected(name + " isn't a file.");
     const auto size = pictureCodec().pixelSize(url);
     if (!size) return std::unexpected(name + " isn't a picture that can be opened.");
+    // The header alone would let in a picture cut short, which would show half grey.
+    if (!pictureCodec().checkWhole(url)) {
+        return std::unexpected(name + " is cut short or damaged, so it can't be opened as a picture.");
+    }
     return pixelSize(size->stored);
 }
 
