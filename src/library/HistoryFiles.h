@@ -25,6 +25,11 @@ fs::path historyFolderURL();
 // the user's time zone.
 std::string captureFileName(foundation::Date date, std::string_view pathExtension);
 
+// The moment a capture file's default name was made for (to the second, in the user's time
+// zone), read back from the name: "Kestrel Capture 2025-03-05 at 14.07.09.png", also with a
+// "-1" … suffix. Nothing for any other name. An edit rewrites the file but keeps its name.
+std::optional<foundation::Date> captureDateOfFileName(std::string_view fileName);
+
 // A path in "History" where nothing exists yet for a file about to be copied in: the default
 // name for `now`, else that stem with "-1" … "-10000", else a UUID name. Creates nothing.
 fs::path uniqueHistoryFileURL(const fs::path& source, foundation::Date now = foundation::Date::now());
