@@ -201,10 +201,13 @@ void Defaults::load() {
     std::error_code error;
     if (!fs::exists(*m_file, error)) return;
 
+    const std::string name = "“" + m_file->filename().string() + "”";
     auto bytes = foundation::readFile(*m_file);
     if (!bytes) {
         foundation::log::notice("Settings couldn't be read, using defaults: " +
                                 bytes.error().description);
+        m_loadProblem = name + " couldn't be read (" + bytes.error().description +
+                        "), so the default settings are used.";
         return;
     }
     auto tree = json::parse(*bytes);
@@ -221,6 +224,11 @@ void Defaults::load() {
     const fs::path aside =
         m_file->parent_path() / ("settings-unreadable-" + std::to_string(seconds) + ".json");
     auto copied = foundation::copyAside(*m_file, aside);
+    m_loadProblem = name + (tree ? " holds no settings" : " isn't valid JSON") +
+                    ", so the default settings are used. " +
+                    (copied ? "The old file is kept as “" + aside.filename().string() + "” in " +
+                                  aside.parent_path().string() + "."
+                            : "Copying the old file aside failed: " + copied.error().description);
     foundation::log::notice(
         "Settings file “" + m_file->string() + "” is not a settings object; starting with defaults" +
         (copied ? ", the old file is kept as “" + aside.filename().string() + "”."
