@@ -193,9 +193,9 @@ TEST_F(DefaultsTest, UnreadableFileIsCopiedAsideAndTheStoreStartsEmpty) {
         }
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(readFile(aside.front()), c.content);
-        EXPECT_EQ(defaults.loadProblem(), std::string(c.cause) + ", so the default settings are used. " +
-                                              "The old file is kept as “" + aside.front().filename().string() +
-                                              "” in " + settingsFile().parent_path().string() + ".");
+        EXPECT_EQ(defaults.loadProblem(), std::string(c.cause) + ". The old file is kept as “" +
+                                              aside.front().filename().string() + "” in " +
+                                              settingsFile().parent_path().string() + ".");
 
         defaults.setString("exportFormat", "jpeg");
         EXPECT_EQ(readFile(aside.front()), c.content) << "the copy survives the next write";
