@@ -310,6 +310,14 @@ void Application::start(const LaunchArguments& launch) {
     m_commands.publishActions();
 
     m_delegate.handleOpenedURLs(launch.urls);
+    // Settings set aside at load are told before the launch's surface opens: a prompt stays
+    // over the Library's sheet, and it waits to be dismissed.
+    if (const auto& problem = m_defaults.loadProblem()) {
+        m_context.notices.post({.symbol = "exclamationmark.triangle",
+                                .title = "Settings were reset",
+                                .detail = *problem,
+                                .isPrompt = true});
+    }
     m_scheduler.schedule(0, [this, startedInBackground = launch.startedInBackground] {
         m_delegate.finishLaunch({.startedInBackground = startedInBackground,
                                  .isFirstLaunch = m_desktop.dockIcon().isFirstLaunch()});

@@ -9,6 +9,7 @@
 #include "app/NotchScrollFeedback.h"
 #include "app/PlatformServices.h"
 #include "foundation/Clock.h"
+#include "platform/linux/PulseAudioOutput.h"
 #include "platform/CaptureDeviceCatalog.h"
 #include "platform/DesktopSettings.h"
 #include "platform/HotkeyRegistrar.h"
@@ -131,6 +132,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
           .defaults = &context.defaults,
       }),
       m_textRecognition(*platform.textRecognizer),
+      m_sound([] { return std::make_unique<platform::PulseAudioOutput>(); }, context.scheduler),
       m_textFeedback(context.notices.poster()),
       m_recorder(platform, context, notch.presenter(), notch.recordingMeter()),
       m_overlayLink(m_overlay),

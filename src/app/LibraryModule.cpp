@@ -1,5 +1,6 @@
 #include "app/LibraryModule.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include <QUrl>
 
 #include "app/AppContext.h"
+#include "app/NoticeBoard.h"
 #include "app/NotchModule.h"
 #include "app/PlatformServices.h"
 #include "foundation/Log.h"
@@ -26,11 +28,25 @@ bool isImageFile(const fs::path& file) {
     return type.isValid() && !type.isDefault() && type.name().startsWith(QLatin1String("image/"));
 }
 
+// What the user is told about opened files that weren't imported: one sentence each, naming
+// the file and the cause.
+notch::NotchNotice refusedFilesNotice(const std::vector<std::string>& causes) {
+    std::string detail;
+    for (const std::string& cause : causes) detail += (detail.empty() ? "" : " ") + cause;
+    return {.symbol = "exclamationmark.triangle",
+            .title = causes.size() == 1 ? std::string("Couldn't open the picture")
+                                        : "Couldn't open " + std::to_string(causes.size()) + " files",
+            .detail = std::move(detail),
+            .detailLines = 2,  // the cause is read whole
+            .duration = std::chrono::duration<double>(8)};
+}
+
 }  // namespace
 
 LibraryModule::LibraryModule(PlatformServices& platform, const AppContext& context,
                              NotchModule& notch)
-    : m_movies(*platform.movieReader),
+    : m_notices(context.notices),
+      m_movies(*platform.movieReader),
       m_history(*platform.movieReader),
       m_model(m_history, context.scheduler) {
     m_model.setOpenWindow([&notch] {
@@ -47,13 +63,22 @@ void LibraryModule::addRecordingToHistory(const fs::path& session) {
 
 void LibraryModule::importImageFiles(const std::vector<QUrl>& files,
                                      const std::function<void(const fs::path&)>& open) {
+    std::vector<std::string> refused;
     for (const QUrl& url : files) {
         if (!url.isLocalFile()) continue;
         const fs::path file = url.toLocalFile().toStdString();
-        if (!isImageFile(file)) continue;
-        // A failed import is printed by the store.
-        if (auto imported = m_history.addScreenshot(file)) open(*imported);
+        if (!isImageFile(file)) {
+            refused.push_back("“" + file.filename().string() + "” isn't a picture.");
+            continue;
+        }
+        // A failed import is printed by the store too.
+        if (auto imported = m_history.addScreenshot(file)) {
+            open(*imported);
+        } else {
+            refused.push_back(imported.error().description);
+        }
     }
+    if (!refused.empty()) m_notices.post(refusedFilesNotice(refused));
 }
 
 void LibraryModule::recoverInterruptedRecordings() {

@@ -18,6 +18,7 @@ class MovieReader;
 namespace app {
 
 class NotchModule;
+class NoticeBoard;
 struct AppContext;
 struct PlatformServices;
 
@@ -41,7 +42,8 @@ public:
     // session folder stays on disk.
     void addRecordingToHistory(const std::filesystem::path& session);
     // Imports the image files among `files` (judged by their names) into the history and hands
-    // each imported copy to `open`, in order.
+    // each imported copy to `open`, in order. The files not imported (not named as pictures,
+    // or refused by the history) are named in one notice, each with its cause.
     void importImageFiles(const std::vector<QUrl>& files,
                           const std::function<void(const std::filesystem::path&)>& open);
     // Brings back the recordings an earlier run left unfinished (a launch step; may ask).
@@ -52,6 +54,7 @@ public:
     }
 
 private:
+    NoticeBoard& m_notices;
     const platform::MovieReader& m_movies;
     library::ScreenshotHistoryStore m_history;
     library::CaptureLibraryModel m_model;

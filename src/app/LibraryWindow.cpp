@@ -1,5 +1,6 @@
 #include "app/LibraryWindow.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 #include "app/AppContext.h"
@@ -7,6 +8,7 @@
 #include "app/NotchModule.h"
 #include "app/PlatformServices.h"
 #include "app/PreviewModule.h"
+#include "foundation/FileOps.h"
 #include "foundation/JsonCoding.h"
 #include "library/CaptureLibraryEditorRegistration.h"
 #include "library/view/CaptureLibraryView.h"
@@ -170,6 +172,10 @@ std::optional<fs::path> LibraryWindow::chooseExportFolder(const std::string& mes
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
     dialog.setLabelText(QFileDialog::LookIn, QString::fromStdString(message));
+    // It opens at the export folder, or the nearest folder above it while it isn't made.
+    const fs::path start = foundation::nearestExistingFolder(m_preview.exporter().exportDirectoryURL(),
+                                                             QDir::homePath().toStdString());
+    dialog.setDirectory(QString::fromStdString(start.string()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return fs::path(dialog.selectedFiles().front().toStdString());
 }

@@ -52,6 +52,7 @@ bool NotchScrollFeedback::isScrollingIndicatorShown() const { return m_indicator
 void NotchScrollFeedback::showNotice(capture::ScrollCaptureNotice notice) {
     notch::NotchNotice shown{.symbol = std::move(notice.symbol), .title = std::move(notice.title)};
     if (!notice.detail.empty()) shown.detail = std::move(notice.detail);
+    shown.detailLines = notice.detailLines;
     if (!notice.actionTitle.empty()) {
         shown.actions.push_back({.title = std::move(notice.actionTitle),
                                  .isPrimary = true,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 
 #include "app/AppIconStyle.h"
@@ -14,6 +15,7 @@
 #include "app/NotchModule.h"
 #include "app/PlatformServices.h"
 #include "app/PreviewModule.h"
+#include "foundation/FileOps.h"
 #include "library/ScreenshotExport.h"
 #include "platform/ScreenProvider.h"
 
@@ -52,8 +54,11 @@ QImage iconImage(settings::AppIconStyle style) {
 
 // The folder dialog of "Save to": folders only, new ones allowed, one at a time.
 std::optional<fs::path> chooseFolder(const fs::path& start) {
+    // A folder not made yet (the default one, before the first save) opens at the nearest
+    // folder above it.
+    const fs::path opening = foundation::nearestExistingFolder(start, QDir::homePath().toStdString());
     QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Save Captures To"),
-                       QString::fromStdString(start.string()));
+                       QString::fromStdString(opening.string()));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));

@@ -280,6 +280,7 @@ void ScrollCaptureSession::showGuidance(bool autoScroll) {
             .title = "Scrolling to the end",
             .detail = "Hands off - it stops at the bottom. Press " + shortcut +
                       " or Done to stop sooner.",
+            .detailLines = 2,  // how to stop is read whole
             .duration = 3s,
         });
         return;
@@ -288,6 +289,7 @@ void ScrollCaptureSession::showGuidance(bool autoScroll) {
         .symbol = "arrow.down",
         .title = "Scroll down - not too fast",
         .detail = "Press " + shortcut + " or Done at the end.",
+        .detailLines = 2,
         .duration = 8s,
     });
 }

@@ -42,6 +42,8 @@ struct ScrollCaptureNotice {
     std::string symbol;
     std::string title;
     std::string detail;
+    // Lines the detail may take (NotchNotice::detailLines).
+    int detailLines = 1;
     // A primary button; none when the title is empty.
     std::string actionTitle;
     std::function<void()> action;

@@ -101,4 +101,13 @@ std::expected<void, FileError> copyFile(const fs::path& from, const fs::path& to
     return {};
 }
 
+fs::path nearestExistingFolder(const fs::path& wanted, const fs::path& fallback) {
+    if (!wanted.is_absolute()) return fallback;
+    for (fs::path folder = wanted.lexically_normal();; folder = folder.parent_path()) {
+        std::error_code error;
+        if (fs::is_directory(folder, error)) return folder;
+        if (folder == folder.parent_path()) return fallback;
+    }
+}
+
 }  // namespace foundation

@@ -22,4 +22,10 @@ namespace foundation {
     const std::filesystem::path& from, const std::filesystem::path& to,
     std::optional<std::filesystem::perms> mode = std::nullopt);
 
+// Where a folder dialog for `wanted` opens: `wanted` when it is a folder, else the nearest
+// folder above it that exists (a save folder not made yet), else `fallback`. A relative
+// `wanted`, which a dialog would take from the working folder, gives `fallback`.
+[[nodiscard]] std::filesystem::path nearestExistingFolder(const std::filesystem::path& wanted,
+                                                          const std::filesystem::path& fallback);
+
 }  // namespace foundation

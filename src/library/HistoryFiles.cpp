@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <string_view>
 #include <system_error>
 
@@ -22,6 +23,42 @@ fs::path historyFolderURL() { return foundation::storageRoot() / "History"; }
 std::string captureFileName(foundation::Date date, std::string_view pathExtension) {
     return "Kestrel Capture " + date.formattedLocal("yyyy-MM-dd 'at' HH.mm.ss") + "." +
            std::string(pathExtension);
+}
+
+std::optional<foundation::Date> captureDateOfFileName(std::string_view fileName) {
+    constexpr std::string_view kPrefix = "Kestrel Capture ";
+    // "yyyy-MM-dd at HH.mm.ss": digits where the pattern has '9'.
+    constexpr std::string_view kPattern = "9999-99-99 at 99.99.99";
+    if (!fileName.starts_with(kPrefix)) return std::nullopt;
+    const std::string_view stamp = fileName.substr(kPrefix.size());
+    if (stamp.size() <= kPattern.size() || (stamp[kPattern.size()] != '.' && stamp[kPattern.size()] != '-')) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < kPattern.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(stamp[i])) != 0;
+        if (kPattern[i] == '9' ? !digit : stamp[i] != kPattern[i]) return std::nullopt;
+    }
+    const auto number = [&](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (stamp[i] - '0');
+        return value;
+    };
+    std::tm local{};
+    local.tm_year = number(0, 4) - 1900;
+    local.tm_mon = number(5, 2) - 1;
+    local.tm_mday = number(8, 2);
+    local.tm_hour = number(14, 2);
+    local.tm_min = number(17, 2);
+    local.tm_sec = number(20, 2);
+    local.tm_isdst = -1;  // the zone's rule for that day
+    const std::tm asWritten = local;
+    const std::time_t seconds = std::mktime(&local);
+    // mktime carries fields out of range over ("02-30" to March); such a name was never made.
+    if (seconds == static_cast<std::time_t>(-1) || local.tm_mday != asWritten.tm_mday ||
+        local.tm_mon != asWritten.tm_mon || local.tm_min != asWritten.tm_min || local.tm_sec != asWritten.tm_sec) {
+        return std::nullopt;
+    }
+    return foundation::Date::fromUnixSeconds(static_cast<double>(seconds));
 }
 
 fs::path uniqueHistoryFileURL(const fs::path& source, foundation::Date now) {
@@ -119,6 +156,10 @@ std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url)
     if (!fs::is_regular_file(status)) return std::unexpected(name + " isn't a file.");
     const auto size = pictureCodec().pixelSize(url);
     if (!size) return std::unexpected(name + " isn't a picture that can be opened.");
+    // The header alone would let in a picture cut short, which would show half grey.
+    if (!pictureCodec().checkWhole(url)) {
+        return std::unexpected(name + " is cut short or damaged, so it can't be opened as a picture.");
+    }
     return pixelSize(size->stored);
 }
 

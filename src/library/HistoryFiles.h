@@ -25,6 +25,11 @@ fs::path historyFolderURL();
 // the user's time zone.
 std::string captureFileName(foundation::Date date, std::string_view pathExtension);
 
+// The moment a capture file's default name was made for (to the second, in the user's time
+// zone), read back from the name: "Kestrel Capture 2025-03-05 at 14.07.09.png", also with a
+// "-1" … suffix. Nothing for any other name. An edit rewrites the file but keeps its name.
+std::optional<foundation::Date> captureDateOfFileName(std::string_view fileName);
+
 // A path in "History" where nothing exists yet for a file about to be copied in: the default
 // name for `now`, else that stem with "-1" … "-10000", else a UUID name. Creates nothing.
 fs::path uniqueHistoryFileURL(const fs::path& source, foundation::Date now = foundation::Date::now());
@@ -68,7 +73,8 @@ std::optional<PixelSize> uprightImagePixelSize(const fs::path& url);
 
 // The pixel size of a picture about to enter the history, read from its header, or a sentence
 // for the user on why it can't enter: the file is missing or unreadable, it isn't a picture
-// the history can decode (a text file named "notes.jpg"), or it has no pixels.
+// the history can decode (a text file named "notes.jpg"), it has no pixels, or its picture
+// doesn't decode whole (a file cut short).
 std::expected<PixelSize, std::string> importablePictureSize(const fs::path& url);
 
 // The image decoded straight to a size whose longest side is at most `maxPixelSize` (rounded

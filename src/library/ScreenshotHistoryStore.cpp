@@ -454,8 +454,9 @@ std::expected<std::size_t, HistoryError> ScreenshotHistoryStore::indexUnlistedFi
             std::chrono::file_clock::to_sys(modified).time_since_epoch());
         ScreenshotHistoryItem item;
         item.id = Uuid::make();
-        item.createdAt = Date::fromUnixSeconds(seconds.count());
-        item.updatedAt = item.createdAt;
+        // An edit rewrites the file, so its time is the edit's; the name keeps the capture's.
+        item.updatedAt = Date::fromUnixSeconds(seconds.count());
+        item.createdAt = captureDateOfFileName(name).value_or(item.updatedAt);
         item.fileName = name;
         item.pixelWidth = static_cast<std::int64_t>(size->width);
         item.pixelHeight = static_cast<std::int64_t>(size->height);

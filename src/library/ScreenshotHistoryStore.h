@@ -137,8 +137,9 @@ public:
     // Why the latest addScreenshot or addVideo failed; cleared by one that succeeds.
     const std::optional<HistoryError>& lastAddFailure() const { return m_lastAddFailure; }
 
-    // Enters every picture in "History" that no row names, as a capture dated by its file
-    // (a capture copied in by a process killed before its index was written). Side files and
+    // Enters every picture in "History" that no row names (a capture copied in by a process
+    // killed before its index was written, or every capture when the index was lost), taken at
+    // the time its name holds, else at its file's time; changed at its file's time. Side files and
     // links are left alone. Saves once when anything was added; returns how many were.
     [[nodiscard]] std::expected<std::size_t, HistoryError> indexUnlistedFiles();
 

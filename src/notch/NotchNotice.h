@@ -31,6 +31,10 @@ struct NotchNotice {
     std::string symbol;                  // symbol name shown at the leading edge
     std::string title;                   // first line
     std::optional<std::string> detail;   // second line; none for a one-line notice
+    // A notice that is no prompt shows its detail on one line, cut at the end; one whose
+    // detail must be read whole (a file's name, an instruction) asks for two, and the notice
+    // is made wider and taller for them. A prompt's detail has three lines whatever this says.
+    int detailLines = 1;
     std::vector<Action> actions;         // buttons in display order
     // A prompt asks the user to act: it is larger, gets through while a sheet is open and
     // survives the opening of a sheet.

@@ -53,6 +53,10 @@ QSizeF NotchSurface::contentSize(const NotchGeometry& geometry, Expansion expans
             if (m_notice->isPrompt) {
                 return {std::max(housingWidth + 56, 420.0), 128 + housingHeight};
             }
+            // A second line of detail: the prompt's width, and a line more.
+            if (m_notice->detail && m_notice->detailLines > 1) {
+                return {std::max(housingWidth + 56, 420.0), 56 + 16 + housingHeight};
+            }
             const double minimumWidth = m_notice->actions.empty() ? 340 : 380;
             return {std::max(housingWidth + 56, minimumWidth), 56 + housingHeight};
         }

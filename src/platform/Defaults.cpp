@@ -8,6 +8,8 @@
 #include <limits>
 #include <system_error>
 
+#include <QDir>
+
 #include "foundation/AtomicFile.h"
 #include "foundation/Base64.h"
 #include "foundation/Json.h"
@@ -197,14 +199,28 @@ std::optional<foundation::Data> Defaults::data(std::string_view key) const {
     return foundation::Data{std::move(*bytes)};
 }
 
+namespace {
+
+// A folder in the user's home written from "~", as the user knows it and shorter.
+std::string homeAbbreviated(const fs::path& folder) {
+    const std::string home = QDir::homePath().toStdString();
+    const std::string path = folder.string();
+    if (home.size() > 1 && path.starts_with(home + "/")) return "~" + path.substr(home.size());
+    return path;
+}
+
+}  // namespace
+
 void Defaults::load() {
     std::error_code error;
     if (!fs::exists(*m_file, error)) return;
 
+    const std::string name = "“" + m_file->filename().string() + "”";
     auto bytes = foundation::readFile(*m_file);
     if (!bytes) {
         foundation::log::notice("Settings couldn't be read, using defaults: " +
                                 bytes.error().description);
+        m_loadProblem = name + " couldn't be read: " + bytes.error().description;
         return;
     }
     auto tree = json::parse(*bytes);
@@ -221,6 +237,10 @@ void Defaults::load() {
     const fs::path aside =
         m_file->parent_path() / ("settings-unreadable-" + std::to_string(seconds) + ".json");
     auto copied = foundation::copyAside(*m_file, aside);
+    m_loadProblem = name + (tree ? " holds no settings. " : " isn't valid JSON. ") +
+                    (copied ? "The old file is kept as “" + aside.filename().string() + "” in " +
+                                  homeAbbreviated(aside.parent_path()) + "."
+                            : "Copying the old file aside failed: " + copied.error().description);
     foundation::log::notice(
         "Settings file “" + m_file->string() + "” is not a settings object; starting with defaults" +
         (copied ? ", the old file is kept as “" + aside.filename().string() + "”."

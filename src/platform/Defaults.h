@@ -55,6 +55,10 @@ public:
     void setData(std::string_view key, const foundation::Data& value);
     void remove(std::string_view key);
 
+    // Why the settings file was left unread at load, as a sentence for the user naming the
+    // cause and where the old file is kept; nothing when it read (or there was none).
+    const std::optional<std::string>& loadProblem() const { return m_loadProblem; }
+
     // Adds to the registered defaults (a key registered again takes the new value).
     void registerDefaults(const std::map<std::string, Value>& defaults);
 
@@ -81,6 +85,7 @@ private:
     std::optional<std::filesystem::path> m_file;
     std::map<std::string, Value, std::less<>> m_stored;
     std::map<std::string, Value, std::less<>> m_registered;
+    std::optional<std::string> m_loadProblem;
 };
 
 }  // namespace platform

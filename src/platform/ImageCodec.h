@@ -67,6 +67,12 @@ public:
     [[nodiscard]] virtual std::optional<PicturePixelSize> pixelSize(
         const std::filesystem::path& file) const = 0;
 
+    // Decodes the file's first picture at full size and answers whether all of it came from
+    // the file. A file cut short or damaged, which a decoder would finish with made-up pixels
+    // (grey rows, a repeated line), fails as `Unreadable` like a file that is no picture.
+    [[nodiscard]] virtual std::expected<void, ImageCodecError> checkWhole(
+        const std::filesystem::path& file) const = 0;
+
     // The file's first picture, upright, decoded straight to a size whose longer side is at
     // most `maxPixelSize` (each side at least 1 pixel); a smaller picture keeps its size. The
     // full-size pixels are never held at once where the format allows it.

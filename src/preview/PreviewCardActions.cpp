@@ -140,6 +140,7 @@ void PreviewCardActions::showSavedNotice(const fs::path& savedFile) {
         .symbol = "checkmark.circle",
         .title = "Saved",
         .detail = savedFile.filename().string(),
+        .detailLines = 2,  // the whole name
         .actions = {{.title = "Show",
                      .isPrimary = false,
                      // The notice may outlive the cards; the workspace lives as long as the program.

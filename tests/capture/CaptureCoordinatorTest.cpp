@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +20,7 @@
 #include "platform/ScreenLookup.h"
 #include "capture/CaptureCoordinator.h"
 #include "capture/view/SystemCaptureSound.h"
+#include "capture/CaptureShutterSound.h"
 #include "capture/CaptureSound.h"
 #include "capture/CaptureTextFeedbackPresenter.h"
 #include "capture/OwnWindowHider.h"
@@ -26,6 +28,7 @@
 #include "foundation/TempFolder.h"
 #include "library/HistoryFiles.h"
 #include "library/ScreenshotHistoryStore.h"
+#include "platform/fake/FakeAudioOutput.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/Defaults.h"
 #include "platform/fake/FakePasteboard.h"
@@ -853,13 +856,51 @@ TEST_F(CaptureCoordinatorTest, AppCommandsRouteByRecorderState) {
     }
 }
 
-TEST_F(CaptureCoordinatorTest, CaptureSoundFileIsTheFirstReadableCandidate) {
-    writeFile(root() / "sounds" / "camera-shutter.oga", "OggS");
-    const std::vector<fs::path> candidates{root() / "sounds" / "screen-capture.oga",
-                                           root() / "sounds",
-                                           root() / "sounds" / "camera-shutter.oga"};
-    EXPECT_EQ(SystemCaptureSound::firstPlayableFile(candidates), candidates[2]);
-    EXPECT_EQ(SystemCaptureSound::firstPlayableFile(std::span(candidates).first(2)), std::nullopt);
+// The shutter plays through the sound server's output from its start, again from its start
+// when a capture follows at once, and the output is closed once it has played out.
+TEST_F(CaptureCoordinatorTest, TheCaptureSoundPlaysThroughTheSoundServer) {
+    foundation::FakeClock clock;
+    std::vector<platform::FakeAudioOutput*> outputs;
+    SystemCaptureSound sound(
+        [&]() -> std::unique_ptr<platform::AudioOutput> {
+            auto output = std::make_unique<platform::FakeAudioOutput>();
+            outputs.push_back(output.get());
+            return output;
+        },
+        clock);
+    const std::vector<float> shutter = shutterSoundSamples(platform::AudioOutput::sampleRate, 2);
+    ASSERT_GT(shutter.size(), 0u);
+    EXPECT_GT(*std::ranges::max_element(shutter), 0.2f) << "audible";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        sound.play();
+        ASSERT_EQ(outputs.size(), static_cast<std::size_t>(round + 1));
+        EXPECT_TRUE(sound.isPlaying());
+        platform::FakeAudioOutput& output = *outputs.back();
+        const std::size_t buffers = shutter.size() / 2 / platform::FakeAudioOutput::bufferFrames + 2;
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return output.bufferCount() >= buffers; }));
+        std::vector<float> heard;
+        for (const auto& buffer : output.buffers()) heard.insert(heard.end(), buffer.begin(), buffer.end());
+        ASSERT_GE(heard.size(), shutter.size());
+        EXPECT_TRUE(std::equal(shutter.begin(), shutter.end(), heard.begin())) << "from its first sample";
+        EXPECT_TRUE(std::all_of(heard.begin() + static_cast<std::ptrdiff_t>(shutter.size()), heard.end(),
+                                [](float sample) { return sample == 0.0f; }))
+            << "silence after it";
+    }
+    clock.advance(1);
+    EXPECT_FALSE(sound.isPlaying());
+
+    // No sound server: silent, and said once.
+    SystemCaptureSound silent(
+        [] {
+            auto output = std::make_unique<platform::FakeAudioOutput>();
+            output->failNextStart(platform::AudioOutputError::ServerUnavailable);
+            return output;
+        },
+        clock);
+    silent.play();
+    EXPECT_FALSE(silent.isPlaying());
 }
 
 }  // namespace

@@ -257,6 +257,7 @@ TEST_F(ScrollCaptureSessionTest, AutomaticScrollingStitchesTheWholePageAndFinish
     EXPECT_EQ(feedback.titles(), std::vector<std::string>{"Scrolling to the end"});
     EXPECT_EQ(feedback.notices.front().detail,
               "Hands off - it stops at the bottom. Press Alt+1 or Done to stop sooner.");
+    EXPECT_EQ(feedback.notices.front().detailLines, 2) << "how to stop is read whole";
 
     runUntilIdle();
     EXPECT_FALSE(session->isActive());
@@ -412,6 +413,7 @@ TEST_F(ScrollCaptureSessionTest, ByHandFramesFollowTheUsersScrollingUntilDone) {
     EXPECT_EQ(guidance.detail.find("Accessibility"), std::string::npos);
     EXPECT_TRUE(guidance.detail.starts_with("Press ")) << guidance.detail;
     EXPECT_TRUE(guidance.detail.ends_with(" or Done at the end.")) << guidance.detail;
+    EXPECT_EQ(guidance.detailLines, 2);
     EXPECT_TRUE(guidance.actionTitle.empty());
     EXPECT_FALSE(guidance.action);
 

@@ -321,6 +321,30 @@ TEST_F(AtomicFileTest, ACopyFromASourceThatCantBeReadNamesTheSource) {
     }
 }
 
+// A folder dialog opens where the folder is or would be made, never in the working folder.
+TEST_F(AtomicFileTest, AFolderDialogStartsAtTheNearestFolderThatExists) {
+    const fs::path home = m_scratch.root() / "home";
+    fs::create_directories(home / "Pictures");
+    writeFileAtomically(home / "notes.txt", "x").value();
+    struct Case {
+        const char* name;
+        fs::path wanted;
+        fs::path start;
+    };
+    const Case cases[] = {
+        {"a folder", home / "Pictures", home / "Pictures"},
+        {"not made yet", home / "Pictures" / "Kestrel Capture", home / "Pictures"},
+        {"two levels not made", home / "Shots" / "2026" / "December", home},
+        {"a file", home / "notes.txt", home},
+        {"relative", "Pictures/Kestrel Capture", "/fallback"},
+        {"empty", "", "/fallback"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nearestExistingFolder(c.wanted, "/fallback"), c.start);
+    }
+}
+
 TEST(FileErrorTest, DescribesTheFileByNameWithTheSystemReason) {
     const auto error =
         fileError(std::make_error_code(std::errc::no_space_on_device), "/data/Zephyrsnap/history.json");

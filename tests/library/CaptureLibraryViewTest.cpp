@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QPushButton>
 #include <QAbstractScrollArea>
 #include <QResizeEvent>
@@ -41,6 +43,7 @@
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/InspectorViews.h"
 
 namespace library {
 namespace {
@@ -232,6 +235,79 @@ protected:
     std::unique_ptr<CaptureLibraryView> m_view;
     std::vector<CaptureLibraryItem> m_scanned;
 };
+
+// The settings page's header chooses its section: every section, not only the first.
+TEST_F(CaptureLibraryViewTest, TheSettingsPageChoosesItsSectionInItsHeader) {
+    using Section = LibraryWindowState::SettingsSection;
+    std::vector<Section> built;
+    CaptureLibraryView view(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::window, 40,
+                            {.settingsView = [&](Section section) -> QWidget* {
+                                built.push_back(section);
+                                return new QWidget;
+                            }});
+    view.resize(1200, 800);
+    view.show();
+    m_windowState.showSettings();
+    ui::LookChips* chips = view.settingsSections();
+    ASSERT_NE(chips, nullptr);
+    ASSERT_TRUE(chips->isVisible());
+    EXPECT_EQ(chips->selected(), 0);
+    const Section sections[] = {Section::saving, Section::look, Section::app, Section::capture};
+    for (const Section section : sections) {
+        SCOPED_TRACE(static_cast<int>(section));
+        const QPointF centre = chips->chipRect(static_cast<int>(section)).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, chips->mapToGlobal(centre), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chips, &release);
+        EXPECT_EQ(m_windowState.page(), LibraryWindowState::Page::settingsPage(section));
+        EXPECT_EQ(chips->selected(), static_cast<int>(section));
+        ASSERT_FALSE(built.empty());
+        EXPECT_EQ(built.back(), section);
+    }
+}
+
+// A card's tooltip shows below it, never over its hover bar; its buttons have their own.
+TEST_F(CaptureLibraryViewTest, ACardsTooltipLeavesItsButtonsClear) {
+    show(fourKinds());
+    CaptureCard& card = *m_view->grid().cardFor("A");
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+    QApplication::sendEvent(&card, &enter);
+    ASSERT_TRUE(card.isHovered());
+    const auto tipLabel = []() -> QWidget* {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
+        }
+        return nullptr;
+    };
+    // The Copy button sits at the bar's right end; the pointer rests just above it.
+    const QPoint copyCentre(card.width() - 8 - 13, static_cast<int>(cardThumbnailHeight(card.width())) - 21);
+    const CaptureCard::Tip copy = card.toolTipAt(copyCentre);
+    ASSERT_EQ(copy.text, "Copy  Ctrl+C");
+    struct Case {
+        const char* name;
+        QPoint point;
+        QString text;
+    };
+    const Case cases[] = {
+        {"above the Copy button", QPoint(copyCentre.x(), copy.area.top() - 2), card.toolTip()},
+        {"on the Copy button", copyCentre, QStringLiteral("Copy  Ctrl+C")},
+        {"on Edit", QPoint(20, copyCentre.y()), QStringLiteral("Edit  (double-click)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, c.point, card.mapToGlobal(c.point));
+        QApplication::sendEvent(&card, &help);
+        QWidget* shown = nullptr;
+        waitUntil([&] { return (shown = tipLabel()) != nullptr; });
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(QToolTip::text(), c.text);
+        const QRect button(card.mapToGlobal(copy.area.topLeft()), copy.area.size());
+        EXPECT_FALSE(shown->geometry().intersects(button)) << "the tooltip covers the Copy button";
+        EXPECT_GE(shown->geometry().top(), card.mapToGlobal(QPoint(0, card.height())).y());
+    }
+    QToolTip::hideText();
+}
 
 TEST_F(CaptureLibraryViewTest, CountsCardsAndTheEmptyState) {
     show({});

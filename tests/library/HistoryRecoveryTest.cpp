@@ -55,6 +55,10 @@ protected:
         return path;
     }
 
+    static double hourAgo() {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() - 3600;
+    }
+
     std::set<std::string> namesIn(const fs::path& folder) const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -94,12 +98,11 @@ TEST_F(HistoryRecoveryTest, KilledWhileIndexingACaptureItComesBackAtLaunch) {
             const auto report = recoverHistoryAtLaunch(store);
             EXPECT_EQ(report.indexed, 1u);
             EXPECT_EQ(listed(store), (std::set<std::string>{kIndexed, kOrphan}));
-            const auto& orphan = store.items().front();  // dated by its file: newer than 1 s
+            const auto& orphan = store.items().front();  // dated by its name: newer than 1 s
             EXPECT_EQ(orphan.fileName, kOrphan);
             EXPECT_EQ(orphan.pixelWidth, 6);
-            EXPECT_NEAR(orphan.createdAt.unixSeconds(),
-                        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() - 3600,
-                        5);
+            EXPECT_EQ(captureFileName(orphan.createdAt, "png"), kOrphan);
+            EXPECT_NEAR(orphan.updatedAt.unixSeconds(), hourAgo(), 5);
         }
         for (const auto& part : c.parts) EXPECT_FALSE(fs::exists(part)) << part;
         // Entered once: the next launch finds nothing to add.
@@ -108,6 +111,45 @@ TEST_F(HistoryRecoveryTest, KilledWhileIndexingACaptureItComesBackAtLaunch) {
         EXPECT_EQ(recoverHistoryAtLaunch(again).indexed, 0u);
 
         ASSERT_TRUE(again.remove({again.items().front().id}));
+    }
+}
+
+// An index lost or replaced by garbage is rebuilt from the folder at launch. A capture keeps
+// the time its name holds, though editing it rewrote the file ten minutes later; a picture
+// with a name of its own is dated by its file.
+TEST_F(HistoryRecoveryTest, ARebuiltIndexKeepsEachCapturesOwnTime) {
+    writeFile(index(), "garbage");
+    struct Case {
+        const char* name;
+        // The time the entry is to be dated by, as a name formats it.
+        const char* taken;
+    };
+    const Case cases[] = {
+        {"Kestrel Capture 2026-12-17 at 17.58.04.png", "2026-12-17 17.58.04"},
+        {"Kestrel Capture 2026-12-17 at 17.58.04-1.png", "2026-12-17 17.58.04"},
+        {"Kestrel Capture 2026-02-30 at 10.00.00.png", nullptr},  // no such day: a name of its own
+        {"holiday.png", nullptr},
+    };
+    const auto edited = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const Case& c : cases) {
+        makePng(history() / c.name, 4, 3);
+        fs::last_write_time(history() / c.name, edited);
+    }
+    makePng(history() / "Kestrel Capture 2026-12-17 at 17.58.04.base.png", 4, 3);
+    writeFile(history() / "Kestrel Capture 2026-12-17 at 17.58.04.png.zephyrsnap", "{}");
+
+    ScreenshotHistoryStore store(m_movies);
+    EXPECT_EQ(recoverHistoryAtLaunch(store).indexed, std::size(cases) + 1);  // with kIndexed
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto row = std::ranges::find(store.items(), std::string(c.name), &ScreenshotHistoryItem::fileName);
+        ASSERT_NE(row, store.items().end());
+        EXPECT_NEAR(row->updatedAt.unixSeconds(), hourAgo(), 5);
+        if (c.taken) {
+            EXPECT_EQ(row->createdAt.formattedLocal("yyyy-MM-dd HH.mm.ss"), c.taken);
+        } else {
+            EXPECT_EQ(row->createdAt, row->updatedAt);
+        }
     }
 }
 

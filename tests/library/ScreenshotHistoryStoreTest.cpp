@@ -292,6 +292,14 @@ TEST_F(HistoryTest, AddScreenshotCopiesIntoHistoryUnderAFreeName) {
     writeFile(root() / "tmp" / "notes.jpg", "not a picture");
     writeFile(root() / "tmp" / "empty.png", "");
     fs::create_directories(root() / "tmp" / "folder.png");
+    // Pictures cut short: their headers read, their pixels don't all come.
+    const std::string png = readFile(makePng(root() / "tmp" / "whole.png", 64, 48));
+    writeFile(root() / "tmp" / "cut.png", png.substr(0, png.size() / 2));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(QString::fromStdString((root() / "tmp" / "whole.jpg").string()), "JPEG"));
+    const std::string jpeg = readFile(root() / "tmp" / "whole.jpg");
+    writeFile(root() / "tmp" / "cut.jpg", jpeg.substr(0, jpeg.size() - 40));
     struct Refused {
         const char* name;
         const char* description;
@@ -300,6 +308,8 @@ TEST_F(HistoryTest, AddScreenshotCopiesIntoHistoryUnderAFreeName) {
         {"notes.jpg", "“notes.jpg” isn't a picture that can be opened."},
         {"empty.png", "“empty.png” isn't a picture that can be opened."},
         {"folder.png", "“folder.png” isn't a file."},
+        {"cut.png", "“cut.png” is cut short or damaged, so it can't be opened as a picture."},
+        {"cut.jpg", "“cut.jpg” is cut short or damaged, so it can't be opened as a picture."},
         {"missing.png", "Couldn't read “missing.png”: No such file or directory"},
     };
     for (const Refused& c : refused) {

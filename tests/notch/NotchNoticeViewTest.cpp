@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
+#include <QStringList>
 
 #include "foundation/Clock.h"
 #include "notch/view/NotchNoticeButton.h"
+#include "notch/NotchSurface.h"
 #include "notch/view/NotchPillButton.h"
 #include "ui/SymbolIcons.h"
 
@@ -71,7 +74,8 @@ TEST_F(NotchNoticeViewTest, badgeTintFollowsTheSymbolName) {
 
 TEST_F(NotchNoticeViewTest, noticeSymbolsHaveDrawings) {
     for (const char* symbol : {"checkmark.circle.fill", "xmark", "exclamationmark.triangle",
-                               "lock.shield", "camera.viewfinder", "menubar.arrow.up.rectangle"}) {
+                               "lock.shield", "camera.viewfinder", "menubar.arrow.up.rectangle",
+                               "arrow.down"}) {
         SCOPED_TRACE(symbol);
         ASSERT_TRUE(ui::hasSymbol(symbol));
         const QImage image = ui::symbolPixmap(symbol, {24, 24}, Qt::red).toImage();
@@ -82,6 +86,35 @@ TEST_F(NotchNoticeViewTest, noticeSymbolsHaveDrawings) {
         EXPECT_GT(painted, 20);
     }
     EXPECT_FALSE(ui::hasSymbol("no.such.symbol"));
+}
+
+// A detail that asks for two lines is shown whole in the notice's own size: a saved file's
+// name beside its Show button, the scrolling capture's instructions.
+TEST_F(NotchNoticeViewTest, aTwoLineDetailIsShownWhole) {
+    const struct {
+        const char* name;
+        std::string detail;
+        int actions;
+    } cases[] = {
+        {"saved", "Kestrel Capture 2026-12-17 at 17.58.04.png", 1},
+        {"a long name", "Screenshot of the quarterly report, second draft, final version.png", 1},
+        {"scrolling on its own", "Hands off - it stops at the bottom. Press Shift+Ctrl+Alt+2 or Done to stop sooner.", 0},
+        {"scrolling by hand", "Press Alt+1 or Done at the end.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotchNotice notice{.symbol = "arrow.down", .title = "Saved", .detail = c.detail, .detailLines = 2};
+        for (int i = 0; i < c.actions; ++i) notice.actions.push_back(action("Show"));
+        const QSizeF size = NotchSurface::notice(notice).contentSize(NotchGeometry{}, NotchSurface::Expansion{});
+        auto view = makeView(notice);
+        view->resize(size.toSize());
+        view->layout()->activate();
+        const std::vector<QString> lines = view->shownDetailLines();
+        ASSERT_LE(lines.size(), 2u);
+        QStringList joined;
+        for (const QString& line : lines) joined << line;
+        EXPECT_EQ(joined.join(' ').simplified(), QString::fromStdString(c.detail).simplified());
+    }
 }
 
 TEST_F(NotchNoticeViewTest, showsTheButtonsItsKindAllows) {

@@ -51,6 +51,14 @@ TEST(NotchSurfaceTest, LibrarySizeFollowsTheScreen) {
     }
 }
 
+// A saved file's name, read whole beside its button.
+NotchNotice twoLineNotice() {
+    NotchNotice notice = noticeWithActions();
+    notice.detail = "Kestrel Capture 2026-12-17 at 17.58.04.png";
+    notice.detailLines = 2;
+    return notice;
+}
+
 TEST(NotchSurfaceTest, ContentSizeOfEachSurface) {
     struct Case {
         const char* name;
@@ -65,6 +73,8 @@ TEST(NotchSurfaceTest, ContentSizeOfEachSurface) {
         {"plain notice, housing", NotchSurface::notice(plainNotice()), kHousing, {}, {340, 94}},
         {"notice with actions, housing", NotchSurface::notice(noticeWithActions()), kHousing, {},
          {380, 94}},
+        {"a detail of two lines, with actions", NotchSurface::notice(twoLineNotice()), kNoHousing, {},
+         {420, 72}},
         {"prompt with actions is sized as a prompt", NotchSurface::notice(promptWithActions()),
          kHousing, {}, {420, 166}},
         {"home, no housing", NotchSurface::home(), kNoHousing, {}, {760, 218}},

@@ -164,10 +164,12 @@ TEST_F(DefaultsTest, UnreadableFileIsCopiedAsideAndTheStoreStartsEmpty) {
     struct Case {
         const char* name;
         const char* content;
+        const char* cause;  // what the user is told, before where the old file is kept
     };
     const Case cases[] = {
-        {"not JSON", "{\"exportFormat\": \"png\""},
-        {"JSON but not an object", "[1, 2, 3]"},
+        {"not JSON", "{\"exportFormat\": \"png\"", "“settings.json” isn't valid JSON"},
+        {"garbage", "\x89garbage\x01", "“settings.json” isn't valid JSON"},
+        {"JSON but not an object", "[1, 2, 3]", "“settings.json” holds no settings"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,10 +193,14 @@ TEST_F(DefaultsTest, UnreadableFileIsCopiedAsideAndTheStoreStartsEmpty) {
         }
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(readFile(aside.front()), c.content);
+        EXPECT_EQ(defaults.loadProblem(), std::string(c.cause) + ". The old file is kept as “" +
+                                              aside.front().filename().string() + "” in " +
+                                              settingsFile().parent_path().string() + ".");
 
         defaults.setString("exportFormat", "jpeg");
         EXPECT_EQ(readFile(aside.front()), c.content) << "the copy survives the next write";
         EXPECT_EQ(Defaults(settingsFile()).string("exportFormat"), "jpeg");
+        EXPECT_FALSE(Defaults(settingsFile()).loadProblem()) << "a file that reads has none";
     }
 }
 

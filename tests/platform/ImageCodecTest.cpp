@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageWriter>
 #include <gtest/gtest.h>
 
 #include "platform/fake/FakeImageCodec.h"
@@ -325,6 +326,55 @@ TEST_F(QtImageCodecTest, ExifOrientationIsApplied) {
     ASSERT_EQ(upright.size(), QSize(8, 16));
     EXPECT_GT(QColor(upright.pixel(4, 3)).red(), 200);
     EXPECT_GT(QColor(upright.pixel(4, 12)).blue(), 200);
+}
+
+std::string encoded(const QImage& picture, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(picture));
+    return bytes.toStdString();
+}
+
+// Decoders finish a JPEG or GIF cut short with grey or background rows and no error; such a
+// file is no whole picture, while one with bytes after its end still is.
+TEST_F(QtImageCodecTest, APictureCutShortIsNotWhole) {
+    const QImage picture = ramps(96, 64, false);
+    ASSERT_TRUE(m_codec.reencode(saved(picture, "a.png", "PNG"), root() / "a.heic", ImageFormat::heic, {}));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"png", encoded(picture, "PNG")},
+        {"jpeg", encoded(picture, "JPEG")},
+        {"progressive jpeg", encoded(picture, "JPEG", true)},
+        {"jpeg with an Exif segment", turnedJpeg(picture)},
+        {"gif", kTinyGif},
+        {"heic", readFile(root() / "a.heic")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = root() / "picture";
+        writeFile(file, c.bytes);
+        EXPECT_TRUE(m_codec.checkWhole(file).has_value());
+        writeFile(file, c.bytes + std::string(16, '\0'));
+        EXPECT_TRUE(m_codec.checkWhole(file).has_value()) << "bytes after the end";
+        // Twelve bytes short: a PNG without its end chunk, the tiny GIF within its picture.
+        const std::size_t cuts[] = {c.bytes.size() * 3 / 4, c.bytes.size() / 2, c.bytes.size() - 12};
+        for (const std::size_t cut : cuts) {
+            SCOPED_TRACE(cut);
+            writeFile(file, c.bytes.substr(0, cut));
+            const auto checked = m_codec.checkWhole(file);
+            ASSERT_FALSE(checked.has_value());
+            EXPECT_EQ(checked.error(), ImageCodecError::Unreadable);
+        }
+    }
+    writeFile(root() / "notes.jpg", "notes");
+    EXPECT_FALSE(m_codec.checkWhole(root() / "notes.jpg").has_value());
+    EXPECT_FALSE(m_codec.checkWhole(root() / "missing.png").has_value());
 }
 
 TEST(FakeImageCodecTest, ReadsItsOwnOutputAndFailsOnRequest) {

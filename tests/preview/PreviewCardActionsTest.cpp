@@ -41,6 +41,7 @@ TEST_F(CardActionsTest, SaveWritesFreeNamesIntoTheExportFolderAndLetsTheCardLeav
     ASSERT_EQ(m_notices.size(), 2u);
     EXPECT_EQ(m_notices[1].title, "Saved");
     EXPECT_EQ(m_notices[1].detail, name + " 1.png");
+    EXPECT_EQ(m_notices[1].detailLines, 2) << "the whole name";
     ASSERT_EQ(m_notices[1].actions.size(), 1u);
     EXPECT_EQ(m_notices[1].actions[0].title, "Show");
     m_notices[1].actions[0].perform();

@@ -1,83 +1,68 @@
 #include "capture/view/SystemCaptureSound.h"
 
-#include <unistd.h>
+#include <algorithm>
+#include <cstddef>
+#include <string>
 
 #include <QApplication>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QString>
-#include <QStringList>
-#include <array>
-#include <string>
-#include <system_error>
 
+#include "capture/CaptureShutterSound.h"
 #include "foundation/Log.h"
+#include "platform/AudioOutput.h"
 
 namespace capture {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// The freedesktop sound theme's names for a screenshot, then for a camera shutter.
-const std::array<fs::path, 2> kSoundFiles{
-    "/usr/share/sounds/freedesktop/stereo/screen-capture.oga",
-    "/usr/share/sounds/freedesktop/stereo/camera-shutter.oga",
-};
-
-// Players that decode Ogg Vorbis and speak to the running sound server.
-constexpr std::array kPlayers{"pw-play", "paplay"};
+// After the last sample, time for what the server still holds to be heard.
+constexpr double kPlayOut = 0.3;
 
 }  // namespace
 
-SystemCaptureSound::SystemCaptureSound() = default;
+SystemCaptureSound::SystemCaptureSound(OutputFactory makeOutput, foundation::Scheduler& scheduler)
+    : m_makeOutput(std::move(makeOutput)), m_scheduler(scheduler) {}
 
-// A sound still playing finishes on its own; its process deletes itself when it ends.
-SystemCaptureSound::~SystemCaptureSound() = default;
-
-std::optional<fs::path> SystemCaptureSound::firstPlayableFile(
-    std::span<const fs::path> candidates) {
-    for (const auto& candidate : candidates) {
-        std::error_code error;
-        if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), R_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
-
-void SystemCaptureSound::locate() {
-    m_located = true;
-    m_file = firstPlayableFile(kSoundFiles);
-    for (const char* name : kPlayers) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!found.isEmpty()) {
-            m_player = fs::path(found.toStdString());
-            break;
-        }
-    }
-    if (!m_file || !m_player) {
-        foundation::log::notice(
-            "No capture sound: the freedesktop sound theme or a sound player is missing");
-    }
+SystemCaptureSound::~SystemCaptureSound() {
+    m_closing.cancel();
+    finish();
 }
 
 void SystemCaptureSound::play() {
-    if (!m_located) locate();
-    if (!m_file || !m_player) return;
-
-    if (m_playing && m_playing->state() != QProcess::NotRunning) {
-        m_playing->kill();
+    // A sound still playing starts again from the beginning.
+    m_closing.cancel();
+    finish();
+    if (!m_makeOutput) return;
+    constexpr int channels = platform::AudioOutput::channelCount;
+    if (!m_samples) {
+        m_samples = std::make_shared<const std::vector<float>>(
+            shutterSoundSamples(platform::AudioOutput::sampleRate, channels));
     }
-    auto* process = new QProcess();
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process](QProcess::ProcessError error) {
-                         if (error == QProcess::FailedToStart) process->deleteLater();
-                     });
-    process->start(QString::fromStdString(m_player->native()),
-                   QStringList{QString::fromStdString(m_file->native())});
-    m_playing = process;
+    m_output = m_makeOutput();
+    if (!m_output) return;
+    // Runs on the output's thread; the position belongs to this one sound.
+    auto started = m_output->start([samples = m_samples, position = std::size_t(0)](float* out, int frames) mutable {
+        const std::size_t wanted = static_cast<std::size_t>(frames) * channels;
+        const std::size_t taken = std::min(wanted, samples->size() - position);
+        std::copy_n(samples->begin() + static_cast<std::ptrdiff_t>(position), taken, out);
+        std::fill(out + taken, out + wanted, 0.0f);
+        position += taken;
+    });
+    if (!started) {
+        m_output.reset();
+        if (!m_reportedFailure) {
+            m_reportedFailure = true;
+            foundation::log::notice("No capture sound: " + std::string(platform::describe(started.error())));
+        }
+        return;
+    }
+    const double seconds = static_cast<double>(m_samples->size() / channels) / platform::AudioOutput::sampleRate;
+    m_closing = m_scheduler.schedule(seconds + kPlayOut, [this] { finish(); });
+}
+
+void SystemCaptureSound::finish() {
+    if (!m_output) return;
+    m_output->stop();
+    m_output.reset();
 }
 
 void SystemCaptureSound::beep() { QApplication::beep(); }

@@ -1,23 +1,28 @@
 #pragma once
 
-#include <QPointer>
-#include <filesystem>
-#include <optional>
-#include <span>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "capture/CaptureSound.h"
+#include "foundation/Clock.h"
 
-class QProcess;
+namespace platform {
+class AudioOutput;
+}
 
 namespace capture {
 
-// The desktop's own capture sound from the freedesktop sound theme, played through the sound
-// server's command-line player ("pw-play" or "paplay"). The file and the player are looked up
-// on first use and kept; when either is missing the capture sound is silent. The beep is the
-// windowing system's bell.
+// The capture sound played through the sound server (PulseAudio, or PipeWire speaking its
+// protocol): the program's own shutter (CaptureShutterSound), so no sound theme or player
+// program is needed. The output is opened for each sound and closed once it has played out;
+// when the server can't be reached the capture is silent and that is logged once. The beep is
+// the windowing system's bell. Main thread only.
 class SystemCaptureSound final : public CaptureSound {
 public:
-    SystemCaptureSound();
+    using OutputFactory = std::function<std::unique_ptr<platform::AudioOutput>()>;
+
+    SystemCaptureSound(OutputFactory makeOutput, foundation::Scheduler& scheduler);
     ~SystemCaptureSound() override;
     SystemCaptureSound(const SystemCaptureSound&) = delete;
     SystemCaptureSound& operator=(const SystemCaptureSound&) = delete;
@@ -25,18 +30,19 @@ public:
     void play() override;
     void beep() override;
 
-    // The first of `candidates` that is a readable regular file.
-    static std::optional<std::filesystem::path> firstPlayableFile(
-        std::span<const std::filesystem::path> candidates);
+    // Whether a sound is being played (its output open).
+    bool isPlaying() const { return m_output != nullptr; }
 
 private:
-    void locate();
+    void finish();
 
-    bool m_located = false;
-    std::optional<std::filesystem::path> m_file;
-    std::optional<std::filesystem::path> m_player;
-    // The player process of the sound now playing; it deletes itself once finished.
-    QPointer<QProcess> m_playing;
+    OutputFactory m_makeOutput;
+    foundation::Scheduler& m_scheduler;
+    // The shutter's samples, made on first use; shared with the output's thread, never changed.
+    std::shared_ptr<const std::vector<float>> m_samples;
+    std::unique_ptr<platform::AudioOutput> m_output;
+    foundation::ScheduledTask m_closing;
+    bool m_reportedFailure = false;
 };
 
 }  // namespace capture

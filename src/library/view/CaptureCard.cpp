@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QUrl>
 
 #include "foundation/Date.h"
@@ -117,6 +119,40 @@ void CaptureCard::setCardWidth(double width) {
 bool CaptureCard::copyShowsTitle() const { return m_width >= kCopyTitleMinWidth; }
 
 QRectF CaptureCard::thumbnailRect() const { return {0, 0, m_width, cardThumbnailHeight(m_width)}; }
+
+CaptureCard::Tip CaptureCard::toolTipAt(QPoint point) const {
+    const QRect primary = primaryButtonRect().toAlignedRect();
+    const QRect copy = copyButtonRect().toAlignedRect();
+    if (showsHoverControls()) {
+        if (primary.contains(point)) {
+            return {m_item.isPlayable() ? QStringLiteral("Play  (double-click)") : QStringLiteral("Edit  (double-click)"),
+                    primary};
+        }
+        if (copy.contains(point)) return {QStringLiteral("Copy  Ctrl+C"), copy};
+        // Above the bar, so that moving onto a button brings that button's tooltip.
+        if (point.y() < primary.top()) return {toolTip(), QRect(0, 0, width(), primary.top())};
+        return {};
+    }
+    return {toolTip(), rect()};
+}
+
+QPoint CaptureCard::toolTipPosition(QPoint point) const {
+    // Qt shows a tooltip 16 points below the position it is given.
+    return mapToGlobal(QPoint(point.x(), height() - 16 + 4));
+}
+
+bool CaptureCard::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const Tip tip = toolTipAt(help->pos());
+    if (tip.text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(toolTipPosition(help->pos()), tip.text, this, tip.area);
+    return true;
+}
 
 QRectF CaptureCard::primaryButtonRect() const {
     const QRectF thumb = thumbnailRect();

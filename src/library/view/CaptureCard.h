@@ -53,6 +53,14 @@ public:
     static std::unique_ptr<QMimeData> dragData(const CaptureLibraryItem& item);
     // Whether the hover bar's Copy button shows its title at this card's width.
     bool copyShowsTitle() const;
+    // The tooltip for a point of the card, and the part of the card where it holds.
+    struct Tip {
+        QString text;
+        QRect area;
+    };
+    Tip toolTipAt(QPoint point) const;
+    // Where a tooltip asked for at `point` is placed: below the card.
+    QPoint toolTipPosition(QPoint point) const;
     // Repaints the card and what lies over its picture.
     void update();
 
@@ -72,6 +80,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tooltips show below the card, so none covers the hover bar's buttons; over a button its
+    // own tooltip shows.
+    bool event(QEvent* event) override;
 
 private:
     friend class CaptureCardOverlay;

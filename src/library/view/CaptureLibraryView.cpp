@@ -24,6 +24,7 @@
 #include "library/view/LibraryViewParts.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/InspectorViews.h"
 
 namespace library {
 
@@ -86,10 +87,25 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
     m_settingsPage = new QWidget(m_pages);
     auto* settings = new QVBoxLayout(m_settingsPage);
     settings->setContentsMargins(24, static_cast<int>(topInset), 24, 16);
-    auto* settingsTitle = new QLabel(QStringLiteral("Settings"), m_settingsPage);
+    // The header: the title, and chips that choose the section the page shows.
+    auto* settingsHeader = new QWidget(m_settingsPage);
+    settingsHeader->setFixedHeight(32);
+    auto* headerRow = new QHBoxLayout(settingsHeader);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(12);
+    auto* settingsTitle = new QLabel(QStringLiteral("Settings"), settingsHeader);
     settingsTitle->setTextFormat(Qt::PlainText);
     settingsTitle->setFont(ui::interfaceFont(17, QFont::Bold));
-    settings->addWidget(settingsTitle);
+    headerRow->addWidget(settingsTitle, 0, Qt::AlignVCenter);
+    headerRow->addStretch(1);
+    m_settingsSections = new ui::LookChips({"Capture", "Saving", "Look", "App"}, 0, false, settingsHeader);
+    m_settingsSections->setMaximumWidth(440);
+    m_settingsSections->onSelect = [this](int index) {
+        m_windowState.setPage(
+            LibraryWindowState::Page::settingsPage(static_cast<LibraryWindowState::SettingsSection>(index)));
+    };
+    headerRow->addWidget(m_settingsSections, 0, Qt::AlignVCenter);
+    settings->addWidget(settingsHeader);
     settings->addStretch(1);
     m_pages->addWidget(m_settingsPage);
 
@@ -256,6 +272,7 @@ void CaptureLibraryView::updateToolbar() {
 
 void CaptureLibraryView::updatePage() {
     const bool settings = m_layout == LibraryLayout::window && !m_windowState.page().showsCaptures();
+    if (settings) m_settingsSections->setSelected(static_cast<int>(*m_windowState.page().settings));
     if (settings && m_options.settingsView) {
         delete m_settingsContent;
         m_settingsContent = m_options.settingsView(*m_windowState.page().settings);

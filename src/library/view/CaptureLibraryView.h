@@ -16,6 +16,7 @@ class QPushButton;
 class QStackedWidget;
 
 namespace ui {
+class LookChips;
 struct MoviePlayback;
 }
 
@@ -71,6 +72,7 @@ public:
     // The Library's key commands; false when the key isn't the Library's.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     bool isDropTargeted() const { return m_dropTargeted; }
+    ui::LookChips* settingsSections() const { return m_settingsSections; }
 
     // For tests and the window: the parts.
     CaptureLibraryGrid& grid() const { return *m_grid; }
@@ -121,6 +123,8 @@ private:
     QWidget* m_capturesPage = nullptr;
     QWidget* m_settingsPage = nullptr;
     QWidget* m_settingsContent = nullptr;
+    // The settings page's sections, in the page's header.
+    ui::LookChips* m_settingsSections = nullptr;
     QStackedWidget* m_gridArea = nullptr;
     CaptureLibraryGrid* m_grid = nullptr;
     LibraryEmptyState* m_empty = nullptr;

@@ -182,6 +182,10 @@ private:
         return lines;
     }
 
+public:
+    std::vector<QString> shownDetailLines() const { return detailLines(width()); }
+
+private:
     QString m_title;
     std::optional<QString> m_detail;
     int m_detailLines;
@@ -244,7 +248,9 @@ void NotchNoticeView::buildLayout(const NotchGeometry& geometry) {
     std::optional<QString> detail;
     if (m_notice.detail)
         detail = QString::fromStdString(*m_notice.detail);
-    auto* text = new NoticeText(QString::fromStdString(m_notice.title), detail, prompt ? 3 : 1, this);
+    auto* text = new NoticeText(QString::fromStdString(m_notice.title), detail,
+                                prompt ? 3 : std::clamp(m_notice.detailLines, 1, 2), this);
+    m_text = text;
     row->addWidget(text, 1, rowAlignment);
 
     auto onDone = [this] { dismiss(); };
@@ -286,6 +292,10 @@ double NotchNoticeView::remaining() const {
 
 bool NotchNoticeView::hasCountdownLine() const {
     return m_notice.duration.has_value() && !m_notice.isPrompt;
+}
+
+std::vector<QString> NotchNoticeView::shownDetailLines() const {
+    return static_cast<const NoticeText*>(m_text)->shownDetailLines();
 }
 
 std::vector<NotchNoticeButton*> NotchNoticeView::actionButtons() const {

@@ -54,6 +54,9 @@ public:
 
     // The action buttons shown, in order: all actions of a prompt, else at most the first.
     std::vector<NotchNoticeButton*> actionButtons() const;
+    // The detail's lines as drawn at the view's present width, the last cut with an ellipsis
+    // when the text goes on.
+    std::vector<QString> shownDetailLines() const;
     // The "Dismiss" control of a prompt; null for other notices.
     NotchPillButton* closeButton() const { return m_closeButton; }
 
@@ -71,6 +74,7 @@ private:
     bool m_hasAppeared = false;
     double m_appearedAt = 0;  // the clock's uptime when the view appeared
     QWidget* m_badge = nullptr;
+    QWidget* m_text = nullptr;
     NotchPillButton* m_closeButton = nullptr;
     std::vector<NotchNoticeButton*> m_actionButtons;
     QTimer* m_countdownTimer = nullptr;

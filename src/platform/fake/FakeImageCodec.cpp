@@ -137,6 +137,12 @@ std::optional<PicturePixelSize> FakeImageCodec::pixelSize(const std::filesystem:
     return PicturePixelSize{*size, *size};
 }
 
+std::expected<void, ImageCodecError> FakeImageCodec::checkWhole(const std::filesystem::path& file) const {
+    if (auto failure = takeFailure()) return std::unexpected(*failure);
+    if (!pictureSize(file)) return std::unexpected(ImageCodecError::Unreadable);
+    return {};
+}
+
 std::expected<QImage, ImageCodecError> FakeImageCodec::downsampledImage(const std::filesystem::path& file,
                                                                         int maxPixelSize) const {
     if (auto failure = takeFailure()) return std::unexpected(*failure);

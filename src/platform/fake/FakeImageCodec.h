@@ -24,7 +24,8 @@ public:
         EncodeOptions options;
     };
 
-    // The next reencode() or decode() fails with `error` (once) without touching any file.
+    // The next reencode(), decode(), checkWhole() or downsampledImage() fails with `error`
+    // (once) without touching any file.
     void failNextCallWith(ImageCodecError error);
     [[nodiscard]] std::vector<Reencode> reencodes() const;
 
@@ -43,6 +44,8 @@ public:
     [[nodiscard]] std::expected<QImage, ImageCodecError> decode(
         std::string_view bytes) const override;
     [[nodiscard]] std::optional<PicturePixelSize> pixelSize(
+        const std::filesystem::path& file) const override;
+    [[nodiscard]] std::expected<void, ImageCodecError> checkWhole(
         const std::filesystem::path& file) const override;
     [[nodiscard]] std::expected<QImage, ImageCodecError> downsampledImage(
         const std::filesystem::path& file, int maxPixelSize) const override;

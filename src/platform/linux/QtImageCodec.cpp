@@ -108,6 +108,74 @@ std::expected<QImage, ImageCodecError> readImage(QIODevice& device) {
     return image;
 }
 
+// Whether a JPEG's first picture runs to its end marker. A decoder given a file cut short
+// finishes the picture in grey and only warns, so the file's own structure is walked: the
+// marker segments by their lengths, each scan's coded data up to the next marker, until EOI.
+// A thumbnail inside an APP segment is skipped whole with its segment.
+bool jpegReachesEnd(const QByteArray& bytes) {
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype at = 2;  // past SOI
+    while (at < n) {
+        // Stray bytes before a marker are passed over, as decoders do; then the fill bytes.
+        while (at < n && b[at] != 0xFF) ++at;
+        while (at < n && b[at] == 0xFF) ++at;
+        if (at >= n) return false;
+        const uchar marker = b[at++];
+        if (marker == 0xD9) return true;                                    // EOI
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;  // no length
+        if (at + 2 > n) return false;
+        const qsizetype length = qsizetype(b[at]) << 8 | b[at + 1];
+        if (length < 2 || at + length > n) return false;
+        at += length;
+        if (marker != 0xDA) continue;
+        // SOS: coded data, where FF is followed by 00 (a stuffed byte) or a restart marker;
+        // any other FF starts the next marker.
+        while (true) {
+            if (at + 1 >= n) return false;
+            if (b[at] == 0xFF && b[at + 1] != 0x00 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7)) break;
+            at += b[at] == 0xFF ? 2 : 1;
+        }
+    }
+    return false;
+}
+
+// Whether a GIF's first picture is there to its last data block. A decoder given a file cut
+// short shows the missing rows in the background colour without failing.
+bool gifFirstFrameWhole(const QByteArray& bytes) {
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    const auto colourTableLength = [](uchar flags) {
+        return (flags & 0x80) ? 3 * (qsizetype(1) << ((flags & 0x07) + 1)) : 0;
+    };
+    // Skips data sub-blocks up to and past their zero terminator; false when they run out.
+    const auto skipBlocks = [&](qsizetype& at) {
+        while (at < n) {
+            const uchar size = b[at++];
+            if (size == 0) return true;
+            at += size;
+        }
+        return false;
+    };
+    if (n < 13) return false;
+    qsizetype at = 13 + colourTableLength(b[10]);  // header and logical screen
+    while (at < n) {
+        const uchar introducer = b[at++];
+        if (introducer == 0x21) {  // an extension: its label, then its blocks
+            ++at;
+            if (!skipBlocks(at)) return false;
+        } else if (introducer == 0x2C) {  // the first image: descriptor, palette, LZW data
+            if (at + 9 > n) return false;
+            at += 9 + colourTableLength(b[at + 8]);
+            ++at;  // the LZW code size
+            return at <= n && skipBlocks(at);
+        } else {
+            return false;  // the trailer before any image, or not GIF data
+        }
+    }
+    return false;
+}
+
 int percent(double quality) {
     return static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100.0));
 }
@@ -233,6 +301,28 @@ std::expected<QImage, ImageCodecError> QtImageCodec::downsampledImage(const fs::
     auto picture = (*heif)->decodeFile(file);
     if (!picture) return std::unexpected(picture.error());
     return fitted(*picture, limit);
+}
+
+std::expected<void, ImageCodecError> QtImageCodec::checkWhole(const fs::path& file) const {
+    QFile input(qtPath(file));
+    if (!input.open(QIODevice::ReadOnly)) return std::unexpected(ImageCodecError::Unreadable);
+    QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError) return std::unexpected(ImageCodecError::Unreadable);
+    input.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const auto detected = detect(buffer);
+    if (!detected) return std::unexpected(ImageCodecError::Unreadable);
+    // PNG and HEIF decoders fail on a picture cut short; the walks catch the two that don't.
+    if (detected->format == ImageFormat::jpeg && !jpegReachesEnd(bytes)) {
+        return std::unexpected(ImageCodecError::Unreadable);
+    }
+    if (detected->format == ImageFormat::gif && !gifFirstFrameWhole(bytes)) {
+        return std::unexpected(ImageCodecError::Unreadable);
+    }
+    auto picture = readImage(buffer);
+    if (!picture) return std::unexpected(picture.error());
+    return {};
 }
 
 std::optional<ImageFormat> QtImageCodec::formatOfFile(const fs::path& file) const {

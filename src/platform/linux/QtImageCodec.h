@@ -17,6 +17,8 @@ public:
         std::string_view bytes) const override;
     [[nodiscard]] std::optional<PicturePixelSize> pixelSize(
         const std::filesystem::path& file) const override;
+    [[nodiscard]] std::expected<void, ImageCodecError> checkWhole(
+        const std::filesystem::path& file) const override;
     [[nodiscard]] std::expected<QImage, ImageCodecError> downsampledImage(
         const std::filesystem::path& file, int maxPixelSize) const override;
 };

@@ -1,5 +1,7 @@
 #include "annotation/editor/view/AnnotationLoadFailureView.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -60,7 +62,12 @@ AnnotationLoadFailureView::AnnotationLoadFailureView(const std::string& message,
     m_message->setFont(ui::interfaceFont(12, QFont::Normal));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setMaximumWidth(320);
+    // Sized here rather than by the layout, which would take the label's own guess at a
+    // wrapped width and height and cut its lines: as wide as the text, at most 320, and as tall
+    // as the lines take at that width.
+    const int width = std::min(320, m_message->fontMetrics().horizontalAdvance(m_message->text()) + 2);
+    m_message->setFixedWidth(std::max(width, 1));
+    m_message->setMinimumHeight(m_message->heightForWidth(m_message->width()));
     QPalette secondary = m_message->palette();
     secondary.setColor(QPalette::WindowText, ui::tokens::textSecondary.resolve(this));
     m_message->setPalette(secondary);

@@ -145,6 +145,30 @@ TEST_F(EditorLayoutTest, TheColumnShowsLoadingFailureOrCanvas) {
     EXPECT_GE(layout->canvasColumn()->height(), 560);
 }
 
+// The card's reason is shown whole, in as many lines as it takes, whatever its length.
+TEST_F(EditorLayoutTest, TheFailureCardShowsItsWholeReason) {
+    auto layout = makeLayout();
+    const char* reasons[] = {
+        "Unable to load screenshot.",
+        "Short.",
+        "The picture “Kestrel Capture 2026-12-17 at 17.58.04.png” is cut short or damaged, so it can't be opened.",
+    };
+    for (const char* reason : reasons) {
+        SCOPED_TRACE(reason);
+        m_model->setErrorMessage(reason);
+        ASSERT_NE(layout->failureCard(), nullptr);
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return layout->failureCard()->isVisible(); }));
+        QApplication::processEvents();
+        const QLabel* label = layout->failureCard()->messageLabel();
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                               Qt::TextWordWrap | Qt::AlignHCenter, label->text());
+        EXPECT_LE(needed.width(), label->width());
+        EXPECT_LE(needed.height(), label->height()) << "lines cut off below";
+        EXPECT_LE(label->width(), 320);
+        EXPECT_TRUE(layout->failureCard()->rect().contains(label->geometry()));
+    }
+}
+
 TEST_F(EditorLayoutTest, TheInspectorOpensOnLookAndFollowsDrawingTools) {
     m_model->load(capture());
     auto layout = makeLayout();

@@ -1,0 +1,87 @@
+#include "app/LibraryModule.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "ModulesOnFakes.h"
+#include "support/QtTestApplication.h"
+#include "support/TempStorage.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LibraryModuleTest : public ModulesTest {
+protected:
+    // A picture whose pixel data is most of its file, so half of it ends within the pixels.
+    fs::path picture(const char* name) {
+        const fs::path file = root() / "pictures" / name;
+        fs::create_directories(file.parent_path());
+        QImage image(160, 120, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 3 % 256, y * 7 % 256, (x ^ y) % 256));
+        }
+        EXPECT_TRUE(image.save(QString::fromStdString(file.string()), "PNG"));
+        return file;
+    }
+    static QUrl url(const fs::path& file) { return QUrl::fromLocalFile(QString::fromStdString(file.string())); }
+};
+
+// Opened files that don't become captures are told in the notch, each with its cause; the
+// pictures among them are imported and opened all the same.
+TEST_F(LibraryModuleTest, OpenedFilesThatArentImportedAreNamedInANotice) {
+    const fs::path whole = picture("whole.png");
+    const std::string png = readFile(whole);
+    const fs::path cut = root() / "pictures" / "cut.png";
+    writeFile(cut, png.substr(0, png.size() / 2));
+    const fs::path notes = root() / "pictures" / "notes.jpg";
+    writeFile(notes, "notes");
+    const fs::path text = root() / "pictures" / "notes.txt";
+    writeFile(text, "notes");
+
+    struct Case {
+        const char* name;
+        std::vector<fs::path> files;
+        const char* title;  // none: no notice
+        const char* detail;
+        std::size_t opened;
+    };
+    const Case cases[] = {
+        {"a picture", {whole}, nullptr, nullptr, 1},
+        {"text named as a picture", {notes}, "Couldn't open the picture", "“notes.jpg” isn't a picture that can be opened.", 0},
+        {"a picture cut short", {cut}, "Couldn't open the picture",
+         "“cut.png” is cut short or damaged, so it can't be opened as a picture.", 0},
+        {"no picture by its name", {text}, "Couldn't open the picture", "“notes.txt” isn't a picture.", 0},
+        {"missing", {root() / "gone.png"}, "Couldn't open the picture",
+         "Couldn't read “gone.png”: No such file or directory", 0},
+        {"several", {notes, whole, text}, "Couldn't open 2 files",
+         "“notes.jpg” isn't a picture that can be opened. “notes.txt” isn't a picture.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modules().notch.presenter().dismissNotice(std::nullopt);
+        std::vector<QUrl> urls;
+        for (const fs::path& file : c.files) urls.push_back(url(file));
+        std::size_t opened = 0;
+        modules().library.importImageFiles(urls, [&](const fs::path&) { ++opened; });
+        EXPECT_EQ(opened, c.opened);
+        const auto& notice = modules().notch.presenter().notice();
+        if (!c.title) {
+            EXPECT_FALSE(notice);
+            continue;
+        }
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->title, c.title);
+        EXPECT_EQ(notice->detail, c.detail);
+        EXPECT_EQ(notice->detailLines, 2);
+    }
+}
+
+}  // namespace
+}  // namespace app
