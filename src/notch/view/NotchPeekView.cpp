@@ -12,6 +12,7 @@
 #include "notch/view/NotchHoverButton.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AppearanceFollower.h"
 
 namespace notch {
 
@@ -134,7 +135,7 @@ NotchPeekView::NotchPeekView(const NotchGeometry& geometry, const NotchSurfaceSe
                              foundation::Scheduler& scheduler, const foundation::Clock& clock,
                              QWidget* parent)
     : QWidget(parent), m_services(services), m_scheduler(scheduler), m_clock(clock) {
-    ui::forceAppearance(this, ui::Appearance::dark);
+    ui::forceSurfaceAppearance(this, ui::Appearance::dark);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kStripInset, 0, kStripInset, 0);
     row->setSpacing(0);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/WindowShortcuts.h"
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
@@ -28,7 +29,6 @@ void centreOnScreen(QWidget& window) {
     window.move(frame.topLeft());
 }
 
-// Resolved at every showing, so a window made before an appearance change follows it.
 void applyBackground(QWidget& window) {
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, tokens::windowBackground.resolve(&window));
@@ -55,7 +55,6 @@ void SurfaceWindowPresenter::show(Surface surface) {
         found = m_windows.emplace(surface, makeWindow(surface)).first;
     }
     QWidget& window = *found->second;
-    applyBackground(window);
     window.show();
     window.raise();
     window.activateWindow();
@@ -92,6 +91,7 @@ std::unique_ptr<QWidget> SurfaceWindowPresenter::makeWindow(Surface surface) {
     addCloseWindowShortcut(window.get());
 
     window->setAutoFillBackground(true);
+    followAppearance(window.get(), [w = window.get()] { applyBackground(*w); });
 
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
