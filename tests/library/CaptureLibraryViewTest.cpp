@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QAbstractScrollArea>
 #include <QResizeEvent>
@@ -664,31 +665,46 @@ TEST_F(CaptureLibraryViewTest, AnOpenLibraryWindowFollowsASwitchOfAppearance) {
     EXPECT_LT(differingShare(drawn(window, "library-window-switched-light"), light), 0.001);
 }
 
+// The notch's sheet: a surface of one dark fill that forces the dark appearance.
+class SheetSurface final : public QWidget {
+public:
+    static QColor fill() { return QColor(27, 27, 30); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), fill()); }
+};
+
 // The Library in the notch sits on a surface that is always dark: a view made before it is
 // put there (as the notch makes its sheets) draws as one made in the dark appearance, search
-// field and title included, while the program is light.
+// field and title included, while the program is light; and where it has nothing to show
+// (the grid below its cards) the sheet shows through.
 TEST_F(CaptureLibraryViewTest, TheLibraryTakesItsColoursFromTheSurfaceItSitsOn) {
     using testing_support::differingShare;
     using testing_support::drawn;
     const testing_support::AppearanceSwitchScope switchTo;
     show(fourKinds());
     m_model->setSelection({});
-    const auto sheet = [&](QWidget* surface) {
+    const auto sheet = [&](QWidget& surface) {
         auto* view = new CaptureLibraryView(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::sheet,
                                             0, CaptureLibraryView::Options{});
-        view->setParent(surface);
+        view->setParent(&surface);
         view->resize(900, 520);
-        surface->resize(900, 520);
-        surface->show();
+        surface.resize(900, 520);
+        surface.show();
         return view;
     };
-    QWidget notch;
+    SheetSurface notch;
     ui::forceSurfaceAppearance(&notch, ui::Appearance::dark);
-    const QImage onNotch = drawn(*sheet(&notch), "library-sheet-on-notch");
+    CaptureLibraryView* onNotchView = sheet(notch);
+    const QImage onNotch = drawn(notch, "library-sheet-on-notch");
+    const QWidget& cards = *onNotchView->grid().widget();
+    const QPoint besideTheCards = cards.mapTo(&notch, QPoint(cards.width() - 4, cards.height() - 4));
+    EXPECT_EQ(onNotch.pixelColor(besideTheCards), SheetSurface::fill());
 
     switchTo(ui::Appearance::dark);
-    QWidget plain;
-    const QImage dark = drawn(*sheet(&plain), "library-sheet-dark");
+    SheetSurface plain;
+    sheet(plain);
+    const QImage dark = drawn(plain, "library-sheet-dark");
     EXPECT_LT(differingShare(onNotch, dark), 0.001);
 }
 
