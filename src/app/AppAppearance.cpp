@@ -1,10 +1,9 @@
 #include "app/AppAppearance.h"
 
-#include <QApplication>
-
 #include "platform/Defaults.h"
 #include "platform/DesktopSettings.h"
 #include "settings/Settings.h"
+#include "ui/widgets/AppearanceFollower.h"
 
 namespace app {
 
@@ -43,10 +42,7 @@ ui::Appearance AppAppearanceSettings::resolvedAppearance() const {
 
 void AppAppearanceSettings::applyStored() {
     const ui::Appearance appearance = resolvedAppearance();
-    ui::setAppAppearance(appearance);
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QApplication::setPalette(ui::applicationPalette(appearance));
-    }
+    ui::switchAppAppearance(appearance);
     emit applied(appearance);
 }
 

@@ -24,8 +24,9 @@ using AppAppearance = settings::AppAppearance;
 AppAppearance storedAppAppearance(const platform::Defaults& defaults);
 
 // Stores and applies the appearance: the design ui::tokens' process-wide appearance and the
-// application palette. "system" takes the desktop's colour scheme where the desktop states one
-// (light otherwise) and follows its changes. Main thread only.
+// application palette, carried to every open window at once (`ui::switchAppAppearance`).
+// "system" takes the desktop's colour scheme where the desktop states one (light otherwise)
+// and follows its changes. Main thread only.
 class AppAppearanceSettings : public QObject {
     Q_OBJECT
 

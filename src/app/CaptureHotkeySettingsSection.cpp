@@ -10,6 +10,7 @@
 #include "app/HotkeyManager.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AppearanceFollower.h"
 
 namespace app {
 
@@ -28,7 +29,12 @@ QLabel* keyCap(const QString& token, QWidget* parent) {
     cap->setMinimumSize(22, 20);
     const int inset = token.size() > 1 ? 6 : 0;
     cap->setContentsMargins(inset, 0, inset, 0);
-    cap->setStyleSheet(QStringLiteral("QLabel { background: rgba(128, 128, 128, 46); border-radius: 5px; }"));
+    // The text in the primary ink of the surface the cap sits on, also once it is put on the
+    // notch or the program switches.
+    ui::followAppearance(cap, [cap] {
+        cap->setStyleSheet(QStringLiteral("QLabel { background: rgba(128, 128, 128, 46); border-radius: 5px; color: %1; }")
+                               .arg(ui::tokens::textPrimary.resolve(cap).name()));
+    });
     return cap;
 }
 
@@ -90,6 +96,9 @@ void CaptureHotkeySettingsSection::showEvent(QShowEvent* event) {
 
 void CaptureHotkeySettingsSection::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    // Nothing to end: the row stays as it is (a window being taken down hides its children,
+    // and the row must not make new ones then).
+    if (!m_recorder.isRecording() && !m_recordingAction) return;
     // Later key presses must reach the application again.
     m_recorder.stopRecording();
     m_recordingAction.reset();

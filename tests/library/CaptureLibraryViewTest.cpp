@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QPainter>
 #include <QPushButton>
 #include <QAbstractScrollArea>
 #include <QResizeEvent>
@@ -40,10 +41,12 @@
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "support/AppearanceSwitch.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 #include "ui/DesignTokens.h"
 #include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/SurfaceWindowPresenter.h"
 
 namespace library {
 namespace {
@@ -760,6 +763,85 @@ TEST_F(CaptureLibraryViewTest, EveryStateFollowsTheAppearance) {
     }
     ui::setAppAppearance(ui::Appearance::light);
     QApplication::setPalette(ui::applicationPalette(ui::Appearance::light));
+}
+
+// Settings › Look switched while the Library window is open: the window draws just as one
+// opened in the new appearance (background, toolbar, search field, cards), and back again.
+TEST_F(CaptureLibraryViewTest, AnOpenLibraryWindowFollowsASwitchOfAppearance) {
+    using testing_support::differingShare;
+    using testing_support::drawn;
+    using Surface = ui::SurfaceWindowPresenter::Surface;
+    const testing_support::AppearanceSwitchScope switchTo;
+    show(fourKinds());
+    m_model->setSelection({});
+    platform::Defaults frames;
+    const auto open = [&] {
+        auto presenter = std::make_unique<ui::SurfaceWindowPresenter>(frames, [this](Surface) {
+            return new CaptureLibraryView(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::window,
+                                          40, CaptureLibraryView::Options{});
+        });
+        presenter->show(Surface::library);
+        return presenter;
+    };
+
+    const auto library = open();
+    QWidget& window = *library->window(Surface::library);
+    const QImage light = drawn(window, "library-window-light");
+    switchTo(ui::Appearance::dark);
+    const QImage switched = drawn(window, "library-window-switched-dark");
+    QImage dark;
+    {
+        const auto fresh = open();
+        dark = drawn(*fresh->window(Surface::library), "library-window-dark");
+    }
+    EXPECT_GT(differingShare(light, dark), 0.5);
+    EXPECT_LT(differingShare(switched, dark), 0.001);
+
+    switchTo(ui::Appearance::light);
+    EXPECT_LT(differingShare(drawn(window, "library-window-switched-light"), light), 0.001);
+}
+
+// The notch's sheet: a surface of one dark fill that forces the dark appearance.
+class SheetSurface final : public QWidget {
+public:
+    static QColor fill() { return QColor(27, 27, 30); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), fill()); }
+};
+
+// The Library in the notch sits on a surface that is always dark: a view made before it is
+// put there (as the notch makes its sheets) draws as one made in the dark appearance, search
+// field and title included, while the program is light; and where it has nothing to show
+// (the grid below its cards) the sheet shows through.
+TEST_F(CaptureLibraryViewTest, TheLibraryTakesItsColoursFromTheSurfaceItSitsOn) {
+    using testing_support::differingShare;
+    using testing_support::drawn;
+    const testing_support::AppearanceSwitchScope switchTo;
+    show(fourKinds());
+    m_model->setSelection({});
+    const auto sheet = [&](QWidget& surface) {
+        auto* view = new CaptureLibraryView(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::sheet,
+                                            0, CaptureLibraryView::Options{});
+        view->setParent(&surface);
+        view->resize(900, 520);
+        surface.resize(900, 520);
+        surface.show();
+        return view;
+    };
+    SheetSurface notch;
+    ui::forceSurfaceAppearance(&notch, ui::Appearance::dark);
+    CaptureLibraryView* onNotchView = sheet(notch);
+    const QImage onNotch = drawn(notch, "library-sheet-on-notch");
+    const QWidget& cards = *onNotchView->grid().widget();
+    const QPoint besideTheCards = cards.mapTo(&notch, QPoint(cards.width() - 4, cards.height() - 4));
+    EXPECT_EQ(onNotch.pixelColor(besideTheCards), SheetSurface::fill());
+
+    switchTo(ui::Appearance::dark);
+    SheetSurface plain;
+    sheet(plain);
+    const QImage dark = drawn(plain, "library-sheet-dark");
+    EXPECT_LT(differingShare(onNotch, dark), 0.001);
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibrar
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
     setWidget(m_content);
+    // The surface below shows between the cards (setWidget turns filling on).
+    m_content->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CaptureLibraryGrid::placeVisibleCards);
     connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, &CaptureLibraryGrid::relayout);

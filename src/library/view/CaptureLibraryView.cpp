@@ -25,6 +25,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/AppearanceFollower.h"
 
 namespace library {
 
@@ -155,8 +156,12 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
     });
     connect(&m_windowState, &LibraryWindowState::pageChanged, this, &CaptureLibraryView::updatePage);
     updatePage();
-    updateToolbar();
     updateGridArea();
+    // The view may be made before it is put on its surface, and the program may switch later.
+    ui::followAppearance(this, [this] {
+        styleSearchField();
+        updateToolbar();
+    });
 }
 
 CaptureLibraryView::~CaptureLibraryView() {
@@ -169,7 +174,6 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    const ui::Appearance look = ui::appearanceFor(this);
 
     m_title = new QLabel(bar);
     m_title->setTextFormat(Qt::PlainText);
@@ -213,14 +217,7 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     m_search->setFixedSize(184, 28);
     m_search->setFont(ui::interfaceFont(13, QFont::Normal));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, 0.42))),
-                        QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 14px; padding: 0 7px 0 4px;"
-                                           " background: %1; border: 0.5px solid %2; color: %3; }"
-                                           "QLineEdit:focus { border: 1px solid %4; background: %5; }")
-                                .arg(css(ui::tokens::ink.resolve(look, 0.07)), css(ui::tokens::ink.resolve(look, 0.06)),
-                                     css(ui::tokens::ink.resolve(look)), css(ui::tokens::accent.resolve(look, 0.6)),
-                                     css(ui::tokens::ink.resolve(look, 0.12))));
+    m_searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
     m_search->setText(m_model.searchText());
     connect(m_search, &QLineEdit::textEdited, &m_model, &CaptureLibraryModel::setSearchText);
     // The clear button sets the text without an edit signal.
@@ -241,6 +238,18 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
         refreshCaptureBusy();
     }
     qobject_cast<QVBoxLayout*>(content->layout())->addWidget(bar);
+}
+
+void CaptureLibraryView::styleSearchField() {
+    const ui::Appearance look = ui::appearanceFor(this);
+    m_searchSymbol->setIcon(
+        QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, 0.42))));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 14px; padding: 0 7px 0 4px;"
+                                           " background: %1; border: 0.5px solid %2; color: %3; }"
+                                           "QLineEdit:focus { border: 1px solid %4; background: %5; }")
+                                .arg(css(ui::tokens::ink.resolve(look, 0.07)), css(ui::tokens::ink.resolve(look, 0.06)),
+                                     css(ui::tokens::ink.resolve(look)), css(ui::tokens::accent.resolve(look, 0.6)),
+                                     css(ui::tokens::ink.resolve(look, 0.12))));
 }
 
 void CaptureLibraryView::refreshCaptureBusy() {

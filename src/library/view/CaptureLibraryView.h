@@ -9,6 +9,7 @@
 #include "library/LibraryWindowState.h"
 #include "library/view/LibraryLayout.h"
 
+class QAction;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -94,6 +95,8 @@ protected:
 
 private:
     void buildToolbar(QWidget* content);
+    // The search field's colours, from the appearance the view is drawn in.
+    void styleSearchField();
     void updateToolbar();
     void updatePage();
     void updateSearchKeycap();
@@ -134,6 +137,7 @@ private:
     QLabel* m_busy = nullptr;
     QPushButton* m_selectButton = nullptr;
     QLineEdit* m_search = nullptr;
+    QAction* m_searchSymbol = nullptr;
     LibraryKeycap* m_searchKeycap = nullptr;
     LibrarySelectionBar* m_selectionBar = nullptr;
     QWidget* m_dropOverlay = nullptr;

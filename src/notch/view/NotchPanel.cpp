@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/FloatingPanel.h"
 #include "notch/view/NotchHostingView.h"
 #include "notch/NotchState.h"
@@ -48,7 +49,7 @@ NotchPanel::NotchPanel(NotchState& state, NotchPanelDelegate& delegate,
     setWindowTitle(QStringLiteral("Notch"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
-    ui::forceAppearance(this, ui::Appearance::dark);
+    ui::forceSurfaceAppearance(this, ui::Appearance::dark);
     if (m_translucent) {
         setAttribute(Qt::WA_TranslucentBackground);
     } else {

@@ -14,6 +14,7 @@
 #include "settings/Settings.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
+#include "ui/widgets/AppearanceFollower.h"
 
 namespace notch {
 
@@ -136,7 +137,7 @@ NotchPeekView::NotchPeekView(const NotchGeometry& geometry, const NotchSurfaceSe
                              foundation::Scheduler& scheduler, const foundation::Clock& clock,
                              QWidget* parent)
     : QWidget(parent), m_services(services), m_scheduler(scheduler), m_clock(clock) {
-    ui::forceAppearance(this, ui::Appearance::dark);
+    ui::forceSurfaceAppearance(this, ui::Appearance::dark);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kStripInset, 0, kStripInset, 0);
     row->setSpacing(0);

@@ -18,6 +18,7 @@
 #include "notch/view/NotchRecordingControls.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AppearanceFollower.h"
 
 namespace notch {
 
@@ -145,7 +146,7 @@ NotchRecordingIndicator::NotchRecordingIndicator(const NotchGeometry& geometry, 
           applyStopPose();
           return drawerMoving || stopMoving;
       }) {
-    ui::forceAppearance(this, ui::Appearance::dark);
+    ui::forceSurfaceAppearance(this, ui::Appearance::dark);
     m_discardArming = std::make_unique<pill::DiscardArming>(scheduler, [this] { sync(); });
     m_pulseTimer.setInterval(kFrameMilliseconds);
     connect(&m_pulseTimer, &QTimer::timeout, this, [this] {

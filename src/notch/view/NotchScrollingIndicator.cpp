@@ -15,6 +15,7 @@
 #include "notch/NotchScrollingLink.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AppearanceFollower.h"
 #include "foundation/Clock.h"
 
 namespace notch {
@@ -214,7 +215,7 @@ NotchScrollingIndicator::NotchScrollingIndicator(const NotchGeometry& geometry,
                                                  NotchScrollingLink* session, QWidget* parent,
                                                  const foundation::Clock* clock)
     : QWidget(parent), m_session(session) {
-    ui::forceAppearance(this, ui::Appearance::dark);
+    ui::forceSurfaceAppearance(this, ui::Appearance::dark);
     const bool housing = geometry.hasHousing();
     const int inset = housing ? kInsetWithHousing : kInsetWithoutHousing;
     auto* row = new QHBoxLayout(this);

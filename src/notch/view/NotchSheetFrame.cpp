@@ -6,6 +6,7 @@
 #include "notch/NotchSheetLayout.h"
 #include "notch/view/NotchTopBar.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AppearanceFollower.h"
 
 namespace notch {
 
@@ -20,7 +21,7 @@ NotchSheetFrame::NotchSheetFrame(const NotchSurface& surface, const NotchGeometr
                                  QWidget* content, QWidget* parent)
     : QWidget(parent), m_topBar(new NotchTopBar(surface, geometry, state, services, this)),
       m_content(content) {
-    ui::forceAppearance(this, ui::Appearance::dark);
+    ui::forceSurfaceAppearance(this, ui::Appearance::dark);
     setAttribute(Qt::WA_TranslucentBackground);
     if (m_content) {
         m_content->setParent(this);

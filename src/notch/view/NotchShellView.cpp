@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AppearanceFollower.h"
 #include "notch/view/NotchInteractiveRectsKey.h"
 #include "notch/view/NotchHomeView.h"
 #include "notch/view/NotchNoticeView.h"
@@ -61,7 +62,7 @@ NotchShellView::NotchShellView(NotchState& state, Actions actions, const foundat
         m_ownScheduler = std::make_unique<platform::QtScheduler>();
         m_actions.scheduler = m_ownScheduler.get();
     }
-    ui::forceAppearance(this, ui::Appearance::dark);
+    ui::forceSurfaceAppearance(this, ui::Appearance::dark);
     NotchInteractiveRectsKey::markCollector(this);
     setAttribute(Qt::WA_TranslucentBackground);
     m_motion.setInterval(kFrameMilliseconds);

@@ -40,6 +40,7 @@
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
@@ -101,6 +102,12 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     connect(m_model.get(), &RecordingStudioModel::propertyChanged, this, &RecordingStudioWindow::modelChanged);
     wireCloseGuard();
     applyPalette();
+    // A switch of the program's appearance while the window is open (the first run, at once,
+    // finds the palette just applied).
+    ui::followAppearance(this, [this, built = false]() mutable {
+        if (built) restyle();
+        built = true;
+    });
     refreshTitle();
     m_model->load();
 }
@@ -567,13 +574,15 @@ void RecordingStudioWindow::keyPressEvent(QKeyEvent* event) {
 
 bool RecordingStudioWindow::event(QEvent* event) {
     // A forced appearance arrives as a property of the window.
-    if (event->type() == QEvent::DynamicPropertyChange) {
-        applyPalette();
-        rebuildHeader();
-        rebuildCanvasBar();
-        refreshTimeline();
-    }
+    if (event->type() == QEvent::DynamicPropertyChange) restyle();
     return QMainWindow::event(event);
+}
+
+void RecordingStudioWindow::restyle() {
+    applyPalette();
+    rebuildHeader();
+    rebuildCanvasBar();
+    refreshTimeline();
 }
 
 void RecordingStudioWindow::applyPalette() {

@@ -134,6 +134,8 @@ private:
     void refreshTimeline();
     void refreshTitle();
     void applyPalette();
+    // The palette and every part built from the tokens, anew in the appearance drawn in now.
+    void restyle();
     void wireCloseGuard();
     void makeSidebar();
     void presentRename();

@@ -10,6 +10,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/widgets/KeyboardFocusRing.h"
+#include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/WindowShortcuts.h"
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
@@ -29,7 +30,6 @@ void centreOnScreen(QWidget& window) {
     window.move(frame.topLeft());
 }
 
-// Resolved at every showing, so a window made before an appearance change follows it.
 void applyBackground(QWidget& window) {
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, tokens::windowBackground.resolve(&window));
@@ -56,7 +56,6 @@ void SurfaceWindowPresenter::show(Surface surface) {
         found = m_windows.emplace(surface, makeWindow(surface)).first;
     }
     QWidget& window = *found->second;
-    applyBackground(window);
     window.show();
     window.raise();
     window.activateWindow();
@@ -94,6 +93,7 @@ std::unique_ptr<QWidget> SurfaceWindowPresenter::makeWindow(Surface surface) {
     KeyboardFocusRing::shared().addWindow(window.get());
 
     window->setAutoFillBackground(true);
+    followAppearance(window.get(), [w = window.get()] { applyBackground(*w); });
 
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);

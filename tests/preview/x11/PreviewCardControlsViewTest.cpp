@@ -12,6 +12,7 @@
 
 #include "preview/view/PreviewCardView.h"
 #include "preview/PreviewFixture.h"
+#include "support/AppearanceSwitch.h"
 #include "support/PopupWatch.h"
 
 namespace preview {
@@ -207,6 +208,36 @@ TEST_F(PreviewCardControlsViewTest, aCopiedCardAnnouncesItForTwoSecondsAndSlides
 
     m_clock.advance(PreviewCardView::kCopiedDuration);
     EXPECT_FALSE(view.showsCopied());
+}
+
+// A card on screen while Settings › Look switches the program draws as a card shown in the new
+// appearance, and back again.
+TEST_F(PreviewCardControlsViewTest, anOpenCardFollowsASwitchOfAppearance) {
+    using testing_support::differingShare;
+    using testing_support::drawn;
+    const testing_support::AppearanceSwitchScope switchTo;
+    const ScreenshotPreviewItem picture = card(PreviewMediaKind::image);
+    const auto atRest = [&](PreviewCardView& view) {
+        view.setFront(true);
+        view.show();
+        m_clock.advance(0);
+        for (int frame = 0; frame < 60; ++frame) view.advance(1.0 / 60);
+    };
+    PreviewCardView open(*m_cards, m_clock, picture);
+    atRest(open);
+    const QImage light = drawn(open, "card-light");
+    switchTo(ui::Appearance::dark);
+    const QImage switched = drawn(open, "card-switched-dark");
+    QImage dark;
+    {
+        PreviewCardView fresh(*m_cards, m_clock, picture);
+        atRest(fresh);
+        dark = drawn(fresh, "card-dark");
+    }
+    EXPECT_GT(differingShare(light, dark), 0.0);
+    EXPECT_LT(differingShare(switched, dark), 0.001);
+    switchTo(ui::Appearance::light);
+    EXPECT_LT(differingShare(drawn(open, "card-switched-light"), light), 0.001);
 }
 
 TEST_F(PreviewCardControlsViewTest, eachUploadFailureShakesTheCardOnce) {

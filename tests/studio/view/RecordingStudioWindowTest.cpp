@@ -29,6 +29,7 @@
 #include "studio/view/StudioProgressPills.h"
 #include "studio/view/StudioTimelineEditor.h"
 #include "studio/view/StudioVideoMenu.h"
+#include "support/AppearanceSwitch.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorControls.h"
@@ -261,6 +262,31 @@ TEST_F(RecordingStudioWindowTest, WindowsOfRecordingsOfOneMinuteHaveDifferentTit
     EXPECT_EQ(second->windowTitle(), QStringLiteral("Product demo"));
     delete first;
     delete second;
+}
+
+// Settings › Look switched while the Studio is open: the window draws just as one opened in the
+// new appearance (header, sidebar, inspector, canvas bar, timeline), and back again.
+TEST_F(RecordingStudioWindowTest, AnOpenStudioFollowsASwitchOfAppearance) {
+    using testing_support::differingShare;
+    using testing_support::drawn;
+    const testing_support::AppearanceSwitchScope switchTo;
+    const fs::path session = makeSession();
+    std::unique_ptr<RecordingStudioWindow> window(openWindow(session));
+    const QImage light = drawn(*window, "studio-light");
+    switchTo(ui::Appearance::dark);
+    settle();
+    const QImage switched = drawn(*window, "studio-switched-dark");
+    QImage dark;
+    {
+        std::unique_ptr<RecordingStudioWindow> fresh(openWindow(session));
+        dark = drawn(*fresh, "studio-dark");
+    }
+    EXPECT_GT(differingShare(light, dark), 0.5);
+    EXPECT_LT(differingShare(switched, dark), 0.001);
+
+    switchTo(ui::Appearance::light);
+    settle();
+    EXPECT_LT(differingShare(drawn(*window, "studio-switched-light"), light), 0.001);
 }
 
 TEST_F(RecordingStudioWindowTest, AFailedLoadShowsWhyAndKeepsTheCards) {

@@ -36,6 +36,7 @@
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorSidebar.h"
@@ -585,9 +586,9 @@ TEST_F(AnnotationEditorWindowTest, OpensOnLookAndDrawsEveryTabInBothAppearances)
 namespace annotation {
 namespace {
 
+// As Settings › Look switches the program.
 void switchAppearance(ui::Appearance appearance) {
-    ui::setAppAppearance(appearance);
-    QApplication::setPalette(ui::applicationPalette(appearance));
+    ui::switchAppAppearance(appearance);
     QApplication::processEvents();
 }
 
@@ -620,32 +621,41 @@ TEST_F(AnnotationEditorWindowTest, FollowsALiveSwitchOfAppearanceOnEveryTab) {
     // The pictures are compared at rest: the rail's disc and the tiles land at once.
     const bool reduceBefore = ui::editorReduceMotion();
     ui::setEditorReduceMotion(true);
-    const auto shots = [&](ui::Appearance from, std::optional<ui::Appearance> to) {
-        switchAppearance(from);
+    // Each tab open in a window opened in `opened` while the program switches through
+    // `through`; then back to `opened` for the next tab.
+    const auto shots = [&](ui::Appearance opened, std::vector<ui::Appearance> through) {
+        switchAppearance(opened);
         AnnotationEditorWindow& window = open(page);
         window.resize(1180, 780);
         window.model().selectTool(AnnotationTool::numberedCircle);
         QApplication::processEvents();
-        if (to) switchAppearance(*to);
-        std::vector<QImage> pictures;
-        for (const ScreenshotInspectorTab tab : kScreenshotInspectorTabs) {
-            window.setInspectorTab(tab);
-            // Thumbnails arrive from their workers: the picture once it holds still.
+        // Thumbnails arrive from their workers: the picture once it holds still.
+        const auto settled = [&] {
             QImage previous;
             QImage current = window.grab().toImage();
             drainUntil([&] {
                 previous = std::exchange(current, window.grab().toImage());
                 return previous == current;
             });
-            pictures.push_back(current);
+            return current;
+        };
+        std::vector<QImage> pictures;
+        for (const ScreenshotInspectorTab tab : kScreenshotInspectorTabs) {
+            window.setInspectorTab(tab);
+            settled();
+            for (const ui::Appearance appearance : through) switchAppearance(appearance);
+            pictures.push_back(settled());
+            switchAppearance(opened);
         }
         delete m_window.data();
         return pictures;
     };
     for (const auto& [from, to] : {std::pair{ui::Appearance::light, ui::Appearance::dark},
                                   std::pair{ui::Appearance::dark, ui::Appearance::light}}) {
-        const std::vector<QImage> switched = shots(from, to);
-        const std::vector<QImage> opened = shots(to, std::nullopt);
+        const std::vector<QImage> switched = shots(from, {to});
+        // A window opened in the new appearance, its tab rebuilt by a switch as well: a panel
+        // lays itself out anew when it is rebuilt, and only colours are compared here.
+        const std::vector<QImage> opened = shots(to, {from, to});
         for (std::size_t i = 0; i < opened.size(); ++i) {
             const std::string tab(rawValue(kScreenshotInspectorTabs[i]));
             const std::string name = tab + (to == ui::Appearance::dark ? "-to-dark" : "-to-light");
