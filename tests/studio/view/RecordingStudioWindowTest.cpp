@@ -417,6 +417,14 @@ TEST_F(RecordingStudioWindowTest, TheVideoMenuFollowsTheModelAndActsOnIt) {
     EXPECT_EQ(loading->videoMenu()->actions().size(), 15);  // eleven items, four dividers
     EXPECT_EQ(enabledTitles(*loading), QStringList{QStringLiteral("Keyboard Shortcuts")});
     delete loading;
+    // With a camera the item is on and needs no reason.
+    QPointer<RecordingStudioWindow> withCamera = openWindow(makeSession({.camera = true}, "2025-03-05-14-08-00"));
+    ASSERT_TRUE(withCamera->model().hasCameraVideo());
+    EXPECT_TRUE(action(*withCamera, "Add Camera Moment at Playhead")->isEnabled());
+    // (An action with no tip of its own reports its text.)
+    EXPECT_EQ(action(*withCamera, "Add Camera Moment at Playhead")->toolTip(),
+              QStringLiteral("Add Camera Moment at Playhead"));
+    delete withCamera;
 
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
@@ -425,6 +433,10 @@ TEST_F(RecordingStudioWindowTest, TheVideoMenuFollowsTheModelAndActsOnIt) {
     EXPECT_EQ(enabledTitles(*window),
               (QStringList{"Play", "Add Zoom at Playhead", "Split Clip at Playhead", "Start Part at Playhead",
                            "End Part at Playhead", QString::fromUtf8("Export\u2026"), "Keyboard Shortcuts"}));
+    // The greyed camera item says why, as a menu tip.
+    EXPECT_TRUE(window->videoMenu()->toolTipsVisible());
+    EXPECT_EQ(action(*window, "Add Camera Moment at Playhead")->toolTip(),
+              QStringLiteral("This recording has no camera video"));
     model.play();
     ASSERT_NE(action(*window, "Pause"), nullptr);
     action(*window, "Pause")->trigger();
