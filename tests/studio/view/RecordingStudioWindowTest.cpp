@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "platform/KeyCodes.h"
@@ -25,6 +26,7 @@
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "studio/view/StudioProgressPills.h"
+#include "studio/view/StudioSidebar.h"
 #include "studio/view/StudioTimelineEditor.h"
 #include "studio/view/StudioVideoMenu.h"
 #include "support/QtTestApplication.h"
@@ -461,6 +463,78 @@ TEST_F(RecordingStudioWindowTest, TheVideoMenuFollowsTheModelAndActsOnIt) {
     ASSERT_NE(window->exportSheet(), nullptr);
     window->exportSheet()->reject();
     delete window;
+}
+
+// Every section of the side panel, and every page of the sound section, fits the panel's
+// width: no control of it reaches past the right edge of the scrolled area, whatever state the
+// section shows.
+TEST_F(RecordingStudioWindowTest, EverySectionFitsTheSidePanel) {
+    const std::vector<RecordingTranscriptWord> words{{"Hello", 0.5, 0.9}, {"from", 1.0, 1.3}, {"the", 1.4, 1.6},
+                                                     {"Studio", 1.7, 2.3}};
+    struct Case {
+        const char* name;
+        StudioSection section;
+        std::function<void(RecordingStudioModel&)> arrange;
+        std::string page;  // a page of the section opened, or none
+    };
+    const Case cases[] = {
+        {"background", StudioSection::background, {}, ""},
+        {"cursor", StudioSection::cursor, {}, ""},
+        {"zoom", StudioSection::zoom, {}, ""},
+        {"a zoom selected", StudioSection::zoom, [](RecordingStudioModel& m) { m.addZoom(1); }, ""},
+        {"annotate", StudioSection::annotate, {}, ""},
+        {"a mark selected", StudioSection::annotate,
+         [](RecordingStudioModel& m) { m.addAnnotation(render::StudioAnnotationKind::text); }, ""},
+        {"clip", StudioSection::clip, {}, ""},
+        {"two clips, the first selected", StudioSection::clip,
+         [](RecordingStudioModel& m) {
+             m.splitClip(3);
+             m.selectClip(m.clipTimeline().segments.front().id);
+         },
+         ""},
+        {"camera", StudioSection::camera, {}, ""},
+        {"captions, none yet", StudioSection::captions, {}, ""},
+        {"captions", StudioSection::captions,
+         [&words](RecordingStudioModel& m) {
+             m.applyTranscription(words, {RecordingSubtitleCue{.start = 0.5, .end = 2.3, .text = "Hello from the Studio"}});
+         },
+         ""},
+        {"sound", StudioSection::sound, {}, ""},
+        {"sound effects", StudioSection::sound, {}, "sound.effects"},
+        {"music", StudioSection::sound, {}, "sound.music"},
+        {"soundtrack", StudioSection::sound, {}, "sound.soundtrack"},
+        {"keys", StudioSection::keys, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<RecordingStudioWindow> window = openWindow(makeSession({.camera = true}));
+        ASSERT_TRUE(window->model().isLoaded());
+        if (c.arrange) c.arrange(window->model());
+        StudioSidebar* sidebar = window->sidebar();
+        ASSERT_NE(sidebar, nullptr);
+        sidebar->select(c.section);
+        if (!c.page.empty()) sidebar->editorSidebar()->panelState().setOpenPage(c.page);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        auto* scroll = sidebar->findChild<QScrollArea*>("editorSidebarScroll");
+        ASSERT_NE(scroll, nullptr);
+        QWidget* viewport = scroll->viewport();
+        ASSERT_NE(scroll->widget(), nullptr);
+        EXPECT_LE(scroll->widget()->width(), viewport->width()) << "the page is wider than the panel";
+        int checked = 0;
+        for (QWidget* child : scroll->widget()->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(scroll->widget()) || child->width() <= 0) continue;
+            const QRect rect(child->mapTo(viewport, QPoint(0, 0)), child->size());
+            ++checked;
+            EXPECT_TRUE(rect.left() >= 0 && rect.right() < viewport->width())
+                << child->metaObject()->className() << " \"" << child->objectName().toStdString() << "\" "
+                << child->accessibleName().toStdString() << " spans " << rect.left() << "..." << rect.right()
+                << " of " << viewport->width();
+        }
+        EXPECT_GT(checked, 3) << "the section shows its controls";
+        delete window;
+    }
 }
 
 TEST_F(RecordingStudioWindowTest, TheAddMenusImageItemAsksForAPictureAndAddsTheChosenOneAsOneStep) {
