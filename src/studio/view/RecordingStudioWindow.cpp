@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -37,6 +39,7 @@
 #include "studio/view/StudioClipTransitionCard.h"
 #include "studio/view/StudioWindowChrome.h"
 #include "studio/view/StudioWindowTexts.h"
+#include "studio/view/StudioWindowSize.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorCloseGuard.h"
@@ -53,6 +56,9 @@ namespace {
 
 using window_chrome::label;
 using window_chrome::setTextColor;
+
+// The title bar a window manager commonly adds, in points.
+constexpr int kUnknownTitleBar = 40;
 
 // The failure page: a symbol, "This recording didn't open" and the model's error.
 QWidget* failurePage(QLabel*& detail, QWidget* parent) {
@@ -546,8 +552,24 @@ void RecordingStudioWindow::disappear() {
 }
 
 void RecordingStudioWindow::showEvent(QShowEvent* event) {
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        fitToScreen();
+    }
     QMainWindow::showEvent(event);
     appear();
+}
+
+void RecordingStudioWindow::fitToScreen() {
+    const QScreen* shownOn = screen();
+    if (!shownOn) return;
+    // Before the window manager has framed the window its frame is unknown: a title bar is
+    // allowed for.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) frame = QMargins(0, kUnknownTitleBar, 0, 0);
+    const StudioWindowSize fit = studioWindowSize(shownOn->availableGeometry(), frame, menuBar()->sizeHint().height());
+    setMinimumSize(fit.minimum);
+    setGeometry(fit.geometry);
 }
 
 void RecordingStudioWindow::closeEvent(QCloseEvent* event) {

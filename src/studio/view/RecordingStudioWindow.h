@@ -137,6 +137,8 @@ private:
     void presentRename();
     bool exportRuleHolds() const;
     bool perform(const StudioKeyAction& action);
+    // Sizes and places the window within the work area of its screen, on its first showing.
+    void fitToScreen();
     void appear();
     void disappear();
 
@@ -163,6 +165,7 @@ private:
     QPointer<StudioSidebar> m_sidebar;
     QHBoxLayout* m_sidebarRow = nullptr;
     bool m_onScreen = false;
+    bool m_placed = false;
     bool m_dismissedCards = false;
     StudioVideoMenu* m_videoMenu = nullptr;
     QPointer<QFileDialog> m_imagePicker;

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 
 #include "annotation/editor/view/AnnotationZoomControl.h"
@@ -462,6 +463,18 @@ TEST_F(RecordingStudioWindowTest, TheVideoMenuFollowsTheModelAndActsOnIt) {
     action(*window, QString::fromUtf8("Export\u2026"))->trigger();
     ASSERT_NE(window->exportSheet(), nullptr);
     window->exportSheet()->reject();
+    delete window;
+}
+
+// On a screen smaller than the window's wish (the test screen is 800 by 600), the window opens
+// inside the work area, and may not be made larger than it.
+TEST_F(RecordingStudioWindowTest, TheWindowOpensInsideTheWorkArea) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    const QRect workArea = window->screen()->availableGeometry();
+    ASSERT_LT(workArea.height(), 860);
+    EXPECT_TRUE(workArea.contains(window->geometry())) << window->geometry().width() << "x" << window->geometry().height();
+    EXPECT_LE(window->minimumHeight(), workArea.height());
+    EXPECT_LE(window->minimumWidth(), workArea.width());
     delete window;
 }
 
