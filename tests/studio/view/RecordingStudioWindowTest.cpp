@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QToolButton>
 
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "platform/KeyCodes.h"
@@ -648,6 +649,27 @@ TEST_F(RecordingStudioWindowTest, AMarkShowsOnItsLaneAndInTheAnnotateSection) {
     section->kindTiles().back()->click();
     EXPECT_NE(window->imagePicker(), nullptr);
     window->imagePicker()->reject();
+    delete window;
+}
+
+// The header's "More" button opens its menu at a click and shows its symbol alone: it draws the
+// same as a button without a menu, with no menu arrow of the style's.
+TEST_F(RecordingStudioWindowTest, TheMoreButtonShowsNoMenuArrow) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto* more = window->findChild<QToolButton*>("moreMenu");
+    ASSERT_NE(more, nullptr);
+    ASSERT_NE(more->menu(), nullptr);
+    EXPECT_EQ(more->popupMode(), QToolButton::InstantPopup);
+    // A sibling, so that it stands on the same background.
+    auto* plain = new QToolButton(more->parentWidget());
+    plain->setIcon(more->icon());
+    plain->setIconSize(more->iconSize());
+    plain->setToolButtonStyle(more->toolButtonStyle());
+    plain->setAutoRaise(true);
+    plain->setFont(more->font());
+    plain->setPalette(more->palette());
+    plain->resize(more->size());
+    EXPECT_EQ(more->grab().toImage(), plain->grab().toImage());
     delete window;
 }
 
