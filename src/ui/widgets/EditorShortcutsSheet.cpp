@@ -93,8 +93,11 @@ EditorShortcutsSheet::EditorShortcutsSheet(std::string title, std::vector<Editor
             for (const EditorShortcut& shortcut : group.shortcuts) {
                 auto* row = new QHBoxLayout;
                 row->setSpacing(10);
-                row->addWidget(label(QString::fromStdString(shortcut.action),
-                                     interfaceFont(13, QFont::Normal), primary, columnWidget));
+                // A line longer than the column leaves wraps under itself rather than being cut.
+                auto* action = label(QString::fromStdString(shortcut.action), interfaceFont(13, QFont::Normal),
+                                     primary, columnWidget);
+                action->setWordWrap(true);
+                row->addWidget(action, 1);
                 row->addStretch(1);
                 auto* caps = new QHBoxLayout;
                 caps->setSpacing(3);

@@ -652,6 +652,33 @@ TEST_F(RecordingStudioWindowTest, AMarkShowsOnItsLaneAndInTheAnnotateSection) {
     delete window;
 }
 
+// Every line of the Studio's shortcuts sheet shows whole in its 270-point column: a long one
+// wraps rather than being cut at the column's edge.
+TEST_F(RecordingStudioWindowTest, TheShortcutsSheetShowsEveryLineWhole) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    ASSERT_TRUE(window->handleKeyDown({platform::kModifierCommand, "/", 44}));
+    ui::EditorShortcutsSheet* sheet = window->shortcutsSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->show();
+    QCoreApplication::processEvents();
+    bool sawJoin = false;
+    for (QLabel* line : sheet->findChildren<QLabel*>()) {
+        SCOPED_TRACE(line->text().toStdString());
+        sawJoin = sawJoin || line->text() == "Join a piece with the one it was split from";
+        const QRect inSheet(line->mapTo(sheet, QPoint(0, 0)), line->size());
+        EXPECT_TRUE(sheet->rect().contains(inSheet));
+        if (line->wordWrap()) {
+            EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+        } else {
+            EXPECT_GE(line->contentsRect().width(), line->fontMetrics().horizontalAdvance(line->text()));
+        }
+        EXPECT_LE(inSheet.right(), line->parentWidget()->mapTo(sheet, QPoint(line->parentWidget()->width(), 0)).x());
+    }
+    EXPECT_TRUE(sawJoin);
+    sheet->reject();
+    delete window;
+}
+
 // The header's "More" button opens its menu at a click and shows its symbol alone: it draws the
 // same as a button without a menu, with no menu arrow of the style's.
 TEST_F(RecordingStudioWindowTest, TheMoreButtonShowsNoMenuArrow) {
