@@ -567,7 +567,9 @@ void RecordingStudioWindow::fitToScreen() {
     // allowed for.
     QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (frame.isNull()) frame = QMargins(0, kUnknownTitleBar, 0, 0);
-    const StudioWindowSize fit = studioWindowSize(shownOn->availableGeometry(), frame, menuBar()->sizeHint().height());
+    const QSize contentMinimum = centralWidget() ? centralWidget()->minimumSizeHint() : QSize();
+    const StudioWindowSize fit =
+        studioWindowSize(shownOn->availableGeometry(), frame, menuBar()->sizeHint().height(), contentMinimum);
     setMinimumSize(fit.minimum);
     setGeometry(fit.geometry);
 }

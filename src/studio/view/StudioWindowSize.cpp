@@ -11,12 +11,13 @@ constexpr QSize kMinimumContent(1000, 720);
 
 }  // namespace
 
-StudioWindowSize studioWindowSize(const QRect& workArea, const QMargins& frame, int menuBar) {
+StudioWindowSize studioWindowSize(const QRect& workArea, const QMargins& frame, int menuBar, QSize contentMinimum) {
     const QSize room(std::max(0, workArea.width() - frame.left() - frame.right()),
                      std::max(0, workArea.height() - frame.top() - frame.bottom() - menuBar));
-    const QSize content = kWantedContent.boundedTo(room);
+    const QSize least = kMinimumContent.expandedTo(contentMinimum).boundedTo(room);
+    const QSize content = kWantedContent.expandedTo(least).boundedTo(room);
     StudioWindowSize fit;
-    fit.minimum = kMinimumContent.boundedTo(room) + QSize(0, menuBar);
+    fit.minimum = least + QSize(0, menuBar);
     const QSize window = content + QSize(0, menuBar);
     // Centred in the work area, frame included.
     const QSize framed = window + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());

@@ -16,7 +16,10 @@ struct StudioWindowSize {
 };
 
 // `workArea` is the screen's area outside the panels; `frame` is what the window manager adds
-// around the window; `menuBar` is the height of the window's menu bar.
-StudioWindowSize studioWindowSize(const QRect& workArea, const QMargins& frame, int menuBar);
+// around the window; `menuBar` is the height of the window's menu bar; `contentMinimum` is the
+// least the content needs to show its controls side by side, which raises the smallest size
+// where the room allows.
+StudioWindowSize studioWindowSize(const QRect& workArea, const QMargins& frame, int menuBar,
+                                  QSize contentMinimum = {});
 
 }  // namespace studio

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -649,6 +651,37 @@ TEST_F(RecordingStudioWindowTest, AMarkShowsOnItsLaneAndInTheAnnotateSection) {
     section->kindTiles().back()->click();
     EXPECT_NE(window->imagePicker(), nullptr);
     window->imagePicker()->reject();
+    delete window;
+}
+
+// At every width the content allows, the timeline toolbar's controls stand side by side: none
+// is laid over another, and none is cut by the toolbar's edge.
+TEST_F(RecordingStudioWindowTest, TheTimelineToolbarsControlsNeverOverlap) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto* toolbar = window->findChild<QWidget*>("studioTimelineToolbar");
+    ASSERT_NE(toolbar, nullptr);
+    const char* names[] = {"exportPartButton", "zoomOutButton", "timelineZoomSlider", "zoomInButton",
+                           "timelineZoomReadout", "fitTimelineButton"};
+    // The least the content needs, which the window's smallest size keeps where the screen
+    // has the room (the test screen has not).
+    const int least = window->centralWidget()->minimumSizeHint().width();
+    EXPECT_GT(least, 1000);
+    for (int width : {least, least + 60, 1500}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 720);
+        QCoreApplication::processEvents();
+        int right = std::numeric_limits<int>::min();
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            auto* control = toolbar->findChild<QWidget*>(name);
+            ASSERT_NE(control, nullptr);
+            const QRect rect(control->mapTo(toolbar, QPoint(0, 0)), control->size());
+            EXPECT_GE(rect.left(), right) << "laid over the control before it";
+            EXPECT_LE(rect.right(), toolbar->width());
+            EXPECT_GE(control->width(), control->minimumSizeHint().width());
+            right = rect.right();
+        }
+    }
     delete window;
 }
 
