@@ -819,6 +819,36 @@ TEST_F(StudioExportSheetTest, AStoredSizeTheCanvasDoesNotOfferShowsAsOriginalAnd
     EXPECT_FALSE(defaults.boolValue(StudioExportSheetRules::kLastWasGIFKey));
 }
 
+// Switching the format, and any other choice, changes the rows in place: the sheet stays on
+// screen where it stands and keeps its size, so nothing under the pointer moves.
+TEST_F(StudioExportSheetTest, ChoicesKeepTheSheetInPlace) {
+    testing_support::ensureApplication();
+    platform::Defaults defaults(root() / "settings.json");
+    StudioExportSheet::Inputs inputs;
+    inputs.duration = 12;
+    inputs.canvasSize = {1920, 1080};
+    inputs.part = TimeRange{2, 6};
+    StudioExportSheet sheet(inputs, defaults, [](const StudioExportChoice&, std::optional<TimeRange>, bool) {});
+    sheet.show();
+    QCoreApplication::processEvents();
+    const QRect placed = sheet.geometry();
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"GIF", [&] { sheet.setFormat(StudioExportFormat::gif); }},
+        {"APNG", [&] { sheet.chooseGifKind(GIFExportOptions::Kind::apng); }},
+        {"MP4", [&] { sheet.setFormat(StudioExportFormat::mp4); }},
+        {"the marked part", [&] { sheet.setUsesPart(true); }},
+        {"MOV", [&] { sheet.setFormat(StudioExportFormat::mov); }},
+        {"GIF again", [&] { sheet.setFormat(StudioExportFormat::gif); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(sheet.geometry(), placed);
+    }
+}
+
 TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
     testing_support::ensureApplication();
     platform::Defaults defaults(root() / "settings.json");
