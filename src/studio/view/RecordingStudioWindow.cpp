@@ -170,7 +170,7 @@ void RecordingStudioWindow::buildContent() {
     auto* timelineColumn = new QVBoxLayout(timelineCard);
     timelineColumn->setContentsMargins(0, 0, 0, 0);
     m_timelineEditor = new StudioTimelineEditor(*m_model, [this] { presentImagePicker(); }, timelineCard);
-    m_timelineEditor->setCaches(m_environment.thumbnails, m_environment.waveform);
+    m_timelineEditor->setCaches(m_model->timelineThumbnails(), m_model->timelineWaveform());
     m_timelineEditor->setLane(StudioTimelineLaneKind::zooms, new StudioZoomLane(*m_model, nullptr));
     m_timelineEditor->setLane(StudioTimelineLaneKind::cameraMoments, new StudioCameraSceneLane(*m_model, nullptr));
     QPointer<StudioAnnotationLane> annotations = new StudioAnnotationLane(*m_model, [this] { presentImagePicker(); });
@@ -198,7 +198,7 @@ void RecordingStudioWindow::buildContent() {
 
 void RecordingStudioWindow::makeSidebar() {
     StudioSidebarServices services;
-    services.thumbnails = m_environment.thumbnails;
+    services.thumbnails = m_model->timelineThumbnails();
     services.wallpapers = m_environment.wallpapers;
     services.defaults = &m_environment.defaults;
     services.transitionCard = [](RecordingStudioModel& model, const foundation::Uuid& clip) -> QWidget* {

@@ -60,8 +60,6 @@ struct RecordingStudioEnvironment {
     std::function<bool()> isCloudConfigured;
     // The stored default of a share's social-preview flag; none: on.
     std::function<bool()> defaultSocialEnabled;
-    RecordingTimelineThumbnailStore* thumbnails = nullptr;
-    RecordingTimelineWaveformStore* waveform = nullptr;
     // The wallpapers the side panel's background section offers; refreshed when it shows.
     annotation::AnnotationWallpaperStore* wallpapers = nullptr;
     // Saves the edit; true on success (a failure has told the user).

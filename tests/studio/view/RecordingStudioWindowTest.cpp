@@ -24,6 +24,7 @@
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/inspector/StudioSoundtrackPage.h"
 #include "studio/model/StudioModelHarness.h"
+#include "studio/timeline/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/view/StudioAnnotationLane.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioAddMenu.h"
@@ -478,6 +479,30 @@ TEST_F(RecordingStudioWindowTest, TheWindowOpensInsideTheWorkArea) {
     EXPECT_TRUE(workArea.contains(window->geometry())) << window->geometry().width() << "x" << window->geometry().height();
     EXPECT_LE(window->minimumHeight(), workArea.height());
     EXPECT_LE(window->minimumWidth(), workArea.width());
+    delete window;
+}
+
+// The window's clip strip and side panel show the filmstrip of the model's own store, which
+// the load configures.
+TEST_F(RecordingStudioWindowTest, TheWindowShowsTheModelsFilmstrip) {
+    RecordingTimelineThumbnailStore store(
+        [](const fs::path&, std::vector<RecordingTimelineThumbnailStore::Request>, const foundation::CancellationToken&) {
+            return std::vector<RecordingTimelineThumbnailStore::Sample>{};
+        },
+        poster, clock);
+    m_environment->makeModel = [this, &store](const fs::path& url) {
+        StudioModelServices withStore = services();
+        withStore.thumbnails = &store;
+        auto screenPlayer = std::make_unique<platform::FakeMoviePlayer>();
+        screenPlayer->setFileDuration(url / "screen.mov", 10);
+        return std::make_unique<RecordingStudioModel>(url, std::move(withStore), std::move(screenPlayer),
+                                                      std::make_unique<platform::FakeMoviePlayer>());
+    };
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    EXPECT_EQ(window->model().timelineThumbnails(), &store);
+    ASSERT_NE(window->sidebar(), nullptr);
+    EXPECT_EQ(window->sidebar()->services().thumbnails, &store);
+    EXPECT_GT(store.duration(), 0) << "configured by the load";
     delete window;
 }
 
