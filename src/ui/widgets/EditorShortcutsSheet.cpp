@@ -97,8 +97,8 @@ EditorShortcutsSheet::EditorShortcutsSheet(std::string title, std::vector<Editor
                 auto* action = label(QString::fromStdString(shortcut.action), interfaceFont(13, QFont::Normal),
                                      primary, columnWidget);
                 action->setWordWrap(true);
+                // The line takes the room the caps leave, so it wraps only where it must.
                 row->addWidget(action, 1);
-                row->addStretch(1);
                 auto* caps = new QHBoxLayout;
                 caps->setSpacing(3);
                 for (const std::string& cap : keyCaps(shortcut.keys)) caps->addWidget(new KeyCap(cap, columnWidget));
