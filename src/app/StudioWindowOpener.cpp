@@ -18,6 +18,7 @@
 #include "studio/document/RecordingStudioStylePresetStore.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/timeline/RecordingTimelineThumbnailStore.h"
 #include "ui/widgets/Alerts.h"
 
 namespace app {
@@ -233,6 +234,17 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
         };
     }
     services.share = shareServices();
+    // The filmstrip of the clip strip, the clip list and the zoom list: one store per recording,
+    // kept for the next window on it.
+    if (m_services.movies) {
+        auto& store = m_thumbnails[key(url)];
+        if (!store) {
+            store = std::make_unique<studio::RecordingTimelineThumbnailStore>(
+                studio::RecordingTimelineThumbnailStore::movieImageMaker(*m_services.movies), platform::mainThreadPoster(),
+                m_services.scheduler);
+        }
+        services.thumbnails = store.get();
+    }
     return std::make_unique<studio::RecordingStudioModel>(url, std::move(services), player(), player());
 }
 

@@ -130,6 +130,8 @@ private:
     std::unique_ptr<studio::StudioExportServices> m_exports;
     foundation::SerialQueue m_exportQueue{"studio-export"};
     foundation::SerialQueue m_soundExportQueue{"studio-sound-export"};
+    // The filmstrip caches by recording; they outlive the windows, which the destructor closes.
+    std::map<std::string, std::unique_ptr<studio::RecordingTimelineThumbnailStore>> m_thumbnails;
     std::map<std::string, QPointer<studio::RecordingStudioWindow>> m_windows;
     // Made on the speech queue by the first transcription, and used there only; the queue goes
     // first, finishing its work.

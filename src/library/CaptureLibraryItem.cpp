@@ -106,7 +106,9 @@ std::string CaptureLibraryItem::detailText(const QLocale& locale) const {
 std::string CaptureLibraryItem::durationText() const {
     if (!duration || !std::isfinite(*duration) || *duration < 0) return "\u2014";
     constexpr double kLongest = 4611686018427387904.0;  // 2^62 seconds
-    const auto s = static_cast<std::int64_t>(std::min(std::round(*duration), kLongest));
+    // Whole seconds rounded down, as the Studio's clock counts them, so a recording reads the
+    // same length in both.
+    const auto s = static_cast<std::int64_t>(std::min(std::floor(*duration), kLongest));
     char text[64];
     if (s < 3600) {
         std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60),

@@ -6,9 +6,10 @@
 # caption) lies in the Recordings folder; the program opens the Library, and a double click on
 # the recording's card opens the Studio titled by the recording. The preview shows the edit
 # when paused and moves while playing; Crop shows the overlay and a corner drag changes the
-# resolution badge; Ctrl+E opens the export sheet with its video and GIF faces. A session
-# whose movie is not a movie opens on "This recording didn't open". In the dark appearance the
-# window is dark, and Ctrl+W closes it. Set KC_SHOTS to a folder to keep pictures.
+# resolution badge; Ctrl+E opens the export sheet with its video and GIF faces, which switch in
+# place. A session whose movie is not a movie opens on "This recording didn't open". In the
+# dark appearance the window is dark, and Ctrl+W closes it. Set KC_SHOTS to a folder to keep
+# pictures.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -117,6 +118,20 @@ xdotool mousemove $((X + 164)) $((Y + 105)) click 1
 gif_face() { [[ "$(sheet_sum)" != "$video_face" ]]; }
 poll 100 gif_face || { problem="choosing GIF left the sheet unchanged"; finish; }
 shoot 5-sheet-gif
+# The sheet stays where it stood, at its size, through the switches of format.
+sheet_place="$X $Y $WIDTH $HEIGHT"
+xdotool mousemove $((X + 108)) $((Y + 105)) click 1
+steady_reset
+poll 50 steady_for 400 sheet_sum || true
+eval "$(xdotool getwindowgeometry --shell "$sheet")"
+[[ "$X $Y $WIDTH $HEIGHT" == "$sheet_place" ]] ||
+    { problem="switching the format moved the export sheet from $sheet_place to $X $Y $WIDTH $HEIGHT"; finish; }
+xdotool mousemove $((X + 164)) $((Y + 105)) click 1
+steady_reset
+poll 50 steady_for 400 sheet_sum || true
+eval "$(xdotool getwindowgeometry --shell "$sheet")"
+[[ "$X $Y $WIDTH $HEIGHT" == "$sheet_place" ]] ||
+    { problem="switching back to GIF moved the export sheet from $sheet_place to $X $Y $WIDTH $HEIGHT"; finish; }
 xdotool key Escape
 poll 50 eval '! sheet_window >/dev/null' || { problem="Escape left the export sheet open"; finish; }
 

@@ -295,6 +295,37 @@ TEST_F(ChromeFixture, DeviceMenusListChooseAndStore) {
     EXPECT_EQ(settings::read(defaults, settings::recordingCameraDevice), "");
 }
 
+// With no camera at all the camera menu says so under Off, in a line that is no choice; with a
+// camera, or in the microphone menu, there is no such line.
+TEST_F(ChromeFixture, CameraMenuSaysWhenNoCameraIsFound) {
+    microphones = {{"remap", "Test Mic"}};
+    start();
+    dragArea({100, 100, 400, 300});
+    auto& c = chrome(kLeft);
+    c.actionTile(CaptureAction::record)->click();
+
+    c.inputTiles()->cameraChip()->click();
+    auto* none = qobject_cast<DeviceMenuList*>(c.openMenuWidget());
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->options().size(), 1u) << "Off is still the only choice";
+    EXPECT_EQ(none->noDeviceNote(), "No camera found");
+    EXPECT_EQ(none->listHeight(), 70) << "room for Off and the line";
+    c.inputTiles()->cameraChip()->click();
+
+    c.inputTiles()->microphoneChip()->click();
+    auto* mic = qobject_cast<DeviceMenuList*>(c.openMenuWidget());
+    ASSERT_NE(mic, nullptr);
+    EXPECT_EQ(mic->noDeviceNote(), QString());
+    c.inputTiles()->microphoneChip()->click();
+
+    cameras = {{"usb-cam", "Desk Camera"}};
+    c.inputTiles()->cameraChip()->click();
+    auto* one = qobject_cast<DeviceMenuList*>(c.openMenuWidget());
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->options().size(), 2u);
+    EXPECT_EQ(one->noDeviceNote(), QString());
+}
+
 // The pieces come and go in motion while placement and hit regions already hold their final
 // state: the pick bar slides down from the top edge and back, the capture bar grows from 0.96
 // about its centre, and glides when a new step moves it.

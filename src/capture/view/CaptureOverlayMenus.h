@@ -103,8 +103,9 @@ private:
     std::vector<std::pair<int, MenuRowButton*>> m_rowButtons;
 };
 
-// "Off" and every camera or microphone found, the stored one selected. The list scrolls when
-// the rows need more room than the bar grants.
+// "Off" and every camera or microphone found, the stored one selected; with no camera found, a
+// dimmed "No camera found" line under Off. The list scrolls when the rows need more room than
+// the bar grants.
 class DeviceMenuList final : public OverlayMenuCard {
     Q_OBJECT
 
@@ -117,6 +118,8 @@ public:
     const std::vector<CaptureDevice>& options() const { return m_options; }
     double listHeight() const;
     bool scrolls() const;
+    // The dimmed line that says no device was found; empty when devices are listed.
+    QString noDeviceNote() const;
     // The option whose row shows as selected; none when the stored device is absent.
     std::optional<std::string> selectedID() const;
     // Runs the row of `id` ("" is Off) as a click would.
@@ -130,6 +133,7 @@ private:
     std::function<void()> m_onClose;
     QScrollArea* m_scroll = nullptr;
     std::vector<MenuRowButton*> m_rowButtons;
+    QWidget* m_note = nullptr;
 };
 
 }  // namespace capture

@@ -26,6 +26,7 @@ StudioPageRow::StudioPageRow(const std::string& title, const std::string& symbol
     setText(QString::fromStdString(title));
     setAccessibleName(text());
     setFixedHeight(40);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -52,9 +53,12 @@ void StudioPageRow::paintEvent(QPaintEvent*) {
                    QFontMetricsF(font).elidedText(summary, Qt::ElideRight, w));
         trailing -= w + 8;
     }
-    p.setFont(ui::interfaceFont(13, QFont::Medium));
+    const QFont titleFont = ui::interfaceFont(13, QFont::Medium);
+    p.setFont(titleFont);
     p.setPen(primary);
-    p.drawText(QRectF(34, 0, trailing - 34, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    const double titleWidth = std::max(0.0, trailing - 34);
+    p.drawText(QRectF(34, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, titleWidth));
 }
 
 }  // namespace studio

@@ -31,6 +31,8 @@ public:
                   QWidget* parent = nullptr);
     const std::optional<std::string>& summary() const { return m_summary; }
     QSize sizeHint() const override { return {300, 40}; }
+    // The row takes the panel's width, however narrow: its title and summary are cut to fit.
+    QSize minimumSizeHint() const override { return {0, 40}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

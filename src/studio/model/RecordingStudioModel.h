@@ -115,6 +115,9 @@ public:
     platform::ImageAnalysis* imageAnalysis() const { return m_services.imageAnalysis; }
     // The user defaults the Studio keeps its choices in (the look for new zooms among them).
     platform::Defaults& defaults() const { return m_services.defaults; }
+    // The filmstrip and waveform caches the model configures on loading; none without them.
+    RecordingTimelineThumbnailStore* timelineThumbnails() const { return m_services.thumbnails; }
+    RecordingTimelineWaveformStore* timelineWaveform() const { return m_services.waveform; }
     bool hasWallpaperCacheLease() const { return m_wallpaperCacheLease != nullptr; }
     platform::MoviePlayer& screenPlayer() { return *m_screenPlayer; }
     platform::MoviePlayer& cameraPlayer() { return *m_cameraPlayer; }

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +40,7 @@
 #include "studio/view/StudioClipTransitionCard.h"
 #include "studio/view/StudioWindowChrome.h"
 #include "studio/view/StudioWindowTexts.h"
+#include "studio/view/StudioWindowSize.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AppearanceFollower.h"
@@ -56,6 +59,9 @@ namespace {
 
 using window_chrome::label;
 using window_chrome::setTextColor;
+
+// The title bar a window manager commonly adds, in points.
+constexpr int kUnknownTitleBar = 40;
 
 // The failure page: a symbol, "This recording didn't open" and the model's error.
 QWidget* failurePage(QLabel*& detail, QWidget* parent) {
@@ -174,7 +180,7 @@ void RecordingStudioWindow::buildContent() {
     auto* timelineColumn = new QVBoxLayout(timelineCard);
     timelineColumn->setContentsMargins(0, 0, 0, 0);
     m_timelineEditor = new StudioTimelineEditor(*m_model, [this] { presentImagePicker(); }, timelineCard);
-    m_timelineEditor->setCaches(m_environment.thumbnails, m_environment.waveform);
+    m_timelineEditor->setCaches(m_model->timelineThumbnails(), m_model->timelineWaveform());
     m_timelineEditor->setLane(StudioTimelineLaneKind::zooms, new StudioZoomLane(*m_model, nullptr));
     m_timelineEditor->setLane(StudioTimelineLaneKind::cameraMoments, new StudioCameraSceneLane(*m_model, nullptr));
     QPointer<StudioAnnotationLane> annotations = new StudioAnnotationLane(*m_model, [this] { presentImagePicker(); });
@@ -202,7 +208,7 @@ void RecordingStudioWindow::buildContent() {
 
 void RecordingStudioWindow::makeSidebar() {
     StudioSidebarServices services;
-    services.thumbnails = m_environment.thumbnails;
+    services.thumbnails = m_model->timelineThumbnails();
     services.wallpapers = m_environment.wallpapers;
     services.defaults = &m_environment.defaults;
     services.transitionCard = [](RecordingStudioModel& model, const foundation::Uuid& clip) -> QWidget* {
@@ -555,8 +561,26 @@ void RecordingStudioWindow::disappear() {
 }
 
 void RecordingStudioWindow::showEvent(QShowEvent* event) {
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        fitToScreen();
+    }
     QMainWindow::showEvent(event);
     appear();
+}
+
+void RecordingStudioWindow::fitToScreen() {
+    const QScreen* shownOn = screen();
+    if (!shownOn) return;
+    // Before the window manager has framed the window its frame is unknown: a title bar is
+    // allowed for.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) frame = QMargins(0, kUnknownTitleBar, 0, 0);
+    const QSize contentMinimum = centralWidget() ? centralWidget()->minimumSizeHint() : QSize();
+    const StudioWindowSize fit =
+        studioWindowSize(shownOn->availableGeometry(), frame, menuBar()->sizeHint().height(), contentMinimum);
+    setMinimumSize(fit.minimum);
+    setGeometry(fit.geometry);
 }
 
 void RecordingStudioWindow::closeEvent(QCloseEvent* event) {

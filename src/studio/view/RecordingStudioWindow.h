@@ -60,8 +60,6 @@ struct RecordingStudioEnvironment {
     std::function<bool()> isCloudConfigured;
     // The stored default of a share's social-preview flag; none: on.
     std::function<bool()> defaultSocialEnabled;
-    RecordingTimelineThumbnailStore* thumbnails = nullptr;
-    RecordingTimelineWaveformStore* waveform = nullptr;
     // The wallpapers the side panel's background section offers; refreshed when it shows.
     annotation::AnnotationWallpaperStore* wallpapers = nullptr;
     // Saves the edit; true on success (a failure has told the user).
@@ -141,6 +139,8 @@ private:
     void presentRename();
     bool exportRuleHolds() const;
     bool perform(const StudioKeyAction& action);
+    // Sizes and places the window within the work area of its screen, on its first showing.
+    void fitToScreen();
     void appear();
     void disappear();
 
@@ -167,6 +167,7 @@ private:
     QPointer<StudioSidebar> m_sidebar;
     QHBoxLayout* m_sidebarRow = nullptr;
     bool m_onScreen = false;
+    bool m_placed = false;
     bool m_dismissedCards = false;
     StudioVideoMenu* m_videoMenu = nullptr;
     QPointer<QFileDialog> m_imagePicker;

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,9 +41,25 @@ using annotation::CropAspectRatio;
 using window_chrome::label;
 using window_chrome::setTextColor;
 
+// A tool button that opens its menu without the style's small menu arrow: its symbol says it
+// has one.
+class PlainMenuButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
 // A plain text-and-symbol header button.
 QToolButton* headerButton(const QString& title, const std::string& symbol, const QColor& color, QWidget* parent) {
-    auto* button = new QToolButton(parent);
+    auto* button = new PlainMenuButton(parent);
     button->setText(title);
     button->setIcon(QIcon(ui::symbolPixmap(symbol, QSize(15, 15), color, parent->devicePixelRatioF())));
     button->setToolButtonStyle(title.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);

@@ -346,7 +346,13 @@ void StudioExportSheet::rebuild() {
     connect(m_export, &QPushButton::clicked, this, &StudioExportSheet::exportNow);
     footer->addWidget(m_export);
     column->addLayout(footer);
-    adjustSize();
+    // Once on screen the sheet keeps its place and size, growing only when the new rows need
+    // more room: every new size given to a framed window may have the window manager move it.
+    if (!isVisible()) {
+        adjustSize();
+    } else if (const int wanted = sizeHint().height(); wanted > height()) {
+        resize(width(), wanted);
+    }
 }
 
 }  // namespace studio

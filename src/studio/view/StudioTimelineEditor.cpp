@@ -203,7 +203,13 @@ int StudioTimelineEditor::preferredHeight() const {
     return topPadding + StudioTimelineToolbar::height + 4 + kLanesTop + layerHeight() + bottomPadding;
 }
 
-QSize StudioTimelineEditor::sizeHint() const { return {800, preferredHeight()}; }
+QSize StudioTimelineEditor::sizeHint() const {
+    return {std::max(800, minimumSizeHint().width()), preferredHeight()};
+}
+
+QSize StudioTimelineEditor::minimumSizeHint() const {
+    return {m_toolbar->minimumSizeHint().width() + 2 * sidePadding, preferredHeight()};
+}
 
 // --- Layout ---------------------------------------------------------------------------------
 

@@ -109,6 +109,8 @@ public:
     [[nodiscard]] StudioLaneHeader* header(std::optional<StudioTimelineLaneKind> kind) const;
 
     QSize sizeHint() const override;
+    // As wide as the toolbar's controls need side by side.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

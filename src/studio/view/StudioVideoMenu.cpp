@@ -49,6 +49,7 @@ StudioVideoMenu::StudioVideoMenu(RecordingStudioModel& model, std::function<void
     });
     showKey(shortcuts, QKeySequence(Qt::CTRL | Qt::Key_Slash));
 
+    setToolTipsVisible(true);
     connect(&m_model, &RecordingStudioModel::propertyChanged, this, [this] { refresh(); });
     refresh();
 }
@@ -61,6 +62,10 @@ void StudioVideoMenu::refresh() {
     m_addZoom->setEnabled(loaded && m_model.zoomEnabled());
     m_duplicateZoom->setEnabled(loaded && m_model.selectedCueID().has_value());
     m_addCameraMoment->setEnabled(loaded && m_model.hasCameraVideo());
+    // A greyed item says why when the reason is the recording itself.
+    m_addCameraMoment->setToolTip(loaded && !m_model.hasCameraVideo()
+                                      ? QStringLiteral("This recording has no camera video")
+                                      : QString());
     m_split->setEnabled(loaded);
     m_join->setEnabled(loaded && m_model.canJoinSelectedClip());
     m_delete->setEnabled(loaded && m_model.canDeleteSelection());

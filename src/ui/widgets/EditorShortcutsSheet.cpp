@@ -93,9 +93,12 @@ EditorShortcutsSheet::EditorShortcutsSheet(std::string title, std::vector<Editor
             for (const EditorShortcut& shortcut : group.shortcuts) {
                 auto* row = new QHBoxLayout;
                 row->setSpacing(10);
-                row->addWidget(label(QString::fromStdString(shortcut.action),
-                                     interfaceFont(13, QFont::Normal), primary, columnWidget));
-                row->addStretch(1);
+                // A line longer than the column leaves wraps under itself rather than being cut.
+                auto* action = label(QString::fromStdString(shortcut.action), interfaceFont(13, QFont::Normal),
+                                     primary, columnWidget);
+                action->setWordWrap(true);
+                // The line takes the room the caps leave, so it wraps only where it must.
+                row->addWidget(action, 1);
                 auto* caps = new QHBoxLayout;
                 caps->setSpacing(3);
                 for (const std::string& cap : keyCaps(shortcut.keys)) caps->addWidget(new KeyCap(cap, columnWidget));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QApplication>
@@ -13,6 +15,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
 
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "platform/KeyCodes.h"
@@ -21,12 +26,14 @@
 #include "studio/inspector/StudioSoundSection.h"
 #include "studio/inspector/StudioSoundtrackPage.h"
 #include "studio/model/StudioModelHarness.h"
+#include "studio/timeline/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/view/StudioAnnotationLane.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioAddMenu.h"
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "studio/view/StudioProgressPills.h"
+#include "studio/view/StudioSidebar.h"
 #include "studio/view/StudioTimelineEditor.h"
 #include "studio/view/StudioVideoMenu.h"
 #include "support/AppearanceSwitch.h"
@@ -489,6 +496,14 @@ TEST_F(RecordingStudioWindowTest, TheVideoMenuFollowsTheModelAndActsOnIt) {
     EXPECT_EQ(loading->videoMenu()->actions().size(), 15);  // eleven items, four dividers
     EXPECT_EQ(enabledTitles(*loading), QStringList{QStringLiteral("Keyboard Shortcuts")});
     delete loading;
+    // With a camera the item is on and needs no reason.
+    QPointer<RecordingStudioWindow> withCamera = openWindow(makeSession({.camera = true}, "2025-03-05-14-08-00"));
+    ASSERT_TRUE(withCamera->model().hasCameraVideo());
+    EXPECT_TRUE(action(*withCamera, "Add Camera Moment at Playhead")->isEnabled());
+    // (An action with no tip of its own reports its text.)
+    EXPECT_EQ(action(*withCamera, "Add Camera Moment at Playhead")->toolTip(),
+              QStringLiteral("Add Camera Moment at Playhead"));
+    delete withCamera;
 
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
@@ -497,6 +512,10 @@ TEST_F(RecordingStudioWindowTest, TheVideoMenuFollowsTheModelAndActsOnIt) {
     EXPECT_EQ(enabledTitles(*window),
               (QStringList{"Play", "Add Zoom at Playhead", "Split Clip at Playhead", "Start Part at Playhead",
                            "End Part at Playhead", QString::fromUtf8("Export\u2026"), "Keyboard Shortcuts"}));
+    // The greyed camera item says why, as a menu tip.
+    EXPECT_TRUE(window->videoMenu()->toolTipsVisible());
+    EXPECT_EQ(action(*window, "Add Camera Moment at Playhead")->toolTip(),
+              QStringLiteral("This recording has no camera video"));
     model.play();
     ASSERT_NE(action(*window, "Pause"), nullptr);
     action(*window, "Pause")->trigger();
@@ -521,6 +540,114 @@ TEST_F(RecordingStudioWindowTest, TheVideoMenuFollowsTheModelAndActsOnIt) {
     ASSERT_NE(window->exportSheet(), nullptr);
     window->exportSheet()->reject();
     delete window;
+}
+
+// On a screen smaller than the window's wish (the test screen is 800 by 600), the window opens
+// inside the work area, and may not be made larger than it.
+TEST_F(RecordingStudioWindowTest, TheWindowOpensInsideTheWorkArea) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    const QRect workArea = window->screen()->availableGeometry();
+    ASSERT_LT(workArea.height(), 860);
+    EXPECT_TRUE(workArea.contains(window->geometry())) << window->geometry().width() << "x" << window->geometry().height();
+    EXPECT_LE(window->minimumHeight(), workArea.height());
+    EXPECT_LE(window->minimumWidth(), workArea.width());
+    delete window;
+}
+
+// The window's clip strip and side panel show the filmstrip of the model's own store, which
+// the load configures.
+TEST_F(RecordingStudioWindowTest, TheWindowShowsTheModelsFilmstrip) {
+    RecordingTimelineThumbnailStore store(
+        [](const fs::path&, std::vector<RecordingTimelineThumbnailStore::Request>, const foundation::CancellationToken&) {
+            return std::vector<RecordingTimelineThumbnailStore::Sample>{};
+        },
+        poster, clock);
+    m_environment->makeModel = [this, &store](const fs::path& url) {
+        StudioModelServices withStore = services();
+        withStore.thumbnails = &store;
+        auto screenPlayer = std::make_unique<platform::FakeMoviePlayer>();
+        screenPlayer->setFileDuration(url / "screen.mov", 10);
+        return std::make_unique<RecordingStudioModel>(url, std::move(withStore), std::move(screenPlayer),
+                                                      std::make_unique<platform::FakeMoviePlayer>());
+    };
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    EXPECT_EQ(window->model().timelineThumbnails(), &store);
+    ASSERT_NE(window->sidebar(), nullptr);
+    EXPECT_EQ(window->sidebar()->services().thumbnails, &store);
+    EXPECT_GT(store.duration(), 0) << "configured by the load";
+    delete window;
+}
+
+// Every section of the side panel, and every page of the sound section, fits the panel's
+// width: no control of it reaches past the right edge of the scrolled area, whatever state the
+// section shows.
+TEST_F(RecordingStudioWindowTest, EverySectionFitsTheSidePanel) {
+    const std::vector<RecordingTranscriptWord> words{{"Hello", 0.5, 0.9}, {"from", 1.0, 1.3}, {"the", 1.4, 1.6},
+                                                     {"Studio", 1.7, 2.3}};
+    struct Case {
+        const char* name;
+        StudioSection section;
+        std::function<void(RecordingStudioModel&)> arrange;
+        std::string page;  // a page of the section opened, or none
+    };
+    const Case cases[] = {
+        {"background", StudioSection::background, {}, ""},
+        {"cursor", StudioSection::cursor, {}, ""},
+        {"zoom", StudioSection::zoom, {}, ""},
+        {"a zoom selected", StudioSection::zoom, [](RecordingStudioModel& m) { m.addZoom(1); }, ""},
+        {"annotate", StudioSection::annotate, {}, ""},
+        {"a mark selected", StudioSection::annotate,
+         [](RecordingStudioModel& m) { m.addAnnotation(render::StudioAnnotationKind::text); }, ""},
+        {"clip", StudioSection::clip, {}, ""},
+        {"two clips, the first selected", StudioSection::clip,
+         [](RecordingStudioModel& m) {
+             m.splitClip(3);
+             m.selectClip(m.clipTimeline().segments.front().id);
+         },
+         ""},
+        {"camera", StudioSection::camera, {}, ""},
+        {"captions, none yet", StudioSection::captions, {}, ""},
+        {"captions", StudioSection::captions,
+         [&words](RecordingStudioModel& m) {
+             m.applyTranscription(words, {RecordingSubtitleCue{.start = 0.5, .end = 2.3, .text = "Hello from the Studio"}});
+         },
+         ""},
+        {"sound", StudioSection::sound, {}, ""},
+        {"sound effects", StudioSection::sound, {}, "sound.effects"},
+        {"music", StudioSection::sound, {}, "sound.music"},
+        {"soundtrack", StudioSection::sound, {}, "sound.soundtrack"},
+        {"keys", StudioSection::keys, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<RecordingStudioWindow> window = openWindow(makeSession({.camera = true}));
+        ASSERT_TRUE(window->model().isLoaded());
+        if (c.arrange) c.arrange(window->model());
+        StudioSidebar* sidebar = window->sidebar();
+        ASSERT_NE(sidebar, nullptr);
+        sidebar->select(c.section);
+        if (!c.page.empty()) sidebar->editorSidebar()->panelState().setOpenPage(c.page);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        auto* scroll = sidebar->findChild<QScrollArea*>("editorSidebarScroll");
+        ASSERT_NE(scroll, nullptr);
+        QWidget* viewport = scroll->viewport();
+        ASSERT_NE(scroll->widget(), nullptr);
+        EXPECT_LE(scroll->widget()->width(), viewport->width()) << "the page is wider than the panel";
+        int checked = 0;
+        for (QWidget* child : scroll->widget()->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(scroll->widget()) || child->width() <= 0) continue;
+            const QRect rect(child->mapTo(viewport, QPoint(0, 0)), child->size());
+            ++checked;
+            EXPECT_TRUE(rect.left() >= 0 && rect.right() < viewport->width())
+                << child->metaObject()->className() << " \"" << child->objectName().toStdString() << "\" "
+                << child->accessibleName().toStdString() << " spans " << rect.left() << "..." << rect.right()
+                << " of " << viewport->width();
+        }
+        EXPECT_GT(checked, 3) << "the section shows its controls";
+        delete window;
+    }
 }
 
 TEST_F(RecordingStudioWindowTest, TheAddMenusImageItemAsksForAPictureAndAddsTheChosenOneAsOneStep) {
@@ -624,6 +751,85 @@ TEST_F(RecordingStudioWindowTest, AMarkShowsOnItsLaneAndInTheAnnotateSection) {
     delete window;
 }
 
+// At every width the content allows, the timeline toolbar's controls stand side by side: none
+// is laid over another, and none is cut by the toolbar's edge.
+TEST_F(RecordingStudioWindowTest, TheTimelineToolbarsControlsNeverOverlap) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto* toolbar = window->findChild<QWidget*>("studioTimelineToolbar");
+    ASSERT_NE(toolbar, nullptr);
+    const char* names[] = {"exportPartButton", "zoomOutButton", "timelineZoomSlider", "zoomInButton",
+                           "timelineZoomReadout", "fitTimelineButton"};
+    // The least the content needs, which the window's smallest size keeps where the screen
+    // has the room (the test screen has not).
+    const int least = window->centralWidget()->minimumSizeHint().width();
+    EXPECT_GT(least, 1000);
+    for (int width : {least, least + 60, 1500}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 720);
+        QCoreApplication::processEvents();
+        int right = std::numeric_limits<int>::min();
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            auto* control = toolbar->findChild<QWidget*>(name);
+            ASSERT_NE(control, nullptr);
+            const QRect rect(control->mapTo(toolbar, QPoint(0, 0)), control->size());
+            EXPECT_GE(rect.left(), right) << "laid over the control before it";
+            EXPECT_LE(rect.right(), toolbar->width());
+            EXPECT_GE(control->width(), control->minimumSizeHint().width());
+            right = rect.right();
+        }
+    }
+    delete window;
+}
+
+// Every line of the Studio's shortcuts sheet shows whole in its 270-point column: a long one
+// wraps rather than being cut at the column's edge.
+TEST_F(RecordingStudioWindowTest, TheShortcutsSheetShowsEveryLineWhole) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    ASSERT_TRUE(window->handleKeyDown({platform::kModifierCommand, "/", 44}));
+    ui::EditorShortcutsSheet* sheet = window->shortcutsSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->show();
+    QCoreApplication::processEvents();
+    bool sawJoin = false;
+    for (QLabel* line : sheet->findChildren<QLabel*>()) {
+        SCOPED_TRACE(line->text().toStdString());
+        sawJoin = sawJoin || line->text() == "Join a piece with the one it was split from";
+        const QRect inSheet(line->mapTo(sheet, QPoint(0, 0)), line->size());
+        EXPECT_TRUE(sheet->rect().contains(inSheet));
+        if (line->wordWrap()) {
+            EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+        } else {
+            EXPECT_GE(line->contentsRect().width(), line->fontMetrics().horizontalAdvance(line->text()));
+        }
+        EXPECT_LE(inSheet.right(), line->parentWidget()->mapTo(sheet, QPoint(line->parentWidget()->width(), 0)).x());
+    }
+    EXPECT_TRUE(sawJoin);
+    sheet->reject();
+    delete window;
+}
+
+// The header's "More" button opens its menu at a click and shows its symbol alone: it draws the
+// same as a button without a menu, with no menu arrow of the style's.
+TEST_F(RecordingStudioWindowTest, TheMoreButtonShowsNoMenuArrow) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto* more = window->findChild<QToolButton*>("moreMenu");
+    ASSERT_NE(more, nullptr);
+    ASSERT_NE(more->menu(), nullptr);
+    EXPECT_EQ(more->popupMode(), QToolButton::InstantPopup);
+    // A sibling, so that it stands on the same background.
+    auto* plain = new QToolButton(more->parentWidget());
+    plain->setIcon(more->icon());
+    plain->setIconSize(more->iconSize());
+    plain->setToolButtonStyle(more->toolButtonStyle());
+    plain->setAutoRaise(true);
+    plain->setFont(more->font());
+    plain->setPalette(more->palette());
+    plain->resize(more->size());
+    EXPECT_EQ(more->grab().toImage(), plain->grab().toImage());
+    delete window;
+}
+
 TEST_F(RecordingStudioWindowTest, HeaderStatesAndRename) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto& model = window->model();
@@ -708,6 +914,36 @@ TEST_F(StudioExportSheetTest, AStoredSizeTheCanvasDoesNotOfferShowsAsOriginalAnd
     EXPECT_EQ(handed->settings.resolution, VideoCompressionResolution::p1080);
     EXPECT_EQ(part, (TimeRange{5, 12.5}));
     EXPECT_FALSE(defaults.boolValue(StudioExportSheetRules::kLastWasGIFKey));
+}
+
+// Switching the format, and any other choice, changes the rows in place: the sheet stays on
+// screen where it stands and keeps its size, so nothing under the pointer moves.
+TEST_F(StudioExportSheetTest, ChoicesKeepTheSheetInPlace) {
+    testing_support::ensureApplication();
+    platform::Defaults defaults(root() / "settings.json");
+    StudioExportSheet::Inputs inputs;
+    inputs.duration = 12;
+    inputs.canvasSize = {1920, 1080};
+    inputs.part = TimeRange{2, 6};
+    StudioExportSheet sheet(inputs, defaults, [](const StudioExportChoice&, std::optional<TimeRange>, bool) {});
+    sheet.show();
+    QCoreApplication::processEvents();
+    const QRect placed = sheet.geometry();
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"GIF", [&] { sheet.setFormat(StudioExportFormat::gif); }},
+        {"APNG", [&] { sheet.chooseGifKind(GIFExportOptions::Kind::apng); }},
+        {"MP4", [&] { sheet.setFormat(StudioExportFormat::mp4); }},
+        {"the marked part", [&] { sheet.setUsesPart(true); }},
+        {"MOV", [&] { sheet.setFormat(StudioExportFormat::mov); }},
+        {"GIF again", [&] { sheet.setFormat(StudioExportFormat::gif); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(sheet.geometry(), placed);
+    }
 }
 
 TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {

@@ -19,6 +19,8 @@ namespace {
 
 constexpr double kShortestZoom = 0.5;
 constexpr double kLabelInset = 16;
+// The least room kept between a short block's edge and its amount.
+constexpr double kTightInset = 3;
 constexpr double kLabelSpacing = 4;
 constexpr double kSymbolThreshold = 64;
 constexpr double kStyleThreshold = 120;
@@ -92,6 +94,16 @@ StudioZoomCueBlock::LabelDetail StudioZoomCueBlock::labelDetail() const {
     return LabelDetail::amount;
 }
 
+double StudioZoomCueBlock::labelInset() const {
+    const double w = frame().width;
+    if (labelDetail() != LabelDetail::amount) return kLabelInset;
+    const double text =
+        QFontMetricsF(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
+    if (2 * kLabelInset + text <= w) return kLabelInset;
+    // A short block centres its amount in the room there is, so its depth still shows.
+    return std::max(kTightInset, (w - text) / 2);
+}
+
 double StudioZoomCueBlock::easeWidth() const {
     return std::min(frame().width / 3, m_scale.pointsPerSecond() * zoomEaseSeconds(effectiveZoomStyle(m_block.cue)));
 }
@@ -128,8 +140,9 @@ void StudioZoomCueBlock::paintContent(QPainter& painter, const QRectF& block) {
     }
 
     const LabelDetail detail = labelDetail();
-    double x = block.left() + kLabelInset;
-    const double right = block.right() - kLabelInset;
+    const double inset = labelInset();
+    double x = block.left() + inset;
+    const double right = block.right() - inset;
     const double midY = block.center().y();
     painter.save();
     painter.setClipRect(QRectF(x, block.top(), std::max(0.0, right - x), block.height()), Qt::IntersectClip);

@@ -40,6 +40,9 @@ public:
     [[nodiscard]] bool isDragging() const override { return m_dragBase.has_value(); }
     [[nodiscard]] bool isSelected() const;
     [[nodiscard]] LabelDetail labelDetail() const;
+    // Room between the block's edges and its label: 16 points, less on a block too short for
+    // its amount with that much.
+    [[nodiscard]] double labelInset() const;
     [[nodiscard]] double easeWidth() const;
     [[nodiscard]] QString tip() const override;
 

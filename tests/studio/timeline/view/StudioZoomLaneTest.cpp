@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QFontMetricsF>
 #include <QMenu>
 
 #include "recorder/PointerCaptureFile.h"
@@ -107,6 +108,39 @@ TEST_F(ZoomLaneTest, BlocksShowTheirAmountAndStyleAsRoomAllows) {
     // Smooth eases over 0.55 s: 27.5 points, at most a third of the block.
     EXPECT_DOUBLE_EQ(blockOf(cues[3]).easeWidth(), 27.5);
     EXPECT_DOUBLE_EQ(blockOf(cues[0]).easeWidth(), 64.0 / 3);
+}
+
+// A zoom too short for its amount between 16-point insets (a short zoom on a long recording)
+// still shows its depth: the amount is centred in the room there is.
+TEST_F(ZoomLaneTest, ShortBlocksStillShowTheirAmount) {
+    struct Case {
+        const char* name;
+        double seconds;
+        double amount;
+    };
+    const Case cases[] = {
+        {"30 points, 2x", 0.6, 2},
+        {"40 points, 1.5x", 0.8, 1.5},
+        {"60 points, 1.5x", 1.2, 1.5},
+        {"125 points", 2.5, 2},
+    };
+    std::vector<zoom::ZoomCue> cues;
+    double start = 0;
+    for (const Case& c : cases) {
+        cues.push_back(cueAt(start, start + c.seconds, c.amount));
+        start += 4;
+    }
+    makeLane(cues);
+    const QFontMetricsF metrics(studioLaneFont(12.5, QFont::Black));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const StudioZoomCueBlock& block = blockOf(cues[i]);
+        const double width = cases[i].seconds * 50;
+        const double text = metrics.horizontalAdvance(zoomAmountText(cases[i].amount));
+        EXPECT_LE(2 * block.labelInset() + text, width) << "the amount fits between the insets";
+        EXPECT_GE(block.labelInset(), 3);
+    }
+    EXPECT_DOUBLE_EQ(blockOf(cues[3]).labelInset(), 16);
 }
 
 TEST_F(ZoomLaneTest, OnlyZoomsAndClicksInViewAreBuilt) {
