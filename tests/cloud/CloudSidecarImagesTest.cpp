@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <set>
@@ -11,6 +12,8 @@
 
 #include "cloud/CloudSidecarImages.h"
 #include "platform/fake/FakeMovieReader.h"
+#include "platform/linux/FfmpegMovieReader.h"
+#include "support/TempStorage.h"
 
 namespace {
 
@@ -179,6 +182,37 @@ TEST_F(SidecarImages, NothingWithoutPicturesOrForAShortMovie) {
     reader.setMovie(movie, platform::MovieInfo{640, 360, 1.5, true, false});
     EXPECT_TRUE(cloud::posterJPEG(reader, movie));
     EXPECT_FALSE(cloud::storyboard(reader, movie));
+}
+
+class SidecarImagesOfAMovieFile : public testing_support::TempStorage {};
+
+// A 3 s H.264 movie, red, then green, then blue for a second each, through the real decoder.
+TEST_F(SidecarImagesOfAMovieFile, PosterAndStoryboardShowTheSampledSeconds) {
+    const std::filesystem::path movie = root() / "Clip.mp4";
+    const std::string command =
+        "ffmpeg -loglevel error -y -filter_complex \"color=red:s=320x180:d=1:r=30[a];"
+        "color=lime:s=320x180:d=1:r=30[b];color=blue:s=320x180:d=1:r=30[c];[a][b][c]concat=n=3\" "
+        "-c:v libx264 -pix_fmt yuv420p '" + movie.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const platform::FfmpegMovieReader reader;
+
+    const auto poster = cloud::posterJPEG(reader, movie);
+    ASSERT_TRUE(poster);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(*poster, "JPEG"));
+    EXPECT_EQ(image.size(), QSize(320, 180));
+    expectColour(image, {160, 90}, Qt::red);
+
+    const auto board = cloud::storyboard(reader, movie);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->meta, R"({"tileWidth":160,"tileHeight":90,"columns":2,"interval":1,"count":3})");
+    QImage sprite;
+    ASSERT_TRUE(sprite.loadFromData(board->jpeg, "JPEG"));
+    EXPECT_EQ(sprite.size(), QSize(320, 180));
+    expectColour(sprite, {80, 45}, Qt::red);
+    expectColour(sprite, {240, 45}, Qt::green);
+    expectColour(sprite, {80, 135}, Qt::blue);
+    expectColour(sprite, {240, 135}, Qt::black);
 }
 
 }  // namespace
