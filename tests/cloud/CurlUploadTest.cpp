@@ -16,9 +16,12 @@
 #include <gtest/gtest.h>
 
 #include "TestEndpoint.h"
+#include "cloud/CloudSidecarImages.h"
+#include "cloud/CloudSidecarUpload.h"
 #include "cloud/CloudUploadRequest.h"
 #include "platform/linux/CurlHttp.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
+#include "platform/linux/FfmpegMovieReader.h"
 #include "support/TempStorage.h"
 #include "support/WaitUntil.h"
 
@@ -208,6 +211,56 @@ TEST_F(CurlUpload, ACancelMidBodyCutsTheRequest) {
     const auto request = endpoint.requests()[0];
     EXPECT_EQ(request["complete"], false);
     EXPECT_LT(request["length"].get<std::int64_t>(), 64 * 1024 * 1024);
+}
+
+TEST_F(CurlUpload, SideFilesArriveAsOneFormInOrderWithTheStoryboardItsMetaDescribes) {
+    TestEndpoint endpoint(root() / "endpoint", R"([{"status": 200, "body": ""}])");
+    ASSERT_TRUE(endpoint.running());
+    const fs::path movie = root() / "Clip.mp4";
+    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc=s=320x240:d=3:r=30 -c:v libx264 "
+                                "-pix_fmt yuv420p '" + movie.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    platform::CurlHttp http(endpoint.certificate());
+    const platform::FfmpegMovieReader reader;
+    cloud::SidecarJob job;
+    job.assetID = "up0";
+    job.movieURL = movie;
+    job.title = "Clip";
+    job.workerURL = endpoint.base();
+    job.token = "test-token";
+
+    testing::internal::CaptureStdout();
+    cloud::uploadSidecars(job, reader, http);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    const auto requests = endpoint.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["method"], "POST");
+    EXPECT_EQ(requests[0]["path"], "/api/assets/up0");
+    EXPECT_EQ(TestEndpoint::header(requests[0], "Authorization"), "Bearer test-token");
+    const auto& parts = requests[0]["parts"];
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0]["name"], "title");
+    EXPECT_EQ(parts[0]["text"], "Clip");
+    EXPECT_EQ(parts[1]["name"], "storyboard_meta");
+    EXPECT_EQ(parts[2]["name"], "poster");
+    EXPECT_EQ(parts[2]["type"], "image/jpeg");
+    EXPECT_EQ(parts[3]["name"], "storyboard");
+    EXPECT_EQ(parts[3]["filename"], "storyboard.jpg");
+
+    // The sprite sent is the one made again here, and its size is the grid its meta gives.
+    const auto board = cloud::storyboard(reader, movie);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(parts[1]["text"], board->meta);
+    EXPECT_EQ(parts[3]["sha256"],
+              QCryptographicHash::hash(board->jpeg, QCryptographicHash::Sha256).toHex().toStdString());
+    const auto meta = foundation::json::parse(board->meta).value();
+    const int columns = meta["columns"];
+    const int count = meta["count"];
+    QImage sprite;
+    ASSERT_TRUE(sprite.loadFromData(board->jpeg, "JPEG"));
+    EXPECT_EQ(sprite.size(), QSize(columns * meta["tileWidth"].get<int>(),
+                                   (count + columns - 1) / columns * meta["tileHeight"].get<int>()));
 }
 
 }  // namespace
