@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include "foundation/Memory.h"
 #include "foundation/Paths.h"
 #include "foundation/TempFolder.h"
+#include "platform/linux/X11DisplayLoss.h"
 
 int main(int argc, char* argv[]) {
     app::noteLaunchStep("main() began");
@@ -69,10 +71,18 @@ int main(int argc, char* argv[]) {
                          kestrel->handleForwardedArguments(forwarded);
                      });
     signalWatcher.setOnFirstSignal([&kestrel] { kestrel->quitForSignal(); });
+    // A lost display ends the program as a signal does, but at once: nothing may run in the
+    // event loop again, nor in the destructors of windows and threads that needed the display.
+    platform::setDisplayLossHandler([&kestrel] {
+        kestrel->finishForLostDisplay();
+        foundation::removePrivateTempFolder();
+        std::_Exit(0);
+    });
     kestrel->start(launch);
 
     const int status = QApplication::exec();
     signalWatcher.setOnFirstSignal({});
+    platform::setDisplayLossHandler({});
     kestrel.reset();
     foundation::removePrivateTempFolder();
     return status;

@@ -1,8 +1,10 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QUrl>
 
 #include "app/FirstRunNotice.h"
@@ -212,7 +214,11 @@ AppDelegate::Services Application::delegateServices() {
         .askToFinishRecording = &askToFinishRecording,
         .addRecordingToHistory =
             [this](const fs::path& session) { m_library.addRecordingToHistory(session); },
-        .terminate = [] { QCoreApplication::quit(); },
+        .terminate =
+            [this] {
+                m_terminated = true;
+                QCoreApplication::quit();
+            },
     };
 }
 
@@ -276,12 +282,28 @@ void Application::handleForwardedArguments(const QStringList& arguments) {
 
 void Application::requestQuit() { m_delegate.confirmQuit(); }
 
+namespace {
+
+// The session ends soon after a logout's signal: whatever the save has not done by then is
+// left to the recovery at the next launch.
+constexpr double kSaveLimit = 5;
+
+}  // namespace
+
 void Application::quitForSignal() {
-    // The session ends soon after a logout's signal: whatever the save has not done by then
-    // is left to the recovery at the next launch.
-    constexpr double kSaveLimit = 5;
     m_scheduler.schedule(kSaveLimit, [] { QCoreApplication::quit(); });
     m_delegate.quitWithoutAsking();
+}
+
+void Application::finishForLostDisplay() {
+    m_delegate.quitWithoutAsking();
+    // The save's steps come back to this thread as posted calls; timers and windows are gone
+    // with the display.
+    const QDeadlineTimer deadline(std::chrono::milliseconds(static_cast<int>(kSaveLimit * 1000)));
+    while (!m_terminated && !deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents();
+        if (!m_terminated) QThread::msleep(5);
+    }
 }
 
 void Application::start(const LaunchArguments& launch) {

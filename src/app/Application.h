@@ -62,6 +62,11 @@ public:
     // A termination signal: a running recording is saved and entered first, for at most
     // 5 s, then the program quits.
     void quitForSignal();
+    // The X display went away (a logout): a running recording is saved and entered as at a
+    // signal, within the same limit, without the event loop, which Qt no longer lets run
+    // (it ends the process when it next looks at its broken connection). Returns once the
+    // program is ready to end or the limit has passed; the caller then ends the process.
+    void finishForLostDisplay();
 
 private:
     AppDelegate::Services delegateServices();
@@ -70,6 +75,8 @@ private:
     std::unique_ptr<GIFRecordingFinish> makeGIFRecordingFinish();
 
     std::unique_ptr<PlatformServices> m_platform;
+    // Set when the delegate asks the program to end.
+    bool m_terminated = false;
     foundation::SystemClock m_clock;
     platform::Defaults m_defaults;
     platform::QtScheduler m_scheduler;

@@ -10,11 +10,13 @@
 #include "app/PlatformServices.h"
 #include "app/ScreenSaverInhibitor.h"
 #include "foundation/Clock.h"
+#include "foundation/Log.h"
 #include "notch/NotchPresenter.h"
 #include "platform/QtMainThreadPoster.h"
 #include "platform/ScreenLookup.h"
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
+#include "platform/linux/X11DisplayLoss.h"
 #include "preview/view/PreviewWindowCaptureExclusion.h"
 #include "recorder/view/CameraBubbleWindow.h"
 
@@ -60,6 +62,12 @@ public:
 
 private:
     static void show(QMessageBox::Icon icon, const char* text, const std::string& informative) {
+        // Without a display nothing can be shown, and a modal loop would end the process
+        // before the program is done.
+        if (platform::isDisplayLost()) {
+            foundation::log::notice(std::string(text) + ": " + informative);
+            return;
+        }
         QMessageBox alert;
         alert.setIcon(icon);
         alert.setText(QString::fromUtf8(text));

@@ -42,6 +42,9 @@ struct PointerActivity {
     PointerButton button = PointerButton::primary;  // buttonDown and buttonUp only
     // For `other`: 2 the middle button, 3 and up the side and extra buttons in order.
     int buttonNumber = 0;
+    // buttonDown and buttonUp: the press went to one of this program's own windows (X11 can't
+    // keep them out of a recording, so a press on the recording controls is in its frames).
+    bool onOwnWindow = false;
 };
 
 // One key going down, or a change of the held modifiers and locks.

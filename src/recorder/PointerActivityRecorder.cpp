@@ -170,7 +170,8 @@ void PointerActivityRecorder::handlePointer(const platform::PointerActivity& act
             m_pressedButtons.erase(button);
         }
         offerPress({activity.uptime, activity.location, button,
-                    down ? PressPhase::down : PressPhase::up, m_activeArtworkID});
+                    down ? PressPhase::down : PressPhase::up, m_activeArtworkID,
+                    activity.onOwnWindow});
         return;
     }
     }
@@ -336,7 +337,8 @@ PointerCaptureFile PointerActivityRecorder::captureFile(double videoStartUptime,
         if (!time) continue;
         const auto place = placeInFrame(press.uptime, press.point);
         if (!place) continue;
-        raw.presses.push_back({*time, place->x(), place->y(), press.button, press.phase, press.artworkID});
+        raw.presses.push_back({*time, place->x(), place->y(), press.button, press.phase, press.artworkID,
+                               press.onOwnWindow ? std::optional(true) : std::nullopt});
     }
     raw.artwork = m_capturedArtwork;
     PointerCaptureFile result =

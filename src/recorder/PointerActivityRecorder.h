@@ -95,6 +95,7 @@ private:
         std::int64_t button = 0;
         PressPhase phase = PressPhase::down;
         std::optional<std::string> artworkID;
+        bool onOwnWindow = false;
     };
     struct CapturedFrameGeometry {
         double uptime = 0;

@@ -23,6 +23,7 @@ constexpr std::tuple kPressFields{
     json::Field{"button", &PointerPressEvent::button},
     json::Field{"phase", &PointerPressEvent::phase},
     json::Field{"artworkID", &PointerPressEvent::artworkID},
+    json::Field{"onOwnWindow", &PointerPressEvent::onOwnWindow},
 };
 
 constexpr std::tuple kKeystrokeFields{

@@ -38,6 +38,9 @@ struct PointerPressEvent {
     std::int64_t button = 0;  // 0 the primary button, 1 the secondary, higher the others
     PressPhase phase = PressPhase::down;
     std::optional<std::string> artworkID;
+    // True when the press went to one of the program's own windows (the recording controls, a
+    // notice); absent otherwise, so files without it read as before.
+    std::optional<bool> onOwnWindow;
 
     bool operator==(const PointerPressEvent&) const = default;
     void encode(foundation::json::ObjectWriter& out) const;

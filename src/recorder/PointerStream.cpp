@@ -130,7 +130,7 @@ PointerCaptureFile sanitized(const PointerCaptureFile& capture, std::vector<Poin
         if (!isUsablePosition(press.time, press.x, press.y)) continue;
         presses.push_back({std::max(0.0, press.time), std::clamp(press.x, 0.0, 1.0),
                            std::clamp(press.y, 0.0, 1.0), std::max<std::int64_t>(0, press.button),
-                           press.phase, knownArtwork(press.artworkID, known)});
+                           press.phase, knownArtwork(press.artworkID, known), press.onOwnWindow});
     }
     sortByTime(presses);
 

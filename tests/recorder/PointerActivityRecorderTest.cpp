@@ -87,6 +87,23 @@ TEST_F(PointerActivityRecorderTest, MergesARepeatedPressButKeepsRealOnes) {
     EXPECT_NEAR(presses[3].first - presses[2].first, 0.06, 1e-9);
 }
 
+TEST_F(PointerActivityRecorderTest, MarksPressesOnTheProgramsOwnWindows) {
+    start();
+    const double t = now() + 1;
+    PointerActivity onPill{PointerActivity::Kind::buttonDown, t, QPointF(600, 110)};
+    onPill.onOwnWindow = true;
+    input.pointer(onPill);
+    onPill.kind = PointerActivity::Kind::buttonUp;
+    onPill.uptime = t + 0.1;
+    input.pointer(onPill);
+    button(PointerActivity::Kind::buttonDown, t + 1, QPointF(600, 350));
+    const auto file = finish();
+    ASSERT_EQ(file.presses.size(), 3u);
+    EXPECT_EQ(file.presses[0].onOwnWindow, true);
+    EXPECT_EQ(file.presses[1].onOwnWindow, true);
+    EXPECT_EQ(file.presses[2].onOwnWindow, std::nullopt);
+}
+
 TEST_F(PointerActivityRecorderTest, NumbersOtherButtonsFromTwo) {
     start();
     const struct {

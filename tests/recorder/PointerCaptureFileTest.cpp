@@ -41,6 +41,25 @@ TEST(PointerCaptureFile, FullFileRoundTripsInSortedKeyOrder) {
     EXPECT_EQ(read(bytes).value(), file);
 }
 
+// A press on the program's own window carries the mark; others leave the key out, so files
+// read the same whether written before the mark existed or after.
+TEST(PointerCaptureFile, OwnWindowMarkIsAnOptionalKey) {
+    PointerCaptureFile file;
+    file.presses = {{0.5, 0.5, 0.01, 0, PointerPressEvent::PressPhase::down, std::nullopt, true},
+                    {0.6, 0.5, 0.01, 0, PointerPressEvent::PressPhase::up, std::nullopt, true},
+                    {2.0, 0.3, 0.6, 0, PointerPressEvent::PressPhase::down, std::nullopt, std::nullopt}};
+    const std::string bytes = RecordingSession::encode(file).value();
+    EXPECT_NE(bytes.find(R"({"button":0,"onOwnWindow":true,"phase":"down","time":0.5,"x":0.5,"y":0.01})"),
+              std::string::npos)
+        << bytes;
+    EXPECT_NE(bytes.find(R"({"button":0,"phase":"down","time":2,"x":0.3,"y":0.6})"), std::string::npos) << bytes;
+    EXPECT_EQ(read(bytes).value(), file);
+
+    const auto older = read(R"({"presses":[{"time":1,"x":0,"y":0,"button":0,"phase":"down"}]})");
+    ASSERT_TRUE(older.has_value());
+    EXPECT_EQ(older->presses.at(0).onOwnWindow, std::nullopt);
+}
+
 TEST(PointerCaptureFile, KeyPressesStayInMemory) {
     PointerCaptureFile file;
     file.keyPresses = std::vector<double>{};

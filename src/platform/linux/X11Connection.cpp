@@ -1,5 +1,7 @@
 #include "platform/linux/X11Connection.h"
 
+#include "platform/linux/X11DisplayLoss.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -87,6 +89,8 @@ bool readProperty(const X11Connection& connection, Window window, Atom property,
                   RawProperty& result)
 {
     constexpr long kMaxLongs = 1 << 22;  // 16 MB: far more than any window property we read
+    // A request on a connection that met the server's end may crash Xlib.
+    if (isDisplayLost()) return false;
     unsigned long remaining = 0;
     const int status = XGetWindowProperty(connection.display(), window, property, 0, kMaxLongs,
                                           False, AnyPropertyType, &result.type, &result.format,
@@ -99,7 +103,7 @@ bool readProperty(const X11Connection& connection, Window window, Atom property,
 
 std::unique_ptr<X11Connection> X11Connection::open(const std::string& name)
 {
-    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    Display* display = openDisplay(name.empty() ? nullptr : name.c_str());
     if (!display) {
         return nullptr;
     }
@@ -116,7 +120,7 @@ X11Connection::~X11Connection()
 {
     const auto guard = lock();
     unregisterConnection(m_display);
-    XCloseDisplay(m_display);
+    closeDisplay(m_display);
 }
 
 std::unique_lock<std::recursive_mutex> X11Connection::lock() const
@@ -140,6 +144,7 @@ X11Connection::Atom X11Connection::atom(std::string_view name) const
 
 bool X11Connection::checkErrors() const
 {
+    if (isDisplayLost()) return true;
     XSync(m_display, False);
     return takeErrors();
 }

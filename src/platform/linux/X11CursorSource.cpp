@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/linux/X11DisplayLoss.h"
+
 // Xlib last: its macros must not meet Qt's headers.
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
@@ -26,7 +28,7 @@ QImage imageFromPixels(const Pixel* pixels, int width, int height) {
 
 }  // namespace
 
-X11CursorSource::X11CursorSource() : m_display(XOpenDisplay(nullptr)) {
+X11CursorSource::X11CursorSource() : m_display(openDisplay()) {
     if (!m_display) return;
     int eventBase = 0;
     int errorBase = 0;
@@ -34,12 +36,12 @@ X11CursorSource::X11CursorSource() : m_display(XOpenDisplay(nullptr)) {
 }
 
 X11CursorSource::~X11CursorSource() {
-    if (m_display) XCloseDisplay(m_display);
+    closeDisplay(m_display);
 }
 
 std::optional<QPointF> X11CursorSource::pointerLocation() const {
     std::lock_guard guard(m_mutex);
-    if (!m_display) return std::nullopt;
+    if (!m_display || isDisplayLost()) return std::nullopt;
     Window root = 0;
     Window child = 0;
     int rootX = 0;
@@ -56,7 +58,7 @@ std::optional<QPointF> X11CursorSource::pointerLocation() const {
 
 std::optional<CursorImage> X11CursorSource::currentCursor() const {
     std::lock_guard guard(m_mutex);
-    if (!m_display || !m_hasFixes) return std::nullopt;
+    if (!m_display || !m_hasFixes || isDisplayLost()) return std::nullopt;
     XFixesCursorImage* cursor = XFixesGetCursorImage(m_display);
     if (!cursor) return std::nullopt;
     std::optional<CursorImage> result;
@@ -73,6 +75,7 @@ std::optional<CursorImage> X11CursorSource::currentCursor() const {
 std::optional<CursorImage> X11CursorSource::arrowCursor() const {
     std::lock_guard guard(m_mutex);
     if (m_arrowLoaded) return m_arrow;
+    if (isDisplayLost()) return std::nullopt;
     m_arrowLoaded = true;
     if (!m_display) return std::nullopt;
     const int size = XcursorGetDefaultSize(m_display);

@@ -15,6 +15,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11DisplayLoss.h"
 
 namespace platform {
 
@@ -274,6 +275,7 @@ X11Desktop::X11Desktop(X11Connection& connection) : m_connection(connection) {}
 
 QPointF X11Desktop::pointerLocation() const
 {
+    if (isDisplayLost()) return {};
     const auto guard = m_connection.lock();
     Window rootReturn = 0;
     Window child = 0;
@@ -289,6 +291,7 @@ QPointF X11Desktop::pointerLocation() const
 
 std::uint64_t X11Desktop::layoutStamp() const
 {
+    if (isDisplayLost()) return 0;
     const auto guard = m_connection.lock();
     Display* display = m_connection.display();
     int eventBase = 0;
@@ -307,6 +310,7 @@ std::uint64_t X11Desktop::layoutStamp() const
 
 std::vector<X11Display> X11Desktop::displays() const
 {
+    if (isDisplayLost()) return {};
     const auto guard = m_connection.lock();
     Display* display = m_connection.display();
     int eventBase = 0;
@@ -376,6 +380,7 @@ std::vector<X11Display> X11Desktop::displays() const
 
 std::vector<X11Window> X11Desktop::windows(const std::vector<X11Display>& displays) const
 {
+    if (isDisplayLost()) return {};
     const auto guard = m_connection.lock();
     const auto clients = m_connection.cardinals(
         m_connection.root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);

@@ -1,8 +1,8 @@
 #include "platform/EmbeddedWindow.h"
 
-#include <QGuiApplication>
+#include "platform/linux/X11DisplayLoss.h"
+
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -10,8 +10,7 @@
 namespace platform {
 
 bool isEmbeddedInAnotherClient(const QWindow& window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display* display = x11 ? x11->display() : nullptr;
+    Display* display = qtDisplay();
     if (!display || !window.handle()) return false;
     const auto native = static_cast<Window>(window.winId());
 

@@ -7,6 +7,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include "platform/EventBarrier.h"
+#include "platform/linux/X11DisplayLoss.h"
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xatom.h>
@@ -33,11 +34,6 @@ public:
         return false;
     }
 };
-
-Display* qtDisplay() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "foundation/Log.h"
 #include "platform/KeyCodes.h"
+#include "platform/linux/X11DisplayLoss.h"
 #include "platform/linux/X11PendingEvents.h"
 
 // Xlib last: its macros (None, Bool, Status, KeyPress) must not meet Qt's headers.
@@ -103,12 +104,12 @@ X11HotkeyRegistrar::~X11HotkeyRegistrar() {
     for (const Grab& grab : m_grabs) ungrab(grab);
     m_connection->notifier.reset();
     // Closing the connection would drop the grabs anyway; ungrabbing first keeps it explicit.
-    XCloseDisplay(m_connection->display);
+    closeDisplay(m_connection->display);
 }
 
 std::expected<void, HotkeyFailure> X11HotkeyRegistrar::install() {
     if (m_connection) return {};
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openDisplay();
     if (!display) return std::unexpected(HotkeyFailure{HotkeyRegistrarError::Unavailable, 0});
 
     auto connection = std::make_unique<Connection>();
@@ -130,7 +131,9 @@ bool X11HotkeyRegistrar::isInstalled() const { return m_connection != nullptr; }
 
 std::expected<HotkeyRegistrationID, HotkeyFailure> X11HotkeyRegistrar::registerHotkey(
     HotkeyCombination combination, int hotkeyID) {
-    if (!m_connection) return std::unexpected(HotkeyFailure{HotkeyRegistrarError::Unavailable, 0});
+    if (!m_connection || isDisplayLost()) {
+        return std::unexpected(HotkeyFailure{HotkeyRegistrarError::Unavailable, 0});
+    }
     Display* display = m_connection->display;
 
     const auto keysym = keysymForMacKeyCode(combination.keyCode);
@@ -187,7 +190,7 @@ void X11HotkeyRegistrar::unregisterHotkey(HotkeyRegistrationID registration) {
         if (ids.empty()) {
             ungrab(*grab);
             // Waits for the server, so the key is free for others once this returns.
-            XSync(m_connection->display, False);
+            if (!isDisplayLost()) XSync(m_connection->display, False);
             scheduleRead();
             m_keysDown.erase(grab->keycode);
             m_grabs.erase(grab);
@@ -197,6 +200,8 @@ void X11HotkeyRegistrar::unregisterHotkey(HotkeyRegistrationID registration) {
 }
 
 void X11HotkeyRegistrar::ungrab(const Grab& grab) {
+    // The server dropped every grab with the connection.
+    if (isDisplayLost()) return;
     for (unsigned variant : lockVariants(m_connection->numLockMask)) {
         XUngrabKey(m_connection->display, static_cast<int>(grab.keycode), grab.mask | variant,
                    m_connection->root);
@@ -211,6 +216,11 @@ void X11HotkeyRegistrar::scheduleRead() {
 void X11HotkeyRegistrar::readEvents() {
     if (!m_connection) return;
     Display* display = m_connection->display;
+    // A connection that met the server's end reads as ready for ever, with nothing to read.
+    if (isDisplayLost()) {
+        m_connection->notifier->setEnabled(false);
+        return;
+    }
     std::vector<int> pressed;
     readPendingEvents(display, [&](XEvent& event) {
         if (event.type == MappingNotify) {

@@ -14,6 +14,7 @@
 
 #include "foundation/Clock.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11DisplayLoss.h"
 #include "platform/linux/X11SharedImage.h"
 
 namespace platform {
@@ -207,6 +208,10 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
         }
         guard.lock();
         next = std::max(next + interval, Clock::now());
+        if (isDisplayLost()) {
+            failure = CaptureError::displayUnavailable;
+            break;
+        }
 
         bool changed = first || damage == 0;
         while (XPending(display) > 0) {
@@ -258,8 +263,10 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
     }
     if (!guard.owns_lock()) guard.lock();
     shared.reset();
-    if (damage) XDamageDestroy(display, damage);
-    XSync(display, False);
+    if (!isDisplayLost()) {
+        if (damage) XDamageDestroy(display, damage);
+        XSync(display, False);
+    }
     guard.unlock();
     if (failure && onError) onError(*failure);
 }

@@ -4,6 +4,7 @@
 #include <X11/extensions/scrnsaver.h>
 
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11DisplayLoss.h"
 
 namespace platform {
 
@@ -20,6 +21,8 @@ public:
     bool setSuspended(bool suspended) override {
         if (!m_x11) return false;
         if (suspended == m_suspended) return true;
+        // The server drops the suspension with our connection.
+        if (isDisplayLost()) return !suspended;
         const auto lock = m_x11->lock();
         Display* display = m_x11->display();
         int eventBase = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11Desktop.h"
+#include "platform/linux/X11DisplayLoss.h"
 
 // Xlib last, and its macros that collide with other names dropped at once.
 #include <X11/Xlib.h>
@@ -39,6 +40,8 @@ XTestInputSynth::~XTestInputSynth() = default;
 bool XTestInputSynth::mayPostEvents() const { return m_hasXTest; }
 
 bool XTestInputSynth::postMotion(QPointF point) {
+    // Once the server is gone, a request may crash Xlib.
+    if (isDisplayLost()) return false;
     const auto displays = m_desktop->displays();
     const X11Display* holder = nullptr;
     for (const X11Display& display : displays) {

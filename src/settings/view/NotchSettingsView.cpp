@@ -338,7 +338,8 @@ void NotchSettingsView::buildCapturePage(QWidget* form) {
         {&recordingShowsOwnControls,
          {"Show Kestrel Capture in recordings",
           "Record the notch, the capture bar and the card a capture leaves - for a video about the app itself. The "
-          "recording pill shows too."}},
+          "recording pill shows too. On this desktop the recording controls are recorded wherever they are over "
+          "the recorded area."}},
     };
     for (const Toggle& toggle : toggles) {
         auto* row = new SettingsSwitchRow(toggle.labels);

@@ -3,6 +3,7 @@
 // exports with their states, taskbar progress and what follows a saved file.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "foundation/Log.h"
 #include "recorder/RecordingProjectMetadata.h"
 #include "studio/export/ExportFeedback.h"
+#include "studio/export/ExportSpeed.h"
 #include "studio/model/RecordingStudioModel.h"
 
 namespace studio {
@@ -422,10 +424,19 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
             auto configuration = job.model->makeExportConfiguration(std::nullopt, part);
             job.exports->queue.async([job, configuration = std::move(configuration)] {
                 CancelBridge bridge(job.token);
+                const auto started = std::chrono::steady_clock::now();
                 auto rendered = job.exports->render(configuration, bridge.flag, progressReporter(job, 0, 1));
+                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+                // The estimate of the next export follows how fast this one went.
+                const auto work = rendered ? ExportSpeed::work(configuration.exportSettings, configuration.canvasSize,
+                                                               configuration.clipTimeline.duration())
+                                           : std::nullopt;
                 ExportOutcome outcome = rendered ? saveFinished(job, *rendered)
                                                  : ExportOutcome(std::unexpected(failureOf(rendered.error())));
-                postBack(job, [job, outcome = std::move(outcome)] { endExport(job, outcome); });
+                postBack(job, [job, outcome = std::move(outcome), work, seconds = took.count()] {
+                    if (work && outcome && job.model) ExportSpeed::note(job.model->defaults(), *work, seconds);
+                    endExport(job, outcome);
+                });
             });
         });
     });

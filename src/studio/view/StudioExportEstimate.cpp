@@ -7,6 +7,7 @@
 
 #include "foundation/JsonCoding.h"
 #include "platform/Defaults.h"
+#include "studio/export/ExportSpeed.h"
 #include "studio/export/MovieExportSettings.h"
 #include "studio/model/StudioDefaults.h"
 
@@ -15,19 +16,16 @@ namespace studio {
 namespace json = foundation::json;
 
 std::optional<StudioExportEstimate> StudioExportEstimate::video(const VideoCompressionSettings& settings,
-                                                                QSizeF canvasSize, double length) {
+                                                                QSizeF canvasSize, double length,
+                                                                std::optional<double> secondsPerWork) {
     const auto bytes = estimatedMovieByteCount(settings, canvasSize, length);
-    if (!bytes) return std::nullopt;
-    const QSize output = MovieExportSettings::outputSize(settings, canvasSize);
-    const double fps = settings.effectiveFrameRate() == VideoExportFrameRate::fps30 ? 30 : 60;
-    const double blur = settings.motionBlurEnabled == std::optional(false) ? 0.85 : 1.0;
-    const double perFrame = 0.004 + canvasSize.width() * canvasSize.height() / 600'000'000.0 +
-                            double(output.width()) * output.height() / 300'000'000.0;
-    return StudioExportEstimate{*bytes, 1 + length * fps * perFrame * blur};
+    const auto work = ExportSpeed::work(settings, canvasSize, length);
+    if (!bytes || !work) return std::nullopt;
+    return StudioExportEstimate{*bytes, ExportSpeed::estimatedSeconds(*work, secondsPerWork)};
 }
 
 std::optional<StudioExportEstimate> StudioExportEstimate::gif(const GIFExportOptions& options, QSizeF canvasSize,
-                                                              double length) {
+                                                              double length, std::optional<double> secondsPerWork) {
     if (!(length > 0) || !(canvasSize.width() > 0) || !(canvasSize.height() > 0)) return std::nullopt;
     VideoCompressionSettings sized;
     sized.resolution = options.resolution;
@@ -36,8 +34,11 @@ std::optional<StudioExportEstimate> StudioExportEstimate::gif(const GIFExportOpt
     const double frames = length * static_cast<int>(options.frameRate);
     const double bytes = options.kind == GIFExportOptions::Kind::gif ? 0.6 * pixels + 0.04 * pixels * frames
                                                                      : 0.35 * pixels * frames;
-    const double base = video(options.movieSettings(), canvasSize, length).value_or(StudioExportEstimate{}).seconds;
-    return StudioExportEstimate{static_cast<std::int64_t>(bytes), base + pixels * frames / 45'000'000.0};
+    const double base =
+        video(options.movieSettings(), canvasSize, length, secondsPerWork).value_or(StudioExportEstimate{}).seconds;
+    // The encoding runs at the speed the rendering was measured at.
+    const double encoding = pixels * frames / 45'000'000.0 * secondsPerWork.value_or(1.0);
+    return StudioExportEstimate{static_cast<std::int64_t>(bytes), base + encoding};
 }
 
 std::string StudioExportEstimate::timeText(double seconds) {

@@ -16,7 +16,8 @@ class Defaults;
 
 namespace studio {
 
-// How large an export will be and how long it will take, worked out from its settings alone.
+// How large an export will be and how long it will take, worked out from its settings and the
+// speed measured on this machine (ExportSpeed; the reference speed before any export).
 struct StudioExportEstimate {
     std::int64_t bytes = 0;
     double seconds = 0;
@@ -25,8 +26,10 @@ struct StudioExportEstimate {
 
     // None without a positive length and canvas.
     static std::optional<StudioExportEstimate> video(const VideoCompressionSettings& settings, QSizeF canvasSize,
-                                                     double length);
-    static std::optional<StudioExportEstimate> gif(const GIFExportOptions& options, QSizeF canvasSize, double length);
+                                                     double length,
+                                                     std::optional<double> secondsPerWork = std::nullopt);
+    static std::optional<StudioExportEstimate> gif(const GIFExportOptions& options, QSizeF canvasSize, double length,
+                                                   std::optional<double> secondsPerWork = std::nullopt);
     // "under 5 s", "about 55 s", "about 2 min".
     static std::string timeText(double seconds);
 };

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "studio/export/ExportSpeed.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
@@ -95,10 +96,13 @@ double StudioExportSheet::exportLength() const {
 }
 
 std::optional<StudioExportEstimate> StudioExportSheet::estimate() const {
-    if (m_format == StudioExportFormat::gif) return StudioExportEstimate::gif(m_gifOptions, m_inputs.canvasSize, exportLength());
+    const auto secondsPerWork = ExportSpeed::secondsPerWork(m_defaults);
+    if (m_format == StudioExportFormat::gif) {
+        return StudioExportEstimate::gif(m_gifOptions, m_inputs.canvasSize, exportLength(), secondsPerWork);
+    }
     VideoCompressionSettings effective = m_settings;
     effective.resolution = effectiveResolution(m_settings.resolution, m_inputs.canvasSize);
-    return StudioExportEstimate::video(effective, m_inputs.canvasSize, exportLength());
+    return StudioExportEstimate::video(effective, m_inputs.canvasSize, exportLength(), secondsPerWork);
 }
 
 std::string StudioExportSheet::estimateLabelText() const {

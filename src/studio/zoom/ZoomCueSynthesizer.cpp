@@ -124,6 +124,10 @@ std::vector<ZoomCue> ZoomCueSynthesizer::synthesize(const recorder::PointerCaptu
     for (std::size_t i = 0; i < presses.size(); ++i) {
         const auto& press = presses[i];
         if (press.phase != PointerPressEvent::PressPhase::down || !(press.time < pressCutoff)) continue;
+        pressStarts.push_back(press.time);
+        // A press on the program's own controls (recorded where they cover the area) is no
+        // activity of the recorded content; the pointer resting there before it isn't either.
+        if (press.onOwnWindow.value_or(false)) continue;
         const PointerPressEvent* release = nullptr;
         for (std::size_t j = i + 1; j < presses.size(); ++j) {
             if (presses[j].phase == PointerPressEvent::PressPhase::up && presses[j].button == press.button) {
@@ -137,7 +141,6 @@ std::vector<ZoomCue> ZoomCueSynthesizer::synthesize(const recorder::PointerCaptu
             activity.lastPoint = Point{release->x, release->y};
         }
         activities.push_back(activity);
-        pressStarts.push_back(press.time);
     }
 
     for (const auto& dwell : dwells(travel, pressCutoff)) {

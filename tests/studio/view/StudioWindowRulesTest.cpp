@@ -8,6 +8,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/KeyCodes.h"
+#include "studio/export/ExportSpeed.h"
 #include "studio/view/StudioExportEstimate.h"
 #include "studio/view/StudioKeyHandling.h"
 #include "studio/model/StudioDefaults.h"
@@ -308,6 +309,46 @@ TEST(StudioExportSheetRulesTest, Texts) {
 }
 
 class StudioExportSheetDefaultsTest : public testing_support::TempStorage {};
+
+// The time an export will take follows the speed measured by the exports before it on this
+// machine: a 74 s movie the reference speed puts at about a minute, on a machine seven times
+// slower, says about 7 min once one export has shown that.
+TEST_F(StudioExportSheetDefaultsTest, ExportTimeFollowsTheMeasuredSpeed) {
+    platform::Defaults defaults(root() / "settings.json");
+    const auto settings = mp4Original();
+    const double work = ExportSpeed::work(settings, {1920, 1080}, 74).value();
+    EXPECT_EQ(ExportSpeed::secondsPerWork(defaults), std::nullopt);
+    EXPECT_EQ(StudioExportEstimate::timeText(StudioExportEstimate::video(settings, {1920, 1080}, 74)->seconds),
+              "about 1 min");
+
+    struct Case {
+        const char* name;
+        double work;
+        double seconds;
+        std::optional<double> secondsPerWork;  // stored afterwards
+        const char* text;                      // the 74 s movie's estimate afterwards
+    };
+    const Case cases[] = {
+        {"the first export: 7 times the reference", work, 7 * work, 7.0, "about 7 min"},
+        {"too short to time", 0.2, 100, 7.0, "about 7 min"},
+        {"no time", work, 0, 7.0, "about 7 min"},
+        {"not a number", std::nan(""), 10, 7.0, "about 7 min"},
+        {"the machine is free again: weighed as all before", work, work, 4.0, "about 4 min"},
+        {"and once more", work, work, 2.5, "about 3 min"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportSpeed::note(defaults, c.work, c.seconds);
+        const auto measured = ExportSpeed::secondsPerWork(defaults);
+        ASSERT_TRUE(measured.has_value());
+        EXPECT_NEAR(*measured, *c.secondsPerWork, 1e-9);
+        const auto estimate = StudioExportEstimate::video(settings, {1920, 1080}, 74, measured);
+        EXPECT_EQ(StudioExportEstimate::timeText(estimate->seconds), c.text);
+    }
+    // A GIF's rendering and encoding go at the same speed; the second for start and end stays.
+    const double reference = StudioExportEstimate::gif(GIFExportOptions{}, {1920, 1080}, 10)->seconds;
+    EXPECT_NEAR(StudioExportEstimate::gif(GIFExportOptions{}, {1920, 1080}, 10, 2.0)->seconds, 2 * reference - 1, 1e-9);
+}
 
 TEST_F(StudioExportSheetDefaultsTest, TheChoiceIsRememberedForTheNextSheet) {
     using namespace StudioExportSheetRules;

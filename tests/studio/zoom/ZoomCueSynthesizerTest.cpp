@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,11 @@ using studio::zoom::ZoomCue;
 using studio::zoom::ZoomCueSynthesizer;
 using Phase = PointerPressEvent::PressPhase;
 
-void click(PointerCaptureFile& pointer, double time, Point at, double hold = 0.1, Point releaseAt = {-1, -1}) {
+void click(PointerCaptureFile& pointer, double time, Point at, double hold = 0.1, Point releaseAt = {-1, -1},
+           std::optional<bool> onOwnWindow = std::nullopt) {
     if (releaseAt.x < 0) releaseAt = at;
-    pointer.presses.push_back(PointerPressEvent{time, at.x, at.y, 0, Phase::down});
-    pointer.presses.push_back(PointerPressEvent{time + hold, releaseAt.x, releaseAt.y, 0, Phase::up});
+    pointer.presses.push_back(PointerPressEvent{time, at.x, at.y, 0, Phase::down, {}, onOwnWindow});
+    pointer.presses.push_back(PointerPressEvent{time + hold, releaseAt.x, releaseAt.y, 0, Phase::up, {}, onOwnWindow});
 }
 
 struct Span {
@@ -163,6 +165,37 @@ TEST(ZoomCueSynthesizer, OrderOfInputDoesNotMatter) {
         copy.id = b[i].id;
         EXPECT_EQ(copy, b[i]);
     }
+}
+
+// Clicks on the program's own controls (the recording pill at the top, a notice's close button)
+// are in the frames where the controls cover the area, but are no activity of what was recorded.
+TEST(ZoomCueSynthesizer, ClicksOnOwnWindowsMakeNoZoom) {
+    struct Case {
+        const char* name;
+        std::optional<bool> ownFirst;
+        std::optional<bool> ownSecond;
+        std::initializer_list<Span> spans;
+    };
+    const Case cases[] = {
+        {"unmarked clicks (older files)", std::nullopt, std::nullopt, {{4.7, 7.6}, {14.7, 17.6}}},
+        {"marked not own", false, false, {{4.7, 7.6}, {14.7, 17.6}}},
+        {"the first on the pill", true, std::nullopt, {{14.7, 17.6}}},
+        {"both on own windows", true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointerCaptureFile pointer;
+        click(pointer, 5.0, {0.5, 0.02}, 0.1, {-1, -1}, c.ownFirst);
+        click(pointer, 15.0, {0.3, 0.6}, 0.1, {-1, -1}, c.ownSecond);
+        expectSpans(ZoomCueSynthesizer::synthesize(pointer, 30), c.spans);
+    }
+    // The pointer resting on the pill before its click is no rest to zoom to either.
+    PointerCaptureFile resting;
+    for (double t = 3.0; t < 3.95; t += 0.1) resting.travel.push_back(PointerTravelSample{t, 0.2 + 0.3 * (t - 3.0), 0.1});
+    for (double t = 4.0; t <= 6.0 + 1e-9; t += 0.05) resting.travel.push_back(PointerTravelSample{t, 0.5, 0.1});
+    resting.travel.push_back(PointerTravelSample{6.05, 0.9, 0.9});
+    click(resting, 4.5, {0.5, 0.1}, 0.1, {-1, -1}, true);
+    EXPECT_TRUE(ZoomCueSynthesizer::synthesize(resting, 30).empty());
 }
 
 }  // namespace

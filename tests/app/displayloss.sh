@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Usage: displayloss.sh PATH_TO_KESTRELCAPTURE
+#        (inside a test desktop: DISPLAY set, though the program runs on X servers of the
+#        script's own, which it ends)
+#
+# The X server goes away under the program, as at a logout: while a recording runs, and just
+# after one was stopped. Each time the program ends by itself with status 0 (no crash), and the
+# recording is saved as at SIGTERM: "capture.json" beside a movie that plays, and a history row.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+binary=$1
+root=$(mktemp -d)
+pid=""
+server=""
+pulse_pid=""
+passed=0
+failed=0
+
+cleanup() {
+    [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
+    [[ -n "$server" ]] && kill "$server" 2>/dev/null
+    [[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null
+    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+for tool in Xvfb gdbus dbus-launch pulseaudio pactl ffprobe; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+eval "$(dbus-launch --sh-syntax)"
+
+mkdir -p "$root/pulse"
+export PULSE_SERVER="unix:$root/pulse/native"
+HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
+    --use-pid-file=false --log-level=error --disable-shm=true \
+    --load="module-native-protocol-unix socket=$root/pulse/native" \
+    --load="module-null-sink sink_name=speakers rate=48000" \
+    --load="module-always-sink" >"$root/pulse.log" 2>&1 &
+pulse_pid=$!
+poll 100 pactl info >/dev/null 2>&1 || { echo "FAIL: the sound server never answered"; exit 1; }
+
+# An X server of the script's own on a display number it picks itself; $DISPLAY names it.
+start_server() {
+    rm -f "$root/displayfd"
+    mkfifo "$root/displayfd"
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$root/displayfd" >"$root/xvfb.log" 2>&1 &
+    server=$!
+    local number=""
+    read -r -t 30 number <"$root/displayfd"
+    number=$(tr -dc '0-9' <<<"$number")
+    [[ -n "$number" ]] || return 1
+    export DISPLAY=":$number"
+}
+
+action() {
+    gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture --method "com.quorvian.kestrelcapture.$1"
+}
+recordings="$root/data/Zephyrsnap/Recordings"
+sessions() { compgen -G "$recordings/*.zephyrsnaprec" | sort; }
+
+# $1: "during" ends the server while recording; "after" just after StopScreenRecording answered.
+lose_display() {
+    local when=$1 data="$root/data" status before folder seconds
+    problem=""
+    start_server || { problem="the test's own X server didn't start"; return; }
+    before=$(sessions)
+    : >"$root/stderr"
+    env XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
+        XDG_RUNTIME_DIR="$root/runtime" "$binary" --background >>"$root/stdout" 2>>"$root/stderr" &
+    pid=$!
+    poll 100 gdbus introspect --session --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1 ||
+        { problem="the actions never appeared on the bus"; return; }
+    [[ "$(action StartScreenRecording 2>&1)" == "()" ]] || { problem="the recording didn't start"; return; }
+    new_session() { comm -13 <(echo "$before") <(sessions) | head -n 1; }
+    has_new_session() { [[ -n "$(new_session)" ]]; }
+    poll 150 has_new_session || { problem="no session folder"; return; }
+    folder=$(new_session)
+    poll 300 movie_longer_than "$folder/screen.mov" 0.9 || problem="the movie never grew past 0.9 s"
+    [[ "$when" == after ]] && action StopScreenRecording >/dev/null 2>&1
+    kill "$server"
+    wait "$server" 2>/dev/null
+    server=""
+    poll 150 gone "$pid" || problem="$problem; still running 15 s after its display went away"
+    wait "$pid"
+    status=$?
+    pid=""
+    ((status == 0)) || problem="$problem; ended with status $status"
+    [[ -f "$folder/capture.json" ]] || problem="$problem; no capture.json"
+    grep -q "$(basename "$folder")" "$data/Zephyrsnap/history.json" 2>/dev/null ||
+        problem="$problem; no history row"
+    # Plays: every frame decodes, and they last what the manifest says.
+    seconds=$(movie_seconds "$folder/screen.mov")
+    ffmpeg -v error -xerror -i "$folder/screen.mov" -f null - >/dev/null 2>&1 ||
+        problem="$problem; screen.mov doesn't decode"
+    awk -v s="${seconds:-0}" 'BEGIN { exit !(s + 0 >= 0.9) }' ||
+        problem="$problem; screen.mov lasts '${seconds}' s"
+}
+
+mkdir -p "$root/data" "$root/config" "$root/tmp" "$root/runtime"
+chmod 0700 "$root/runtime"
+for when in during after; do
+    lose_display "$when"
+    report "the display goes away $when a recording: a clean end, the recording saved" "$problem" "$root/stderr"
+done
+
+echo "$passed passed, $failed failed"
+((failed == 0))
