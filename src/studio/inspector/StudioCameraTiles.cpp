@@ -16,6 +16,13 @@ namespace studio {
 
 namespace {
 
+// The interface font at a size between two whole pixels, for the device it is drawn on.
+QFont interfaceFontAt(double pixels, QFont::Weight weight, const QPaintDevice& device) {
+    QFont font = ui::interfaceFont(qRound(pixels), weight);
+    font.setPointSizeF(pixels * 72.0 / device.logicalDpiY());
+    return font;
+}
+
 QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
 QColor white(double level) { return rgb(level, level, level); }
 QString qText(std::string_view view) { return QString::fromUtf8(view.data(), qsizetype(view.size())); }
@@ -273,10 +280,14 @@ void CameraTileButton::paintEvent(QPaintEvent*) {
         p.strokePath(rounded(ring.adjusted(inset, inset, -inset, -inset), m_frame.ringRadius - inset), QPen(ink, ringWidth));
     }
     p.restore();
-    p.setFont(ui::interfaceFont(m_frame.titleSize, m_selected ? QFont::DemiBold : QFont::Normal));
+    p.setFont(titleFont());
     p.setPen(m_selected ? ui::tokens::textPrimary.resolve(this) : ui::tokens::textSecondary.resolve(this));
     p.drawText(QRectF(0, ring.bottom() + m_frame.titleGap, width(), kTitleHeight), Qt::AlignHCenter | Qt::AlignVCenter,
                m_title);
+}
+
+QFont CameraTileButton::titleFont() const {
+    return interfaceFontAt(m_frame.titleSize, m_selected ? QFont::DemiBold : QFont::Normal, *this);
 }
 
 void CameraTileButton::resizeEvent(QResizeEvent* event) {
@@ -298,7 +309,7 @@ void CameraTileButton::leaveEvent(QEvent* event) {
 
 CameraLayoutTile::CameraLayoutTile(StudioCameraChoice choice, QWidget* parent)
     : CameraTileButton(qText(cameraChoiceTitle(choice)),
-                       {.aspect = 1.6, .titleGap = 5, .titleSize = 10, .pictureRadius = 10, .pictureBorder = 0.5,
+                       {.aspect = 1.6, .titleGap = 5, .titleSize = 10.5, .pictureRadius = 10, .pictureBorder = 0.5,
                         .ringRadius = 13, .hoverRingWidth = 1, .hoverRingOpacity = 0.18, .hoverScale = 1.025},
                        parent), m_choice(choice) {}
 

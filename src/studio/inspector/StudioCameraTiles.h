@@ -33,6 +33,8 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
+    // The title's font: the tile's size, semibold when selected.
+    QFont titleFont() const;
     bool hasHeightForWidth() const override { return true; }
     // The ring (3 around the picture), the gap and the title under it.
     int heightForWidth(int width) const override;
@@ -44,7 +46,7 @@ protected:
     struct Frame {
         double aspect = 1;
         int titleGap = 5;
-        int titleSize = 11;
+        double titleSize = 11;
         double pictureRadius = 8;
         double pictureBorder = 1;
         double ringRadius = 10;

@@ -102,7 +102,7 @@ std::string fontTitle(SubtitleFont font) {
 }
 
 std::string captionFileMenuTitle(RecordingCaptionFile kind) {
-    return kind == RecordingCaptionFile::srt ? "SRT - YouTube and most video apps"
+    return kind == RecordingCaptionFile::srt ? "SRT - most video apps"
                                              : "WebVTT - web players";
 }
 

@@ -512,7 +512,8 @@ bool StudioCaptionsSection::saveCaptionsFile(RecordingCaptionFile kind,
         }
         // The beep is often silent on this desktop: say it where the user looks.
         if (m_saveError) {
-            m_saveError->setText(QString::fromStdString(written.error().description));
+            m_saveError->setText(QString::fromStdString("Couldn't save the captions file. " +
+                                                        written.error().description));
             m_saveError->show();
         }
         return false;

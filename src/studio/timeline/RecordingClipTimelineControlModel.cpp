@@ -1,4 +1,5 @@
 #include "studio/timeline/RecordingClipTimelineControlModel.h"
+#include "studio/timeline/StudioTimelineScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -426,16 +427,18 @@ void RecordingClipTimelineControlModel::deleteFromContextMenu()
 std::string RecordingClipTimelineControlModel::clipLabel(double editorLength, double speed,
                                                          const std::string* cameraLabel)
 {
-    char length[32];
-    if (editorLength < 60) {
-        std::snprintf(length, sizeof length, "%.1fs", editorLength);
+    // A length that rounds to a whole minute or more reads as the timeline's clock does.
+    std::string length;
+    if (!(std::round(editorLength * 10) >= 600)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1fs", editorLength);
+        length = text;
     } else {
-        const long whole = long(editorLength);
-        std::snprintf(length, sizeof length, "%ld:%04.1f", whole / 60, std::fmod(editorLength, 60.0));
+        length = studioTimeLabel(editorLength).toStdString();
     }
     char rate[32];
     std::snprintf(rate, sizeof rate, "%g×", speed);
-    std::string label = std::string(length) + " · " + rate;
+    std::string label = length + " · " + rate;
     if (cameraLabel) label += " · " + *cameraLabel;
     return label;
 }

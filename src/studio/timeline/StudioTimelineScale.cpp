@@ -33,9 +33,9 @@ double StudioTimelineScale::maxZoom() const {
 }
 
 QString studioTimeLabel(double seconds) {
-    const double t = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
-    const auto minutes = static_cast<long long>(t) / 60;
-    return QString::asprintf("%lld:%04.1f", minutes, std::fmod(t, 60.0));
+    // Rounded to tenths before the minutes are taken, so 59.96 s reads 1:00.0 and never 0:60.0.
+    const long long tenths = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * 10) : 0;
+    return QString::asprintf("%lld:%02lld.%lld", tenths / 600, tenths % 600 / 10, tenths % 10);
 }
 
 std::string studioClockText(double seconds) {

@@ -31,7 +31,7 @@ struct StudioTimelineScale {
     [[nodiscard]] double maxZoom() const;
 };
 
-// A short time as the timeline writes it: "1:05.3" (whole minutes, then seconds to a tenth).
+// A short time as the timeline writes it: "1:05.3" (rounded to a tenth, then whole minutes and seconds).
 // A negative or non-finite time reads "0:00.0".
 QString studioTimeLabel(double seconds);
 // A duration as the header shows it: "%02d:%02d" under an hour, "%d:%02d:%02d" from one hour;

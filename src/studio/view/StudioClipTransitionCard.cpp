@@ -19,6 +19,13 @@ namespace studio {
 
 namespace {
 
+// The interface font at a size between two whole pixels, for the device it is drawn on.
+QFont interfaceFontAt(double pixels, QFont::Weight weight, const QPaintDevice& device) {
+    QFont font = ui::interfaceFont(qRound(pixels), weight);
+    font.setPointSizeF(pixels * 72.0 / device.logicalDpiY());
+    return font;
+}
+
 constexpr double kNewDuration = 0.4;
 constexpr double kShortest = 0.2;
 constexpr double kLongest = 1.0;
@@ -175,7 +182,7 @@ StudioClipTransitionCard::StudioClipTransitionCard(RecordingStudioModel& model, 
     stack->addLayout(tiles);
     m_caption = new ui::TokenLabel(QString(), ui::tokens::textSecondary, inner);
     m_caption->setObjectName(QStringLiteral("transitionCaption"));
-    m_caption->setFont(ui::interfaceFont(11, QFont::Normal));
+    m_caption->setFont(interfaceFontAt(11.5, QFont::Normal, *m_caption));
     m_caption->setWordWrap(true);
     stack->addWidget(m_caption);
     card->addRow(inner);

@@ -10,6 +10,7 @@
 #include "studio/export/ExportSpeed.h"
 #include "studio/export/MovieExportSettings.h"
 #include "studio/model/StudioDefaults.h"
+#include "studio/timeline/StudioTimelineScale.h"
 
 namespace studio {
 
@@ -93,11 +94,7 @@ std::string lengthText(double seconds) {
 }
 
 std::string partBoundText(double seconds) {
-    // Rounded to tenths first, so 59.96 s reads 1:00.0 and never 0:60.0.
-    const long long tenths = (std::isfinite(seconds) && seconds > 0) ? std::llround(seconds * 10) : 0;
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld:%04.1f", tenths / 600, double(tenths % 600) / 10.0);
-    return text;
+    return studioTimeLabel(seconds).toStdString();
 }
 
 std::string sizeText(QSizeF size) {

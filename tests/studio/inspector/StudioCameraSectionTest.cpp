@@ -285,6 +285,13 @@ TEST_F(CameraSectionTest, ReadOuts) {
 
 TEST_F(CameraSectionTest, LooksAndTheCustomGrade) {
     openCamera();
+    // Titles in pixels: a layout tile's a size under a look tile's.
+    const auto titlePixels = [](const CameraTileButton* tile) {
+        const QFont font = tile->titleFont();
+        return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * tile->logicalDpiY() / 72.0;
+    };
+    EXPECT_DOUBLE_EQ(titlePixels(section->layoutTile(StudioCameraChoice::split)), 10.5);
+    EXPECT_DOUBLE_EQ(titlePixels(section->lookTile(render::StudioCameraLook::bright)), 11);
     clickWidget(section->lookTile(render::StudioCameraLook::bright));
     EXPECT_EQ(camera().grade, render::grade(render::StudioCameraLook::bright));
     EXPECT_TRUE(section->lookTile(render::StudioCameraLook::bright)->isSelected());

@@ -199,7 +199,7 @@ TEST(StudioCaptionsRulesTest, TitlesAndTimes) {
     EXPECT_EQ(cutWordsTitle(1), "Cut Word");
     EXPECT_EQ(cutWordsTitle(4), "Cut 4 Words");
     EXPECT_EQ(lookName(SubtitleLook::highlight), "Blue");
-    EXPECT_EQ(captionFileMenuTitle(RecordingCaptionFile::srt), "SRT - YouTube and most video apps");
+    EXPECT_EQ(captionFileMenuTitle(RecordingCaptionFile::srt), "SRT - most video apps");
     struct Case {
         std::optional<double> time;
         const char* label;

@@ -303,6 +303,9 @@ TEST_F(CaptionsSectionTest, SavingWritesTheEditedTimesAndRevealsTheFile) {
     captions.chooseAndSaveCaptionsFile(RecordingCaptionFile::vtt);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(captions.saveError()->isVisibleTo(&captions)) << "said where the user looks, too";
+    EXPECT_TRUE(captions.saveError()->text().startsWith("Couldn't save the captions file. "))
+        << captions.saveError()->text().toStdString();
+    EXPECT_GT(captions.saveError()->text().size(), 33) << "the reason follows";
     EXPECT_EQ(revealed.size(), 1u);
     EXPECT_EQ(model->subtitleCues(), cues);
     EXPECT_FALSE(fs::exists(*chosenFile));

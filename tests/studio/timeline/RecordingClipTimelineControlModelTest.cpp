@@ -303,7 +303,8 @@ TEST(ClipStripLabelTest, LengthSpeedAndCamera)
         const char* label;
     };
     for (const Case c : {Case{42.26, 1, nullptr, "42.3s · 1×"}, Case{75.5, 2, &wide, "1:15.5 · 2× · Wide"},
-                         Case{60, 1, nullptr, "1:00.0 · 1×"}, Case{8.26, 0.25, nullptr, "8.3s · 0.25×"}}) {
+                         Case{60, 1, nullptr, "1:00.0 · 1×"}, Case{8.26, 0.25, nullptr, "8.3s · 0.25×"},
+                         Case{59.96, 1, nullptr, "1:00.0 · 1×"}, Case{119.96, 1, nullptr, "2:00.0 · 1×"}}) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(Model::clipLabel(c.length, c.speed, c.camera), c.label);
     }

@@ -36,10 +36,11 @@ TEST(StudioTimelineScale, DeepestZoomIsCappedPerSecondAndInAll) {
     }
 }
 
-TEST(StudioTimeLabel, WritesMinutesAndTenths) {
+TEST(StudioTimeLabel, WritesMinutesAndTenthsAndNeverSixtySeconds) {
     struct Case { double seconds; const char* text; };
-    for (const Case& c : {Case{65.3, "1:05.3"}, Case{0, "0:00.0"}, Case{600, "10:00.0"},
-                          Case{-4, "0:00.0"}, Case{59.96, "0:60.0"},
+    for (const Case& c : {Case{65.3, "1:05.3"}, Case{0, "0:00.0"}, Case{600, "10:00.0"}, Case{-4, "0:00.0"},
+                          Case{59.94, "0:59.9"}, Case{59.96, "1:00.0"}, Case{60, "1:00.0"},
+                          Case{3599.96, "60:00.0"},
                           Case{std::numeric_limits<double>::quiet_NaN(), "0:00.0"}}) {
         EXPECT_EQ(studioTimeLabel(c.seconds).toStdString(), c.text) << c.seconds;
     }

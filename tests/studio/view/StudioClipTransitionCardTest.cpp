@@ -81,6 +81,10 @@ TEST_F(StudioClipTransitionCardTest, TilesWriteOneStepEachAndKeepTheDuration) {
     StudioClipTransitionCard& view = openCut();
     EXPECT_TRUE(view.tile(Choice::none)->isSelected());
     EXPECT_EQ(view.caption()->text(), "Straight to the next clip.");
+    const QFont caption = view.caption()->font();
+    EXPECT_DOUBLE_EQ(caption.pixelSize() > 0 ? caption.pixelSize()
+                                             : caption.pointSizeF() * view.caption()->logicalDpiY() / 72.0,
+                     11.5);  // pixels
     EXPECT_FALSE(sliderShown());
     EXPECT_EQ(view.tile(Choice::fadeToBlack)->toolTip(), "Dips to black, then up on the next clip.");
 
