@@ -11,6 +11,7 @@
 #include "annotation/editor/EditorModelFixture.h"
 #include "annotation/editor/ScreenshotLiveText.h"
 #include "annotation/editor/look/BundledWallpapers.h"
+#include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationLoadFailureView.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "annotation/editor/view/LiveTextBar.h"
@@ -21,6 +22,7 @@
 #include "annotation/engine/ShapeFixtures.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/CanvasToolbar.h"
+#include "ui/widgets/EditorCapsule.h"
 #include "ui/widgets/EditorSidebar.h"
 
 namespace annotation {
@@ -185,6 +187,34 @@ TEST_F(EditorLayoutTest, TheInspectorOpensOnLookAndFollowsDrawingTools) {
     inspector.chooseTab(ScreenshotInspectorTab::annotate);
     inspector.chooseTab(ScreenshotInspectorTab::annotate);
     EXPECT_EQ(m_actions, actions + 2);
+}
+
+// The zoom control and the shortcuts button sit 8 apart in the bottom-leading corner, and a
+// fitted picture keeps clear of them, whatever its shape.
+TEST_F(EditorLayoutTest, TheCornerControlsLeaveThePictureUncovered) {
+    const auto surface = [](const ui::EditorCapsule* capsule, const QWidget* to) {
+        const QRectF own = capsule->surfaceRect();
+        return QRectF(capsule->mapTo(to, own.topLeft().toPoint()), own.size());
+    };
+    for (const QSize picture : {QSize(900, 900), QSize(1100, 900), QSize(600, 1200), QSize(1600, 900)}) {
+        SCOPED_TRACE(std::to_string(picture.width()) + " x " + std::to_string(picture.height()));
+        m_model->load(capture(picture.width(), picture.height()));
+        auto layout = makeLayout();
+        layout->resize(1180, 600);
+        AnnotationCanvas& canvas = *layout->canvas();
+        ASSERT_TRUE(testing_support::processEventsUntil([&] {
+            return canvas.pass().viewport.layout && canvas.pass().viewport.layout->viewportSize == QSizeF(canvas.size());
+        }));
+        const QRectF zoom = surface(layout->zoomControl(), layout.get());
+        const QRectF keys = surface(layout->shortcutsButton(), layout.get());
+        const QRectF area(canvas.mapTo(layout.get(), QPoint(0, 0)), QSizeF(canvas.size()));
+        EXPECT_DOUBLE_EQ(keys.left() - zoom.right(), 8) << "the two capsules 8 apart";
+        EXPECT_DOUBLE_EQ(zoom.left() - area.left(), 12);
+        EXPECT_DOUBLE_EQ(area.bottom() - zoom.bottom(), 12);
+        const QRectF scene = canvas.pass().canvasFrame.translated(area.topLeft());
+        EXPECT_FALSE(scene.intersects(zoom)) << "the zoom control covers the picture";
+        EXPECT_FALSE(scene.intersects(keys)) << "the shortcuts button covers the picture";
+    }
 }
 
 TEST(InspectorTabTest, RawValuesMatchExactly) {
