@@ -147,5 +147,20 @@ TEST(EditorCloseGuardTexts, AnEmptyNameLeavesTheQuotesTogether) {
     EXPECT_EQ(EditorCloseGuard::alertTitle(""), "Keep your edits to \u201C\u201D?");
 }
 
+TEST(EditorCloseGuardTexts, TheDetailNamesWhatTheWindowEdits) {
+    using Subject = EditorCloseGuard::Subject;
+    struct Case {
+        bool offersDelete;
+        Subject subject;
+        const char* detail;
+    } const kCases[] = {
+        {true, Subject::recording, "The recording stays in your Library either way - only the edits you made here would go."},
+        {false, Subject::recording, "Your edits since the last save would go. The recording stays in your Library either way."},
+        {true, Subject::screenshot, "The screenshot stays in your Library either way - only the edits you made here would go."},
+        {false, Subject::screenshot, "Your edits since the last save would go. The screenshot stays in your Library either way."},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(EditorCloseGuard::alertDetail(c.offersDelete, c.subject), c.detail);
+}
+
 }  // namespace
 }  // namespace ui

@@ -22,7 +22,7 @@ AnnotationCanvasViewport effectiveViewport(const CanvasPassInputs& inputs,
                                            const AnnotationBackgroundMetrics& metrics) {
     AnnotationCanvasViewport viewport = inputs.viewport;
     viewport.updateLayout({metrics.canvasSize, inputs.viewSize, inputs.displayScale,
-                           canvasFitInsets(inputs.isCropping)});
+                           canvasFitInsets(inputs.isCropping, inputs.bottomControlsReach)});
     return viewport;
 }
 
@@ -96,7 +96,11 @@ bool isSettleBlockingInteraction(const AnnoInteraction& interaction) {
            std::holds_alternative<interaction::PressingText>(interaction);
 }
 
-QSizeF canvasFitInsets(bool isCropping) { return isCropping ? QSizeF(70, 54) : QSizeF(44, 28); }
+QSizeF canvasFitInsets(bool isCropping, double bottomControlsReach) {
+    QSizeF insets = isCropping ? QSizeF(70, 54) : QSizeF(44, 28);
+    if (bottomControlsReach > 0) insets.setHeight(std::max(insets.height(), bottomControlsReach + 8));
+    return insets;
+}
 
 double canvasRenderScale(QSizeF frame, double m) {
     const double pixels = std::max(1.0, frame.width() * m * frame.height() * m);

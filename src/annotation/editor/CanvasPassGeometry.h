@@ -76,6 +76,8 @@ struct CanvasPassInputs {
     std::optional<AnnotationBackgroundSettings> motionPreviewSettings;
     bool isCropping = false;
     bool isLiveTextActive = false;
+    // How far up from the bottom the controls laid over the canvas reach (view points).
+    double bottomControlsReach = 0;
     AnnotationCanvasViewport viewport;  // the model's
     // The canvas's own state.
     bool hasActiveInteraction = false;
@@ -88,8 +90,10 @@ struct CanvasPassInputs {
     bool isEngineBusy = false;
 };
 
-// The fit insets of the canvas: 44 × 28 points, 70 × 54 while cropping.
-QSizeF canvasFitInsets(bool isCropping);
+// The fit insets of the canvas: 44 × 28 points, 70 × 54 while cropping. Above and below, a
+// fitted picture also stays 8 clear of the controls that reach `bottomControlsReach` up from the
+// bottom (the editor's zoom control and shortcuts button), which would otherwise cover its edge.
+QSizeF canvasFitInsets(bool isCropping, double bottomControlsReach = 0);
 
 // Render scale for a canvas frame at magnification m (display scale included): at most twelve
 // million pixels for the canvas, never above 1.

@@ -18,6 +18,7 @@ void EditorCloseGuard::resetHooks() {
     offersDelete = [] { return false; };
     projectName = [] { return std::string(); };
     onDecision = [](Decision, std::function<void()> proceed) { proceed(); };
+    subject = Subject::recording;
 }
 
 void EditorCloseGuard::release() {
@@ -56,10 +57,12 @@ std::string EditorCloseGuard::alertTitle(const std::string& projectName) {
     return "Keep your edits to \u201C" + projectName + "\u201D?";
 }
 
-std::string EditorCloseGuard::alertDetail(bool offersDelete) {
-    return offersDelete
-               ? "The recording stays in your Library either way - only the edits you made here would go."
-               : "Your edits since the last save would go. The recording stays in your Library either way.";
+std::string EditorCloseGuard::alertDetail(bool offersDelete, Subject subject) {
+    const std::string kept =
+        std::string(subject == Subject::screenshot ? "The screenshot" : "The recording") +
+        " stays in your Library either way";
+    return offersDelete ? kept + " - only the edits you made here would go."
+                        : "Your edits since the last save would go. " + kept + ".";
 }
 
 bool EditorCloseGuard::shouldClose() {
@@ -78,7 +81,7 @@ void EditorCloseGuard::presentAlert() {
     alert->setIcon(QMessageBox::Warning);
     alert->setWindowModality(Qt::WindowModal);
     alert->setText(QString::fromStdString(alertTitle(projectName ? projectName() : std::string())));
-    alert->setInformativeText(QString::fromStdString(alertDetail(offersDelete && offersDelete())));
+    alert->setInformativeText(QString::fromStdString(alertDetail(offersDelete && offersDelete(), subject)));
     QPushButton* save = alert->addButton(tr("Save"), QMessageBox::AcceptRole);
     QPushButton* discard = alert->addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
     QPushButton* cancel = alert->addButton(tr("Cancel"), QMessageBox::RejectRole);

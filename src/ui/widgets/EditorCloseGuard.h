@@ -22,6 +22,8 @@ class EditorCloseGuard : public QObject {
 
 public:
     enum class Decision { save, discard, deleteProject, cancel };
+    // What the window edits, as the alert names what the Library keeps whatever the answer.
+    enum class Subject { recording, screenshot };
 
     explicit EditorCloseGuard(QObject* parent = nullptr);
     ~EditorCloseGuard() override;
@@ -34,6 +36,7 @@ public:
     // Gets the choice and `proceed`, which approves the close and closes the window; an owner
     // that never calls it leaves the window open.
     std::function<void(Decision, std::function<void()> proceed)> onDecision;
+    Subject subject = Subject::recording;
 
     // Guards `window` (null: detaches). The same window again changes nothing.
     void attach(QWidget* window);
@@ -49,7 +52,7 @@ public:
 
     // The alert's texts.
     static std::string alertTitle(const std::string& projectName);
-    static std::string alertDetail(bool offersDelete);
+    static std::string alertDetail(bool offersDelete, Subject subject = Subject::recording);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

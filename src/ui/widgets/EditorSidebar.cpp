@@ -318,6 +318,9 @@ void EditorSidebar::rebuild() {
     auto* page = new QWidget;
     page->setObjectName("editorSidebarPage");
     page->setAutoFillBackground(false);
+    // Never lower than its content asks: a panel taller than the column scrolls, so no control
+    // is pressed below its own height on a small screen.
+    page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(18, 2, 18, 14);
     stack->setSpacing(0);

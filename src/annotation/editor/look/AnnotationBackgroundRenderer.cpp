@@ -57,6 +57,7 @@ void drawCachedBackdrop(QPainter& painter, const AnnotationBackgroundSettings& s
         }
         {
             QPainter layerPainter(&fresh);
+            layerPainter.setRenderHint(QPainter::Antialiasing);
             layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
             drawBackdrop(layerPainter, settings, whole);
         }
@@ -133,6 +134,7 @@ std::expected<QImage, AnnotationRenderError> renderCardLayer(const Scene& scene,
     QImage layer = newLayer(layerRect.size().toSize());
     if (layer.isNull()) return std::unexpected(AnnotationRenderError::fileWriteUnknown);
     QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-layerRect.left(), -layerRect.top());
     drawCard(painter, scene.settings, scene.geometry, scene.isDark, true);
     drawPicture(painter, scene.picture, scene.pictureRect, scene.clip);
@@ -239,6 +241,9 @@ std::expected<QImage, AnnotationRenderError> renderAnnotationBackground(
                       geometry, isDark, canvasSize};
     {
         QPainter painter(&canvas);
+        // Every edge antialiased, as the canvas draws it: the rounded clips of the card's
+        // shadow and frame would otherwise step at small corner radii.
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         drawCachedBackdrop(painter, settings, canvasSize, cache);
         if (settings.camera.isActive()) {

@@ -139,6 +139,7 @@ CanvasPassInputs AnnotationCanvas::passInputs() const {
     in.motionPreviewSettings = m_model.motionPreviewSettings();
     in.isCropping = m_model.isCropping();
     in.isLiveTextActive = m_model.liveText().isActive();
+    in.bottomControlsReach = m_bottomControlsReach;
     in.viewport = m_model.canvasViewport();
     in.hasActiveInteraction = m_hasActiveInteraction;
     in.progressivelyBlurredSourceID = m_progressivelyBlurredSourceID;
@@ -208,6 +209,12 @@ void AnnotationCanvas::updateLayers() {
 void AnnotationCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     render(painter);
+}
+
+void AnnotationCanvas::setBottomControlsReach(double reach) {
+    if (reach == m_bottomControlsReach) return;
+    m_bottomControlsReach = reach;
+    refresh();
 }
 
 void AnnotationCanvas::setDrawsFloor(bool draws) {

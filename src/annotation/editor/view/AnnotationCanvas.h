@@ -70,6 +70,9 @@ public:
     // on show through (the editor layout draws that card).
     void setDrawsFloor(bool draws);
     bool drawsFloor() const { return m_drawsFloor; }
+    // How far up from the bottom the owner's controls over the canvas reach: a fitted picture
+    // keeps clear of them.
+    void setBottomControlsReach(double reach);
 
     // The values of the current pass (rebuilt whenever the model or the view changes).
     const CanvasPass& pass() const { return *m_pass; }
@@ -158,6 +161,7 @@ private:
     std::unique_ptr<CanvasLayerCache> m_tiltShadowLayer;
     std::unique_ptr<CanvasLayerCache> m_dotLayer;
     bool m_drawsFloor = true;
+    double m_bottomControlsReach = 0;
     std::pair<qint64, QSize> m_shownPictureKey;
     QImage m_shownPicture;
     bool m_refreshing = false;

@@ -206,6 +206,7 @@ void AnnotationEditorCommands::configureCloseGuard(ui::EditorCloseGuard& guard) 
     guard.canClose = [model] { return !model || !model->isCommitting(); };
     guard.hasUnsavedChanges = [model] { return model && model->hasUnsavedChanges(); };
     guard.offersDelete = [] { return false; };
+    guard.subject = ui::EditorCloseGuard::Subject::screenshot;
     guard.projectName = [model]() -> std::string {
         if (model && model->sourceURL()) return model->sourceURL()->filename().string();
         return "this screenshot";

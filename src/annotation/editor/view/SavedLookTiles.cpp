@@ -193,7 +193,8 @@ FirstLookCard::FirstLookCard(const AnnotationBackgroundSettings& settings, QWidg
     setAccessibleName(text());
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As high as its wrapped detail needs at the width it gets, never lower.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     m_press.follow(this);
     m_backdrop->setStyle(m_settings.style);
 }

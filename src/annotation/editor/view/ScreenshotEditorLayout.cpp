@@ -86,6 +86,46 @@ private:
     double m_opacity;
 };
 
+// The zoom control and the shortcuts button side by side, their surfaces 8 apart. Each capsule
+// keeps room for its shadow around its surface, so the two widgets overlap by that room, which a
+// box layout can't do (it reads a negative spacing as the style's own). The first stays on top.
+class CapsuleRow : public QWidget {
+public:
+    CapsuleRow(QWidget* first, QWidget* second, QWidget* parent)
+        : QWidget(parent), m_first(first), m_second(second) {
+        first->setParent(this);
+        second->setParent(this);
+        first->raise();
+        arrange();
+    }
+    static constexpr int kSurfaceGap = 8;
+    QSize sizeHint() const override {
+        const QSize a = m_first->sizeHint(), b = m_second->sizeHint();
+        return {a.width() + kOverlapGap + b.width(), std::max(a.height(), b.height())};
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        // A child's size changed (the percentage grew a digit).
+        if (event->type() == QEvent::LayoutRequest) {
+            arrange();
+            updateGeometry();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent*) override { arrange(); }
+
+private:
+    static constexpr int kOverlapGap = kSurfaceGap - 2 * ui::EditorCapsule::kShadowRoom;
+    void arrange() {
+        const QSize a = m_first->sizeHint(), b = m_second->sizeHint();
+        m_first->setGeometry(0, 0, a.width(), a.height());
+        m_second->setGeometry(a.width() + kOverlapGap, 0, b.width(), b.height());
+    }
+    QWidget* m_first;
+    QWidget* m_second;
+};
+
 // Places `widget` at its size hint with its bottom edge `bottom` up from the area's bottom;
 // `anchor` says where across.
 void place(QWidget* widget, const QWidget* area, Qt::Alignment anchor, int inset, int bottom, int shadowBelow,
@@ -139,6 +179,8 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     m_contents->setStackingMode(QStackedLayout::StackOne);
     m_canvas = new AnnotationCanvas(m_model, canvasServices, m_area);
     m_canvas->setDrawsFloor(false);
+    // The zoom control and the shortcuts button, 32 high and 12 up from the bottom.
+    m_canvas->setBottomControlsReach(12 + 32);
     m_canvas->onEditorAction = m_hooks.onEditorAction;
     LiveTextOverlay::attach(m_model, *m_canvas);
     m_contents->addWidget(m_canvas);
@@ -162,18 +204,12 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     m_contents->addWidget(loadingHolder);
     columnStack->addWidget(m_area, 1);
 
-    m_zoomRow = new QWidget(m_area);
-    auto* zoomLine = new QHBoxLayout(m_zoomRow);
-    zoomLine->setContentsMargins(0, 0, 0, 0);
-    zoomLine->setSpacing(8 - 2 * ui::EditorCapsule::kShadowRoom);
-    m_zoom = new AnnotationZoomControl(m_model, m_zoomRow);
-    m_shortcuts = new EditorShortcutsButton(
-        [this] {
-            if (m_hooks.onShowShortcuts) m_hooks.onShowShortcuts();
-        },
-        m_zoomRow);
-    zoomLine->addWidget(m_zoom);
-    zoomLine->addWidget(m_shortcuts);
+    m_zoom = new AnnotationZoomControl(m_model);
+    m_shortcuts = new EditorShortcutsButton([this] {
+        if (m_hooks.onShowShortcuts) m_hooks.onShowShortcuts();
+    });
+    m_zoomRow = new CapsuleRow(m_zoom, m_shortcuts, m_area);
+    m_zoomRow->installEventFilter(this);
     m_badge = new CropResolutionBadge(m_area);
     m_liveTextBar = new LiveTextBar(m_model.liveText(), m_area);
     // The bar changes width with its contents; it stays centred.
@@ -292,6 +328,7 @@ void ScreenshotEditorLayout::placeOverlays() {
 
 bool ScreenshotEditorLayout::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_area || watched == m_liveTextBar) && event->type() == QEvent::Resize) placeOverlays();
+    if (watched == m_zoomRow && event->type() == QEvent::LayoutRequest) placeOverlays();
     if (watched == m_inspector && event->type() == QEvent::Resize) m_inspectorDim->setGeometry(m_inspector->rect());
     return QWidget::eventFilter(watched, event);
 }

@@ -62,6 +62,8 @@ public:
     AnnotationLoadFailureView* failureCard() const { return m_failure; }
     QWidget* loadingCard() const { return m_loading; }
     QWidget* zoomRow() const { return m_zoomRow; }
+    AnnotationZoomControl* zoomControl() const { return m_zoom; }
+    EditorShortcutsButton* shortcutsButton() const { return m_shortcuts; }
     CropResolutionBadge* cropBadge() const { return m_badge; }
     LiveTextBar* liveTextBar() const { return m_liveTextBar; }
     QWidget* errorNotice() const { return m_notice; }

@@ -1,5 +1,7 @@
 #include "annotation/engine/view/AnnoCanvasView.h"
 
+#include <cmath>
+
 #include <QGraphicsTextItem>
 #include <QPaintEvent>
 #include <QPainter>
@@ -20,6 +22,7 @@ namespace {
 
 constexpr double kChromeLineWidth = 1.5;
 constexpr double kHandleSize = 8;     // view points
+constexpr double kRotateHandleSize = 7;  // view points, the disc's diameter
 constexpr double kTextFrameInset = 4;  // view points
 
 QColor toQColor(const AnnoColor& color) {
@@ -364,6 +367,23 @@ void AnnoCanvasView::drawSelection(QPainter& painter, const QTransform& toView, 
     const QPainterPath handles = placed(*bounds, squares);
     painter.fillPath(handles, colors.handleFill);
     painter.strokePath(handles, chromePen(colors.accent, kChromeLineWidth));
+
+    // The rotate handles: small discs where a press turns the selection, the editor's distance
+    // outside each corner, away from the box's centre. Without them nothing shows that a mark
+    // can be turned at all.
+    const QTransform toBoxView = toQTransform(bounds->transform) * toView;
+    const QPointF centre = toBoxView.map(QPointF(box.x + box.w / 2, box.y + box.h / 2));
+    QPainterPath discs;
+    for (const QPointF corner : {QPointF(box.minX(), box.minY()), QPointF(box.maxX(), box.minY()),
+                                 QPointF(box.maxX(), box.maxY()), QPointF(box.minX(), box.maxY())}) {
+        const QPointF c = toBoxView.map(corner);
+        const QPointF away = c - centre;
+        const double length = std::hypot(away.x(), away.y());
+        const QPointF at = length > 0 ? c + away * (AnnoEditor::kRotateHandleOffset / length) : c;
+        discs.addEllipse(at, kRotateHandleSize / 2, kRotateHandleSize / 2);
+    }
+    painter.fillPath(discs, colors.handleFill);
+    painter.strokePath(discs, chromePen(colors.accent, kChromeLineWidth));
 }
 
 void AnnoCanvasView::drawArrowChrome(QPainter& painter, const AnnoShape& arrow,

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "../../engine/GuiApplication.h"
 #include "LookFixtures.h"
@@ -89,6 +90,36 @@ TEST_F(AnnotationBackgroundRenderer, TitleBarToneFollowsTheLookAndThePicture) {
         const QColor bar = at(*result, 24 + 400, 24 + 12);
         EXPECT_EQ(bar.lightness() < 128, c.darkBar) << bar.name().toStdString();
     }
+}
+
+// A saved picture's curves are antialiased as the canvas draws them: the rounded corner where
+// the title bar meets the backdrop blends the two, and the bar's three lights have soft rims.
+TEST_F(AnnotationBackgroundRenderer, CornersAndFrameLightsAreAntialiased) {
+    Look look = gradientLook();  // a pink corner
+    look.windowFrame = AnnotationWindowFrame::window;
+    look.windowFrameTone = AnnotationWindowFrameTone::light;
+    const auto result = renderAnnotationBackground(samplePicture(480, 300), look);
+    ASSERT_TRUE(result);
+    const QColor bar = at(*result, 24 + 400, 24 + 12);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 &&
+               std::abs(a.blue() - b.blue()) <= 4;
+    };
+    // Padding 24: the card's top-left corner, where its rounding lies.
+    int blended = 0;
+    for (int y = 24; y < 32; ++y) {
+        for (int x = 24; x < 32; ++x) {
+            const QColor c = at(*result, x, y);
+            const bool backdrop = c.red() > 200 && c.green() < 80;
+            if (!backdrop && !near(c, bar)) ++blended;
+        }
+    }
+    EXPECT_GE(blended, 4) << "the corner steps from backdrop to bar";
+    // The lights, at the bar's leading end: a stepped disc has a handful of colours.
+    std::set<QRgb> colours;
+    for (int y = 25; y < 47; ++y)
+        for (int x = 24; x < 94; ++x) colours.insert(result->pixel(x, y));
+    EXPECT_GT(colours.size(), 40u) << "the lights' rims don't blend into the bar";
 }
 
 TEST_F(AnnotationBackgroundRenderer, ClippedBlurKeepsMarksSharpAndBleedBlursAllButTheOverlay) {

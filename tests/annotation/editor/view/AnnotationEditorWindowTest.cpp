@@ -383,6 +383,9 @@ TEST_F(AnnotationEditorWindowTest, DontSaveClosesWithoutWritingAnything) {
     QMessageBox* alert = window.closeGuard().alert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text().toStdString(), "Keep your edits to \u201C" + file.filename().string() + "\u201D?");
+    // A screenshot's question speaks of the screenshot, not of a recording.
+    EXPECT_EQ(alert->informativeText().toStdString(),
+              "Your edits since the last save would go. The screenshot stays in your Library either way.");
     for (QAbstractButton* button : alert->buttons())
         if (button->text() == "Don't Save") button->click();
     EXPECT_TRUE(m_window.isNull() || !m_window->isVisible());

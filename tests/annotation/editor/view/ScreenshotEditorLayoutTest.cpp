@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/EditorModelFixture.h"
 #include "annotation/editor/ScreenshotLiveText.h"
 #include "annotation/editor/look/BundledWallpapers.h"
+#include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationLoadFailureView.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "annotation/editor/view/LiveTextBar.h"
@@ -18,6 +22,7 @@
 #include "annotation/engine/ShapeFixtures.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/CanvasToolbar.h"
+#include "ui/widgets/EditorCapsule.h"
 #include "ui/widgets/EditorSidebar.h"
 
 namespace annotation {
@@ -208,6 +213,34 @@ TEST_F(EditorLayoutTest, TheInspectorOpensOnLookAndFollowsDrawingTools) {
     EXPECT_EQ(m_actions, actions + 2);
 }
 
+// The zoom control and the shortcuts button sit 8 apart in the bottom-leading corner, and a
+// fitted picture keeps clear of them, whatever its shape.
+TEST_F(EditorLayoutTest, TheCornerControlsLeaveThePictureUncovered) {
+    const auto surface = [](const ui::EditorCapsule* capsule, const QWidget* to) {
+        const QRectF own = capsule->surfaceRect();
+        return QRectF(capsule->mapTo(to, own.topLeft().toPoint()), own.size());
+    };
+    for (const QSize picture : {QSize(900, 900), QSize(1100, 900), QSize(600, 1200), QSize(1600, 900)}) {
+        SCOPED_TRACE(std::to_string(picture.width()) + " x " + std::to_string(picture.height()));
+        m_model->load(capture(picture.width(), picture.height()));
+        auto layout = makeLayout();
+        layout->resize(1180, 600);
+        AnnotationCanvas& canvas = *layout->canvas();
+        ASSERT_TRUE(testing_support::processEventsUntil([&] {
+            return canvas.pass().viewport.layout && canvas.pass().viewport.layout->viewportSize == QSizeF(canvas.size());
+        }));
+        const QRectF zoom = surface(layout->zoomControl(), layout.get());
+        const QRectF keys = surface(layout->shortcutsButton(), layout.get());
+        const QRectF area(canvas.mapTo(layout.get(), QPoint(0, 0)), QSizeF(canvas.size()));
+        EXPECT_DOUBLE_EQ(keys.left() - zoom.right(), 8) << "the two capsules 8 apart";
+        EXPECT_DOUBLE_EQ(zoom.left() - area.left(), 12);
+        EXPECT_DOUBLE_EQ(area.bottom() - zoom.bottom(), 12);
+        const QRectF scene = canvas.pass().canvasFrame.translated(area.topLeft());
+        EXPECT_FALSE(scene.intersects(zoom)) << "the zoom control covers the picture";
+        EXPECT_FALSE(scene.intersects(keys)) << "the shortcuts button covers the picture";
+    }
+}
+
 TEST(InspectorTabTest, RawValuesMatchExactly) {
     EXPECT_EQ(screenshotInspectorTab("redact"), ScreenshotInspectorTab::redact);
     EXPECT_EQ(screenshotInspectorTab("Look"), std::nullopt);
@@ -259,6 +292,115 @@ TEST_F(EditorLayoutTest, LeavingTheModeTurnsLiveTextOff) {
     EXPECT_FALSE(m_model->liveText().isActive());
     EXPECT_FALSE(layout->liveTextBar()->isVisibleTo(layout.get()));
     EXPECT_EQ(layout->canvasBar()->textButton()->toolTip(), "Select and copy the text in the screenshot");
+}
+
+// --- the inspector on a small screen -------------------------------------------------------
+
+// Each shown control of the panel's page that is lower than it asks to be (its height for its
+// width when it has one), or that reaches beyond the page.
+std::vector<std::string> squashedControls(QWidget* page) {
+    std::vector<std::string> found;
+    const auto name = [](const QWidget* w) {
+        QString text = QString::fromLatin1(w->metaObject()->className());
+        if (!w->objectName().isEmpty()) text += " " + w->objectName();
+        if (!w->accessibleName().isEmpty()) text += " \u201C" + w->accessibleName() + "\u201D";
+        return text.toStdString();
+    };
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || w->sizePolicy().verticalPolicy() == QSizePolicy::Ignored) continue;
+        const int wanted = std::max(w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height(),
+                                    w->minimumSizeHint().height());
+        if (w->height() < wanted)
+            found.push_back(name(w) + ": " + std::to_string(w->height()) + " high, asks " + std::to_string(wanted));
+        const QRect inPage(w->mapTo(page, QPoint(0, 0)), w->size());
+        if (!page->rect().contains(inPage)) found.push_back(name(w) + ": outside the page");
+    }
+    return found;
+}
+
+class SmallScreenInspectorTest : public EditorLayoutTest {
+protected:
+    void SetUp() override {
+        EditorLayoutTest::SetUp();
+        // A detector that finds three kinds, so the Redact tab lists them.
+        AnnotationEditorServices services{m_defaults, m_codec, m_poster};
+        services.history = m_history.get();
+        services.detectSensitiveRegions = [](const std::filesystem::path&, const foundation::CancellationToken&) {
+            return std::vector<SmartRedactionRegion>{
+                {.text = "ada@example.com", .bounds = QRectF(0.1, 0.1, 0.4, 0.08), .kind = SmartRedactionKind::email},
+                {.text = "+1 555 0100", .bounds = QRectF(0.1, 0.3, 0.3, 0.08), .kind = SmartRedactionKind::phone},
+                {.text = "4111 1111 1111 1111", .bounds = QRectF(0.1, 0.5, 0.5, 0.08), .kind = SmartRedactionKind::card},
+            };
+        };
+        m_model = std::make_unique<AnnotationEditorModel>(std::move(services));
+        m_model->load(capture(1280, 720));
+        m_presets = std::make_unique<AnnotationBackgroundPresetStore>(m_defaults);
+    }
+    void TearDown() override {
+        m_model.reset();
+        m_presets.reset();
+        EditorLayoutTest::TearDown();
+    }
+
+    std::unique_ptr<ScreenshotEditorLayout> makeSmallLayout(QSize size) {
+        auto layout = std::make_unique<ScreenshotEditorLayout>(
+            *m_model, AnnotationCanvasServices{.poster = m_poster}, ScreenshotInspectorTab::look,
+            ScreenshotEditorLayout::Hooks{.defaults = &m_defaults, .lookPresets = m_presets.get()});
+        layout->resize(size);
+        layout->show();
+        return layout;
+    }
+
+    std::unique_ptr<AnnotationBackgroundPresetStore> m_presets;
+};
+
+// On a 1280 × 720 or 1366 × 768 screen the inspector is lower than most panels: each panel
+// scrolls, and none of its controls is pressed below the height it needs.
+TEST_F(SmallScreenInspectorTest, PanelsScrollRatherThanSquash) {
+    struct Panel {
+        std::string name;
+        ScreenshotInspectorTab tab;
+        std::function<void()> arrange;
+    };
+    std::vector<Panel> panels = {
+        {"Look", ScreenshotInspectorTab::look, [] {}},
+        {"Tilt", ScreenshotInspectorTab::tilt, [] {}},
+        {"Redact", ScreenshotInspectorTab::redact, [this] {
+             testing_support::processEventsUntil([this] {
+                 m_poster.drain();
+                 return m_model->hasCurrentSmartRedactionScan() && !m_model->isSmartRedacting();
+             });
+         }},
+        {"Annotate, a text selected", ScreenshotInspectorTab::annotate, [this] {
+             m_model->selectTool(AnnotationTool::select);
+             m_model->engine().replaceDocument({shapeAt("t", 40, 40, TextProps{.text = "Note"})}, {});
+             m_model->engine().selectAll();
+         }},
+    };
+    for (AnnotationTool tool : kAllAnnotationTools)
+        panels.push_back({"Annotate, " + std::string(title(tool)), ScreenshotInspectorTab::annotate,
+                          [this, tool] { m_model->selectTool(tool); }});
+
+    // The editor window's layout on each screen, below its title bar and header.
+    for (const QSize size : {QSize(1180, 600), QSize(1266, 650)}) {
+        for (const Panel& panel : panels) {
+            SCOPED_TRACE(panel.name + " at " + std::to_string(size.height()));
+            m_model->engine().replaceDocument({}, {});
+            auto layout = makeSmallLayout(size);
+            ScreenshotInspector& inspector = *layout->inspector();
+            inspector.setTab(panel.tab);
+            panel.arrange();
+            QWidget* page = inspector.panel();
+            auto* scroll = inspector.container()->findChild<QScrollArea*>();
+            ASSERT_NE(scroll, nullptr);
+            // The page settles over a few layout passes.
+            testing_support::processEventsUntil([&] { return squashedControls(page).empty(); },
+                                                std::chrono::seconds(2));
+            EXPECT_EQ(squashedControls(page), std::vector<std::string>{});
+            if (page->height() > scroll->viewport()->height())
+                EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "a page taller than the panel scrolls";
+        }
+    }
 }
 
 }  // namespace

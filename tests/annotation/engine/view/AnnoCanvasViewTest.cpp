@@ -196,6 +196,36 @@ TEST_F(AnnoCanvasViewTest, SelectionSquaresAreEightViewPointsAtEveryZoom) {
     }
 }
 
+// Each rotate handle shows where a press finds it: a white disc ringed in the accent, also on a
+// turned mark.
+TEST_F(AnnoCanvasViewTest, TheRotateHandlesShowWhereAPressFindsThem) {
+    for (const double rotation : {0.0, 0.5}) {
+        SCOPED_TRACE(rotation);
+        AnnoShape box = invisible(rectangleAt("r", 60, 70, 80, 50));
+        box.rotation = rotation;
+        editor.document().replaceContents({box}, {});
+        editor.setTool(AnnotationTool::select);
+        editor.setSelectedIds({{"r"}});
+        AnnoCanvasView view;
+        view.apply(inputs());
+        const QImage image = render(view);
+        int rotateHandles = 0;
+        for (const auto& [handle, at] : editor.handlePositions()) {
+            if (handle.kind != AnnoSelectionHandle::Kind::rotate) continue;
+            ++rotateHandles;
+            const QPoint centre(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+            EXPECT_TRUE(handleWhite(image.pixelColor(centre))) << at.x << ", " << at.y;
+            EXPECT_EQ(editor.handle(at), handle) << "the disc is where the press finds the handle";
+            int ring = 0;
+            for (int dx = -5; dx <= 5; ++dx)
+                for (int dy = -5; dy <= 5; ++dy)
+                    if (accent(image.pixelColor(centre + QPoint(dx, dy)))) ++ring;
+            EXPECT_GT(ring, 8) << "ringed in the accent";
+        }
+        EXPECT_EQ(rotateHandles, 4);
+    }
+}
+
 TEST_F(AnnoCanvasViewTest, ALoneArrowShowsItsThreeHandlesInsteadOfTheBox) {
     editor.document().addShape(invisible(arrowAt("a", {20, 100, 1}, {180, 100, 1})));
     editor.setTool(AnnotationTool::select);
