@@ -91,6 +91,17 @@ function(kc_add_test name)
     endif()
     file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_executable(${name} ${sources})
+    if(KC_UNITY_TESTS)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KC_UNITY_TESTS})
+        # Xlib's macros (None, Bool, Status, Unsorted...) break the Qt headers of whatever file
+        # follows in the same unit, so a file that reaches X11 is compiled alone.
+        foreach(source IN LISTS sources)
+            file(STRINGS "${source}" x11_includes REGEX "#include [<\"][^>\"]*(X11|x11|xcb|WindowBelow)")
+            if(x11_includes)
+                set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endforeach()
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     if(links_modules)
         # Kept though no symbol of theirs is named: the loader finds them in the process.

@@ -15,7 +15,7 @@ namespace app {
 namespace {
 
 // A window whose text field has the focus, over the program's key commands.
-class AppKeyCommandsTest : public testing::Test {
+class AppKeyCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_window = std::make_unique<QWidget>();

@@ -23,7 +23,7 @@ QKeyEvent keyPress(int key, Qt::KeyboardModifiers modifiers, quint32 keysym = 0)
     return QKeyEvent(QEvent::KeyPress, key, modifiers, 0, keysym, 0);
 }
 
-class CaptureHotkeySettingsSectionTest : public testing::Test {
+class CaptureHotkeySettingsSectionTest : public ::testing::Test {
 protected:
     CaptureHotkeySettingsSectionTest() {
         testing_support::ensureApplication();

@@ -17,7 +17,7 @@ namespace {
 
 // The tray item with the real menu, on fakes: what a right click offers and where its entries
 // lead.
-class DesktopPresenceTest : public testing::Test, public notch::NotchPresenterOnFakes {
+class DesktopPresenceTest : public ::testing::Test, public notch::NotchPresenterOnFakes {
 protected:
     DesktopPresenceTest() {
         screens.setScreens({{.displayID = 1, .name = "DP-1", .frame = {0, 0, 1920, 1080},

@@ -36,6 +36,7 @@
 #include "platform/fake/FakeScreenSource.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
+#include "capture/TwoTestDisplays.h"
 
 namespace capture {
 namespace {
@@ -44,8 +45,6 @@ namespace fs = std::filesystem;
 using Outcome = CaptureCoordinator::Outcome;
 using CaptureError = ScreenshotCapturer::CaptureError;
 
-constexpr std::uint32_t kLeft = 11;
-constexpr std::uint32_t kRight = 22;
 constexpr std::uint32_t kWindow = 501;
 
 // Every fake writes what it was asked into one log, so tests can check order across them.

@@ -27,12 +27,11 @@
 #include "settings/Settings.h"
 #include "support/QtTestApplication.h"
 #include "ui/Motion.h"
+#include "capture/TwoTestDisplays.h"
 
 namespace capture {
 namespace {
 
-constexpr std::uint32_t kLeft = 11;
-constexpr std::uint32_t kRight = 22;
 
 // Two displays side by side; the left one has a 30 pt taskbar at the bottom.
 class ChromeFixture : public testing::Test {

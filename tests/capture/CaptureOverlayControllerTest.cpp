@@ -19,12 +19,11 @@
 #include "settings/Settings.h"
 #include "platform/fake/FakeScreenSource.h"
 #include "support/QtTestApplication.h"
+#include "capture/TwoTestDisplays.h"
 
 namespace capture {
 namespace {
 
-constexpr std::uint32_t kLeft = 11;
-constexpr std::uint32_t kRight = 22;
 constexpr std::uint32_t kEditorWindow = 501;
 
 // Two displays side by side, the right one at scale 2, with one window on the right one.

@@ -17,7 +17,7 @@
 namespace notch {
 namespace {
 
-QApplication& application() {
+QApplication& noticeApplication() {
     static int argc = 1;
     static char name[] = "NotchNoticeViewTest";
     static char* argv[] = {name, nullptr};
@@ -36,7 +36,7 @@ NotchNotice::Action action(std::string title, std::vector<std::string>* log = nu
 
 class NotchNoticeViewTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { application(); }
+    static void SetUpTestSuite() { noticeApplication(); }
 
     std::unique_ptr<NotchNoticeView> makeView(NotchNotice notice) {
         auto view = std::make_unique<NotchNoticeView>(

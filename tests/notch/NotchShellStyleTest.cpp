@@ -21,22 +21,22 @@ namespace {
 
 namespace style = shell_style;
 
-const NotchGeometry kPlain{.screenFrame = QRectF(0, 0, 1440, 900)};
-const NotchGeometry kHousing{.screenFrame = QRectF(0, 0, 1512, 982), .notch = QSizeF(200, 32),
+const NotchGeometry kPlainGeometry{.screenFrame = QRectF(0, 0, 1440, 900)};
+const NotchGeometry kHousingGeometry{.screenFrame = QRectF(0, 0, 1512, 982), .notch = QSizeF(200, 32),
                              .menuBarHeight = 32};
 
 TEST(NotchShellStyleTest, SizesAndTheCollapseIntoTheHousing) {
     const NotchSurface::Expansion none;
-    EXPECT_EQ(NotchSurface::home().contentSize(kPlain, none), QSizeF(760, 218));
-    EXPECT_EQ(NotchSurface::recording().contentSize(kPlain, none), QSizeF(236, 30));
-    EXPECT_EQ(NotchSurface::recording().cornerRadii(kPlain, none), (NotchSurface::CornerRadii{6, 12}));
+    EXPECT_EQ(NotchSurface::home().contentSize(kPlainGeometry, none), QSizeF(760, 218));
+    EXPECT_EQ(NotchSurface::recording().contentSize(kPlainGeometry, none), QSizeF(236, 30));
+    EXPECT_EQ(NotchSurface::recording().cornerRadii(kPlainGeometry, none), (NotchSurface::CornerRadii{6, 12}));
 
     // Without a housing the container shrinks to 140 by 12.
-    EXPECT_EQ(style::collapseScale({760, 218}, kPlain, false, false), QPointF(140.0 / 760, 12.0 / 218));
-    EXPECT_EQ(style::collapseScale({236, 30}, kHousing, false, false), QPointF(200.0 / 236, 1));
-    EXPECT_EQ(style::collapseScale({0.5, 0}, kPlain, false, false), QPointF(1, 1));
-    EXPECT_EQ(style::collapseScale({760, 218}, kPlain, true, false), QPointF(1, 1));
-    EXPECT_EQ(style::collapseScale({760, 218}, kPlain, false, true), QPointF(1, 1));
+    EXPECT_EQ(style::collapseScale({760, 218}, kPlainGeometry, false, false), QPointF(140.0 / 760, 12.0 / 218));
+    EXPECT_EQ(style::collapseScale({236, 30}, kHousingGeometry, false, false), QPointF(200.0 / 236, 1));
+    EXPECT_EQ(style::collapseScale({0.5, 0}, kPlainGeometry, false, false), QPointF(1, 1));
+    EXPECT_EQ(style::collapseScale({760, 218}, kPlainGeometry, true, false), QPointF(1, 1));
+    EXPECT_EQ(style::collapseScale({760, 218}, kPlainGeometry, false, true), QPointF(1, 1));
 }
 
 TEST(NotchShellStyleTest, HiddenOpacityPosesAndShadows) {
@@ -46,10 +46,10 @@ TEST(NotchShellStyleTest, HiddenOpacityPosesAndShadows) {
         bool reduceMotion;
         double opacity;
     };
-    for (const Case& c : {Case{NotchSurface::recording(), &kHousing, false, 1},
-                          Case{NotchSurface::recording(), &kHousing, true, 0},
-                          Case{NotchSurface::recording(), &kPlain, false, 0},
-                          Case{NotchSurface::home(), &kHousing, false, 0}}) {
+    for (const Case& c : {Case{NotchSurface::recording(), &kHousingGeometry, false, 1},
+                          Case{NotchSurface::recording(), &kHousingGeometry, true, 0},
+                          Case{NotchSurface::recording(), &kPlainGeometry, false, 0},
+                          Case{NotchSurface::home(), &kHousingGeometry, false, 0}}) {
         EXPECT_EQ(style::containerOpacity(c.surface, *c.geometry, false, c.reduceMotion), c.opacity)
             << c.surface.id() << " reduce motion " << c.reduceMotion;
         EXPECT_EQ(style::containerOpacity(c.surface, *c.geometry, true, c.reduceMotion), 1);
@@ -61,16 +61,16 @@ TEST(NotchShellStyleTest, HiddenOpacityPosesAndShadows) {
 }
 
 TEST(NotchShellStyleTest, TheExpandedPillTurnsGreyBelowTheHousing) {
-    const auto stops = style::background(NotchSurface::recording(), kHousing,
+    const auto stops = style::background(NotchSurface::recording(), kHousingGeometry,
                                          {.recordingPill = true}, 86);
     ASSERT_EQ(stops.size(), 4u);
     EXPECT_DOUBLE_EQ(stops[1].position, 32.0 / 86);
     EXPECT_DOUBLE_EQ(stops[2].position, 72.0 / 86);
     EXPECT_EQ(stops[0].color, QColor(0, 0, 0));
     // A content height of a point or less divides by 1.
-    const auto flat = style::background(NotchSurface::recording(), kPlain, {.recordingPill = true}, 0);
+    const auto flat = style::background(NotchSurface::recording(), kPlainGeometry, {.recordingPill = true}, 0);
     EXPECT_DOUBLE_EQ(flat[1].position, 0.9);
-    EXPECT_EQ(style::background(NotchSurface::home(), kPlain, {}, 218).size(), 2u);
+    EXPECT_EQ(style::background(NotchSurface::home(), kPlainGeometry, {}, 218).size(), 2u);
 }
 
 TEST(NotchShellViewTest, NothingShownDrawsNothingAndTheContainerDropsInOnTheClock) {
@@ -86,7 +86,7 @@ TEST(NotchShellViewTest, NothingShownDrawsNothingAndTheContainerDropsInOnTheCloc
     EXPECT_TRUE(shell->outlinePath().isEmpty());
     EXPECT_TRUE(state.interactiveRects().empty());
 
-    state.setGeometry(kPlain);
+    state.setGeometry(kPlainGeometry);
     state.setSurface(NotchSurface::recording());
     state.setPresented(true);
     EXPECT_TRUE(shell->isAnimating());
@@ -139,7 +139,7 @@ TEST(NotchShellViewTest, TheContentEntersAfterTheContainerAndLeavesFaster) {
         SCOPED_TRACE(reduceMotion ? "reduce motion" : "full motion");
         ShellOnClock scene(reduceMotion);
         NotchShellView* shell = scene.shell;
-        scene.state.setGeometry(kPlain);
+        scene.state.setGeometry(kPlainGeometry);
         scene.state.setSurface(NotchSurface::home());
         scene.state.setPresented(true);
         EXPECT_DOUBLE_EQ(shell->contentPresence(), 0);
@@ -165,7 +165,7 @@ TEST(NotchShellViewTest, TheSheetShadowIsSoftAtTheFlaredTopCorners) {
     ShellOnClock scene;
     NotchShellView* shell = scene.shell;
     NotchHostingView& hosting = scene.hosting;
-    scene.state.setGeometry(kPlain);
+    scene.state.setGeometry(kPlainGeometry);
     scene.state.setSurface(NotchSurface::home());
     scene.state.setPresented(true);
     scene.run(2);
@@ -202,7 +202,7 @@ TEST(NotchShellViewTest, WithReduceMotionAHiddenPillIsTransparentEvenOverAHousin
     auto* shell = new NotchShellView(state, {.scheduler = &clock, .reduceMotion = [] { return true; }},
                                      clock);
     hosting.setRootView(shell);
-    state.setGeometry(kHousing);
+    state.setGeometry(kHousingGeometry);
     state.setSurface(NotchSurface::recording());
     state.setPresented(true);
     EXPECT_EQ(shell->containerScale(), QPointF(1, 1)) << "no collapse scale with reduce motion";
@@ -230,7 +230,7 @@ TEST(NotchShellViewTest, WithoutACompositorTheOutlineComesAndGoesAtOnce) {
     auto* shell = new NotchShellView(state, {.scheduler = &clock}, clock);
     shell->setTranslucent(false);
     hosting.setRootView(shell);
-    state.setGeometry(kPlain);
+    state.setGeometry(kPlainGeometry);
     state.setSurface(NotchSurface::home());
     state.setPresented(true);
     EXPECT_FALSE(shell->isAnimating());
@@ -272,13 +272,13 @@ void keepShot(NotchHostingView& hosting, const std::string& name) {
 // The pill's container grows to the expanded size and back on the clock, also without a
 // compositor (the outline morphs); with reduce motion too, over a short ease.
 TEST(NotchShellViewTest, ThePillsContainerGrowsWithTheDrawerAndShrinksBack) {
-    const QSizeF compact = NotchSurface::recording().contentSize(kPlain, NotchSurface::Expansion{});
-    const QSizeF expanded = NotchSurface::recording().contentSize(kPlain, {.recordingPill = true});
+    const QSizeF compact = NotchSurface::recording().contentSize(kPlainGeometry, NotchSurface::Expansion{});
+    const QSizeF expanded = NotchSurface::recording().contentSize(kPlainGeometry, {.recordingPill = true});
     ASSERT_GT(expanded.height(), compact.height());
     for (const MotionCase& c : kMotionCases) {
         SCOPED_TRACE(c.name);
         ShellOnClock scene(c.reduceMotion, c.translucent);
-        scene.state.setGeometry(kPlain);
+        scene.state.setGeometry(kPlainGeometry);
         scene.state.setSurface(NotchSurface::recording());
         scene.state.setPresented(true);
         scene.run(2);
@@ -317,13 +317,13 @@ TEST(NotchShellViewTest, ThePillsContainerGrowsWithTheDrawerAndShrinksBack) {
 // One sheet replacing another fades out under the new one, which fades in (opacity only) while
 // the container takes the new size; without a compositor the contents switch at once.
 TEST(NotchShellViewTest, OneSheetCrossFadesIntoTheNext) {
-    const QSizeF home = NotchSurface::home().contentSize(kPlain, NotchSurface::Expansion{});
-    const QSizeF settings = NotchSurface::settings().contentSize(kPlain, NotchSurface::Expansion{});
+    const QSizeF home = NotchSurface::home().contentSize(kPlainGeometry, NotchSurface::Expansion{});
+    const QSizeF settings = NotchSurface::settings().contentSize(kPlainGeometry, NotchSurface::Expansion{});
     for (const MotionCase& c : kMotionCases) {
         SCOPED_TRACE(c.name);
         ShellOnClock scene(c.reduceMotion, c.translucent);
         NotchShellView* shell = scene.shell;
-        scene.state.setGeometry(kPlain);
+        scene.state.setGeometry(kPlainGeometry);
         scene.state.setSurface(NotchSurface::home());
         scene.state.setPresented(true);
         scene.run(2);

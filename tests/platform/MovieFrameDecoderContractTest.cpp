@@ -20,10 +20,8 @@
 #include "platform/MovieReader.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/linux/FfmpegMovieReader.h"
+#include "platform/MovieErrorPrinting.h"
 
-namespace platform {
-inline void PrintTo(MovieError error, std::ostream* out) { *out << describe(error); }
-}  // namespace platform
 
 namespace {
 

@@ -15,10 +15,8 @@
 #include "platform/MovieReader.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/linux/FfmpegMovieReader.h"
+#include "platform/MovieErrorPrinting.h"
 
-namespace platform {
-void PrintTo(MovieError error, std::ostream* out) { *out << describe(error); }
-}  // namespace platform
 
 namespace {
 
@@ -26,11 +24,11 @@ namespace fs = std::filesystem;
 using platform::MovieError;
 using platform::MovieInfo;
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string shellQuoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // The ffmpeg command is part of every build machine's set-up (scripts/install-deps.sh), so
 // a missing one fails the test rather than skipping it.
-void ffmpeg(const std::string& arguments)
+void runFfmpeg(const std::string& arguments)
 {
     const std::string command = "ffmpeg -nostdin -y -v error " + arguments;
     const int status = std::system(command.c_str());
@@ -43,7 +41,7 @@ constexpr const char* kAudio = "-f lavfi -i sine=duration=1 ";
 
 void makeVideo(const fs::path& file)
 {
-    ffmpeg(std::string(kVideo) + "-c:v mpeg4 " + quoted(file));
+    runFfmpeg(std::string(kVideo) + "-c:v mpeg4 " + shellQuoted(file));
 }
 
 // The CLI drops the rotate tag when it encodes, but turns it into the track's display matrix
@@ -52,34 +50,34 @@ void makeRotated(const fs::path& file, int degrees)
 {
     const fs::path upright = file.parent_path() / "upright.mp4";
     ASSERT_NO_FATAL_FAILURE(makeVideo(upright));
-    ffmpeg("-i " + quoted(upright) + " -c copy -metadata:s:v:0 rotate=" + std::to_string(degrees)
-           + " " + quoted(file));
+    runFfmpeg("-i " + shellQuoted(upright) + " -c copy -metadata:s:v:0 rotate=" + std::to_string(degrees)
+           + " " + shellQuoted(file));
 }
 
 void makeAudio(const fs::path& file)
 {
-    ffmpeg(std::string(kAudio) + "-c:a aac " + quoted(file));
+    runFfmpeg(std::string(kAudio) + "-c:a aac " + shellQuoted(file));
 }
 
 void makeVideoAndAudio(const fs::path& file)
 {
-    ffmpeg(std::string(kVideo) + kAudio + "-c:v mpeg4 -c:a aac " + quoted(file));
+    runFfmpeg(std::string(kVideo) + kAudio + "-c:v mpeg4 -c:a aac " + shellQuoted(file));
 }
 
 void makeAudioWithCoverArt(const fs::path& file)
 {
-    ffmpeg(std::string(kAudio) + "-f lavfi -i color=red:size=32x32:duration=0.1 "
+    runFfmpeg(std::string(kAudio) + "-f lavfi -i color=red:size=32x32:duration=0.1 "
            + "-map 0:a -map 1:v -frames:v 1 -c:a aac -c:v png -disposition:v:0 attached_pic "
-           + quoted(file));
+           + shellQuoted(file));
 }
 
 // What a recording killed mid-way leaves: fragments (a keyframe every 3 frames starts one)
 // and an empty moov up front, the last fragment cut off.
 void makeCutOffRecording(const fs::path& file)
 {
-    ASSERT_NO_FATAL_FAILURE(ffmpeg(std::string(kVideo)
+    ASSERT_NO_FATAL_FAILURE(runFfmpeg(std::string(kVideo)
                                    + "-c:v mpeg4 -g 3 -movflags frag_keyframe+empty_moov "
-                                   + quoted(file)));
+                                   + shellQuoted(file)));
     fs::resize_file(file, fs::file_size(file) * 6 / 10);
 }
 
@@ -87,7 +85,7 @@ void makeSubtitlesOnly(const fs::path& file)
 {
     const fs::path subtitles = file.parent_path() / "captions.srt";
     std::ofstream(subtitles) << "1\n00:00:00,000 --> 00:00:01,000\nHello\n";
-    ffmpeg("-i " + quoted(subtitles) + " -c:s mov_text " + quoted(file));
+    runFfmpeg("-i " + shellQuoted(subtitles) + " -c:s mov_text " + shellQuoted(file));
 }
 
 void makeTextFile(const fs::path& file) { std::ofstream(file) << "Not a movie, just words.\n"; }

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 //       void refuseMoves(const fs::path& item);
 //   };
 
-struct FakeDesktop {
-    explicit FakeDesktop(const fs::path& root) : m_workspace(root / "Trash") {}
+struct TrashFakeDesktop {
+    explicit TrashFakeDesktop(const fs::path& root) : m_workspace(root / "Trash") {}
     platform::Workspace& workspace() { return m_workspace; }
     fs::path trash() const { return m_workspace.trashFolder(); }
     void refuseMoves(const fs::path& item) { m_workspace.refuseToTrash(item); }
@@ -187,7 +187,7 @@ REGISTER_TYPED_TEST_SUITE_P(WorkspaceContract, AFileGoesToTheTrashWithItsInfoAnd
                             AMissingFileFailsWithoutATrace, ARefusedMoveLeavesTheFileAndNoInfo,
                             PuttingBackNeverOverwritesWhatTookThePlace);
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Fake, WorkspaceContract, FakeDesktop);
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, WorkspaceContract, TrashFakeDesktop);
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, WorkspaceContract, QtDesktop);
 
 }  // namespace

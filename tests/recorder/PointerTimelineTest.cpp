@@ -17,7 +17,7 @@ using EventKind = PointerStreamEvent::Kind;
 
 const QSizeF kVideo(1920, 1080);
 
-PointerTravelSample move(double t, double x, double y, std::optional<std::string> art = {}) {
+PointerTravelSample travelSample(double t, double x, double y, std::optional<std::string> art = {}) {
     return {t, x, y, Kind::move, std::move(art)};
 }
 
@@ -34,7 +34,7 @@ PointerStreamEvent event(double t, EventKind kind, std::optional<std::int64_t> b
 
 TEST(PointerTimeline, FrameCountFollowsTheDuration) {
     PointerCaptureFile capture;
-    capture.travel = {move(0, 0.5, 0.5)};
+    capture.travel = {travelSample(0, 0.5, 0.5)};
     EXPECT_EQ(timeline(capture, 1.0).frameCount(), 121u);
     EXPECT_EQ(timeline(capture, 0.001).frameCount(), 2u);
     EXPECT_EQ(timeline(capture, 0).frameCount(), 0u);
@@ -50,7 +50,7 @@ TEST(PointerTimeline, FrameCountFollowsTheDuration) {
 
 TEST(PointerTimeline, AStillCursorStaysPutWithoutSmoothing) {
     PointerCaptureFile capture;
-    capture.travel = {move(0, 0.3, 0.7, "a")};
+    capture.travel = {travelSample(0, 0.3, 0.7, "a")};
     const auto still = timeline(capture, 1.0, CursorSmoothing::off);
     for (double t : {0.0, 0.5, 1.0}) {
         const auto frame = still.frame(t);
@@ -68,7 +68,7 @@ TEST(PointerTimeline, AStillCursorStaysPutWithoutSmoothing) {
 TEST(PointerTimeline, SmoothedCursorHeadsForAClickHalfASecondAhead) {
     // Resting at the left from the start; a click far to the right at 2.0 s.
     PointerCaptureFile capture;
-    capture.travel = {move(0, 0.1, 0.5), move(1.0, 0.1, 0.5)};
+    capture.travel = {travelSample(0, 0.1, 0.5), travelSample(1.0, 0.1, 0.5)};
     capture.presses = {{2.0, 0.9, 0.5, 0, Phase::down, std::nullopt},
                        {2.05, 0.9, 0.5, 0, Phase::up, std::nullopt}};
     const auto smooth = timeline(capture, 3.0);
@@ -106,7 +106,7 @@ TEST(PointerTimeline, PressIntervalsRunFromJustBeforeAPressToItsRelease) {
 
 TEST(PointerTimeline, PressSqueezesTheCursorAndLeavesARipple) {
     PointerCaptureFile capture;
-    capture.travel = {move(0, 0.5, 0.5)};
+    capture.travel = {travelSample(0, 0.5, 0.5)};
     capture.presses = {{2.0, 0.6, 0.4, 0, Phase::down, std::nullopt},
                        {2.5, 0.6, 0.4, 0, Phase::up, std::nullopt}};
     const auto line = timeline(capture, 4.0);
@@ -124,7 +124,7 @@ TEST(PointerTimeline, PressSqueezesTheCursorAndLeavesARipple) {
 
 TEST(PointerTimeline, IdleCursorFadesAfterTheDelayUntilItMoves) {
     PointerCaptureFile capture;
-    capture.travel = {move(0, 0.2, 0.2), move(10.0, 0.3, 0.3), move(14.0, 0.4, 0.4)};
+    capture.travel = {travelSample(0, 0.2, 0.2), travelSample(10.0, 0.3, 0.3), travelSample(14.0, 0.4, 0.4)};
     capture.presses = {{12.5, 0.3, 0.3, 0, Phase::down, std::nullopt},
                        {12.6, 0.3, 0.3, 0, Phase::up, std::nullopt}};
     const auto line = timeline(capture, 15.0, CursorSmoothing::smooth, 1.5);
@@ -141,7 +141,7 @@ TEST(PointerTimeline, SamplingBlendsNeighboursAndTakesArtworkWhole) {
     PointerCaptureFile capture;
     capture.artwork = {{"a", foundation::Data{"png-a"}, {4, 6}, {32, 48}},
                        {"b", foundation::Data{"png-b"}, {0.5, 0.5}, {1, 1}}};
-    capture.travel = {move(0, 0.0, 0.5, "a"), move(1.0 / 120, 1.0, 0.5, "b")};
+    capture.travel = {travelSample(0, 0.0, 0.5, "a"), travelSample(1.0 / 120, 1.0, 0.5, "b")};
     const auto line = timeline(capture, 1.004, CursorSmoothing::off);
     ASSERT_EQ(line.frameCount(), 122u);
     EXPECT_EQ(line.frame(-1), line.frame(0));
@@ -173,7 +173,7 @@ TEST(PointerTimeline, CutAndSpedUpRecordingsReplayInEditedTime) {
     EXPECT_EQ(edited[1].x, 0.4);
 
     PointerCaptureFile capture;
-    capture.travel = {move(1.0, 0.1, 0.1), move(4.0, 0.4, 0.4), move(7.0, 0.7, 0.7)};
+    capture.travel = {travelSample(1.0, 0.1, 0.1), travelSample(4.0, 0.4, 0.4), travelSample(7.0, 0.7, 0.7)};
     EXPECT_EQ(timeline(capture, 100, CursorSmoothing::smooth, std::nullopt, &clips).duration(), 2.0);
 
     clips.segments[0].speed = 0.1;  // slower than a quarter counts as a quarter

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -60,11 +62,23 @@ inline QColor over(const QColor& color, const QColor& backdrop) {
                             float(color.blueF() * a + backdrop.blueF() * (1 - a)));
 }
 
-// What a window draws, processed events first. With KC_SHOTS naming a folder the picture is
-// also written there as <name>.png, to be looked at.
+// What a window draws, active, once it has settled (work it started on opening, such as pictures made in
+// the background, shows in a few passes): events are processed until two pictures in a row
+// agree, for at most five seconds. With KC_SHOTS naming a folder the picture is also written
+// there as <name>.png, to be looked at.
 inline QImage drawn(QWidget& window, const std::string& name = {}) {
+    // Drawn as the active window, so two windows compared use the same colour group.
+    QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
-    const QImage picture = window.grab().toImage();
+    QImage picture = window.grab().toImage();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QImage again = window.grab().toImage();
+        if (again == picture) break;
+        picture = std::move(again);
+    }
     if (const char* shots = std::getenv("KC_SHOTS"); shots && !name.empty())
         picture.save(QString("%1/%2.png").arg(shots, QString::fromStdString(name)));
     return picture;

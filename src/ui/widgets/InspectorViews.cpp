@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QEvent>
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
@@ -43,6 +44,14 @@ TokenLabel::TokenLabel(const QString& text, const ColorToken& color, QWidget* pa
 void TokenLabel::showEvent(QShowEvent* event) {
     setTextColor(this, m_color.resolve(this));
     QLabel::showEvent(event);
+}
+
+void TokenLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+    // Setting the colour changes the palette once more; by then it agrees and nothing is set.
+    const QColor color = m_color.resolve(this);
+    if (palette().color(QPalette::WindowText) != color) setTextColor(this, color);
 }
 
 InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWidget* accessory, QWidget* parent)

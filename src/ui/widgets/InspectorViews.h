@@ -21,7 +21,8 @@ namespace ui {
 struct ColorToken;
 
 // A label in one of the kit's text colours, resolved again whenever it is shown (the window
-// it lands in decides light or dark).
+// it lands in decides light or dark) and whenever its palette or style changes under it (a
+// switch of appearance, a style sheet applied again above it).
 class TokenLabel : public QLabel {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     const ColorToken& m_color;

@@ -12,7 +12,7 @@ namespace {
 using Kind = AnnoSelectionHandle::Kind;
 
 // A mouse sample over the picture, in page units (the view shows the picture at scale 1).
-PointerInfo at(double x, double y, bool shift = false, int clickCount = 1) {
+PointerInfo pointerAt(double x, double y, bool shift = false, int clickCount = 1) {
     PointerInfo info;
     info.screenPoint = info.pagePoint = info.canvasScreenPoint = info.canvasPagePoint = {x, y, 1};
     info.pictureScreenPoint = info.picturePagePoint = Vec{x, y, 1};
@@ -51,7 +51,7 @@ protected:
     // Drags a handle of the selection by (dx, dy).
     void dragHandle(Kind kind, double dx, double dy, bool shift = false) {
         const Vec from = handleAt({kind});
-        drag({at(from.x, from.y), at(from.x + dx, from.y + dy, shift)});
+        drag({pointerAt(from.x, from.y), pointerAt(from.x + dx, from.y + dy, shift)});
     }
     AnnoShape stored(const char* id) { return *editor.document().shape({id}); }
 
@@ -87,14 +87,14 @@ TEST_F(AnnoEditorTransformTest, ALoneArrowHasEndHandlesAndBendsOnlyFromFourUnits
     ASSERT_EQ(editor.handlePositions().size(), 3u) << "no resize or rotate handles";
     EXPECT_EQ(editor.handle({200, 100, 1}), (AnnoSelectionHandle{Kind::arrowMiddle}));
 
-    drag({at(200, 100), at(200, 103)});
+    drag({pointerAt(200, 100), pointerAt(200, 103)});
     EXPECT_EQ(stored("arrow").as<ArrowProps>()->bend, 0);
     EXPECT_TRUE(editor.undoStack().empty()) << "nothing changed, no step";
-    drag({at(200, 100), at(200, 120)});
+    drag({pointerAt(200, 100), pointerAt(200, 120)});
     EXPECT_NEAR(stored("arrow").as<ArrowProps>()->bend, 20, 1e-9);
     EXPECT_EQ(editor.undoStack().size(), 1u);
 
-    drag({at(300, 100), at(320, 150)});
+    drag({pointerAt(300, 100), pointerAt(320, 150)});
     EXPECT_EQ(stored("arrow").as<ArrowProps>()->end, (Vec{320, 150, 1}));
 }
 
@@ -181,9 +181,9 @@ TEST_F(AnnoEditorTransformTest, ShiftRotationStepsFromTheAngleAtThePress) {
     const double start = std::atan2(press.y - c.y, press.x - c.x);
     auto turned = [&](double deg) {
         const double a = start + deg * std::numbers::pi / 180;
-        return at(c.x + r * std::cos(a), c.y + r * std::sin(a), true);
+        return pointerAt(c.x + r * std::cos(a), c.y + r * std::sin(a), true);
     };
-    editor.pointerDown(at(press.x, press.y));
+    editor.pointerDown(pointerAt(press.x, press.y));
     editor.pointerMove(turned(17));
     EXPECT_NEAR(degrees(stored("box").rotation), 25, 1e-9);
     editor.pointerMove(turned(31));
@@ -232,11 +232,11 @@ protected:
 };
 
 TEST_F(AnnoEditorTextPressTest, ADoubleClickEditsWithACaretOfOneThenTwo) {
-    drag({at(250, 127, false, 2)});
+    drag({pointerAt(250, 127, false, 2)});
     ASSERT_EQ(editor.editingTextId(), AnnoShapeID{"label"});
     EXPECT_EQ(editor.caretRequest(),
               (AnnoCaretRequest{{"label"}, Vec{250, 127, 1}, 1, false}));
-    drag({at(240, 120, false, 2)});
+    drag({pointerAt(240, 120, false, 2)});
     EXPECT_EQ(editor.caretRequest(),
               (AnnoCaretRequest{{"label"}, Vec{240, 120, 1}, 2, false}));
     EXPECT_TRUE(editor.undoStack().empty());
@@ -244,22 +244,22 @@ TEST_F(AnnoEditorTextPressTest, ADoubleClickEditsWithACaretOfOneThenTwo) {
     editor.endTextEditing();
     select({"label"});
     const Vec corner = handleAt({Kind::bottomRight});
-    editor.pointerDown(at(corner.x, corner.y, false, 2));
+    editor.pointerDown(pointerAt(corner.x, corner.y, false, 2));
     EXPECT_TRUE(std::holds_alternative<interaction::Resizing>(editor.interaction()))
         << "a double click on a handle of the selected text drags the handle";
-    editor.pointerUp(at(corner.x, corner.y));
+    editor.pointerUp(pointerAt(corner.x, corner.y));
 }
 
 TEST_F(AnnoEditorTextPressTest, ThreePointsEditFourPointsMove) {
     editor.setTool(AnnotationTool::text);
-    drag({at(250, 127), at(253, 127)});
+    drag({pointerAt(250, 127), pointerAt(253, 127)});
     EXPECT_EQ(editor.editingTextId(), AnnoShapeID{"label"});
     EXPECT_EQ(stored("label").x, 200);
     EXPECT_EQ(editor.document().shapes().size(), 1u) << "no new text";
     editor.endTextEditing();
 
     editor.setTool(AnnotationTool::text);
-    drag({at(250, 127), at(254, 127)});
+    drag({pointerAt(250, 127), pointerAt(254, 127)});
     EXPECT_FALSE(editor.editingTextId());
     EXPECT_EQ(stored("label").x, 204);
     EXPECT_EQ(editor.tool(), AnnotationTool::select);
@@ -269,7 +269,7 @@ TEST_F(AnnoEditorTextPressTest, ThreePointsEditFourPointsMove) {
 
 TEST_F(AnnoEditorTextPressTest, MovingTheEditedTextAsksForTheCaretAndIsItsOwnStep) {
     editor.beginTextEditing({"label"});
-    drag({at(250, 127), at(260, 137)});
+    drag({pointerAt(250, 127), pointerAt(260, 137)});
     EXPECT_EQ(stored("label").x, 210);
     EXPECT_EQ(editor.editingTextId(), AnnoShapeID{"label"});
     EXPECT_EQ(editor.caretRequest(), (AnnoCaretRequest{{"label"}, std::nullopt, 1, false}));

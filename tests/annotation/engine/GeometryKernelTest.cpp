@@ -11,14 +11,13 @@
 namespace annotation {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 namespace json = foundation::json;
 
 TEST(Vec, EqualityIncludesPressureAndUnitOfZero) {
     EXPECT_NE((Vec{1, 2, 0.5}), (Vec{1, 2, 1}));
     EXPECT_EQ((Vec{0, 0}).unit(), (Vec{0, 0}));
     EXPECT_EQ((Vec{3, 4}).length(), 5);
-    const Vec turned = Vec{2, 1}.rotated(kPi / 2, Vec{1, 1});
+    const Vec turned = Vec{2, 1}.rotated(std::numbers::pi / 2, Vec{1, 1});
     EXPECT_NEAR(turned.x, 1, 1e-12);
     EXPECT_NEAR(turned.y, 2, 1e-12);  // clockwise on screen: +x turns toward +y
 }
@@ -41,31 +40,31 @@ TEST(Box, FromPointsAndUnion) {
 }
 
 TEST(Mat, ProductInverseAndDecomposition) {
-    const Mat m = Mat::shapeMatrix(10, 20, kPi / 6);
+    const Mat m = Mat::shapeMatrix(10, 20, std::numbers::pi / 6);
     const Mat roundTrip = m.multiplied(m.inverted());
     EXPECT_NEAR(roundTrip.a, 1, 1e-12);
     EXPECT_NEAR(roundTrip.e, 0, 1e-12);
     EXPECT_EQ(m.apply(std::vector<Vec>{{0, 0, 0.3}})[0], (Vec{10, 20, 0.3}));
 
-    const MatDecomposition turned = Mat::shapeMatrix(5, 6, -kPi / 2).decomposed();
-    EXPECT_NEAR(turned.rotation, -kPi / 2, 1e-12);
+    const MatDecomposition turned = Mat::shapeMatrix(5, 6, -std::numbers::pi / 2).decomposed();
+    EXPECT_NEAR(turned.rotation, -std::numbers::pi / 2, 1e-12);
     EXPECT_NEAR(turned.scaleX, 1, 1e-12);
     EXPECT_NEAR(turned.scaleY, 1, 1e-12);
     EXPECT_EQ((Mat{0, 0, 0, 0, 5, 6}).decomposed(), (MatDecomposition{5, 6, 0, 0, 0}));
     const MatDecomposition columnOnly = (Mat{0, 0, 0, 2, 0, 0}).decomposed();
-    EXPECT_NEAR(columnOnly.rotation, kPi / 2 + std::acos(0.0), 1e-12);
+    EXPECT_NEAR(columnOnly.rotation, std::numbers::pi / 2 + std::acos(0.0), 1e-12);
     EXPECT_EQ(columnOnly.scaleY, 2);
 }
 
 TEST(Angles, NormaliseAndSweep) {
     EXPECT_FALSE(std::signbit(normalizedAngle(-0.0)));
-    EXPECT_NEAR(normalizedAngle(-kPi / 2), 3 * kPi / 2, 1e-12);
+    EXPECT_NEAR(normalizedAngle(-std::numbers::pi / 2), 3 * std::numbers::pi / 2, 1e-12);
     EXPECT_EQ(angleSweepForward(1, 1), 0);
-    EXPECT_NEAR(angleSweepBackward(1, 1), 2 * kPi, 1e-12);
-    EXPECT_NEAR(angleSweepForward(3 * kPi / 2, kPi / 2), kPi, 1e-12);
-    EXPECT_NEAR(angleSweepBackward(3 * kPi / 2, kPi / 2), kPi, 1e-12);
-    EXPECT_NEAR(angleSweepForward(kPi / 2, 3 * kPi / 2), kPi, 1e-12);
-    EXPECT_NEAR(angleSweepForward(0.5, 0.25), 2 * kPi - 0.25, 1e-12);
+    EXPECT_NEAR(angleSweepBackward(1, 1), 2 * std::numbers::pi, 1e-12);
+    EXPECT_NEAR(angleSweepForward(3 * std::numbers::pi / 2, std::numbers::pi / 2), std::numbers::pi, 1e-12);
+    EXPECT_NEAR(angleSweepBackward(3 * std::numbers::pi / 2, std::numbers::pi / 2), std::numbers::pi, 1e-12);
+    EXPECT_NEAR(angleSweepForward(std::numbers::pi / 2, 3 * std::numbers::pi / 2), std::numbers::pi, 1e-12);
+    EXPECT_NEAR(angleSweepForward(0.5, 0.25), 2 * std::numbers::pi - 0.25, 1e-12);
 }
 
 TEST(Crossings, SegmentAgainstPaths) {

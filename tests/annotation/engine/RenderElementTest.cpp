@@ -9,9 +9,9 @@
 namespace annotation {
 namespace {
 
-using Kind = PathElement::Kind;
+using PathKind = PathElement::Kind;
 
-int countOf(const Path& path, Kind kind) {
+int countOf(const Path& path, PathKind kind) {
     int count = 0;
     for (const PathElement& e : path.elements()) count += e.kind == kind;
     return count;
@@ -20,7 +20,7 @@ int countOf(const Path& path, Kind kind) {
 Box boundsOf(const Path& path) {
     std::vector<Vec> points;
     for (const PathElement& e : path.elements()) {
-        if (e.kind != Kind::close) points.push_back(e.point);
+        if (e.kind != PathKind::close) points.push_back(e.point);
     }
     return Box::fromPoints(points);
 }
@@ -72,7 +72,7 @@ TEST_F(RenderElementTest, GeoOutlines) {
         const auto elements = elementsOf(shapeAt("G", 0, 0, c.props));
         ASSERT_EQ(elements.size(), 1u);
         const Path& path = *elements[0].path();
-        EXPECT_EQ(countOf(path, Kind::cubic), c.cubics);
+        EXPECT_EQ(countOf(path, PathKind::cubic), c.cubics);
         const Box bounds = boundsOf(path);
         EXPECT_NEAR(bounds.x, c.bounds.x, 1e-9);
         EXPECT_NEAR(bounds.y, c.bounds.y, 1e-9);

@@ -14,7 +14,7 @@ using studio::RecordingSubtitleCue;
 using studio::RecordingTranscriptWord;
 using studio::SubtitleTimeline;
 
-RecordingSubtitleCue cue(double start, double end, std::string text) {
+RecordingSubtitleCue subtitleCue(double start, double end, std::string text) {
     RecordingSubtitleCue c;
     c.start = start;
     c.end = end;
@@ -22,27 +22,27 @@ RecordingSubtitleCue cue(double start, double end, std::string text) {
     return c;
 }
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kOpenEnd = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(SubtitleTimeline, BridgesShortPausesOnly) {
-    const SubtitleTimeline close({cue(0, 1, "A"), cue(1.5, 2, "B")});
+    const SubtitleTimeline close({subtitleCue(0, 1, "A"), subtitleCue(1.5, 2, "B")});
     EXPECT_EQ(close.cueIndex(1.2), 0u);
-    EXPECT_EQ(close.remainingTime(1.2), kInf);
+    EXPECT_EQ(close.remainingTime(1.2), kOpenEnd);
     EXPECT_EQ(close.cueIndex(1.5), 1u);
     EXPECT_EQ(close.cueIndex(2.0), std::nullopt);  // exactly at the end, nothing follows
 
-    const SubtitleTimeline apart({cue(1.7, 2, "B"), cue(0, 1, "A")});
+    const SubtitleTimeline apart({subtitleCue(1.7, 2, "B"), subtitleCue(0, 1, "A")});
     EXPECT_EQ(apart.cueIndex(1.2), std::nullopt);
     EXPECT_EQ(apart.remainingTime(0.5), 0.5);
     EXPECT_EQ(apart.cueIndex(-1), std::nullopt);
     EXPECT_EQ(apart.cueIndex(kNaN), 0u);  // like time 0
-    EXPECT_EQ(apart.cueIndex(kInf), std::nullopt);
+    EXPECT_EQ(apart.cueIndex(kOpenEnd), std::nullopt);
 }
 
 TEST(SubtitleTimeline, DropsUnshowableCuesAndKeepsOrderOfEqualStarts) {
-    const SubtitleTimeline timeline({cue(0, 1, ""), cue(kNaN, 1, "x"), cue(-kInf, 1, "x"), cue(2, 2, "x"),
-                                     cue(3, 4, "first"), cue(3, 5, "second"), cue(0, 1, " ")});
+    const SubtitleTimeline timeline({subtitleCue(0, 1, ""), subtitleCue(kNaN, 1, "x"), subtitleCue(-kOpenEnd, 1, "x"), subtitleCue(2, 2, "x"),
+                                     subtitleCue(3, 4, "first"), subtitleCue(3, 5, "second"), subtitleCue(0, 1, " ")});
     ASSERT_EQ(timeline.cues().size(), 3u);
     EXPECT_EQ(timeline.cues()[0].text, " ");
     EXPECT_EQ(timeline.cues()[1].text, "first");
@@ -50,7 +50,7 @@ TEST(SubtitleTimeline, DropsUnshowableCuesAndKeepsOrderOfEqualStarts) {
 }
 
 TEST(KaraokeTimeline, SpreadsTokensOverHeardWords) {
-    const KaraokeTimeline timeline({cue(0, 3, "one two three four")},
+    const KaraokeTimeline timeline({subtitleCue(0, 3, "one two three four")},
                                    {RecordingTranscriptWord{"one", 0.0, 0.5}, RecordingTranscriptWord{"two", 1.0, 1.5}});
     const auto early = timeline.line(0.2);
     ASSERT_TRUE(early);
@@ -71,7 +71,7 @@ TEST(KaraokeTimeline, SpreadsTokensOverHeardWords) {
 }
 
 TEST(KaraokeTimeline, AssignsWordsWithAMillisecondTolerance) {
-    const KaraokeTimeline timeline({cue(0, 1, "a"), cue(1, 2, "b"), cue(2, 3, "")},
+    const KaraokeTimeline timeline({subtitleCue(0, 1, "a"), subtitleCue(1, 2, "b"), subtitleCue(2, 3, "")},
                                    {RecordingTranscriptWord{"a", 0.1, 0.2}, RecordingTranscriptWord{"b", 0.9995, 1.2},
                                     RecordingTranscriptWord{"c", 2.1, 2.2}});
     EXPECT_EQ(timeline.line(0.5)->spokenCount, 1u);

@@ -18,7 +18,7 @@ using studio::RecordingClipTransition;
 using studio::TimeRange;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kEndless = std::numeric_limits<double>::infinity();
 
 RecordingClipTimeline timelineOf(std::initializer_list<std::array<double, 3>> spans) {
     RecordingClipTimeline timeline;
@@ -49,7 +49,7 @@ TEST(RecordingClipTimelineTest, SanitisingMakesTheCanonicalList) {
     const Case cases[] = {
         {"empty list over 12 s is the whole source", {}, 12, {{0, 12, 1}}},
         {"0.1 s is dropped, 0.12 s stays", timelineOf({{3.0, 3.1, 1}, {5.0, 5.12, 1}}), 10, {{5.0, 5.12, 1}}},
-        {"speeds are held", timelineOf({{0, 1, 0.1}, {2, 3, 20}, {4, 5, kNaN}, {6, 7, kInf}}), 10,
+        {"speeds are held", timelineOf({{0, 1, 0.1}, {2, 3, 20}, {4, 5, kNaN}, {6, 7, kEndless}}), 10,
          {{0, 1, 0.25}, {2, 3, 8}, {4, 5, 1}, {6, 7, 1}}},
         {"sorted by start", timelineOf({{5, 9, 1}, {0, 4, 1}}), 10, {{0, 4, 1}, {5, 9, 1}}},
         {"overlap cut", timelineOf({{0, 4, 1}, {3, 8, 1}}), 10, {{0, 4, 1}, {4, 8, 1}}},
@@ -62,7 +62,7 @@ TEST(RecordingClipTimelineTest, SanitisingMakesTheCanonicalList) {
         {"nothing left: whole source", timelineOf({{20, 30, 1}}), 10, {{0, 10, 1}}},
         {"zero duration: empty", timelineOf({{0, 4, 1}}), 0, {}},
         {"negative duration: empty", timelineOf({{0, 4, 1}}), -3, {}},
-        {"infinite duration: empty", timelineOf({{0, 4, 1}}), kInf, {}},
+        {"infinite duration: empty", timelineOf({{0, 4, 1}}), kEndless, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,8 +128,8 @@ TEST(RecordingClipTimelineTest, LocationMapsEditorTimeToSource) {
     };
     const Case cases[] = {
         {4.0, 1, 4, 0, 6},   {3.999, 0, 0, 3.999, 3.999}, {6, 1, 4, 2, 10}, {100, 1, 4, 2, 10},
-        {-1, 0, 0, 0, 0},    {5, 1, 4, 1, 8},             {kNaN, 0, 0, 0, 0}, {kInf, 0, 0, 0, 0},
-        {-kInf, 0, 0, 0, 0},
+        {-1, 0, 0, 0, 0},    {5, 1, 4, 1, 8},             {kNaN, 0, 0, 0, 0}, {kEndless, 0, 0, 0, 0},
+        {-kEndless, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.editorTime);

@@ -29,7 +29,7 @@ MovieAsset screenMovie() {
                                      trackOf("screen.mov", 2, MovieTrackKind::audio, 0.5, 9.5)}};
 }
 
-RecordingClipTimeline twoClips() {
+RecordingClipTimeline twoClipTimeline() {
     return RecordingClipTimeline{{RecordingClipSegment::make(0, 4), RecordingClipSegment::make(6, 10, 2)}};
 }
 
@@ -59,7 +59,7 @@ TEST(RecordingCompositionBuilderTest, AnUntouchedEditPlaysTheSourceItself) {
 
 TEST(RecordingCompositionBuilderTest, SegmentsAreLaidEndToEndOnEveryTrack) {
     const auto effects = trackOf("effects.m4a", 1, MovieTrackKind::audio, 0, 10);
-    const auto built = composition(builder::build(screenMovie(), twoClips(), std::nullopt, effects, 10));
+    const auto built = composition(builder::build(screenMovie(), twoClipTimeline(), std::nullopt, effects, 10));
     ASSERT_EQ(built.tracks.size(), 3u);
     EXPECT_EQ(built.duration(), s(6));
 
@@ -122,7 +122,7 @@ TEST(RecordingCompositionBuilderTest, ReplacementAudio) {
     EXPECT_EQ(shortSong->tracks[1].edits, (std::vector<MovieCompositionEdit>{{0, s(4), 0, s(4)}}));
     EXPECT_NE(shortSong->tracks[0].trackID, shortSong->tracks[1].trackID);
 
-    const auto longSong = builder::buildWithReplacementAudio(video, twoClips(), replacement, 60, 10);
+    const auto longSong = builder::buildWithReplacementAudio(video, twoClipTimeline(), replacement, 60, 10);
     EXPECT_EQ(longSong->tracks[1].edits, (std::vector<MovieCompositionEdit>{{0, s(6), 0, s(6)}}));
 
     EXPECT_EQ(builder::buildWithReplacementAudio(replacement, ten, replacement, 4, 10).error(),

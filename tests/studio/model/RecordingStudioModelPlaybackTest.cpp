@@ -12,7 +12,7 @@
 namespace studio::testing {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNotATime = std::numeric_limits<double>::quiet_NaN();
 
 class StudioPlaybackTest : public StudioModelTest {};
 
@@ -122,7 +122,7 @@ TEST_F(StudioPlaybackTest, TheActiveWordStaysAQuarterSecondAfterItEnds) {
     const struct {
         double at;
         std::optional<std::size_t> index;
-    } cases[] = {{0.5, std::nullopt}, {1.6, 0}, {1.7, std::nullopt}, {2.0, 1}, {kNaN, std::nullopt}};
+    } cases[] = {{0.5, std::nullopt}, {1.6, 0}, {1.7, std::nullopt}, {2.0, 1}, {kNotATime, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.at);
         EXPECT_EQ(RecordingStudioModel::transcriptWordIndex(words, c.at), c.index);

@@ -81,7 +81,7 @@ private:
     foundation::SerialQueue m_speech{"studio-speech-test"};
 };
 
-using Kind = RecordingTranscriptionState::Kind;
+using TranscriptKind = RecordingTranscriptionState::Kind;
 
 // --- Making and removing captions ------------------------------------------------------------
 
@@ -91,12 +91,12 @@ TEST_F(StudioTranscriptTest, ListenAgainTranscribesOnceInTheChosenLanguageAndSho
     studio.setShowsSubtitles(false);
     studio.startTranscription();
     studio.startTranscription();  // finds `transcribing`: nothing
-    EXPECT_EQ(studio.transcriptionState().kind, Kind::transcribing);
+    EXPECT_EQ(studio.transcriptionState().kind, TranscriptKind::transcribing);
     settleSpeech();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].movie, studio.screenMovieURL());
     EXPECT_EQ(requests[0].language, "de-DE");
-    EXPECT_EQ(studio.transcriptionState().kind, Kind::idle);
+    EXPECT_EQ(studio.transcriptionState().kind, TranscriptKind::idle);
     ASSERT_EQ(studio.subtitleCues().size(), 1u);
     EXPECT_EQ(studio.subtitleCues()[0].text, "heard");
     EXPECT_EQ(studio.transcriptWords().size(), 1u);
@@ -114,11 +114,11 @@ TEST_F(StudioTranscriptTest, AFailureKeepsTheCaptionsAndALaterTryMaySucceed) {
     studio.startTranscription();
     settleSpeech();
     EXPECT_EQ(studio.transcriptionState(),
-              (RecordingTranscriptionState{Kind::failed, std::string(describe(TranscriptionError::noSpeechDetected))}));
+              (RecordingTranscriptionState{TranscriptKind::failed, std::string(describe(TranscriptionError::noSpeechDetected))}));
     EXPECT_EQ(studio.subtitleCues(), cues);
     studio.startTranscription();
     settleSpeech();
-    EXPECT_EQ(studio.transcriptionState().kind, Kind::idle);
+    EXPECT_EQ(studio.transcriptionState().kind, TranscriptKind::idle);
     EXPECT_EQ(studio.subtitleCues()[0].text, "second try");
 }
 
@@ -126,7 +126,7 @@ TEST_F(StudioTranscriptTest, RemoveDuringATranscriptionLetsItFillTheCaptionsAgai
     RecordingStudioModel& studio = withTranscript();
     studio.startTranscription();
     studio.clearCaptions();
-    EXPECT_EQ(studio.transcriptionState().kind, Kind::idle);
+    EXPECT_EQ(studio.transcriptionState().kind, TranscriptKind::idle);
     EXPECT_TRUE(studio.subtitleCues().empty());
     EXPECT_TRUE(studio.transcriptWords().empty());
     EXPECT_EQ(studio.activeTranscriptWordIndex(), std::nullopt);
@@ -147,12 +147,12 @@ TEST_F(StudioTranscriptTest, ListenAgainAfterRemoveDropsTheEarlierTranscription)
     studio.startTranscription();
     settle();
     // The first neither ends `transcribing` while the second runs nor brings its words back.
-    EXPECT_EQ(studio.transcriptionState().kind, Kind::transcribing);
+    EXPECT_EQ(studio.transcriptionState().kind, TranscriptKind::transcribing);
     EXPECT_TRUE(studio.subtitleCues().empty());
     release.set_value();
     settleSpeech();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(studio.transcriptionState().kind, Kind::idle);
+    EXPECT_EQ(studio.transcriptionState().kind, TranscriptKind::idle);
     ASSERT_EQ(studio.subtitleCues().size(), 1u);
     EXPECT_EQ(studio.subtitleCues()[0].text, "second");
 }

@@ -6,7 +6,7 @@ namespace {
 
 using namespace studio::render;
 
-QImage filled(QSize size, QRgb color) {
+QImage filledImage(QSize size, QRgb color) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
     return image;
@@ -14,8 +14,8 @@ QImage filled(QSize size, QRgb color) {
 
 TEST(StudioTransitionBlenderTest, MixesByProgress) {
     const StudioTransitionBlender blender;
-    const QImage held = filled({4, 4}, qRgb(200, 0, 0));
-    const QImage current = filled({4, 4}, qRgb(0, 0, 200));
+    const QImage held = filledImage({4, 4}, qRgb(200, 0, 0));
+    const QImage current = filledImage({4, 4}, qRgb(0, 0, 200));
     struct Case {
         double progress;
         int red, blue;
@@ -31,12 +31,12 @@ TEST(StudioTransitionBlenderTest, MixesByProgress) {
 }
 
 TEST(StudioTransitionBlenderTest, StretchesAHeldPictureOfAnotherSize) {
-    QImage held = filled({1280, 800}, qRgb(0, 0, 0));
+    QImage held = filledImage({1280, 800}, qRgb(0, 0, 0));
     for (int y = 0; y < 400; ++y) {
         auto* line = reinterpret_cast<QRgb*>(held.scanLine(y));
         std::fill(line, line + 1280, qRgb(255, 255, 255));  // top half white
     }
-    const auto out = StudioTransitionBlender().blend(held, filled({2560, 1600}, qRgb(0, 0, 0)), 1);
+    const auto out = StudioTransitionBlender().blend(held, filledImage({2560, 1600}, qRgb(0, 0, 0)), 1);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->size(), QSize(2560, 1600));
     EXPECT_EQ(qRed(out->pixel(2000, 700)), 255);   // still white: the top half is 800 rows now

@@ -14,7 +14,7 @@
 namespace studio {
 namespace {
 
-using Store = RecordingTimelineWaveformStore;
+using WaveStore = RecordingTimelineWaveformStore;
 
 TEST(WaveformPeakBuilderTest, BucketsOf133SamplesNormalisedWithASquareRoot)
 {
@@ -37,7 +37,7 @@ TEST(WaveformPeakBuilderTest, BucketsOf133SamplesNormalisedWithASquareRoot)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Store::PeakBuilder builder;
+        WaveStore::PeakBuilder builder;
         // Fed in uneven runs: buckets run across them.
         for (std::size_t at = 0; at < c.samples.size(); at += 100)
             builder.add(c.samples.data() + at, int(std::min<std::size_t>(100, c.samples.size() - at)));
@@ -57,7 +57,7 @@ protected:
 
     platform::FakeMovieSoundReader reader;
     platform::FakeMainThreadPoster poster;
-    Store store{reader, poster};
+    WaveStore store{reader, poster};
     int changes = 0;
 };
 
@@ -115,11 +115,11 @@ TEST(WaveformStoreFfmpegTest, MixesEveryAudioTrackOfARealMovie)
     ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     platform::FfmpegMovieSoundReader reader;
     platform::FakeMainThreadPoster poster;
-    Store store(reader, poster);
+    WaveStore store(reader, poster);
     store.load(movie);
     ASSERT_TRUE(poster.waitForPending(1, std::chrono::seconds(20)));
     poster.drain();
-    EXPECT_NEAR(double(store.peaks().size()), 3 * Store::peaksPerSecond, 3);
+    EXPECT_NEAR(double(store.peaks().size()), 3 * WaveStore::peaksPerSecond, 3);
     EXPECT_GT(*store.peak(1.5), 0.5f);  // a steady tone, near the loudest (the encoder overshoots at its start)
     std::filesystem::remove_all(folder);
 }

@@ -95,10 +95,10 @@ TEST(StudioTimelineRulerMarks, ALongRecordingVisitsOnlyTheStepsInView) {
 using Layout = StudioTimelinePlayheadLayout;
 
 // 100 s at zoom 4 in 1,000 points: 40 points a second.
-constexpr StudioTimelineScale kScale{.viewportWidth = 1000, .duration = 100, .zoom = 4};
+constexpr StudioTimelineScale kRulerScale{.viewportWidth = 1000, .duration = 100, .zoom = 4};
 
 TEST(StudioTimelinePlayheadLayout, PlayheadSitsAtItsTimeAndHidesOutOfView) {
-    const Layout in = Layout::make(kScale, 1000, {1000, 200}, 30, std::nullopt);
+    const Layout in = Layout::make(kRulerScale, 1000, {1000, 200}, 30, std::nullopt);
     EXPECT_EQ(in.x, 200);
     EXPECT_TRUE(in.isOnScreen);
     EXPECT_EQ(in.line, QRectF(199.25, 11, 1.5, 189));
@@ -106,7 +106,7 @@ TEST(StudioTimelinePlayheadLayout, PlayheadSitsAtItsTimeAndHidesOutOfView) {
     struct Case { double scrollX; bool onScreen; };
     // The playhead at 25 s is at content x 1,000.
     for (const Case& c : {Case{1001.5, true}, Case{1001.6, false}, Case{-1.5, true}, Case{-1.6, false}}) {
-        EXPECT_EQ(Layout::make(kScale, c.scrollX, {1000, 200}, 25, std::nullopt).isOnScreen, c.onScreen)
+        EXPECT_EQ(Layout::make(kRulerScale, c.scrollX, {1000, 200}, 25, std::nullopt).isOnScreen, c.onScreen)
             << "scrolled to " << c.scrollX;
     }
 }
@@ -131,7 +131,7 @@ TEST(StudioTimelinePlayheadLayout, HoverLineAndPillKeepClearOfThePlayhead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Layout layout = Layout::make(kScale, 1000, {1000, 200}, c.currentTime, c.hoverTime);
+        const Layout layout = Layout::make(kRulerScale, 1000, {1000, 200}, c.currentTime, c.hoverTime);
         EXPECT_EQ(layout.hoverLine.has_value(), c.line);
         EXPECT_EQ(layout.hoverPill.has_value(), c.pillLeft.has_value());
         if (layout.hoverPill && c.pillLeft) {

@@ -14,7 +14,7 @@ using studio::zoom::ZoomCue;
 using studio::zoom::ZoomStyle;
 using studio::zoom::ZoomTargetPlanner;
 
-ZoomCue cueOf(double start, double end, double zoom = 2, ZoomStyle style = ZoomStyle::smooth) {
+ZoomCue zoomCueOf(double start, double end, double zoom = 2, ZoomStyle style = ZoomStyle::smooth) {
     ZoomCue cue;
     cue.start = start;
     cue.end = end;
@@ -36,8 +36,8 @@ void addClick(PointerCaptureFile& pointer, double time, Point at) {
 
 TEST(ZoomTargets, ShortensCuesEndingInTheLastSecond) {
     const auto clip = RecordingClipTimeline::wholeSource(30);
-    ZoomCue cut = cueOf(10, 29.5, 2, ZoomStyle::cut);
-    const ZoomTargetPlanner planner({cueOf(10, 29.5), cueOf(10, 29.97), cut, cueOf(28.6, 29.0)}, {}, clip);
+    ZoomCue cut = zoomCueOf(10, 29.5, 2, ZoomStyle::cut);
+    const ZoomTargetPlanner planner({zoomCueOf(10, 29.5), zoomCueOf(10, 29.97), cut, zoomCueOf(28.6, 29.0)}, {}, clip);
     const auto& cues = planner.adjustedCues();
     EXPECT_NEAR(cues[0].end, 28.9, 1e-12);
     EXPECT_EQ(cues[1].end, 29.97);
@@ -56,7 +56,7 @@ TEST(ZoomTargets, CueInEffectBridgesShortGapsOnly) {
     for (const Case c : {Case{"gap 0.8", 12.8, ZoomStyle::smooth, true}, Case{"gap 1.0", 13.0, ZoomStyle::smooth, false},
                          Case{"cut never bridged", 12.8, ZoomStyle::cut, false}}) {
         SCOPED_TRACE(c.name);
-        const ZoomTargetPlanner planner({cueOf(10, 12), cueOf(c.secondStart, 15, 2, c.secondStyle)}, {}, clip);
+        const ZoomTargetPlanner planner({zoomCueOf(10, 12), zoomCueOf(c.secondStart, 15, 2, c.secondStyle)}, {}, clip);
         const ZoomCue* inEffect = planner.cueInEffect(12.4);
         EXPECT_EQ(inEffect != nullptr, c.bridged);
         if (inEffect) { EXPECT_EQ(inEffect->start, 10); }
@@ -64,10 +64,10 @@ TEST(ZoomTargets, CueInEffectBridgesShortGapsOnly) {
 }
 
 TEST(ZoomTargets, ExplicitCueWinsOverImplicitOne) {
-    ZoomCue implicitPinned = cueOf(0, 10);
+    ZoomCue implicitPinned = zoomCueOf(0, 10);
     implicitPinned.anchorMode = ZoomAnchorMode::pinnedAnchor;
     implicitPinned.isImplicit = true;
-    const ZoomCue explicitPointer = cueOf(2, 8);
+    const ZoomCue explicitPointer = zoomCueOf(2, 8);
     const ZoomTargetPlanner planner({explicitPointer, implicitPinned}, {}, RecordingClipTimeline::wholeSource(20));
     EXPECT_EQ(planner.cueInEffect(5)->id, explicitPointer.id);
 }
@@ -75,18 +75,18 @@ TEST(ZoomTargets, ExplicitCueWinsOverImplicitOne) {
 TEST(ZoomTargets, CutCuesAreNotAnticipated) {
     for (const auto style : {ZoomStyle::cut, ZoomStyle::smooth}) {
         const auto clip = RecordingClipTimeline::wholeSource(20);
-        ZoomTargetPlanner planner({cueOf(5, 8, 2, style)}, stillPointer(20), clip);
+        ZoomTargetPlanner planner({zoomCueOf(5, 8, 2, style)}, stillPointer(20), clip);
         const auto frame = planner.next(4.8, Point{0.5, 0.5});
         EXPECT_EQ(frame.target != nullptr, style == ZoomStyle::smooth);
     }
 }
 
 TEST(ZoomTargets, DriftGrowsByTenPercent) {
-    const ZoomCue drift = cueOf(0, 10, 2, ZoomStyle::drift);
+    const ZoomCue drift = zoomCueOf(0, 10, 2, ZoomStyle::drift);
     EXPECT_DOUBLE_EQ(studio::zoom::magnification(drift, 0), 2);
     EXPECT_NEAR(studio::zoom::magnification(drift, 5), 2.098, 0.001);
     EXPECT_NEAR(studio::zoom::magnification(drift, 10), 2.2, 1e-12);
-    EXPECT_EQ(studio::zoom::magnification(cueOf(0, 10, 0.5), 5), 1);
+    EXPECT_EQ(studio::zoom::magnification(zoomCueOf(0, 10, 0.5), 5), 1);
 }
 
 TEST(ZoomTargets, BoundsBiasKeepsEdgesReachable) {
@@ -119,7 +119,7 @@ TEST(ZoomTargets, QuickSecondClickFarFromAimCapsMagnification) {
         auto pointer = stillPointer(20);
         addClick(pointer, 5.0, {0.5, 0.5});
         addClick(pointer, 5.4, {c.secondX, 0.5});
-        ZoomCue cue = cueOf(0, 20, 3);
+        ZoomCue cue = zoomCueOf(0, 20, 3);
         cue.boundsBias = 0;
         ZoomTargetPlanner planner({cue}, pointer, RecordingClipTimeline::wholeSource(30));
         const auto frame = planner.next(4.7, Point{0.5, 0.5});
@@ -133,7 +133,7 @@ TEST(ZoomTargets, SmallMovesStayInsideTheDeadZone) {
         const double x = t < 6 ? 0.5 : 0.5 + 0.35 / (2 * 2) * 0.8;  // a move of 80 % of the dead zone
         pointer.travel.push_back(PointerTravelSample{t, x, 0.5});
     }
-    ZoomCue cue = cueOf(0, 20, 2);
+    ZoomCue cue = zoomCueOf(0, 20, 2);
     cue.boundsBias = 0;
     ZoomTargetPlanner planner({cue}, pointer, RecordingClipTimeline::wholeSource(30));
     Point anchor{0.5, 0.5};

@@ -539,8 +539,6 @@ fs::path invoicePage(const fs::path& folder) {
     return path;
 }
 
-}  // namespace
-
 TEST_F(AnnotationEditorWindowTest, OpensOnLookAndDrawsEveryTabInBothAppearances) {
     const fs::path page = m_history->addScreenshot(invoicePage(root() / "in")).value();
     const ui::Appearance before = ui::appAppearance();
@@ -584,6 +582,7 @@ TEST_F(AnnotationEditorWindowTest, OpensOnLookAndDrawsEveryTabInBothAppearances)
     ui::setAppAppearance(before);
 }
 
+}  // namespace
 }  // namespace annotation
 
 namespace annotation {
@@ -596,7 +595,7 @@ void switchAppearance(ui::Appearance appearance) {
 }
 
 // The share of pixels of two pictures of one size that differ by more than a trace.
-double differingShare(const QImage& a, const QImage& b) {
+double differingPixelShare(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return 1;
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
@@ -613,7 +612,6 @@ double differingShare(const QImage& a, const QImage& b) {
     return double(differing) / (double(x.width()) * x.height());
 }
 
-}  // namespace
 
 // A window open while the desktop's colour scheme changes draws every tab as a window opened
 // in the new appearance does, both ways.
@@ -662,7 +660,7 @@ TEST_F(AnnotationEditorWindowTest, FollowsALiveSwitchOfAppearanceOnEveryTab) {
         for (std::size_t i = 0; i < opened.size(); ++i) {
             const std::string tab(rawValue(kScreenshotInspectorTabs[i]));
             const std::string name = tab + (to == ui::Appearance::dark ? "-to-dark" : "-to-light");
-            EXPECT_LT(differingShare(switched[i], opened[i]), 0.001) << name;
+            EXPECT_LT(differingPixelShare(switched[i], opened[i]), 0.001) << name;
             if (const char* folder = std::getenv("KC_SHOTS")) {
                 switched[i].save(QString::fromStdString((fs::path(folder) / ("switched-" + name + ".png")).string()));
                 opened[i].save(QString::fromStdString((fs::path(folder) / ("opened-" + name + ".png")).string()));
@@ -674,7 +672,6 @@ TEST_F(AnnotationEditorWindowTest, FollowsALiveSwitchOfAppearanceOnEveryTab) {
     ui::setEditorReduceMotion(reduceBefore);
 }
 
-namespace {
 
 // The strongest ink in `area` of `picture`: the pixel farthest in lightness from the area's
 // top-left corner (the surface behind the text).
@@ -694,7 +691,6 @@ QColor strongestInk(const QImage& picture, QRect area) {
     return best;
 }
 
-}  // namespace
 
 // The zoom percentage is written in the primary text of the appearance the window shows, also
 // after the desktop switches appearance under an open window.
@@ -736,4 +732,5 @@ TEST_F(AnnotationEditorWindowTest, ZoomPercentageReadsInThePrimaryTextOfTheAppea
     QApplication::setPalette(palette);
 }
 
+}  // namespace
 }  // namespace annotation

@@ -397,8 +397,9 @@ TEST_F(SmallScreenInspectorTest, PanelsScrollRatherThanSquash) {
             testing_support::processEventsUntil([&] { return squashedControls(page).empty(); },
                                                 std::chrono::seconds(2));
             EXPECT_EQ(squashedControls(page), std::vector<std::string>{});
-            if (page->height() > scroll->viewport()->height())
+            if (page->height() > scroll->viewport()->height()) {
                 EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "a page taller than the panel scrolls";
+            }
         }
     }
 }
