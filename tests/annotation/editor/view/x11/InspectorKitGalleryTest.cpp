@@ -171,6 +171,9 @@ TEST_F(InspectorKitGalleryTest, ThePanelAnswersOnlyItsLastPresenter) {
     panel->setCurrentColor(QColor(200, 30, 30));
     ASSERT_EQ(backdrops.size(), 1u);
     input.click(grid->mapToGlobal(grid->dotRect(10).center()));
+    // The click arrives through the X server: the grid has the panel once it shows the grid's colour.
+    ASSERT_TRUE(waitFor([&] { return panel->currentColor() != QColor(200, 30, 30); }))
+        << "the grid never took the panel";
     panel->setCurrentColor(QColor(30, 30, 200));
     EXPECT_EQ(backdrops.size(), 1u) << "the backdrop picker no longer hears the panel";
     ASSERT_EQ(swatches.size(), 1u);
