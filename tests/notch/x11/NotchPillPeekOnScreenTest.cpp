@@ -167,7 +167,9 @@ protected:
 TEST_F(NotchPillPeekOnScreenTest, ThePillHangsAtTheTopCentreWidensIntoItsControlsAndTakesTheirClicks) {
     presenter.showRecordingIndicator(std::nullopt);
     settle();
-    ASSERT_TRUE(panelShows()) << "the recording pill put up no panel";
+    // The server says the panel is exposed in an event of its own, which may come after the draw.
+    ASSERT_TRUE(testing_support::processEventsUntil([this] { return panelShows(); }))
+        << "the recording pill put up no panel";
     const QRect frame = panel()->geometry();
     EXPECT_EQ(frame.center().x(), screenRect().center().x());
     EXPECT_EQ(frame.top(), 0);
@@ -229,7 +231,7 @@ TEST_F(NotchPillPeekOnScreenTest, ThePeekHangsBesideAHousingAndBringsTheLastCapt
     useScreen(32);
     presenter.showPeek(std::nullopt);
     settle();
-    ASSERT_TRUE(panelShows()) << "no peek beside a housing";
+    ASSERT_TRUE(testing_support::processEventsUntil([this] { return panelShows(); })) << "no peek beside a housing";
     // The strip: the housing's 200 plus 548, 32 high.
     const QImage strip = topOfScreen();
     keep(strip, "screen-peek-housing");
