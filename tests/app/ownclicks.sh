@@ -47,10 +47,14 @@ pill=$(pill_at)
 eval "$(xdotool getwindowgeometry --shell "$pill")"
 shoot ownclicks-pill
 # A click on what is recorded, then one on the pill's Stop button, right of the middle at the
-# top of its window, held half a second as a hand does: the recording ends as it is let go, so
-# the press is in the movie.
+# top of its window, held as a hand does: the recording ends as it is let go, so the button is
+# let go once the movie has grown past the press.
 xdotool mousemove 700 600 click 1
-xdotool mousemove $((X + WIDTH / 2 + 88)) $((Y + 15)) mousedown 1 sleep 0.5 mouseup 1
+xdotool mousemove $((X + WIDTH / 2 + 88)) $((Y + 15)) mousedown 1
+pressed_at=$(movie_seconds "$(movie)")
+poll 100 movie_longer_than "$(movie)" "$(awk -v s="${pressed_at:-0}" 'BEGIN { print s + 0.3 }')" ||
+    { xdotool mouseup 1; problem="the movie didn't grow while Stop was held"; finish; }
+xdotool mouseup 1
 folder=$(dirname "$(movie)")
 poll 150 test -f "$folder/capture.json" || { problem="the pill's Stop didn't end the recording"; finish; }
 problem=$(python3 - "$folder/input.json" <<'PYTHON'
