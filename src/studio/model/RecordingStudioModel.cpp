@@ -34,13 +34,8 @@ RecordingStudioModel::RecordingStudioModel(std::filesystem::path url, StudioMode
     : QObject(parent),
       m_services(std::move(services)),
       m_screenPlayer(std::move(screenPlayer)),
-      m_cameraPlayer(std::move(cameraPlayer)),
-      m_sessionURL(std::move(url)),
-      m_subtitleTimeline(SubtitleTimeline::empty()),
-      m_karaokeTimeline(std::make_shared<const KaraokeTimeline>()),
-      m_viewportTimeline(std::make_shared<const zoom::ViewportTimeline>()),
-      m_pointerTimeline(std::make_shared<const recorder::PointerTimeline>()),
-      m_keystrokeTimeline(std::make_shared<const recorder::KeystrokeCaptionTimeline>()) {
+      m_cameraPlayer(std::move(cameraPlayer)) {
+    m_sessionURL = std::move(url);
     const RememberedStudioLooks remembered(m_services.defaults, m_services.wallpapers);
     m_style = RecordingStudioStyle::make(remembered.lastUsedBackground(), remembered.lastUsedCamera());
     const std::filesystem::path temporary =

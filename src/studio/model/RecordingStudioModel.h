@@ -35,6 +35,7 @@
 #include "studio/document/RecordingPieceLook.h"
 #include "studio/document/RecordingStudioStyle.h"
 #include "studio/model/EditUndoManager.h"
+#include "studio/model/RecordingStudioModelState.h"
 #include "studio/model/RecordingStudioStates.h"
 #include "studio/model/StudioAudio.h"
 #include "studio/model/StudioExportServices.h"
@@ -49,17 +50,6 @@
 
 namespace studio {
 
-// Where the preview's reframing aims when the export's shape differs from the recording's and
-// the recording fills it: the shape, the recording's own aspect, the timeline's length and the
-// crop windows the preview shows (none before the recording's size is known).
-struct PreviewReframe {
-    ExportAspectPreset preset = ExportAspectPreset::original;
-    double sourceAspect = 16.0 / 9.0;
-    double duration = 0;
-    std::optional<ReframeTrack> track;
-    bool operator==(const PreviewReframe&) const = default;
-};
-
 // The editing model of one recording open in the Studio: the session's records, what was
 // measured from the movie, the two players, the look, zooms, captions, clips, selection,
 // playback, the sound, export and share progress, undo, and the bookkeeping that tells saved
@@ -69,15 +59,14 @@ struct PreviewReframe {
 // Every observed property notifies through propertyChanged() when a write changes it (every
 // write for the few whose values have no equality), and then runs its reaction, on every
 // write, as each setter's comment says.
-class RecordingStudioModel final : public QObject, public recorder::StudioProjectModel {
+class RecordingStudioModel final : public QObject,
+                                   public recorder::StudioProjectModel,
+                                   private RecordingStudioModelState {
     Q_OBJECT
 
 public:
-    enum class CameraCorner { topLeft, topRight, bottomLeft, bottomRight };
-    struct CameraCorners {
-        std::optional<CameraCorner> base;
-        std::map<foundation::Uuid, CameraCorner> pieces;
-    };
+    using CameraCorner = studio::CameraCorner;
+    using CameraCorners = studio::CameraCorners;
 
     // `screenPlayer` plays the edited composition, `cameraPlayer` the camera movie, muted.
     RecordingStudioModel(std::filesystem::path url, StudioModelServices services,
@@ -739,133 +728,6 @@ private:
     foundation::Lifetime m_lifetime;
     foundation::CancellationToken m_loadToken;
 
-    // Session and records.
-    std::filesystem::path m_sessionURL;
-    std::optional<recorder::RecordingSession> m_session;
-    std::optional<recorder::CaptureManifest> m_manifest;
-    recorder::PointerCaptureFile m_pointerCapture;
-    std::vector<double> m_recordedPressTimes;
-    // Facts.
-    double m_sourceDuration = 0;
-    double m_duration = 0;
-    QSizeF m_videoSize{1920, 1080};
-    bool m_hasCameraVideo = false;
-    bool m_hasRecordedAudio = false;
-    bool m_hasRecordedVoice = false;
-    bool m_hasRecordedSystemAudio = false;
-    double m_cameraOffset = 0;
-    bool m_isLoaded = false;
-    bool m_isLoading = false;
-    bool m_isTornDown = false;
-    std::optional<std::string> m_loadError;
-    std::optional<platform::MovieAssetFacts> m_screenAsset;
-    std::unique_ptr<annotation::BoundedImageCache::Lease> m_wallpaperCacheLease;
-    // Look.
-    RecordingStudioStyle m_style;
-    PieceLookTable m_pieceLooks;
-    bool m_isRestoringStyle = false;  // not observed
-    // Ends of the "Change Look" grouping windows, uptime seconds; one per property.
-    double m_styleUndoGroupEnds = -1e300;
-    double m_pieceLooksUndoGroupEnds = -1e300;
-    std::optional<foundation::Uuid> m_appliedStylePresetID;
-    bool m_zoomEnabled = true;
-    VideoCompressionSettings m_exportSettings;
-    bool m_isSplitMode = false;
-    bool m_showsClickEffects = true;
-    bool m_showsKeystrokes = false;
-    RecordingKeystrokePlacement m_keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
-    bool m_showsSubtitles = true;
-    SubtitleBarStyle m_subtitleStyle;
-    ExportAspectPreset m_exportAspect = ExportAspectPreset::original;
-    ExportAspectContentMode m_exportAspectMode = ExportAspectContentMode::fill;
-    CameraCorners m_cameraCornersBeforeReshape;  // not observed
-    UnitRect m_videoCropRect{0, 0, 1, 1};
-    UnitRect m_workingVideoCropRect{0, 0, 1, 1};
-    std::optional<PreviewReframe> m_previewReframe;
-    bool m_reframeFocusResolved = false;
-    // Captions.
-    std::vector<RecordingSubtitleCue> m_subtitleCues;
-    SubtitleTimeline m_subtitleTimeline;
-    std::vector<RecordingTranscriptWord> m_transcriptWords;
-    std::shared_ptr<const KaraokeTimeline> m_karaokeTimeline;
-    std::optional<std::size_t> m_activeTranscriptWordIndex;
-    RecordingTranscriptionState m_transcriptionState;
-    // Zooms and timelines.
-    std::vector<zoom::ZoomCue> m_zoomCues;
-    std::shared_ptr<const zoom::ViewportTimeline> m_viewportTimeline;
-    std::shared_ptr<const recorder::PointerTimeline> m_pointerTimeline;
-    std::shared_ptr<const recorder::KeystrokeCaptionTimeline> m_keystrokeTimeline;
-    // Selection and editing.
-    std::optional<foundation::Uuid> m_selectedCueID;
-    bool m_isMusicSelected = false;
-    std::vector<StudioAnnotation> m_annotations;
-    std::optional<foundation::Uuid> m_selectedAnnotationID;
-    std::vector<RecordingCameraScene> m_cameraScenes;
-    std::optional<foundation::Uuid> m_selectedCameraSceneID;
-    RecordingClipTimeline m_clipTimeline;
-    std::optional<foundation::Uuid> m_selectedClipID;
-    std::optional<double> m_timelineHoverTime;
-    std::optional<std::vector<zoom::ZoomCue>> m_zoomEditSnapshot;
-    std::optional<std::vector<StudioAnnotation>> m_annotationEditSnapshot;
-    std::optional<std::vector<RecordingCameraScene>> m_cameraSceneEditSnapshot;
-    // Playback.
-    bool m_isPlaying = false;
-    double m_currentTime = 0;
-    std::optional<double> m_hoverPreviewTime;
-    std::optional<double> m_pendingScrubTime;  // not observed
-    bool m_isScrubSeeking = false;             // not observed
-    int m_itemGeneration = 0;  // a new screen item each time
-    std::optional<platform::MovieComposition> m_composition;  // the screen item, when a composition
-    // Export and share.
-    RecordingStudioExportState m_exportState;
-    RecordingStudioExportState m_audioExportState;
-    RecordingStudioShareState m_shareState;
-    std::optional<foundation::Uuid> m_shareItemID;
-    RecordingAudioFormat m_audioExportFormat = RecordingAudioFormat::m4a;
-    std::optional<foundation::CancellationToken> m_exportTask;
-    int m_exportGeneration = 0;
-    std::optional<foundation::CancellationToken> m_audioExportTask;
-    std::optional<foundation::CancellationToken> m_shareTask;
-    foundation::ScheduledTask m_audioExportResetTask;
-    // Sound.
-    double m_audioVolume = 1;
-    double m_voiceVolume = 1;
-    double m_systemVolume = 1;
-    bool m_enhancesVoice = true;
-    std::optional<RecordingReplacementAudio> m_replacementAudio;
-    std::optional<RecordingBackgroundMusic> m_music;
-    RecordingSoundEffectsSettings m_soundEffects{.clicks = true};
-    std::optional<RecordingSoundEffectsFile> m_soundEffectsFile;      // not observed
-    std::optional<RecordingSoundEffects::Events> m_renderedEffects;     // not observed
-    foundation::CancellationSeries m_soundEffectsTask;
-    foundation::ScheduledTask m_soundEffectsDelay;
-    std::filesystem::path m_bareEffectsDirectory;
-    // The mix installed on the screen item: its levels, what it was built with, which item.
-    struct InstalledMix {
-        RecordingPlaybackAudioMix mix;
-        std::optional<RecordingMusicLevel> music;
-        double effectsVolume = 0;
-        int itemGeneration = -1;
-    };
-    std::optional<InstalledMix> m_playbackAudioMix;  // not observed
-    std::optional<std::vector<TimeRange>> m_speechRanges;  // recording time; not observed
-    foundation::CancellationSeries m_speechTask;
-    bool m_audioTapNeedsRebuild = false;             // not observed
-    // Undo and documents.
-    EditUndoManager m_undo;
-    int m_undoRevision = 0;
-    int m_nameRevision = 0;
-    foundation::ScheduledTask m_projectSaveTask;
-    std::optional<RecordingEditDocument> m_lastSavedDocument;
-    std::optional<RecordingEditDocument> m_pristineDocument;  // not observed
-    bool m_isApplyingDocument = false;
-    bool m_hasUnsavedChanges = false;
-    bool m_saveFlash = false;
-    bool m_hasWrittenDraft = false;  // "edit.draft.json" now holds a document of this model
-    // The window's editing state.
-    std::optional<TimeRange> m_exportRange;
-    bool m_isCroppingVideo = false;
-    annotation::CropAspectRatio m_videoCropAspect = annotation::CropAspectRatio::freeform;
     // Exports.
     void saveIfDueAfterExport();
     int m_audioExportGeneration = 0;
