@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -138,6 +139,7 @@ TEST_F(InspectorKitGalleryTest, ATypedValueCommitsByReturnAndByAClickAway) {
     input.key(XK_BackSpace);
     input.type("30");
     input.key(XK_Return);
+    ASSERT_TRUE(waitFor([&] { return !commits.empty(); })) << "Return never committed";
     EXPECT_EQ(commits, std::vector<std::string>{"30"});
 
     input.click(value);
@@ -145,6 +147,9 @@ TEST_F(InspectorKitGalleryTest, ATypedValueCommitsByReturnAndByAClickAway) {
     input.key(XK_End);
     input.type("5");
     input.click(other);
+    // The commit follows the focus moving away, which the window system reports on its own time.
+    ASSERT_TRUE(waitFor([&] { return commits.size() >= 2; })) << "a click away never committed";
+    QCoreApplication::processEvents();
     EXPECT_EQ(commits, (std::vector<std::string>{"30", "305"})) << "a click away commits once";
 }
 
@@ -186,12 +191,24 @@ TEST_F(InspectorKitGalleryTest, ATipShowsAfterTheDelayNotAtOnce) {
     auto* crop = new ui::CanvasToolbarButton("Crop", "crop");
     ui::setHoverTip(crop, "Crop", "C");
     bar.addItem(crop);
+    // Tips show over active windows only; the window manager may still be settling the focus
+    // the last test's windows left, which is not what this test is about.
+    bar.setAttribute(Qt::WA_AlwaysShowToolTips);
+    input.moveTo({5, 700});
     present(bar, {80, 80});
     EXPECT_EQ(crop->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, crop), 350);
+    // A tip left over from an earlier test would read as one shown at once.
+    QToolTip::hideText();
+    ASSERT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+    // A busy machine can only make the tip later, so the bound is checked from below: it never
+    // shows before the delay has run from the moment the pointer was sent over the button. The
+    // delay is a coarse timer, which may fire up to a twentieth early.
+    QElapsedTimer hovering;
+    hovering.start();
     input.moveTo(crop->mapToGlobal(crop->rect().center()));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(QToolTip::isVisible()) << "the tip waits";
-    ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); })) << "the tip never showed";
+    ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }))
+        << "the tip never showed (the bar " << (bar.isActiveWindow() ? "active" : "not active") << ")";
+    EXPECT_GE(hovering.elapsed(), 350 * 95 / 100) << "the tip showed before its delay";
     EXPECT_EQ(QToolTip::text(), "Crop  (C)");
     input.moveTo({5, 700});
 }
