@@ -1,6 +1,8 @@
 #include "studio/inspector/MotionStyleTile.h"
 
 #include <QConicalGradient>
+#include <QDateTime>
+#include <cmath>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,8 +18,22 @@ namespace {
 constexpr int kPreviewHeight = 46;
 constexpr int kTitleGap = 5;
 constexpr int kFrameInterval = 50;  // ms
+constexpr double kPreviewSpeed = 2.5;
+constexpr double kCornerRadius = 8;
+constexpr double kPressedScale = 0.96;
+// 2001-01-01 00:00:00 UTC in seconds since 1970.
+constexpr double kReferenceDate = 978307200;
 
 }  // namespace
+
+double motionTileTime(double secondsSinceReferenceDate) {
+    const double t = std::fmod(secondsSinceReferenceDate, 600.0);
+    return t < 0 ? t + 600.0 : t;
+}
+
+double motionTileTimeNow() {
+    return motionTileTime(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - kReferenceDate);
+}
 
 std::string motionStyleTitle(StudioMotionStyle style) {
     switch (style) {
@@ -55,7 +71,9 @@ std::string motionPaletteTitle(StudioMotionPalette palette) {
 
 MotionStyleTile::MotionStyleTile(StudioMotionStyle style, StudioMotionPalette palette,
                                  bool isSelected, QWidget* parent)
-    : QAbstractButton(parent), m_style(style), m_palette(palette), m_selected(isSelected) {
+    : QAbstractButton(parent), m_style(style), m_palette(palette), m_selected(isSelected),
+      m_press(kPressedScale, this) {
+    m_press.follow(this);
     const QString title = QString::fromStdString(motionStyleTitle(style));
     setText(title);
     setAccessibleName(title);
@@ -66,7 +84,6 @@ MotionStyleTile::MotionStyleTile(StudioMotionStyle style, StudioMotionPalette pa
     setMinimumWidth(10);
     m_frames.setInterval(kFrameInterval);
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    m_clock.start();
 }
 
 void MotionStyleTile::setPalette(StudioMotionPalette palette) {
@@ -102,24 +119,23 @@ void MotionStyleTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) p.setOpacity(ui::kEditorDisabledOpacity);
-    const QRectF preview(0.5, 0.5, width() - 1.0, kPreviewHeight - 1.0);
+    m_press.applyTo(p, QRectF(rect()).center());
+    const QRectF preview(0, 0, width(), kPreviewHeight);
     QPainterPath clip;
-    clip.addRoundedRect(preview, 9, 9);
+    clip.addRoundedRect(preview, kCornerRadius, kCornerRadius);
     p.save();
     p.setClipPath(clip);
-    const double seconds = double(m_clock.elapsed()) / 1000.0;
-    render::drawMotionBackground(p, {.style = m_style, .palette = m_palette, .speed = 1}, seconds,
-                                 preview);
+    render::drawMotionBackground(p, {.style = m_style, .palette = m_palette, .speed = kPreviewSpeed},
+                                 motionTileTimeNow(), preview);
     p.restore();
+    // The border lies inside the clip: its centre line half its width in.
+    const double line = m_selected ? 2 : 1;
     const QColor primary = ui::tokens::textPrimary.resolve(this);
-    if (m_selected) {
-        p.setPen(QPen(ui::tokens::accent.resolve(this), 2));
-        p.drawPath(clip);
-    } else {
-        p.setPen(QPen(ui::alpha(primary, 0.1), 1));
-        p.drawPath(clip);
-    }
-    p.setPen(primary);
+    p.setPen(QPen(m_selected ? ui::tokens::accent.resolve(this) : ui::alpha(primary, 0.1), line));
+    p.setBrush(Qt::NoBrush);
+    const double inset = line / 2;
+    p.drawRoundedRect(preview.adjusted(inset, inset, -inset, -inset), kCornerRadius - inset, kCornerRadius - inset);
+    p.setPen(m_selected ? primary : ui::tokens::textSecondary.resolve(this));
     p.setFont(ui::interfaceFont(11, m_selected ? QFont::DemiBold : QFont::Normal));
     p.drawText(
         QRectF(0, kPreviewHeight + kTitleGap, width(), height() - kPreviewHeight - kTitleGap),

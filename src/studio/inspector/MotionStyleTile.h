@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <string>
+
+#include "ui/widgets/EditorChrome.h"
 
 #include "studio/document/StudioColorGrade.h"
 
@@ -14,9 +15,17 @@ std::string motionStyleTitle(StudioMotionStyle style);
 // "Ocean", "Sunset", "Forest", "Candy", "Midnight".
 std::string motionPaletteTitle(StudioMotionPalette palette);
 
-// A tile for one motion style: a live preview of the style in a palette, 46 high and as wide
-// as its column, on a rounded clip with an accent border while selected, over the style's name.
-// The preview moves only while the tile is shown, redrawn at most every 0.05 s.
+// The preview's time at `secondsSinceReferenceDate` (seconds since 2001-01-01 UTC): modulo 600.
+double motionTileTime(double secondsSinceReferenceDate);
+// The same for the wall clock now.
+double motionTileTimeNow();
+
+// A tile for one motion style: a live preview of the style in a palette at speed 2.5, 46 high
+// and as wide as its column, clipped to radius 8 with a border inside it (2-point accent while
+// selected, else a faint 1-point line), over the style's name (semibold in the primary text
+// colour while selected, else regular in the secondary). Its time is the wall clock's seconds
+// modulo 600, so every tile moves in step. The preview moves only while the tile is shown,
+// redrawn at most every 0.05 s. A press shrinks it toward 0.96.
 class MotionStyleTile : public QAbstractButton {
     Q_OBJECT
 
@@ -30,6 +39,7 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     bool isAnimating() const { return m_frames.isActive(); }
+    double pressScale() const { return m_press.scale(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -43,7 +53,7 @@ private:
     StudioMotionPalette m_palette;
     bool m_selected;
     QTimer m_frames;
-    QElapsedTimer m_clock;
+    ui::EditorPressFeedback m_press;
 };
 
 // A round swatch of a motion palette: its four colours turning about the centre, with a

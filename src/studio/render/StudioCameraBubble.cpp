@@ -117,6 +117,14 @@ std::optional<StudioCameraBubble::Shadow> StudioCameraBubble::bubbleShadow(const
     return shadow;
 }
 
+QRectF StudioCameraBubble::fittedRect(QSizeF picture, const QRectF& area) {
+    if (!(picture.width() > 0) || !(picture.height() > 0)) return area;
+    const double scale = std::min(area.width() / picture.width(), area.height() / picture.height());
+    const QSizeF size(picture.width() * scale, picture.height() * scale);
+    return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(),
+                  size.height());
+}
+
 void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const QImage& person, bool mirrored,
                                           RecordingPopOutBackdrop backdrop, const QRectF& bubble,
                                           const QRectF& popOutRect, QSizeF canvas) {
@@ -130,7 +138,7 @@ void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const QImage& perso
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (colors) {
         const QPainterPath q = roundedRectPath(bubble, r);
-        annotation::drawShapeShadow(painter, q, {0.012 * m, 0.0225 * m, 0.4}, nullptr);
+        annotation::drawShapeShadow(painter, q, {0.012 * m, 0.022 * m, 0.4}, nullptr);
         painter.fillPath(q, srgb(colors->second));
         painter.save();
         painter.setClipPath(q, Qt::IntersectClip);
@@ -177,7 +185,7 @@ void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const QImage& perso
                 p.scale(-1, 1);
                 p.translate(-popOutRect.center().x(), 0);
             }
-            p.drawImage(popOutRect, person);
+            p.drawImage(fittedRect(QSizeF(person.size()), popOutRect), person);
             if (!colors) {
                 // Softened edges: the sides, and the bottom unless it stands on the canvas's bottom.
                 const QImage& mask = popOutEdgeMask(popOutRect.bottom() >= canvas.height() - 1 ? 0 : 0.2);

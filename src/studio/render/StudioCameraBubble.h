@@ -49,8 +49,12 @@ public:
     };
     std::optional<Shadow> bubbleShadow(const QRectF& bubble, double radius, QSizeF canvas);
 
+    // `picture` scaled to fit inside `area`, centred: the pop-out person's place in its rectangle.
+    static QRectF fittedRect(QSizeF picture, const QRectF& area);
+
     // The person standing in a small gradient bubble with the head above its top edge, or with
-    // no backdrop a free-standing cut-out with softened edges.
+    // no backdrop a free-standing cut-out with softened edges. The person's picture fits inside
+    // `popOutRect` whatever its shape. The card's shadow is 0.022 × the canvas's shorter side.
     static void drawPopOutCamera(QPainter& painter, const QImage& person, bool mirrored,
                                  RecordingPopOutBackdrop backdrop, const QRectF& bubble, const QRectF& popOutRect,
                                  QSizeF canvas);

@@ -236,24 +236,44 @@ void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, 
                          scene.amount < 0.01;
     std::optional<QRectF> popOutRect;
     if (popsOut) {
+        // The person's rectangle is 16:9 whatever the camera's own shape; the picture fits inside it.
         popOutRect = RecordingStudioLayout::popOutCameraRect(
-            bubble, camera.width() / std::max(1.0, static_cast<double>(camera.height())),
-            gradientColors(settings.popOutBackdrop) ? std::nullopt : std::optional<QSizeF>(canvas));
+            bubble, 16.0 / 9.0, gradientColors(settings.popOutBackdrop) ? std::nullopt : std::optional<QSizeF>(canvas));
     }
-    const std::optional<QImage> scaled = m_cameraScaler.scale(camera, popOutRect ? popOutRect->size() : drawSize);
-    const QImage graded =
-        m_cameraGrader.grade(scaled ? *scaled : camera, StudioColorGrader::Caching::uncached, settings.grade);
-    if (graded.isNull()) return;
-    if (popOutRect && m_config.cameraCutout) {
-        if (const auto person = m_config.cameraCutout->personCutout(graded)) {
-            StudioCameraBubble::drawPopOutCamera(painter, *person, settings.mirrored, settings.popOutBackdrop, bubble,
+    m_lastCameraDrawSize = popOutRect ? popOutRect->size() : drawSize;
+    const auto& processed = m_processedCamera;
+    if (popOutRect && processed && !processed->blur) {
+        const QImage person =
+            m_processedCameraGrader.grade(processed->picture, StudioColorGrader::Caching::cacheable, settings.grade);
+        if (!person.isNull()) {
+            StudioCameraBubble::drawPopOutCamera(painter, person, settings.mirrored, settings.popOutBackdrop, bubble,
                                                  *popOutRect, canvas);
             return;
         }
     }
-    const QImage picture =
-        m_cameraBubble.blurredBubbleImage(m_config.cameraCutout.get(), settings, camera, graded, drawSize)
-            .value_or(graded);
+    const bool blursBackground = settings.isVisible && settings.layout != RecordingCameraLayout::cutout &&
+                                 settings.backgroundBlur != RecordingCameraBackgroundBlur::off;
+    QImage picture;
+    if (blursBackground && processed && processed->blur) {
+        picture =
+            m_processedCameraGrader.grade(processed->picture, StudioColorGrader::Caching::cacheable, settings.grade);
+    }
+    if (picture.isNull()) {
+        const std::optional<QImage> scaled = m_cameraScaler.scale(
+            camera, popOutRect ? StudioCameraBubble::fittedRect(camera.size(), *popOutRect).size() : drawSize);
+        const QImage graded =
+            m_cameraGrader.grade(scaled ? *scaled : camera, StudioColorGrader::Caching::uncached, settings.grade);
+        if (graded.isNull()) return;
+        if (popOutRect && m_config.cameraCutout) {
+            if (const auto person = m_config.cameraCutout->personCutout(graded)) {
+                StudioCameraBubble::drawPopOutCamera(painter, *person, settings.mirrored, settings.popOutBackdrop,
+                                                     bubble, *popOutRect, canvas);
+                return;
+            }
+        }
+        picture = m_cameraBubble.blurredBubbleImage(m_config.cameraCutout.get(), settings, camera, graded, drawSize)
+                      .value_or(graded);
+    }
 
     const QPainterPath clip = roundedRectPath(bubble, radius);
     const double shorter = std::min(canvas.width(), canvas.height());
@@ -457,7 +477,7 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     if (m_config.pointer && !m_style.hidesCursor) {
         const PointerLook look{m_style.cursorStyle, m_style.cursorScale, m_style.clickRippleSize,
                                m_config.showsPressEffects,
-                               m_style.cursorTilts, m_style.cursorSquishes};
+                               m_style.cursorTilts, m_style.cursorSquishes, m_config.pointerBlurScale};
         m_pointerLayer.draw(*layer, *m_config.pointer, look, m_layout, screenRect(editorTime), editorTime);
     }
     if (!cameraFirst) drawKeystrokes(*layer);

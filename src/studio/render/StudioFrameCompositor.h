@@ -40,6 +40,8 @@ struct StudioFrameCompositorConfiguration {
     std::shared_ptr<const StudioFrameViewport> viewport;  // none: the recording at rest
     std::shared_ptr<const recorder::PointerTimeline> pointer;  // none: the pointer is hidden
     bool showsPressEffects = true;  // the click ripples under the pointer
+    // Canvas pixels per point of the pointer frames' blur; 0 keeps the cursor sharp (exports).
+    double pointerBlurScale = 0;
     std::shared_ptr<const recorder::KeystrokeCaptionTimeline> keystrokes;
     RecordingKeystrokePlacement keystrokePlacement = RecordingKeystrokePlacement::bottomCenter;
     std::vector<StudioAnnotation> annotations;
@@ -53,6 +55,13 @@ struct StudioFrameCompositorConfiguration {
     bool bypassScreenCache = false;
     // Output frames between two frames of one compositor: the number of compositors.
     int frameStep = 1;
+};
+
+// A camera picture whose live effect was made ahead of drawing (the preview's frame pump): the
+// person cut out onto clear, or the picture with its background blurred. Ungraded.
+struct StudioProcessedCamera {
+    QImage picture;
+    std::optional<RecordingCameraBackgroundBlur> blur;  // none: the person cut-out
 };
 
 // The number of motion-blur samples for a screen that moves `travel` pixels within one frame:
@@ -74,6 +83,13 @@ public:
     [[nodiscard]] std::expected<void, StudioRenderError> render(const QImage& screen, const QImage* camera,
                                                                 bool sourceRepeats, QImage& destination,
                                                                 double editorTime, double sourceTime);
+
+    // The preview's newest processed camera picture. While one is set the compositor draws it
+    // for a cut-out or blurred camera of the same kind and never segments a picture itself.
+    void setProcessedCamera(std::optional<StudioProcessedCamera> camera) { m_processedCamera = std::move(camera); }
+    // The size, in canvas pixels, the camera picture was drawn at in the last frame (the pop-out
+    // person's or the bubble's); empty when no camera was drawn.
+    QSizeF lastCameraDrawSize() const { return m_lastCameraDrawSize; }
 
     // Where the whole recording lies on the canvas at `editorTime` under the current layout.
     QRectF screenRect(double editorTime) const;
@@ -113,8 +129,11 @@ private:
     bool m_hasAngles = false;
     double m_cameraFillMix = 1.0;
 
+    std::optional<StudioProcessedCamera> m_processedCamera;
+    QSizeF m_lastCameraDrawSize;
     StudioColorGrader m_screenGrader;
     StudioColorGrader m_cameraGrader;
+    StudioColorGrader m_processedCameraGrader;
     StudioCameraScaler m_cameraScaler;
     StudioScreenLayerCache m_screenLayerCache;
     StudioPointerLayer m_pointerLayer;

@@ -1,6 +1,5 @@
 #include "studio/render/StudioLookResources.h"
 
-#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "annotation/editor/look/AnnotationShadowStyle.h"
 #include "annotation/editor/look/CardDrawing.h"
 #include "annotation/engine/GaussianBlur.h"
+#include "studio/render/StudioWallpaperCache.h"
 
 namespace studio::render {
 
@@ -24,7 +24,7 @@ QColor colorOf(const StoredColor& c) {
 
 void paintWallpaper(QPainter& painter, const AnnotationCustomWallpaper& wallpaper, const RecordingStudioStyle& style,
                     QSize size) {
-    const auto image = loadStudioWallpaper(wallpaper.url, QSizeF(size));
+    const auto image = StudioWallpaperCache::shared().picture(wallpaper.url);
     if (!image) {
         painter.fillRect(QRect(QPoint(0, 0), size), kEmptyBackdrop);
         return;
@@ -64,31 +64,6 @@ int wallpaperDecodeMaxPixelSize(QSize pixelSize, int exifOrientation, QSizeF tar
     if (exifOrientation >= 5 && exifOrientation <= 8) std::swap(pw, ph);
     const double k = std::max(target.width() / pw, target.height() / ph);
     return std::max(1, static_cast<int>(std::ceil(std::min(k, 1.0) * std::max(pw, ph))));
-}
-
-std::optional<QImage> loadStudioWallpaper(const std::filesystem::path& file, QSizeF target) {
-    QImageReader reader(QString::fromStdString(file.string()));
-    reader.setAutoTransform(true);
-    if (!reader.canRead()) return std::nullopt;
-    const QSize stored = reader.size();
-    const int orientation = [&] {
-        switch (reader.transformation()) {
-            case QImageIOHandler::TransformationRotate90:
-            case QImageIOHandler::TransformationRotate270:
-            case QImageIOHandler::TransformationMirrorAndRotate90:
-            case QImageIOHandler::TransformationFlipAndRotate90: return 6;
-            default: return 1;
-        }
-    }();
-    if (const int maxSide = wallpaperDecodeMaxPixelSize(stored, orientation, target); maxSide > 0) {
-        // The reader scales the stored picture before turning it upright.
-        QSize scaled = stored;
-        scaled.scale(maxSide, maxSide, Qt::KeepAspectRatio);
-        if (scaled.width() < stored.width()) reader.setScaledSize(scaled.expandedTo(QSize(1, 1)));
-    }
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 double backdropBlurRadius(QSizeF canvas, double backgroundBlur) {

@@ -24,8 +24,6 @@ QPainterPath roundedRectPath(const QRectF& rect, double radius);
 // The longer side a wallpaper of `pixelSize` (as stored) decodes at to cover `target`: never
 // larger than needed, never larger than the file. Rotated orientations (5…8) swap the sides.
 int wallpaperDecodeMaxPixelSize(QSize pixelSize, int exifOrientation, QSizeF target);
-// The wallpaper upright, decoded at that size; none for a file that can't be read.
-std::optional<QImage> loadStudioWallpaper(const std::filesystem::path& file, QSizeF target);
 // The blur of a wallpaper backdrop in canvas pixels: min side × blur (held to 0…1) × 0.035.
 double backdropBlurRadius(QSizeF canvas, double backgroundBlur);
 

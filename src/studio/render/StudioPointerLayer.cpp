@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "annotation/engine/GaussianBlur.h"
 #include "recorder/CursorShapeGeometry.h"
 #include "studio/captions/CaptionBarStyle.h"
 #include "studio/render/StudioLookResources.h"
@@ -54,55 +55,30 @@ ArtworkPlacement artworkPlacement(const recorder::PointerArtwork& artwork) {
     return placement;
 }
 
+std::string cursorArtworkKey(const recorder::PointerArtwork& artwork) {
+    return artwork.artworkID + "-" + std::to_string(std::hash<std::string_view>{}(artwork.imageData.bytes));
+}
+
 const QImage* StudioPointerLayer::decodedArtwork(const recorder::PointerArtwork& artwork) {
-    if (auto found = m_artwork.find(artwork.artworkID); found != m_artwork.end()) return &found->second;
+    std::string key = cursorArtworkKey(artwork);
+    if (auto found = m_artwork.find(key); found != m_artwork.end()) return &found->second;
     QImage image;
     const auto& bytes = artwork.imageData.bytes;
+    ++m_artworkDecodes;
     if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
         return nullptr;  // tried again next frame
     }
-    return &m_artwork.emplace(artwork.artworkID, image.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+    return &m_artwork.emplace(std::move(key), image.convertToFormat(QImage::Format_ARGB32_Premultiplied))
                 .first->second;
 }
 
-void StudioPointerLayer::draw(QPainter& painter, const recorder::PointerTimeline& timeline, const PointerLook& look,
-                              const RecordingStudioLayout& layout, const QRectF& screen, double editorTime) {
-    const auto frame = timeline.frame(editorTime);
-    if (!frame) return;
-    const double contentHeight = layout.contentFillSize.height();
+void StudioPointerLayer::drawCursor(QPainter& painter, const recorder::PointerTimeline& timeline, const PointerLook& look,
+                                    const recorder::PointerFrame& frame, QPointF at, double contentHeight, double scale,
+                                    double tilt) {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipPath(roundedRectPath(layout.cardRect, layout.cardCornerRadius), Qt::IntersectClip);
-    const auto onScreen = [&](QPointF unit) {
-        return QPointF(screen.x() + screen.width() * unit.x(), screen.y() + screen.height() * unit.y());
-    };
-
-    if (look.showsPressEffects && frame->press) {
-        const QPointF at = onScreen(frame->press->location);
-        const double base = contentHeight * 7.0 / 360.0 * look.pointerScale * look.rippleScale;
-        const RippleShape ripple = rippleShape(frame->press->progress, base, look.rippleScale);
-        QColor dot = kRipple;
-        dot.setAlphaF(static_cast<float>(ripple.dotAlpha));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(dot);
-        painter.drawEllipse(at, ripple.dotRadius, ripple.dotRadius);
-        QColor ring = kRipple;
-        ring.setAlphaF(static_cast<float>(ripple.ringAlpha));
-        QPen pen(ring);
-        pen.setWidthF(ripple.ringWidth);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(at, ripple.ringRadius, ripple.ringRadius);
-    }
-
-    const QPointF at = onScreen(frame->location);
-    const double scale = std::max(0.1, frame->magnification * (look.squishes ? frame->pressScale : 1.0));
-    const double tilt = look.tilts && tiltsWith(look.style) ? frame->tiltDegrees : 0.0;  // y down: same sense
-    painter.setOpacity(painter.opacity() * std::clamp(frame->opacity, 0.0, 1.0));
     const auto geometry = recorder::CursorShapeGeometry::make(look.style, contentHeight, look.pointerScale);
     if (!geometry) {
-        const recorder::PointerArtwork* artwork = timeline.artwork(frame->artworkID);
+        const recorder::PointerArtwork* artwork = timeline.artwork(frame.artworkID);
         if (!artwork) artwork = timeline.fallbackArtwork() ? &*timeline.fallbackArtwork() : nullptr;
         const QImage* image = artwork ? decodedArtwork(*artwork) : nullptr;
         if (image) {
@@ -152,6 +128,69 @@ void StudioPointerLayer::draw(QPainter& painter, const recorder::PointerTimeline
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(at, r - w / 2, r - w / 2);
+    }
+    painter.restore();
+}
+
+void StudioPointerLayer::draw(QPainter& painter, const recorder::PointerTimeline& timeline, const PointerLook& look,
+                              const RecordingStudioLayout& layout, const QRectF& screen, double editorTime) {
+    const auto frame = timeline.frame(editorTime);
+    if (!frame) return;
+    const double contentHeight = layout.contentFillSize.height();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipPath(roundedRectPath(layout.cardRect, layout.cardCornerRadius), Qt::IntersectClip);
+    const auto onScreen = [&](QPointF unit) {
+        return QPointF(screen.x() + screen.width() * unit.x(), screen.y() + screen.height() * unit.y());
+    };
+
+    if (look.showsPressEffects && frame->press) {
+        const QPointF at = onScreen(frame->press->location);
+        const double base = contentHeight * 7.0 / 360.0 * look.pointerScale * look.rippleScale;
+        const RippleShape ripple = rippleShape(frame->press->progress, base, look.rippleScale);
+        QColor dot = kRipple;
+        dot.setAlphaF(static_cast<float>(ripple.dotAlpha));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dot);
+        painter.drawEllipse(at, ripple.dotRadius, ripple.dotRadius);
+        QColor ring = kRipple;
+        ring.setAlphaF(static_cast<float>(ripple.ringAlpha));
+        QPen pen(ring);
+        pen.setWidthF(ripple.ringWidth);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(at, ripple.ringRadius, ripple.ringRadius);
+    }
+
+    const QPointF at = onScreen(frame->location);
+    const double scale = std::max(0.1, frame->magnification * (look.squishes ? frame->pressScale : 1.0));
+    const double tilt = look.tilts && tiltsWith(look.style) ? frame->tiltDegrees : 0.0;  // y down: same sense
+    painter.setOpacity(painter.opacity() * std::clamp(frame->opacity, 0.0, 1.0));
+    const double blur = look.blurScale * std::max(0.0, frame->blurRadius);
+    if (!(blur >= 0.25)) {
+        drawCursor(painter, timeline, look, *frame, at, contentHeight, scale, tilt);
+    } else {
+        // Drawn into a layer around the cursor and blurred there, so the blur spreads past it.
+        const auto geometry = recorder::CursorShapeGeometry::make(look.style, contentHeight, look.pointerScale);
+        double reach = contentHeight * 0.032 * look.pointerScale * 4 * scale;
+        if (geometry) reach = std::max(reach, std::max(geometry->radius, geometry->haloRadius) * 1.5 * scale);
+        reach += 2 * blur + 2;
+        const QRect area = QRectF(at - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect();
+        QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (!layer.isNull()) {
+            layer.fill(Qt::transparent);
+            {
+                QPainter into(&layer);
+                into.setRenderHint(QPainter::Antialiasing);
+                into.setRenderHint(QPainter::SmoothPixmapTransform);
+                into.translate(-area.topLeft());
+                drawCursor(into, timeline, look, *frame, at, contentHeight, scale, tilt);
+            }
+            // A blur of radius r spreads about twice the Gaussian's deviation.
+            const QImage blurred = annotation::gaussianBlur(layer, blur / 2);
+            painter.drawImage(area.topLeft(), blurred.isNull() ? layer : blurred);
+        }
     }
     painter.restore();
 }

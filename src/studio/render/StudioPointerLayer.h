@@ -23,6 +23,9 @@ struct PointerLook {
     bool showsPressEffects = true;
     bool tilts = true;
     bool squishes = true;
+    // Canvas pixels per point of the frame's `blurRadius`; 0 draws the cursor sharp whatever
+    // the frame says (the export does).
+    double blurScale = 0;
 };
 
 // The click ripple at one moment: a dot that swells and fades in the first 0.12 s and a ring
@@ -54,11 +57,22 @@ public:
     void draw(QPainter& painter, const recorder::PointerTimeline& timeline, const PointerLook& look,
               const RecordingStudioLayout& layout, const QRectF& screenRect, double editorTime);
 
+    // How many cursor pictures were decoded (for tests).
+    int artworkDecodeCount() const { return m_artworkDecodes; }
+
 private:
     const QImage* decodedArtwork(const recorder::PointerArtwork& artwork);
+    // The cursor alone (artwork or drawn shape), its hot spot at `at`.
+    void drawCursor(QPainter& painter, const recorder::PointerTimeline& timeline, const PointerLook& look,
+                    const recorder::PointerFrame& frame, QPointF at, double contentHeight, double scale, double tilt);
 
-    std::map<std::string, QImage> m_artwork;  // decoded once per identifier
+    // Decoded once per identifier and picture: new artwork under an old identifier is decoded again.
+    std::map<std::string, QImage> m_artwork;
+    int m_artworkDecodes = 0;
 };
+
+// The key of a decoded cursor picture: its `artworkID`, "-", and the hash of its bytes in decimal.
+std::string cursorArtworkKey(const recorder::PointerArtwork& artwork);
 
 // The keystroke pill's font size for a card height: 0.033 of it, at least 11.
 double keystrokeFontSize(double cardHeight);

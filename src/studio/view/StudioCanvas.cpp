@@ -10,7 +10,6 @@
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "studio/document/RecordingClipTransition.h"
 #include "studio/model/RecordingStudioModel.h"
-#include "studio/render/SegmentedCameraCutout.h"
 #include "studio/render/StudioFrameViewport.h"
 #include "studio/view/StudioPreviewGeometry.h"
 
@@ -170,8 +169,14 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
     setObjectName("studioCanvas");
     setMinimumSize(100, 100);
     if (auto* analysis = model.imageAnalysis()) {
-        m_cameraCutout = std::make_shared<render::SegmentedCameraCutout>(
-            *analysis, render::SegmentedCameraCutout::PersonQuality::balanced);
+        m_cameraPump = std::make_unique<StudioCutoutCameraPump>(makeSegmentingCameraProcessor(*analysis),
+                                                                model.mediaTask().poster);
+        m_cameraPump->setFrameSource([&model]() -> std::shared_ptr<const QImage> {
+            return model.hasCameraVideo() ? model.cameraPlayer().currentFrame() : nullptr;
+        });
+        m_cameraPump->setPictureHandler([this] {
+            if (!m_model.isPlaying()) update();
+        });
     }
     m_timer.setInterval(1000 / 60);
     connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -271,6 +276,9 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
         c.pointer = borrowed(m_model.pointerTimeline());
     }
     c.showsPressEffects = m_model.drawsPressEffects();
+    // The preview blurs a resting cursor as the pointer frames say, in the canvas's points.
+    const double canvasWidth = canvasRect().width();
+    c.pointerBlurScale = canvasWidth > 0 ? pixels.width() / canvasWidth : 1.0;
     if (m_model.showsKeystrokes()) c.keystrokes = borrowed(m_model.keystrokeTimeline());
     c.keystrokePlacement = m_model.keystrokePlacement();
     if (m_model.showsSubtitles() && !m_model.subtitleCues().empty()) {
@@ -283,7 +291,7 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
         if (!m_model.isPlaying()) c.emphasizedAnnotationID = m_model.selectedAnnotationID();
     }
     c.cameraScenes = m_model.cameraScenes();
-    c.cameraCutout = m_cameraCutout;
+    // No cut-out here: the camera pump makes the preview's pictures off the main thread.
     const auto& segments = m_model.clipTimeline().segments;
     if (!segments.empty()) {
         const double start = segments.front().sourceStart;
@@ -314,6 +322,7 @@ void StudioCanvas::compose(QSize pixels) {
     std::shared_ptr<const QImage> camera;
     if (m_model.hasCameraVideo()) camera = m_model.cameraPlayer().currentFrame();
     const double t = m_model.displayTime();
+    updateCameraPump(t);
     (void)m_compositor->render(screen ? *screen : m_placeholder, camera ? camera.get() : nullptr, false, m_frame, t,
                                m_model.sourceTime(t));
     if (!m_model.isCroppingVideo()) {
@@ -325,9 +334,31 @@ void StudioCanvas::compose(QSize pixels) {
             }
         }
     }
+    if (m_cameraPump) {
+        const QSizeF drawn = m_compositor->lastCameraDrawSize();
+        m_cameraPump->setTargetSize(QSize(int(std::ceil(drawn.width())), int(std::ceil(drawn.height()))));
+    }
     const QRectF canvas = canvasRect();
     updatePlacement(pixels.width() > 0 ? canvas.width() / pixels.width() : 1.0, t);
     ++m_redraws;
+}
+
+void StudioCanvas::updateCameraPump(double editorTime) {
+    if (!m_cameraPump) return;
+    const RecordingCameraBubbleSettings& camera = m_model.lookMoment(editorTime).style.camera;
+    const bool focused =
+        m_model.fullCameraAmount(editorTime) > 0 || m_model.framedCameraScene(editorTime).amount > 0;
+    const bool shows = m_model.hasCameraVideo() && !m_model.isCroppingVideo() && camera.isVisible;
+    const bool cutsOut = shows && camera.layout == RecordingCameraLayout::cutout && !focused;
+    const bool blurs = shows && camera.layout != RecordingCameraLayout::cutout &&
+                       camera.backgroundBlur != RecordingCameraBackgroundBlur::off;
+    if (cutsOut || blurs) {
+        m_cameraPump->setEffect(cutsOut ? std::nullopt : std::optional(camera.backgroundBlur));
+        m_cameraPump->setRunning(true);
+    } else {
+        m_cameraPump->setRunning(false);
+    }
+    m_compositor->setProcessedCamera(m_cameraPump->picture());
 }
 
 void StudioCanvas::updatePlacement(double scale, double editorTime) {
@@ -392,7 +423,13 @@ void StudioCanvas::mouseMoveEvent(QMouseEvent* event) {
 
 void StudioCanvas::mouseReleaseEvent(QMouseEvent*) { m_cameraDrag.reset(); }
 
+void StudioCanvas::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_cameraPump) m_cameraPump->setRunning(false);  // the next paint starts it again
+}
+
 void StudioCanvas::paintEvent(QPaintEvent*) {
+    const auto started = std::chrono::steady_clock::now();
     const QRectF canvas = canvasRect();
     const double ratio = devicePixelRatioF();
     compose(QSize(int(std::round(canvas.width() * ratio)), int(std::round(canvas.height() * ratio))));
@@ -411,6 +448,8 @@ void StudioCanvas::paintEvent(QPaintEvent*) {
     clip.addRoundedRect(canvas, 10, 10);
     painter.setClipPath(clip);
     painter.drawImage(canvas, m_frame);
+    m_longestPaint = std::max(m_longestPaint, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                  std::chrono::steady_clock::now() - started));
 }
 
 }  // namespace studio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "studio/model/StudioProperty.h"
 #include "studio/render/StudioFrameCompositor.h"
 #include "studio/view/StudioAnnotationEditOverlay.h"
+#include "studio/view/StudioCutoutCameraPump.h"
 
 namespace annotation {
 class CropResolutionBadge;
@@ -96,6 +98,10 @@ public:
     std::optional<QRectF> draggableCameraRect() const;
     bool isRedrawTimerRunning() const { return m_timer.isActive(); }
     int redrawCount() const { return m_redraws; }
+    // The live cut-out of the camera; none without a person segmentation.
+    StudioCutoutCameraPump* cameraPump() const { return m_cameraPump.get(); }
+    // The longest time one paint took since the canvas was made.
+    std::chrono::nanoseconds longestPaint() const { return m_longestPaint; }
     // The last composed picture (canvas pixels).
     const QImage& lastFrame() const { return m_frame; }
 
@@ -104,6 +110,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -114,12 +121,14 @@ private:
     void placeOverlays();
     render::StudioFrameCompositorConfiguration configuration(QSize pixels) const;
     void updatePlacement(double scale, double editorTime);
+    // Runs the camera pump while the camera shows a live effect at `editorTime`, with that effect.
+    void updateCameraPump(double editorTime);
 
     RecordingStudioModel& m_model;
     QTimer m_timer;
     std::unique_ptr<render::StudioFrameCompositor> m_compositor;
-    // The preview's own camera cut-out; none without a person segmentation.
-    std::shared_ptr<render::StudioCameraCutout> m_cameraCutout;
+    // Cuts out the camera off the main thread; the compositor draws its newest picture.
+    std::unique_ptr<StudioCutoutCameraPump> m_cameraPump;
     QSize m_compositorSize;
     bool m_configurationDirty = true;
     QImage m_frame;
@@ -136,6 +145,7 @@ private:
     };
     std::optional<CameraDrag> m_cameraDrag;
     int m_redraws = 0;
+    std::chrono::nanoseconds m_longestPaint{0};
 };
 
 }  // namespace studio

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace studio::render {
+
+// The decoded wallpaper pictures of the Studio, one cache for the whole process, shared by the
+// preview, the inspector and the export: each file decoded upright once, no larger than 2880
+// pixels on its longer side, and at most four kept, the first loaded leaving first (a hit does
+// not move a picture up). A file that can't be read is not remembered, so it is tried again at
+// the next drawing. Thread-safe: exports draw on their own threads.
+class StudioWallpaperCache {
+public:
+    static constexpr int kMaxPixelSize = 2880;
+    static constexpr std::size_t kCapacity = 4;
+
+    static StudioWallpaperCache& shared();
+
+    // The picture of `file`, decoded now when it is not kept; none when it can't be read.
+    std::optional<QImage> picture(const std::filesystem::path& file);
+    bool contains(const std::filesystem::path& file) const;
+    std::size_t size() const;
+    // How many pictures were decoded so far (for tests).
+    int decodeCount() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::filesystem::path, QImage> m_pictures;  // guarded by m_mutex
+    std::deque<std::filesystem::path> m_order;           // guarded by m_mutex, oldest first
+    int m_decodes = 0;                                   // guarded by m_mutex
+};
+
+// `file` decoded upright with its longer side at most `maxPixelSize`; none when unreadable.
+std::optional<QImage> decodeWallpaper(const std::filesystem::path& file, int maxPixelSize);
+
+}  // namespace studio::render

@@ -1,0 +1,137 @@
+#include "studio/view/StudioCutoutCameraPump.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "recorder/CameraCutout.h"
+#include "studio/render/StudioCameraBubble.h"
+
+namespace studio {
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr nanoseconds kCutoutPeriod = ceil<nanoseconds>(duration<double>(1.0 / 24));
+constexpr nanoseconds kBlurPeriod = ceil<nanoseconds>(duration<double>(1.0 / 30));
+
+class SegmentingCameraProcessor final : public CutoutCameraProcessor {
+public:
+    explicit SegmentingCameraProcessor(platform::ImageAnalysis& analysis) : m_cutout(analysis, false) {}
+
+    std::optional<QImage> process(const QImage& frame, std::optional<RecordingCameraBackgroundBlur> blur) override {
+        if (blur) return m_cutout.backgroundBlurImage(frame, true, render::backgroundBlurFraction(*blur));
+        const auto mask = m_cutout.refinedPersonMask(frame, true);
+        if (!mask) return std::nullopt;
+        return m_cutout.cutoutImage(frame, *mask);
+    }
+
+private:
+    recorder::CameraCutout m_cutout;
+};
+
+// `frame` scaled down so that it still covers `target`; the frame itself when it is no larger.
+QImage scaledToCover(const QImage& frame, QSize target) {
+    if (target.isEmpty() || frame.isNull()) return frame;
+    const double scale = std::max(double(target.width()) / frame.width(), double(target.height()) / frame.height());
+    if (scale >= 1) return frame;
+    const QSize size(std::max(2, int(std::ceil(frame.width() * scale))), std::max(2, int(std::ceil(frame.height() * scale))));
+    return frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
+std::shared_ptr<CutoutCameraProcessor> makeSegmentingCameraProcessor(platform::ImageAnalysis& analysis) {
+    return std::make_shared<SegmentingCameraProcessor>(analysis);
+}
+
+nanoseconds FrameTickSchedule::delayAfterTick(Clock::time_point now) {
+    Clock::time_point next = m_next ? *m_next + m_period : now + m_period;
+    if (next <= now) {
+        // Late by one period or more: the missed moments are skipped, not made up for.
+        const auto missed = (now - next) / m_period + 1;
+        next += missed * m_period;
+    }
+    m_next = next;
+    return next - now;
+}
+
+StudioCutoutCameraPump::StudioCutoutCameraPump(std::shared_ptr<CutoutCameraProcessor> processor,
+                                               foundation::MainThreadPoster& poster,
+                                               std::function<FrameTickSchedule::Clock::time_point()> clock,
+                                               QObject* parent)
+    : QObject(parent), m_processor(std::move(processor)), m_poster(poster), m_clock(std::move(clock)),
+      m_schedule(kCutoutPeriod) {
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &StudioCutoutCameraPump::timerFired);
+}
+
+StudioCutoutCameraPump::~StudioCutoutCameraPump() {
+    m_timer.stop();
+    m_lifetime.end();
+}
+
+void StudioCutoutCameraPump::setFrameSource(FrameSource source) { m_source = std::move(source); }
+
+void StudioCutoutCameraPump::setEffect(std::optional<RecordingCameraBackgroundBlur> blur) {
+    if (blur == m_blur) return;
+    const bool crossesModes = blur.has_value() != m_blur.has_value();
+    m_blur = blur;
+    m_needsFrame = true;
+    if (crossesModes) restartTimer();
+}
+
+void StudioCutoutCameraPump::setRunning(bool running) {
+    if (running == m_running) return;
+    m_running = running;
+    restartTimer();
+}
+
+nanoseconds StudioCutoutCameraPump::period() const { return m_blur ? kBlurPeriod : kCutoutPeriod; }
+
+void StudioCutoutCameraPump::restartTimer() {
+    m_timer.stop();
+    if (!m_running) return;
+    m_schedule = FrameTickSchedule(period());
+    ++m_timerStarts;
+    m_timer.start(0);
+}
+
+void StudioCutoutCameraPump::timerFired() {
+    pump();
+    if (!m_running) return;
+    const auto delay = m_schedule.delayAfterTick(m_clock());
+    m_timer.start(int(duration_cast<milliseconds>(delay + microseconds(500)).count()));
+}
+
+void StudioCutoutCameraPump::pump() {
+    if (m_working || !m_processor) return;
+    std::shared_ptr<const QImage> frame = m_source ? m_source() : nullptr;
+    if (frame && frame->isNull()) frame.reset();
+    if (frame && frame == m_lastFrame && !m_needsFrame) return;  // nothing new, nothing stale
+    if (!frame) {
+        if (!m_needsFrame || !m_lastFrame) return;
+        frame = m_lastFrame;
+    }
+    m_lastFrame = frame;
+    m_needsFrame = false;
+    m_working = true;
+    const auto blur = m_blur;
+    foundation::runOffMain(
+        foundation::BackgroundTask{m_queue, m_poster, m_lifetime.handle()},
+        [processor = m_processor, frame, blur, target = m_targetSize] {
+            return processor->process(scaledToCover(*frame, target), blur);
+        },
+        [this, blur](std::optional<QImage> image) { finished(std::move(image), blur); });
+}
+
+void StudioCutoutCameraPump::finished(std::optional<QImage> image, std::optional<RecordingCameraBackgroundBlur> blur) {
+    m_working = false;
+    if (!image || image->isNull()) return;  // the previous picture stays
+    m_picture = render::StudioProcessedCamera{std::move(*image), blur};
+    ++m_pictureCount;
+    if (m_onPicture) m_onPicture();
+}
+
+}  // namespace studio
