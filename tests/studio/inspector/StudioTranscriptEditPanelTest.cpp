@@ -74,7 +74,7 @@ TEST(TranscriptSelectionTest, ChipFillFirstMatchWins) {
 }
 
 // Eight words, one a filler, with gaps between them, on a 10 s recording.
-const std::vector<RecordingTranscriptWord> kWords{
+const std::vector<RecordingTranscriptWord> kPanelWords{
     {"Hello ", 0.5, 0.9}, {"and ", 1.1, 1.3}, {"um ", 1.5, 1.8},  {"welcome ", 2.0, 2.5},
     {"to ", 2.7, 2.9},    {"the ", 3.1, 3.3}, {"new ", 3.5, 3.8}, {"studio.", 4.0, 4.6},
 };
@@ -86,7 +86,7 @@ protected:
         testing_support::ensureApplication();
         RecordingStudioModel& studio = openLoaded(makeSession());
         studio.applyTranscription(
-            kWords, {RecordingSubtitleCue{.start = 0.5, .end = 2.5, .text = "Hello and um welcome"},
+            kPanelWords, {RecordingSubtitleCue{.start = 0.5, .end = 2.5, .text = "Hello and um welcome"},
                      RecordingSubtitleCue{.start = 2.7, .end = 4.6, .text = "to the new studio."}});
         settle();
         panel = std::make_unique<StudioTranscriptEditPanel>(studio);
@@ -105,7 +105,7 @@ protected:
 };
 
 TEST_F(TranscriptPanelTest, ShiftClickStretchesAndTheCutIsOneUndoStep) {
-    ASSERT_EQ(panel->chipCount(), kWords.size());
+    ASSERT_EQ(panel->chipCount(), kPanelWords.size());
     EXPECT_EQ(panel->chip(3)->state().text, "welcome");
     EXPECT_EQ(panel->chip(2)->fill(), Fill::filler);
     EXPECT_FALSE(panel->selectionBar()->isVisibleTo(panel.get()));
@@ -127,14 +127,14 @@ TEST_F(TranscriptPanelTest, ShiftClickStretchesAndTheCutIsOneUndoStep) {
     EXPECT_EQ(model->editUndoManager().undoCount(), steps + 1);
     EXPECT_EQ(model->editUndoManager().undoActionName(), "Cut Words");
     EXPECT_FALSE(panel->selection());
-    ASSERT_EQ(panel->chipCount(), kWords.size()) << "cut words stay listed";
-    for (std::size_t i = 0; i < kWords.size(); ++i)
+    ASSERT_EQ(panel->chipCount(), kPanelWords.size()) << "cut words stay listed";
+    for (std::size_t i = 0; i < kPanelWords.size(); ++i)
         EXPECT_EQ(panel->chip(i)->state().isCut, i >= 2 && i <= 5) << i;
     EXPECT_EQ(panel->chip(2)->fill(), Fill::none) << "a cut filler is no longer marked";
 
     model->undo();
     settle();
-    for (std::size_t i = 0; i < kWords.size(); ++i)
+    for (std::size_t i = 0; i < kPanelWords.size(); ++i)
         EXPECT_FALSE(panel->chip(i)->state().isCut) << i;
 }
 
