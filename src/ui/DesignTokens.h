@@ -94,6 +94,8 @@ inline constexpr ColorToken annotationBlur{"annotationBlur", 0x5B6B82, 0x94A3B8}
 inline constexpr ColorToken annotationImage{"annotationImage", 0xC2410C, 0xFDBA74};
 inline constexpr ColorToken cameraTint{"cameraTint", 0xE8590C, 0xFB7A3C};
 inline constexpr ColorToken zoomTint{"zoomTint", 0x2F6BF2, 0x4D8DFF};
+// The strong blue of selected zoom rows, their depth chips and miniatures: the zoom tint.
+inline constexpr const ColorToken& accentStrong = zoomTint;
 inline constexpr ColorToken musicTint{"musicTint", 0x5E9E0B, 0xA3D94A};
 inline constexpr ColorToken scrim{"scrim", 0x000000, 0x000000, HexForm::rgb, 0.55, true};
 inline constexpr ColorToken notchBackground{"notchBackground", 0x000000, 0x000000, HexForm::rgb,

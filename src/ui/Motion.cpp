@@ -107,6 +107,11 @@ bool MotionValue::step(double seconds) {
     return isMoving();
 }
 
+const foundation::Clock& motionClock() {
+    static const foundation::SystemClock clock;
+    return clock;
+}
+
 MotionTicker::MotionTicker(const foundation::Clock& clock, std::function<bool(double)> advance,
                            QObject* parent)
     : QObject(parent), m_clock(clock), m_advance(std::move(advance)) {

@@ -85,6 +85,9 @@ private:
     double m_delay = 0;
 };
 
+// The real clock that views' motion is timed on (tests step their values by hand instead).
+const foundation::Clock& motionClock();
+
 // The frame beat of a view's motion: while running it calls `advance` about 60 times a second
 // with the seconds passed on `clock` since the last call, and stops by itself when `advance`
 // returns false (nothing moves any more). Idle, it costs nothing.

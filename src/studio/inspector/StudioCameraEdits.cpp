@@ -204,11 +204,12 @@ void chooseCameraLayout(RecordingStudioModel& model, StudioCameraChoice choice) 
             s.size = start->size;
             s.roundness = start->roundness;
         }
-        // The canvas may change with the layout (a camera beside the screen widens it): the
-        // corner is measured on the canvas of the new layout, so the camera sits snugly in it.
-        setCameraSettings(model, s);
+        // The canvas may change with the shared camera's layout (a camera beside the screen
+        // widens it): the corner is measured on the canvas the new layout gives, so the camera
+        // sits snugly in it once the settings are written, in one write.
+        const QSizeF canvas = cameraPieceID(model) ? model.canvasSize() : model.canvasSize(s);
         const StudioCameraCorner corner = cornerOf(centre.y < 0.5, centre.x < 0.5);
-        s.center = model.cameraCenter(modelCorner(corner), s);
+        s.center = model.cameraCenter(modelCorner(corner), s, canvas);
     }
     setCameraSettings(model, s);
 }

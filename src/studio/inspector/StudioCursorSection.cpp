@@ -45,6 +45,7 @@ bool StudioCursorSection::isStale() {
     StudioCursorPreview::Look look = m_c.preview->look();
     look.scale = style.cursorScale;
     m_c.preview->setLook(look);
+    m_previewLook = look;
     return false;
 }
 
@@ -70,13 +71,15 @@ void StudioCursorSection::buildDrawnPointer(QWidget* body, QVBoxLayout* column) 
     QWidget* content = cursor->parentWidget();
     cursor->setSpacing(12);
 
-    m_c.preview = new StudioCursorPreview({.scale = style.cursorScale,
+    const StudioCursorPreview::Look look{.scale = style.cursorScale,
                                          .style = style.cursorStyle,
                                          .tilts = style.cursorTilts,
                                          .squishes = style.cursorSquishes,
                                          .showsRipple = layout.showsRipple && m_model.showsClickEffects(),
-                                         .isHidden = style.hidesCursor},
-                                        content);
+                                         .isHidden = style.hidesCursor};
+    m_c.preview = new StudioCursorPreview(look, content);
+    if (m_previewLook) m_c.preview->animateFrom(*m_previewLook);
+    m_previewLook = look;
     cursor->addWidget(m_c.preview);
 
     m_c.grid = new QWidget(content);

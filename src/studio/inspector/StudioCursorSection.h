@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "studio/document/CursorStyle.h"
 #include "studio/document/RecordingMusicSettings.h"
 #include "studio/document/RecordingStudioStyle.h"
+#include "studio/inspector/CursorPictures.h"
 #include "studio/inspector/StudioModelView.h"
 
 namespace ui {
@@ -18,8 +20,6 @@ class RichSlider;
 
 namespace studio {
 
-class CursorStyleTile;
-class StudioCursorPreview;
 class StudioEmptyState;
 
 // Whether new recordings may film the pointer as data, and the way to ask for it. Empty hooks:
@@ -80,6 +80,8 @@ private:
 
     StudioCursorServices m_services;
     ui::InspectorContext m_context;
+    // The look the preview showed last, so that a box built anew springs over from it.
+    std::optional<StudioCursorPreview::Look> m_previewLook;
     // The controls of the content shown now; all null again when it is built anew.
     struct Controls {
         ui::EditorSwitch* showCursor = nullptr;

@@ -14,7 +14,7 @@ namespace studio {
 class RecordingStudioModel;
 
 // The note shown in place of the levels for a recording without sound.
-inline constexpr const char* kNoSoundNote = "This recording has no sound. Add one in Soundtrack.";
+inline constexpr const char* kNoSoundNote = "This recording has no sound. Add one in Levels and Soundtrack.";
 
 // Which level controls show.
 struct StudioSoundLevelControls {

@@ -6,6 +6,7 @@
 
 #include "studio/inspector/StudioZoomChoices.h"
 #include "studio/inspector/TimelineListRow.h"
+#include "studio/inspector/ZoomListRow.h"
 #include "studio/inspector/ZoomAimPad.h"
 #include "studio/inspector/ZoomLookTiles.h"
 #include "studio/model/RecordingStudioModel.h"
@@ -113,31 +114,20 @@ void StudioZoomSection::buildZoomGroup(QWidget* body, QVBoxLayout* column) {
         group->addWidget(m_c.hint);
     } else {
         auto* list = new ui::InspectorCard(controls, m_c.zoomContent);
-        const QColor tint = ui::tokens::accent.resolve(this);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const RecordingZoomTimelineBlock& block = blocks[i];
             const bool selected = m_model.selectedCueID() == block.cue.id;
-            TimelineListRow::Fields fields{
-                .number = int(i) + 1,
-                .tint = tint,
-                .name = "Zoom " + std::to_string(i + 1),
-                .title = (studioTimeLabel(block.editorStart) + QStringLiteral(" – ") + studioTimeLabel(block.editorEnd))
-                             .toStdString(),
-                .duration = zoomAmountText(block.cue.zoom).toStdString(),
-                .detail = block.cue.isEnabled ? std::nullopt : std::optional<std::string>("Skipped"),
-                .isSelected = selected,
-                .accessoryOnlyWhenSelected = true,
-            };
             // Only a still that is already there: the list never asks for one. The filmstrip
             // is cut along the recording, so it is found at the zoom's own start.
+            std::optional<QImage> still;
             if (const RecordingTimelineThumbnailStore* thumbnails = m_services.thumbnails;
                 thumbnails && thumbnails->duration() > 0) {
                 const RecordingTimelineThumbnailStore::Key key{0, thumbnails->index(0, block.cue.start + 0.3)};
                 if (const auto found = thumbnails->images().find(key); found != thumbnails->images().end())
-                    fields.still = found->second;
+                    still = found->second;
             }
-            auto* row = new TimelineListRow(
-                std::move(fields),
+            auto* row = new ZoomListRow(
+                int(i) + 1, block, selected, std::move(still),
                 [this, id = block.cue.id, start = block.editorStart] {
                     m_model.selectZoom(id);
                     m_model.seek(start);

@@ -24,8 +24,8 @@ namespace studio {
 
 class RecordingTimelineThumbnailStore;
 class StudioAngleTile;
-class TimelineListRow;
 class ZoomAimPad;
+class ZoomListRow;
 class ZoomMotionTile;
 
 // What the zoom section is handed besides the model; either may be empty.
@@ -65,7 +65,7 @@ public:
     QWidget* zoomContent() const { return m_c.zoomContent; }
     ui::EditorSoftButton* addButton() const { return m_c.add; }
     ui::EditorSoftButton* fromClicksButton() const { return m_c.fromClicks; }
-    const std::vector<TimelineListRow*>& rows() const { return m_c.rows; }
+    const std::vector<ZoomListRow*>& rows() const { return m_c.rows; }
     QLabel* hint() const { return m_c.hint; }
     ui::InspectorSwitch* fillFrame() const { return m_c.fillFrame; }
     QWidget* thisZoom() const { return m_c.thisZoom; }
@@ -98,7 +98,7 @@ private:
         QWidget* zoomContent = nullptr;
         ui::EditorSoftButton* add = nullptr;
         ui::EditorSoftButton* fromClicks = nullptr;
-        std::vector<TimelineListRow*> rows;
+        std::vector<ZoomListRow*> rows;
         QLabel* hint = nullptr;
         ui::InspectorSwitch* fillFrame = nullptr;
         QWidget* thisZoom = nullptr;

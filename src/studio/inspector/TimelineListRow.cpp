@@ -8,44 +8,76 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace studio {
 
+namespace {
+
+constexpr double kLeading = 6;
+constexpr double kTrailing = 10;
+constexpr double kVertical = 6;
+constexpr double kAccessorySpacing = 10;
+constexpr double kLabelSpacing = 11;
+constexpr double kMinimumSpace = 6;
+constexpr QSizeF kStill{64, 40};
+
+// The interface font at a size between two whole pixels, for the device it is drawn on.
+QFont fontAt(double pixels, QFont::Weight weight, const QPaintDevice& device) {
+    QFont font = ui::interfaceFont(qRound(pixels), weight);
+    font.setPointSizeF(pixels * 72.0 / device.logicalDpiY());
+    return font;
+}
+
+}  // namespace
+
 TimelineListRow::TimelineListRow(Fields fields, std::function<void()> action, QWidget* accessory, QWidget* parent)
     : QWidget(parent), m_fields(std::move(fields)), m_action(std::move(action)), m_accessory(accessory) {
-    setFixedHeight(52);
+    setFixedHeight(int(kStill.height() + 2 * kVertical));
     setAttribute(Qt::WA_Hover);
     setAccessibleName(QString::fromStdString(m_fields.name));
+    m_ticker = new ui::MotionTicker(
+        ui::motionClock(),
+        [this](double seconds) {
+            const bool moving = m_hover.step(seconds, ui::quickEase);
+            update();
+            return moving;
+        },
+        this);
     if (m_accessory) {
         m_accessory->setParent(this);
         m_accessory->setVisible(showsAccessory());
     }
 }
 
-bool TimelineListRow::showsAccessory() const {
-    return m_fields.isSelected || (m_hovered && !m_fields.accessoryOnlyWhenSelected);
-}
+bool TimelineListRow::showsAccessory() const { return m_fields.isSelected || m_hovered; }
 
 void TimelineListRow::placeAccessory() {
     if (!m_accessory) return;
     const QSize size = m_accessory->sizeHint();
-    m_accessory->setGeometry(width() - size.width() - 6, (height() - size.height()) / 2, size.width(), size.height());
+    m_accessory->setGeometry(width() - int(kTrailing) - size.width(), (height() - size.height()) / 2, size.width(),
+                             size.height());
     m_accessory->setVisible(showsAccessory());
 }
 
 void TimelineListRow::resizeEvent(QResizeEvent*) { placeAccessory(); }
 
-void TimelineListRow::enterEvent(QEnterEvent*) {
-    m_hovered = true;
+void TimelineListRow::setHovered(bool hovered) {
+    if (hovered == m_hovered) return;
+    m_hovered = hovered;
+    if (ui::editorReduceMotion() || !isVisible()) {
+        m_hover.jumpTo(hovered ? 1 : 0);
+    } else {
+        m_hover.setTarget(hovered ? 1 : 0);
+        m_ticker->start();
+    }
     placeAccessory();
     update();
 }
 
-void TimelineListRow::leaveEvent(QEvent*) {
-    m_hovered = false;
-    placeAccessory();
-    update();
-}
+void TimelineListRow::enterEvent(QEnterEvent*) { setHovered(true); }
+
+void TimelineListRow::leaveEvent(QEvent*) { setHovered(false); }
 
 void TimelineListRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action) m_action();
@@ -54,21 +86,25 @@ void TimelineListRow::mouseReleaseEvent(QMouseEvent* event) {
 void TimelineListRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QColor primary = ui::tokens::textPrimary.resolve(this);
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor accent = ui::tokens::accent.resolve(this);
+    const QRectF bounds = rect();
     QPainterPath back;
-    back.addRoundedRect(bounds, 10, 10);
+    back.addRoundedRect(bounds, 12, 12);
     if (m_fields.isSelected) {
-        p.fillPath(back, ui::alpha(ui::tokens::accent.resolve(this), 0.12));
-        p.setPen(QPen(ui::alpha(ui::tokens::accent.resolve(this), 0.55), 1));
-        p.drawPath(back);
-    } else if (m_hovered) {
-        p.fillPath(back, ui::alpha(primary, 0.05));
+        p.fillPath(back, ui::alpha(accent, 0.14));
+        p.setPen(QPen(ui::alpha(accent, 0.55), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 11.5, 11.5);
+    } else {
+        p.fillPath(back, ui::alpha(primary, 0.055 + (0.09 - 0.055) * std::clamp(m_hover.value(), 0.0, 1.0)));
     }
-    // The still (or a plain tile in the tint) with the number on it.
-    const QRectF still(6, 6, 64, 40);
+
+    // The still (or a dark grey) with the number on a disc of the tint at its bottom-left.
+    const QRectF still(QPointF(kLeading, kVertical), kStill);
     QPainterPath stillShape;
-    stillShape.addRoundedRect(still, 6, 6);
+    stillShape.addRoundedRect(still, 7, 7);
     p.save();
     p.setClipPath(stillShape);
     if (m_fields.still && !m_fields.still->isNull()) {
@@ -78,55 +114,71 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
                            scaled.width(), scaled.height()),
                     image);
     } else {
-        p.fillRect(still, ui::alpha(m_fields.tint, 0.18));
+        p.fillRect(still, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
     }
     p.restore();
     const QString number = QString::number(m_fields.number);
-    QFont badgeFont = ui::interfaceFont(10, QFont::Bold);
-    const double badgeWidth = std::max(16.0, QFontMetricsF(badgeFont).horizontalAdvance(number) + 8);
-    const QRectF badge(still.left() + 3, still.top() + 3, badgeWidth, 16);
+    const QFont badgeFont = ui::numberFont(10, QFont::Bold);
+    const double badgeSide = std::max(15.0, QFontMetricsF(badgeFont).horizontalAdvance(number) + 4);
+    const QRectF badge(still.left() + 3, still.bottom() - 3 - badgeSide, badgeSide, badgeSide);
     p.setPen(Qt::NoPen);
     p.setBrush(m_fields.tint);
-    p.drawRoundedRect(badge, 8, 8);
+    p.drawEllipse(badge);
     p.setFont(badgeFont);
-    p.setPen(Qt::white);
+    p.setPen(QColor::fromRgbF(0, 0, 0, 0.8f));
     p.drawText(badge, Qt::AlignCenter, number);
+    p.setPen(QPen(ui::alpha(primary, 0.12), 0.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(still.adjusted(0.25, 0.25, -0.25, -0.25), 6.75, 6.75);
 
-    // Name (and detail chip), subtitle; duration at the trailing edge.
-    const double textLeft = still.right() + 10;
-    const double trailing = width() - (showsAccessory() && m_accessory ? m_accessory->sizeHint().width() + 12 : 10);
-    QFont durationFont = ui::interfaceFont(11, QFont::Medium);
-    const bool durationGivesWay = m_fields.accessoryOnlyWhenSelected && showsAccessory() && m_accessory;
-    const QString duration = durationGivesWay ? QString() : QString::fromStdString(m_fields.duration);
+    // The duration at the trailing edge, before the accessory.
+    const double buttonRight = width() - kTrailing -
+                               (m_accessory ? m_accessory->sizeHint().width() + kAccessorySpacing : 0);
+    const QFont durationFont = ui::numberFont(12, QFont::DemiBold);
+    const QString duration = QString::fromStdString(m_fields.duration);
     const double durationWidth = QFontMetricsF(durationFont).horizontalAdvance(duration);
     p.setFont(durationFont);
     p.setPen(ui::tokens::textSecondary.resolve(this));
-    p.drawText(QRectF(trailing - durationWidth, 0, durationWidth, height()), Qt::AlignVCenter | Qt::AlignRight, duration);
-    const double textRight = trailing - durationWidth - 8;
+    p.drawText(QRectF(buttonRight - durationWidth, 0, durationWidth, height()), Qt::AlignVCenter | Qt::AlignRight,
+               duration);
+    const double textLeft = still.right() + kLabelSpacing;
+    const double textRight = std::max(textLeft, buttonRight - durationWidth - kMinimumSpace);
 
-    QFont nameFont = ui::interfaceFont(13, QFont::DemiBold);
-    p.setFont(nameFont);
-    p.setPen(primary);
-    const QString name = QString::fromStdString(m_fields.name);
-    const double nameWidth = QFontMetricsF(nameFont).horizontalAdvance(name);
-    p.drawText(QRectF(textLeft, 8, textRight - textLeft, 18), Qt::AlignVCenter | Qt::AlignLeft, name);
+    // The name (with the detail chip) over the title, centred on the row.
+    const QFont nameFont = ui::interfaceFont(13, QFont::DemiBold);
+    const QFont titleFont = ui::numberFont(11, QFont::Normal);
+    const QFontMetricsF nameMetrics(nameFont);
+    const QFontMetricsF titleMetrics(titleFont);
+    const double lineHeight = std::max(nameMetrics.height(), 17.0);
+    const double top = (height() - lineHeight - 3 - titleMetrics.height()) / 2;
+    QRectF chip;
+    QString detail;
+    const QFont detailFont = fontAt(10.5, QFont::Bold, *this);
     if (m_fields.detail) {
-        QFont detailFont = ui::interfaceFont(10, QFont::DemiBold);
-        const QString detail = QString::fromStdString(*m_fields.detail);
-        const QRectF chip(textLeft + nameWidth + 6, 10, QFontMetricsF(detailFont).horizontalAdvance(detail) + 10, 15);
+        detail = QString::fromStdString(*m_fields.detail);
+        const double chipWidth = QFontMetricsF(detailFont).horizontalAdvance(detail) + 12;
+        chip = QRectF(0, top + (lineHeight - 17) / 2, chipWidth, 17);
+    }
+    const double nameRoom = std::max(0.0, textRight - textLeft - (chip.isNull() ? 0 : chip.width() + 6));
+    const QString name = nameMetrics.elidedText(QString::fromStdString(m_fields.name), Qt::ElideRight, nameRoom);
+    p.setFont(nameFont);
+    p.setPen(ui::tokens::textPrimary.resolve(this));
+    p.drawText(QRectF(textLeft, top, nameRoom, lineHeight), Qt::AlignVCenter | Qt::AlignLeft, name);
+    if (!chip.isNull()) {
+        chip.moveLeft(textLeft + nameMetrics.horizontalAdvance(name) + 6);
         p.setPen(Qt::NoPen);
-        p.setBrush(ui::alpha(m_fields.tint, 0.18));
-        p.drawRoundedRect(chip, 7.5, 7.5);
+        p.setBrush(ui::alpha(m_fields.tint, 0.16));
+        p.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
         p.setFont(detailFont);
         p.setPen(m_fields.tint);
         p.drawText(chip, Qt::AlignCenter, detail);
     }
-    QFont titleFont = ui::interfaceFont(11, QFont::Normal);
     p.setFont(titleFont);
     p.setPen(ui::tokens::textSecondary.resolve(this));
-    const QString title = QFontMetricsF(titleFont).elidedText(QString::fromStdString(m_fields.title), Qt::ElideRight,
-                                                              std::max(0.0, textRight - textLeft));
-    p.drawText(QRectF(textLeft, 27, textRight - textLeft, 16), Qt::AlignVCenter | Qt::AlignLeft, title);
+    const QString title = titleMetrics.elidedText(QString::fromStdString(m_fields.title), Qt::ElideRight,
+                                                  std::max(0.0, textRight - textLeft));
+    p.drawText(QRectF(textLeft, top + lineHeight + 3, textRight - textLeft, titleMetrics.height()),
+               Qt::AlignVCenter | Qt::AlignLeft, title);
 }
 
 StudioRowMenuButton::StudioRowMenuButton(const std::string& help, const std::string& accessibleName, QWidget* parent)

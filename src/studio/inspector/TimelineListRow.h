@@ -9,13 +9,15 @@
 #include <QImage>
 #include <QWidget>
 
+#include "ui/Motion.h"
+
 namespace studio {
 
-// One row of a side-panel list: a still with a numbered badge in the tint, the name with an
-// optional detail chip, a subtitle, the duration, and an accessory shown (and clickable) only
-// while the row is selected or hovered. A click elsewhere on the row runs `action`. With
-// `accessoryOnlyWhenSelected` the accessory shows on the selected row alone, in the place of
-// the duration.
+// One row of a side-panel list: a 64 × 40 still (or a dark grey) with the number on a disc of the
+// tint at its bottom-left corner, the name with an optional detail chip over a one-line title,
+// the duration, and an accessory shown (and clickable) only while the row is selected or
+// hovered. A click elsewhere on the row runs `action`; the row never changes the model itself.
+// Hovering eases its fill in over 0.12 s (at once under reduce motion).
 class TimelineListRow : public QWidget {
     Q_OBJECT
 public:
@@ -28,12 +30,14 @@ public:
         std::optional<std::string> detail;
         bool isSelected = false;
         std::optional<QImage> still;
-        bool accessoryOnlyWhenSelected = false;
     };
     TimelineListRow(Fields fields, std::function<void()> action, QWidget* accessory, QWidget* parent = nullptr);
     const Fields& fields() const { return m_fields; }
     QWidget* accessory() const { return m_accessory; }
     bool showsAccessory() const;
+    bool isHovered() const { return m_hovered; }
+    // 0 … 1: how far the hover fill is drawn now.
+    double hoverAmount() const { return m_hover.value(); }
     QSize sizeHint() const override { return {300, 52}; }
 
 protected:
@@ -45,10 +49,13 @@ protected:
 
 private:
     void placeAccessory();
+    void setHovered(bool hovered);
     Fields m_fields;
     std::function<void()> m_action;
     QWidget* m_accessory;
     bool m_hovered = false;
+    ui::EasedValue m_hover;
+    ui::MotionTicker* m_ticker = nullptr;
 };
 
 // The round "…" button of a list row's accessory that opens the row's menu at once.

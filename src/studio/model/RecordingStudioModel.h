@@ -185,6 +185,8 @@ public:
     // The centre, in unit canvas coordinates, at which a bubble of `camera` sits in `corner`
     // of the current output canvas.
     UnitPoint cameraCenter(CameraCorner corner, const RecordingCameraBubbleSettings& camera) const;
+    // The same on a canvas of `canvas` points (one the edit does not have yet).
+    UnitPoint cameraCenter(CameraCorner corner, const RecordingCameraBubbleSettings& camera, QSizeF canvas) const;
     std::optional<CameraCorner> cameraCorner(const RecordingCameraBubbleSettings& camera) const;
     std::map<foundation::Uuid, CameraCorner> cameraCorners(const PieceLookTable& looks) const;
 
@@ -558,6 +560,8 @@ public:
 
     // --- Canvas size and aspect (RecordingStudioModelCanvas.cpp)
     QSizeF canvasSize() const;
+    // The canvas the video would have were the recording's shared camera `camera`.
+    QSizeF canvasSize(const RecordingCameraBubbleSettings& camera) const;
     bool fitContentAspect() const;
     double contentMagnification() const;
     // The part of the recording in view at a moment: the reframing's window when another shape

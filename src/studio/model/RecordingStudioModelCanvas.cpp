@@ -51,7 +51,9 @@ QRectF cropOf(const UnitRect& rect) { return normalizedVideoCrop(QRectF(rect.x, 
 
 }  // namespace
 
-QSizeF RecordingStudioModel::canvasSize() const {
+QSizeF RecordingStudioModel::canvasSize() const { return canvasSize(m_style.camera); }
+
+QSizeF RecordingStudioModel::canvasSize(const RecordingCameraBubbleSettings& camera) const {
     if (m_exportAspect != ExportAspectPreset::original) return presetCanvas(m_exportAspect, m_videoSize);
     double padding = m_style.padding;
     for (const auto& segment : m_clipTimeline.segments) {
@@ -65,7 +67,6 @@ QSizeF RecordingStudioModel::canvasSize() const {
     const double b = boundedPadding(padding);
     const double pad = std::min(cw, ch) * b / (1 - 2 * b);
     const QSizeF g(cw + 2 * pad, ch + 2 * pad);
-    const RecordingCameraBubbleSettings& camera = m_style.camera;
     if (!m_hasCameraVideo || !camera.isVisible || !placesCameraBesideScreen(camera.layout) || cw < ch) return g;
     const double n = std::min(g.width(), g.height());
     const double spacing = camera.splitSpacing ? n * *camera.splitSpacing : std::min(0.04 * n, pad);
@@ -181,7 +182,11 @@ void RecordingStudioModel::moveCamera(UnitPoint requested, double editorTime,
 // --- Camera corners --------------------------------------------------------------------------
 
 UnitPoint RecordingStudioModel::cameraCenter(CameraCorner corner, const RecordingCameraBubbleSettings& camera) const {
-    const QSizeF canvas = canvasSize();
+    return cameraCenter(corner, camera, canvasSize());
+}
+
+UnitPoint RecordingStudioModel::cameraCenter(CameraCorner corner, const RecordingCameraBubbleSettings& camera,
+                                             QSizeF canvas) const {
     const double W = canvas.width();
     const double H = canvas.height();
     if (!(W > 0) || !(H > 0)) return camera.center;

@@ -19,6 +19,7 @@
 #include "studio/view/StudioLaneHeader.h"
 #include "studio/view/StudioTimelineToolbar.h"
 #include "studio/view/StudioWindowTexts.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace studio {
 
@@ -91,6 +92,7 @@ StudioTimelineEditor::StudioTimelineEditor(RecordingStudioModel& model, std::fun
         m_model.seek(time);
     };
 
+    m_laneTicker = new ui::MotionTicker(ui::motionClock(), [this](double seconds) { return stepLanes(seconds); }, this);
     connect(&m_model, &RecordingStudioModel::propertyChanged, this, &StudioTimelineEditor::modelChanged);
     refreshLanes();
     refreshClipLane();
@@ -177,6 +179,7 @@ StudioLaneHeader* StudioTimelineEditor::header(std::optional<StudioTimelineLaneK
 void StudioTimelineEditor::refreshLanes() {
     m_annotationLayout = StudioAnnotationLaneLayout::make(m_model.annotationBlocks());
     if (m_annotationObserver) m_annotationObserver(m_annotationLayout);
+    const bool animates = isVisible() && !ui::editorReduceMotion();
     for (StudioTimelineLaneKind kind : kLaneOrder) {
         Lane& slot = m_lanes[indexOf(kind)];
         const bool shown = isLaneShown(kind);
@@ -184,17 +187,61 @@ void StudioTimelineEditor::refreshLanes() {
             const LaneDescription& description = kLanes[indexOf(kind)];
             slot.header = new StudioLaneHeader(description.symbol, description.title, this);
         }
-        if (slot.header) slot.header->setVisible(shown);
-        if (slot.view) slot.view->setVisible(shown);
-        if (slot.background) slot.background->setVisible(shown && slot.view);
+        const double target = shown ? 1 : 0;
+        const bool springs = kind == StudioTimelineLaneKind::zooms || kind == StudioTimelineLaneKind::cameraMoments;
+        if (springs && animates && slot.view) {
+            if (slot.presence.target() != target) {
+                slot.presence.setTarget(target);
+                m_laneTicker->start();
+            }
+        } else {
+            slot.presence.jumpTo(target);
+        }
+        const bool placed = isLanePlaced(kind);
+        if (slot.header) slot.header->setVisible(placed);
+        if (slot.view) slot.view->setVisible(placed);
+        if (slot.background) slot.background->setVisible(placed && slot.view);
     }
     relayout();
+}
+
+double StudioTimelineEditor::lanePresence(StudioTimelineLaneKind kind) const {
+    return std::clamp(m_lanes[indexOf(kind)].presence.value(), 0.0, 1.0);
+}
+
+bool StudioTimelineEditor::areLanesMoving() const {
+    return std::any_of(m_lanes.begin(), m_lanes.end(), [](const Lane& lane) { return lane.presence.isMoving(); });
+}
+
+bool StudioTimelineEditor::isLanePlaced(StudioTimelineLaneKind kind) const {
+    const Lane& slot = m_lanes[indexOf(kind)];
+    return slot.view && slot.header && (slot.presence.target() > 0 || slot.presence.value() > 0);
+}
+
+int StudioTimelineEditor::laneRowStep(StudioTimelineLaneKind kind) const {
+    const double full = laneSpacing + std::ceil(laneHeightFor(kind));
+    return static_cast<int>(std::lround(full * lanePresence(kind)));
+}
+
+bool StudioTimelineEditor::stepLanes(double seconds) {
+    bool moving = false;
+    for (Lane& slot : m_lanes) moving = slot.presence.step(seconds, laneSpring) || moving;
+    // A lane that has closed goes.
+    for (StudioTimelineLaneKind kind : kLaneOrder) {
+        Lane& slot = m_lanes[indexOf(kind)];
+        if (isLanePlaced(kind) || !slot.header) continue;
+        slot.header->hide();
+        if (slot.view) slot.view->hide();
+        if (slot.background) slot.background->hide();
+    }
+    relayout();
+    return moving;
 }
 
 int StudioTimelineEditor::layerHeight() const {
     int height = clipLaneHeight;
     for (StudioTimelineLaneKind kind : kLaneOrder) {
-        if (isLaneShown(kind)) height += laneSpacing + static_cast<int>(std::ceil(laneHeightFor(kind)));
+        if (isLanePlaced(kind)) height += laneRowStep(kind);
     }
     return height + laneSpacing + trailingSpace;
 }
@@ -234,13 +281,15 @@ void StudioTimelineEditor::relayout() {
     y += clipLaneHeight + laneSpacing;
     for (StudioTimelineLaneKind kind : kLaneOrder) {
         Lane& slot = m_lanes[indexOf(kind)];
-        if (!isLaneShown(kind)) continue;
-        const int height = static_cast<int>(std::ceil(laneHeightFor(kind)));
+        if (!isLanePlaced(kind)) continue;
+        // A lane that opens or closes is cut off at the bottom of the room it has so far.
+        const int step = laneRowStep(kind);
+        const int height = std::max(0, step - laneSpacing);
         slot.header->setGeometry(sidePadding, y, headerWidth, height);
         slot.view->setProperty("laneTop", laneY);
         slot.view->setProperty("laneHeight", height);
-        y += height + laneSpacing;
-        laneY += height + laneSpacing;
+        y += step;
+        laneY += step;
     }
     m_playhead->placeOver(m_lanesArea->geometry());
     if (m_overlay) {
@@ -269,7 +318,7 @@ void StudioTimelineEditor::applyView() {
     StudioTimelineGeometry geometry{current, range.lower, range.upper, m_state.scrollX};
     for (StudioTimelineLaneKind kind : kLaneOrder) {
         Lane& slot = m_lanes[indexOf(kind)];
-        if (!slot.view || !isLaneShown(kind)) continue;
+        if (!slot.view || !isLanePlaced(kind)) continue;
         slot.view->setGeometry(0, slot.view->property("laneTop").toInt(), contentWidth,
                                slot.view->property("laneHeight").toInt());
         if (slot.background) slot.background->setGeometry(slot.view->geometry());

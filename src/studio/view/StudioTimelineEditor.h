@@ -11,6 +11,7 @@
 #include "studio/timeline/StudioTimelineEditorState.h"
 #include "studio/timeline/view/StudioTimelineLane.h"
 #include "studio/timeline/view/StudioAnnotationLaneLayout.h"
+#include "ui/Motion.h"
 
 class QScrollBar;
 
@@ -62,6 +63,8 @@ public:
     // The lanes build blocks this far beyond either edge of the view; the thumbnails keep
     // their level of detail this long after a zoom step.
     static constexpr double thumbnailHold = 0.22;
+    // The zoom and camera lanes come and go on this spring (at once under reduce motion).
+    static constexpr ui::SpringCurve laneSpring{0.22, 0.85, 0.0};
 
     // `model` outlives the editor; `chooseImage` asks for the picture of an image annotation.
     StudioTimelineEditor(RecordingStudioModel& model, std::function<void()> chooseImage, QWidget* parent = nullptr);
@@ -94,6 +97,10 @@ public:
 
     // --- What it shows
     [[nodiscard]] bool isLaneShown(StudioTimelineLaneKind kind) const;
+    // How far the lane's row is open now: 0 gone … 1 at its full height. Only the zoom and
+    // camera lanes open and close gradually.
+    [[nodiscard]] double lanePresence(StudioTimelineLaneKind kind) const;
+    [[nodiscard]] bool areLanesMoving() const;
     [[nodiscard]] double laneHeightFor(StudioTimelineLaneKind kind) const;
     [[nodiscard]] const StudioAnnotationLaneLayout& annotationLayout() const { return m_annotationLayout; }
     // The whole editor's height for the lanes shown now.
@@ -122,6 +129,7 @@ private:
         QPointer<StudioTimelineLane> view;
         QWidget* background = nullptr;  // the row's backdrop under the lane
         StudioLaneHeader* header = nullptr;
+        ui::SpringValue presence;
     };
 
     [[nodiscard]] double duration() const;
@@ -134,6 +142,11 @@ private:
     void refreshPlayhead();
     void wheel(QWheelEvent* event);
     [[nodiscard]] int layerHeight() const;
+    // Whether the lane's row takes room: shown, or still closing.
+    [[nodiscard]] bool isLanePlaced(StudioTimelineLaneKind kind) const;
+    // The room the lane's row takes now, the spacing above it included.
+    [[nodiscard]] int laneRowStep(StudioTimelineLaneKind kind) const;
+    bool stepLanes(double seconds);
 
     RecordingStudioModel& m_model;
     StudioTimelineEditorState m_state;
@@ -153,6 +166,7 @@ private:
     RecordingTimelineThumbnailStore* m_thumbnails = nullptr;
     RecordingTimelineWaveformStore* m_waveform = nullptr;
     bool m_applyingScrollBar = false;
+    ui::MotionTicker* m_laneTicker = nullptr;
 };
 
 }  // namespace studio

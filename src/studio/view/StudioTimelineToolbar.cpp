@@ -14,6 +14,7 @@
 
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/StudioAddMenu.h"
+#include "studio/view/StudioAppearTransition.h"
 #include "studio/view/StudioCapsuleButton.h"
 #include "studio/view/StudioFloatingTransport.h"
 #include "studio/view/StudioTimelineEditor.h"
@@ -156,6 +157,10 @@ QWidget* StudioTimelineToolbar::makeTools(std::function<void()> chooseImage) {
                               "Undo All Cuts: put the whole recording back", std::nullopt, group);
     connect(m_undoAllCuts, &QAbstractButton::clicked, this, &StudioTimelineToolbar::askToUndoAllCuts);
     group->addWidget(m_undoAllCuts);
+    m_joinShown = new StudioAppearTransition(m_join);
+    m_deleteShown = new StudioAppearTransition(m_delete);
+    m_undoDividerShown = new StudioAppearTransition(m_undoDivider);
+    m_undoAllCutsShown = new StudioAppearTransition(m_undoAllCuts);
     return group;
 }
 
@@ -229,11 +234,11 @@ void StudioTimelineToolbar::refresh() {
     m_split->setEnabled(loaded);
     m_add->setEnabled(loaded);
     m_addMenu->refresh();
-    m_join->setVisible(m_model.canJoinSelectedClip());
-    m_delete->setVisible(m_model.canDeleteSelection());
+    m_joinShown->setShown(m_model.canJoinSelectedClip());
+    m_deleteShown->setShown(m_model.canDeleteSelection());
     const bool hasCuts = loaded && !m_model.clipTimeline().isIdentity(m_model.sourceDuration());
-    m_undoDivider->setVisible(hasCuts);
-    m_undoAllCuts->setVisible(hasCuts);
+    m_undoDividerShown->setShown(hasCuts);
+    m_undoAllCutsShown->setShown(hasCuts);
 
     m_transport->setState({
         .isPlaying = m_model.isPlaying(),

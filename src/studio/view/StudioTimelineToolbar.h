@@ -17,6 +17,7 @@ namespace studio {
 
 class RecordingStudioModel;
 class StudioAddMenu;
+class StudioAppearTransition;
 class StudioCapsuleButton;
 class StudioFloatingTransport;
 class StudioTimelineEditor;
@@ -24,7 +25,8 @@ class StudioToolButton;
 class StudioToolGroupDivider;
 
 // The row over the timeline: the Select and Split tools, the "Add" menu, Join, Delete and Undo
-// All Cuts (each shown only when it applies) on the left; the transport in the middle; "Export
+// All Cuts (each shown only when it applies, coming and going with a scale and a fade) on the
+// left; the transport in the middle; "Export
 // a Part" and the timeline zoom (out, a logarithmic slider, in, the read-out, Fit) on the
 // right. It keeps no state of its own: it reads the model and the editor's zoom, and acts
 // through the model's operations and the editor's zoom operations. Its own keys are Ctrl+-,
@@ -86,6 +88,10 @@ private:
     QAbstractButton* m_delete = nullptr;
     StudioToolGroupDivider* m_undoDivider = nullptr;
     QAbstractButton* m_undoAllCuts = nullptr;
+    StudioAppearTransition* m_joinShown = nullptr;
+    StudioAppearTransition* m_deleteShown = nullptr;
+    StudioAppearTransition* m_undoDividerShown = nullptr;
+    StudioAppearTransition* m_undoAllCutsShown = nullptr;
     StudioFloatingTransport* m_transport = nullptr;
     StudioCapsuleButton* m_exportPart = nullptr;
     QAbstractButton* m_zoomOut = nullptr;

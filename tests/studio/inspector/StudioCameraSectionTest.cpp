@@ -103,7 +103,14 @@ TEST_F(CameraSectionTest, LayoutTilesStartFloatingLayoutsFreshAndKeepTheOneShown
         setCamera(c.before);
         const UnitPoint before = camera().center;
         const std::size_t steps = model->editUndoManager().undoCount();
+        int writes = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(model.get(), &RecordingStudioModel::propertyChanged, [&](StudioProperty property) {
+                writes += property == StudioProperty::style;
+            });
         clickWidget(section->layoutTile(c.pick));
+        QObject::disconnect(counting);
+        EXPECT_EQ(writes, 1) << "the settings are written once";
         EXPECT_EQ(model->editUndoManager().undoCount(), steps + 1);
         EXPECT_TRUE(camera().isVisible);
         EXPECT_EQ(camera().layout, c.layout);

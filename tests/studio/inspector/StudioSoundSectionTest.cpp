@@ -90,7 +90,7 @@ TEST_F(SoundSectionTest, TheLevelsFollowTheRecordedTracksAndTheSoundtrack) {
          {"Volume"}},
         {"microphone only", {1}, {"Volume", "Clean up voice"}, {"Volume"}},
         {"system sound only", {2}, {"Volume"}, {"Volume"}},
-        {"no sound", {}, {kNoSoundNote}, {"Volume"}},
+        {"no sound", {}, {"This recording has no sound. Add one in Levels and Soundtrack."}, {"Volume"}},
     };
     int index = 0;
     for (const Case& c : cases) {

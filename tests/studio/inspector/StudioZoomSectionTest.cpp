@@ -10,7 +10,7 @@
 
 #include "studio/inspector/StudioZoomChoices.h"
 #include "studio/inspector/StudioZoomSection.h"
-#include "studio/inspector/TimelineListRow.h"
+#include "studio/inspector/ZoomListRow.h"
 #include "studio/inspector/ZoomAimPad.h"
 #include "studio/inspector/ZoomLookTiles.h"
 #include "ui/widgets/EditorControls.h"
@@ -109,8 +109,8 @@ TEST_F(ZoomSectionTest, TheListOrAHintAndFromClicksOnlyWithClicks) {
     RecordingStudioModel& studio = openWith({cueAt(1, 2), cueAt(6, 8)}, 1, "2025-03-05-14-07-10");
     EXPECT_EQ(section->hint(), nullptr);
     ASSERT_EQ(section->rows().size(), 2u);
-    EXPECT_EQ(section->rows()[1]->fields().name, "Zoom 2");
-    EXPECT_EQ(section->rows()[1]->fields().duration, "2×");
+    EXPECT_EQ(section->rows()[1]->number(), 2);
+    EXPECT_EQ(section->rows()[1]->toolTip(), "Zoom 2 - click to change it");
     ASSERT_NE(section->fromClicksButton(), nullptr);
     EXPECT_EQ(section->fromClicksButton()->toolTip(), "Make a zoom from the one click in this recording");
 
@@ -119,7 +119,7 @@ TEST_F(ZoomSectionTest, TheListOrAHintAndFromClicksOnlyWithClicks) {
     EXPECT_EQ(studio.selectedCueID(), studio.zoomCues()[1].id);
     EXPECT_DOUBLE_EQ(studio.currentTime(), 6);
     EXPECT_NE(section->thisZoom(), nullptr);
-    EXPECT_TRUE(section->rows()[1]->fields().isSelected);
+    EXPECT_TRUE(section->rows()[1]->isSelected());
 
     // Zooms that all lie in cut-away parts.
     const TimeRange cuts[] = {{0.5, 2.5}, {5.5, 8.5}};

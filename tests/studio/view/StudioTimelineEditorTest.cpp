@@ -18,6 +18,7 @@
 #include "studio/timeline/view/RecordingClipTimelineControl.h"
 #include "studio/timeline/view/StudioTimelinePlayhead.h"
 #include "studio/timeline/view/StudioTimelineRuler.h"
+#include "studio/view/StudioAppearTransition.h"
 #include "studio/view/StudioCapsuleButton.h"
 #include "studio/view/StudioFloatingTransport.h"
 #include "studio/view/StudioLaneHeader.h"
@@ -26,6 +27,7 @@
 #include "studio/view/StudioToolButton.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace studio::testing {
 namespace {
@@ -225,6 +227,11 @@ TEST_F(StudioTimelineEditorTest, LanesShowWithTheirContentAndFollowTheZoom) {
     studio.addZoom(2.0);
     ASSERT_EQ(studio.zoomBlocks().size(), 1u);
     EXPECT_TRUE(timeline.isLaneShown(StudioTimelineLaneKind::zooms));
+    // The row opens on a spring, its room growing from none.
+    EXPECT_TRUE(timeline.areLanesMoving());
+    EXPECT_LT(timeline.preferredHeight(), 176 + 46);
+    ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); })) << "the zoom lane never opened";
+    EXPECT_DOUBLE_EQ(timeline.lanePresence(StudioTimelineLaneKind::zooms), 1);
     EXPECT_EQ(timeline.preferredHeight(), 176 + 46);
     EXPECT_EQ(timeline.height(), 176 + 46);
     EXPECT_EQ(zooms->geometry(), QRect(0, 60, 1000, 40));
@@ -234,6 +241,7 @@ TEST_F(StudioTimelineEditorTest, LanesShowWithTheirContentAndFollowTheZoom) {
 
     studio.addCameraSceneAtPlayhead();
     ASSERT_FALSE(studio.cameraScenes().empty());
+    ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); })) << "the camera lane never opened";
     EXPECT_EQ(cameras->geometry(), QRect(0, 106, 1000, 40));
 
     // Two annotations at the same moment take two rows: 8 + 2 × 32 + 4 points.
@@ -272,6 +280,31 @@ TEST_F(StudioTimelineEditorTest, LanesShowWithTheirContentAndFollowTheZoom) {
     }
 }
 
+TEST_F(StudioTimelineEditorTest, ToolbarButtonsScaleAndFadeAndReduceMotionStopsEveryMove) {
+    StudioTimelineEditor& timeline = makeEditor();
+    RecordingStudioModel& studio = *model;
+    QAbstractButton* undoAll = toolbar().undoAllCutsButton();
+    const auto* transition = undoAll->findChild<StudioAppearTransition*>();
+    ASSERT_NE(transition, nullptr);
+    studio.splitClip(5);
+    EXPECT_FALSE(undoAll->isHidden());
+    EXPECT_TRUE(transition->isMoving());
+    EXPECT_LT(transition->amount(), 1) << "it grows from 0.8 as it fades in";
+    ASSERT_TRUE(processEventsUntil([&] { return !transition->isMoving(); }));
+    EXPECT_DOUBLE_EQ(transition->amount(), 1);
+    EXPECT_EQ(undoAll->graphicsEffect(), nullptr) << "drawn plainly once it is there";
+
+    ui::setEditorReduceMotion(true);
+    studio.undo();
+    EXPECT_TRUE(undoAll->isHidden()) << "gone at once";
+    auto* zooms = new ProbeLane(QColor(80, 120, 240));
+    timeline.setLane(StudioTimelineLaneKind::zooms, zooms);
+    studio.addZoom(2.0);
+    EXPECT_FALSE(timeline.areLanesMoving());
+    EXPECT_EQ(timeline.preferredHeight(), 176 + 46) << "the zoom lane opens at once";
+    ui::setEditorReduceMotion(false);
+}
+
 TEST_F(StudioTimelineEditorTest, TheToolbarActsOnTheModel) {
     StudioTimelineEditor& timeline = makeEditor();
     RecordingStudioModel& studio = *model;
@@ -306,7 +339,9 @@ TEST_F(StudioTimelineEditorTest, TheToolbarActsOnTheModel) {
     clickButton(*bar.undoAllCutsQuestion(), "Undo All Cuts");
     EXPECT_EQ(studio.clipTimeline().segments.size(), 1u);
     EXPECT_EQ(studio.editUndoManager().undoActionName(), "Reset Clips");
-    EXPECT_TRUE(bar.undoAllCutsButton()->isHidden());
+    // It shrinks and fades, then goes.
+    EXPECT_FALSE(bar.undoAllCutsButton()->isHidden());
+    EXPECT_TRUE(processEventsUntil([&] { return bar.undoAllCutsButton()->isHidden(); }));
 
     // Join and Delete follow the selection.
     studio.splitClip(5);

@@ -14,6 +14,7 @@
 #include "studio/timeline/view/StudioLanePainting.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace studio {
 
@@ -30,6 +31,30 @@ QColor withoutSaturation(const QColor& color) {
 StudioLaneBlock::StudioLaneBlock(RecordingStudioModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
+    m_ticker = new ui::MotionTicker(
+        ui::motionClock(),
+        [this](double seconds) {
+            bool moving = m_hoverAmount.step(seconds, kHoverSpring);
+            moving = m_selectionAmount.step(seconds, kSelectionSpring) || moving;
+            update();
+            return moving;
+        },
+        this);
+}
+
+void StudioLaneBlock::follow(const StudioLaneBlockPaint& paint) {
+    const double hover = paint.isHovered ? 1 : 0;
+    const double selection = paint.isSelected ? 1 : 0;
+    if (hover == m_hoverAmount.target() && selection == m_selectionAmount.target()) return;
+    // The first picture and reduce motion show the state as it is.
+    if (!m_hasPainted || ui::editorReduceMotion()) {
+        m_hoverAmount.jumpTo(hover);
+        m_selectionAmount.jumpTo(selection);
+        return;
+    }
+    m_hoverAmount.setTarget(hover);
+    m_selectionAmount.setTarget(selection);
+    m_ticker->start();
 }
 
 void StudioLaneBlock::setFrame(const StudioLaneBlockFrame& frame, double top) {
@@ -71,6 +96,8 @@ void StudioLaneBlock::paintEvent(QPaintEvent*) {
     const QRectF block = blockRect();
     StudioLaneBlockPaint paint = blockPaint();
     paint.isSelected = paint.isSelected || isDragging();
+    follow(paint);
+    m_hasPainted = true;
     if (m_isMuted) {
         painter.setOpacity(0.55);
         paint.color = withoutSaturation(paint.color);
@@ -79,7 +106,19 @@ void StudioLaneBlock::paintEvent(QPaintEvent*) {
     const bool dark = paint.colorScheme == ui::Appearance::dark;
     const QPainterPath shape = laneBlockShape(block, StudioLaneBlockFrame::kCornerRadius);
     paintLaneBlockShadow(painter, shape, ui::alpha(paint.color, dark ? 0.35 : 0.25), 1.5, QPointF(0, 1));
-    painter.fillPath(shape, paint.fill(block));
+    // The face at rest, then its hovered lift faded in as far as hover and selection allow.
+    StudioLaneBlockPaint rest = paint;
+    rest.isHovered = false;
+    rest.isSelected = false;
+    painter.fillPath(shape, rest.fill(block));
+    if (const double lift = hoverAmount() * (1 - selectionAmount()); lift > 0) {
+        StudioLaneBlockPaint lifted = rest;
+        lifted.isHovered = true;
+        painter.save();
+        painter.setOpacity(painter.opacity() * lift);
+        painter.fillPath(shape, lifted.fill(block));
+        painter.restore();
+    }
 
     painter.save();
     painter.setClipPath(shape);
@@ -92,7 +131,7 @@ void StudioLaneBlock::paintEvent(QPaintEvent*) {
         painter, QRectF(block.right() - kGripInset - kGripFrame, block.top(), kGripFrame, block.height()),
         gripHeight());
     painter.restore();
-    paintLaneBlockBorder(painter, block, StudioLaneBlockFrame::kCornerRadius, paint.isSelected);
+    paintLaneBlockBorder(painter, block, StudioLaneBlockFrame::kCornerRadius, selectionAmount());
 }
 
 void StudioLaneBlock::mousePressEvent(QMouseEvent* event) { m_pointer.press(*event, partAt(event->position())); }

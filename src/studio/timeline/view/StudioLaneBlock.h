@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include "studio/timeline/StudioLaneBlockGeometry.h"
 #include "studio/timeline/StudioTimelineScale.h"
 #include "studio/timeline/view/StudioDragTracker.h"
+#include "ui/Motion.h"
 
 namespace studio {
 
@@ -18,13 +20,17 @@ class RecordingStudioModel;
 // trim handles, hover, and the gesture that tells a click from a move of the body or a trim of
 // either end. A press becomes a drag after 10 points of travel; what a click, a drag or the menu
 // does is the item's own. The widget is a little larger than the block so its shadow shows;
-// presses outside the block's rounded shape go on to the lane beneath. Main thread.
+// presses outside the block's rounded shape go on to the lane beneath. Its hover lift and its
+// selection border follow springs (response 0.15 s and 0.18 s, damping fraction 0.85), at once
+// under reduce motion. Main thread.
 class StudioLaneBlock : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kShadowMargin = 4;
     static constexpr double kDragThreshold = 10;
+    static constexpr ui::SpringCurve kHoverSpring{0.15, 0.85, 0.0};
+    static constexpr ui::SpringCurve kSelectionSpring{0.18, 0.85, 0.0};
 
     StudioLaneBlock(RecordingStudioModel& model, QWidget* parent);
 
@@ -42,6 +48,9 @@ public:
     [[nodiscard]] bool isMuted() const { return m_isMuted; }
     // A drag is running: the block shows as selected and keeps its origin.
     [[nodiscard]] virtual bool isDragging() const = 0;
+    // How far the hover lift and the selection border are drawn now, 0 … 1.
+    [[nodiscard]] double hoverAmount() const { return std::clamp(m_hoverAmount.value(), 0.0, 1.0); }
+    [[nodiscard]] double selectionAmount() const { return std::clamp(m_selectionAmount.value(), 0.0, 1.0); }
     // The menu of the last right-click while it is open; for tests.
     [[nodiscard]] QMenu* openMenu() const { return m_menu; }
 
@@ -78,8 +87,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Heads the hover and selection springs for the state `paint` shows.
+    void follow(const StudioLaneBlockPaint& paint);
 
     RecordingStudioModel& m_model;
+    ui::SpringValue m_hoverAmount;
+    ui::SpringValue m_selectionAmount;
+    bool m_hasPainted = false;
+    ui::MotionTicker* m_ticker = nullptr;
     StudioLaneBlockFrame m_frame;
     StudioBlockPointer m_pointer{kDragThreshold};
     bool m_isMuted = false;

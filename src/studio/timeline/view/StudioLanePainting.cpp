@@ -35,9 +35,14 @@ void paintLaneBlockShadow(QPainter& painter, const QPainterPath& shape, const QC
 }
 
 void paintLaneBlockBorder(QPainter& painter, const QRectF& block, double cornerRadius, bool selected) {
-    const double width = selected ? 2 : 1;
+    paintLaneBlockBorder(painter, block, cornerRadius, selected ? 1.0 : 0.0);
+}
+
+void paintLaneBlockBorder(QPainter& painter, const QRectF& block, double cornerRadius, double selection) {
+    const double amount = std::clamp(selection, 0.0, 1.0);
+    const double width = 1 + amount;
     QColor white(Qt::white);
-    white.setAlphaF(selected ? 0.95 : 0.2);
+    white.setAlphaF(float(0.2 + 0.75 * amount));
     const QRectF inner = block.adjusted(width / 2, width / 2, -width / 2, -width / 2);
     painter.save();
     painter.setBrush(Qt::NoBrush);

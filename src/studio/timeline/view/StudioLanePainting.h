@@ -24,6 +24,8 @@ void paintLaneBlockShadow(QPainter& painter, const QPainterPath& shape, const QC
 // The border drawn inside the block's edge: strong white, 2 points, when selected; a faint white
 // hairline otherwise.
 void paintLaneBlockBorder(QPainter& painter, const QRectF& block, double cornerRadius, bool selected);
+// The same part way between the two, `selection` 0 (not selected) … 1 (selected).
+void paintLaneBlockBorder(QPainter& painter, const QRectF& block, double cornerRadius, double selection);
 
 // Shows `tip` for a hover over the block's shape and lets the event go on to the lane elsewhere.
 // Returns true: the event is dealt with.

@@ -15,6 +15,7 @@
 #include "studio/timeline/view/StudioZoomLaneBackground.h"
 #include "StudioLaneHarness.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace studio::testing {
 namespace {
@@ -213,6 +214,24 @@ TEST_F(ZoomLaneTest, AClickOrAShortMovementOnlySelects) {
     EXPECT_EQ(stored(cue), cue);
     EXPECT_EQ(model->undoRevision(), revision);
     EXPECT_DOUBLE_EQ(model->currentTime(), 0) << "a click on a block does not move the playhead";
+}
+
+TEST_F(ZoomLaneTest, SelectionAndHoverSpringInAndReduceMotionLandsAtOnce) {
+    const zoom::ZoomCue cue = cueAt(2, 4);
+    const zoom::ZoomCue other = cueAt(8, 10);
+    makeLane({cue, other});
+    StudioZoomCueBlock& block = blockOf(cue);
+    EXPECT_DOUBLE_EQ(block.selectionAmount(), 0);
+    model->selectZoom(cue.id);
+    block.repaint();
+    EXPECT_DOUBLE_EQ(block.selectionAmount(), 0) << "the border grows on a spring, from where it was";
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return block.selectionAmount() == 1; }));
+
+    ui::setEditorReduceMotion(true);
+    model->selectZoom(other.id);
+    block.repaint();
+    EXPECT_DOUBLE_EQ(block.selectionAmount(), 0);
+    ui::setEditorReduceMotion(false);
 }
 
 TEST_F(ZoomLaneTest, EmptySpaceSeeksOrDrawsAZoomBetweenItsNeighbours) {
