@@ -35,7 +35,14 @@ editor_capture || finish
 clipboard() { xclip -selection clipboard -o 2>/dev/null; }
 link_copied() { clipboard | grep -q '^https://share.example/up0$'; }
 poll 300 link_copied || problem="the clipboard holds \"$(clipboard)\", not the endpoint's link"
-row_has_link() { grep -qF '"cloudURL":"https://share.example/up0"' "$root/data/Zephyrsnap/history.json"; }
+row_has_link() {
+    python3 - "$root/data/Zephyrsnap/history.json" "$(basename "$shot")" <<'PYTHON'
+import json, sys
+index = json.load(open(sys.argv[1]))
+items = index["items"] if isinstance(index, dict) else index
+sys.exit(0 if any(i.get("fileName") == sys.argv[2] and i.get("cloudURL") == "https://share.example/up0" for i in items) else 1)
+PYTHON
+}
 [[ -n "$problem" ]] || poll 100 row_has_link || problem="the history row has no link"
 if [[ -z "$problem" ]]; then
     sent_hash=$(python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).readline())["sha256"])' \
