@@ -687,6 +687,7 @@ void NotchSettingsView::applyColors() {
         }
     }
     if (m_launchErrorLabel) setTextColor(m_launchErrorLabel, ui::tokens::danger.resolve(look));
+    if (m_uploadGroup) m_uploadGroup->applyColors();
     if (m_productLabel) setTextColor(m_productLabel, inkFor(this, 0.38));
     if (auto* divider = findChild<QWidget*>(QStringLiteral("railDivider"))) {
         QPalette palette = divider->palette();

@@ -47,6 +47,8 @@ public:
 
     // Reads the address and whether a token is saved again.
     void refresh();
+    // Takes the colours of the appearance shown now; the settings view calls it with its own.
+    void applyColors();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -55,7 +57,6 @@ private:
     void saveWorker();
     void saveToken(const std::string& token);
     void showError(QLabel* label, const std::optional<std::string>& error);
-    void applyColors();
 
     UploadAccount m_account;
     QLabel* m_title = nullptr;
