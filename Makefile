@@ -53,7 +53,7 @@ test: build
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_TESTS := foundation settings shortcuts platform recorder annotation_engine \
 	annotation_look annotation_editor studio_document studio_export studio_zoom studio_captions \
-	studio_audio studio_model
+	studio_audio studio_model cloud
 SANITIZE_ENV := $(TEST_ENV) ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 sanitize_all = $(shell ninja -C $(SANITIZE_DIR) -t targets all \

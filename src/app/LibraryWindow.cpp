@@ -28,9 +28,9 @@ public:
     explicit Uploader(preview::CloudUploadLink& link) : m_link(link) {}
     bool isConfigured() const override { return m_link.isConfigured(); }
     bool defaultSocialEnabled() const override { return m_link.defaultSocialEnabled(); }
-    void upload(const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>&, bool social,
+    void upload(const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>& title, bool social,
                 std::function<void(std::expected<std::string, std::string>)> done) override {
-        m_link.upload(id, file, social, [done = std::move(done)](std::optional<std::string> link,
+        m_link.upload(id, file, title, social, [done = std::move(done)](std::optional<std::string> link,
                                                                  preview::CloudUploadFailure failure) {
             if (link) {
                 done(*link);

@@ -15,6 +15,8 @@
 #include "platform/MovieAssetProbe.h"
 #include "platform/MovieReader.h"
 #include "platform/TextRecognizer.h"
+#include "platform/linux/CurlHttp.h"
+#include "platform/linux/LibsecretSecretStore.h"
 #include "platform/linux/LoadedBackends.h"
 #include "platform/linux/PulseAudioCapture.h"
 #include "platform/linux/X11CursorSource.h"
@@ -74,6 +76,8 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
         std::make_unique<platform::TrayStatusItem>(services->desktopSettings.get());
     // Debian's package manager updates the program; it has no update source of its own.
     services->updater = std::make_unique<platform::PackageManagedUpdater>();
+    services->secrets = std::make_unique<platform::LibsecretSecretStore>();
+    services->http = std::make_unique<platform::CurlHttp>();
     services->workspace = std::make_unique<platform::QtWorkspace>();
     services->screenSaverSuspender = platform::makeX11ScreenSaverSuspender(x11);
     return services;

@@ -10,6 +10,7 @@ class CameraCapture;
 class CaptureDeviceCatalog;
 class CursorSource;
 class FaceDetector;
+class Http;
 class HotkeyRegistrar;
 class ImageAnalysis;
 class ImageCodec;
@@ -24,6 +25,7 @@ class ScreenProvider;
 class ScreenFrameStream;
 class ScreenSource;
 class ScreenSaverSuspender;
+class SecretStore;
 class TextRecognizer;
 class WindowShape;
 class X11Connection;
@@ -83,6 +85,9 @@ struct PlatformServices {
     std::unique_ptr<platform::DesktopSettings> desktopSettings;
     std::unique_ptr<platform::StatusItem> statusItem;  // reads desktopSettings
     std::unique_ptr<platform::Updater> updater;
+    // The keyring of the upload token and the client of the uploads.
+    std::unique_ptr<platform::SecretStore> secrets;
+    std::unique_ptr<platform::Http> http;
     // The Trash and the file manager.
     std::unique_ptr<platform::Workspace> workspace;
     // Keeps the screen from blanking while recording when no session service does.

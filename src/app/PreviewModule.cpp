@@ -18,6 +18,7 @@
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
+#include "recorder/RecordingSession.h"
 #include "platform/ScreenProvider.h"
 #include "ui/widgets/EditorWindowCount.h"
 
@@ -30,6 +31,16 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
     : m_defaults(context.defaults),
       m_library(library),
       m_export(context.defaults, *platform.imageCodec, *platform.pasteboard, &library.history()),
+      m_credentials(context.defaults, *platform.secrets, platform::mainThreadPoster()),
+      m_uploader({.credentials = m_credentials,
+                  .defaults = context.defaults,
+                  .http = *platform.http,
+                  .probe = *platform.assetProbe,
+                  .poster = platform::mainThreadPoster(),
+                  .reader = platform.movieReader.get(),
+                  .dock = nullptr,
+                  .prepareRender = [this](const fs::path& folder) { return recordingRender(folder); },
+                  .history = &library.history()}),
       m_posterFrames(*platform.movieReader),
       m_cards(context.scheduler,
               {
@@ -137,12 +148,22 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .uploader = &m_uploader,
         .wallpapers = m_wallpapers.get(),
     });
+    m_uploader.setTaskbarProgress(m_studios->exportProgress());
     if (studio::DockExportProgressCoordinator* progress = m_studios->exportProgress()) {
         m_shareableMovie = std::make_unique<studio::ShareableMovie>(
             [this] { return m_studios->sessionRendererServices(); }, *progress, platform::mainThreadPoster());
     }
     ui::openEditorWindowCount().setPreviewStack([this] { m_cards.stack().collapse(); },
                                                 [this] { m_cards.stack().expand(); });
+}
+
+std::function<cloud::CloudUploader::RenderResult()> PreviewModule::recordingRender(const fs::path& folder) {
+    return [session = recorder::RecordingSession(folder),
+            services = m_studios->sessionRendererServices()]() -> cloud::CloudUploader::RenderResult {
+        auto movie = studio::RecordingSessionRenderer::render(session, {}, services);
+        if (!movie) return std::unexpected(movie.error().description);
+        return *movie;
+    };
 }
 
 void PreviewModule::setOpenSettings(std::function<void()> open) { m_studios->setOpenSettings(std::move(open)); }

@@ -13,6 +13,8 @@
 #include "app/EditorRecognition.h"
 #include "app/StudioWindowOpener.h"
 #include "library/ScreenshotExport.h"
+#include "cloud/CloudCredentialStore.h"
+#include "cloud/CloudUploader.h"
 #include "preview/CloudUploadLink.h"
 #include "preview/PosterFrameLoader.h"
 #include "preview/PreviewCards.h"
@@ -83,6 +85,8 @@ public:
     void setOpenSettings(std::function<void()> open);
 
     preview::CloudUploadLink& uploader() { return m_uploader; }
+    // The upload address and token the settings edit.
+    cloud::CloudCredentialStore& cloudCredentials() { return m_credentials; }
     // The settings' "Default looks" reset over the looks every editor window shares.
     void resetDefaultLooks();
     // The movie to hand out for a Library item or a card: a recording rendered with its saved
@@ -96,10 +100,14 @@ public:
     void dismissCards(const std::filesystem::path& file) { m_cards.stack().dismissItemsMatching(file); }
 
 private:
+    // The blocking render of a recording for an upload, with the Studio's readers and looks.
+    std::function<cloud::CloudUploader::RenderResult()> recordingRender(const std::filesystem::path& folder);
+
     platform::Defaults& m_defaults;
     LibraryModule& m_library;
     library::ScreenshotExport m_export;
-    preview::NoCloudUpload m_uploader;
+    cloud::CloudCredentialStore m_credentials;
+    cloud::CloudUploader m_uploader;
     // Reads the first pictures of movie cards off the main thread.
     preview::PosterFrameLoader m_posterFrames;
     preview::PreviewCards m_cards;

@@ -15,12 +15,19 @@
 #include "app/NotchModule.h"
 #include "app/PlatformServices.h"
 #include "app/PreviewModule.h"
+#include "cloud/CloudCredentialStore.h"
 #include "foundation/FileOps.h"
 #include "library/ScreenshotExport.h"
 #include "platform/ScreenProvider.h"
 
 #ifndef KC_WEBSITE_URL
 #define KC_WEBSITE_URL ""
+#endif
+#ifndef KC_VERSION
+#define KC_VERSION ""
+#endif
+#ifndef KC_BUILD_NUMBER
+#define KC_BUILD_NUMBER ""
 #endif
 
 namespace app {
@@ -66,6 +73,30 @@ std::optional<fs::path> chooseFolder(const fs::path& start) {
     return fs::path(dialog.selectedFiles().front().toStdString());
 }
 
+// The Saving page's "Upload" group over the program's upload settings.
+settings::UploadAccount uploadAccount(cloud::CloudCredentialStore& store) {
+    return {
+        .workerURL = [&store] { return store.workerURL(); },
+        .hasToken = [&store] { return !store.uploadToken().empty(); },
+        .saveWorkerURL = [&store](const std::string& url) { return store.saveWorkerURL(url); },
+        .saveToken = [&store](const std::string& token, std::function<void(std::optional<std::string>)> done) {
+            store.saveUploadToken(token, std::move(done));
+        },
+        .observe =
+            [&store](QObject* receiver, std::function<void()> changed) {
+                for (auto signal : {&cloud::CloudCredentialStore::workerURLChanged,
+                                    &cloud::CloudCredentialStore::uploadTokenChanged}) {
+                    QObject::connect(&store, signal, receiver, changed);
+                }
+            },
+    };
+}
+
+std::optional<std::string> buildText(const char* text) {
+    if (*text == 0) return std::nullopt;
+    return std::string(text);
+}
+
 }  // namespace
 
 SettingsViewHosts::SettingsViewHosts(Modules modules) : m_modules(modules) {
@@ -101,7 +132,6 @@ settings::NotchSettingsView* SettingsViewHosts::make(double topInset, settings::
 
 settings::NotchSettingsView::Services SettingsViewHosts::services() {
     DesktopPresence& presence = m_modules.desktop.presence();
-    const QString version = QCoreApplication::applicationVersion();
     const QString website = QStringLiteral(KC_WEBSITE_URL);
     return {
         .defaults = m_modules.defaults,
@@ -112,6 +142,7 @@ settings::NotchSettingsView::Services SettingsViewHosts::services() {
         .iconImage = &iconImage,
         .applyDockIconPolicy = [&dock = m_modules.desktop.dockIcon()] { dock.apply(); },
         .isCloudConfigured = [&preview = m_modules.preview] { return preview.uploader().isConfigured(); },
+        .upload = uploadAccount(m_modules.preview.cloudCredentials()),
         .makeCaptureShortcutSection = [&capture = m_modules.capture]() -> QWidget* {
             return new CaptureHotkeySettingsSection(capture.hotkeys());
         },
@@ -137,8 +168,8 @@ settings::NotchSettingsView::Services SettingsViewHosts::services() {
         .resetDefaultLooks = [&preview = m_modules.preview] { preview.resetDefaultLooks(); },
         .openUrl = {},
         .website = website.isEmpty() ? QUrl() : QUrl(website),
-        .shortVersion = version.isEmpty() ? std::nullopt : std::optional(version.toStdString()),
-        .buildVersion = std::nullopt,
+        .shortVersion = buildText(KC_VERSION),
+        .buildVersion = buildText(KC_BUILD_NUMBER),
         .reduceMotion = m_modules.platform.desktopSettings && m_modules.platform.desktopSettings->reduceMotion(),
     };
 }

@@ -252,10 +252,10 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
 studio::StudioShareServices StudioWindowOpener::shareServices() {
     studio::StudioShareServices share;
     if (auto* uploader = m_services.uploader) {
-        // The card uploader takes no title: the link's page names the file.
-        share.upload = [uploader](const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>&,
-                                  bool socialEnabled, studio::StudioShareServices::UploadDone done) {
-            uploader->upload(id, file, socialEnabled,
+        share.upload = [uploader](const foundation::Uuid& id, const fs::path& file,
+                                  const std::optional<std::string>& title, bool socialEnabled,
+                                  studio::StudioShareServices::UploadDone done) {
+            uploader->upload(id, file, title, socialEnabled,
                              [done = std::move(done)](std::optional<std::string> link, preview::CloudUploadFailure failure) {
                                  if (link) return done(*link);
                                  done(std::unexpected(studio::StudioShareFailure{failure.cancelled, failure.description}));

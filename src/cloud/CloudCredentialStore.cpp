@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#include "cloud/CloudUploadRequest.h"
 #include "platform/Defaults.h"
 #include "platform/SecretStore.h"
 #include "settings/Settings.h"
@@ -17,6 +18,13 @@ bool isValidUtf8(const std::string& bytes) {
     return !decoder.hasError();
 }
 
+std::string_view trimmedText(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 // The Secret Service items of the bucket upload, deleted at every start.
 constexpr const char* legacyKeyAccounts[] = {"cloud_s3_access_key_id", "cloud_s3_secret_access_key"};
 
@@ -24,7 +32,7 @@ constexpr const char* legacyKeyAccounts[] = {"cloud_s3_access_key_id", "cloud_s3
 
 CloudCredentialStore::CloudCredentialStore(platform::Defaults& defaults, platform::SecretStore& secrets,
                                            foundation::MainThreadPoster& poster, QObject* parent)
-    : QObject(parent), m_defaults(defaults) {
+    : QObject(parent), m_defaults(defaults), m_secrets(secrets), m_poster(poster) {
     if (const auto stored = defaults.object(settings::cloudWorkerURL.key); stored && stored->is_string()) {
         m_workerURL = stored->get<std::string>();
     }
@@ -51,6 +59,46 @@ void CloudCredentialStore::setUploadToken(const std::string& token) {
     if (token == m_uploadToken) return;
     m_uploadToken = token;
     emit uploadTokenChanged();
+}
+
+std::optional<std::string> CloudCredentialStore::saveWorkerURL(const std::string& url) {
+    const std::string clean(trimmedText(url));
+    if (!clean.empty()) {
+        if (auto endpoint = workerEndpoint(clean, "/api/upload"); !endpoint) return endpoint.error().description();
+        m_defaults.setString(settings::cloudWorkerURL.key, clean);
+    } else {
+        settings::remove(m_defaults, settings::cloudWorkerURL);
+    }
+    setWorkerURL(clean);
+    return std::nullopt;
+}
+
+void CloudCredentialStore::saveUploadToken(const std::string& token,
+                                           std::function<void(std::optional<std::string>)> done) {
+    const std::string clean(trimmedText(token));
+    if (!clean.empty()) {
+        if (auto header = bearerAuthorization(clean); !header) {
+            if (done) done(header.error().description());
+            return;
+        }
+    }
+    foundation::runOffMain(
+        foundation::BackgroundTask{m_queue, m_poster, m_lifetime.handle()},
+        [&secrets = m_secrets, clean]() -> bool {
+            if (clean.empty()) return bool(secrets.remove(keychainService, tokenAccount));
+            return storeKeychainValue(secrets, clean, tokenAccount);
+        },
+        [this, clean, done = std::move(done)](bool saved) {
+            if (!saved) {
+                if (done) {
+                    done(clean.empty() ? "The token couldn't be removed from the keyring."
+                                       : "The token couldn't be saved: no unlocked keyring answered.");
+                }
+                return;
+            }
+            setUploadToken(clean);
+            if (done) done(std::nullopt);
+        });
 }
 
 std::optional<std::string> CloudCredentialStore::keychainValue(platform::SecretStore& secrets,

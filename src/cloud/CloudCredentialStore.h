@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,14 @@ public:
     void setWorkerURL(const std::string& url);
     void setUploadToken(const std::string& token);
 
+    // The settings' edits. The worker URL is checked, then kept and saved to "cloudWorkerURL"
+    // (empty clears it); a refused one returns the sentence why and changes nothing.
+    std::optional<std::string> saveWorkerURL(const std::string& url);
+    // The token, trimmed, goes to the Secret Service off the main thread and is held once the
+    // service holds it; empty removes it there. `done` runs on the main thread with the
+    // sentence why it was refused, or nothing; never after the store is gone.
+    void saveUploadToken(const std::string& token, std::function<void(std::optional<std::string>)> done);
+
     // Both values non-empty (nothing trimmed: spaces count).
     [[nodiscard]] bool isConfigured() const { return !m_workerURL.empty() && !m_uploadToken.empty(); }
     [[nodiscard]] CloudCredentials credentials() const { return {m_workerURL, m_uploadToken}; }
@@ -78,6 +87,8 @@ private:
     void purgeLegacyStorageSettings();
 
     platform::Defaults& m_defaults;
+    platform::SecretStore& m_secrets;
+    foundation::MainThreadPoster& m_poster;
     std::string m_workerURL;
     std::string m_uploadToken;
     bool m_loaded = false;

@@ -147,7 +147,12 @@ std::string normalizedWorkerBase(std::string_view workerURL) {
 }
 
 std::expected<std::string, CloudUploadError> workerEndpoint(std::string_view workerURL, std::string_view path) {
-    const std::string endpoint = normalizedWorkerBase(workerURL) + std::string(path);
+    const std::string base = normalizedWorkerBase(workerURL);
+    // Another scheme ("ftp://host") is refused rather than read as the host "ftp".
+    if (const auto scheme = base.find("://"); base.find("://", scheme + 3) != std::string::npos) {
+        return std::unexpected(CloudUploadError{CloudUploadError::Kind::invalidURL});
+    }
+    const std::string endpoint = base + std::string(path);
     const QUrl url(QString::fromStdString(endpoint), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     // No guessing: "httpbin.example" is not read as a scheme.

@@ -41,10 +41,11 @@ public:
     // The stored default of the social-preview flag.
     virtual bool defaultSocialEnabled() const = 0;
 
-    // Uploads `file` under `id`; `done` runs once on the main thread with the link, or with
-    // none and the failure.
-    virtual void upload(const foundation::Uuid& id, const fs::path& file, bool socialEnabled,
-                        Completion done) = 0;
+    // Uploads `file` under `id` (a file inside a recording's folder: the recording rendered
+    // with its edits), with the title for the link's page when the caller has one; `done` runs
+    // once on the main thread with the link, or with none and the failure.
+    virtual void upload(const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>& title,
+                        bool socialEnabled, Completion done) = 0;
     virtual void cancelUpload(const foundation::Uuid& id) = 0;
     virtual void clearFailure(const foundation::Uuid& id) = 0;
     // Forgets every state of `id` (running, progress, link, failure) without cancelling.
@@ -68,8 +69,8 @@ public:
     bool hasFailed(const foundation::Uuid&) const override { return false; }
     bool defaultSocialEnabled() const override { return true; }
     // Fails at once: there is no endpoint.
-    void upload(const foundation::Uuid& id, const fs::path& file, bool socialEnabled,
-                Completion done) override;
+    void upload(const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>& title,
+                bool socialEnabled, Completion done) override;
     void cancelUpload(const foundation::Uuid&) override {}
     void clearFailure(const foundation::Uuid&) override {}
     void forgetItem(const foundation::Uuid&) override {}

@@ -56,7 +56,7 @@ void PreviewShareLink::copyLink(const foundation::Uuid& id) {
     m_stack.linkingItemIDs().insert(id);
     const fs::path file = card->url;
     QPointer<ScreenshotPreviewStack> stack(&m_stack);
-    uploader.upload(id, file, uploader.defaultSocialEnabled(),
+    uploader.upload(id, file, std::nullopt, uploader.defaultSocialEnabled(),
                     [this, stack, id, file](std::optional<std::string> link, CloudUploadFailure failure) {
                         if (!stack) return;
                         if (link) {
@@ -77,7 +77,7 @@ void PreviewShareLink::uploadAndCopyLink(const fs::path& file, const foundation:
     }
     auto& uploader = m_services.uploader;
     QPointer<ScreenshotPreviewStack> stack(&m_stack);
-    uploader.upload(uploadID, file, uploader.defaultSocialEnabled(),
+    uploader.upload(uploadID, file, std::nullopt, uploader.defaultSocialEnabled(),
                     [this, stack, file](std::optional<std::string> link, CloudUploadFailure failure) {
                         if (!stack) return;
                         if (link) {

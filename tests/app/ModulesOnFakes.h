@@ -17,6 +17,7 @@
 #include "platform/fake/FakeCursorSource.h"
 #include "platform/fake/FakeDesktopSettings.h"
 #include "platform/fake/FakeHotkeyRegistrar.h"
+#include "platform/fake/FakeHttp.h"
 #include "platform/fake/FakeImageCodec.h"
 #include "platform/fake/FakeInputMonitor.h"
 #include "platform/fake/FakeInputSynth.h"
@@ -26,6 +27,7 @@
 #include "platform/fake/FakeScreenFrameStream.h"
 #include "platform/fake/FakeScreenProvider.h"
 #include "platform/fake/FakeScreenSource.h"
+#include "platform/fake/FakeSecretStore.h"
 #include "platform/fake/FakeStatusItem.h"
 #include "platform/fake/FakeFaceDetector.h"
 #include "platform/fake/FakeTextRecognizer.h"
@@ -66,6 +68,8 @@ inline std::unique_ptr<PlatformServices> fakePlatform(const fs::path& trash) {
     services->cursor = std::make_unique<platform::FakeCursorSource>();
     services->movieWriters = std::make_unique<platform::FakeMovieWriterFactory>();
     services->camera = std::make_unique<platform::FakeCameraCapture>();
+    services->secrets = std::make_unique<platform::FakeSecretStore>();
+    services->http = std::make_unique<platform::FakeHttp>();
     return services;
 }
 

@@ -151,4 +151,63 @@ TEST(CloudCredentialStore, SettersChangeMemoryOnlyAndNotifyOnChange) {
     EXPECT_EQ(start.secrets.item(service, account), std::nullopt);
 }
 
+// The settings' edits: the address checked before it is saved, the token only into the keyring.
+TEST(CloudCredentialStore, SavesAnAddressOnlyWhenItCanBeUsed) {
+    struct Case {
+        const char* typed;
+        std::optional<std::string> refusal;
+        std::optional<std::string> stored;
+    };
+    const Case cases[] = {
+        {"  https://up.example/  ", {}, "https://up.example/"},
+        {"http://127.0.0.1:8080", {}, "http://127.0.0.1:8080"},
+        {"http://up.example", "The worker URL must start with https:// unless it points to this computer.", {}},
+        {"ftp://up.example", "Invalid worker URL.", {}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Start start;
+        start.defaults.setString("cloudWorkerURL", "https://before.example");
+        start.run();
+        EXPECT_EQ(start.store->saveWorkerURL(c.typed), c.refusal);
+        const auto stored = start.defaults.object("cloudWorkerURL");
+        const std::optional<std::string> now =
+            stored && stored->is_string() ? std::optional(stored->get<std::string>()) : std::nullopt;
+        EXPECT_EQ(now, c.refusal ? std::optional<std::string>("https://before.example") : c.stored);
+        EXPECT_EQ(start.store->workerURL(), now.value_or(""));
+    }
+}
+
+TEST(CloudCredentialStore, SavesTheTokenToTheKeychainOnlyAndHoldsItOnceThere) {
+    const auto save = [](Start& start, const std::string& token) {
+        std::optional<std::optional<std::string>> answer;
+        start.store->saveUploadToken(token, [&](std::optional<std::string> refusal) { answer = refusal; });
+        if (!answer) {
+            EXPECT_TRUE(start.poster.waitForPending(1, std::chrono::seconds(10)));
+            start.poster.drain();
+        }
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or("no answer");
+    };
+    Start start;
+    start.run();
+    EXPECT_EQ(save(start, "  new-token \n"), std::nullopt);
+    EXPECT_EQ(start.secrets.item(service, account), "new-token");
+    EXPECT_EQ(start.store->uploadToken(), "new-token");
+    EXPECT_FALSE(start.defaults.hasStoredValue("cloudUploadToken"));
+
+    EXPECT_EQ(save(start, "bad\x01token"), "The upload token holds characters that can't be sent.");
+    EXPECT_EQ(start.secrets.item(service, account), "new-token");
+
+    start.secrets.setFailsStores(true);
+    EXPECT_NE(save(start, "other"), std::nullopt);
+    EXPECT_EQ(start.store->uploadToken(), "new-token") << "held only once the keychain holds it";
+
+    EXPECT_EQ(save(start, ""), std::nullopt);
+    EXPECT_EQ(start.secrets.item(service, account), std::nullopt);
+    EXPECT_EQ(start.store->uploadToken(), "");
+    EXPECT_FALSE(start.store->isConfigured());
+}
+
 }  // namespace

@@ -97,7 +97,8 @@ public:
     }
     bool hasFailed(const foundation::Uuid&) const override { return false; }
     bool defaultSocialEnabled() const override { return true; }
-    void upload(const foundation::Uuid& id, const fs::path& file, bool, Completion done) override {
+    void upload(const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>&, bool,
+                Completion done) override {
         uploads.push_back(file);
         pending[id] = std::move(done);
     }

@@ -301,6 +301,12 @@ QWidget* NotchSettingsView::buildPage(SettingsSection section) {
             break;
     }
     body->addWidget(form);
+    if (section == SettingsSection::saving && m_services.upload) {
+        m_uploadGroup = new UploadSettingsGroup(*m_services.upload, page);
+        body->addWidget(m_uploadGroup);
+        // "Copy link" joins the pickers once an address and a token are saved.
+        if (m_services.upload->observe) m_services.upload->observe(this, [this] { fillAfterCapturePickers(); });
+    }
     body->addStretch(1);
     column->addLayout(body, 1);
     return page;
@@ -681,6 +687,7 @@ void NotchSettingsView::applyColors() {
         }
     }
     if (m_launchErrorLabel) setTextColor(m_launchErrorLabel, ui::tokens::danger.resolve(look));
+    if (m_uploadGroup) m_uploadGroup->applyColors();
     if (m_productLabel) setTextColor(m_productLabel, inkFor(this, 0.38));
     if (auto* divider = findChild<QWidget*>(QStringLiteral("railDivider"))) {
         QPalette palette = divider->palette();

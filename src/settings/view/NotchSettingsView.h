@@ -14,6 +14,7 @@
 
 #include "settings/StoredChoices.h"
 #include "settings/view/SettingsSection.h"
+#include "settings/view/UploadSettingsGroup.h"
 #include "ui/Motion.h"
 
 class QComboBox;
@@ -56,6 +57,8 @@ public:
         std::function<void()> applyDockIconPolicy;
         // Whether an upload address and token are set (read whenever the pickers are filled).
         std::function<bool()> isCloudConfigured;
+        // The upload address and token; unset: no "Upload" group on the Saving page.
+        std::optional<UploadAccount> upload;
         // The capture shortcut's rows; unset: the Capture page starts with the pickers.
         std::function<QWidget*()> makeCaptureShortcutSection;
         // The folder the "Save to" row shows when "exportDirectoryPath" is empty.
@@ -127,6 +130,7 @@ public:
     SettingsPillButton* resetLooksButton() const { return m_resetLooks; }
     QWidget* updateButton() const { return m_updateButton; }
     QLabel* productLabel() const { return m_productLabel; }
+    UploadSettingsGroup* uploadGroup() const { return m_uploadGroup; }
 
     // The export folder as the row shows it: "~/…" inside the home folder, else the full path.
     static QString displayPath(const std::filesystem::path& folder, const std::filesystem::path& home);
@@ -188,6 +192,7 @@ private:
     QLabel* m_launchErrorLabel = nullptr;
     SettingsSwitchRow* m_peekRow = nullptr;
     SettingsPillButton* m_resetLooks = nullptr;
+    UploadSettingsGroup* m_uploadGroup = nullptr;
 };
 
 }  // namespace settings

@@ -17,9 +17,13 @@ namespace foundation {
 class SerialQueue;
 }
 
+namespace platform {
+class DockExportProgressCoordinator;
+}
+
 namespace studio {
 
-class DockExportProgressCoordinator;
+using DockExportProgressCoordinator = platform::DockExportProgressCoordinator;
 class RecordingStudioModel;
 
 // What the Studio's movie, animated-image and sound exports use of the program. The blocking

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,43 @@ TEST(CredentialMigration, MovesTheLegacyTokenIntoTheKeyringAndPurgesTheBucketSet
     ASSERT_TRUE(poster.waitForPending(1, std::chrono::seconds(30)));
     poster.drain();
     EXPECT_TRUE(next.uploadToken() == token);
+}
+
+TEST(CredentialMigration, ATokenSavedFromTheSettingsGoesToTheKeyringOnly) {
+    ASSERT_STREQ(std::getenv("KC_PRIVATE_KEYRING"), "1") << "run through tests/support/private-keyring.sh";
+    const fs::path file = fs::path(std::getenv("XDG_CONFIG_HOME")) / "kestrelcapture" / "typed.json";
+    const std::string token = "typed-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    platform::LibsecretSecretStore secrets;
+    platform::FakeMainThreadPoster poster;
+    const auto saveToken = [&](cloud::CloudCredentialStore& store, const std::string& typed) {
+        std::optional<std::optional<std::string>> answer;
+        store.saveUploadToken(typed, [&](std::optional<std::string> refusal) { answer = refusal; });
+        EXPECT_TRUE(poster.waitForPending(1, std::chrono::seconds(30)));
+        poster.drain();
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or("no answer");
+    };
+    {
+        platform::Defaults defaults(file);
+        cloud::CloudCredentialStore store(defaults, secrets, poster);
+        ASSERT_TRUE(poster.waitForPending(1, std::chrono::seconds(30)));
+        poster.drain();
+        ASSERT_EQ(store.saveWorkerURL("https://up.example"), std::nullopt);
+        EXPECT_EQ(saveToken(store, token), std::nullopt);
+        EXPECT_TRUE(store.isConfigured());
+    }
+    EXPECT_TRUE(lookUp("cloud_upload_token") == token);
+    const std::string stored = fileText(file);
+    EXPECT_EQ(stored.find(token), std::string::npos) << "the token is in the settings file";
+    EXPECT_NE(stored.find("up.example"), std::string::npos);
+
+    platform::Defaults defaults(file);
+    cloud::CloudCredentialStore store(defaults, secrets, poster);
+    ASSERT_TRUE(poster.waitForPending(1, std::chrono::seconds(30)));
+    poster.drain();
+    EXPECT_TRUE(store.uploadToken() == token);
+    EXPECT_EQ(saveToken(store, ""), std::nullopt);
+    EXPECT_EQ(lookUp("cloud_upload_token"), "");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ public:
     }
     bool hasFailed(const foundation::Uuid& id) const override { return failed.contains(id); }
     bool defaultSocialEnabled() const override { return true; }
-    void upload(const foundation::Uuid&, const fs::path&, bool, Completion) override {}
+    void upload(const foundation::Uuid&, const fs::path&, const std::optional<std::string>&, bool, Completion) override {}
     void cancelUpload(const foundation::Uuid&) override {}
     void clearFailure(const foundation::Uuid& id) override {
         ++cleared;

@@ -172,7 +172,7 @@ void AnnotationEditorCommands::startUpload(bool socialEnabled) {
         const fs::path image = **shared;
         QPointer<AnnotationEditorCommands> self = this;
         m_environment.uploader.upload(
-            foundation::Uuid::make(), image, socialEnabled,
+            foundation::Uuid::make(), image, std::nullopt, socialEnabled,
             [self, image, finish](std::optional<std::string> link, preview::CloudUploadFailure failure) {
                 if (!self) return;
                 if (link) {

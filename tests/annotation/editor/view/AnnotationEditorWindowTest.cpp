@@ -81,7 +81,8 @@ public:
     std::optional<std::string> uploadedURL(const foundation::Uuid&) const override { return std::nullopt; }
     bool hasFailed(const foundation::Uuid&) const override { return false; }
     bool defaultSocialEnabled() const override { return false; }
-    void upload(const foundation::Uuid&, const fs::path& file, bool, Completion done) override {
+    void upload(const foundation::Uuid&, const fs::path& file, const std::optional<std::string>&, bool,
+                Completion done) override {
         uploaded.push_back(file);
         pending = std::move(done);
     }
