@@ -23,16 +23,30 @@ private_sound_server || finish
 mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"
 
-# How many of the recorded 16-bit samples are not silence.
-sounding() { od -An -v -t d2 -w2 "$1" | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
+# How many of the 16-bit samples on standard input are not silence.
+sounding() { od -An -v -t d2 -w2 | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
 # The recorder's stream (the test microphone's remapping is one of the server's own).
 recording() { pactl list source-outputs short 2>/dev/null | grep -q protocol-native; }
-heard_some() { heard=$(sounding "$root/heard.raw"); ((heard > 0)); }
+# Adds what was recorded since the last look to $heard ($checked bytes were looked at): the
+# recording grows all the while, and reading it whole each time would take longer and longer.
+heard_some() {
+    local size
+    size=$(stat -c %s "$root/heard.raw" 2>/dev/null) || return 1
+    size=$((size / 2 * 2))
+    if ((size > checked)); then
+        heard=$((heard + $(tail -c +$((checked + 1)) "$root/heard.raw" | head -c $((size - checked)) | sounding)))
+        checked=$size
+    fi
+    ((heard > 0))
+}
+# The shutter's 10 ms and more.
+heard_enough() { heard_some && ((heard >= 480)); }
 
 # Starts the program with "playSounds" $1 and records the speakers while it takes a screenshot:
 # $heard is then how many samples sounded (a problem is in $problem).
 screenshot_heard() {
     heard=0
+    checked=0
     echo "{\"playSounds\":$1}" >"$root/config/kestrelcapture/settings.json"
     env XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
         XDG_RUNTIME_DIR="$root/runtime" "$binary" --background >>"$root/stdout" 2>>"$root/stderr" &
@@ -49,8 +63,9 @@ screenshot_heard() {
         --object-path /com/quorvian/kestrelcapture \
         --method com.quorvian.kestrelcapture.TakeFullScreenScreenshot >/dev/null 2>&1 ||
         { problem="the screenshot failed"; return 1; }
-    # The shutter is heard within a few seconds of the answer, or not at all.
-    poll 50 heard_some
+    # The shutter is heard within a few seconds of the answer, or not at all; once some of it
+    # is, the rest is waited for.
+    poll 50 heard_some && poll 10 heard_enough
     kill "$recorder" 2>/dev/null
     stop_program
 }

@@ -887,8 +887,11 @@ TEST_F(CaptureCoordinatorTest, TheCaptureSoundPlaysThroughTheSoundServer) {
                                 [](float sample) { return sample == 0.0f; }))
             << "silence after it";
     }
-    clock.advance(1);
-    EXPECT_FALSE(sound.isPlaying());
+    // Closed once the listener has heard it all.
+    ASSERT_TRUE(testing_support::processEventsUntil([&] {
+        clock.advance(0.05);
+        return !sound.isPlaying();
+    }));
 
     // No sound server: silent, and said once.
     SystemCaptureSound silent(
@@ -900,6 +903,46 @@ TEST_F(CaptureCoordinatorTest, TheCaptureSoundPlaysThroughTheSoundServer) {
         clock);
     silent.play();
     EXPECT_FALSE(silent.isPlaying());
+}
+
+// An output whose listener hears only as far as the test says: a busy server that starts late.
+class HeldAudioOutput final : public platform::AudioOutput {
+public:
+    std::expected<void, platform::AudioOutputError> start(Renderer) override { return {}; }
+    void stop() override { stopped = true; }
+    double heardFrames() const override { return heard; }
+    double heard = 0;
+    bool stopped = false;
+};
+
+// However late the server plays the shutter, the output stays open (what it holds unplayed)
+// until the whole sound has been heard; a server that never plays it is given up on.
+TEST_F(CaptureCoordinatorTest, TheCaptureSoundIsNotCutWhileTheServerHoldsIt) {
+    foundation::FakeClock clock;
+    HeldAudioOutput* output = nullptr;
+    SystemCaptureSound sound(
+        [&]() -> std::unique_ptr<platform::AudioOutput> {
+            auto made = std::make_unique<HeldAudioOutput>();
+            output = made.get();
+            return made;
+        },
+        clock);
+    const double frames = static_cast<double>(shutterSoundSamples(platform::AudioOutput::sampleRate, 2).size() / 2);
+
+    sound.play();
+    clock.advance(2);  // far longer than the sound, nothing heard yet
+    EXPECT_TRUE(sound.isPlaying());
+    EXPECT_FALSE(output->stopped);
+    output->heard = frames - 1;
+    clock.advance(0.5);
+    EXPECT_TRUE(sound.isPlaying()) << "the last samples are still to be heard";
+    output->heard = frames + platform::AudioOutput::sampleRate * 0.1;
+    clock.advance(0.1);
+    EXPECT_FALSE(sound.isPlaying());
+
+    sound.play();
+    clock.advance(30);
+    EXPECT_FALSE(sound.isPlaying()) << "a stalled server";
 }
 
 }  // namespace

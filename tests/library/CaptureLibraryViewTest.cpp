@@ -638,6 +638,35 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleLeavesRoomForTheToolbarsButton
     EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::collapse), "Back to one  Esc");
 }
 
+// At the window's narrowest every toolbar control shows whole, side by side inside the margin:
+// the search field narrows and New Capture gives up its shortcut before anything is cut.
+TEST_F(CaptureLibraryViewTest, TheToolbarFitsTheNarrowestWindow) {
+    CaptureLibraryView view(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::window, 40,
+                            {.newCapture = [] {}});
+    view.show();
+    show(fourKinds());
+    auto* newCapture = view.findChild<NewCaptureButton*>();
+    QPushButton* select = nullptr;
+    for (auto* button : view.findChildren<QPushButton*>()) {
+        if (button->text() == "Select") select = button;
+    }
+    ASSERT_NE(newCapture, nullptr);
+    ASSERT_NE(select, nullptr);
+    QLineEdit& search = view.searchField();
+    const auto on = [&](QWidget* widget) { return QRect(widget->mapTo(&view, QPoint()), widget->size()); };
+    for (const int width : {760, 1000}) {
+        view.resize(width, 660);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(width);
+        EXPECT_LT(on(select).right(), on(&search).left());
+        EXPECT_LT(on(&search).right(), on(newCapture).left());
+        EXPECT_LE(on(newCapture).right(), view.width() - 24) << "into the margin";
+        EXPECT_GE(newCapture->width(), newCapture->minimumSizeHint().width());
+        EXPECT_GE(search.width(), 112);
+        EXPECT_EQ(newCapture->showsShortcut(), width == 1000);
+    }
+}
+
 TEST_F(CaptureLibraryViewTest, DropsAddFilesAndRefuseTheRest) {
     show({});
     QImage image(6, 4, QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 #include "capture/view/SystemCaptureSound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -14,8 +15,12 @@ namespace capture {
 
 namespace {
 
-// After the last sample, time for what the server still holds to be heard.
-constexpr double kPlayOut = 0.3;
+// How often the output is asked how far the listener has heard.
+constexpr double kCheckInterval = 0.05;
+// Heard past the last sample before the output closes: closing drops what the server still holds.
+constexpr double kTail = 0.05;
+// A server that takes this much longer than the sound without playing it has stalled.
+constexpr double kLongestWait = 10;
 
 }  // namespace
 
@@ -55,8 +60,22 @@ void SystemCaptureSound::play() {
         }
         return;
     }
-    const double seconds = static_cast<double>(m_samples->size() / channels) / platform::AudioOutput::sampleRate;
-    m_closing = m_scheduler.schedule(seconds + kPlayOut, [this] { finish(); });
+    // A busy machine can start the server's playback late: the output stays open until the
+    // whole sound has been heard, never for a fixed time.
+    const double frames = static_cast<double>(m_samples->size() / channels);
+    const double seconds = frames / platform::AudioOutput::sampleRate;
+    m_soundFrames = frames + kTail * platform::AudioOutput::sampleRate;
+    m_checksLeft = static_cast<int>(std::ceil((seconds + kLongestWait) / kCheckInterval));
+    m_closing = m_scheduler.schedule(kCheckInterval, [this] { closeOncePlayed(); });
+}
+
+void SystemCaptureSound::closeOncePlayed() {
+    if (!m_output) return;
+    if (m_output->heardFrames() >= m_soundFrames || --m_checksLeft <= 0) {
+        finish();
+        return;
+    }
+    m_closing = m_scheduler.schedule(kCheckInterval, [this] { closeOncePlayed(); });
 }
 
 void SystemCaptureSound::finish() {

@@ -15,7 +15,8 @@ namespace capture {
 
 // The capture sound played through the sound server (PulseAudio, or PipeWire speaking its
 // protocol): the program's own shutter (CaptureShutterSound), so no sound theme or player
-// program is needed. The output is opened for each sound and closed once it has played out;
+// program is needed. The output is opened for each sound and closed once the listener has heard
+// it all (however late a busy server starts it, up to a stall of some seconds);
 // when the server can't be reached the capture is silent and that is logged once. The beep is
 // the windowing system's bell. Main thread only.
 class SystemCaptureSound final : public CaptureSound {
@@ -35,6 +36,8 @@ public:
 
 private:
     void finish();
+    // Closes the output once it has been heard past the sound's end, else looks again later.
+    void closeOncePlayed();
 
     OutputFactory m_makeOutput;
     foundation::Scheduler& m_scheduler;
@@ -42,6 +45,8 @@ private:
     std::shared_ptr<const std::vector<float>> m_samples;
     std::unique_ptr<platform::AudioOutput> m_output;
     foundation::ScheduledTask m_closing;
+    double m_soundFrames = 0;  // heard frames at which the sound has played out
+    int m_checksLeft = 0;
     bool m_reportedFailure = false;
 };
 

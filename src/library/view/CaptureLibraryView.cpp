@@ -35,6 +35,9 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QString css(const QColor& color) { return color.name(QColor::HexArgb); }
 
+// The search field's least width: its symbol and "Search".
+constexpr int kNarrowestSearch = 112;
+
 bool isTextInput(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
            qobject_cast<const QPlainTextEdit*>(widget);
@@ -214,7 +217,11 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
 
     m_search = new QLineEdit(bar);
     m_search->setPlaceholderText(QStringLiteral("Search"));
-    m_search->setFixedSize(184, 28);
+    // Narrower (down to a word and its symbol) where the window is narrow.
+    m_search->setFixedHeight(28);
+    m_search->setMinimumWidth(kNarrowestSearch);
+    m_search->setMaximumWidth(184);
+    m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_search->setFont(ui::interfaceFont(13, QFont::Normal));
     m_search->setClearButtonEnabled(true);
     m_searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
@@ -264,6 +271,9 @@ void CaptureLibraryView::updateToolbar() {
     m_notice->setVisible(!capsule && !m_notice->text().empty());
     m_capsule->setVisible(capsule);
     m_capsule->setCount(static_cast<int>(m_model.selection().size()));
+    // The capsule gives up its titles first; without it the search field and New Capture narrow.
+    m_search->setMinimumWidth(capsule ? m_search->maximumWidth() : kNarrowestSearch);
+    if (m_newCaptureButton) m_newCaptureButton->setMinimumWidth(capsule ? m_newCaptureButton->sizeHint().width() : 0);
     m_busy->setVisible(m_model.isLoading());
     m_selectButton->setText(m_selecting ? QStringLiteral("Done") : QStringLiteral("Select"));
     m_selectButton->setToolTip(m_selecting ? QStringLiteral("Stop selecting")
@@ -411,11 +421,15 @@ void CaptureLibraryView::updateSearchKeycap() {
     const QSize size = m_searchKeycap->sizeHint();
     m_searchKeycap->setGeometry(m_search->width() - size.width() - 6, (m_search->height() - size.height()) / 2,
                                 size.width(), size.height());
-    m_searchKeycap->setVisible(m_search->text().isEmpty() && !m_search->hasFocus());
+    // Where it would run into the placeholder, the key is not shown.
+    const int placeholder = m_search->fontMetrics().horizontalAdvance(m_search->placeholderText());
+    const bool fits = m_search->width() - size.width() - 6 >= 28 + placeholder + 8;
+    m_searchKeycap->setVisible(fits && m_search->text().isEmpty() && !m_search->hasFocus());
 }
 
 bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
+                                event->type() == QEvent::Resize)) {
         updateSearchKeycap();
         return QWidget::eventFilter(watched, event);
     }

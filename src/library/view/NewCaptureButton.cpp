@@ -26,7 +26,7 @@ QFont keysFont() { return ui::interfaceFont(12, QFont::Medium); }
 NewCaptureButton::NewCaptureButton(std::function<std::string()> shortcutText, QWidget* parent)
     : QAbstractButton(parent), m_shortcutText(std::move(shortcutText)) {
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAccessibleName(kTitle);
 }
 
@@ -37,6 +37,12 @@ QString NewCaptureButton::shortcut() const {
 QSize NewCaptureButton::sizeHint() const {
     const double width = kPadding + kSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) +
                          kSpacing + QFontMetricsF(keysFont()).horizontalAdvance(shortcut()) + kPadding;
+    return {static_cast<int>(std::ceil(width)), kHeight};
+}
+
+QSize NewCaptureButton::minimumSizeHint() const {
+    const double width =
+        kPadding + kSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) + kPadding;
     return {static_cast<int>(std::ceil(width)), kHeight};
 }
 
@@ -52,6 +58,7 @@ bool NewCaptureButton::event(QEvent* event) {
 void NewCaptureButton::paintEvent(QPaintEvent*) {
     // A shortcut of another length since the last layout: the row makes room for it.
     if (sizeHint().width() != width()) updateGeometry();
+    const bool withShortcut = showsShortcut();
     const ui::Appearance look = ui::appearanceFor(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -61,7 +68,8 @@ void NewCaptureButton::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.fillPath(shape, ui::tokens::accent.resolve(look));
 
-    double x = kPadding;
+    // Without the shortcut, the plus and the title sit in the middle.
+    double x = withShortcut ? kPadding : std::max(kPadding, (width() - minimumSizeHint().width()) / 2.0 + kPadding);
     const QRectF symbol(x, (height() - kSymbolSize) / 2, kSymbolSize, kSymbolSize);
     ui::paintSymbol(painter, "plus", symbol, Qt::white);
     x += kSymbolSize + kSpacing;
@@ -69,6 +77,7 @@ void NewCaptureButton::paintEvent(QPaintEvent*) {
     painter.setFont(titleFont());
     const double title = QFontMetricsF(titleFont()).horizontalAdvance(kTitle);
     painter.drawText(QRectF(x, 0, title + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, kTitle);
+    if (!withShortcut) return;
     x += title + kSpacing;
     painter.setFont(keysFont());
     QColor keys(Qt::white);

@@ -8,7 +8,8 @@ namespace library {
 
 // The Library window's blue capsule that starts a capture at once: a plus, "New Capture" and
 // the capture shortcut as typed, all in white. The shortcut is read each time the button is
-// drawn, so a change in the settings shows at its next redraw; the tooltip names it too.
+// drawn, so a change in the settings shows at its next redraw; the tooltip names it too. In a
+// crowded toolbar the button gives up the shortcut before anything is cut.
 class NewCaptureButton final : public QAbstractButton {
     Q_OBJECT
 
@@ -22,6 +23,10 @@ public:
 
     QString shortcut() const;
     QSize sizeHint() const override;
+    // The plus and the title alone.
+    QSize minimumSizeHint() const override;
+    // Whether the shortcut fits beside the title at the button's width.
+    bool showsShortcut() const { return width() >= sizeHint().width(); }
 
 protected:
     bool event(QEvent* event) override;

@@ -382,7 +382,9 @@ void drawAnnotationLayer(QPainter& painter, const QImage& frameSoFar, const std:
     }
     if (visible.empty()) return;
     const double h = contentRect.height();
-    const QRect canvas(QPoint(0, 0), frameSoFar.size());
+    // The picture may lie anywhere under the painter's coordinates (a layer larger than the canvas).
+    const QTransform toPicture = painter.worldTransform();
+    const QRect canvas = toPicture.inverted().mapRect(QRect(QPoint(0, 0), frameSoFar.size()));
     bool onlyBlurs = true;
     for (const auto& mark : visible) {
         if (mark.kind != StudioAnnotationKind::blur) {
@@ -391,7 +393,8 @@ void drawAnnotationLayer(QPainter& painter, const QImage& frameSoFar, const std:
         }
         const QRect r = mappedRect(mark.rect, contentRect).intersected(card).toAlignedRect().intersected(canvas);
         if (r.width() < 2 || r.height() < 2 || frameSoFar.isNull()) continue;
-        const QImage blurred = annotation::gaussianBlur(frameSoFar.copy(r), std::max(6.0, 0.022 * h));
+        const QImage blurred =
+            annotation::gaussianBlur(frameSoFar.copy(toPicture.mapRect(r)), std::max(6.0, 0.022 * h));
         if (blurred.isNull()) continue;
         const double radius = std::min(std::min(r.width(), r.height()) / 2.0, std::max(2.0, 0.012 * h));
         painter.save();

@@ -173,12 +173,13 @@ const QImage& StudioFrameCompositor::screenSource(const QImage& graded, const st
     return m_reduced.image;
 }
 
-void StudioFrameCompositor::drawScreen(QPainter& painter, const QImage& source, const std::vector<QRectF>& samples) {
+void StudioFrameCompositor::drawScreen(QPainter& painter, const QImage& source, const std::vector<QRectF>& samples,
+                                       const QRect& area) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipPath(roundedRectPath(m_layout.cardRect, m_layout.cardCornerRadius), Qt::IntersectClip);
-    const QRect card = m_layout.cardRect.toAlignedRect().intersected(QRect(QPoint(0, 0), m_config.canvasSize));
+    const QRect card = m_layout.cardRect.toAlignedRect().intersected(area);
     if (samples.size() >= kHalfSizeSamples && !card.isEmpty()) {
         // Many samples blur the picture anyway: average them at half the card's size, then
         // draw the average once at full size.
@@ -353,8 +354,10 @@ void StudioFrameCompositor::drawCardShadow(QPainter& painter, const zoom::CardAn
                                         QRectF(rect), std::move(image)};
 }
 
-void StudioFrameCompositor::drawProjectedCard(QPainter& painter, const QImage& layer, const zoom::CardAngle& angle) const {
-    const QRect card = m_layout.cardRect.toAlignedRect().intersected(QRect(QPoint(0, 0), m_config.canvasSize));
+void StudioFrameCompositor::drawProjectedCard(QPainter& painter, const QImage& layer, QPoint origin,
+                                              const zoom::CardAngle& angle) const {
+    // The whole card, also where it reaches past the canvas: tilted, that part comes into view.
+    const QRect card = m_layout.cardRect.toAlignedRect().intersected(QRect(origin, layer.size()));
     if (card.isEmpty()) return;
     const QRectF area = m_layout.turnArea ? *m_layout.turnArea : QRectF(QPointF(0, 0), m_layout.canvasSize);
     const auto projection = angle.projection(m_layout.cardRect, area);
@@ -376,7 +379,7 @@ void StudioFrameCompositor::drawProjectedCard(QPainter& painter, const QImage& l
         painter.setClipPath(roundedRectPath(*m_layout.turnArea, m_layout.cardCornerRadius), Qt::IntersectClip);
     }
     painter.setTransform(transform, true);
-    painter.drawImage(QRectF(card), layer, QRectF(card));
+    painter.drawImage(QRectF(card), layer, QRectF(card.translated(-origin)));
     painter.restore();
 }
 
@@ -440,18 +443,23 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     // The screen layer: the frame itself, or for a tilted card a flat layer projected afterwards.
     QPainter tiltPainter;
     QPainter* layer = &painter;
+    // A card filling the frame in another shape than the canvas reaches past it; the flat layer
+    // holds all of it, for the tilt brings the part beyond the canvas into view.
+    const QRect canvasArea(QPoint(0, 0), m_config.canvasSize);
+    const QRect tiltArea = tilted ? canvasArea.united(m_layout.cardRect.toAlignedRect()) : canvasArea;
     if (tilted) {
-        if (m_tiltLayer.size() != m_config.canvasSize) {
-            m_tiltLayer = QImage(m_config.canvasSize, QImage::Format_ARGB32_Premultiplied);
+        if (m_tiltLayer.size() != tiltArea.size()) {
+            m_tiltLayer = QImage(tiltArea.size(), QImage::Format_ARGB32_Premultiplied);
         }
         if (m_tiltLayer.isNull()) return std::unexpected(StudioRenderError::writerFailed);
         m_tiltLayer.fill(Qt::transparent);
         if (!tiltPainter.begin(&m_tiltLayer)) return std::unexpected(StudioRenderError::writerFailed);
+        tiltPainter.translate(-tiltArea.topLeft());
         layer = &tiltPainter;
     }
     const QImage& layerImage = tilted ? m_tiltLayer : destination;
     if (!hit) {
-        if (!graded.isNull()) drawScreen(*layer, screenSource(graded, samples), samples);
+        if (!graded.isNull()) drawScreen(*layer, screenSource(graded, samples), samples, tiltArea);
         if (keepForNext) {
             m_screenLayerCache.store(graded, destination, samples.front());
         } else {
@@ -483,7 +491,7 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     if (!cameraFirst) drawKeystrokes(*layer);
     if (tilted) {
         tiltPainter.end();
-        drawProjectedCard(painter, m_tiltLayer, angle);
+        drawProjectedCard(painter, m_tiltLayer, tiltArea.topLeft(), angle);
     }
     if (camera && m_style.camera.isVisible) drawCamera(painter, *camera, editorTime, sourceTime);
     if (cameraFirst) {

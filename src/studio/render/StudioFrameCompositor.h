@@ -112,12 +112,13 @@ private:
     std::vector<QRectF> screenSamples(double editorTime) const;
     // The graded picture, area-reduced once when it is more than twice the largest sample.
     const QImage& screenSource(const QImage& graded, const std::vector<QRectF>& samples);
-    void drawScreen(QPainter& painter, const QImage& source, const std::vector<QRectF>& samples);
+    // `area`: what the painter's picture covers, in canvas coordinates.
+    void drawScreen(QPainter& painter, const QImage& source, const std::vector<QRectF>& samples, const QRect& area);
     void drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime);
     // The card's shadow for a tilt, drawn at reduced resolution and kept while nothing about it changes.
     void drawCardShadow(QPainter& painter, const zoom::CardAngle& angle);
-    // The flat screen layer mapped onto the tilted card.
-    void drawProjectedCard(QPainter& painter, const QImage& layer, const zoom::CardAngle& angle) const;
+    // The flat screen layer (its top left at `origin` on the canvas) mapped onto the tilted card.
+    void drawProjectedCard(QPainter& painter, const QImage& layer, QPoint origin, const zoom::CardAngle& angle) const;
 
     StudioFrameCompositorConfiguration m_config;
     RecordingStudioLayout m_layout;
@@ -153,7 +154,7 @@ private:
         QImage image;
     };
     std::optional<CardShadowImage> m_cardShadowImage;
-    QImage m_tiltLayer;  // the flat screen layer of a tilted card, cleared every frame
+    QImage m_tiltLayer;  // the flat screen layer of a tilted card (canvas and card), cleared every frame
     QImage m_blurAccumulator;  // half the card's size, for four samples and more
     int m_reusedScreenFrameCount = 0;
 };

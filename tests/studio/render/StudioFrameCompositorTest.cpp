@@ -186,6 +186,45 @@ TEST(StudioFrameCompositorTest, PressEffectsOffDrawThePointerWithoutItsRipple) {
     EXPECT_EQ(render(true, false), unpressed);
 }
 
+// A tilted zoom covers the whole frame: the backdrop shows at no edge of the canvas, whatever
+// the recording's shape (a card filling the frame reaches past the canvas on one axis).
+TEST(StudioFrameCompositorTest, ATiltedZoomLeavesNoBackdropAtTheEdges) {
+    const QColor backdrop(230, 20, 150);
+    const auto isBackdrop = [&](QRgb pixel) {
+        return std::abs(qRed(pixel) - backdrop.red()) < 40 && std::abs(qGreen(pixel) - backdrop.green()) < 40 &&
+               std::abs(qBlue(pixel) - backdrop.blue()) < 40;
+    };
+    struct Case {
+        QSize recording;
+        zoom::TiltPreset tilt;
+    } cases[] = {{{960, 540}, zoom::TiltPreset::left},   {{960, 527}, zoom::TiltPreset::left},
+                 {{960, 480}, zoom::TiltPreset::left},   {{960, 480}, zoom::TiltPreset::right},
+                 {{960, 600}, zoom::TiltPreset::back},   {{960, 600}, zoom::TiltPreset::forward},
+                 {{720, 540}, zoom::TiltPreset::hero}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.recording.width() << "x" << c.recording.height() << " tilt "
+                                          << static_cast<int>(c.tilt));
+        auto config = configuration();
+        config.style.background = StoredColor{"", "", backdrop.redF(), backdrop.greenF(), backdrop.blueF(), 1};
+        config.style.shadow = 0;
+        config.layoutInputs.contentAspect = double(c.recording.width()) / c.recording.height();
+        config.viewport = std::make_shared<PanViewport>(zoom::ViewportFrame{2, {0.4, 0.5}},
+                                                        zoom::ViewportFrame{2, {0.4, 0.5}}, 1, 1,
+                                                        zoom::CardAngle::zoomAngle(c.tilt));
+        StudioFrameCompositor compositor(config);
+        QImage frame = canvasImage();
+        ASSERT_TRUE(compositor.render(render_fixtures::uiScreen(c.recording), nullptr, false, frame, 0.5, 0.5));
+        int shown = 0;
+        for (int x = 0; x < frame.width(); ++x) {
+            shown += isBackdrop(frame.pixel(x, 0)) + isBackdrop(frame.pixel(x, frame.height() - 1));
+        }
+        for (int y = 0; y < frame.height(); ++y) {
+            shown += isBackdrop(frame.pixel(0, y)) + isBackdrop(frame.pixel(frame.width() - 1, y));
+        }
+        EXPECT_EQ(shown, 0);
+    }
+}
+
 // Reference pictures: composed frames from generated inputs, compared within 3 per channel.
 class StudioFrameReferenceTest : public ::testing::Test {
 protected:
