@@ -31,8 +31,8 @@ void BM_FrameCameraWork(benchmark::State& state) {
     picture.fill(Qt::white);
     const std::vector<motion::MotionImageLevel> levels =
         motion::makeMotionImageLevels(picture, 0.75);
-    const MotionLayout base = MotionLayout::make(
-        motion::backgroundSettings(plan.shape, look), QSizeF(levels[0].image.size()));
+    const MotionLayout base = MotionLayout::make(motion::backgroundSettings(plan.shape, look),
+                                                 QSizeF(levels[0].image.size()));
     const int moving = int(2.6 * 60);
     for (auto _ : state) {
         benchmark::DoNotOptimize(

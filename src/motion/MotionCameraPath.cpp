@@ -30,14 +30,38 @@ bool hasCanvas(const MotionLayout& layout) {
     return layout.canvasSize.width() > 0 && layout.canvasSize.height() > 0;
 }
 
-// The projection of the image frame under the camera's angles and zoom, without its pan.
-annotation::AnnotationCameraProjection projection(const Camera& camera,
-                                                  const MotionLayout& layout) {
-    Camera unpanned = camera;
-    unpanned.panX = 0;
-    unpanned.panY = 0;
-    return annotation::AnnotationCameraProjection::make(
-        unpanned, QRectF(QPointF(0, 0), layout.canvasSize), layout.imageFrame, layout.canvasSize);
+// Where a canvas point lands under the camera's angles and zoom, without its pan: the forward
+// mapping of the look's projection of the image frame. The canvas plane maps by the same
+// perspective as the frame's own points, so one point is projected directly rather than
+// through the homography of the whole plane (five projected points instead of eight, no
+// solve): the camera path maps thousands of points a frame.
+QPointF mappedPoint(QPointF p, const Camera& camera, const MotionLayout& layout) {
+    using annotation::AnnotationCameraProjection;
+    const QRectF plane(QPointF(0, 0), layout.canvasSize);
+    const QRectF& subject = layout.imageFrame;
+    if (camera.projectionVersion <= 1) {
+        Camera unpanned = camera;
+        unpanned.panX = 0;
+        unpanned.panY = 0;
+        return AnnotationCameraProjection::make(unpanned, plane, subject, layout.canvasSize)
+            .forward.map(p);
+    }
+    if (!(plane.width() > 0) || !(plane.height() > 0) || !(subject.width() > 0) ||
+        !(subject.height() > 0)) {
+        return p;
+    }
+    const double zoom = camera.zoom > 0.4 ? std::min(camera.zoom, 2.5) : 0.4;
+    const QPointF c = subject.center();
+    QPointF mean;
+    for (const QPointF corner : {subject.topLeft(), subject.topRight(), subject.bottomRight(),
+                                 subject.bottomLeft()}) {
+        mean += AnnotationCameraProjection::projectedPoint(corner, c, subject, camera) / 4.0;
+    }
+    const QPointF offset = std::isfinite(mean.x()) && std::isfinite(mean.y())
+                               ? -zoom * (mean - c)
+                               : QPointF();
+    return c + zoom * (AnnotationCameraProjection::projectedPoint(p, c, subject, camera) - c) +
+           offset;
 }
 
 QPointF unitPointOn(const QRectF& frame, annotation::UnitPoint p) {
@@ -51,56 +75,6 @@ bool drifting(const MotionPlan& plan, const MotionShot& shot) {
 // The spread of the Gaussian that smooths the camera path, in seconds.
 double smoothingSigma(const MotionPlan& plan) {
     return plan.moveDuration() * (plan.feel == MotionFeel::snappy ? 0.05 : 0.09);
-}
-
-// The move from shot `from` to shot `to` at `progress` of it (0…1 before easing).
-Camera moveCamera(const MotionPlan& plan, const MotionShot& fromShot, const MotionShot& toShot,
-                  double progress, const MotionLayout& layout) {
-    const Camera from = shotCamera(fromShot, drifting(plan, fromShot) ? 1 : 0, layout);
-    const Camera to = shotCamera(toShot, 0, layout);
-    const double l = clamp01(progress);
-    const double K = smootherstep(l);
-    const double e = plan.feel == MotionFeel::snappy ? snappyEase(l) : K;
-
-    // Between two close-ups far apart, pull back half-way.
-    double dip = 0;
-    if (std::min(fromShot.zoom, toShot.zoom) > 1.15) {
-        const double distance =
-            std::hypot(toShot.focus.x - fromShot.focus.x, toShot.focus.y - fromShot.focus.y) - 0.28;
-        if (distance >= 0) dip = std::min(0.28, 0.9 * distance);
-    }
-    Camera c;
-    const double h = logZoom(from.zoom);
-    const double sine = std::sin(std::numbers::pi * K);
-    c.zoom = std::clamp(std::exp(h + (logZoom(to.zoom) - h) * e) * (1 - dip * sine * sine),
-                        kMinZoom, kMaxZoom);
-    c.tiltXDegrees = lerp(from.tiltXDegrees, to.tiltXDegrees, e);
-    c.tiltYDegrees = lerp(from.tiltYDegrees, to.tiltYDegrees, e);
-    c.rotationXDegrees = lerp(from.rotationXDegrees, to.rotationXDegrees, e);
-    c.rotationYDegrees = lerp(from.rotationYDegrees, to.rotationYDegrees, e);
-    c.rollDegrees = lerp(from.rollDegrees, to.rollDegrees, e);
-    c.fieldOfViewDegrees = lerp(from.fieldOfViewDegrees, to.fieldOfViewDegrees, K);
-    c.projectionVersion = from.projectionVersion;
-    const double linearX = lerp(from.panX, to.panX, K);
-    const double linearY = lerp(from.panY, to.panY, K);
-    c.panX = linearX;
-    c.panY = linearY;
-    if (hasCanvas(layout)) {
-        // The next shot's focus travels on a straight line on screen.
-        const QPointF target = unitPointOn(layout.imageFrame, toShot.focus);
-        const QPointF a = projectedPoint(target, from, layout);
-        const QPointF b = projectedPoint(target, to, layout);
-        c.panX = 0;
-        c.panY = 0;
-        const QPointF m = projectedPoint(target, c, layout);
-        const QPointF wanted = a + K * (b - a) - m;
-        const double panX = wanted.x() / layout.canvasSize.width();
-        const double panY = wanted.y() / layout.canvasSize.height();
-        const bool finite = std::isfinite(panX) && std::isfinite(panY);
-        c.panX = finite ? panX : linearX;
-        c.panY = finite ? panY : linearY;
-    }
-    return c;
 }
 
 }  // namespace
@@ -140,7 +114,7 @@ Camera aimedCamera(annotation::UnitPoint focus, double zoom, const Camera& base,
     const double halfY = std::min(canvas.height() * margin / (2 * frame.height() * zc), 0.5);
     const annotation::UnitPoint held{std::min(std::max(focus.x, halfX), 1 - halfX),
                                      std::min(std::max(focus.y, halfY), 1 - halfY)};
-    const QPointF mapped = projection(c, layout).forward.map(unitPointOn(frame, held));
+    const QPointF mapped = mappedPoint(unitPointOn(frame, held), c, layout);
     const double strength = 2 * (zoom - 1) <= 0 ? 0 : std::min(1.0, 2 * (zoom - 1));
     c.panX = strength * (canvas.width() / 2 - mapped.x()) / canvas.width();
     c.panY = strength * (canvas.height() / 2 - mapped.y()) / canvas.height();
@@ -148,7 +122,7 @@ Camera aimedCamera(annotation::UnitPoint focus, double zoom, const Camera& base,
 }
 
 QPointF projectedPoint(QPointF point, const Camera& camera, const MotionLayout& layout) {
-    const QPointF mapped = projection(camera, layout).forward.map(point);
+    const QPointF mapped = mappedPoint(point, camera, layout);
     return mapped + QPointF(layout.canvasSize.width() * camera.panX,
                             layout.canvasSize.height() * camera.panY);
 }
@@ -160,64 +134,121 @@ Camera shotCamera(const MotionShot& shot, double drift, const MotionLayout& layo
     return aimedCamera(shot.focus, z, preset, layout);
 }
 
-std::optional<Camera> sequenceCamera(const MotionPlan& plan, double u, const MotionLayout& layout) {
-    const double move = plan.moveDuration();
+MotionCameraPath::MotionCameraPath(const MotionPlan& plan, const MotionLayout& layout)
+    : m_plan(plan), m_layout(layout) {
+    for (const MotionShot& shot : plan.shots) m_holds.push_back(plan.holdDuration(shot));
+    m_move = plan.moveDuration();
+    m_intro = plan.introDuration();
+    m_opening = plan.openingDuration();
+    m_shots = plan.shotsDuration();
+    m_cameraDuration = plan.cameraDuration();
+    m_total = plan.totalDuration();
+    m_sigma = smoothingSigma(plan);
+    for (std::size_t i = 0; i + 1 < plan.shots.size(); ++i) {
+        const MotionShot& fromShot = plan.shots[i];
+        const MotionShot& toShot = plan.shots[i + 1];
+        Move move;
+        move.from = shotCamera(fromShot, drifting(plan, fromShot) ? 1 : 0, layout);
+        move.to = shotCamera(toShot, 0, layout);
+        move.target = unitPointOn(layout.imageFrame, toShot.focus);
+        move.fromTarget = projectedPoint(move.target, move.from, layout);
+        move.toTarget = projectedPoint(move.target, move.to, layout);
+        if (std::min(fromShot.zoom, toShot.zoom) > 1.15) {
+            const double distance =
+                std::hypot(toShot.focus.x - fromShot.focus.x, toShot.focus.y - fromShot.focus.y) -
+                0.28;
+            if (distance >= 0) move.dip = std::min(0.28, 0.9 * distance);
+        }
+        m_moves.push_back(move);
+    }
+}
+
+Camera MotionCameraPath::moveCamera(std::size_t index, double progress) const {
+    const Move& move = m_moves[index];
+    const Camera& from = move.from;
+    const Camera& to = move.to;
+    const double l = clamp01(progress);
+    const double K = smootherstep(l);
+    const double e = m_plan.feel == MotionFeel::snappy ? snappyEase(l) : K;
+
+    Camera c;
+    const double h = logZoom(from.zoom);
+    const double sine = std::sin(std::numbers::pi * K);
+    c.zoom = std::clamp(std::exp(h + (logZoom(to.zoom) - h) * e) * (1 - move.dip * sine * sine),
+                        kMinZoom, kMaxZoom);
+    c.tiltXDegrees = lerp(from.tiltXDegrees, to.tiltXDegrees, e);
+    c.tiltYDegrees = lerp(from.tiltYDegrees, to.tiltYDegrees, e);
+    c.rotationXDegrees = lerp(from.rotationXDegrees, to.rotationXDegrees, e);
+    c.rotationYDegrees = lerp(from.rotationYDegrees, to.rotationYDegrees, e);
+    c.rollDegrees = lerp(from.rollDegrees, to.rollDegrees, e);
+    c.fieldOfViewDegrees = lerp(from.fieldOfViewDegrees, to.fieldOfViewDegrees, K);
+    c.projectionVersion = from.projectionVersion;
+    const double linearX = lerp(from.panX, to.panX, K);
+    const double linearY = lerp(from.panY, to.panY, K);
+    c.panX = linearX;
+    c.panY = linearY;
+    if (hasCanvas(m_layout)) {
+        // The next shot's focus travels on a straight line on screen.
+        c.panX = 0;
+        c.panY = 0;
+        const QPointF m = projectedPoint(move.target, c, m_layout);
+        const QPointF wanted = move.fromTarget + K * (move.toTarget - move.fromTarget) - m;
+        const double panX = wanted.x() / m_layout.canvasSize.width();
+        const double panY = wanted.y() / m_layout.canvasSize.height();
+        const bool finite = std::isfinite(panX) && std::isfinite(panY);
+        c.panX = finite ? panX : linearX;
+        c.panY = finite ? panY : linearY;
+    }
+    return c;
+}
+
+std::optional<Camera> MotionCameraPath::sequenceCamera(double u) const {
     double start = 0;
-    for (std::size_t i = 0; i < plan.shots.size(); ++i) {
-        const MotionShot& shot = plan.shots[i];
-        const double hold = plan.holdDuration(shot);
-        if (start + hold > u || i + 1 == plan.shots.size()) {
-            const double drift = drifting(plan, shot) ? (u - start) / hold : 0;
-            return shotCamera(shot, drift, layout);
+    for (std::size_t i = 0; i < m_plan.shots.size(); ++i) {
+        const MotionShot& shot = m_plan.shots[i];
+        const double hold = m_holds[i];
+        if (start + hold > u || i + 1 == m_plan.shots.size()) {
+            const double drift = drifting(m_plan, shot) ? (u - start) / hold : 0;
+            return shotCamera(shot, drift, m_layout);
         }
-        if (start + hold + move > u) {
-            return moveCamera(plan, shot, plan.shots[i + 1], (u - start - hold) / move, layout);
-        }
-        start += hold + move;
+        if (start + hold + m_move > u) return moveCamera(i, (u - start - hold) / m_move);
+        start += hold + m_move;
     }
     return std::nullopt;
 }
 
-std::optional<Camera> rawCamera(const MotionPlan& plan, double t, const MotionLayout& layout) {
-    if (plan.shots.empty()) return std::nullopt;
-    const double t1 = std::max(0.0, t - plan.introDuration());
-    const double t2 = std::min(plan.cameraDuration(), t1);
-    const double g = plan.openingDuration();
+std::optional<Camera> MotionCameraPath::rawCamera(double t) const {
+    if (m_plan.shots.empty()) return std::nullopt;
+    const double t1 = std::max(0.0, t - m_intro);
+    const double t2 = std::min(m_cameraDuration, t1);
+    const double g = m_opening;
     if (g > t2) {
-        const Camera first = shotCamera(plan.shots.front(), 0, layout);
+        const Camera first = shotCamera(m_plan.shots.front(), 0, m_layout);
         const double x = clamp01(t2 / g);
-        return blendedCamera(startCamera(plan.opening, first), first, 1 - std::pow(1 - x, 3));
+        return blendedCamera(startCamera(m_plan.opening, first), first, 1 - std::pow(1 - x, 3));
     }
-    const double endingStart = g + plan.shotsDuration();
-    if (plan.ending != MotionEnding::none && t2 > endingStart) {
-        const MotionShot& shot = plan.shots.back();
-        const Camera last = shotCamera(shot, drifting(plan, shot) ? 1 : 0, layout);
+    const double endingStart = g + m_shots;
+    if (m_plan.ending != MotionEnding::none && t2 > endingStart) {
+        const MotionShot& shot = m_plan.shots.back();
+        const Camera last = shotCamera(shot, drifting(m_plan, shot) ? 1 : 0, m_layout);
         const double x = clamp01(t2 - endingStart);
-        return blendedCamera(last, endCamera(plan.ending, last), x * x * x);
+        return blendedCamera(last, endCamera(m_plan.ending, last), x * x * x);
     }
-    return sequenceCamera(plan, t2 - g, layout);
+    return sequenceCamera(t2 - g);
 }
 
-int smoothingSampleCount(const MotionPlan& plan) {
-    const double sigma = smoothingSigma(plan);
-    if (sigma <= 0.001) return 1;
-    return 2 * std::max(1, int(std::ceil(3 * sigma * kSamplesPerSecond))) + 1;
-}
-
-std::optional<Camera> camera(const MotionPlan& plan, double t, const MotionLayout& layout) {
-    const double sigma = smoothingSigma(plan);
-    if (sigma <= 0.001) return rawCamera(plan, t, layout);
-    const int n = std::max(1, int(std::ceil(3 * sigma * kSamplesPerSecond)));
-    const double total = plan.totalDuration();
+std::optional<Camera> MotionCameraPath::camera(double t) const {
+    if (m_sigma <= 0.001) return rawCamera(t);
+    const int n = std::max(1, int(std::ceil(3 * m_sigma * kSamplesPerSecond)));
     double weights = 0;
     Camera sum;
     sum.fieldOfViewDegrees = 0;
     sum.zoom = 0;  // the sum of log zooms
     for (int i = -n; i <= n; ++i) {
         const double w = 3.0 * i / n;
-        const double s = std::min(total, std::max(0.0, t + sigma * w));
+        const double s = std::min(m_total, std::max(0.0, t + m_sigma * w));
         const double weight = std::exp(-w * w / 2);
-        const auto c = rawCamera(plan, s, layout);
+        const auto c = rawCamera(s);
         if (!c) return std::nullopt;
         sum.panX += weight * c->panX;
         sum.panY += weight * c->panY;
@@ -244,14 +275,36 @@ std::optional<Camera> camera(const MotionPlan& plan, double t, const MotionLayou
     return mean;
 }
 
-bool isCameraMoving(const MotionPlan& plan, double t, const MotionLayout& layout) {
-    const auto a = camera(plan, t, layout);
-    const auto b = camera(plan, t + 1.0 / 60, layout);
+bool MotionCameraPath::isCameraMoving(double t) const {
+    const auto a = camera(t);
+    const auto b = camera(t + 1.0 / 60);
     if (!a || !b) return false;
     return std::hypot(b->panX - a->panX, b->panY - a->panY) > 0.0015 ||
            std::abs(logZoom(a->zoom) - logZoom(b->zoom)) > 0.004 ||
            std::max(std::abs(b->rotationXDegrees - a->rotationXDegrees),
                     std::abs(b->rotationYDegrees - a->rotationYDegrees)) > 0.25;
+}
+
+std::optional<Camera> sequenceCamera(const MotionPlan& plan, double u, const MotionLayout& layout) {
+    return MotionCameraPath(plan, layout).sequenceCamera(u);
+}
+
+std::optional<Camera> rawCamera(const MotionPlan& plan, double t, const MotionLayout& layout) {
+    return MotionCameraPath(plan, layout).rawCamera(t);
+}
+
+std::optional<Camera> camera(const MotionPlan& plan, double t, const MotionLayout& layout) {
+    return MotionCameraPath(plan, layout).camera(t);
+}
+
+bool isCameraMoving(const MotionPlan& plan, double t, const MotionLayout& layout) {
+    return MotionCameraPath(plan, layout).isCameraMoving(t);
+}
+
+int smoothingSampleCount(const MotionPlan& plan) {
+    const double sigma = smoothingSigma(plan);
+    if (sigma <= 0.001) return 1;
+    return 2 * std::max(1, int(std::ceil(3 * sigma * kSamplesPerSecond))) + 1;
 }
 
 }  // namespace motion

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <optional>
+#include <vector>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "motion/MotionPlan.h"
@@ -58,6 +59,43 @@ std::optional<annotation::AnnotationCameraSettings> camera(const MotionPlan& pla
                                                            const MotionLayout& layout);
 // The camera moves noticeably over the next 1/60 s.
 bool isCameraMoving(const MotionPlan& plan, double time, const MotionLayout& layout);
+
+// The camera path of one plan on one layout, with what every instant of it shares worked out
+// once: the plan's lengths, and for every move its two end cameras and where the next shot's
+// focus shows under them. Keeps a reference to `plan`, which must outlive it. Immutable after
+// construction; any thread.
+class MotionCameraPath {
+public:
+    MotionCameraPath(const MotionPlan& plan, const MotionLayout& layout);
+
+    std::optional<annotation::AnnotationCameraSettings> sequenceCamera(double time) const;
+    std::optional<annotation::AnnotationCameraSettings> rawCamera(double time) const;
+    std::optional<annotation::AnnotationCameraSettings> camera(double time) const;
+    bool isCameraMoving(double time) const;
+
+private:
+    struct Move {
+        annotation::AnnotationCameraSettings from, to;
+        QPointF target;      // the next shot's focus on the canvas
+        QPointF fromTarget;  // where it shows under `from`
+        QPointF toTarget;    // and under `to`
+        double dip = 0;      // how far a move between far close-ups pulls back half-way
+    };
+
+    annotation::AnnotationCameraSettings moveCamera(std::size_t index, double progress) const;
+
+    const MotionPlan& m_plan;
+    MotionLayout m_layout;
+    std::vector<double> m_holds;
+    double m_move = 0;
+    double m_intro = 0;
+    double m_opening = 0;
+    double m_shots = 0;
+    double m_cameraDuration = 0;
+    double m_total = 0;
+    double m_sigma = 0;
+    std::vector<Move> m_moves;  // move i goes from shot i to shot i + 1
+};
 
 // How many raw cameras one smoothed camera averages (131 for a `normal`, `smooth` plan).
 int smoothingSampleCount(const MotionPlan& plan);

@@ -252,10 +252,9 @@ private:
                              : isBadgeIntro() ? grey(m_palette.ink, 0.92)
                                               : grey(m_palette.ink, 0.62);
         const QFont font = kerned(m_subFont, m_tracking);
-        const QString text =
-            measured > m_maxWidth
-                ? QFontMetricsF(font).elidedText(m_subtitle, Qt::ElideRight, m_maxWidth)
-                : m_subtitle;
+        const QString text = measured > m_maxWidth ? QFontMetricsF(font).elidedText(
+                                                         m_subtitle, Qt::ElideRight, m_maxWidth)
+                                                   : m_subtitle;
         drawMotionText(p,
                        QPointF(box.left() + m_insetX,
                                box.center().y() + (fontAscent(font) - fontDescent(font)) / 2),

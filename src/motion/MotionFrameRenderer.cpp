@@ -47,8 +47,9 @@ MotionFrameJob makeMotionFrameJob(const MotionPlan& plan,
                                   const std::vector<MotionImageLevel>& levels,
                                   const MotionLayout& baseLayout, bool motionBlur, int frameIndex) {
     const double t = frameIndex / kFramesPerSecond;
+    const MotionCameraPath basePath(plan, baseLayout);
     std::vector<double> times;
-    if (motionBlur && isCameraMoving(plan, t, baseLayout)) {
+    if (motionBlur && basePath.isCameraMoving(t)) {
         for (const double offset : kBlurOffsets) times.push_back(t + offset);
     } else {
         times.push_back(t);
@@ -56,7 +57,7 @@ MotionFrameJob makeMotionFrameJob(const MotionPlan& plan,
 
     std::optional<double> largest;
     for (const double s : times) {
-        if (const auto c = camera(plan, std::max(0.0, s), baseLayout)) {
+        if (const auto c = basePath.camera(std::max(0.0, s))) {
             largest = std::max(largest.value_or(c->zoom), c->zoom);
         }
     }
@@ -69,10 +70,10 @@ MotionFrameJob makeMotionFrameJob(const MotionPlan& plan,
     job.frameIndex = frameIndex;
     job.image = level.image;
     const annotation::AnnotationBackgroundSettings adapted = backgroundSettings(plan.shape, look);
-    const MotionLayout layout = MotionLayout::make(adapted, QSizeF(level.image.size()));
+    const MotionCameraPath path(plan, MotionLayout::make(adapted, QSizeF(level.image.size())));
     for (const double s : times) {
         annotation::AnnotationBackgroundSettings settings = adapted;
-        if (const auto c = camera(plan, std::max(0.0, s), layout)) settings.camera = *c;
+        if (const auto c = path.camera(std::max(0.0, s))) settings.camera = *c;
         job.samples.push_back(std::move(settings));
     }
     job.overlay = overlay(plan, t);

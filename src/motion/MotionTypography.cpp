@@ -1,12 +1,11 @@
 #include "motion/MotionTypography.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 
 // The resolution fonts without a paint device are laid out at (QtGui's own).
 Q_GUI_EXPORT int qt_defaultDpiY();

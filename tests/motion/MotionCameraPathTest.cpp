@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "annotation/editor/look/AnnotationCameraProjection.h"
 #include "motion/MotionCameraBlend.h"
-#include "motion/MotionOverlayFrame.h"
 #include "motion/MotionCameraPath.h"
+#include "motion/MotionOverlayFrame.h"
 
 namespace motion {
 namespace {
@@ -45,6 +46,26 @@ TEST(MotionCameraPath, SnappyEaseOvershootsAndSettles) {
     EXPECT_EQ(snappyEase(0), 0);
     EXPECT_EQ(snappyEase(-1), 0);
     EXPECT_NEAR(snappyEase(0.4), smootherstep(0.5), 1e-12);  // no bump before 60 %
+}
+
+// Points land where the look renderer's projection puts them, pan added.
+TEST(MotionCameraPath, ProjectedPointsFollowTheLookProjection) {
+    for (const TiltPreset preset : annotation::allTiltPresets()) {
+        AnnotationCameraSettings c = annotation::camera(preset);
+        c.zoom = 1.7;
+        c.panX = 0.1;
+        c.panY = -0.2;
+        AnnotationCameraSettings unpanned = c;
+        unpanned.panX = unpanned.panY = 0;
+        const auto projection = annotation::AnnotationCameraProjection::make(
+            unpanned, QRectF(0, 0, 1600, 1000), kPathLayout.imageFrame, QSizeF(1600, 1000));
+        for (const QPointF p : {QPointF(200, 150), QPointF(930, 420), QPointF(1600, 1000)}) {
+            const QPointF expected = projection.forward.map(p) + QPointF(160, -200);
+            const QPointF shown = projectedPoint(p, c, kPathLayout);
+            EXPECT_NEAR(shown.x(), expected.x(), 1e-6) << annotation::title(preset);
+            EXPECT_NEAR(shown.y(), expected.y(), 1e-6) << annotation::title(preset);
+        }
+    }
 }
 
 TEST(MotionCameraPath, Aiming) {
