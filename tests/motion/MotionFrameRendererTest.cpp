@@ -117,7 +117,7 @@ TEST(MotionFrameRenderer, ReferenceFrames) {
         const char* name;
         double time;
         bool blur;
-    } frames[] = {{"frame-closeup-caption", 3.05, false}, {"frame-moving-blurred", 2.6, true}};
+    } frames[] = {{"frame-closeup-caption", 3.3, false}, {"frame-moving-blurred", 2.6, true}};
     for (const auto& f : frames) {
         SCOPED_TRACE(f.name);
         const MotionFrameJob job =

@@ -47,6 +47,19 @@ TEST(MotionOverlayFrame, TheFadeDarkensTheWholeFrame) {
     EXPECT_EQ(drawnOverlay({.fade = 1}, {640, 1}).pixel(5, 0), qRgb(255, 255, 255));
 }
 
+TEST(MotionOverlayFrame, TheCardIsDrawnOverTheFade) {
+    ensureGuiApplication();
+    MotionCard card;
+    card.isOn = true;
+    card.title = "Thanks";
+    card.look = MotionCardLook::light;
+    const QImage image = drawnOverlay({.fade = 1, .card = MotionCardFrame{card, 2, 0, true}});
+    EXPECT_GT(qRed(image.pixel(320, 20)), 200);  // the light card, not the black fade
+    // Half-way in, the outro lets the black show through.
+    const QImage half = drawnOverlay({.fade = 1, .card = MotionCardFrame{card, 0.225, 0, true}});
+    EXPECT_NEAR(qRed(half.pixel(320, 20)), qRed(image.pixel(320, 20)) / 2, 3);
+}
+
 TEST(MotionOverlayFrame, TheCaptionPillSitsNearTheBottomOnceItHasComeIn) {
     ensureGuiApplication();
     // Age 0: not come in yet, nothing drawn.
