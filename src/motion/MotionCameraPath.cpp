@@ -53,13 +53,12 @@ QPointF mappedPoint(QPointF p, const Camera& camera, const MotionLayout& layout)
     const double zoom = camera.zoom > 0.4 ? std::min(camera.zoom, 2.5) : 0.4;
     const QPointF c = subject.center();
     QPointF mean;
-    for (const QPointF corner : {subject.topLeft(), subject.topRight(), subject.bottomRight(),
-                                 subject.bottomLeft()}) {
+    for (const QPointF corner :
+         {subject.topLeft(), subject.topRight(), subject.bottomRight(), subject.bottomLeft()}) {
         mean += AnnotationCameraProjection::projectedPoint(corner, c, subject, camera) / 4.0;
     }
-    const QPointF offset = std::isfinite(mean.x()) && std::isfinite(mean.y())
-                               ? -zoom * (mean - c)
-                               : QPointF();
+    const QPointF offset =
+        std::isfinite(mean.x()) && std::isfinite(mean.y()) ? -zoom * (mean - c) : QPointF();
     return c + zoom * (AnnotationCameraProjection::projectedPoint(p, c, subject, camera) - c) +
            offset;
 }

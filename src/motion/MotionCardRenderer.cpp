@@ -410,11 +410,7 @@ void MotionCardRenderer::draw(const MotionCardFrame& frame, QPainter& painter, c
         p.setClipRect(rect);
         CardPainter(frame, rect).paint(p);
     }
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(bounds, layer);
-    painter.restore();
+    drawLayer(painter, bounds, layer, opacity);
 }
 
 }  // namespace motion

@@ -162,11 +162,7 @@ void drawMotionTitle(QPainter& painter, const std::string& title, double age, do
             x += widths[size_t(k)] + space;
         }
     }
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(bounds, layer);
-    painter.restore();
+    drawLayer(painter, bounds, layer, opacity);
 }
 
 }  // namespace motion

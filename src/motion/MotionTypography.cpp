@@ -59,6 +59,14 @@ QImage clearLayer(QSize pixels) {
     return layer;
 }
 
+void drawLayer(QPainter& painter, const QRectF& bounds, const QImage& layer, double opacity) {
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(bounds, layer);
+    painter.restore();
+}
+
 double deviceScale(const QPainter& painter) {
     const QTransform t = painter.deviceTransform();
     const double scale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));

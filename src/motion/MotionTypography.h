@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 class QPainter;
@@ -31,6 +32,9 @@ void drawMotionText(QPainter& painter, QPointF origin, const QFont& font, const 
 
 // A clear premultiplied layer of at least one pixel.
 QImage clearLayer(QSize pixels);
+
+// Shows a layer drawn at `deviceScale` over `bounds` at `opacity`: a transparency group.
+void drawLayer(QPainter& painter, const QRectF& bounds, const QImage& layer, double opacity);
 
 // How many device pixels a unit covers under the painter's transform, held to 1…4.
 double deviceScale(const QPainter& painter);
