@@ -5,6 +5,7 @@
 #include "annotation/editor/look/LayerCache.h"
 #include "annotation/editor/look/LookThumbnail.h"
 #include "motion/MotionFrameRenderer.h"
+#include "MotionTestPictures.h"
 #include "support/GoldenImage.h"
 #include "support/GuiApplication.h"
 
@@ -14,32 +15,8 @@ namespace {
 using annotation::AnnotationBackgroundSettings;
 using annotation::AnnotationBackgroundStyle;
 using test_support::ensureGuiApplication;
-
-// An interface-like picture: a header band, a sidebar, cards and text lines.
-QImage interfacePicture(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(246, 246, 248));
-    QPainter p(&image);
-    p.fillRect(QRectF(0, 0, width, height * 0.1), QColor(40, 60, 120));
-    p.fillRect(QRectF(0, height * 0.1, width * 0.18, height * 0.9), QColor(225, 228, 236));
-    const QColor cards[] = {QColor(230, 80, 70), QColor(70, 170, 90), QColor(240, 190, 40)};
-    for (int i = 0; i < 3; ++i) {
-        p.fillRect(QRectF(width * (0.24 + 0.25 * i), height * 0.2, width * 0.2, height * 0.25),
-                   cards[i]);
-    }
-    p.setPen(QColor(170, 170, 185));
-    for (int y = int(height * 0.55); y < height - 8; y += 10) {
-        p.drawLine(int(width * 0.24), y, int(width * 0.92), y);
-    }
-    return image;
-}
-
-AnnotationBackgroundSettings gradientFilmLook() {
-    AnnotationBackgroundSettings look;
-    look.style =
-        AnnotationBackgroundStyle::gradient(annotation::AnnotationBackgroundGradient::presets()[3]);
-    return look;
-}
+using test_pictures::gradientFilmLook;
+using test_pictures::interfacePicture;
 
 // A picture filmed at half its size: levels of 240, 360 and 480 pixels wide.
 struct FilmFixture {
