@@ -230,6 +230,13 @@ std::expected<void, MovieRemuxError> remuxMovie(const fs::path& source, const fs
     return (*movies)->remuxMovie(source, destination, container, isCancelled);
 }
 
+std::expected<void, MovieRemuxError> replaceMovieSound(const fs::path& movie, const fs::path& sound,
+                                                       const fs::path& destination) {
+    auto movies = moviesBackend();
+    if (!movies) return std::unexpected(MovieRemuxError::unsupported);
+    return (*movies)->replaceMovieSound(movie, sound, destination);
+}
+
 std::expected<NarrationFile, NarrationError> extractNarration(const fs::path& movie, const fs::path& destination) {
     auto movies = moviesBackend();
     if (!movies) return std::unexpected(NarrationError::unreadable);
