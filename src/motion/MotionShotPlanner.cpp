@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ImageAnalysis.h"
 #include "platform/TextRecognizer.h"
 
 namespace motion {
@@ -131,17 +132,22 @@ MotionPlan automaticMotionPlan(const std::vector<QRectF>& regions) {
     return plan;
 }
 
-MotionImageFindings findMotionFindings(const QImage& image, platform::TextRecognizer& recognizer) {
+MotionImageFindings findMotionFindings(const QImage& image, platform::TextRecognizer& recognizer,
+                                       platform::ImageAnalysis& analysis) {
     MotionImageFindings findings;
     if (image.isNull()) return findings;
-    const auto text = recognizer.recognize(image);
-    if (!text) return findings;
-    const double w = image.width();
-    const double h = image.height();
-    for (const platform::RecognizedLine& line : text->lines) {
-        const QRectF& b = line.box;
-        findings.lines.push_back({line.text, QRectF(b.x() / w, b.y() / h, b.width() / w, b.height() / h)});
+    if (const auto text = recognizer.recognize(image)) {
+        const double w = image.width();
+        const double h = image.height();
+        for (const platform::RecognizedLine& line : text->lines) {
+            const QRectF& b = line.box;
+            findings.lines.push_back(
+                {line.text, QRectF(b.x() / w, b.y() / h, b.width() / w, b.height() / h)});
+        }
     }
+    const platform::PictureSaliency saliency = analysis.saliency(image);
+    for (const auto& object : saliency.objects) findings.objects.push_back({object.box, object.confidence});
+    for (const auto& area : saliency.attention) findings.attention.push_back({area.box, area.confidence});
     return findings;
 }
 

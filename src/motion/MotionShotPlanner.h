@@ -8,8 +8,9 @@
 #include "motion/MotionPlan.h"
 
 namespace platform {
+class ImageAnalysis;
 class TextRecognizer;
-}
+}  // namespace platform
 
 namespace motion {
 
@@ -48,8 +49,10 @@ double closeUpZoom(const QRectF& region);
 // the standard plan without regions.
 MotionPlan automaticMotionPlan(const std::vector<QRectF>& regions);
 
-// The findings of a screenshot: its text lines as `recognizer` reads them (none when it
-// fails). Blocks: call it from a worker.
-MotionImageFindings findMotionFindings(const QImage& image, platform::TextRecognizer& recognizer);
+// The findings of a screenshot: its text lines as `recognizer` reads them and where it draws
+// the eye as `analysis` sees it (each part empty when its service fails). Blocks: call it
+// from a worker.
+MotionImageFindings findMotionFindings(const QImage& image, platform::TextRecognizer& recognizer,
+                                       platform::ImageAnalysis& analysis);
 
 }  // namespace motion

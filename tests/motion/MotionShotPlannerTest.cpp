@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "motion/MotionShotPlanner.h"
+#include "platform/fake/FakeImageAnalysis.h"
+#include "platform/fake/FakeTextRecognizer.h"
 
 namespace motion {
 namespace {
@@ -88,6 +90,27 @@ TEST(MotionShotPlanner, Plans) {
     EXPECT_EQ(plan.shots[3].hold, 1.2);
     EXPECT_EQ(plan.feel, MotionPlan::standard().feel);
     EXPECT_NE(plan.shots[1].id, plan.shots[2].id);
+}
+
+TEST(MotionShotPlanner, FindingsInUnitsOfThePicture) {
+    platform::FakeTextRecognizer text;
+    platform::RecognizedLine title;
+    title.text = "Release notes";
+    title.box = QRectF(40, 20, 200, 30);
+    text.setLines({title});
+    platform::FakeImageAnalysis analysis;
+    analysis.setSaliency({{{QRectF(0.5, 0.5, 0.2, 0.2), 0.7}}, {{QRectF(0.1, 0.1, 0.3, 0.3), 0.4}}});
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const MotionImageFindings findings = findMotionFindings(picture, text, analysis);
+    ASSERT_EQ(findings.lines.size(), 1u);
+    EXPECT_EQ(findings.lines[0].box, QRectF(0.1, 0.1, 0.5, 0.15));
+    ASSERT_EQ(findings.objects.size(), 1u);
+    EXPECT_EQ(findings.objects[0].confidence, 0.7);
+    ASSERT_EQ(findings.attention.size(), 1u);
+
+    text.failNextCallWith(platform::TextRecognitionError::RecognitionFailed);
+    EXPECT_TRUE(findMotionFindings(picture, text, analysis).lines.empty());
 }
 
 }  // namespace

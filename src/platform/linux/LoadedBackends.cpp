@@ -198,6 +198,10 @@ public:
         if (auto* real = m_real.get()) return real->personMask(image, quality);
         return std::nullopt;
     }
+    PictureSaliency saliency(const QImage& image) override {
+        if (auto* real = m_real.get()) return real->saliency(image);
+        return {};
+    }
 
 private:
     Loaded<ImageAnalysis> m_real = loadedFrom(&facesBackend, &FacesBackend::imageAnalysis);
