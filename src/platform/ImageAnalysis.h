@@ -1,8 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QImage>
+#include <QRectF>
 
 namespace platform {
 
@@ -10,8 +12,21 @@ namespace platform {
 // is rendered once (exports, stills).
 enum class PersonSegmentationQuality { balanced, accurate };
 
+// A part of a picture that draws the eye, in unit coordinates of the picture (origin top-left,
+// y down), with how strongly it stands out (0…1).
+struct SalientRegion {
+    QRectF box;
+    double confidence = 0;
+};
+
+// Where a picture draws the eye: object-like regions, and the area attention goes to.
+struct PictureSaliency {
+    std::vector<SalientRegion> objects;
+    std::vector<SalientRegion> attention;
+};
+
 // Separates people from the background of a picture, for the camera's cut-out and background
-// blur looks.
+// blur looks, and finds what in a picture draws the eye.
 class ImageAnalysis {
 public:
     virtual ~ImageAnalysis() = default;
@@ -22,6 +37,13 @@ public:
     // Blocks for a few milliseconds: for worker threads and tests. Thread-safe.
     [[nodiscard]] virtual std::optional<QImage> personMask(const QImage& image,
                                                            PersonSegmentationQuality quality) = 0;
+
+    // Where `image` draws the eye; empty for a null picture or an analysis that can't tell.
+    // Blocks: for worker threads and tests. Thread-safe.
+    [[nodiscard]] virtual PictureSaliency saliency(const QImage& image) {
+        (void)image;
+        return {};
+    }
 };
 
 }  // namespace platform

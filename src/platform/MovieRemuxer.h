@@ -25,4 +25,12 @@ enum class MovieRemuxError {
                                                               MovieContainerType container,
                                                               const std::function<bool()>& isCancelled = {});
 
+// Writes `destination` (MP4, index in front) with the first video track of `movie` and the
+// first sound track of `sound`, both copied sample for sample without re-encoding; sound past
+// the movie's video is left out, and any sound of `movie` too. Works on the calling thread (a
+// worker). On failure the destination does not exist.
+[[nodiscard]] std::expected<void, MovieRemuxError> replaceMovieSound(const std::filesystem::path& movie,
+                                                                     const std::filesystem::path& sound,
+                                                                     const std::filesystem::path& destination);
+
 }  // namespace platform

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace platform {
@@ -55,6 +58,27 @@ TEST(OpenCvImageAnalysisTest, UnreadableNetworkGivesNoMask) {
         EXPECT_FALSE(analysis.personMask(picture, PersonSegmentationQuality::balanced));
         EXPECT_FALSE(analysis.personMask(picture, PersonSegmentationQuality::balanced));  // and stays so
     }
+}
+
+// A plain light page with one red block: the block is what draws the eye.
+TEST(OpenCvImageAnalysisTest, SaliencyFindsTheOddPart) {
+    QImage page(640, 400, QImage::Format_RGB32);
+    page.fill(QColor(235, 235, 235));
+    for (int y = 240; y < 300; ++y)
+        for (int x = 420; x < 520; ++x) page.setPixel(x, y, qRgb(200, 30, 30));
+    OpenCvImageAnalysis analysis;
+    const PictureSaliency found = analysis.saliency(page);
+    ASSERT_FALSE(found.objects.empty());
+    ASSERT_EQ(found.attention.size(), 1u);
+    const QPointF block(470.0 / 640, 270.0 / 400);
+    EXPECT_TRUE(found.attention[0].box.adjusted(-0.05, -0.05, 0.05, 0.05).contains(block));
+    // The residual marks the block's row, on the flat page nothing else.
+    for (const SalientRegion& object : found.objects) {
+        EXPECT_GT(object.confidence, 0);
+        EXPECT_LE(object.confidence, 1);
+        EXPECT_NEAR(object.box.center().y(), block.y(), 0.15);
+    }
+    EXPECT_TRUE(analysis.saliency(QImage()).objects.empty());
 }
 
 }  // namespace

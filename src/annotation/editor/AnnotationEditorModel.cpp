@@ -81,7 +81,7 @@ void AnnotationEditorModel::setMotionPreviewSettings(
     assign(m_motionPreviewSettings, std::move(settings), EditorProperty::motionPreviewSettings);
 }
 
-void AnnotationEditorModel::setMotionOverlay(std::optional<MotionOverlayFrame> overlay) {
+void AnnotationEditorModel::setMotionOverlay(std::optional<motion::MotionOverlayFrame> overlay) {
     assign(m_motionOverlay, std::move(overlay), EditorProperty::motionOverlay);
 }
 

@@ -23,11 +23,11 @@
 #include "annotation/editor/EditorSnapshots.h"
 #include "annotation/editor/SmartRedaction.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
-#include "annotation/editor/look/MotionOverlayFrame.h"
 #include "annotation/engine/AnnoEditor.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/Uuid.h"
+#include "motion/MotionOverlayFrame.h"
 
 namespace annotation {
 
@@ -142,8 +142,8 @@ public:
     }
     void setMotionPreviewSettings(std::optional<AnnotationBackgroundSettings> settings);
     // The Motion titles and fade the canvas draws over the picture at the previewed instant.
-    const std::optional<MotionOverlayFrame>& motionOverlay() const { return m_motionOverlay; }
-    void setMotionOverlay(std::optional<MotionOverlayFrame> overlay);
+    const std::optional<motion::MotionOverlayFrame>& motionOverlay() const { return m_motionOverlay; }
+    void setMotionOverlay(std::optional<motion::MotionOverlayFrame> overlay);
     const std::optional<foundation::Uuid>& appliedBackgroundPresetID() const {
         return m_appliedBackgroundPresetID;
     }
@@ -394,7 +394,7 @@ private:
     double m_magnifierZoom = 2;
     AnnotationBackgroundSettings m_backgroundSettings;
     std::optional<AnnotationBackgroundSettings> m_motionPreviewSettings;
-    std::optional<MotionOverlayFrame> m_motionOverlay;
+    std::optional<motion::MotionOverlayFrame> m_motionOverlay;
     std::optional<foundation::Uuid> m_appliedBackgroundPresetID;
     std::optional<std::string> m_errorMessage;
     bool m_isCropping = false;

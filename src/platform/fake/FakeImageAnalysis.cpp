@@ -39,4 +39,17 @@ QImage FakeImageAnalysis::standingPersonMask(int width, int height) {
     return canvas.convertToFormat(QImage::Format_Grayscale8);
 }
 
+void FakeImageAnalysis::setSaliency(PictureSaliency saliency)
+{
+    std::lock_guard lock(m_mutex);
+    m_saliency = std::move(saliency);
+}
+
+PictureSaliency FakeImageAnalysis::saliency(const QImage& image)
+{
+    (void)image;
+    std::lock_guard lock(m_mutex);
+    return m_saliency;
+}
+
 }  // namespace platform

@@ -32,6 +32,7 @@ std::expected<void, MovieWriteError> FakeMovieWriter::finish(std::optional<doubl
 {
     m_log->finished = true;
     m_log->endTime = endTime;
+    if (!m_failure && m_log->failFinishWith) m_failure = m_log->failFinishWith;
     if (m_failure) return std::unexpected(*m_failure);
     return {};
 }

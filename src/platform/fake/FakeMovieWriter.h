@@ -11,7 +11,7 @@
 namespace platform {
 
 // Records what a movie writer is given, in memory. Knobs: a busy encoder (not ready), a
-// failure on the next append, a factory that cannot create.
+// failure on the next append or at finish, a factory that cannot create.
 class FakeMovieWriter final : public MovieWriter {
 public:
     struct VideoSample {
@@ -34,6 +34,7 @@ public:
         // Knobs.
         bool ready = true;
         std::optional<MovieWriteError> failNextAppendWith;
+        std::optional<MovieWriteError> failFinishWith;
     };
 
     explicit FakeMovieWriter(std::shared_ptr<Log> log) : m_log(std::move(log)) {}

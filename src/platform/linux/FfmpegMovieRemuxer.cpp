@@ -104,7 +104,112 @@ std::expected<void, MovieRemuxError> copySamples(AVFormatContext* input, const s
     return {};
 }
 
+// The first stream of `type` in `input` (cover art is no video), or -1.
+int firstStream(const AVFormatContext& input, AVMediaType type)
+{
+    for (unsigned i = 0; i < input.nb_streams; ++i) {
+        const AVStream& stream = *input.streams[i];
+        if (stream.codecpar->codec_type != type) continue;
+        if (type == AVMEDIA_TYPE_VIDEO && (stream.disposition & AV_DISPOSITION_ATTACHED_PIC)) continue;
+        return int(i);
+    }
+    return -1;
+}
+
+// One input's packets of one stream, read ahead by one so two inputs can be merged in time.
+struct PacketSource {
+    AVFormatContext* input = nullptr;
+    int stream = -1;
+    int track = -1;  // in the output
+    Packet next{av_packet_alloc()};
+    bool ended = false;
+
+    // Reads the next packet of the stream; false on a read error.
+    bool advance()
+    {
+        while (true) {
+            const int read = av_read_frame(input, next.get());
+            if (read == AVERROR_EOF) {
+                ended = true;
+                return true;
+            }
+            if (read < 0) return false;
+            if (next->stream_index == stream) return true;
+            av_packet_unref(next.get());
+        }
+    }
+    double time() const
+    {
+        const std::int64_t t = next->dts != AV_NOPTS_VALUE ? next->dts : next->pts;
+        return t == AV_NOPTS_VALUE ? 0 : double(t) * av_q2d(input->streams[stream]->time_base);
+    }
+};
+
+std::expected<void, MovieRemuxError> writeWithSound(AVFormatContext* movie, AVFormatContext* sound,
+                                                    const std::filesystem::path& destination)
+{
+    PacketSource video{movie, firstStream(*movie, AVMEDIA_TYPE_VIDEO), 0};
+    PacketSource audio{sound, firstStream(*sound, AVMEDIA_TYPE_AUDIO), 1};
+    if (video.stream < 0 || audio.stream < 0 || !video.next || !audio.next)
+        return std::unexpected(MovieRemuxError::unsupported);
+    const AVStream& videoStream = *movie->streams[video.stream];
+    double end = movie->duration > 0 ? double(movie->duration) / AV_TIME_BASE : 0;
+    if (videoStream.duration > 0) end = double(videoStream.duration) * av_q2d(videoStream.time_base);
+
+    const std::string url = "file:" + destination.string();
+    AVFormatContext* raw = nullptr;
+    if (avformat_alloc_output_context2(&raw, nullptr, "mp4", url.c_str()) < 0 || !raw)
+        return std::unexpected(MovieRemuxError::writeFailed);
+    const Muxer output(raw);
+    if (!addTrack(output.get(), videoStream) || !addTrack(output.get(), *sound->streams[audio.stream]))
+        return std::unexpected(MovieRemuxError::unsupported);
+    if (!foundation::createEmptyFile(destination)) return std::unexpected(MovieRemuxError::writeFailed);
+    if (avio_open(&output->pb, url.c_str(), AVIO_FLAG_WRITE) < 0) return std::unexpected(MovieRemuxError::writeFailed);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "+faststart", 0);
+    const int header = avformat_write_header(output.get(), &options);
+    av_dict_free(&options);
+    if (header < 0) return std::unexpected(MovieRemuxError::unsupported);
+
+    if (!video.advance() || !audio.advance()) return std::unexpected(MovieRemuxError::unsupported);
+    while (!video.ended || !audio.ended) {
+        // Sound that starts at or after the video's end is left out.
+        if (!audio.ended && end > 0 && audio.time() >= end - 1e-6) {
+            av_packet_unref(audio.next.get());
+            audio.ended = true;
+            continue;
+        }
+        PacketSource& source = audio.ended || (!video.ended && video.time() <= audio.time()) ? video : audio;
+        AVStream* track = output->streams[source.track];
+        av_packet_rescale_ts(source.next.get(), source.input->streams[source.stream]->time_base, track->time_base);
+        source.next->stream_index = source.track;
+        source.next->pos = -1;
+        if (av_interleaved_write_frame(output.get(), source.next.get()) < 0)
+            return std::unexpected(MovieRemuxError::writeFailed);
+        if (!source.advance()) return std::unexpected(MovieRemuxError::unsupported);
+    }
+    if (av_write_trailer(output.get()) < 0) return std::unexpected(MovieRemuxError::writeFailed);
+    if (avio_closep(&output->pb) < 0) return std::unexpected(MovieRemuxError::writeFailed);
+    return {};
+}
+
 }  // namespace
+
+std::expected<void, MovieRemuxError> ffmpegReplaceMovieSound(const std::filesystem::path& movie,
+                                                             const std::filesystem::path& sound,
+                                                             const std::filesystem::path& destination)
+{
+    const QuietFfmpegLog quiet;
+    auto pictures = FfmpegContainer::open(movie);
+    auto music = FfmpegContainer::open(sound);
+    if (!pictures || !music) return std::unexpected(MovieRemuxError::unsupported);
+    auto written = writeWithSound(pictures->format(), music->format(), destination);
+    if (!written) {
+        std::error_code ignored;
+        std::filesystem::remove(destination, ignored);
+    }
+    return written;
+}
 
 std::expected<void, MovieRemuxError> ffmpegRemuxMovie(const std::filesystem::path& source,
                                                 const std::filesystem::path& destination,

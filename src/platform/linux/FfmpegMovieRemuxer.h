@@ -10,4 +10,9 @@ namespace platform {
                                                                     MovieContainerType container,
                                                                     const std::function<bool()>& isCancelled);
 
+// The FFmpeg work behind replaceMovieSound() (same contract).
+[[nodiscard]] std::expected<void, MovieRemuxError> ffmpegReplaceMovieSound(const std::filesystem::path& movie,
+                                                                           const std::filesystem::path& sound,
+                                                                           const std::filesystem::path& destination);
+
 }  // namespace platform

@@ -198,6 +198,10 @@ public:
         if (auto* real = m_real.get()) return real->personMask(image, quality);
         return std::nullopt;
     }
+    PictureSaliency saliency(const QImage& image) override {
+        if (auto* real = m_real.get()) return real->saliency(image);
+        return {};
+    }
 
 private:
     Loaded<ImageAnalysis> m_real = loadedFrom(&facesBackend, &FacesBackend::imageAnalysis);
@@ -228,6 +232,13 @@ std::expected<void, MovieRemuxError> remuxMovie(const fs::path& source, const fs
     auto movies = moviesBackend();
     if (!movies) return std::unexpected(MovieRemuxError::unsupported);
     return (*movies)->remuxMovie(source, destination, container, isCancelled);
+}
+
+std::expected<void, MovieRemuxError> replaceMovieSound(const fs::path& movie, const fs::path& sound,
+                                                       const fs::path& destination) {
+    auto movies = moviesBackend();
+    if (!movies) return std::unexpected(MovieRemuxError::unsupported);
+    return (*movies)->replaceMovieSound(movie, sound, destination);
 }
 
 std::expected<NarrationFile, NarrationError> extractNarration(const fs::path& movie, const fs::path& destination) {

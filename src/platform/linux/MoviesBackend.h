@@ -47,6 +47,9 @@ public:
     [[nodiscard]] virtual std::expected<void, MovieRemuxError> remuxMovie(
         const std::filesystem::path& source, const std::filesystem::path& destination, MovieContainerType container,
         const std::function<bool()>& isCancelled) const = 0;
+    [[nodiscard]] virtual std::expected<void, MovieRemuxError> replaceMovieSound(
+        const std::filesystem::path& movie, const std::filesystem::path& sound,
+        const std::filesystem::path& destination) const = 0;
     [[nodiscard]] virtual std::expected<NarrationFile, NarrationError> extractNarration(
         const std::filesystem::path& movie, const std::filesystem::path& destination) const = 0;
     [[nodiscard]] virtual std::expected<std::vector<float>, NarrationError> readSpeechSamples(

@@ -48,6 +48,11 @@ public:
                                                     const std::function<bool()>& isCancelled) const override {
         return ffmpegRemuxMovie(source, destination, container, isCancelled);
     }
+    std::expected<void, MovieRemuxError> replaceMovieSound(const std::filesystem::path& movie,
+                                                           const std::filesystem::path& sound,
+                                                           const std::filesystem::path& destination) const override {
+        return ffmpegReplaceMovieSound(movie, sound, destination);
+    }
     std::expected<NarrationFile, NarrationError> extractNarration(
         const std::filesystem::path& movie, const std::filesystem::path& destination) const override {
         return ffmpegExtractNarration(movie, destination);

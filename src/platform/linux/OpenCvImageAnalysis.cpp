@@ -91,4 +91,81 @@ std::optional<QImage> OpenCvImageAnalysis::personMask(const QImage& image, Perso
     return mask;
 }
 
+namespace {
+
+constexpr int kSaliencySide = 64;  // the spectrum is taken on a 64 × 64 thumbnail
+
+// The saliency map of a picture: the spectral residual of its log amplitude spectrum, turned
+// back with the original phase, squared and blurred; 0…1, 64 × 64.
+cv::Mat spectralResidual(const QImage& image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8)
+                            .scaled(kSaliencySide, kSaliencySide, Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation);
+    cv::Mat input(kSaliencySide, kSaliencySide, CV_32F);
+    for (int y = 0; y < kSaliencySide; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < kSaliencySide; ++x) input.at<float>(y, x) = row[x] / 255.0f;
+    }
+    cv::Mat planes[] = {input, cv::Mat::zeros(input.size(), CV_32F)};
+    cv::Mat complex;
+    cv::merge(planes, 2, complex);
+    cv::dft(complex, complex);
+    cv::split(complex, planes);
+    cv::Mat magnitude, phase;
+    cv::cartToPolar(planes[0], planes[1], magnitude, phase);
+    cv::Mat logAmplitude;
+    cv::log(magnitude + 1e-9f, logAmplitude);
+    cv::Mat average;
+    cv::blur(logAmplitude, average, cv::Size(3, 3));
+    cv::Mat residual;
+    cv::exp(logAmplitude - average, residual);
+    cv::polarToCart(residual, phase, planes[0], planes[1]);
+    cv::merge(planes, 2, complex);
+    cv::idft(complex, complex, cv::DFT_SCALE);
+    cv::split(complex, planes);
+    cv::Mat map;
+    cv::magnitude(planes[0], planes[1], map);
+    map = map.mul(map);
+    cv::GaussianBlur(map, map, cv::Size(0, 0), 2.5);
+    cv::normalize(map, map, 0, 1, cv::NORM_MINMAX);
+    return map;
+}
+
+QRectF unitBox(const cv::Rect& r) {
+    return QRectF(double(r.x) / kSaliencySide, double(r.y) / kSaliencySide,
+                  double(r.width) / kSaliencySide, double(r.height) / kSaliencySide);
+}
+
+}  // namespace
+
+PictureSaliency OpenCvImageAnalysis::saliency(const QImage& image) {
+    PictureSaliency result;
+    if (image.isNull()) return result;
+    try {
+        const cv::Mat map = spectralResidual(image);
+        // Bright: three times the map's mean, the usual cut for a spectral residual map.
+        const double cut = std::min(0.9, 3 * cv::mean(map)[0]);
+        cv::Mat bright;
+        cv::threshold(map, bright, cut, 255, cv::THRESH_BINARY);
+        bright.convertTo(bright, CV_8U);
+        std::vector<std::vector<cv::Point>> contours;
+        cv::findContours(bright, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+        if (contours.empty()) return result;
+        cv::Rect all;
+        for (int i = 0; i < int(contours.size()); ++i) {
+            const cv::Rect box = cv::boundingRect(contours[i]);
+            all = all.empty() ? box : (all | box);
+            cv::Mat mask = cv::Mat::zeros(map.size(), CV_8U);
+            cv::drawContours(mask, contours, i, cv::Scalar(255), cv::FILLED);
+            result.objects.push_back({unitBox(box), cv::mean(map, mask)[0]});
+        }
+        cv::Mat mask = cv::Mat::zeros(map.size(), CV_8U);
+        mask(all).setTo(255);
+        result.attention.push_back({unitBox(all), cv::mean(map, mask)[0]});
+    } catch (const cv::Exception&) {
+        return {};
+    }
+    return result;
+}
+
 }  // namespace platform

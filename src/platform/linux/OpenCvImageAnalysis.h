@@ -30,6 +30,10 @@ public:
     [[nodiscard]] std::optional<QImage> personMask(const QImage& image,
                                                    PersonSegmentationQuality quality) override;
 
+    // Spectral residual saliency: attention is the box of the map's bright part, objects the
+    // map's separate bright regions, each as confident as its mean brightness.
+    [[nodiscard]] PictureSaliency saliency(const QImage& image) override;
+
     // The network's raw answer for an input already in its layout (1 × 3 × 144 × 256 floats,
     // RGB from 0 to 1): 144 × 256 probabilities, none without a network. For tests that hold
     // the network to the original model.

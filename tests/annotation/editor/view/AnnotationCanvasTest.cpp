@@ -259,7 +259,7 @@ TEST_F(AnnotationCanvasTest, AMotionPreviewShowsItsLookAndItsOverlay) {
     m_model->setMotionPreviewSettings(motionLook);
     EXPECT_TRUE(near(colourAt(backdrop), QColor(255, 0, 0)));
 
-    m_model->setMotionOverlay(MotionOverlayFrame{.fade = 1});
+    m_model->setMotionOverlay(motion::MotionOverlayFrame{.fade = 1});
     EXPECT_EQ(colourAt(backdrop), qRgb(0, 0, 0));
     EXPECT_EQ(colourAt(canvas.pass().canvasFrame.center()), qRgb(0, 0, 0));
     EXPECT_FALSE(near(colourAt(floor), Qt::black));  // only the canvas frame darkens

@@ -1,66 +1,84 @@
-#include "annotation/editor/look/MotionOverlayFrame.h"
-
-#include <algorithm>
-#include <cmath>
+#include "motion/MotionOverlayFrame.h"
 
 #include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "annotation/engine/GaussianBlur.h"
+#include "motion/MotionPlan.h"
+#include "motion/MotionTypography.h"
 
-namespace annotation {
+namespace motion {
 
 namespace {
 
 constexpr double kEntrySeconds = 0.35;
-// 72 dots per inch: a point of the font is a point of the view.
-constexpr int kPointDotsPerMeter = 2835;
+constexpr double kCaptionLead = 0.25;    // a caption shows this long before its shot begins
+constexpr double kCaptionLinger = 0.35;  // and leaves over this long after its hold
 
 double clamp01(double x) { return std::clamp(std::isfinite(x) ? x : 0.0, 0.0, 1.0); }
 
-QFont titleFont(double size) {
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(std::max(size, 0.01));
-    font.setWeight(QFont::Bold);
-    return font;
-}
-
-// A layer at 72 dpi, so the font's points are the view's points.
-QImage pointLayer(QSize pixels) {
-    QImage layer(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    layer.setDotsPerMeterX(kPointDotsPerMeter);
-    layer.setDotsPerMeterY(kPointDotsPerMeter);
-    layer.fill(Qt::transparent);
-    return layer;
-}
-
-// How many device pixels a view point covers under the painter's transform.
-double deviceScale(const QPainter& painter) {
-    const QTransform t = painter.deviceTransform();
-    const double scale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
-    return std::clamp(std::isfinite(scale) ? scale : 1.0, 1.0, 4.0);
-}
+QFont titleFont(double size) { return motionFont(size, QFont::Bold); }
 
 }  // namespace
 
 double smootherstep(double x) { return x * x * x * (x * (6 * x - 15) + 10); }
 
-bool MotionOverlayFrame::isEmpty() const { return !title && fade <= 0.001; }
+bool MotionOverlayFrame::isEmpty() const { return !title && fade <= 0.001 && !card; }
 
 void MotionOverlayFrame::draw(QPainter& painter, const QRectF& rect) const {
-    if (rect.width() <= 1 || rect.height() <= 1) return;
+    if (!(rect.width() > 1) || !(rect.height() > 1)) return;
     if (title) drawMotionTitle(painter, *title, titleAge, titleLeaving, rect);
     if (fade > 0.001) {
         painter.save();
         painter.fillRect(rect, QColor::fromRgbF(0, 0, 0, float(std::min(fade, 1.0))));
         painter.restore();
     }
+    if (card) MotionCardRenderer::draw(*card, painter, rect);
+}
+
+MotionOverlayFrame overlay(const MotionPlan& plan, double t) {
+    MotionOverlayFrame frame;
+    for (std::size_t i = 0; i < plan.shots.size(); ++i) {
+        const std::string text = trimmedText(plan.shots[i].title);
+        if (text.empty()) continue;
+        const double s = plan.startTime(i);
+        const double h = plan.holdDuration(plan.shots[i]);
+        if (t >= s - kCaptionLead && t < s + h + kCaptionLinger) {
+            frame.title = text;
+            frame.titleAge = t - (s - kCaptionLead);
+            frame.titleLeaving = t > s + h ? (t - (s + h)) / kCaptionLinger : 0;
+            break;
+        }
+    }
+
+    const double I = plan.introDuration();
+    const double O = plan.outroDuration();
+    const double T = plan.totalDuration();
+    const double endingStart = I + plan.cameraDuration() - 1.0;
+    switch (plan.ending) {
+        case MotionEnding::zoomOut:
+            frame.fade = std::clamp((t - endingStart - 0.45) / 0.55, 0.0, 1.0);
+            break;
+        case MotionEnding::fade:
+            frame.fade = std::pow(std::clamp(t - endingStart, 0.0, 1.0), 1.5);
+            break;
+        case MotionEnding::none:
+        case MotionEnding::fall:
+            break;
+    }
+
+    if (I > 0 && t < I) {
+        const double L = std::min(0.5 * I, 0.45);
+        frame.card = MotionCardFrame{plan.intro, t, std::max(0.0, (t - (I - L)) / L), false};
+    } else if (!plan.outro.isSkipped() && t >= T - O) {
+        frame.card = MotionCardFrame{plan.outro, t - (T - O), 0, true};
+    }
+    return frame;
 }
 
 QRectF motionTitlePill(const QRectF& rect, double f, double textWidth, double a, double z) {
@@ -74,21 +92,18 @@ QRectF motionTitlePill(const QRectF& rect, double f, double textWidth, double a,
 void drawMotionTitle(QPainter& painter, const std::string& title, double age, double leaving,
                      const QRectF& rect) {
     const QString text = QString::fromStdString(title);
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")),
-                                         Qt::SkipEmptyParts);
+    const QStringList words = motionWords(text);
     if (words.isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
     const double w = rect.width();
     const double h = rect.height();
 
-    QImage probe = pointLayer({1, 1});
     double f = std::min(0.06 * h, 0.065 * w);
     QFont font = titleFont(f);
-    const double whole = QFontMetricsF(font, &probe).horizontalAdvance(text);
+    const double whole = typographicWidth(text, font);
     if (whole > 0.8 * w) {
         f *= 0.8 * w / whole;
         font = titleFont(f);
     }
-    const QFontMetricsF metrics(font, &probe);
 
     const double a = smootherstep(clamp01(age / kEntrySeconds));
     const double z = smootherstep(clamp01(leaving));
@@ -97,9 +112,9 @@ void drawMotionTitle(QPainter& painter, const std::string& title, double age, do
 
     std::vector<double> widths;
     double textWidth = 0;
-    const double space = metrics.horizontalAdvance(QStringLiteral(" "));
+    const double space = typographicWidth(QStringLiteral(" "), font);
     for (const QString& word : words) {
-        widths.push_back(metrics.horizontalAdvance(word));
+        widths.push_back(typographicWidth(word, font));
         textWidth += widths.back();
     }
     textWidth += double(words.size() - 1) * space;
@@ -114,8 +129,8 @@ void drawMotionTitle(QPainter& painter, const std::string& title, double age, do
     const QRectF bounds = pill.adjusted(-reach, -reach, reach, reach).toAlignedRect();
     const double scale = deviceScale(painter);
     const QSize pixels = (bounds.size() * scale).toSize();
-    QImage layer = pointLayer(pixels);
-    QImage shadow = pointLayer(pixels);
+    QImage layer = clearLayer(pixels);
+    QImage shadow = clearLayer(pixels);
     {
         QPainter p(&shadow);
         p.setRenderHint(QPainter::Antialiasing);
@@ -123,7 +138,7 @@ void drawMotionTitle(QPainter& painter, const std::string& title, double age, do
         p.translate(-bounds.topLeft() + QPointF(0, 0.12 * f));
         p.fillPath(capsule, QColor::fromRgbF(0, 0, 0, 0.35f));
     }
-    shadow = gaussianBlur(shadow, sigma * scale);
+    shadow = annotation::gaussianBlur(shadow, sigma * scale);
     {
         QPainter p(&layer);
         p.drawImage(QPointF(0, 0), shadow);
@@ -134,25 +149,20 @@ void drawMotionTitle(QPainter& painter, const std::string& title, double age, do
         p.fillPath(capsule, QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.85f));
         p.strokePath(capsule, QPen(QColor::fromRgbF(1, 1, 1, 0.14f), std::max(0.03 * f, 1.0)));
 
-        const double baseline = pill.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+        const double baseline = pill.center().y() + (fontAscent(font) - fontDescent(font)) / 2;
         const double inset = std::max(0.04 * f, 1.0);
         p.setClipRect(pill.adjusted(0, inset, 0, -inset));
-        p.setFont(font);
         double x = pill.left() + 0.75 * f;
         for (qsizetype k = 0; k < words.size(); ++k) {
             const double rise = smootherstep(clamp01((age - 0.12 - 0.07 * double(k)) / 0.4));
             if (rise > 0.001) {
-                p.setPen(QColor::fromRgbF(1, 1, 1, float(rise)));
-                p.drawText(QPointF(x, baseline + (1 - rise) * 0.55 * f), words[k]);
+                drawMotionText(p, QPointF(x, baseline + (1 - rise) * 0.55 * f), font, words[k],
+                               QColor::fromRgbF(1, 1, 1, float(rise)));
             }
             x += widths[size_t(k)] + space;
         }
     }
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(bounds, layer);
-    painter.restore();
+    drawLayer(painter, bounds, layer, opacity);
 }
 
-}  // namespace annotation
+}  // namespace motion

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QSize>
+#include <QSizeF>
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "annotation/editor/look/AnnotationBackgroundRenderer.h"
+#include "annotation/editor/look/AnnotationBackgroundSettings.h"
+#include "motion/MotionPlan.h"
+#include "platform/MovieWriter.h"
+
+class QImage;
+
+namespace motion {
+
+// The size of a film: the box its canvas is fitted into (either way round) and its codec.
+enum class MotionVideoSize { hd, uhd };
+
+struct MotionVideoFormat {
+    int longSide = 0;
+    int shortSide = 0;
+    platform::MovieExportEncoding::Codec codec = platform::MovieExportEncoding::Codec::h264;
+    double bitsPerPixel = 0;
+};
+MotionVideoFormat videoFormat(MotionVideoSize size);
+
+// The canvas fitted into the size's box in either orientation, never enlarged, each side
+// rounded to an even number.
+QSize motionOutputSize(QSizeF canvas, MotionVideoSize size);
+// The canvas scale that gives `motionOutputSize` (before rounding): at most 1.
+double motionOutputScale(QSizeF canvas, MotionVideoSize size);
+// bits per pixel × width × height × 60, whole bits a second.
+std::int64_t motionVideoBitRate(MotionVideoSize size, QSize output);
+// The frames of a film lasting `duration` seconds at 60 a second: at least one, and exactly
+// 546 for 9.1 s (the product is rounded to 1e-9 before its ceiling is taken, so a sum of
+// lengths that comes out a hair above a whole frame adds no frame).
+int motionFrameCount(double duration);
+// Frames rendered at once on `cores` cores: all but one, at least 2 and at most 8.
+int motionBatchSize(int cores);
+
+// Why a film wasn't written. No case leaves a file behind.
+struct MotionExportError {
+    enum class Kind {
+        writerFailed,  // with the writer's error, or none
+        couldNotStart,
+        frameFailed,   // with the look renderer's error, or none
+        cancelled,
+    };
+    Kind kind = Kind::writerFailed;
+    std::optional<platform::MovieWriteError> writerError;
+    std::optional<annotation::AnnotationRenderError> renderError;
+
+    bool operator==(const MotionExportError&) const = default;
+};
+// "The movie couldn't be written." (or the writer's own sentence), "The movie couldn't be
+// started.", "A frame couldn't be drawn." or "Export cancelled.".
+std::string describe(const MotionExportError& error);
+
+struct MotionExportServices {
+    platform::MovieWriterFactory& writers;
+    std::string encoderPreset = "ultrafast";
+    // Frames rendered at once; none: motionBatchSize(usableCores()).
+    std::optional<int> batchSize;
+};
+
+// Writes the silent 60 fps MP4 of a film: `plan` filming `screenshot` (full size) in `look`
+// (as the editor holds it), at `size`, with motion blur on moving frames when `motionBlur`.
+// Frames render a batch at a time on worker threads and are appended in order; `progress`
+// gets the fraction done after each batch (on the calling thread). `cancel` is looked at
+// before each batch and while the writer is busy. The file, "Kestrel Capture Motion <random>
+// .mp4" in the program's private temporary folder, belongs to the caller. With KC_MOTION_TIMING in the environment, a line of timing goes
+// to standard error every ten batches. Blocks; run it off the interface thread.
+std::expected<std::filesystem::path, MotionExportError> exportMotionFilm(
+    const MotionPlan& plan, const QImage& screenshot,
+    const annotation::AnnotationBackgroundSettings& look, MotionVideoSize size, bool motionBlur,
+    const MotionExportServices& services, const std::atomic<bool>& cancel,
+    const std::function<void(double)>& progress);
+
+}  // namespace motion
+
+template <>
+struct foundation::json::EnumNames<motion::MotionVideoSize> {
+    using T = motion::MotionVideoSize;
+    static constexpr std::array cases{std::pair{T::hd, "hd"}, std::pair{T::uhd, "uhd"}};
+};

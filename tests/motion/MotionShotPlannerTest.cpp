@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "motion/MotionShotPlanner.h"
+#include "platform/fake/FakeImageAnalysis.h"
+#include "platform/fake/FakeTextRecognizer.h"
+
+namespace motion {
+namespace {
+
+using annotation::TiltPreset;
+
+MotionTextLine line(const char* text, double x, double y, double w, double h) {
+    return {text, QRectF(x, y, w, h)};
+}
+
+// Body lines 0.02 high down the page, plus whatever a case adds.
+std::vector<MotionTextLine> bodyWith(std::vector<MotionTextLine> extra) {
+    std::vector<MotionTextLine> lines;
+    for (int i = 0; i < 6; ++i) lines.push_back(line("body text", 0.1, 0.5 + 0.05 * i, 0.6, 0.02));
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    return lines;
+}
+
+TEST(MotionShotPlanner, HeadingBlocks) {
+    // One size only: no headings.
+    EXPECT_TRUE(headingBlocks(bodyWith({})).empty());
+    // Exactly two lines: the median is the taller, nothing qualifies.
+    EXPECT_TRUE(headingBlocks({line("Title", 0, 0, 0.5, 0.1), line("body", 0, 0.3, 0.5, 0.02)}).empty());
+    // A title twice the body's height; a two-letter label never counts.
+    auto blocks = headingBlocks(bodyWith({line("Big title", 0.1, 0.1, 0.5, 0.04),
+                                          line("OK", 0.8, 0.1, 0.05, 0.08)}));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0], QRectF(0.1, 0.1, 0.5, 0.04));
+    // Two close heading lines one above the other merge; side by side they stay apart,
+    // the wider block first.
+    blocks = headingBlocks(bodyWith({line("First line", 0.1, 0.1, 0.5, 0.04),
+                                     line("Second line", 0.2, 0.16, 0.5, 0.04)}));
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0], QRectF(0.1, 0.1, 0.6, 0.1));
+    blocks = headingBlocks(bodyWith({line("Left title", 0.05, 0.1, 0.3, 0.04),
+                                     line("Right title", 0.5, 0.11, 0.4, 0.04)}));
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].left(), 0.5);
+}
+
+TEST(MotionShotPlanner, Regions) {
+    MotionImageFindings findings;
+    findings.lines = bodyWith({line("Heading here", 0.1, 0.1, 0.3, 0.05)});
+    findings.objects = {
+        {QRectF(0, 0, 0.9, 0.9), 0.99},         // too large
+        {QRectF(0.5, 0.5, 0.05, 0.05), 0.95},   // too small (0.0025)
+        {QRectF(0.2, 0.14, 0.1, 0.1), 0.9},     // centre within 0.16 of the heading's
+        {QRectF(0.7, 0.6, 0.2, 0.2), 0.5},
+        {QRectF(0.72, 0.62, 0.2, 0.2), 0.8},    // overlaps the one below by far more than 35 %
+    };
+    findings.attention = {{QRectF(0.6, 0.05, 0.2, 0.15), 0}, {QRectF(0.1, 0.7, 0.2, 0.2), 0}};
+    const auto regions = motionRegions(findings);
+    // Reading order: the heading and the attention box in one row (left to right), then the
+    // more confident object lower down.
+    ASSERT_EQ(regions.size(), 3u);
+    EXPECT_EQ(regions[0], QRectF(0.1, 0.1, 0.3, 0.05));
+    EXPECT_EQ(regions[1], QRectF(0.6, 0.05, 0.2, 0.15));
+    EXPECT_EQ(regions[2], QRectF(0.72, 0.62, 0.2, 0.2));
+    EXPECT_TRUE(motionRegions({}).empty());
+}
+
+TEST(MotionShotPlanner, Plans) {
+    struct Case {
+        double side;
+        double zoom;
+    };
+    for (const Case c : {Case{0.04, 2.4}, Case{0.2, 2.4}, Case{0.35, 1.95}, Case{0.5, 1.5},
+                         Case{0.9, 1.5}}) {
+        EXPECT_DOUBLE_EQ(closeUpZoom(QRectF(0, 0, c.side, c.side / 2)), c.zoom) << c.side;
+    }
+    EXPECT_EQ(automaticMotionPlan({}), MotionPlan::standard());
+
+    const MotionPlan plan =
+        automaticMotionPlan({QRectF(0.1, 0.1, 0.2, 0.1), QRectF(0.5, 0.5, 0.35, 0.2)});
+    ASSERT_EQ(plan.shots.size(), 4u);
+    EXPECT_EQ(plan.shots[0].angle, TiltPreset::hero);
+    EXPECT_EQ(plan.shots[0].hold, 1.0);
+    EXPECT_EQ(plan.shots[1].angle, TiltPreset::left);
+    EXPECT_DOUBLE_EQ(plan.shots[1].focus.x, 0.2);
+    EXPECT_DOUBLE_EQ(plan.shots[1].focus.y, 0.15);
+    EXPECT_EQ(plan.shots[1].hold, 1.5);
+    EXPECT_EQ(plan.shots[2].angle, TiltPreset::right);
+    EXPECT_DOUBLE_EQ(plan.shots[2].zoom, 1.95);
+    EXPECT_EQ(plan.shots[3].angle, TiltPreset::flat);
+    EXPECT_EQ(plan.shots[3].hold, 1.2);
+    EXPECT_EQ(plan.feel, MotionPlan::standard().feel);
+    EXPECT_NE(plan.shots[1].id, plan.shots[2].id);
+}
+
+TEST(MotionShotPlanner, FindingsInUnitsOfThePicture) {
+    platform::FakeTextRecognizer text;
+    platform::RecognizedLine title;
+    title.text = "Release notes";
+    title.box = QRectF(40, 20, 200, 30);
+    text.setLines({title});
+    platform::FakeImageAnalysis analysis;
+    analysis.setSaliency({{{QRectF(0.5, 0.5, 0.2, 0.2), 0.7}}, {{QRectF(0.1, 0.1, 0.3, 0.3), 0.4}}});
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const MotionImageFindings findings = findMotionFindings(picture, text, analysis);
+    ASSERT_EQ(findings.lines.size(), 1u);
+    EXPECT_EQ(findings.lines[0].box, QRectF(0.1, 0.1, 0.5, 0.15));
+    ASSERT_EQ(findings.objects.size(), 1u);
+    EXPECT_EQ(findings.objects[0].confidence, 0.7);
+    ASSERT_EQ(findings.attention.size(), 1u);
+
+    text.failNextCallWith(platform::TextRecognitionError::RecognitionFailed);
+    EXPECT_TRUE(findMotionFindings(picture, text, analysis).lines.empty());
+}
+
+}  // namespace
+}  // namespace motion
