@@ -54,7 +54,7 @@ xvfb_pid=$!
 export DISPLAY=$display
 wait_for 100 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb never answered" >&2; exit 1; }
 eval "$(dbus-launch --sh-syntax)"
-taskset -c "$screen_cores" "$motion" show --fps 59 >"$root/motion.out" 2>&1 &
+taskset -c "$screen_cores" "$motion" show --fps 59 >/dev/null 2>&1 &
 motion_pid=$!
 sleep 2
 
@@ -62,7 +62,6 @@ echo "machine.load $(cut -d' ' -f1-3 /proc/loadavg) loadavg $(nproc) cores; reco
 
 # kept MOVIE: the distinct frames and the span of frame numbers in the movie.
 kept() {
-    width=${size%x*}
     ffmpeg -v error -i "$1" -vf "crop=720:40:40:300,format=gray" -f rawvideo - | "$motion" count
 }
 report() {  # NAME MOVIE CPU_TICKS
@@ -127,7 +126,3 @@ for ((round = 0; round < rounds; round++)); do
     theirs
 done
 echo "machine.load $(cut -d' ' -f1-3 /proc/loadavg) loadavg after"
-kill "$motion_pid" 2>/dev/null
-wait "$motion_pid" 2>/dev/null
-motion_pid=""
-sed 's/^/screen./' "$root/motion.out"

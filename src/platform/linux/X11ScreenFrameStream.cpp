@@ -228,6 +228,7 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
             if (damage && event.type == damageEvent + XDamageNotify) changed = true;
         }
         if (!changed) continue;
+        if (damage) XDamageSubtract(display, damage, 0, 0);
 
         QRect native = region->native;
         if (region->frame) {
@@ -256,7 +257,6 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
             m_droppedFrames.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
-        if (damage) XDamageSubtract(display, damage, 0, 0);
         const double uptime = clock.uptime();
         if (!XShmGetImage(display, root, pool->image(*slot), native.x(), native.y(), AllPlanes) ||
             connection->checkErrors()) {
