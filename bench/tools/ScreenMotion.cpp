@@ -11,10 +11,11 @@
 //        kStripHeight bytes a frame (ffmpeg -i MOVIE -vf crop=720:40:40:300,format=gray -f
 //        rawvideo -), and prints "motion.kept <distinct> frames <first>-<last>": how many
 //        distinct frame numbers the movie holds, and the range they span (what was shown
-//        while it recorded).
+//        while it recorded). Numbers ten seconds away from all others are misreads, left out.
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -171,6 +172,17 @@ int count()
         for (int bit = 0; bit < kBits; ++bit) number = number << 1 | (level(bit + 2) > threshold ? 1u : 0u);
         numbers.insert(number);
     }
+    // A misread high bit puts a number far from the others: the numbers are split where ten
+    // seconds pass without one, and the largest group is what the movie kept.
+    std::set<unsigned> kept;
+    std::set<unsigned> group;
+    for (const unsigned number : numbers) {
+        if (!group.empty() && number > *group.rbegin() + 600) group.clear();
+        group.insert(number);
+        if (group.size() > kept.size()) kept = group;
+    }
+    unreadable += long(numbers.size() - kept.size());
+    numbers = kept;
     if (numbers.empty()) {
         std::printf("motion.kept 0 frames (%ld read, %ld unreadable)\n", frames, unreadable);
         return 1;

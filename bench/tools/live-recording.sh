@@ -7,7 +7,9 @@
 # frame every 60 frames, no B-frames), alternated ROUNDS times (3). Both run on the same two
 # cores (RECORD_CORES, "6,7"); the server and the moving picture on two others (SCREEN_CORES,
 # "4,5"). For each run: the distinct frames the movie kept, the frames shown while it recorded,
-# and the CPU-seconds the recorder used from its start to its movie's end. One figure per line:
+# the CPU-seconds the recorder used from its start to its movie's end, and its resident memory
+# idle before the recording, at its peak, and ten seconds after the movie was finished (the
+# card of the recording shown; nothing exported). One figure per line:
 # "<figure> <value> <unit> <notes>"; the machine's load first.
 set -uo pipefail
 
@@ -37,6 +39,7 @@ done
 ticks=$(getconf CLK_TCK)
 # utime + stime of a process, all its threads, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+rss() { awk -v key="$1:" '$1 == key { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 wait_for() {  # TRIES COMMAND...: every 0.1 s
     local tries=$1
     shift
@@ -80,7 +83,7 @@ ours() {
     rm -rf "$home"
     mkdir -p "$home/data" "$home/config/kestrelcapture" "$home/tmp" "$home/runtime"
     chmod 0700 "$home/runtime"
-    echo '{"recordingSystemAudio":false,"afterCapture.recording":"saveToFolder"}' \
+    echo '{"recordingSystemAudio":false,"afterCapture.recording":"copyLink"}' \
         >"$home/config/kestrelcapture/settings.json"
     env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
         XDG_RUNTIME_DIR="$home/runtime" taskset -c "$record_cores" "$binary" --background \
@@ -92,7 +95,8 @@ ours() {
     }
     wait_for 300 published || { echo "the program never appeared on the bus" >&2; return 1; }
     sleep 3  # launch work settles
-    local before after
+    local before after idle
+    idle=$(rss VmRSS)
     before=$(cpu_ticks "$pid")
     gdbus call --session --dest com.quorvian.kestrelcapture --object-path /com/quorvian/kestrelcapture \
         --method com.quorvian.kestrelcapture.StartScreenRecording >/dev/null
@@ -102,6 +106,8 @@ ours() {
     manifest() { compgen -G "$home/data/Zephyrsnap/Recordings/*.zephyrsnaprec/capture.json" >/dev/null; }
     wait_for 600 manifest || { echo "no capture.json after the stop" >&2; return 1; }
     after=$(cpu_ticks "$pid")
+    sleep 10
+    echo "live.ours.memory $idle MB idle before, $(rss VmHWM) MB at the peak, $(rss VmRSS) MB 10 s after $size"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     pid=""

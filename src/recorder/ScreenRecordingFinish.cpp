@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/Log.h"
+#include "foundation/Memory.h"
 #include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingKeystrokeRecorder.h"
 #include "recorder/ScreenRecordingManager.h"
@@ -63,7 +64,14 @@ void ScreenRecordingManager::closeMovies() {
             m_services.camera.stopPreview();
             auto& writer = m_services.writer;
             foundation::runOffMain(
-                writerTask(), [&writer] { return writer.finish(); },
+                writerTask(),
+                [&writer] {
+                    ScreenRecordingWriterResult result = writer.finish();
+                    // The encoder and the grab's frames are gone: their memory goes back now,
+                    // not when the next large buffer happens to reuse it.
+                    foundation::returnFreedMemory();
+                    return result;
+                },
                 [this, camera](ScreenRecordingWriterResult result) { completeFinish(result, camera); });
         });
 }
