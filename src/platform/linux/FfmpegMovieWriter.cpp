@@ -21,6 +21,7 @@ extern "C" {
 
 #include "foundation/AtomicFile.h"
 #include "platform/linux/FfmpegHandles.h"
+#include "platform/linux/FfmpegYuvConverter.h"
 
 namespace platform {
 
@@ -143,8 +144,9 @@ private:
     Muxer m_muxer;
     CodecContext m_video;
     AVStream* m_videoStream = nullptr;
-    Scaler m_scaler;
+    Scaler m_scaler;  // for a picture of another size
     QSize m_scalerSource;
+    std::unique_ptr<FfmpegYuvConverter> m_converter;  // for a picture of the movie's size
     Frame m_yuv;
     Packet m_packet;
     Packet m_heldVideo;  // the newest video packet, written once the next tells its duration
@@ -438,27 +440,34 @@ void FfmpegMovieWriter::encodeVideo(QImage image, double time)
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
         image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_RGB32);
-    // A frame of the movie's size loses its odd column or row; another size is scaled.
-    const bool sameSize = image.width() == m_settings.width && image.height() == m_settings.height;
-    const int sourceWidth = sameSize ? m_encodedWidth : image.width();
-    const int sourceHeight = sameSize ? m_encodedHeight : image.height();
-    if (!m_scaler || sourceWidth != m_scalerSource.width() ||
-        sourceHeight != m_scalerSource.height()) {
-        m_scaler = makeScaler(QSize(sourceWidth, sourceHeight), QSize(m_encodedWidth, m_encodedHeight),
-                              m_video->colorspace == AVCOL_SPC_BT709);
-        m_scalerSource = QSize(sourceWidth, sourceHeight);
-    }
     // The encoder's own frame is written in place: it is only copied when the encoder still
     // holds the previous picture.
-    if (!m_scaler || av_frame_make_writable(m_yuv.get()) < 0) return fail(MovieWriteError::WriteFailed);
-    // One pass from the picture's own memory (a grab's shared segment, say) into that frame.
-    const std::uint8_t* const source[4] = {image.constBits(), nullptr, nullptr, nullptr};
-    const int sourceStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    const int scaled = sws_scale(m_scaler.get(), source, sourceStride, 0, sourceHeight,
-                                 m_yuv->data, m_yuv->linesize);
+    if (av_frame_make_writable(m_yuv.get()) < 0) return fail(MovieWriteError::WriteFailed);
+    // A frame of the movie's size loses its odd column or row and is converted in one pass,
+    // from the picture's own memory (a grab's shared segment, say), straight into that frame.
+    if (image.width() == m_settings.width && image.height() == m_settings.height) {
+        if (!m_converter) {
+            const auto matrix = m_video->colorspace == AVCOL_SPC_BT709 ? FfmpegYuvConverter::Matrix::bt709
+                                                                       : FfmpegYuvConverter::Matrix::bt601;
+            m_converter = std::make_unique<FfmpegYuvConverter>(matrix, FfmpegYuvConverter::bandsFor(m_encodedHeight));
+        }
+        m_converter->convert(image.constBits(), int(image.bytesPerLine()), *m_yuv);
+    } else {
+        // Another size is scaled.
+        if (!m_scaler || image.size() != m_scalerSource) {
+            m_scaler = makeScaler(image.size(), QSize(m_encodedWidth, m_encodedHeight),
+                                  m_video->colorspace == AVCOL_SPC_BT709);
+            m_scalerSource = image.size();
+        }
+        if (!m_scaler) return fail(MovieWriteError::WriteFailed);
+        const std::uint8_t* const source[4] = {image.constBits(), nullptr, nullptr, nullptr};
+        const int sourceStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        const int scaled = sws_scale(m_scaler.get(), source, sourceStride, 0, image.height(), m_yuv->data,
+                                     m_yuv->linesize);
+        if (scaled != m_encodedHeight) return fail(MovieWriteError::WriteFailed);
+    }
     // The picture is let go before the encoder works, so its memory serves the next grab.
     image = QImage();
-    if (scaled != m_encodedHeight) return fail(MovieWriteError::WriteFailed);
 
     std::int64_t pts = std::llround(time * kVideoTimeScale);
     if (pts <= m_lastVideoPts) pts = m_lastVideoPts + 1;
