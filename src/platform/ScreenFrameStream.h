@@ -42,6 +42,10 @@ struct ScreenStreamRequest {
 // A stream of screen frames for a recording, grabbed on a thread of its own. Frames are only
 // delivered when something on screen changed since the last one; none come faster than the
 // maximum rate. A display or window that goes away ends the stream with an error.
+//
+// A frame's picture may be memory of a small pool the stream made for the recording, not a
+// copy: a consumer holds it only until it is encoded. While every picture of the pool is still
+// held, the grab drops its frame rather than wait, and counts it.
 class ScreenFrameStream {
 public:
     // Both run on the stream's thread, and must not call stop().
@@ -56,6 +60,9 @@ public:
                                                                   ErrorHandler onError) = 0;
     // Stops grabbing; no handler runs once it returns. Nothing without a running stream.
     virtual void stop() = 0;
+    // Frames the running or last stream dropped because the consumer still held every
+    // picture of its pool.
+    [[nodiscard]] virtual int droppedFrameCount() const = 0;
 };
 
 }  // namespace platform

@@ -44,6 +44,9 @@ public:
     // Stops everything; no closure runs once it returns. Nothing when not running.
     void stop();
     [[nodiscard]] bool isRunning() const { return m_running; }
+    // Frames the running or last stream dropped at the grab, every picture of its pool still
+    // being encoded.
+    [[nodiscard]] int droppedFrameCount() const { return m_stream.droppedFrameCount(); }
     [[nodiscard]] bool streamHasAudio() const { return m_streamHasAudio; }
     [[nodiscard]] bool streamHasMicrophone() const { return m_streamHasMicrophone; }
 

@@ -2,7 +2,10 @@
 // screen movie), "input.json" and "capture.json" written, the manager reset, then what the
 // finish action says. Footage that was written is never thrown away by a failure.
 
+#include <string>
+
 #include "foundation/Log.h"
+#include "foundation/Memory.h"
 #include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingKeystrokeRecorder.h"
 #include "recorder/ScreenRecordingManager.h"
@@ -22,6 +25,17 @@ std::string joined(const std::optional<std::string>& first, const std::string& s
 
 bool isUsable(const ScreenRecordingWriterResult& result) {
     return result.url && result.sessionStartUptime && result.duration > kMinimumUsableDuration;
+}
+
+// How many frames the movie got and how many were lost on the way, so a recording that
+// could not keep up says so.
+void logFrameCounts(const ScreenRecordingWriterResult& result, int droppedAtGrab) {
+    const int dropped = droppedAtGrab + result.droppedFrameCount;
+    foundation::log::notice("Screen recording: " + std::to_string(result.frameCount) +
+                            " frames written, " + std::to_string(dropped) + " dropped (" +
+                            std::to_string(droppedAtGrab) + " with every grab buffer in use, " +
+                            std::to_string(result.droppedFrameCount) +
+                            " with the encoder's queue full)");
 }
 
 }  // namespace
@@ -50,7 +64,14 @@ void ScreenRecordingManager::closeMovies() {
             m_services.camera.stopPreview();
             auto& writer = m_services.writer;
             foundation::runOffMain(
-                writerTask(), [&writer] { return writer.finish(); },
+                writerTask(),
+                [&writer] {
+                    ScreenRecordingWriterResult result = writer.finish();
+                    // The encoder and the grab's frames are gone: their memory goes back now,
+                    // not when the next large buffer happens to reuse it.
+                    foundation::returnFreedMemory();
+                    return result;
+                },
                 [this, camera](ScreenRecordingWriterResult result) { completeFinish(result, camera); });
         });
 }
@@ -107,6 +128,7 @@ void ScreenRecordingManager::completeFinish(const ScreenRecordingWriterResult& w
     const auto earlierMessage = m_errorMessage;
     const Action action = m_finishAction;
     const bool usable = session && isUsable(writerResult);
+    if (writerResult.url) logFrameCounts(writerResult, m_services.capture.droppedFrameCount());
 
     std::vector<std::string> warnings;
     if (usable) {

@@ -126,6 +126,7 @@ void ScreenRecordingWriter::appendVideoLocked(const QImage& frame, double t,
     m_timing.latestAdjustedTime = m;
     m_timing.lastVideoTime = m;
     m_lastFrame = frame;
+    ++m_frameCount;
 }
 
 void ScreenRecordingWriter::appendAudio(platform::AudioBuffer buffer, ScreenRecordingAudioKind kind)
@@ -203,6 +204,7 @@ ScreenRecordingWriterResult ScreenRecordingWriter::finish()
     appendFinalFrame();
     result.sessionStartUptime = m_timing.pauses.startTime();
     result.duration = m_timing.latestAdjustedTime;
+    result.frameCount = m_frameCount;
     result.droppedFrameCount = m_droppedFrames;
     const std::optional<double> end =
         m_timing.lastVideoTime ? std::optional(m_timing.latestAdjustedTime) : std::nullopt;
@@ -246,6 +248,7 @@ void ScreenRecordingWriter::reset()
     m_lastFrame = {};
     m_failureError.reset();
     m_didReportFailure = false;
+    m_frameCount = 0;
     m_droppedFrames = 0;
     m_declicker = std::make_unique<MicrophoneDeclicker>();
 }

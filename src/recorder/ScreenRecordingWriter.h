@@ -23,7 +23,9 @@ struct ScreenRecordingWriterResult {
     std::optional<platform::MovieWriteError> error;
     std::optional<double> sessionStartUptime;
     double duration = 0;
-    // Frames dropped because the encoder's queue was full.
+    // Frames given to the encoder (the last one repeated at the end not counted), and those
+    // dropped because its queue was full.
+    int frameCount = 0;
     int droppedFrameCount = 0;
 };
 
@@ -101,6 +103,7 @@ private:
     QImage m_lastFrame;
     std::optional<platform::MovieWriteError> m_failureError;
     bool m_didReportFailure = false;
+    int m_frameCount = 0;
     int m_droppedFrames = 0;
     std::function<void(platform::MovieWriteError)> m_onFailure;
     std::unique_ptr<MicrophoneDeclicker> m_declicker;

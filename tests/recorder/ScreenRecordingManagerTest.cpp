@@ -1,6 +1,10 @@
 #include "recorder/ScreenRecordingManager.h"
 
+#include <condition_variable>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +123,67 @@ ScreenRecordingSource areaSource(QRectF area = QRectF(100, 50, 800.5, 600.4)) {
     return {.kind = ScreenRecordingSource::Kind::area, .displayID = 7, .display = display,
             .area = area};
 }
+
+
+// An encoder far slower than the screen: a queue of four frames, and a thread that encodes
+// nothing until the test lets it go. The frames it keeps are counted.
+class SlowEncoder final : public platform::MovieWriter {
+public:
+    static constexpr int kQueueLimit = 4;
+
+    explicit SlowEncoder(std::shared_future<void> go) : m_go(std::move(go)) {
+        m_worker = std::thread([this] { run(); });
+    }
+    ~SlowEncoder() override { stopWorker(); }
+
+    bool isReadyForVideo() const override {
+        std::lock_guard lock(m_mutex);
+        return m_queued < kQueueLimit;
+    }
+    std::expected<void, platform::MovieWriteError> appendVideo(const QImage&, double) override {
+        std::lock_guard lock(m_mutex);
+        if (m_queued >= kQueueLimit) return std::unexpected(platform::MovieWriteError::WriteFailed);
+        ++m_queued;
+        m_wake.notify_one();
+        return {};
+    }
+    std::expected<void, platform::MovieWriteError> appendAudio(int, std::span<const float>,
+                                                               double) override {
+        return {};
+    }
+    std::optional<platform::MovieWriteError> failure() const override { return std::nullopt; }
+    std::expected<void, platform::MovieWriteError> finish(std::optional<double>) override {
+        stopWorker();
+        return {};
+    }
+    void cancel() override { stopWorker(); }
+
+private:
+    void run() {
+        m_go.wait();
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_wake.wait(lock, [&] { return m_stopping || m_queued > 0; });
+            if (m_queued == 0) return;
+            --m_queued;
+        }
+    }
+    void stopWorker() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        if (m_worker.joinable()) m_worker.join();
+    }
+
+    std::shared_future<void> m_go;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_queued = 0;  // guarded by m_mutex
+    bool m_stopping = false;  // guarded by m_mutex
+    std::thread m_worker;
+};
 
 class ScreenRecordingManagerTest : public testing_support::TempStorage {
 protected:
@@ -524,6 +589,44 @@ TEST_F(ScreenRecordingManagerTest, FailuresWhileRecordingKeepWhatWasCapturedAndS
         EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
         EXPECT_EQ(preflight.saveAlerts[0].first, c.message);
     }
+}
+
+TEST_F(ScreenRecordingManagerTest, ASlowEncoderNeverHoldsUpTheGrabAndTheDroppedFramesAreLogged) {
+    std::promise<void> letGo;
+    const std::shared_future<void> go = letGo.get_future().share();
+    movies.makeWriter = [go](const platform::MovieWriterSettings&) {
+        return std::make_unique<SlowEncoder>(go);
+    };
+    startRecording();
+    ASSERT_EQ(manager.state(), State::recording);
+
+    // 35 frames at 60 a second from a thread of its own, as the grab delivers them, while the
+    // encoder takes none: the grab must get through them all without waiting for it.
+    const double start = clock.uptime();
+    auto grabbing = std::async(std::launch::async, [&] {
+        QImage image(16, 16, QImage::Format_RGB32);
+        for (int i = 0; i < 35; ++i) {
+            image.fill(0xff000000u + static_cast<unsigned>(i));
+            stream.deliver({.image = image.copy(), .uptime = start + i / 60.0});
+        }
+    });
+    const bool grabFinished = grabbing.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    letGo.set_value();
+    ASSERT_TRUE(grabFinished) << "the grab waited for the encoder";
+    grabbing.get();
+    stream.droppedFrames = 5;  // and five the grab itself dropped, its pool all held
+
+    clock.advance(1.0);
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    ASSERT_EQ(finished.size(), 1u);
+    const std::string expected =
+        "Screen recording: 4 frames written, 36 dropped (5 with every grab buffer in use, 31 with "
+        "the encoder's queue full)";
+    EXPECT_NE(std::find_if(logged.begin(), logged.end(),
+                           [&](const std::string& line) { return line.find(expected) != std::string::npos; }),
+              logged.end())
+        << testing::PrintToString(logged);
 }
 
 TEST(ScreenRecordingSourceTest, LabelsNameWhatIsRecorded) {

@@ -208,6 +208,7 @@ TEST_F(ScreenRecordingWriterTest, BusyEncoderDropsAndCountsFrames) {
     EXPECT_EQ(writer.droppedFrameCount(), 30);
     const auto result = writer.finish();
     EXPECT_EQ(result.droppedFrameCount, 30);
+    EXPECT_EQ(result.frameCount, 60);  // the repeated end frame not counted
     EXPECT_EQ(log().video.size(), 60u + 1u);  // and the end frame
 }
 

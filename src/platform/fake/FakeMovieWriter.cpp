@@ -44,6 +44,7 @@ std::expected<std::unique_ptr<MovieWriter>, MovieWriteError> FakeMovieWriterFact
     auto log = std::make_shared<FakeMovieWriter::Log>();
     log->settings = settings;
     logs.push_back(log);
+    if (makeWriter) return makeWriter(settings);
     return std::make_unique<FakeMovieWriter>(std::move(log));
 }
 

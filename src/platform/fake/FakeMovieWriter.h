@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,6 +63,9 @@ public:
     // The log of each writer made, oldest first.
     std::vector<std::shared_ptr<FakeMovieWriter::Log>> logs;
     std::optional<MovieWriteError> failCreateWith;
+    // When set, makes the writers instead (an encoder with timing of its own, say); the
+    // settings are still logged.
+    std::function<std::unique_ptr<MovieWriter>(const MovieWriterSettings&)> makeWriter;
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@ public:
     std::expected<void, CaptureError> start(const ScreenStreamRequest& request,
                                             FrameHandler onFrame, ErrorHandler onError) override;
     void stop() override;
+    int droppedFrameCount() const override { return droppedFrames; }
 
     // Delivers a frame (nothing unless running).
     void deliver(ScreenFrame frame);
@@ -24,6 +25,7 @@ public:
     std::vector<ScreenStreamRequest> starts;
     int stopCount = 0;
     std::optional<CaptureError> failStartWith;
+    int droppedFrames = 0;
 
 private:
     bool m_running = false;

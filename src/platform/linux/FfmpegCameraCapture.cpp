@@ -5,15 +5,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <dlfcn.h>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version_major.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 }
@@ -34,6 +34,18 @@ constexpr int kTestPatternRate = 30;
 constexpr auto kIdleWait = std::chrono::milliseconds(2);
 // A driver stamp further than this from the monotonic clock is from another clock.
 constexpr double kStampTolerance = 10;
+
+// The capture devices (V4L2, and lavfi for the test pattern) are registered from libavdevice,
+// opened the first time a camera is: through libavfilter it brings some fifteen megabytes of
+// libraries a program that never films would keep resident after its first recording.
+bool registerCaptureDevices() {
+    void* library = dlopen("libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    if (!library) return false;
+    auto* registerAll = reinterpret_cast<void (*)()>(dlsym(library, "avdevice_register_all"));
+    if (!registerAll) return false;
+    registerAll();
+    return true;
+}
 
 double uptimeNow() {
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
@@ -96,11 +108,11 @@ struct FfmpegCameraCapture::Device {
 
     static std::expected<Device, CameraError> open(const Source& source,
                                                    std::atomic<bool>& stopping) {
-        static std::once_flag registered;
-        std::call_once(registered, [] {
-            avdevice_register_all();
+        static const bool registered = [] {
             installQuietFfmpegLog();
-        });
+            return registerCaptureDevices();
+        }();
+        if (!registered) return std::unexpected(CameraError::Unsupported);
         const AVInputFormat* format = av_find_input_format(source.format);
         if (!format) return std::unexpected(CameraError::Unsupported);
 

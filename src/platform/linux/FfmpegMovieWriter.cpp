@@ -21,6 +21,7 @@ extern "C" {
 
 #include "foundation/AtomicFile.h"
 #include "platform/linux/FfmpegHandles.h"
+#include "platform/linux/FfmpegYuvConverter.h"
 
 namespace platform {
 
@@ -31,8 +32,7 @@ constexpr int kVideoTimeScale = 90000;
 constexpr double kAudioTolerance = 0.010;  // seconds a track's sound may drift from its times
 constexpr const char* kPreset = "ultrafast";
 
-// BGRA to the encoder's 4:2:0, on two slice threads: the conversion costs about as much as
-// the encoding itself.
+// BGRA to the encoder's 4:2:0 in one pass, on the encoding thread.
 Scaler makeScaler(QSize source, QSize target, bool bt709)
 {
     Scaler scaler(sws_alloc_context());
@@ -45,7 +45,6 @@ Scaler makeScaler(QSize source, QSize target, bool bt709)
     av_opt_set_int(context, "dsth", target.height(), 0);
     av_opt_set_int(context, "dst_format", AV_PIX_FMT_YUV420P, 0);
     av_opt_set_int(context, "sws_flags", source == target ? SWS_POINT : SWS_BILINEAR, 0);
-    av_opt_set_int(context, "threads", 2, 0);
     if (sws_init_context(context, nullptr, nullptr) < 0) {
         scaler.reset();
         return scaler;
@@ -129,7 +128,8 @@ private:
     bool hasFailed() const;
 
     // On the worker (or, after it stopped, on the finishing thread):
-    void encodeVideo(const QImage& image, double time);
+    // Takes the picture, and drops it as soon as it is converted.
+    void encodeVideo(QImage image, double time);
     void placeAudio(AudioTrack& track, std::span<const float> samples, double time);
     void encodeAudio(AudioTrack& track, bool flush);
     void drain(AVCodecContext& codec, AVStream& stream, bool isVideo);
@@ -144,9 +144,9 @@ private:
     Muxer m_muxer;
     CodecContext m_video;
     AVStream* m_videoStream = nullptr;
-    Scaler m_scaler;
+    Scaler m_scaler;  // for a picture of another size
     QSize m_scalerSource;
-    Frame m_bgra;  // borrows each picture's pixels while it is converted
+    std::unique_ptr<FfmpegYuvConverter> m_converter;  // for a picture of the movie's size
     Frame m_yuv;
     Packet m_packet;
     Packet m_heldVideo;  // the newest video packet, written once the next tells its duration
@@ -278,14 +278,13 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
     avio_flush(m_muxer->pb);
     m_headerWritten = true;
 
-    m_bgra.reset(av_frame_alloc());
     m_yuv.reset(av_frame_alloc());
     m_yuv->format = AV_PIX_FMT_YUV420P;
     m_yuv->width = m_encodedWidth;
     m_yuv->height = m_encodedHeight;
     m_packet.reset(av_packet_alloc());
     m_heldVideo.reset(av_packet_alloc());
-    if (!m_bgra || av_frame_get_buffer(m_yuv.get(), 0) < 0 || !m_packet || !m_heldVideo)
+    if (av_frame_get_buffer(m_yuv.get(), 0) < 0 || !m_packet || !m_heldVideo)
         return std::unexpected(MovieWriteError::WriteFailed);
     return {};
 }
@@ -415,7 +414,7 @@ void FfmpegMovieWriter::run()
         }
         if (!hasFailed()) {
             if (item.track < 0)
-                encodeVideo(item.frame, item.time);
+                encodeVideo(std::move(item.frame), item.time);
             else
                 placeAudio(m_audio[std::size_t(item.track)], item.samples, item.time);
         }
@@ -436,33 +435,39 @@ void FfmpegMovieWriter::stopWorker()
     if (m_worker.joinable()) m_worker.join();
 }
 
-void FfmpegMovieWriter::encodeVideo(const QImage& image, double time)
+void FfmpegMovieWriter::encodeVideo(QImage image, double time)
 {
-    const QImage bgra = (image.format() == QImage::Format_RGB32 ||
-                         image.format() == QImage::Format_ARGB32 ||
-                         image.format() == QImage::Format_ARGB32_Premultiplied)
-                            ? image
-                            : image.convertToFormat(QImage::Format_RGB32);
-    // A frame of the movie's size loses its odd column or row; another size is scaled.
-    const bool sameSize = bgra.width() == m_settings.width && bgra.height() == m_settings.height;
-    const int sourceWidth = sameSize ? m_encodedWidth : bgra.width();
-    const int sourceHeight = sameSize ? m_encodedHeight : bgra.height();
-    if (!m_scaler || sourceWidth != m_scalerSource.width() ||
-        sourceHeight != m_scalerSource.height()) {
-        m_scaler = makeScaler(QSize(sourceWidth, sourceHeight), QSize(m_encodedWidth, m_encodedHeight),
-                              m_video->colorspace == AVCOL_SPC_BT709);
-        m_scalerSource = QSize(sourceWidth, sourceHeight);
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    // The encoder's own frame is written in place: it is only copied when the encoder still
+    // holds the previous picture.
+    if (av_frame_make_writable(m_yuv.get()) < 0) return fail(MovieWriteError::WriteFailed);
+    // A frame of the movie's size loses its odd column or row and is converted in one pass,
+    // from the picture's own memory (a grab's shared segment, say), straight into that frame.
+    if (image.width() == m_settings.width && image.height() == m_settings.height) {
+        if (!m_converter) {
+            const auto matrix = m_video->colorspace == AVCOL_SPC_BT709 ? FfmpegYuvConverter::Matrix::bt709
+                                                                       : FfmpegYuvConverter::Matrix::bt601;
+            m_converter = std::make_unique<FfmpegYuvConverter>(matrix, FfmpegYuvConverter::bandsFor(m_encodedHeight));
+        }
+        m_converter->convert(image.constBits(), int(image.bytesPerLine()), *m_yuv);
+    } else {
+        // Another size is scaled.
+        if (!m_scaler || image.size() != m_scalerSource) {
+            m_scaler = makeScaler(image.size(), QSize(m_encodedWidth, m_encodedHeight),
+                                  m_video->colorspace == AVCOL_SPC_BT709);
+            m_scalerSource = image.size();
+        }
+        if (!m_scaler) return fail(MovieWriteError::WriteFailed);
+        const std::uint8_t* const source[4] = {image.constBits(), nullptr, nullptr, nullptr};
+        const int sourceStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        const int scaled = sws_scale(m_scaler.get(), source, sourceStride, 0, image.height(), m_yuv->data,
+                                     m_yuv->linesize);
+        if (scaled != m_encodedHeight) return fail(MovieWriteError::WriteFailed);
     }
-    if (!m_scaler || av_frame_make_writable(m_yuv.get()) < 0) return fail(MovieWriteError::WriteFailed);
-    // The picture's own memory, read in place.
-    m_bgra->data[0] = const_cast<std::uint8_t*>(bgra.constBits());
-    m_bgra->linesize[0] = int(bgra.bytesPerLine());
-    m_bgra->width = sourceWidth;
-    m_bgra->height = sourceHeight;
-    m_bgra->format = AV_PIX_FMT_BGRA;
-    const int scaled = sws_scale_frame(m_scaler.get(), m_yuv.get(), m_bgra.get());
-    m_bgra->data[0] = nullptr;
-    if (scaled < 0) return fail(MovieWriteError::WriteFailed);
+    // The picture is let go before the encoder works, so its memory serves the next grab.
+    image = QImage();
 
     std::int64_t pts = std::llround(time * kVideoTimeScale);
     if (pts <= m_lastVideoPts) pts = m_lastVideoPts + 1;

@@ -15,7 +15,7 @@
 #include "foundation/Clock.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11DisplayLoss.h"
-#include "platform/linux/X11SharedImage.h"
+#include "platform/linux/X11FramePool.h"
 
 namespace platform {
 
@@ -158,6 +158,7 @@ std::expected<void, CaptureError> X11ScreenFrameStream::start(const ScreenStream
         std::lock_guard lock(m_mutex);
         m_stopping = false;
     }
+    m_droppedFrames = 0;
     m_thread = std::thread([this, own = std::move(own), region = std::move(region),
                             onFrame = std::move(onFrame), onError = std::move(onError)]() mutable {
         run(std::move(own), std::move(region), std::move(onFrame), std::move(onError));
@@ -173,6 +174,11 @@ void X11ScreenFrameStream::stop()
     }
     m_wake.notify_all();
     if (m_thread.joinable()) m_thread.join();
+}
+
+int X11ScreenFrameStream::droppedFrameCount() const
+{
+    return m_droppedFrames.load(std::memory_order_relaxed);
 }
 
 void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
@@ -191,9 +197,11 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
     Damage damage = 0;
     if (XDamageQueryExtension(display, &damageEvent, &damageError))
         damage = XDamageCreate(display, root, XDamageReportNonEmpty);
-    std::unique_ptr<SharedImage> shared;
-    QSize sharedSize;
+    std::shared_ptr<X11FramePool> pool;
     bool first = true;
+    // A change on screen that found every frame of the pool still held: grabbed at a later
+    // tick, once a frame is free, even if nothing changes again.
+    bool missed = false;
     std::optional<CaptureError> failure;
 
     using Clock = std::chrono::steady_clock;
@@ -213,7 +221,7 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
             break;
         }
 
-        bool changed = first || damage == 0;
+        bool changed = first || missed || damage == 0;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -233,19 +241,26 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
             if (first && region->pixelSize == QSize(2, 2)) region->pixelSize = native.size();
             if (native.isEmpty()) continue;  // moved wholly off screen: nothing to show
         }
-        if (!shared || sharedSize != native.size()) {
-            shared.reset();
-            shared = std::make_unique<SharedImage>(*connection, rootAttributes.visual,
-                                                   rootAttributes.depth, native.size());
-            sharedSize = native.size();
-            if (!shared->attached()) {
+        if (!pool || pool->size() != native.size()) {
+            if (pool) pool->detachFromServer();
+            pool = X11FramePool::make(*connection, rootAttributes.visual, rootAttributes.depth,
+                                      native.size(), X11FramePool::slotCountFor(native.size()));
+            if (!pool) {
                 failure = CaptureError::grabFailed;
                 break;
             }
         }
+        const std::optional<int> slot = pool->acquire();
+        missed = !slot;
+        if (!slot) {
+            // Every frame is still with the consumer: this one is dropped, never waited for.
+            m_droppedFrames.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
         const double uptime = clock.uptime();
-        if (!XShmGetImage(display, root, shared->image(), native.x(), native.y(), AllPlanes) ||
+        if (!XShmGetImage(display, root, pool->image(*slot), native.x(), native.y(), AllPlanes) ||
             connection->checkErrors()) {
+            pool->release(*slot);
             // The region left the root window: its display was taken away.
             failure = region->frame ? CaptureError::windowUnavailable
                                     : CaptureError::displayUnavailable;
@@ -254,7 +269,14 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
         first = false;
         ScreenFrame frame;
         frame.uptime = uptime;
-        frame.image = fitted(copyPixels(shared->image()), region->pixelSize, frame.contentRect);
+        if (pool->isDirectLayout() && native.size() == region->pixelSize) {
+            // The segment itself goes on; the slot is free again when the consumer lets go.
+            frame.image = pool->handOut(*slot);
+            frame.contentRect = QRectF(QPointF(0, 0), QSizeF(native.size()));
+        } else {
+            frame.image = fitted(copyPixels(pool->image(*slot)), region->pixelSize, frame.contentRect);
+            pool->release(*slot);
+        }
         frame.screenRect = X11Desktop::toLogical(native, region->displays);
         frame.scale = frame.contentRect.width() / std::max(1.0, frame.screenRect.width());
         guard.unlock();
@@ -262,7 +284,8 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
         guard.lock();
     }
     if (!guard.owns_lock()) guard.lock();
-    shared.reset();
+    if (pool) pool->detachFromServer();
+    pool.reset();
     if (!isDisplayLost()) {
         if (damage) XDamageDestroy(display, damage);
         XSync(display, False);

@@ -14,8 +14,9 @@ namespace platform {
 class X11Connection;
 
 // Recording frames from the root window: a thread with its own X connection reads the region
-// through one MIT-SHM segment at most `maximumFrameRate` times a second, and only when XDamage
-// reports a change on screen. A window is looked up again at each grab (its frame, decorations
+// at most `maximumFrameRate` times a second, and only when XDamage reports a change on screen,
+// into a pool of MIT-SHM segments made once per recording; each frame's picture is the
+// segment itself, free for another grab once the consumer drops it. A window is looked up again at each grab (its frame, decorations
 // included), so the stream follows it; its picture is fitted into the starting size.
 class X11ScreenFrameStream final : public ScreenFrameStream {
 public:
@@ -27,6 +28,7 @@ public:
     std::expected<void, CaptureError> start(const ScreenStreamRequest& request,
                                             FrameHandler onFrame, ErrorHandler onError) override;
     void stop() override;
+    [[nodiscard]] int droppedFrameCount() const override;
 
 private:
     struct Region;
@@ -39,6 +41,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;  // guarded by m_mutex
+    std::atomic<int> m_droppedFrames = 0;
 };
 
 }  // namespace platform

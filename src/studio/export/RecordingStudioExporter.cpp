@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include "foundation/Log.h"
+#include "foundation/Memory.h"
 #include "foundation/Paths.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/TempFolder.h"
@@ -477,9 +478,12 @@ std::int64_t frameCount(double duration, double framesPerSecond)
     return std::max<std::int64_t>(1, std::llround(product));
 }
 
-std::expected<std::filesystem::path, RecordingStudioExportError> run(const Configuration& configuration,
-                                                                     const CancelFlag& cancelFlag,
-                                                                     const Progress& progress, const Services& services)
+namespace {
+
+std::expected<std::filesystem::path, RecordingStudioExportError> exportMovie(const Configuration& configuration,
+                                                                             const CancelFlag& cancelFlag,
+                                                                             const Progress& progress,
+                                                                             const Services& services)
 {
     const auto started = Clock::now();
     const Configuration config = configuration.normalized();
@@ -558,6 +562,18 @@ std::expected<std::filesystem::path, RecordingStudioExportError> run(const Confi
     std::snprintf(line, sizeof line, "Export completed totalSeconds=%f", secondsSince(started));
     logInfo(line);
     return output;
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, RecordingStudioExportError> run(const Configuration& configuration,
+                                                                     const CancelFlag& cancelFlag,
+                                                                     const Progress& progress, const Services& services)
+{
+    auto movie = exportMovie(configuration, cancelFlag, progress, services);
+    // The readers, compositors and encoder are gone: the memory they freed goes back now.
+    foundation::returnFreedMemory();
+    return movie;
 }
 
 }  // namespace RecordingStudioExporter

@@ -2,11 +2,13 @@
 // second client.
 #include "support/X11TestDesktop.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
 #include "foundation/Clock.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11FramePool.h"
 #include "platform/linux/X11ScreenFrameStream.h"
 #include "platform/linux/X11ScreenSource.h"
 
@@ -15,14 +17,29 @@ namespace {
 using platform::CaptureError;
 using platform::ScreenFrame;
 
-// What a stream delivered, handed over from its thread.
+// What a stream delivered, handed over from its thread. A frame's picture is memory of the
+// stream's pool, which a consumer must give back: copies are kept unless the test holds the
+// pictures on purpose.
 class Received {
 public:
+    enum class Pictures { copied, held };
+
     void add(ScreenFrame frame)
     {
         std::lock_guard lock(m_mutex);
+        if (pictures == Pictures::copied) frame.image = frame.image.copy();
         m_frames.push_back(std::move(frame));
         m_changed.notify_all();
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_frames.clear();
+    }
+    std::size_t count()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_frames.size();
     }
     void fail(CaptureError error)
     {
@@ -43,6 +60,8 @@ public:
         std::lock_guard lock(m_mutex);
         return m_frames;
     }
+
+    std::atomic<Pictures> pictures = Pictures::copied;
 
 private:
     std::mutex m_mutex;
@@ -137,6 +156,33 @@ TEST_F(X11ScreenFrameStreamTest, WindowIsGrabbedWhereItIsAndItsCloseEndsTheStrea
     EXPECT_TRUE(received.waitUntil([](const auto&, const auto& error) {
         return error == CaptureError::windowUnavailable;
     }));
+}
+
+TEST_F(X11ScreenFrameStreamTest, HeldPicturesUseUpThePoolAndLaterChangesAreDroppedNotWaitedFor)
+{
+    received.pictures = Received::Pictures::held;
+    const QRectF area(100, 100, 200, 200);
+    ASSERT_TRUE(start({.displayID = primaryDisplay(), .area = area, .pixelSize = {200, 200}}));
+    ASSERT_TRUE(received.waitUntil([](const auto& frames, const auto&) { return !frames.empty(); }));
+
+    // The screen changes while the consumer keeps every picture: once the pool is held, each
+    // grab is dropped and counted, and the stream goes on.
+    QColor last;
+    for (int i = 0; i < 20 && stream().droppedFrameCount() == 0; ++i) {
+        last = QColor(20 + 10 * i, 0, 0);
+        const std::size_t before = received.count();
+        m_client.show({150, 150, 100, 100}, last, "change " + std::to_string(i));
+        ASSERT_TRUE(testing_support::processEventsUntil(
+            [&] { return received.count() > before || stream().droppedFrameCount() > 0; }));
+    }
+    ASSERT_GT(stream().droppedFrameCount(), 0);
+    EXPECT_EQ(received.count(), std::size_t(platform::X11FramePool::slotCountFor({200, 200})));
+
+    // Given back, the pool takes the change it missed, though nothing changed since.
+    received.clear();
+    const QRgb missed = last.rgb();
+    EXPECT_TRUE(received.waitUntil(
+        [&](const auto& frames, const auto&) { return showsColour(frames, missed); }));
 }
 
 TEST_F(X11ScreenFrameStreamTest, MissingDisplayOrWindowFailsTheStart)

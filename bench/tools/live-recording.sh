@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Usage: live-recording.sh PATH_TO_KESTRELCAPTURE PATH_TO_KC_SCREEN_MOTION [SECONDS] [SIZE] [ROUNDS]
+#
+# A live recording of a screen whose whole picture changes every frame (kc_screen_motion at 59
+# frames a second on a private Xvfb of SIZE, 1920x1080 unless given), SECONDS long (20), beside
+# ffmpeg's x11grab with libx264 at the same settings as ours (ultrafast, 4:2:0, 30 Mb/s, a key
+# frame every 60 frames, no B-frames), alternated ROUNDS times (3). Both run on the same two
+# cores (RECORD_CORES, "6,7"); the server and the moving picture on two others (SCREEN_CORES,
+# "4,5"). For each run: the distinct frames the movie kept, the frames shown while it recorded,
+# the CPU-seconds the recorder used from its start to its movie's end, and its resident memory
+# idle before the recording, at its peak, and ten seconds after the movie was finished (the
+# card of the recording shown; nothing exported). One figure per line:
+# "<figure> <value> <unit> <notes>"; the machine's load first.
+set -uo pipefail
+
+binary=$1
+motion=$2
+seconds=${3:-20}
+size=${4:-1920x1080}
+rounds=${5:-3}
+record_cores=${RECORD_CORES:-6,7}
+screen_cores=${SCREEN_CORES:-4,5}
+root=$(mktemp -d)
+xvfb_pid=""
+motion_pid=""
+pid=""
+cleanup() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+    [[ -n "$motion_pid" ]] && kill "$motion_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+for tool in ffmpeg gdbus dbus-launch taskset Xvfb; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+ticks=$(getconf CLK_TCK)
+# utime + stime of a process, all its threads, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+rss() { awk -v key="$1:" '$1 == key { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
+wait_for() {  # TRIES COMMAND...: every 0.1 s
+    local tries=$1
+    shift
+    for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+for n in $(seq 50 99); do
+    [[ -e /tmp/.X$n-lock ]] && continue
+    display=":$n"
+    break
+done
+taskset -c "$screen_cores" Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+wait_for 100 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb never answered" >&2; exit 1; }
+eval "$(dbus-launch --sh-syntax)"
+taskset -c "$screen_cores" "$motion" show --fps 59 >/dev/null 2>&1 &
+motion_pid=$!
+sleep 2
+
+echo "machine.load $(cut -d' ' -f1-3 /proc/loadavg) loadavg $(nproc) cores; recorder on $record_cores"
+
+# kept MOVIE: the distinct frames and the span of frame numbers in the movie.
+kept() {
+    ffmpeg -v error -i "$1" -vf "crop=720:40:40:300,format=gray" -f rawvideo - | "$motion" count
+}
+report() {  # NAME MOVIE CPU_TICKS
+    local line distinct first last shown
+    line=$(kept "$2")
+    distinct=$(awk '{ print $2 }' <<<"$line")
+    first=$(awk '{ split($4, r, "-"); print r[1] }' <<<"$line")
+    last=$(awk '{ split($4, r, "-"); print r[2] }' <<<"$line")
+    shown=$((last - first + 1))
+    echo "live.$1.kept $distinct frames of $shown shown ($(awk -v k="$distinct" -v s="$shown" 'BEGIN { printf "%.3f", k / s }')x) $size ${seconds}s"
+    echo "live.$1.cpu $(awk -v t="$3" -v h="$ticks" 'BEGIN { printf "%.2f", t / h }') cpu-seconds $size ${seconds}s"
+}
+
+ours() {
+    local home=$root/ours
+    rm -rf "$home"
+    mkdir -p "$home/data" "$home/config/kestrelcapture" "$home/tmp" "$home/runtime"
+    chmod 0700 "$home/runtime"
+    echo '{"recordingSystemAudio":false,"afterCapture.recording":"copyLink"}' \
+        >"$home/config/kestrelcapture/settings.json"
+    env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
+        XDG_RUNTIME_DIR="$home/runtime" taskset -c "$record_cores" "$binary" --background \
+        >"$home/stdout" 2>"$home/stderr" &
+    pid=$!
+    published() {
+        gdbus introspect --session --dest com.quorvian.kestrelcapture \
+            --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1
+    }
+    wait_for 300 published || { echo "the program never appeared on the bus" >&2; return 1; }
+    sleep 3  # launch work settles
+    local before after idle
+    idle=$(rss VmRSS)
+    before=$(cpu_ticks "$pid")
+    gdbus call --session --dest com.quorvian.kestrelcapture --object-path /com/quorvian/kestrelcapture \
+        --method com.quorvian.kestrelcapture.StartScreenRecording >/dev/null
+    sleep "$seconds"
+    gdbus call --session --dest com.quorvian.kestrelcapture --object-path /com/quorvian/kestrelcapture \
+        --method com.quorvian.kestrelcapture.StopScreenRecording >/dev/null
+    manifest() { compgen -G "$home/data/Zephyrsnap/Recordings/*.zephyrsnaprec/capture.json" >/dev/null; }
+    wait_for 600 manifest || { echo "no capture.json after the stop" >&2; return 1; }
+    after=$(cpu_ticks "$pid")
+    sleep 10
+    echo "live.ours.memory $idle MB idle before, $(rss VmHWM) MB at the peak, $(rss VmRSS) MB 10 s after $size"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=""
+    report ours "$(compgen -G "$home/data/Zephyrsnap/Recordings/*.zephyrsnaprec/screen.mov" | head -n 1)" \
+        $((after - before))
+    grep -h "Screen recording:" "$home/stderr" | sed 's/^/live.ours.log /'
+}
+
+theirs() {
+    local movie=$root/ffmpeg.mov
+    rm -f "$movie"
+    taskset -c "$record_cores" /usr/bin/time -f "%U %S" -o "$root/ffmpeg.time" \
+        ffmpeg -v error -y -f x11grab -framerate 60 -video_size "$size" -i "$display" -t "$seconds" \
+        -c:v libx264 -preset ultrafast -pix_fmt yuv420p -b:v 30M -g 60 -bf 0 "$movie"
+    local cpu
+    cpu=$(awk -v h="$ticks" '{ printf "%d", ($1 + $2) * h }' "$root/ffmpeg.time")
+    report ffmpeg "$movie" "$cpu"
+}
+
+for ((round = 0; round < rounds; round++)); do
+    ours
+    theirs
+done
+echo "machine.load $(cut -d' ' -f1-3 /proc/loadavg) loadavg after"
