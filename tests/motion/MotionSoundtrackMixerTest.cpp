@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -78,8 +80,12 @@ protected:
     void SetUp() override {
         const auto folder = foundation::privateTempFolder();
         ASSERT_TRUE(folder);
-        m_folder = *folder / "mixer-test";
+        // One folder per process: ctest runs the cases of this file side by side.
+        m_folder = *folder / ("mixer-test-" + std::to_string(::getpid()));
         fs::create_directories(m_folder);
+        m_movie = make("silent.mp4",
+                       "-f lavfi -i testsrc=size=320x180:rate=60:duration=10 -c:v libx264 "
+                       "-preset ultrafast -pix_fmt yuv420p");
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
@@ -103,9 +109,7 @@ protected:
     }
 
     fs::path m_folder;
-    fs::path m_movie = make("silent.mp4",
-                            "-f lavfi -i testsrc=size=320x180:rate=60:duration=10 -c:v libx264 "
-                            "-preset ultrafast -pix_fmt yuv420p");
+    fs::path m_movie;
     platform::FfmpegMovieReader m_movies;
     platform::FfmpegMovieSoundReader m_sound;
     platform::FfmpegAudioFileWriterFactory m_audioFiles;
