@@ -127,21 +127,9 @@ png=("$history_folder"/*.png)
 grep -qF "\"fileName\":\"$(basename "${png[0]}")\"" "$index" ||
     { problem="history.json doesn't name $(basename "${png[0]}")"; finish; }
 
-size=$(identify -format '%wx%h' "${png[0]}")
-[[ "$size" == "400x300" ]] || { problem="the screenshot is $size, expected 400x300"; finish; }
-
-# The dragged area of the backdrop, pixel for pixel. Each colour step of the gradients is a few
-# pixels wide, so an area off by one pixel already differs.
-convert "$root/backdrop.png" -crop 400x300+200+200 +repage "$root/expected.png"
-differing=$(compare -metric AE "${png[0]}" "$root/expected.png" null: 2>&1)
-[[ "$differing" == "0" ]] ||
-    { problem="$differing pixels differ from the screen's pixels in the dragged area"; finish; }
-
-compgen -G "$root/tmp/kestrelcapture-*/*.png" >/dev/null &&
-    { problem="the temporary PNG was left behind after the import"; finish; }
-
 # A second capture over the card: our own windows stay out of it, so it holds the desktop's
-# pixels where the card is on screen.
+# pixels where the card is on screen. It comes before the slower checks of the first picture,
+# while the card is surely within its seconds on screen.
 card_shown || { problem="the preview card left before the second capture"; finish; }
 first_png=${png[0]}
 history_has_two_pngs() {
@@ -154,6 +142,20 @@ poll 100 keyboard_taken || { problem="the capture overlay never took the keyboar
 xdotool mousemove 1560 820 mousedown 1 mousemove 1700 950 mousemove 1900 1060 mouseup 1
 xdotool key Return
 poll 150 history_has_two_pngs || { problem="the second capture never reached the history"; finish; }
+
+size=$(identify -format '%wx%h' "${png[0]}")
+[[ "$size" == "400x300" ]] || { problem="the screenshot is $size, expected 400x300"; finish; }
+
+# The dragged area of the backdrop, pixel for pixel. Each colour step of the gradients is a few
+# pixels wide, so an area off by one pixel already differs.
+convert "$root/backdrop.png" -crop 400x300+200+200 +repage "$root/expected.png"
+differing=$(compare -metric AE "${png[0]}" "$root/expected.png" null: 2>&1)
+[[ "$differing" == "0" ]] ||
+    { problem="$differing pixels differ from the screen's pixels in the dragged area"; finish; }
+
+no_temporary_png() { ! compgen -G "$root/tmp/kestrelcapture-*/*.png" >/dev/null; }
+poll 50 no_temporary_png || { problem="the temporary PNG was left behind after the import"; finish; }
+
 for candidate in "$history_folder"/*.png; do
     [[ "$candidate" != "$first_png" ]] && second_png=$candidate
 done

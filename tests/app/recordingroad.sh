@@ -156,17 +156,19 @@ if [[ -z "$problem" ]]; then
     read -r px py <<<"$(pause_button)"
     xdotool mousemove "$px" "$py" click 1
     paused_at=$(date +%s%3N)
-    # Paused for at least a second by the wall clock, then resumed from the same button.
-    poll 50 bash -c "(( \$(date +%s%3N) - $paused_at >= 1200 ))"
+    # Paused for two and a half seconds by the wall clock, then resumed from the same button.
+    poll 50 bash -c "(( \$(date +%s%3N) - $paused_at >= 2500 ))"
     shoot road-4-paused
     xdotool mousemove "$px" "$py" click 1
     resumed_at=$(date +%s%3N)
     poll 300 bash -c "(( \$(date +%s%3N) - $resumed_at >= 2500 ))"
     xdotool mousemove 1000 650 click 1 mousemove 1766 948
     poll 50 bash -c "(( \$(date +%s%3N) - $resumed_at >= 3000 ))"
-    stopped_at=$(date +%s%3N)
     xdotool key alt+1
     poll 100 test -f "$folder/capture.json" || problem="no capture.json 10 s after Alt+1"
+    # Later than the stop itself, which comes when the program reads the key: a busy machine
+    # can take a while, and the time taken must not read as a pause left in the movie.
+    stopped_at=$(date +%s%3N)
     poll 100 in_history "$folder" || problem="$problem; no history row"
     # With the settings as they come, the recording opens in the Studio, which takes the place
     # of its card.
@@ -184,7 +186,7 @@ if [[ -z "$problem" ]]; then
     [[ -z "$checked" ]] || problem="$problem; $checked"
     seconds=$(movie_seconds "$folder/screen.mov")
     duration=$(sed -n 's/.*"duration":\([0-9.]*\).*/\1/p' "$folder/capture.json")
-    # The movie lasts what the manifest says, and the pause of more than a second is not in
+    # The movie lasts what the manifest says, and the pause of two and a half seconds is not in
     # it: it is shorter than the time from its first picture to the stop, less the pause
     # (half a second given for a first picture taken before its file was seen).
     awk -v movie="${seconds:-0}" -v manifest="${duration:-0}" \
