@@ -18,13 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ForwardingFakePlayer.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/Clock.h"
 #include "foundation/SerialQueue.h"
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
 #include "platform/fake/FakeMovieAssetProbe.h"
-#include "platform/fake/FakeMoviePlayer.h"
 #include "platform/linux/OpenCvImageAnalysis.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/StudioCanvas.h"
@@ -37,39 +37,16 @@ using namespace studio;
 using Clock = std::chrono::steady_clock;
 
 // A player that shows one of its pictures, chosen by the wall clock at `framesPerSecond`.
-class ClockPlayer final : public platform::MoviePlayer {
+class ClockPlayer final : public bench_support::ForwardingFakePlayer {
 public:
     ClockPlayer(const fs::path& movie, std::vector<std::shared_ptr<const QImage>> pictures, double framesPerSecond)
-        : m_pictures(std::move(pictures)), m_rate(framesPerSecond) {
-        m_player.setFileDuration(movie, 60);
-    }
-    void replaceItem(std::optional<platform::PlayerItem> item) override { m_player.replaceItem(std::move(item)); }
-    bool hasItem() const override { return m_player.hasItem(); }
-    double duration() const override { return m_player.duration(); }
-    void setAudioMix(platform::PlayerAudioMix mix) override { m_player.setAudioMix(std::move(mix)); }
-    void setMuted(bool muted) override { m_player.setMuted(muted); }
-    void play() override { m_player.play(); }
-    void pause() override { m_player.pause(); }
-    void setRate(float rate) override { m_player.setRate(rate); }
-    float rate() const override { return m_player.rate(); }
-    double currentTime() const override { return m_player.currentTime(); }
-    void seek(double seconds, platform::SeekTolerance tolerance, SeekCompletion done) override {
-        m_player.seek(seconds, tolerance, std::move(done));
-        m_player.completeSeeks();
-    }
-    void setTickHandler(double interval, std::function<void(double)> onTick) override {
-        m_player.setTickHandler(interval, std::move(onTick));
-    }
-    void setEndHandler(std::function<void()> onEnd) override { m_player.setEndHandler(std::move(onEnd)); }
+        : ForwardingFakePlayer(movie, 60), m_pictures(std::move(pictures)), m_rate(framesPerSecond) {}
     std::shared_ptr<const QImage> currentFrame() const override {
         const double seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
         return m_pictures[std::size_t(seconds * m_rate) % m_pictures.size()];
     }
-    void setFrameHandler(std::function<void()> onFrame) override { m_player.setFrameHandler(std::move(onFrame)); }
-    void setFrameGrade(FrameGrade grade) override { m_player.setFrameGrade(std::move(grade)); }
 
 private:
-    platform::FakeMoviePlayer m_player;
     std::vector<std::shared_ptr<const QImage>> m_pictures;
     double m_rate;
     Clock::time_point m_start = Clock::now();

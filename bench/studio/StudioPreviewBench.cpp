@@ -15,13 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ForwardingFakePlayer.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/Clock.h"
 #include "foundation/SerialQueue.h"
 #include "platform/Defaults.h"
 #include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakeMovieAssetProbe.h"
-#include "platform/fake/FakeMoviePlayer.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/StudioCanvas.h"
 #include "support/TemporaryStorageRoot.h"
@@ -32,35 +32,13 @@ namespace fs = std::filesystem;
 using namespace studio;
 
 // The fake player, showing one full-size picture.
-class PicturePlayer final : public platform::MoviePlayer {
+class PicturePlayer final : public bench_support::ForwardingFakePlayer {
 public:
-    PicturePlayer(const fs::path& movie, std::shared_ptr<const QImage> picture) : m_picture(std::move(picture)) {
-        m_player.setFileDuration(movie, 10);
-    }
-    void replaceItem(std::optional<platform::PlayerItem> item) override { m_player.replaceItem(std::move(item)); }
-    bool hasItem() const override { return m_player.hasItem(); }
-    double duration() const override { return m_player.duration(); }
-    void setAudioMix(platform::PlayerAudioMix mix) override { m_player.setAudioMix(std::move(mix)); }
-    void setMuted(bool muted) override { m_player.setMuted(muted); }
-    void play() override { m_player.play(); }
-    void pause() override { m_player.pause(); }
-    void setRate(float rate) override { m_player.setRate(rate); }
-    float rate() const override { return m_player.rate(); }
-    double currentTime() const override { return m_player.currentTime(); }
-    void seek(double seconds, platform::SeekTolerance tolerance, SeekCompletion done) override {
-        m_player.seek(seconds, tolerance, std::move(done));
-        m_player.completeSeeks();
-    }
-    void setTickHandler(double interval, std::function<void(double)> onTick) override {
-        m_player.setTickHandler(interval, std::move(onTick));
-    }
-    void setEndHandler(std::function<void()> onEnd) override { m_player.setEndHandler(std::move(onEnd)); }
+    PicturePlayer(const fs::path& movie, std::shared_ptr<const QImage> picture)
+        : ForwardingFakePlayer(movie, 10), m_picture(std::move(picture)) {}
     std::shared_ptr<const QImage> currentFrame() const override { return m_picture; }
-    void setFrameHandler(std::function<void()> onFrame) override { m_player.setFrameHandler(std::move(onFrame)); }
-    void setFrameGrade(FrameGrade grade) override { m_player.setFrameGrade(std::move(grade)); }
 
 private:
-    platform::FakeMoviePlayer m_player;
     std::shared_ptr<const QImage> m_picture;
 };
 
