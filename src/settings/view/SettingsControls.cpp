@@ -151,6 +151,16 @@ void SettingsSwitchRow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void SettingsSwitchRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (QLabel* label : m_labels) {
+        if (!label->wordWrap()) continue;
+        // The height follows the width only, so setting it settles at once.
+        const int lines = label->heightForWidth(label->width());
+        if (lines > 0 && lines != label->minimumHeight()) label->setMinimumHeight(lines);
+    }
+}
+
 void SettingsSwitchRow::showEvent(QShowEvent* event) {
     applyColors();
     QWidget::showEvent(event);
