@@ -388,6 +388,14 @@ editor_desktop() {
     poll 100 painted || { problem="icewmbg never painted the backdrop"; return 1; }
 }
 
+# The window at ${ww}x${wh}+${wx}+${wy} (set by the script) into $root/$1.png. One process,
+# light compression: a grab is the step the editor scripts repeat most. The file carries no time
+# of writing, so two grabs of the same pixels have the same checksum.
+grab() {
+    import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage -define png:compression-level=1 \
+        -define png:exclude-chunk=date,time "$root/$1.png" 2>/dev/null
+}
+
 # The program with every location in $root, its shortcut grabbed and the first-run notice
 # closed; the desktop as it is then in $root/before.png, to tell the card from what lies under it.
 # It talks to the session bus in $program_bus when the script started one, else to none.

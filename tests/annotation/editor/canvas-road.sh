@@ -46,12 +46,6 @@ open_editor() {
 open_editor || finish
 
 # --- measures on a grab of the editor window ---------------------------------------------------
-# One process, light compression: a grab is the step these scripts repeat most. The file carries
-# no time of writing, so two grabs of the same pixels have the same checksum.
-grab() {
-    import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage -define png:compression-level=1 \
-        -define png:exclude-chunk=date,time "$root/$1.png" 2>/dev/null
-}
 # The box mark's blue as a white mask.
 blue_mask() {
     convert "$root/$1.png" -fill black -opaque white -fuzz 4% -fill white -opaque '#1A73F2' \

@@ -72,12 +72,6 @@ open_tab() { xdotool mousemove "$rail_x" "$(tab_y "$1")" click 1; }
 panel_x=$((wx + ww - 318)) panel_w=300
 canvas_w=$((ww - 388))
 
-# One process, light compression: a grab is the step these scripts repeat most. The file carries
-# no time of writing, so two grabs of the same pixels have the same checksum.
-grab() {
-    import -window root -crop "${ww}x${wh}+${wx}+${wy}" +repage -define png:compression-level=1 \
-        -define png:exclude-chunk=date,time "$root/$1.png" 2>/dev/null
-}
 # Grabs the window into $1.png and prints what it holds, to compare.
 window_print() { grab "$1" && md5sum <"$root/$1.png"; }
 # A picture of the window for people to look at, once it has stopped changing (taken as it
