@@ -325,6 +325,10 @@ TEST_F(StudioTimelineEditorTest, TheToolbarActsOnTheModel) {
     studio.splitClip(5);
     ASSERT_EQ(studio.clipTimeline().segments.size(), 2u);
     EXPECT_FALSE(bar.undoAllCutsButton()->isHidden());
+    // Fully in before it is asked to go: a button that hasn't grown yet leaves at once.
+    auto* undoAllCutsShown = bar.undoAllCutsButton()->findChild<StudioAppearTransition*>();
+    ASSERT_NE(undoAllCutsShown, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !undoAllCutsShown->isMoving(); }));
     bar.undoAllCutsButton()->click();
     ASSERT_NE(bar.undoAllCutsQuestion(), nullptr);
     EXPECT_EQ(bar.undoAllCutsQuestion()->text(), "Undo all cuts?");
