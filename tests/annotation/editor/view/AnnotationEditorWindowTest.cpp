@@ -22,6 +22,7 @@
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
+#include "annotation/editor/view/BackdropPicker.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "library/ScreenshotExport.h"
 #include "library/ScreenshotHistoryStore.h"
@@ -631,13 +632,17 @@ TEST_F(AnnotationEditorWindowTest, FollowsALiveSwitchOfAppearanceOnEveryTab) {
         window.resize(1180, 780);
         window.model().selectTool(AnnotationTool::numberedCircle);
         QApplication::processEvents();
-        // Thumbnails arrive from their workers: the picture once it holds still.
+        // Thumbnails arrive from their workers, some after a pause: the picture once every
+        // picker has its thumbnails and it holds still.
         const auto settled = [&] {
             QImage previous;
             QImage current = window.grab().toImage();
             drainUntil([&] {
+                const auto pickers = window.findChildren<BackdropPicker*>();
+                const bool decoded = std::ranges::all_of(
+                    pickers, [](const BackdropPicker* picker) { return picker->pendingThumbnails() == 0; });
                 previous = std::exchange(current, window.grab().toImage());
-                return previous == current;
+                return decoded && previous == current;
             });
             return current;
         };
