@@ -31,6 +31,9 @@ PACKAGES=(
     # cameras (V4L2) and the test pattern that stands in for one in the tests
     libavdevice-dev
     ffmpeg
+    # the Motion film's built-in songs, played from our own MIDI while building
+    fluidsynth
+    musescore-general-soundfont-small
     # stored records
     nlohmann-json3-dev
     # tests and benchmarks

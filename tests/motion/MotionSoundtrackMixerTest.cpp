@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "foundation/TempFolder.h"
+#include "motion/MotionSoundtrack.h"
 #include "motion/MotionSoundtrackMixer.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegMovieReader.h"
@@ -163,6 +165,35 @@ TEST_F(MotionSoundtrackMixerFfmpeg, SongsWithoutSound) {
         EXPECT_EQ(describe(mixed.error()), "The music file has no sound in it.");
     }
     EXPECT_TRUE(bedsLeft().empty());
+}
+
+// The songs the program ships: each decodes to its 16 bars, has sound in it, and comes round
+// without a click: the step from its last sample to its first is no larger than its own largest.
+TEST(MotionBuiltInMusic, EverySongLoopsOnItsBarLines) {
+    const platform::FfmpegMovieSoundReader reader;
+    for (const BundledMusic music : kAllBundledMusic) {
+        const auto file = url(music);
+        ASSERT_TRUE(file) << rawValue(music) << " is not built";
+        std::vector<float> song;
+        ASSERT_TRUE(reader.readMixedSound(*file, kMotionMusicRate, 2, [&](const float* samples, int frames) {
+            song.insert(song.end(), samples, samples + std::size_t(frames) * 2);
+            return true;
+        })) << rawValue(music);
+        const std::size_t frames = song.size() / 2;
+        EXPECT_NEAR(double(frames) / kMotionMusicRate, 16 * 4 * 60 / beatsPerMinute(music), 0.002) << rawValue(music);
+        ASSERT_GT(frames, 1u);
+        float largestStep = 0;
+        double energy = 0;
+        for (std::size_t i = 2; i < song.size(); ++i) {
+            largestStep = std::max(largestStep, std::abs(song[i] - song[i - 2]));
+            energy += double(song[i]) * song[i];
+        }
+        EXPECT_GT(std::sqrt(energy / double(song.size())), 0.02) << rawValue(music) << " is nearly silent";
+        for (std::size_t channel = 0; channel < 2; ++channel) {
+            EXPECT_LE(std::abs(song[channel] - song[song.size() - 2 + channel]), largestStep)
+                << rawValue(music) << " clicks at its seam";
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegAudioTranscoder.h"
 #include "platform/linux/FfmpegMovieSoundReader.h"
+#include "support/ScreenMovieChecker.h"
 #include "support/TempStorage.h"
 
 namespace platform {
@@ -68,6 +69,21 @@ TEST_F(AudioTranscoderTest, AToneComesThroughAtItsLengthAndLevel) {
         // A sine of amplitude 0.5 has an RMS of 0.354.
         EXPECT_NEAR(std::sqrt(sumOfSquares / double(frames * c.channels)), 0.354, 0.03);
     }
+}
+
+// AAC codes whole packets of 1024 frames; the padding in the last one is not sound, so a loop read
+// back ends on its own last frame.
+TEST_F(AudioTranscoderTest, TheEncodersPaddingIsNotReadBack) {
+    const fs::path tone = writeTone("odd-length.wav", 1.23456, 48000, 2);
+    const fs::path aac = root() / "odd-length.m4a";
+    testing_support::runCommand("ffmpeg -v error -i " + testing_support::quotedPath(tone) +
+                                " -c:a aac -movie_timescale 48000 " + testing_support::quotedPath(aac));
+    std::int64_t frames = 0;
+    ASSERT_TRUE(FfmpegMovieSoundReader().readMixedSound(aac, 48000, 2, [&](const float*, int count) {
+        frames += count;
+        return true;
+    }));
+    EXPECT_EQ(frames, std::int64_t(1.23456 * 48000));
 }
 
 TEST_F(AudioTranscoderTest, FailuresLeaveNoFile) {

@@ -78,6 +78,11 @@ bool FfmpegAudioDecoder::start(int stream, double startSeconds)
 
     // Output frames are counted from the stream's start; those before the start time drop.
     m_startSample = std::llround(startSeconds * m_sampleRate);
+    m_handedOut = 0;
+    // An encoder fills the last packet with padding (AAC codes whole frames of 1024): the stream's
+    // own duration says where the sound ends, so a loop read back has no gap at its seam.
+    if (audio->duration != AV_NOPTS_VALUE && audio->duration > 0)
+        m_endSample = std::llround(double(audio->duration) * av_q2d(audio->time_base) * m_sampleRate);
     if (startSeconds > 0) {
         const std::int64_t target = av_rescale_q(std::llround(startSeconds * AV_TIME_BASE),
                                                  AV_TIME_BASE_Q, audio->time_base);
@@ -143,6 +148,7 @@ int FfmpegAudioDecoder::read(float* samples, int frames)
 {
     const QuietFfmpegLog quiet;
     const auto channels = std::size_t(m_channels);
+    if (m_endSample) frames = int(std::clamp<std::int64_t>(*m_endSample - m_startSample - m_handedOut, 0, frames));
     int written = 0;
     while (written < frames) {
         const std::size_t available = (m_pending.size() - m_pendingOffset) / channels;
@@ -159,6 +165,7 @@ int FfmpegAudioDecoder::read(float* samples, int frames)
         m_pendingOffset += take * channels;
         written += int(take);
     }
+    m_handedOut += written;
     return written;
 }
 

@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/MovieReader.h"
@@ -55,6 +56,8 @@ private:
     std::size_t m_pendingOffset = 0;
     std::int64_t m_skip = 0;       // output frames before the start time still to drop
     std::int64_t m_startSample = 0;
+    std::int64_t m_handedOut = 0;                // output frames read since the start time
+    std::optional<std::int64_t> m_endSample;     // the stream's end in output frames, if it says
     bool m_haveOrigin = false;
     bool m_ended = false;
     bool m_draining = false;
