@@ -74,11 +74,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def handle_any(self):
         length = int(self.headers.get("Content-Length", "0"))
-        body = b""
+        body = bytearray()  # grows in place: a large upload is not copied once per chunk
         complete = True
         while len(body) < length:
             try:
-                chunk = self.rfile.read(min(65536, length - len(body)))
+                chunk = self.rfile.read(min(1 << 20, length - len(body)))
             except (ConnectionError, ssl.SSLError, OSError):
                 chunk = b""
             if not chunk:
