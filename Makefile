@@ -115,6 +115,9 @@ bench: deps $(BUILD_DIR)/build.ninja
 	QT_QPA_PLATFORM=offscreen taskset -c 0,1 $(BUILD_DIR)/bench/kc_studio_playback_bench
 	QT_QPA_PLATFORM=offscreen taskset -c 0 $(BUILD_DIR)/bench/kc_notch_bench
 	$(BUILD_DIR)/bench/kc_cutout_bench
+	$(BUILD_DIR)/bench/kc_cloud_bench --benchmark_filter=Upload
+	QT_QPA_PLATFORM=offscreen taskset -c 0 $(BUILD_DIR)/bench/kc_cloud_bench --benchmark_filter=Storyboard
+	QT_QPA_PLATFORM=offscreen taskset -c 0,1 $(BUILD_DIR)/bench/kc_motion_bench
 	xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD_DIR)/bench/kc_recording_bench
 
 clean:

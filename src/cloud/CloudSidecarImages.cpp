@@ -108,13 +108,25 @@ std::optional<Storyboard> storyboard(const platform::MovieReader& reader, const 
     {
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // A frame up to a quarter of the interval before its moment will do: the key frame a
+        // seek lands on, rather than every picture after it decoded on to the moment. One
+        // decoder goes from moment to moment while it can.
+        platform::FrameDecoderOptions options{.earlierBy = meta.interval / 4,
+                                              .maxPixelSize = plan->frameMaxPixelSize};
+        std::unique_ptr<platform::MovieFrameDecoder> decoder;
         for (int n = 0; n < meta.count; ++n) {
-            const auto frame = frameAt(reader, movieURL, plan->sampleTimes[static_cast<std::size_t>(n)],
-                                       plan->frameMaxPixelSize);
-            if (!frame) continue;
+            options.startTime = plan->sampleTimes[static_cast<std::size_t>(n)];
+            if (!decoder || !decoder->restartAt(options.startTime)) {
+                auto opened = reader.openFrameDecoder(movieURL, options);
+                decoder = opened ? std::move(*opened) : nullptr;
+            }
+            if (!decoder) continue;
+            auto next = decoder->nextFrame();
+            if (!next || !*next || (*next)->image.isNull()) continue;
+            const QImage& frame = (*next)->image;
             const QRect tile((n % meta.columns) * meta.tileWidth, (n / meta.columns) * meta.tileHeight,
                              meta.tileWidth, meta.tileHeight);
-            painter.drawImage(tile, *frame);
+            painter.drawImage(tile, frame);
         }
     }
     auto jpeg = jpegBytes(canvas, kStoryboardQuality);

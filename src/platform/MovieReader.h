@@ -47,6 +47,10 @@ struct FrameDecoderOptions {
     // Seconds from the start of the movie; the first frame is the one on screen at that
     // moment (the last one at or before it), so it may come a little earlier.
     double startTime = 0.0;
+    // The first frame may be up to this many seconds before startTime: a picture decoded inside
+    // that span (as the key frame a seek lands on) is handed out at once instead of decoding on
+    // to the start. For pictures of a moment where a nearby one serves as well, as a storyboard's.
+    double earlierBy = 0.0;
     // Frames are scaled down so neither side exceeds this (aspect kept); 0 keeps the stored size.
     int maxPixelSize = 0;
     FramePixelLayout pixelLayout = FramePixelLayout::rgba;
@@ -68,6 +72,14 @@ public:
     // its last whole picture, as if that were its end. Cancelled when the decoder's cancel
     // check says so; Unreadable when the movie can't be decoded any further.
     [[nodiscard]] virtual std::expected<std::optional<MovieFrame>, MovieError> nextFrame() = 0;
+
+    // Starts over at `startTime`, as if opened there with the same options otherwise; the
+    // decoder and its picture memory are kept, so many scattered pictures of one movie cost
+    // less than a decoder each. False when this decoder can't: open a new one.
+    [[nodiscard]] virtual bool restartAt(double startTime) {
+        (void)startTime;
+        return false;
+    }
 };
 
 // The one place the program reads movies: recordings, imports and recovered fragments of an

@@ -325,4 +325,43 @@ TYPED_TEST(MovieFrameDecoderContract, MovieWithoutPicturesFailsToOpen)
     }
 }
 
+// FFmpeg's decoder hands out the key frame a seek lands on when it lies within `earlierBy` of the
+// start, and starts over anywhere while keeping itself. The ramp has a key frame every 5 frames.
+TEST(FfmpegFrameDecoderSeeking, TakesANearKeyFrameAndStartsOverAnywhere)
+{
+    FfmpegMovies movies;
+    const fs::path movie = movies.ramp(10);
+    const auto firstOf = [](platform::MovieFrameDecoder& decoder) {
+        const auto frame = decoder.nextFrame();
+        return frame && *frame ? frameNumber((*frame)->image) : -1;
+    };
+    struct Case {
+        const char* name;
+        double startTime, earlierBy;
+        int firstFrame;
+    };
+    const Case cases[] = {
+        {"the key frame 0.3 s before is near enough", 0.8, 0.35, 5},
+        {"the key frame is too far: the first picture inside the span", 0.8, 0.15, 7},
+        {"nothing earlier asked for", 0.8, 0, 8},
+        {"not a span", 0.8, -1, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoder = movies.reader().openFrameDecoder(movie, {.startTime = c.startTime, .earlierBy = c.earlierBy});
+        ASSERT_TRUE(decoder);
+        EXPECT_EQ(firstOf(**decoder), c.firstFrame);
+    }
+
+    auto decoder = movies.reader().openFrameDecoder(movie, {});
+    ASSERT_TRUE(decoder);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(firstOf(**decoder), n);
+    for (const auto& [startTime, first] : {std::pair{0.45, 4}, {0.2, 2}, {0.95, 9}, {0.0, 0}}) {
+        SCOPED_TRACE(startTime);
+        ASSERT_TRUE((*decoder)->restartAt(startTime));
+        EXPECT_EQ(firstOf(**decoder), first);
+        EXPECT_EQ(firstOf(**decoder), first + 1 < 10 ? first + 1 : -1);
+    }
+}
+
 }  // namespace

@@ -25,6 +25,8 @@ FfmpegFrameDecoder::FfmpegFrameDecoder(FrameDecoderOptions options,
 {
     if (!std::isfinite(m_options.startTime) || m_options.startTime < 0.0)
         m_options.startTime = 0.0;
+    if (!std::isfinite(m_options.earlierBy) || m_options.earlierBy < 0.0)
+        m_options.earlierBy = 0.0;
 }
 
 FfmpegFrameDecoder::~FfmpegFrameDecoder() = default;
@@ -82,7 +84,8 @@ std::expected<std::optional<MovieFrame>, MovieError> FfmpegFrameDecoder::nextFra
             continue;
         }
         if (!m_reachedStart) {
-            if (time < m_options.startTime - kTimeTolerance) {
+            const bool nearEnough = time >= m_options.startTime - m_options.earlierBy - kTimeTolerance;
+            if (time < m_options.startTime - kTimeTolerance && !nearEnough) {
                 av_frame_unref(m_skipped.get());
                 av_frame_move_ref(m_skipped.get(), m_frame.get());
                 continue;
@@ -146,16 +149,37 @@ std::expected<void, MovieError> FfmpegFrameDecoder::start(int threads)
 
     if (m_video->start_time != AV_NOPTS_VALUE)
         m_origin = m_video->start_time;
-    if (m_options.startTime > 0.0) {
-        // To the key frame at or before the start; when that fails, from the beginning.
-        constexpr double kFarthest = 1e15;  // far past any movie, and an int64 still
-        const double wanted = m_options.startTime / av_q2d(m_video->time_base);
-        const double ticks = std::min(wanted, kFarthest);
-        const auto target = m_origin.value_or(0) + static_cast<std::int64_t>(ticks);
-        if (av_seek_frame(format, m_videoIndex, target, AVSEEK_FLAG_BACKWARD) >= 0)
-            avcodec_flush_buffers(m_decoder.get());
-    }
+    // When the seek fails, from the beginning.
+    if (m_options.startTime > 0.0)
+        seekToStart();
     return {};
+}
+
+bool FfmpegFrameDecoder::seekToStart()
+{
+    constexpr double kFarthest = 1e15;  // far past any movie, and an int64 still
+    const double wanted = m_options.startTime / av_q2d(m_video->time_base);
+    const double ticks = std::min(wanted, kFarthest);
+    const auto target = m_origin.value_or(0) + static_cast<std::int64_t>(ticks);
+    if (av_seek_frame(m_movie.format(), m_videoIndex, target, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(m_decoder.get());
+    return true;
+}
+
+bool FfmpegFrameDecoder::restartAt(double startTime)
+{
+    const QuietFfmpegLog quiet;
+    m_options.startTime = std::isfinite(startTime) ? std::max(startTime, 0.0) : 0.0;
+    if (!seekToStart())
+        return false;
+    av_frame_unref(m_frame.get());
+    av_frame_unref(m_skipped.get());
+    av_frame_unref(m_waiting.get());
+    m_lastTime.reset();
+    m_reachedStart = false;
+    m_draining = false;
+    return true;
 }
 
 std::expected<bool, MovieError> FfmpegFrameDecoder::receive()

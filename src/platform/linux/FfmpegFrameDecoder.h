@@ -46,10 +46,13 @@ public:
     // out is the one on screen at that moment, as after opening there. Nothing changes when
     // `seconds` is not past the last picture handed out.
     void skipTo(double seconds);
+    [[nodiscard]] bool restartAt(double startTime) override;
 
 private:
     bool cancelled() const { return m_isCancelled && m_isCancelled(); }
     std::expected<void, MovieError> start(int threads);
+    // To the key frame at or before the start time; false when the seek fails.
+    bool seekToStart();
     // Puts the next decoded picture in m_frame; false when the decoder has no more.
     std::expected<bool, MovieError> receive();
     void feedPacket();
