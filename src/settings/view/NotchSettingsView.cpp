@@ -696,11 +696,19 @@ void NotchSettingsView::applyColors() {
     }
     for (QComboBox* picker : {m_afterScreenshot, m_afterRecording}) {
         if (!picker) continue;
+        // The list drops down in a window of its own: its surface is set with its text, so the
+        // choices read on it whatever the desktop's palette is.
         picker->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; border: 0.5px solid %3;"
-                                             " border-radius: 6px; padding: 2px 8px; }")
+                                             " border-radius: 6px; padding: 2px 8px; }"
+                                             " QComboBox QAbstractItemView { color: %1; background: %4;"
+                                             " selection-color: %5; selection-background-color: %6;"
+                                             " border: 0.5px solid %3; outline: 0; }")
                                   .arg(ui::tokens::textPrimary.resolve(look).name(QColor::HexArgb),
                                        inkFor(this, 0.07).name(QColor::HexArgb),
-                                       inkFor(this, 0.10).name(QColor::HexArgb)));
+                                       inkFor(this, 0.10).name(QColor::HexArgb),
+                                       ui::tokens::cardBackground.resolve(look).name(QColor::HexArgb),
+                                       ui::tokens::onAccent.resolve(look).name(QColor::HexArgb),
+                                       ui::tokens::accent.resolve(look).name(QColor::HexArgb)));
     }
     refreshUpdateAvailability();
     update();

@@ -1,9 +1,13 @@
 #include "settings/view/NotchSettingsView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -199,6 +203,32 @@ TEST_F(NotchSettingsViewTest, CopyLinkIsListedOnlyWithCredentialsOrWhenAlreadyCh
     QComboBox* picker = view->afterScreenshotPicker();
     emit picker->activated(2);
     EXPECT_EQ(m_defaults.string("afterCapture.screenshot"), "openEditor");
+}
+
+// The dropped-down list is a window of its own over the dark notch: its choices must read on its
+// surface, whatever the desktop's palette is.
+TEST_F(NotchSettingsViewTest, ThePickersListReadsOnItsOwnSurface) {
+    auto view = notchView();
+    ui::forceAppearance(view.get(), ui::Appearance::dark);  // as the notch window holds it
+    view->show();
+    QComboBox* picker = view->afterScreenshotPicker();
+    picker->showPopup();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return picker->view()->isVisible(); }));
+    QAbstractItemView* list = picker->view();
+    const QImage shot = list->viewport()->grab().toImage();
+    // The row of the second choice, away from the current one's highlight: its commonest colour
+    // is the surface, and its text must stand well apart from it.
+    const QRect row = list->visualRect(picker->model()->index(1, 0)).adjusted(2, 2, -2, -2).intersected(shot.rect());
+    std::map<QRgb, int> colours;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = row.left(); x <= row.right(); ++x) ++colours[shot.pixel(x, y)];
+    }
+    const auto commonest = std::ranges::max_element(colours, {}, [](const auto& entry) { return entry.second; });
+    const double surface = QColor(commonest->first).lightnessF();
+    double farthest = 0;
+    for (const auto& [colour, count] : colours) farthest = std::max(farthest, std::abs(QColor(colour).lightnessF() - surface));
+    EXPECT_GT(farthest, 0.5) << "the choice's text hardly differs from the list's surface";
+    picker->hidePopup();
 }
 
 TEST_F(NotchSettingsViewTest, TogglesWriteTheirKeysAndFollowChangesMadeElsewhere) {
