@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QEnterEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -484,6 +485,33 @@ TEST_F(CaptureLibraryViewTest, Keys) {
     EXPECT_TRUE(m_view->handleKey(Qt::Key_Space, Qt::NoModifier));
     waitUntil([this] { return !m_model->operationTitle(); });
     EXPECT_EQ(m_host.quickLooks, std::vector<fs::path>{"/data/History/shot.png"});
+}
+
+// A field of the Library's window keeps its keys while another window of the program is the
+// active one (the Library shown again after a capture, before the desktop activates it): Ctrl+A
+// and Return are the field's, not the grid's Select All and Rename.
+TEST_F(CaptureLibraryViewTest, AFieldKeepsItsKeysWhileAnotherWindowIsActive) {
+    show(fourKinds());
+    m_model->setSelection({"A"});
+    QPushButton elsewhere;  // say, a preview card's button
+    elsewhere.setFocusPolicy(Qt::StrongFocus);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    waitUntil([&] { return QApplication::focusWidget() == &elsewhere; });
+    QLineEdit& field = m_view->searchField();
+    field.setFocus();
+    ASSERT_EQ(m_view->window()->focusWidget(), &field);
+    ASSERT_NE(QApplication::focusWidget(), &field);
+
+    ulong time = 1;  // each key its own moment: the view tells one key from the next by it
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Return, Qt::NoModifier}}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        press.setTimestamp(++time);
+        QCoreApplication::sendEvent(&field, &press);
+    }
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"A"});
+    EXPECT_FALSE(m_model->renamingItem().has_value());
 }
 
 // The grid scrolled away from the selected card (the wheel moves no selection): Space shows
