@@ -183,32 +183,47 @@ TEST_F(ChromeFixture, RatioTileAndMenu) {
     EXPECT_FALSE(c.isRatioMenuOpen());
 }
 
-// A hovered tile's key cap hangs at its top-trailing corner, 5 pt past its edge and 10 pt above
-// it, so a wide key ("Shift") stays off the tile's title and chevron; it goes with the hover.
+// A hovered tile's key cap hangs at its top-trailing corner, 5 pt past its edge: a one-letter
+// cap ("F") 10 pt above the tile, over its rounded corner; a word ("Shift") wholly above the
+// tile, so it covers none of the button. It goes with the hover.
 TEST_F(ChromeFixture, AHoveredTilesKeyCapHangsOffItsTopTrailingCorner) {
     start();
     clock.advance(1);
     auto* panel = overlay->panel(kLeft);
-    BarTile* ratio = chrome(kLeft).ratioTile();
-    ASSERT_TRUE(ratio->isVisible());
-    EXPECT_EQ(ratio->keycap(), nullptr);
-    const QPointF centre(ratio->rect().center());
-    QEnterEvent enter(centre, ratio->mapTo(panel, centre), ratio->mapToGlobal(centre));
-    QCoreApplication::sendEvent(ratio, &enter);
-    const QWidget* cap = ratio->keycap();
-    ASSERT_NE(cap, nullptr);
-    const QRect tile(ratio->mapTo(panel, QPoint(0, 0)), ratio->size());
-    const QRect at(cap->mapTo(panel, QPoint(0, 0)), cap->size());
-    EXPECT_EQ(at.right() + 1, tile.right() + 1 + 5);
-    EXPECT_EQ(at.top(), tile.top() - 10);
-    EXPECT_GT(at.width(), 20) << "\"Shift\" is wider than a one-letter cap";
-    // It ends well above the title, which is centred in the 40 pt tile.
-    EXPECT_LE(at.bottom() + 1, tile.top() + 5);
-    EXPECT_EQ(cap->parentWidget(), panel);
+    struct Case {
+        const char* name;
+        BarTile* tile;
+        int top;  // the cap's top, from the tile's top
+        bool wide;
+    };
+    const Case cases[] = {
+        {"Screen, F", chrome(kLeft).screenTile(), -10, false},
+        {"Ratio, Shift", chrome(kLeft).ratioTile(), -16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarTile* tile = c.tile;
+        ASSERT_TRUE(tile->isVisible());
+        EXPECT_EQ(tile->keycap(), nullptr);
+        const QPointF centre(tile->rect().center());
+        QEnterEvent enter(centre, tile->mapTo(panel, centre), tile->mapToGlobal(centre));
+        QCoreApplication::sendEvent(tile, &enter);
+        const QWidget* cap = tile->keycap();
+        ASSERT_NE(cap, nullptr);
+        const QRect at(cap->mapTo(panel, QPoint(0, 0)), cap->size());
+        const QRect bounds(tile->mapTo(panel, QPoint(0, 0)), tile->size());
+        EXPECT_EQ(at.right() + 1, bounds.right() + 1 + 5);
+        EXPECT_EQ(at.top(), bounds.top() + c.top);
+        EXPECT_EQ(at.width() > 20, c.wide);
+        if (c.wide) {
+            EXPECT_LE(at.bottom() + 1, bounds.top());
+        }
+        EXPECT_EQ(cap->parentWidget(), panel);
 
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(ratio, &leave);
-    EXPECT_EQ(ratio->keycap(), nullptr);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(tile, &leave);
+        EXPECT_EQ(tile->keycap(), nullptr);
+    }
 }
 
 TEST_F(ChromeFixture, TimerTileMenuAndRecordSetup) {

@@ -1,57 +1,10 @@
 #include "library/view/CaptureLibraryView.h"
 
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-
-#include <QApplication>
-#include <QDropEvent>
-#include <QEnterEvent>
-#include <QImage>
-#include <QLineEdit>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QToolTip>
-#include <QPainter>
-#include <QPushButton>
-#include <QAbstractScrollArea>
-#include <QResizeEvent>
-#include <QScrollBar>
-#include <QUrl>
-#include <gtest/gtest.h>
-
-#include "foundation/Clock.h"
-#include "library/CaptureLibraryActions.h"
-#include "library/CaptureLibraryEditorRegistration.h"
-#include "library/CaptureLibraryHost.h"
-#include "library/CaptureLibraryModel.h"
-#include "library/CaptureLibraryThumbnails.h"
-#include "library/ScreenshotExport.h"
-#include "library/ScreenshotHistoryStore.h"
-#include "library/view/CaptureCard.h"
-#include "library/view/CaptureLibraryGrid.h"
-#include "library/view/LibraryKeycap.h"
-#include "library/view/LibraryViewParts.h"
-#include "library/view/NewCaptureButton.h"
-#include "platform/Defaults.h"
-#include "platform/QtMainThreadPoster.h"
-#include "platform/fake/FakeImageCodec.h"
-#include "platform/fake/FakeMovieReader.h"
-#include "platform/fake/FakePasteboard.h"
-#include "platform/fake/FakeWorkspace.h"
-#include "support/AppearanceSwitch.h"
-#include "support/QtTestApplication.h"
-#include "support/TempStorage.h"
-#include "ui/DesignTokens.h"
-#include "ui/widgets/InspectorViews.h"
-#include "ui/widgets/SurfaceWindowPresenter.h"
+#include "CaptureLibraryViewFixture.h"
 
 namespace library {
 namespace {
 
-namespace fs = std::filesystem;
 using Filter = CaptureLibraryFilter;
 
 TEST(LibraryLayoutTest, GridColumnsAndCardSize) {
@@ -102,17 +55,6 @@ TEST(LibraryLayoutTest, GridPlanDependsOnTheAreaAlone) {
     EXPECT_DOUBLE_EQ(plan.contentSize.height(), 8 + cardHeight(234) + 8 + 24);
 }
 
-CaptureLibraryItem makeItem(const std::string& id, const std::string& file, double createdAt, bool isVideo = false,
-                            bool isMotion = false) {
-    CaptureLibraryItem item;
-    item.id = id;
-    item.name = file;
-    item.fileURL = "/data/History/" + file;
-    item.createdAt = foundation::Date::fromSecondsSinceReferenceDate(createdAt);
-    item.isVideo = isVideo;
-    item.isMotion = isMotion;
-    return item;
-}
 
 TEST(LibraryLayoutTest, KindTagsAndEmptyStates) {
     struct Case {
@@ -134,110 +76,6 @@ TEST(LibraryLayoutTest, KindTagsAndEmptyStates) {
     EXPECT_EQ(emptyState(Filter::gifs, "cat", true, false, "Alt+1").title, "Loading\u2026");
 }
 
-class NullHost final : public CaptureLibraryHost {
-public:
-    void flushPendingDrafts() override {}
-    void reloadRecordingProjects() override {}
-    void exportableMovieURL(const fs::path& movie, std::function<void(std::expected<fs::path, std::string>)> done) override {
-        done(movie);
-    }
-    void openImageEditor(const fs::path&) override {}
-    void openRecordingEditor(const fs::path&) override {}
-    void collapseNotch(std::function<void()> then) override { then(); }
-    void runWithNotchRestored(std::function<void()> then) override { then(); }
-    void showQuickLook(const fs::path& file, std::function<void()>) override { quickLooks.push_back(file); }
-    void closeQuickLook() override {}
-    void revealInFiles(const std::vector<fs::path>&) override {}
-    std::optional<fs::path> chooseExportFolder(const std::string&) override { return std::nullopt; }
-    void dismissPreviewCards(const fs::path&) override {}
-    std::vector<fs::path> quickLooks;
-};
-
-class NullUploader final : public CaptureLibraryUploader {
-public:
-    bool isConfigured() const override { return false; }
-    bool defaultSocialEnabled() const override { return true; }
-    void upload(const foundation::Uuid&, const fs::path&, const std::optional<std::string>&, bool,
-                std::function<void(std::expected<std::string, std::string>)>) override {}
-};
-
-// The Library view offscreen over a model fed by a scripted scan.
-class CaptureLibraryViewTest : public testing_support::TempStorage {
-protected:
-    void SetUp() override {
-        TempStorage::SetUp();
-        testing_support::ensureApplication();
-        m_workspace = std::make_unique<platform::FakeWorkspace>(root() / "Trash");
-        m_defaults = std::make_unique<platform::Defaults>(root() / "defaults.json");
-        m_history = std::make_unique<ScreenshotHistoryStore>(m_movies);
-        m_exporter = std::make_unique<ScreenshotExport>(*m_defaults, m_codec, m_pasteboard, m_history.get());
-        m_model = std::make_unique<CaptureLibraryModel>(
-            *m_history, m_clock, CaptureLibraryModel::ActiveSessionSource{},
-            [this](const auto&, const auto&, const auto&, std::stop_token) { return m_scanned; });
-        m_actions = std::make_unique<CaptureLibraryActions>(
-            *m_model, CaptureLibraryActions::Services{.history = *m_history,
-                                                      .host = m_host,
-                                                      .uploader = m_uploader,
-                                                      .pasteboard = m_pasteboard,
-                                                      .workspace = *m_workspace,
-                                                      .exporter = *m_exporter,
-                                                      .openFiles = m_openFiles,
-                                                      .poster = platform::mainThreadPoster()});
-        m_thumbnails = std::make_unique<CaptureLibraryThumbnails>(
-            [](const CaptureLibraryItem&, const CaptureLibraryThumbnails::CancelCheck&) { return QImage(); });
-        m_view = std::make_unique<CaptureLibraryView>(*m_model, *m_actions, *m_thumbnails, m_windowState,
-                                                      LibraryLayout::window, 40, CaptureLibraryView::Options{});
-        m_view->resize(1200, 800);
-        m_view->show();
-    }
-    void TearDown() override {
-        m_view.reset();
-        m_actions.reset();
-        m_model.reset();
-        m_exporter.reset();
-        m_history.reset();
-        TempStorage::TearDown();
-    }
-
-    void show(std::vector<CaptureLibraryItem> items) {
-        m_scanned = std::move(items);
-        m_model->refresh();
-        m_clock.advance(CaptureLibraryModel::kRefreshDelay);
-        waitUntil([this] { return !m_model->isLoading(); });
-    }
-    static void waitUntil(const std::function<bool()>& done) {
-        // A guard against a hang, not a timing check.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        ASSERT_TRUE(done());
-    }
-    std::vector<CaptureLibraryItem> fourKinds() const {
-        CaptureLibraryItem recording = makeItem("R", "screen.mov", 3, true);
-        recording.session = recorder::RecordingSession("/data/Recordings/R.zephyrsnaprec");
-        return {makeItem("A", "shot.png", 5), makeItem("B", "X.GIF", 4, true), recording,
-                makeItem("M", "motion.mp4", 2, true, true)};
-    }
-
-    foundation::FakeClock m_clock;
-    platform::FakeMovieReader m_movies;
-    platform::FakeImageCodec m_codec;
-    platform::FakePasteboard m_pasteboard;
-    std::unique_ptr<platform::FakeWorkspace> m_workspace;
-    std::unique_ptr<platform::Defaults> m_defaults;
-    std::unique_ptr<ScreenshotHistoryStore> m_history;
-    std::unique_ptr<ScreenshotExport> m_exporter;
-    std::unique_ptr<CaptureLibraryModel> m_model;
-    NullHost m_host;
-    NullUploader m_uploader;
-    EditorOpenFiles m_openFiles;
-    std::unique_ptr<CaptureLibraryActions> m_actions;
-    std::unique_ptr<CaptureLibraryThumbnails> m_thumbnails;
-    LibraryWindowState m_windowState;
-    std::unique_ptr<CaptureLibraryView> m_view;
-    std::vector<CaptureLibraryItem> m_scanned;
-};
 
 // The settings page's header chooses its section: every section, not only the first.
 TEST_F(CaptureLibraryViewTest, TheSettingsPageChoosesItsSectionInItsHeader) {
@@ -438,75 +276,6 @@ TEST_F(CaptureLibraryViewTest, OnlyRowsInViewGetCards) {
     show(many);
     EXPECT_GT(m_view->grid().cardCount(), 0);
     EXPECT_LT(m_view->grid().cardCount(), 60);
-}
-
-TEST_F(CaptureLibraryViewTest, Keys) {
-    show(fourKinds());
-    struct Case {
-        const char* why;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        bool handled;
-    };
-    // Nothing selected, selection mode off.
-    for (const Case& c : {Case{"Backspace alone is not the Library's", Qt::Key_Backspace, Qt::NoModifier, false},
-                          Case{"Escape goes on to the window", Qt::Key_Escape, Qt::NoModifier, false},
-                          Case{"Alt never", Qt::Key_A, Qt::AltModifier | Qt::ControlModifier, false},
-                          Case{"Up isn't handled", Qt::Key_Up, Qt::NoModifier, false},
-                          Case{"Ctrl+F focuses the search", Qt::Key_F, Qt::ControlModifier, true}}) {
-        EXPECT_EQ(m_view->handleKey(c.key, c.modifiers), c.handled) << c.why;
-    }
-    m_model->setSelection({});
-    EXPECT_TRUE(m_view->handleKey(Qt::Key_Left, Qt::NoModifier));
-    EXPECT_EQ(m_model->selection(), std::set<std::string>{"M"});  // the last visible card
-
-    EXPECT_TRUE(m_view->handleKey(Qt::Key_A, Qt::ControlModifier));
-    EXPECT_EQ(m_model->selection().size(), 4u);
-    EXPECT_TRUE(m_view->showsSelectionCapsule());
-    // Escape is the capsule's xmark, "Back to one".
-    EXPECT_TRUE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier));
-    EXPECT_EQ(m_model->selection().size(), 1u);
-    EXPECT_FALSE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier)) << "with one left it goes on to the window";
-    EXPECT_TRUE(m_view->handleKey(Qt::Key_A, Qt::ControlModifier));
-
-    m_view->setSelecting(true);
-    EXPECT_TRUE(m_model->selection().empty());
-    EXPECT_EQ(m_view->selectionBarText(), "Select captures");
-    EXPECT_TRUE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier));
-    EXPECT_FALSE(m_view->isSelecting());
-
-    // Return renames the one selected capture; Space previews it.
-    m_model->setSelection({"A"});
-    EXPECT_TRUE(m_view->handleKey(Qt::Key_Return, Qt::NoModifier));
-    ASSERT_TRUE(m_model->renamingItem().has_value());
-    EXPECT_EQ(m_model->renamingItem()->id, "A");
-    m_model->setRenamingItem(std::nullopt);
-    EXPECT_TRUE(m_view->handleKey(Qt::Key_Space, Qt::NoModifier));
-    waitUntil([this] { return !m_model->operationTitle(); });
-    EXPECT_EQ(m_host.quickLooks, std::vector<fs::path>{"/data/History/shot.png"});
-}
-
-// The grid scrolled away from the selected card (the wheel moves no selection): Space shows
-// the card it previews.
-TEST_F(CaptureLibraryViewTest, SpaceBringsThePreviewedCardIntoView) {
-    std::vector<CaptureLibraryItem> many;
-    for (int i = 0; i < 60; ++i) many.push_back(makeItem("I" + std::to_string(100 + i), "s.png", 100 - i));
-    show(many);
-    m_model->setSelection({"I100"});
-    CaptureLibraryGrid& grid = m_view->grid();
-    QScrollBar& bar = *grid.verticalScrollBar();
-    ASSERT_GT(bar.maximum(), 0);
-    bar.setValue(bar.maximum());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(grid.cardFor("I100"), nullptr) << "the first row is out of view";
-
-    EXPECT_TRUE(m_view->handleKey(Qt::Key_Space, Qt::NoModifier));
-    const CaptureCard* card = grid.cardFor("I100");
-    ASSERT_NE(card, nullptr);
-    const QRect inView(card->mapTo(grid.viewport(), QPoint()), card->size());
-    EXPECT_TRUE(grid.viewport()->rect().contains(inView));
-    waitUntil([this] { return !m_model->operationTitle(); });
-    EXPECT_EQ(m_host.quickLooks.size(), 1u);
 }
 
 TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocused) {

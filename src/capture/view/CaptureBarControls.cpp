@@ -61,10 +61,12 @@ QPainterPath capsulePath(const QRectF& rect) {
     return path;
 }
 
+constexpr double kSmallKeycapMinimumWidth = 15;
+
 double keycapWidth(const QString& key, KeycapSize size) {
     const bool small = size == KeycapSize::small;
     const QFont font = barFont(small ? 9.5 : 10.5, QFont::DemiBold);
-    const double minimum = small ? 15 : 18;
+    const double minimum = small ? kSmallKeycapMinimumWidth : 18;
     const double padding = small ? 4 : 5;
     return std::max(minimum, std::ceil(QFontMetricsF(font).horizontalAdvance(key)) + 2 * padding);
 }
@@ -242,8 +244,11 @@ void BarTile::placeKeycap() {
     auto* badge = static_cast<KeycapBadge*>(m_keycap.data());
     badge->setKey(*m_look.keyLabel);
     const double w = keycapWidth(*m_look.keyLabel, KeycapSize::small);
+    // A one-letter cap sits over the capsule's rounded corner. A word ("Shift") reaches along
+    // its straight top edge instead, so it rises until it clears the tile.
+    const double up = w > kSmallKeycapMinimumWidth ? kSmallKeycapHeight + 1 : kKeycapUp;
     const QPointF corner = mapTo(window(), QPointF(width(), 0));
-    badge->setGeometry(QRectF(corner.x() + kKeycapRight - w, corner.y() - kKeycapUp, w,
+    badge->setGeometry(QRectF(corner.x() + kKeycapRight - w, corner.y() - up, w,
                               kSmallKeycapHeight)
                            .toAlignedRect());
     badge->raise();

@@ -443,8 +443,10 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
     if (key == m_lastKey && key->timestamp() == m_lastKeyTime) return QWidget::eventFilter(watched, event);
     m_lastKey = key;
     m_lastKeyTime = key->timestamp();
-    // Only keys meant for this view's own window, and never while a text field types.
-    if (target->window() != window() || isTextInput(QApplication::focusWidget())) {
+    // Only keys meant for this view's own window, and never while a text field of that window
+    // types: its own focus widget, not the application's, which is another window's (or none)
+    // while this window is shown again but not yet made active.
+    if (target->window() != window() || isTextInput(target) || isTextInput(window()->focusWidget())) {
         return QWidget::eventFilter(watched, event);
     }
     return handleKey(key->key(), key->modifiers()) || QWidget::eventFilter(watched, event);

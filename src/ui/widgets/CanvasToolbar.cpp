@@ -63,7 +63,7 @@ CanvasToolbarButton::CanvasToolbarButton(const std::string& title, std::string s
     : QAbstractButton(parent), m_symbol(std::move(systemImage)), m_press(0.95, this) {
     setText(QString::fromStdString(title));
     setAccessibleName(text());
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kButtonHeight);
     m_press.follow(this);
 }
@@ -112,7 +112,7 @@ bool CanvasToolbarButton::hitButton(const QPoint& pos) const { return capsule(QR
 
 CanvasToolbarPrimaryButton::CanvasToolbarPrimaryButton(const std::string& title, QWidget* parent)
     : QPushButton(QString::fromStdString(title), parent) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kButtonHeight - 2);
 }
 
@@ -134,7 +134,7 @@ void CanvasToolbarPrimaryButton::paintEvent(QPaintEvent*) {
 
 CanvasToolbarMenuLabel::CanvasToolbarMenuLabel(const std::string& title, IconPainter icon, QWidget* parent)
     : QPushButton(QString::fromStdString(title), parent), m_icon(std::move(icon)) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kButtonHeight);
     setFlat(true);
 }

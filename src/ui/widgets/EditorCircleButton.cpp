@@ -21,7 +21,7 @@ EditorCircleButton::EditorCircleButton(std::string symbol, const std::string& he
     : QAbstractButton(parent), m_symbol(std::move(symbol)), m_style(style), m_press(style.pressedScale, this) {
     setToolTip(QString::fromStdString(help));
     setAccessibleName(QString::fromStdString(help));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
     setCursor(Qt::ArrowCursor);
     m_press.follow(this);

@@ -35,7 +35,8 @@ EditorSwitch::EditorSwitch(const std::string& title, QWidget* parent) : QAbstrac
     setCheckable(true);
     setFixedSize(34, 20);
     setAccessibleName(QString::fromStdString(title));
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the kit's buttons; a click leaves the keyboard focus where it was (the canvas).
+    setFocusPolicy(Qt::TabFocus);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_knob = v.toDouble();
         update();
@@ -108,7 +109,7 @@ EditorSoftButton::EditorSoftButton(const std::string& title, const std::string& 
     setFont(interfaceFont(13, QFont::Medium));
     setFixedHeight(32);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize EditorSoftButton::sizeHint() const {
@@ -168,7 +169,7 @@ EditorIconButton::EditorIconButton(const std::string& symbol, const std::string&
     setFixedSize(26, 24);
     setToolTip(QString::fromStdString(help));
     setAccessibleName(QString::fromStdString(help));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     m_press.follow(this);
 }
 
@@ -207,7 +208,7 @@ ChoiceTile::ChoiceTile(const std::string& title, const std::string& symbol, bool
     setAccessibleName(text());
     setFixedHeight(56);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     m_press.follow(this);
 }
 

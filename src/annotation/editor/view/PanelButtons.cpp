@@ -22,7 +22,7 @@ AccentTextButton::AccentTextButton(const std::string& title, const std::string& 
     setText(QString::fromStdString(title));
     setToolTip(QString::fromStdString(help));
     setAccessibleName(text());
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -45,7 +45,7 @@ SmallSymbolButton::SmallSymbolButton(std::string symbol, const std::string& help
     : QAbstractButton(parent), m_symbol(std::move(symbol)) {
     setToolTip(QString::fromStdString(help));
     setAccessibleName(toolTip());
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(16, 16);
     setCursor(Qt::PointingHandCursor);
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
@@ -42,6 +44,7 @@
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorWindowCount.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 
 namespace annotation {
 namespace {
@@ -460,6 +463,34 @@ TEST_F(AnnotationEditorWindowTest, EscapeEndsCropAndLiveTextAndOtherwiseCloses) 
     for (QAbstractButton* button : window.closeGuard().alert()->buttons())
         if (button->text() == "Don't Save") button->click();
     EXPECT_TRUE(m_window.isNull() || !m_window->isVisible());
+}
+
+// Tab walks the window's buttons from the canvas, and the one it reaches wears the focus
+// frame; a click on a button leaves the keyboard with the canvas, whose keys go on working.
+TEST_F(AnnotationEditorWindowTest, TabReachesTheButtonsAndAClickLeavesTheCanvasFocused) {
+    AnnotationEditorWindow& window = open(capture());
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return window.isActiveWindow(); }));
+    window.canvas().setFocus(Qt::MouseFocusReason);
+    std::set<QWidget*> reached;
+    for (int i = 0; i < 6; ++i) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(ui::KeyboardFocusRing::shared().target(), focused);
+        if (qobject_cast<QAbstractButton*>(focused)) reached.insert(focused);
+    }
+    EXPECT_GE(reached.size(), 3u) << "Tab stops on the window's buttons";
+
+    window.canvas().setFocus(Qt::MouseFocusReason);
+    auto* button = qobject_cast<QAbstractButton*>(*reached.begin());
+    const QPoint centre = button->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    EXPECT_EQ(QApplication::focusWidget(), &window.canvas());
+    EXPECT_EQ(ui::KeyboardFocusRing::shared().target(), nullptr);
 }
 
 TEST_F(AnnotationEditorWindowTest, TheShortcutsSheetComesUpOnce) {

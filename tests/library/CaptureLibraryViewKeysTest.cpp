@@ -1,0 +1,117 @@
+#include "library/view/CaptureLibraryView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include "CaptureLibraryViewFixture.h"
+#include "library/view/CaptureCard.h"
+#include "library/view/CaptureLibraryGrid.h"
+
+namespace library {
+namespace {
+
+// The keys of the Library window, on the shared fixture under a suite of their own.
+class CaptureLibraryViewKeysTest : public CaptureLibraryViewTest {};
+
+TEST_F(CaptureLibraryViewKeysTest, Keys) {
+    show(fourKinds());
+    struct Case {
+        const char* why;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool handled;
+    };
+    // Nothing selected, selection mode off.
+    for (const Case& c : {Case{"Backspace alone is not the Library's", Qt::Key_Backspace, Qt::NoModifier, false},
+                          Case{"Escape goes on to the window", Qt::Key_Escape, Qt::NoModifier, false},
+                          Case{"Alt never", Qt::Key_A, Qt::AltModifier | Qt::ControlModifier, false},
+                          Case{"Up isn't handled", Qt::Key_Up, Qt::NoModifier, false},
+                          Case{"Ctrl+F focuses the search", Qt::Key_F, Qt::ControlModifier, true}}) {
+        EXPECT_EQ(m_view->handleKey(c.key, c.modifiers), c.handled) << c.why;
+    }
+    m_model->setSelection({});
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Left, Qt::NoModifier));
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"M"});  // the last visible card
+
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_A, Qt::ControlModifier));
+    EXPECT_EQ(m_model->selection().size(), 4u);
+    EXPECT_TRUE(m_view->showsSelectionCapsule());
+    // Escape is the capsule's xmark, "Back to one".
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(m_model->selection().size(), 1u);
+    EXPECT_FALSE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier)) << "with one left it goes on to the window";
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_A, Qt::ControlModifier));
+
+    m_view->setSelecting(true);
+    EXPECT_TRUE(m_model->selection().empty());
+    EXPECT_EQ(m_view->selectionBarText(), "Select captures");
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(m_view->isSelecting());
+
+    // Return renames the one selected capture; Space previews it.
+    m_model->setSelection({"A"});
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Return, Qt::NoModifier));
+    ASSERT_TRUE(m_model->renamingItem().has_value());
+    EXPECT_EQ(m_model->renamingItem()->id, "A");
+    m_model->setRenamingItem(std::nullopt);
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Space, Qt::NoModifier));
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_EQ(m_host.quickLooks, std::vector<fs::path>{"/data/History/shot.png"});
+}
+
+// A field of the Library's window keeps its keys while another window of the program is the
+// active one (the Library shown again after a capture, before the desktop activates it): Ctrl+A
+// and Return are the field's, not the grid's Select All and Rename.
+TEST_F(CaptureLibraryViewKeysTest, AFieldKeepsItsKeysWhileAnotherWindowIsActive) {
+    show(fourKinds());
+    m_model->setSelection({"A"});
+    QPushButton elsewhere;  // say, a preview card's button
+    elsewhere.setFocusPolicy(Qt::StrongFocus);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    waitUntil([&] { return QApplication::focusWidget() == &elsewhere; });
+    QLineEdit& field = m_view->searchField();
+    field.setFocus();
+    ASSERT_EQ(m_view->window()->focusWidget(), &field);
+    ASSERT_NE(QApplication::focusWidget(), &field);
+
+    ulong time = 1;  // each key its own moment: the view tells one key from the next by it
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Return, Qt::NoModifier}}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        press.setTimestamp(++time);
+        QCoreApplication::sendEvent(&field, &press);
+    }
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"A"});
+    EXPECT_FALSE(m_model->renamingItem().has_value());
+}
+
+// The grid scrolled away from the selected card (the wheel moves no selection): Space shows
+// the card it previews.
+TEST_F(CaptureLibraryViewKeysTest, SpaceBringsThePreviewedCardIntoView) {
+    std::vector<CaptureLibraryItem> many;
+    for (int i = 0; i < 60; ++i) many.push_back(makeItem("I" + std::to_string(100 + i), "s.png", 100 - i));
+    show(many);
+    m_model->setSelection({"I100"});
+    CaptureLibraryGrid& grid = m_view->grid();
+    QScrollBar& bar = *grid.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    bar.setValue(bar.maximum());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.cardFor("I100"), nullptr) << "the first row is out of view";
+
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Space, Qt::NoModifier));
+    const CaptureCard* card = grid.cardFor("I100");
+    ASSERT_NE(card, nullptr);
+    const QRect inView(card->mapTo(grid.viewport(), QPoint()), card->size());
+    EXPECT_TRUE(grid.viewport()->rect().contains(inView));
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_EQ(m_host.quickLooks.size(), 1u);
+}
+
+}  // namespace
+}  // namespace library
