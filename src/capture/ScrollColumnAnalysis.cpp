@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
-#include <optional>
 
 namespace capture::stitch {
 
@@ -159,66 +158,6 @@ ColumnSpan keptColumns(std::uint64_t movedBins, int columns, int imageWidth)
     if (from >= to)
         return {0, imageWidth};
     return {from, to};
-}
-
-namespace {
-
-// The column's one colour over [firstRow, endRow), or nothing when it holds two.
-std::optional<QRgb> columnColour(const QImage& canvas, int x, int firstRow, int endRow)
-{
-    const QRgb colour = canvas.pixel(x, firstRow) & 0xFFFFFFu;
-    for (int y = firstRow + 1; y < endRow; ++y) {
-        if ((reinterpret_cast<const QRgb*>(canvas.constScanLine(y))[x] & 0xFFFFFFu) != colour)
-            return std::nullopt;
-    }
-    return colour;
-}
-
-// Whether `colour` is a third or more of the pixels of columns [from, to), sampled on a grid of
-// at most about 200 by 100 points.
-bool isGround(const QImage& canvas, QRgb colour, ColumnSpan columns, int firstRow, int endRow)
-{
-    const int rowStep = std::max(1, (endRow - firstRow) / 200);
-    const int columnStep = std::max(1, (columns.to - columns.from) / 100);
-    int sampled = 0;
-    int matching = 0;
-    for (int y = firstRow; y < endRow; y += rowStep) {
-        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        for (int x = columns.from; x < columns.to; x += columnStep) {
-            ++sampled;
-            if ((line[x] & 0xFFFFFFu) == colour)
-                ++matching;
-        }
-    }
-    return sampled > 0 && 3 * matching >= sampled;
-}
-
-}  // namespace
-
-ColumnSpan widenedOverBlankGround(const QImage& canvas, ColumnSpan kept, int firstRow, int endRow,
-                                  int imageWidth)
-{
-    imageWidth = std::min(imageWidth, canvas.width());
-    if (firstRow < 0 || endRow > canvas.height() || endRow <= firstRow || kept.from >= kept.to)
-        return kept;
-    ColumnSpan widened = kept;
-    if (kept.to < imageWidth) {
-        const auto colour = columnColour(canvas, kept.to, firstRow, endRow);
-        if (colour && isGround(canvas, *colour, kept, firstRow, endRow)) {
-            while (widened.to < imageWidth &&
-                   columnColour(canvas, widened.to, firstRow, endRow) == colour)
-                ++widened.to;
-        }
-    }
-    if (kept.from > 0) {
-        const auto colour = columnColour(canvas, kept.from - 1, firstRow, endRow);
-        if (colour && isGround(canvas, *colour, kept, firstRow, endRow)) {
-            while (widened.from > 0 &&
-                   columnColour(canvas, widened.from - 1, firstRow, endRow) == colour)
-                --widened.from;
-        }
-    }
-    return widened;
 }
 
 }  // namespace capture::stitch

@@ -46,12 +46,4 @@ struct ColumnSpan {
 };
 [[nodiscard]] ColumnSpan keptColumns(std::uint64_t movedBins, int columns, int imageWidth);
 
-// `kept` widened, on either side, over the columns next to it that hold nothing but the page's
-// own ground: a column one colour from `firstRow` to `endRow` (the rows between the fixed header
-// and footer) whose colour is the ground of the kept columns (a third or more of their pixels).
-// A blank margin of the page never moves, but it is part of the page the user chose, unlike a
-// side bar, which holds content or a colour of its own. At most up to [0, imageWidth).
-[[nodiscard]] ColumnSpan widenedOverBlankGround(const QImage& canvas, ColumnSpan kept,
-                                                int firstRow, int endRow, int imageWidth);
-
 }  // namespace capture::stitch

@@ -167,7 +167,6 @@ ScrollStitchStep ScrollStitcher::add(const QImage& image, int hint, bool exhaust
         removeRows(fixedTail + redrawn);
         appendRows(next.pixels, rows - fixedTail - shift - redrawn, fixedTail + shift + redrawn);
         m_tail = fixedTail + shift + redrawn;
-        m_footerRows = fixedTail;
         accept();
         return ScrollStitchStep::grew(shift);
     }
@@ -178,7 +177,6 @@ ScrollStitchStep ScrollStitcher::add(const QImage& image, int hint, bool exhaust
     removeRows(fixedTail + up);
     appendRows(next.pixels, rows - fixedTail, fixedTail);
     m_tail = fixedTail;
-    m_footerRows = fixedTail;
     accept();
     return ScrollStitchStep::shrank(up);
 }
@@ -188,12 +186,7 @@ QImage ScrollStitcher::makeImage() const
     if (m_height <= 0)
         return {};
     const int imageWidth = m_sawScrollBar ? m_columns : m_width;
-    const QImage canvas(reinterpret_cast<const uchar*>(m_canvas.constData()), m_width, m_height,
-                        static_cast<qsizetype>(m_width) * 4, QImage::Format_RGB32);
-    const int pageTop = std::min(m_search.headerRows, m_height);
-    const auto [x0, x1] = stitch::widenedOverBlankGround(
-        canvas, stitch::keptColumns(m_search.movedBins, m_columns, imageWidth), pageTop,
-        std::max(pageTop, m_height - m_footerRows), imageWidth);
+    const auto [x0, x1] = stitch::keptColumns(m_search.movedBins, m_columns, imageWidth);
 
     // The image reads the canvas bytes in place; it holds its own reference to them, so a
     // later change of the canvas copies them first instead of changing the image.

@@ -96,7 +96,6 @@ private:
     QByteArray m_canvas;  // m_height rows of m_width ARGB32 pixels
     int m_height = 0;
     int m_tail = 0;  // rows at the end of the canvas that came from the latest accepted frame
-    int m_footerRows = 0;  // the fixed footer at the end of the canvas, as the last move found it
     stitch::FrameSignatures m_last;
     // The arrays of the frame before `m_last`, reused for the next frame.
     stitch::FrameSignatures m_spare;

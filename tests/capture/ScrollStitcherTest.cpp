@@ -317,34 +317,6 @@ TEST(ScrollStitcherTest, CutsAwayASideBarOfTextThatStaysPut)
                             compose(page, 0, 160 + l.content, l), 48));
 }
 
-// The page's lines end at column 200, leaving the rest of the pane blank: those columns never
-// move, but they are the page's own ground and stay in the picture as the user chose it. A plain
-// strip of a colour of its own there is a side bar and is cut away as before.
-TEST(ScrollStitcherTest, KeepsABlankMarginOfThePageButCutsAPlainBarBesideIt)
-{
-    const Layout l;
-    struct Case {
-        const char* name;
-        QRgb right;  // what the pane shows right of column 200
-        int width;   // of the picture, which starts at column 45 (half a bin of the side bar)
-    };
-    for (const Case& c : {Case{"blank ground", grey(246), l.columns() - 45},
-                          Case{"plain bar", qRgb(200, 215, 230), 207 - 45}}) {
-        SCOPED_TRACE(c.name);
-        QImage page = plainPage(l.width, 600);
-        for (int y = 0; y < page.height(); ++y) {
-            for (int x = 200; x < l.width; ++x)
-                page.setPixel(x, y, c.right);
-        }
-        const auto stitcher =
-            stitchRun(page, l, {{100, Step::grew(100)}, {160, Step::grew(60)}});
-        ASSERT_NE(stitcher, nullptr);
-        const QImage image = stitcher->makeImage();
-        EXPECT_EQ(image.width(), c.width);
-        EXPECT_TRUE(sameColumns(image, compose(page, 0, 160 + l.content, l), 45));
-    }
-}
-
 TEST(ScrollStitcherTest, KeepsTheFullWidthWhileEveryColumnMovesAndNoScrollBarShows)
 {
     Layout l;

@@ -1,5 +1,6 @@
 #include "capture/TextRecognition.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -224,6 +225,48 @@ TEST_F(TextRecognitionTest, ReadsAListingRowByRowWithoutItsHalfCutTopRowWithTess
         expected += "Line " + std::to_string(270 + row) + '\t' + texts[row];
     }
     EXPECT_EQ(recognition.recognizeTextNow(savePicture(picture, "listing.png")), expected);
+}
+
+// A listing of code in a smaller face, whose column of "Line" numbers the engine's layout pass
+// leaves out altogether: that ink is read again, so every row keeps its number.
+TEST_F(TextRecognitionTest, ReadsTheNumbersOfAListingTheLayoutPassesOverWithTesseract) {
+    testing_support::ensureApplication();
+    const std::vector<std::string> texts{
+        "int main(int argc, char** argv) {", "return 0;", "}",
+        "the quick brown fox jumps over the lazy dog and more", "x",
+        "for (auto& item : items) total += item.size();", "// a comment", "",
+        "static const int kLimit = 42;", "std::vector<int> values;", "if (values.empty()) return;",
+        "print(values);"};
+    constexpr int kRowHeight = 23;
+    constexpr int kCut = 11;  // pixels of the first and last rows beyond the edges
+    const int rows = static_cast<int>(texts.size()) + 1;
+    QImage picture = whitePicture(700, kRowHeight * rows - 2 * kCut);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.setFont(drawn_text::font("Inter", 14));
+    const int textLeft =
+        6 + painter.fontMetrics().horizontalAdvance(QStringLiteral("Line 299")) + 24;
+    for (int row = 0; row < rows; ++row) {
+        const int baseline = 17 + row * kRowHeight - kCut;
+        painter.drawText(QPoint(6, baseline), QStringLiteral("Line %1").arg(269 + row));
+        painter.drawText(QPoint(textLeft, baseline),
+                         QString::fromStdString(row == 0 ? "cut away line" : texts[row - 1]));
+    }
+    painter.end();
+
+    platform::TesseractTextRecognizer tesseract;
+    const TextRecognition recognition(tesseract);
+    const std::string text = recognition.recognizeTextNow(savePicture(picture, "code.png"));
+    std::vector<std::string> lines;
+    for (const auto part : std::views::split(text, '\n')) {
+        lines.emplace_back(part.begin(), part.end());
+    }
+    for (int number = 270; number < 280; ++number) {
+        const std::string label = "Line " + std::to_string(number);
+        const auto labelled = [&](const std::string& line) { return line.starts_with(label); };
+        EXPECT_TRUE(std::ranges::any_of(lines, labelled)) << label << " is missing from:\n" << text;
+    }
+    EXPECT_TRUE(std::ranges::find(lines, "Line 273\t" + texts[3]) != lines.end()) << text;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/linux/TesseractTextRecognizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <expected>
 #include <functional>
@@ -430,6 +431,88 @@ void markCutLines(std::vector<RecognizedLine>& lines, const QRect& area) {
     }
 }
 
+// Parts of `grey` that hold ink no line covers (`lines`, in the same pixels): the engine's
+// layout pass now and then passes over a whole column of short lines, such as the numbers of a
+// listing beside its text, and reads none of it. The picture is looked at in cells; the cells
+// holding ink of another shade than the picture's ground, outside every line, are joined into
+// parts. Parts too small for a word, or so large that they are a picture or a panel rather
+// than text, are left alone. Largest first, at most kMostParts.
+std::vector<QRect> unreadInk(const QImage& grey, const std::vector<QRectF>& lines) {
+    constexpr int kInkContrast = 40;
+    constexpr int kCell = 8;
+    constexpr int kInkPerCell = 3;  // pixels
+    constexpr int kAroundLine = 3;  // pixels of a line's box edge that still belong to it
+    constexpr int kNarrowest = 16;  // pixels: a word of two letters
+    constexpr std::size_t kMostParts = 8;
+    const int width = grey.width();
+    const int height = grey.height();
+    if (width <= 0 || height <= 0) return {};
+    std::array<int, 256> shades{};
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < width; ++x) ++shades[row[x]];
+    }
+    const int ground = static_cast<int>(std::ranges::max_element(shades) - shades.begin());
+    std::vector<bool> covered(static_cast<std::size_t>(width) * height, false);
+    for (const QRectF& line : lines) {
+        const QRect box = line.toAlignedRect()
+                              .adjusted(-kAroundLine, -kAroundLine, kAroundLine, kAroundLine)
+                              .intersected(QRect(0, 0, width, height));
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                covered[static_cast<std::size_t>(y) * width + x] = true;
+            }
+        }
+    }
+    const int cellsX = (width + kCell - 1) / kCell;
+    const int cellsY = (height + kCell - 1) / kCell;
+    std::vector<int> ink(static_cast<std::size_t>(cellsX) * cellsY, 0);
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            if (covered[static_cast<std::size_t>(y) * width + x]) continue;
+            if (std::abs(row[x] - ground) < kInkContrast) continue;
+            ++ink[static_cast<std::size_t>(y / kCell) * cellsX + x / kCell];
+        }
+    }
+    // Parts: cells with ink joined with their eight neighbours.
+    std::vector<QRect> parts;
+    std::vector<int> stack;
+    for (int start = 0; start < cellsX * cellsY; ++start) {
+        if (ink[static_cast<std::size_t>(start)] < kInkPerCell) continue;
+        QRect cells(start % cellsX, start / cellsX, 1, 1);
+        ink[static_cast<std::size_t>(start)] = 0;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int cell = stack.back();
+            stack.pop_back();
+            const int cx = cell % cellsX;
+            const int cy = cell / cellsX;
+            cells |= QRect(cx, cy, 1, 1);
+            for (int ny = std::max(0, cy - 1); ny <= std::min(cellsY - 1, cy + 1); ++ny) {
+                for (int nx = std::max(0, cx - 1); nx <= std::min(cellsX - 1, cx + 1); ++nx) {
+                    const auto next = static_cast<std::size_t>(ny) * cellsX + nx;
+                    if (ink[next] < kInkPerCell) continue;
+                    ink[next] = 0;
+                    stack.push_back(static_cast<int>(next));
+                }
+            }
+        }
+        const QRect part = QRect(cells.x() * kCell, cells.y() * kCell, cells.width() * kCell,
+                                 cells.height() * kCell)
+                               .intersected(QRect(0, 0, width, height));
+        const bool wordSized = part.width() >= kNarrowest && part.height() >= kCell;
+        const bool aPicture = 4 * static_cast<qint64>(part.width()) * part.height() >
+                              static_cast<qint64>(width) * height;
+        if (wordSized && !aPicture) parts.push_back(part);
+    }
+    std::ranges::stable_sort(parts, std::greater<>(), [](const QRect& part) {
+        return static_cast<qint64>(part.width()) * part.height();
+    });
+    if (parts.size() > kMostParts) parts.resize(kMostParts);
+    return parts;
+}
+
 // Shares out the text blocks (their areas as weights), largest first, each to the engine with
 // the least work so far. Indexes into `blocks`, one list per engine.
 std::vector<std::vector<std::size_t>> shareOut(const std::vector<QRect>& blocks, std::size_t engines) {
@@ -582,23 +665,25 @@ TextRecognizer::Result TesseractTextRecognizer::run(
     // Each block's lines, kept apart so they join in the engine's own block order whatever
     // engine read them (each slot written by one thread only).
     std::vector<std::vector<ReadLine>> blockLines(std::max<std::size_t>(blocks.size(), 1));
+    // Reads the page's rectangle set in `api` into `into`.
+    const auto readInto = [&](tesseract::TessBaseAPI& api, std::vector<ReadLine>& into)
+        -> std::optional<TextRecognitionError> {
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = &isCancelled;
+        monitor.cancel_this = const_cast<foundation::CancellationToken*>(&cancellation);
+        const bool failed = api.Recognize(&monitor) != 0;
+        if (cancellation.isCancelled()) return TextRecognitionError::Cancelled;
+        if (failed) return TextRecognitionError::RecognitionFailed;
+        // Boxes are in the page's pixels, wherever the rectangle lies.
+        if (std::unique_ptr<tesseract::ResultIterator> it{api.GetIterator()}) {
+            appendLines(*it, area.topLeft(), scaleX, scaleY, into);
+        }
+        return std::nullopt;
+    };
     // Reads the page, or the given blocks of it, with `api`.
     const auto read = [&](tesseract::TessBaseAPI& api, const std::vector<std::size_t>& share)
         -> std::optional<TextRecognitionError> {
-        const auto readOnce = [&](std::vector<ReadLine>& into)
-            -> std::optional<TextRecognitionError> {
-            tesseract::ETEXT_DESC monitor;
-            monitor.cancel = &isCancelled;
-            monitor.cancel_this = const_cast<foundation::CancellationToken*>(&cancellation);
-            const bool failed = api.Recognize(&monitor) != 0;
-            if (cancellation.isCancelled()) return TextRecognitionError::Cancelled;
-            if (failed) return TextRecognitionError::RecognitionFailed;
-            // Boxes are in the page's pixels, wherever the rectangle lies.
-            if (std::unique_ptr<tesseract::ResultIterator> it{api.GetIterator()}) {
-                appendLines(*it, area.topLeft(), scaleX, scaleY, into);
-            }
-            return std::nullopt;
-        };
+        const auto readOnce = [&](std::vector<ReadLine>& into) { return readInto(api, into); };
         std::optional<TextRecognitionError> error;
         if (share.empty()) error = readOnce(blockLines.front());
         for (std::size_t block : share) {
@@ -632,6 +717,44 @@ TextRecognizer::Result TesseractTextRecognizer::run(
     }
     for (const auto& error : errors) {
         if (error) return std::unexpected(*error);
+    }
+    // Ink the reads left out is read again, each part on its own as one block of lines.
+    std::vector<QRectF> readLines;
+    for (const std::vector<ReadLine>& lines : blockLines) {
+        for (const ReadLine& line : lines) {
+            readLines.push_back(line.line.box.translated(-area.topLeft()));
+        }
+    }
+    if (const std::vector<QRect> unread = unreadInk(grey, readLines); !unread.empty()) {
+        constexpr int kRoom = 4;  // page pixels around the part, as around a block
+        setPage(*lead);
+        lead->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+        std::vector<ReadLine> more;
+        std::optional<TextRecognitionError> error;
+        for (const QRect& part : unread) {
+            const QRect onPage = QRect(QPoint(qFloor(part.left() * scaleX) - kRoom,
+                                              qFloor(part.top() * scaleY) - kRoom),
+                                       QPoint(qCeil((part.right() + 1) * scaleX) + kRoom,
+                                              qCeil((part.bottom() + 1) * scaleY) + kRoom))
+                                     .intersected(page.rect());
+            lead->SetRectangle(onPage.x(), onPage.y(), onPage.width(), onPage.height());
+            if ((error = readInto(*lead, more))) break;
+        }
+        lead->SetPageSegMode(tesseract::PSM_AUTO);
+        lead->Clear();
+        if (error) return std::unexpected(*error);
+        // A part beside a line read before may hold some of its letters again: a line that
+        // shares most of itself with one read before, or holds most of it, is left out.
+        std::erase_if(more, [&](const ReadLine& line) {
+            const QRectF box = line.line.box.translated(-area.topLeft());
+            return std::ranges::any_of(readLines, [&](const QRectF& earlier) {
+                const QRectF both = box.intersected(earlier);
+                const double smaller = std::min(box.width() * box.height(),
+                                                earlier.width() * earlier.height());
+                return 2 * both.width() * both.height() > smaller;
+            });
+        });
+        blockLines.push_back(std::move(more));
     }
     for (std::vector<ReadLine>& lines : blockLines) {
         for (ReadLine& read : lines) {
