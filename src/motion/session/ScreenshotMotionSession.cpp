@@ -194,7 +194,7 @@ void ScreenshotMotionSession::advance(double now) {
 void ScreenshotMotionSession::refreshCanvas() {
     if (!m_model) return;
     const QSizeF size = m_model->imageSize();
-    if (size.width() == 0 && size.height() == 0) return;
+    if (size.isEmpty()) return;  // no picture yet
     annotation::AnnotationBackgroundSettings look =
         backgroundSettings(m_plan.shape, m_model->backgroundSettings());
     const MotionLayout layout = MotionLayout::make(look, size);
