@@ -26,7 +26,7 @@ ScreenshotMotionSession::~ScreenshotMotionSession() {
     m_soundtrackLoads.cancel();
     // The export queue finishes its job before it goes: don't make the window wait for a
     // whole film that nobody will hear of.
-    cancelExport();
+    if (m_exportJob) m_exportJob->cancel = true;
 }
 
 // --- state ---------------------------------------------------------------------------------

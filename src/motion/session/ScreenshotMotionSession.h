@@ -222,7 +222,11 @@ signals:
     void propertyChanged(motion::MotionProperty property);
 
 private:
-    struct ExportJob;
+    // One export run. The worker reads `cancel` between its steps and inside the exporter;
+    // the main thread sets it.
+    struct ExportJob {
+        std::atomic<bool> cancel{false};
+    };
 
     template <typename T>
     bool assign(T& field, T value, MotionProperty property) {
