@@ -21,6 +21,7 @@
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationKeyCommands.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
+#include "motion/session/ScreenshotMotionSession.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
@@ -186,9 +187,11 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
 AnnotationEditorWindow::~AnnotationEditorWindow() {
     disappear();
     m_closeGuard->detach();
-    // The canvas and the key layers use the model: they go before it does.
+    // The canvas and the key layers use the model: they go before it does, and the Motion
+    // session after the views that show it.
     delete takeCentralWidget();
     delete m_commands;
+    m_motion.reset();
 }
 
 AnnotationBackgroundPresetStore* AnnotationEditorWindow::lookPresets() {
@@ -246,7 +249,11 @@ void AnnotationEditorWindow::buildToolbar() {
     row->addWidget(rule);
     m_modeSwitch = new ui::EditorModeSwitch(
         {{.id = "still", .title = "Still", .symbol = "photo"},
-         {.id = "motion", .title = "Motion", .symbol = "film", .badge = "Beta", .isEnabled = false}},
+         {.id = "motion",
+          .title = "Motion",
+          .symbol = "film",
+          .badge = "Beta",
+          .isEnabled = static_cast<bool>(m_environment.makeMotionSession)}},
         principal);
     m_modeSwitch->setToolTip(tr("Still: the screenshot. Motion: the screenshot as a video.  Ctrl+Shift+M"));
     m_modeSwitch->setSelection("still");
@@ -352,11 +359,23 @@ bool AnnotationEditorWindow::canSwitchMode() const {
 
 void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
     clearFocusedField();
-    // Motion arrives later: the window stays in Still until it does.
-    if (mode == m_mode || mode == ScreenshotEditorMode::motion) return;
+    if (mode == m_mode) return;
+    if (mode == ScreenshotEditorMode::motion && (!m_environment.makeMotionSession || !canSwitchMode())) {
+        m_modeSwitch->setSelection("still");
+        return;
+    }
     m_mode = mode;
-    m_modeSwitch->setSelection("still");
     m_layout->modeChanged();
+    if (mode == ScreenshotEditorMode::motion) {
+        if (!m_motion) m_motion = m_environment.makeMotionSession();
+        m_motion->attach(*m_model);
+        m_layout->showMotion(m_motion.get());
+        m_modeSwitch->setSelection("motion");
+    } else {
+        if (m_motion) m_motion->detach();
+        m_layout->showMotion(nullptr);
+        m_modeSwitch->setSelection("still");
+    }
 }
 
 void AnnotationEditorWindow::setInspectorTab(ScreenshotInspectorTab tab) {
@@ -489,6 +508,8 @@ void AnnotationEditorWindow::appear() {
 void AnnotationEditorWindow::disappear() {
     if (!m_onScreen) return;
     m_onScreen = false;
+    // Closing the window ends a running export without leaving a file.
+    if (m_motion) m_motion->cancelExport();
     m_closeGuard->detach();
     m_model->reset();
     m_registration.update(std::nullopt);

@@ -24,6 +24,10 @@ class EditorModeSwitch;
 class EditorWindowTitle;
 }  // namespace ui
 
+namespace motion {
+class ScreenshotMotionSession;
+}
+
 namespace annotation {
 
 class AnnotationBackgroundPresetStore;
@@ -115,6 +119,8 @@ private:
     QPointer<ui::EditorShortcutsSheet> m_sheet;
     library::CaptureLibraryEditorRegistration m_registration;
     ScreenshotEditorMode m_mode = ScreenshotEditorMode::still;
+    // Made on the first turn to Motion; attached while the window shows Motion.
+    std::unique_ptr<::motion::ScreenshotMotionSession> m_motion;
     bool m_onScreen = false;
     // Turns the spinner drawn on Copy while a Save or Copy runs, and on Link while uploading.
     QVariantAnimation m_spinner;

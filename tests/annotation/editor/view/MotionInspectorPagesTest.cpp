@@ -18,6 +18,8 @@
 #include "annotation/editor/view/MotionShotRow.h"
 #include "annotation/editor/view/MotionShotThumbnail.h"
 #include "annotation/editor/view/MotionShotsPage.h"
+#include "annotation/editor/view/ScreenshotCanvasBar.h"
+#include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/view/TiltPresetTile.h"
 #include "motion/session/MotionSessionFixture.h"
 #include "platform/fake/FakeMovieWriter.h"
@@ -439,6 +441,30 @@ TEST_F(MotionPagesTest, NothingOnTheBarRespondsWhileExporting) {
     card.cancelButton()->click();
     EXPECT_FALSE(m_session->isExporting());
     EXPECT_TRUE(bar.toolbar()->isEnabled());
+}
+
+TEST_F(MotionPagesTest, TheEditorLayoutSwapsInMotionAndShowsTheCardWhileExporting) {
+    ScreenshotEditorLayout layout(*m_model, AnnotationCanvasServices{.poster = m_poster}, ScreenshotInspectorTab::look,
+                                  {});
+    layout.resize(1200, 800);
+    layout.showMotion(m_session.get());
+    ASSERT_NE(layout.motionBar(), nullptr);
+    ASSERT_NE(layout.motionInspector(), nullptr);
+    EXPECT_FALSE(layout.canvasBar()->isVisibleTo(&layout));
+    EXPECT_FALSE(layout.inspector()->isVisibleTo(&layout));
+    EXPECT_FALSE(layout.exportOverlay()->isVisibleTo(&layout));
+
+    m_session->exportVideo();
+    ASSERT_TRUE(m_session->isExporting());
+    EXPECT_TRUE(layout.exportOverlay()->isVisibleTo(&layout));
+    layout.exportCard()->cancelButton()->click();
+    EXPECT_FALSE(layout.exportOverlay()->isVisibleTo(&layout));
+    EXPECT_FALSE(m_model->errorMessage()) << "a cancelled export says nothing";
+
+    layout.showMotion(nullptr);
+    EXPECT_EQ(layout.motionBar(), nullptr);
+    EXPECT_TRUE(layout.canvasBar()->isVisibleTo(&layout));
+    EXPECT_TRUE(layout.inspector()->isVisibleTo(&layout));
 }
 
 TEST(MotionExportCardTextsTest, PercentAndSummary) {
