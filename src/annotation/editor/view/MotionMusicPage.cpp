@@ -182,11 +182,21 @@ MotionMusicPage::MotionMusicPage(motion::ScreenshotMotionSession& session, const
     column(m_controlsHolder, 0);
     stack->addWidget(m_controlsHolder);
 
-    m_warning = new QLabel(m_content);
+    // The warning line: the triangle and the message in the system orange.
+    m_warningRow = new QWidget(m_content);
+    auto* warningLine = new QHBoxLayout(m_warningRow);
+    warningLine->setContentsMargins(0, 0, 0, 0);
+    warningLine->setSpacing(6);
+    auto* triangle = new QLabel(m_warningRow);
+    triangle->setPixmap(ui::symbolPixmap("exclamationmark.triangle.fill", QSize(12, 12), QColor(0xFF, 0x95, 0x00),
+                                         devicePixelRatioF()));
+    warningLine->addWidget(triangle, 0, Qt::AlignTop);
+    m_warning = new QLabel(m_warningRow);
     m_warning->setWordWrap(true);
     m_warning->setFont(ui::interfaceFont(12, QFont::Normal));
     m_warning->setStyleSheet(QStringLiteral("color: #FF9500;"));
-    stack->addWidget(m_warning);
+    warningLine->addWidget(m_warning, 1);
+    stack->addWidget(m_warningRow);
 
     group->addWidget(m_content);
     page->addWidget(group);
@@ -302,8 +312,8 @@ void MotionMusicPage::refresh() {
     if (m_fade) m_fade->setOn(m_session.fadesSoundtrack());
     if (m_beat) m_beat->setOn(m_session.keepsToBeat());
     const auto& error = m_session.soundtrackError();
-    m_warning->setVisible(error.has_value());
-    if (error) m_warning->setText(QStringLiteral("\u26A0 ") + QString::fromStdString(*error));
+    m_warningRow->setVisible(error.has_value());
+    if (error) m_warning->setText(QString::fromStdString(*error));
 }
 
 }  // namespace annotation

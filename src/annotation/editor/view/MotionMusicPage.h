@@ -80,6 +80,8 @@ public:
     ui::EditorSwitch* fadeSwitch() const { return m_fade; }
     QWidget* beatRow() const { return m_beatRow; }
     ui::EditorSwitch* beatSwitch() const { return m_beat; }
+    // The warning line and its text; shown while the session has a music error.
+    QWidget* warningRow() const { return m_warningRow; }
     QLabel* warning() const { return m_warning; }
 
     void chooseFile();
@@ -107,6 +109,7 @@ private:
     ui::EditorSwitch* m_fade = nullptr;
     QWidget* m_beatRow = nullptr;
     ui::EditorSwitch* m_beat = nullptr;
+    QWidget* m_warningRow = nullptr;
     QLabel* m_warning = nullptr;
 };
 

@@ -322,7 +322,7 @@ TEST_F(MotionPagesTest, WithoutMusicOnlyTheTracksAndTheAddButtonShow) {
     EXPECT_EQ(page.addButton()->text(), QString::fromUtf8("Add Your Own…"));
     EXPECT_FALSE(page.customRow()->isVisibleTo(&page));
     EXPECT_EQ(page.controls(), nullptr);
-    EXPECT_FALSE(page.warning()->isVisibleTo(&page));
+    EXPECT_FALSE(page.warningRow()->isVisibleTo(&page));
 }
 
 TEST_F(MotionPagesTest, AFileOfTheUsersBringsItsRowAndControls) {
@@ -367,8 +367,8 @@ TEST_F(MotionPagesTest, ShortSoundsGetNoStartSliderAndBadFilesAWarning) {
     MotionMusicPage other(*m_session, context(), [&](QWidget*, auto answer) { answer(text); });
     other.chooseFile();
     deliver();
-    EXPECT_TRUE(other.warning()->isVisibleTo(&other));
-    EXPECT_TRUE(other.warning()->text().contains("notes.txt has no sound in it that can be played."));
+    EXPECT_TRUE(other.warningRow()->isVisibleTo(&other));
+    EXPECT_EQ(other.warning()->text(), "notes.txt has no sound in it that can be played.");
     EXPECT_EQ(m_session->soundtrack()->title, "Jingle") << "the music before stays";
 }
 
