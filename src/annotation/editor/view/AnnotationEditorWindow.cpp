@@ -126,6 +126,38 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
                                                             : ScreenshotEditorMode::still);
                                             },
                                         .isMotion = [this] { return m_mode == ScreenshotEditorMode::motion; },
+                                        .isExporting = [this] { return m_motion && m_motion->isExporting(); },
+                                        .hasPicture = [this] { return !m_model->previewImage().isNull(); },
+                                        .hasSelectedShot =
+                                            [this] { return m_motion && m_motion->selectedShotIndex().has_value(); },
+                                        .shotCount =
+                                            [this] { return m_motion ? static_cast<int>(m_motion->plan().shots.size()) : 0; },
+                                        .duplicateShot =
+                                            [this] {
+                                                if (const auto id = m_motion->selectedShotID()) m_motion->duplicateShot(*id);
+                                            },
+                                        .exportVideo = [this] { m_motion->exportVideo(); },
+                                        .seekToStart =
+                                            [this] {
+                                                m_motion->pause();
+                                                m_motion->seek(0);
+                                            },
+                                        .seekToEnd =
+                                            [this] {
+                                                m_motion->pause();
+                                                m_motion->seek(m_motion->plan().totalDuration());
+                                            },
+                                        .step =
+                                            [this](double seconds) {
+                                                m_motion->pause();
+                                                m_motion->seek(m_motion->time() + seconds);
+                                            },
+                                        .selectShot = [this](int offset) { m_motion->moveSelection(offset); },
+                                        .removeShot =
+                                            [this] {
+                                                if (const auto id = m_motion->selectedShotID()) m_motion->deleteShot(*id);
+                                            },
+                                        .shuffleAngle = [this] { m_motion->turnSelectedShotToRandomAngle(); },
                                     });
     });
     AnnotationEditorModel& model = *m_model;
@@ -223,7 +255,7 @@ void AnnotationEditorWindow::buildToolbar() {
         button->setFocusPolicy(Qt::NoFocus);
         button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
         connect(button, &QToolButton::clicked, this, action);
-        bar->addWidget(button);
+        m_toolbarItems[name] = bar->addWidget(button);
         return button;
     };
 
@@ -286,6 +318,25 @@ void AnnotationEditorWindow::buildToolbar() {
         m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::copy);
     });
     copy->setProperty("prominent", true);
+    QToolButton* exportVideo = addButton("export", tr("Export Video"), "film",
+                                         tr("Render the motion to an MP4 in your folder  Ctrl+E"), [this] {
+                                             clearFocusedField();
+                                             if (m_motion && !m_model->previewImage().isNull()) m_motion->exportVideo();
+                                         });
+    exportVideo->setProperty("prominent", true);
+    refreshMotionChrome();
+}
+
+void AnnotationEditorWindow::refreshMotionChrome() {
+    const bool motion = m_mode == ScreenshotEditorMode::motion;
+    for (const char* name : {"save", "link", "copy"})
+        if (QAction* item = m_toolbarItems.value(name)) item->setVisible(!motion);
+    if (QAction* item = m_toolbarItems.value("export")) item->setVisible(motion);
+    if (auto* exportVideo = button("export")) {
+        const bool exporting = m_motion && m_motion->isExporting();
+        exportVideo->setText(exporting ? tr("Exporting\u2026") : tr("Export Video"));
+        exportVideo->setEnabled(!exporting && !m_model->previewImage().isNull());
+    }
 }
 
 void AnnotationEditorWindow::applyPalette() {
@@ -326,6 +377,8 @@ void AnnotationEditorWindow::applyPalette() {
     }
     if (auto* copy = button("copy"))
         copy->setIcon(QIcon(ui::symbolPixmap("doc.on.doc", QSize(15, 15), Qt::white, devicePixelRatioF())));
+    if (auto* exportVideo = button("export"))
+        exportVideo->setIcon(QIcon(ui::symbolPixmap("film", QSize(15, 15), Qt::white, devicePixelRatioF())));
 }
 
 QToolButton* AnnotationEditorWindow::button(const QString& name) const {
@@ -354,7 +407,8 @@ void AnnotationEditorWindow::setUrl(std::optional<fs::path> url) {
 }
 
 bool AnnotationEditorWindow::canSwitchMode() const {
-    return !m_model->previewImage().isNull() && !m_model->isCropping() && !m_model->isCommitting();
+    return !m_model->previewImage().isNull() && !m_model->isCropping() && !m_model->isCommitting() &&
+           !(m_motion && m_motion->isExporting());
 }
 
 void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
@@ -367,7 +421,16 @@ void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
     m_mode = mode;
     m_layout->modeChanged();
     if (mode == ScreenshotEditorMode::motion) {
-        if (!m_motion) m_motion = m_environment.makeMotionSession();
+        if (!m_motion) {
+            m_motion = m_environment.makeMotionSession();
+            connect(m_motion.get(), &motion::ScreenshotMotionSession::propertyChanged, this,
+                    [this](motion::MotionProperty property) {
+                        if (property != motion::MotionProperty::isExporting) return;
+                        refreshMotionChrome();
+                        m_modeSwitch->setEnabled(canSwitchMode());
+                    });
+        }
+        m_model->engine().clearSelection();
         m_motion->attach(*m_model);
         m_layout->showMotion(m_motion.get());
         m_modeSwitch->setSelection("motion");
@@ -376,6 +439,7 @@ void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
         m_layout->showMotion(nullptr);
         m_modeSwitch->setSelection("still");
     }
+    refreshMotionChrome();
 }
 
 void AnnotationEditorWindow::setInspectorTab(ScreenshotInspectorTab tab) {

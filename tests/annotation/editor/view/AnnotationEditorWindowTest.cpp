@@ -746,9 +746,15 @@ TEST_F(AnnotationEditorWindowTest, MotionModeComesAndGoesWithItsSession) {
         window.setMode(ScreenshotEditorMode::motion);
         EXPECT_EQ(window.mode(), ScreenshotEditorMode::motion) << round;
         EXPECT_NE(window.editorLayout().motionBar(), nullptr) << round;
+        EXPECT_TRUE(testing_support::processEventsUntil([&] {
+            return window.button("export")->isVisibleTo(&window) && !window.button("save")->isVisibleTo(&window);
+        })) << "Export Video takes the place of Save, Link and Copy";
         window.setMode(ScreenshotEditorMode::still);
         EXPECT_EQ(window.editorLayout().motionBar(), nullptr) << round;
         EXPECT_TRUE(window.editorLayout().inspector()->isVisibleTo(&window));
+        EXPECT_TRUE(testing_support::processEventsUntil([&] {
+            return !window.button("export")->isVisibleTo(&window) && window.button("save")->isVisibleTo(&window);
+        }));
     }
 }
 
