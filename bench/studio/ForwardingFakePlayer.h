@@ -31,6 +31,7 @@ public:
         m_player.setTickHandler(interval, std::move(onTick));
     }
     void setEndHandler(std::function<void()> onEnd) override { m_player.setEndHandler(std::move(onEnd)); }
+    void setLooping(bool looping) override { m_player.setLooping(looping); }
     void setFrameHandler(std::function<void()> onFrame) override { m_player.setFrameHandler(std::move(onFrame)); }
     void setFrameGrade(FrameGrade grade) override { m_player.setFrameGrade(std::move(grade)); }
 

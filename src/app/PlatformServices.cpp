@@ -14,6 +14,7 @@
 #include "platform/ImageAnalysis.h"
 #include "platform/MovieAssetProbe.h"
 #include "platform/MovieReader.h"
+#include "platform/MovieSoundReader.h"
 #include "platform/TextRecognizer.h"
 #include "platform/linux/CurlHttp.h"
 #include "platform/linux/LibsecretSecretStore.h"
@@ -59,6 +60,7 @@ std::unique_ptr<PlatformServices> makePlatformServices() {
     services->faceDetector = platform::makeLoadedFaceDetector();
     services->imageAnalysis = platform::makeLoadedImageAnalysis();
     services->movieReader = platform::makeLoadedMovieReader();
+    services->movieSoundReader = platform::makeLoadedMovieSoundReader();
     services->captureDevices = platform::makeSystemCaptureDeviceCatalog();
     services->screenFrames = std::make_unique<platform::X11ScreenFrameStream>(x11);
     services->systemAudio = std::make_unique<platform::PulseAudioCapture>();

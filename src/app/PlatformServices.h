@@ -19,6 +19,7 @@ class InputSynth;
 class CompositionReading;
 class MovieAssetProbe;
 class MovieReader;
+class MovieSoundReader;
 class MovieWriterFactory;
 class Pasteboard;
 class ScreenProvider;
@@ -62,6 +63,7 @@ struct PlatformServices {
     // The person in camera pictures, for the Studio's cut-out and background blur.
     std::unique_ptr<platform::ImageAnalysis> imageAnalysis;
     std::unique_ptr<platform::MovieReader> movieReader;
+    std::unique_ptr<platform::MovieSoundReader> movieSoundReader;
     std::unique_ptr<platform::CaptureDeviceCatalog> captureDevices;
     // What a screen recording reads and writes: the screen's frames, the system sound and a
     // microphone, the pointer's picture, and the movie files.

@@ -1,5 +1,14 @@
 #include "app/PreviewModule.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "motion/MotionShotPlanner.h"
+#include "motion/session/ScreenshotMotionSession.h"
+#include "platform/linux/LoadedBackends.h"
+#include "platform/linux/MoviesBackend.h"
+#include "platform/linux/PulseAudioOutput.h"
+
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "app/DefaultLooksReset.h"
@@ -120,6 +129,9 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .chooseBackdropImage = {},
         .lookPresets = m_lookPresets.get(),
         .wallpapers = m_wallpapers.get(),
+        .makeMotionSession = [this, &platform, &context, &library] {
+            return makeMotionSession(platform, context, library);
+        },
     });
     m_studioLooks = std::make_unique<studio::RecordingStudioStylePresetStore>(
         context.defaults, studioBundledWallpapers(), platform::Defaults::standardFile().parent_path());
@@ -242,6 +254,41 @@ void PreviewModule::exportableMovieURL(const fs::path& movie,
 
 void PreviewModule::resetDefaultLooks() {
     app::resetDefaultLooks(m_defaults, *m_lookPresets, *m_studioLooks, studioBundledWallpapers());
+}
+
+std::unique_ptr<motion::ScreenshotMotionSession> PreviewModule::makeMotionSession(PlatformServices& platform,
+                                                                                const AppContext& context,
+                                                                                LibraryModule& library) {
+    motion::ScreenshotMotionServices services{context.clock, context.scheduler, platform::mainThreadPoster()};
+    if (platform.textRecognizer && platform.imageAnalysis) {
+        services.planner = [recognizer = platform.textRecognizer.get(),
+                            analysis = platform.imageAnalysis.get()](const QImage& picture) {
+            return motion::automaticMotionPlan(
+                motion::motionRegions(motion::findMotionFindings(picture, *recognizer, *analysis)));
+        };
+    }
+    services.probe = platform.assetProbe.get();
+    if (const auto movies = platform::moviesBackend()) {
+        services.makePlayer = [backend = *movies, &scheduler = context.scheduler] {
+            return backend->moviePlayer(
+                platform::mainThreadPoster(), scheduler,
+                []() -> std::unique_ptr<platform::AudioOutput> { return std::make_unique<platform::PulseAudioOutput>(); });
+        };
+    }
+    services.codec = platform.imageCodec.get();
+    services.writers = platform.movieWriters.get();
+    services.movies = platform.movieReader.get();
+    services.sound = platform.movieSoundReader.get();
+    services.audioFiles = platform.audioFileWriters.get();
+    services.exportFolder = [this] { return m_export.exportDirectoryURL(); };
+    services.history = &library.history();
+    services.showNotice = context.notices.poster();
+    services.openFile = [](const fs::path& file) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    };
+    if (auto* workspace = platform.workspace.get())
+        services.showInFiles = [workspace](const fs::path& file) { workspace->showInFiles(file); };
+    return std::make_unique<motion::ScreenshotMotionSession>(std::move(services));
 }
 
 }  // namespace app

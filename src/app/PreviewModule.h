@@ -37,6 +37,10 @@ class RecordingStudioStylePresetStore;
 class ShareableMovie;
 }
 
+namespace motion {
+class ScreenshotMotionSession;
+}
+
 namespace app {
 
 class LibraryModule;
@@ -100,6 +104,10 @@ public:
     void dismissCards(const std::filesystem::path& file) { m_cards.stack().dismissItemsMatching(file); }
 
 private:
+    // A Motion session for one editor window, on the program's services.
+    std::unique_ptr<motion::ScreenshotMotionSession> makeMotionSession(PlatformServices& platform,
+                                                                       const AppContext& context,
+                                                                       LibraryModule& library);
     // The blocking render of a recording for an upload, with the Studio's readers and looks.
     std::function<cloud::CloudUploader::RenderResult()> recordingRender(const std::filesystem::path& folder);
 

@@ -115,6 +115,9 @@ public:
     virtual void setTickHandler(double interval, std::function<void(double)> onTick) = 0;
     // Runs once each time playback reaches the end of the item (the player then pauses).
     virtual void setEndHandler(std::function<void()> onEnd) = 0;
+    // Looping: at the end the item plays on from its start, without end, and the end handler
+    // is not called. Off at first; kept across items.
+    virtual void setLooping(bool looping) = 0;
 
     // The picture on screen now, upright; null before the first one.
     [[nodiscard]] virtual std::shared_ptr<const QImage> currentFrame() const = 0;

@@ -65,7 +65,9 @@ void FakeMoviePlayer::advance(double seconds)
         left -= step;
         m_sinceTick += step;
         m_time = std::min(m_duration, m_time + step * m_rate);
-        if (m_time >= m_duration) {
+        if (m_time >= m_duration && m_looping && m_duration > 0) {
+            m_time = 0;
+        } else if (m_time >= m_duration) {
             m_rate = 0;
             m_sinceTick = 0;
             if (m_onEnd) m_onEnd();

@@ -26,6 +26,7 @@ public:
     void seek(double seconds, SeekTolerance tolerance, SeekCompletion done = {}) override;
     void setTickHandler(double interval, std::function<void(double)> onTick) override;
     void setEndHandler(std::function<void()> onEnd) override { m_onEnd = std::move(onEnd); }
+    void setLooping(bool looping) override { m_looping = looping; }
     [[nodiscard]] std::shared_ptr<const QImage> currentFrame() const override { return m_frame; }
     void setFrameHandler(std::function<void()> onFrame) override { m_onFrame = std::move(onFrame); }
     void setFrameGrade(FrameGrade grade) override { m_grade = std::move(grade); }
@@ -46,6 +47,7 @@ public:
     [[nodiscard]] bool hasPendingSeek() const { return static_cast<bool>(m_pending); }
     [[nodiscard]] const std::vector<PlayerAudioMix>& installedMixes() const { return m_mixes; }
     [[nodiscard]] bool muted() const { return m_muted; }
+    [[nodiscard]] bool isLooping() const { return m_looping; }
     [[nodiscard]] const std::optional<PlayerItem>& item() const { return m_item; }
 
 private:
@@ -57,6 +59,7 @@ private:
     double m_time = 0;
     float m_rate = 0;
     bool m_muted = false;
+    bool m_looping = false;
     double m_tickInterval = 0.02;
     double m_sinceTick = 0;
     std::function<void(double)> m_onTick;

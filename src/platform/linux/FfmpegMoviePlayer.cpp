@@ -156,6 +156,13 @@ void FfmpegMoviePlayer::tick()
 {
     if (m_rate == 0) return;
     const double now = m_engine->clock().now();
+    if (now >= m_duration && m_looping && m_duration > 0) {
+        // Plays on from the start; the gap is at most one tick.
+        restart(0);
+        scheduleTick();
+        if (m_onTick) m_onTick(0);
+        return;
+    }
     if (now >= m_duration) {
         m_rate = 0;
         restart(m_duration);

@@ -44,6 +44,7 @@ public:
     void seek(double seconds, SeekTolerance tolerance, SeekCompletion done = {}) override;
     void setTickHandler(double interval, std::function<void(double)> onTick) override;
     void setEndHandler(std::function<void()> onEnd) override { m_onEnd = std::move(onEnd); }
+    void setLooping(bool looping) override { m_looping = looping; }
     [[nodiscard]] std::shared_ptr<const QImage> currentFrame() const override;
     void setFrameHandler(std::function<void()> onFrame) override { m_onFrame = std::move(onFrame); }
     void setFrameGrade(FrameGrade grade) override;
@@ -68,6 +69,7 @@ private:
     double m_duration = 0;
     float m_rate = 0;
     bool m_muted = false;
+    bool m_looping = false;
     double m_heldTime = 0;  // the time while paused or while a seek is in flight
     std::uint64_t m_seekSerial = 0;
     std::atomic<std::uint64_t> m_requestedSeek{0};  // the newest seek, read by the control queue

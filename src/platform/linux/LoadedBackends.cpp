@@ -16,6 +16,7 @@
 #include "platform/MovieAssetProbe.h"
 #include "platform/MovieReader.h"
 #include "platform/MovieRemuxer.h"
+#include "platform/MovieSoundReader.h"
 #include "platform/MovieWriter.h"
 #include "platform/PdfPages.h"
 #include "platform/PersonCutout.h"
@@ -85,6 +86,18 @@ public:
 
 private:
     Loaded<MovieReader> m_real = loadedFrom(&moviesBackend, &MoviesBackend::movieReader);
+};
+
+class LoadedMovieSoundReader final : public MovieSoundReader {
+public:
+    std::expected<void, MovieError> readMixedSound(const fs::path& file, int sampleRate, int channels,
+                                                   const Consumer& consume) const override {
+        if (auto* real = m_real.get()) return real->readMixedSound(file, sampleRate, channels, consume);
+        return std::unexpected(MovieError::Unreadable);
+    }
+
+private:
+    Loaded<MovieSoundReader> m_real = loadedFrom(&moviesBackend, &MoviesBackend::movieSoundReader);
 };
 
 class LoadedMovieWriters final : public MovieWriterFactory {
@@ -216,6 +229,7 @@ std::expected<const HeifBackend*, BackendModuleError> heifBackend() { return tab
 std::expected<const PdfBackend*, BackendModuleError> pdfBackend() { return tableOf<PdfBackend>(kPdfModule); }
 
 std::unique_ptr<MovieReader> makeLoadedMovieReader() { return std::make_unique<LoadedMovieReader>(); }
+std::unique_ptr<MovieSoundReader> makeLoadedMovieSoundReader() { return std::make_unique<LoadedMovieSoundReader>(); }
 std::unique_ptr<MovieWriterFactory> makeLoadedMovieWriters() { return std::make_unique<LoadedMovieWriters>(); }
 std::unique_ptr<AudioFileWriterFactory> makeLoadedAudioFileWriters() { return std::make_unique<LoadedAudioFileWriters>(); }
 std::unique_ptr<AudioTranscoder> makeLoadedAudioTranscoder() { return std::make_unique<LoadedAudioTranscoder>(); }

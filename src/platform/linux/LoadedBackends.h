@@ -16,6 +16,7 @@ class HeifBackend;
 class ImageAnalysis;
 class MovieAssetProbe;
 class MovieReader;
+class MovieSoundReader;
 class MovieWriterFactory;
 class MoviesBackend;
 class PdfBackend;
@@ -45,6 +46,7 @@ inline constexpr BackendModuleName kPdfModule{"kestrelcapture-pdf.so", "kestrelc
 // starts without it. Without the module each call fails with the service's own error for an
 // engine that can't be used (the log says which module is missing).
 [[nodiscard]] std::unique_ptr<MovieReader> makeLoadedMovieReader();
+[[nodiscard]] std::unique_ptr<MovieSoundReader> makeLoadedMovieSoundReader();
 [[nodiscard]] std::unique_ptr<MovieWriterFactory> makeLoadedMovieWriters();
 [[nodiscard]] std::unique_ptr<AudioFileWriterFactory> makeLoadedAudioFileWriters();
 [[nodiscard]] std::unique_ptr<AudioTranscoder> makeLoadedAudioTranscoder();

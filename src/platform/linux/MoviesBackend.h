@@ -24,6 +24,7 @@ class CompositionReading;
 class MovieAssetProbe;
 class MoviePlayer;
 class MovieReader;
+class MovieSoundReader;
 class MovieWriterFactory;
 
 // What the movie module (FFmpeg: reading, playing, writing, remuxing, the camera) offers the
@@ -34,6 +35,7 @@ public:
     using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
 
     [[nodiscard]] virtual std::unique_ptr<MovieReader> movieReader() const = 0;
+    [[nodiscard]] virtual std::unique_ptr<MovieSoundReader> movieSoundReader() const = 0;
     [[nodiscard]] virtual std::unique_ptr<MovieWriterFactory> movieWriters() const = 0;
     [[nodiscard]] virtual std::unique_ptr<AudioFileWriterFactory> audioFileWriters() const = 0;
     [[nodiscard]] virtual std::unique_ptr<AudioTranscoder> audioTranscoder() const = 0;

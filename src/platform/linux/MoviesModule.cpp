@@ -10,6 +10,7 @@
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "platform/linux/FfmpegMoviePlayer.h"
 #include "platform/linux/FfmpegMovieReader.h"
+#include "platform/linux/FfmpegMovieSoundReader.h"
 #include "platform/linux/FfmpegMovieRemuxer.h"
 #include "platform/linux/FfmpegMovieWriter.h"
 #include "platform/linux/FfmpegNarration.h"
@@ -21,6 +22,9 @@ namespace {
 class FfmpegMovies final : public MoviesBackend {
 public:
     std::unique_ptr<MovieReader> movieReader() const override { return std::make_unique<FfmpegMovieReader>(); }
+    std::unique_ptr<MovieSoundReader> movieSoundReader() const override {
+        return std::make_unique<FfmpegMovieSoundReader>();
+    }
     std::unique_ptr<MovieWriterFactory> movieWriters() const override {
         return std::make_unique<FfmpegMovieWriterFactory>();
     }

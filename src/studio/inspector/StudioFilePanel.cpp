@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/FileFilters.h"
 #include "ui/widgets/InspectorViews.h"
 
 namespace studio {
@@ -26,13 +27,7 @@ void openFilePanel(QWidget* window, const std::string& title, const QString& nam
     panel->open();
 }
 
-QString importableAudioFilter() {
-    // Any audio the decoder reads, then the named kinds: MP3, WAV, MPEG-4 audio, AIFF.
-    return QStringLiteral(
-        "Audio (*.mp3 *.wav *.wave *.m4a *.mp4 *.aac *.aif *.aiff *.aifc *.caf *.flac *.ogg *.oga *.opus "
-        "*.wma *.ac3);;MP3 (*.mp3);;WAV (*.wav *.wave);;MPEG-4 audio (*.m4a *.mp4 *.aac);;AIFF (*.aif *.aiff "
-        "*.aifc)");
-}
+QString importableAudioFilter() { return ui::importableAudioFilter(); }
 
 void chooseAudioFile(const FileChooser& chooser, QWidget* window, const std::string& title, FileAnswer answer) {
     if (chooser) {

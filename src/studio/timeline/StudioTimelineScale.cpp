@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ui/ColorMix.h"
+#include "ui/ReadoutTexts.h"
 
 namespace studio {
 
@@ -32,11 +33,7 @@ double StudioTimelineScale::maxZoom() const {
     return std::max(1.0, std::min(240.0 * duration, 100000.0) / viewportWidth);
 }
 
-QString studioTimeLabel(double seconds) {
-    // Rounded to tenths before the minutes are taken, so 59.96 s reads 1:00.0 and never 0:60.0.
-    const long long tenths = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * 10) : 0;
-    return QString::asprintf("%lld:%02lld.%lld", tenths / 600, tenths % 600 / 10, tenths % 10);
-}
+QString studioTimeLabel(double seconds) { return QString::fromStdString(ui::clockTenthsText(seconds)); }
 
 std::string studioClockText(double seconds) {
     const long long s = (std::isfinite(seconds) && seconds > 0) ? static_cast<long long>(std::floor(seconds)) : 0;

@@ -68,6 +68,14 @@ CanvasToolbarButton::CanvasToolbarButton(const std::string& title, std::string s
     m_press.follow(this);
 }
 
+void CanvasToolbarButton::setTitleAndSymbol(const std::string& title, std::string systemImage) {
+    setText(QString::fromStdString(title));
+    setAccessibleName(text());
+    m_symbol = std::move(systemImage);
+    updateGeometry();
+    update();
+}
+
 QSize CanvasToolbarButton::sizeHint() const {
     const int title = QFontMetrics(titleFont()).horizontalAdvance(text());
     return {kButtonInset + kSymbol + kGap + title + kButtonInset, kButtonHeight};

@@ -44,6 +44,9 @@ public:
     CanvasToolbarButton(const std::string& title, std::string systemImage, QWidget* parent = nullptr);
     void setActive(bool active);
     bool isActive() const { return m_active; }
+    // A new title and symbol (a play button that turns into pause); the width follows.
+    void setTitleAndSymbol(const std::string& title, std::string systemImage);
+    const std::string& systemImage() const { return m_symbol; }
     bool isHovered() const { return m_hovered; }
     // The capsule's fill now: accent at 0.14 active, primary at 0.07 hovered, else nothing.
     QColor fillColor() const;

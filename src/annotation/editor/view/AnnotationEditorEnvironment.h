@@ -2,12 +2,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "annotation/editor/AnnotationEditorServices.h"
 #include "notch/NotchNotice.h"
 
 class QWidget;
+
+namespace motion {
+class ScreenshotMotionSession;
+}
 
 namespace library {
 class ScreenshotExport;
@@ -47,6 +52,9 @@ struct AnnotationEditorEnvironment {
     // given no saved-look store keeps one of its own.
     AnnotationBackgroundPresetStore* lookPresets = nullptr;
     AnnotationWallpaperStore* wallpapers = nullptr;
+    // Makes the Motion session of a window, the first time it turns to Motion. Nothing given:
+    // Motion stays off.
+    std::function<std::unique_ptr<motion::ScreenshotMotionSession>()> makeMotionSession;
 };
 
 }  // namespace annotation

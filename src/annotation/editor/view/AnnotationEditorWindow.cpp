@@ -21,6 +21,7 @@
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationKeyCommands.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
+#include "motion/session/ScreenshotMotionSession.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
@@ -125,6 +126,38 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
                                                             : ScreenshotEditorMode::still);
                                             },
                                         .isMotion = [this] { return m_mode == ScreenshotEditorMode::motion; },
+                                        .isExporting = [this] { return m_motion && m_motion->isExporting(); },
+                                        .hasPicture = [this] { return !m_model->previewImage().isNull(); },
+                                        .hasSelectedShot =
+                                            [this] { return m_motion && m_motion->selectedShotIndex().has_value(); },
+                                        .shotCount =
+                                            [this] { return m_motion ? static_cast<int>(m_motion->plan().shots.size()) : 0; },
+                                        .duplicateShot =
+                                            [this] {
+                                                if (const auto id = m_motion->selectedShotID()) m_motion->duplicateShot(*id);
+                                            },
+                                        .exportVideo = [this] { m_motion->exportVideo(); },
+                                        .seekToStart =
+                                            [this] {
+                                                m_motion->pause();
+                                                m_motion->seek(0);
+                                            },
+                                        .seekToEnd =
+                                            [this] {
+                                                m_motion->pause();
+                                                m_motion->seek(m_motion->plan().totalDuration());
+                                            },
+                                        .step =
+                                            [this](double seconds) {
+                                                m_motion->pause();
+                                                m_motion->seek(m_motion->time() + seconds);
+                                            },
+                                        .selectShot = [this](int offset) { m_motion->moveSelection(offset); },
+                                        .removeShot =
+                                            [this] {
+                                                if (const auto id = m_motion->selectedShotID()) m_motion->deleteShot(*id);
+                                            },
+                                        .shuffleAngle = [this] { m_motion->turnSelectedShotToRandomAngle(); },
                                     });
     });
     AnnotationEditorModel& model = *m_model;
@@ -186,9 +219,11 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
 AnnotationEditorWindow::~AnnotationEditorWindow() {
     disappear();
     m_closeGuard->detach();
-    // The canvas and the key layers use the model: they go before it does.
+    // The canvas and the key layers use the model: they go before it does, and the Motion
+    // session after the views that show it.
     delete takeCentralWidget();
     delete m_commands;
+    m_motion.reset();
 }
 
 AnnotationBackgroundPresetStore* AnnotationEditorWindow::lookPresets() {
@@ -220,7 +255,7 @@ void AnnotationEditorWindow::buildToolbar() {
         button->setFocusPolicy(Qt::NoFocus);
         button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
         connect(button, &QToolButton::clicked, this, action);
-        bar->addWidget(button);
+        m_toolbarItems[name] = bar->addWidget(button);
         return button;
     };
 
@@ -246,7 +281,11 @@ void AnnotationEditorWindow::buildToolbar() {
     row->addWidget(rule);
     m_modeSwitch = new ui::EditorModeSwitch(
         {{.id = "still", .title = "Still", .symbol = "photo"},
-         {.id = "motion", .title = "Motion", .symbol = "film", .badge = "Beta", .isEnabled = false}},
+         {.id = "motion",
+          .title = "Motion",
+          .symbol = "film",
+          .badge = "Beta",
+          .isEnabled = static_cast<bool>(m_environment.makeMotionSession)}},
         principal);
     m_modeSwitch->setToolTip(tr("Still: the screenshot. Motion: the screenshot as a video.  Ctrl+Shift+M"));
     m_modeSwitch->setSelection("still");
@@ -279,6 +318,25 @@ void AnnotationEditorWindow::buildToolbar() {
         m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::copy);
     });
     copy->setProperty("prominent", true);
+    QToolButton* exportVideo = addButton("export", tr("Export Video"), "film",
+                                         tr("Render the motion to an MP4 in your folder  Ctrl+E"), [this] {
+                                             clearFocusedField();
+                                             if (m_motion && !m_model->previewImage().isNull()) m_motion->exportVideo();
+                                         });
+    exportVideo->setProperty("prominent", true);
+    refreshMotionChrome();
+}
+
+void AnnotationEditorWindow::refreshMotionChrome() {
+    const bool motion = m_mode == ScreenshotEditorMode::motion;
+    for (const char* name : {"save", "link", "copy"})
+        if (QAction* item = m_toolbarItems.value(name)) item->setVisible(!motion);
+    if (QAction* item = m_toolbarItems.value("export")) item->setVisible(motion);
+    if (auto* exportVideo = button("export")) {
+        const bool exporting = m_motion && m_motion->isExporting();
+        exportVideo->setText(exporting ? tr("Exporting\u2026") : tr("Export Video"));
+        exportVideo->setEnabled(!exporting && !m_model->previewImage().isNull());
+    }
 }
 
 void AnnotationEditorWindow::applyPalette() {
@@ -319,6 +377,8 @@ void AnnotationEditorWindow::applyPalette() {
     }
     if (auto* copy = button("copy"))
         copy->setIcon(QIcon(ui::symbolPixmap("doc.on.doc", QSize(15, 15), Qt::white, devicePixelRatioF())));
+    if (auto* exportVideo = button("export"))
+        exportVideo->setIcon(QIcon(ui::symbolPixmap("film", QSize(15, 15), Qt::white, devicePixelRatioF())));
 }
 
 QToolButton* AnnotationEditorWindow::button(const QString& name) const {
@@ -347,16 +407,39 @@ void AnnotationEditorWindow::setUrl(std::optional<fs::path> url) {
 }
 
 bool AnnotationEditorWindow::canSwitchMode() const {
-    return !m_model->previewImage().isNull() && !m_model->isCropping() && !m_model->isCommitting();
+    return !m_model->previewImage().isNull() && !m_model->isCropping() && !m_model->isCommitting() &&
+           !(m_motion && m_motion->isExporting());
 }
 
 void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
     clearFocusedField();
-    // Motion arrives later: the window stays in Still until it does.
-    if (mode == m_mode || mode == ScreenshotEditorMode::motion) return;
+    if (mode == m_mode) return;
+    if (mode == ScreenshotEditorMode::motion && (!m_environment.makeMotionSession || !canSwitchMode())) {
+        m_modeSwitch->setSelection("still");
+        return;
+    }
     m_mode = mode;
-    m_modeSwitch->setSelection("still");
     m_layout->modeChanged();
+    if (mode == ScreenshotEditorMode::motion) {
+        if (!m_motion) {
+            m_motion = m_environment.makeMotionSession();
+            connect(m_motion.get(), &motion::ScreenshotMotionSession::propertyChanged, this,
+                    [this](motion::MotionProperty property) {
+                        if (property != motion::MotionProperty::isExporting) return;
+                        refreshMotionChrome();
+                        m_modeSwitch->setEnabled(canSwitchMode());
+                    });
+        }
+        m_model->engine().clearSelection();
+        m_motion->attach(*m_model);
+        m_layout->showMotion(m_motion.get());
+        m_modeSwitch->setSelection("motion");
+    } else {
+        if (m_motion) m_motion->detach();
+        m_layout->showMotion(nullptr);
+        m_modeSwitch->setSelection("still");
+    }
+    refreshMotionChrome();
 }
 
 void AnnotationEditorWindow::setInspectorTab(ScreenshotInspectorTab tab) {
@@ -489,6 +572,8 @@ void AnnotationEditorWindow::appear() {
 void AnnotationEditorWindow::disappear() {
     if (!m_onScreen) return;
     m_onScreen = false;
+    // Closing the window ends a running export without leaving a file.
+    if (m_motion) m_motion->cancelExport();
     m_closeGuard->detach();
     m_model->reset();
     m_registration.update(std::nullopt);

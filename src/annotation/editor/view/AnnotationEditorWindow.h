@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -23,6 +24,10 @@ class EditorKeyMonitor;
 class EditorModeSwitch;
 class EditorWindowTitle;
 }  // namespace ui
+
+namespace motion {
+class ScreenshotMotionSession;
+}
 
 namespace annotation {
 
@@ -93,6 +98,8 @@ private:
     void applyPalette();
     void onModelChanged(int property);
     void refreshChrome();
+    // Motion shows Export Video in place of Save, Link and Copy.
+    void refreshMotionChrome();
     void refreshEdited();
     void refreshSpinner();
     void appear();
@@ -115,6 +122,10 @@ private:
     QPointer<ui::EditorShortcutsSheet> m_sheet;
     library::CaptureLibraryEditorRegistration m_registration;
     ScreenshotEditorMode m_mode = ScreenshotEditorMode::still;
+    // Made on the first turn to Motion; attached while the window shows Motion.
+    std::unique_ptr<::motion::ScreenshotMotionSession> m_motion;
+    // The toolbar's items by button name, to show and hide them with the mode.
+    QHash<QString, QAction*> m_toolbarItems;
     bool m_onScreen = false;
     // Turns the spinner drawn on Copy while a Save or Copy runs, and on Link while uploading.
     QVariantAnimation m_spinner;

@@ -21,6 +21,10 @@ constexpr int kKeypadEnter = 76;
 constexpr int kEscape = 53;
 constexpr int kDelete = 51;
 constexpr int kForwardDelete = 117;
+constexpr int kLeftArrow = 123;
+constexpr int kRightArrow = 124;
+constexpr int kDownArrow = 125;
+constexpr int kUpArrow = 126;
 
 std::int64_t held(const EditorKeyPress& key) { return key.modifiers & platform::kKnownModifiers; }
 bool has(const EditorKeyPress& key, std::int64_t bit) { return (key.modifiers & bit) != 0; }
@@ -141,7 +145,30 @@ bool handleWindowKey(const EditorKeyPress& key, const AnnotationWindowKeyCallbac
         if (cb.switchMode) cb.switchMode();
         return true;
     }
-    // The Motion keys come with Motion; until then Motion mode handles nothing more here.
+    if (!ask(cb.isMotion) || ask(cb.isExporting)) return false;
+    if (m == kCommand) {
+        if (c == "d") return ask(cb.hasSelectedShot) && run(cb.duplicateShot);
+        if (c == "e") return ask(cb.hasPicture) && run(cb.exportVideo);
+        if (key.keyCode == kLeftArrow) return run(cb.seekToStart);
+        if (key.keyCode == kRightArrow) return run(cb.seekToEnd);
+        return false;
+    }
+    if (has(key, kControl) || has(key, kOption) || has(key, kCommand)) return false;
+    if ((key.keyCode == kLeftArrow || key.keyCode == kRightArrow) && (m == 0 || m == kShift)) {
+        const double step = m == kShift ? 1.0 : 0.1;
+        if (cb.step) cb.step(key.keyCode == kLeftArrow ? -step : step);
+        return true;
+    }
+    if (m != 0) return false;
+    if (key.keyCode == kUpArrow || key.keyCode == kDownArrow) {
+        if (cb.selectShot) cb.selectShot(key.keyCode == kUpArrow ? -1 : 1);
+        return true;
+    }
+    if (key.keyCode == kDelete || key.keyCode == kForwardDelete) {
+        if (!ask(cb.hasSelectedShot) || !cb.shotCount || cb.shotCount() < 2) return false;
+        return run(cb.removeShot);
+    }
+    if (c == "r") return run(cb.shuffleAngle);
     return false;
 }
 

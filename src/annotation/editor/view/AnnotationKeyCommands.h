@@ -59,6 +59,20 @@ struct AnnotationWindowKeyCallbacks {
     std::function<bool()> canSwitchMode;
     std::function<void()> switchMode;  // to the other mode
     std::function<bool()> isMotion;
+    // Motion mode; none of these is asked or run outside it or while the film exports.
+    std::function<bool()> isExporting;
+    std::function<bool()> hasPicture;
+    std::function<bool()> hasSelectedShot;
+    std::function<int()> shotCount;
+    std::function<void()> duplicateShot;
+    std::function<void()> exportVideo;
+    // Pauses and moves the playhead: to the start, to the end, or by a step in seconds.
+    std::function<void()> seekToStart;
+    std::function<void()> seekToEnd;
+    std::function<void(double)> step;
+    std::function<void(int)> selectShot;  // −1 the previous shot, +1 the next
+    std::function<void()> removeShot;
+    std::function<void()> shuffleAngle;
 };
 
 // The window layer: true when it handled the key.

@@ -15,7 +15,11 @@
 #include "annotation/editor/view/CanvasDotGrid.h"
 #include "annotation/editor/view/LiveTextBar.h"
 #include "annotation/editor/view/LiveTextOverlay.h"
+#include "annotation/editor/view/MotionCanvasBar.h"
+#include "annotation/editor/view/MotionExportCard.h"
+#include "annotation/editor/view/MotionInspector.h"
 #include "annotation/editor/view/ScreenshotCanvasBar.h"
+#include "motion/session/ScreenshotMotionSession.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
@@ -271,6 +275,44 @@ void ScreenshotEditorLayout::modeChanged() {
     if (m_model.liveText().isActive()) m_model.liveText().reset();
 }
 
+void ScreenshotEditorLayout::showMotion(motion::ScreenshotMotionSession* session) {
+    if (session == m_session) return;
+    for (QWidget* old : {static_cast<QWidget*>(m_motionBar), static_cast<QWidget*>(m_motionInspector), m_exportOverlay})
+        if (old) old->deleteLater();
+    m_motionBar = nullptr;
+    m_motionInspector = nullptr;
+    m_exportOverlay = nullptr;
+    m_exportCard = nullptr;
+    m_session = session;
+    m_bar->setVisible(!session);
+    m_inspector->setVisible(!session);
+    if (session) {
+        m_motionBar = new MotionCanvasBar(*session, m_barSlot);
+        static_cast<QBoxLayout*>(m_barSlot->layout())->addWidget(m_motionBar, 0, Qt::AlignHCenter);
+        QImage preview = m_model.previewImage();
+        if (preview.width() > 640) preview = preview.scaledToWidth(640, Qt::SmoothTransformation);
+        MotionPagePicture picture{preview.isNull() ? std::nullopt : std::optional<QImage>(preview),
+                                  m_model.imageSize(), m_model.backgroundSettings().style};
+        m_motionInspector = new MotionInspector(*session, std::move(picture), {}, this);
+        m_motionInspector->sidebar()->setPanelFill(ui::tokens::cardBackground);
+        static_cast<QBoxLayout*>(layout())->addWidget(m_motionInspector, 0);
+        m_exportOverlay = new FloorVeil(0.5, m_area);
+        m_exportOverlay->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        auto* centre = new QVBoxLayout(m_exportOverlay);
+        centre->setAlignment(Qt::AlignCenter);
+        m_exportCard = new MotionExportCard(*session, m_exportOverlay);
+        centre->addWidget(m_exportCard);
+        m_exportOverlay->setVisible(session->isExporting());
+        connect(session, &motion::ScreenshotMotionSession::propertyChanged, m_exportOverlay,
+                [this](motion::MotionProperty property) {
+                    if (property != motion::MotionProperty::isExporting || !m_session) return;
+                    m_exportOverlay->setVisible(m_session->isExporting());
+                    placeOverlays();
+                });
+    }
+    placeOverlays();
+}
+
 void ScreenshotEditorLayout::refresh() {
     const EditorCanvasContent content = editorCanvasContent(m_model);
     if (content == EditorCanvasContent::failure && (!m_failure || m_shown != content ||
@@ -324,6 +366,10 @@ void ScreenshotEditorLayout::placeOverlays() {
     for (QWidget* overlay : {static_cast<QWidget*>(m_zoomRow), static_cast<QWidget*>(m_badge),
                              static_cast<QWidget*>(m_liveTextBar), m_notice})
         overlay->raise();
+    if (m_exportOverlay) {
+        m_exportOverlay->setGeometry(m_area->rect());
+        m_exportOverlay->raise();
+    }
 }
 
 bool ScreenshotEditorLayout::eventFilter(QObject* watched, QEvent* event) {

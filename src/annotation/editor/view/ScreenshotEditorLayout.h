@@ -10,6 +10,10 @@
 class QLabel;
 class QStackedLayout;
 
+namespace motion {
+class ScreenshotMotionSession;
+}
+
 namespace annotation {
 
 class AnnotationEditorModel;
@@ -18,6 +22,9 @@ class AnnotationZoomControl;
 class CropResolutionBadge;
 class EditorShortcutsButton;
 class LiveTextBar;
+class MotionCanvasBar;
+class MotionExportCard;
+class MotionInspector;
 class ScreenshotCanvasBar;
 
 // What the canvas column shows in place of the canvas.
@@ -53,6 +60,14 @@ public:
 
     // The editor changed between Still and Motion: Live Text goes off.
     void modeChanged();
+    // Motion mode on `session`: its canvas bar and inspector in place of the still ones, and
+    // its export card over the canvas while it exports. None: back to the still editor.
+    void showMotion(motion::ScreenshotMotionSession* session);
+    MotionCanvasBar* motionBar() const { return m_motionBar; }
+    MotionInspector* motionInspector() const { return m_motionInspector; }
+    // The dimming layer with the export card; shown only while the session exports.
+    QWidget* exportOverlay() const { return m_exportOverlay; }
+    MotionExportCard* exportCard() const { return m_exportCard; }
 
     AnnotationCanvas* canvas() const { return m_canvas; }
     ScreenshotCanvasBar* canvasBar() const { return m_bar; }
@@ -100,6 +115,11 @@ private:
     ScreenshotInspector* m_inspector;
     QWidget* m_inspectorDim;
     EditorCanvasContent m_shown = EditorCanvasContent::loading;
+    motion::ScreenshotMotionSession* m_session = nullptr;
+    MotionCanvasBar* m_motionBar = nullptr;
+    MotionInspector* m_motionInspector = nullptr;
+    QWidget* m_exportOverlay = nullptr;
+    MotionExportCard* m_exportCard = nullptr;
 };
 
 }  // namespace annotation

@@ -11,6 +11,7 @@
 #include "annotation/editor/look/TiltPreset.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/ReadoutTexts.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -38,12 +39,7 @@ zoom::ZoomStyle effectiveZoomStyle(const zoom::ZoomCue& cue) {
     return cue.skipsEasing ? zoom::ZoomStyle::cut : cue.style;
 }
 
-QString zoomAmountText(double amount) {
-    QString text = QString::asprintf("%.2f", amount);
-    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    return text + QChar(0x00D7);
-}
+QString zoomAmountText(double amount) { return QString::fromStdString(ui::zoomAmountText(amount)); }
 
 QString zoomStyleName(zoom::ZoomStyle style) {
     switch (style) {

@@ -39,6 +39,8 @@
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 #include "ui/DesignTokens.h"
+#include "foundation/Clock.h"
+#include "motion/session/ScreenshotMotionSession.h"
 #include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCloseGuard.h"
@@ -767,6 +769,29 @@ TEST_F(AnnotationEditorWindowTest, ZoomPercentageReadsInThePrimaryTextOfTheAppea
     }
     ui::setAppAppearance(before);
     QApplication::setPalette(palette);
+}
+
+TEST_F(AnnotationEditorWindowTest, MotionModeComesAndGoesWithItsSession) {
+    foundation::FakeClock clock;
+    m_environment->makeMotionSession = [&] {
+        return std::make_unique<motion::ScreenshotMotionSession>(motion::ScreenshotMotionServices{clock, clock, m_poster});
+    };
+    AnnotationEditorWindow& window = open(capture());
+    ASSERT_TRUE(drainUntil([&] { return !window.model().previewImage().isNull(); }));
+    for (int round = 0; round < 2; ++round) {
+        window.setMode(ScreenshotEditorMode::motion);
+        EXPECT_EQ(window.mode(), ScreenshotEditorMode::motion) << round;
+        EXPECT_NE(window.editorLayout().motionBar(), nullptr) << round;
+        EXPECT_TRUE(testing_support::processEventsUntil([&] {
+            return window.button("export")->isVisibleTo(&window) && !window.button("save")->isVisibleTo(&window);
+        })) << "Export Video takes the place of Save, Link and Copy";
+        window.setMode(ScreenshotEditorMode::still);
+        EXPECT_EQ(window.editorLayout().motionBar(), nullptr) << round;
+        EXPECT_TRUE(window.editorLayout().inspector()->isVisibleTo(&window));
+        EXPECT_TRUE(testing_support::processEventsUntil([&] {
+            return !window.button("export")->isVisibleTo(&window) && window.button("save")->isVisibleTo(&window);
+        }));
+    }
 }
 
 }  // namespace

@@ -161,6 +161,59 @@ TEST(AnnotationKeyCommandsTest, TheWindowLayerShowsTheSheetAndGuardsTheModeSwitc
     EXPECT_FALSE(handleWindowKey(key(0, "r", 15), cb));
 }
 
+TEST(AnnotationKeyCommandsTest, TheWindowLayerDrivesMotion) {
+    struct MotionState {
+        bool motion = true;
+        bool exporting = false;
+        bool selected = true;
+        int shots = 3;
+    };
+    const auto outcomeIn = [](const EditorKeyPress& press, const MotionState& state) {
+        std::string ran = "passed";
+        const auto note = [&ran](std::string name) { return [&ran, name] { ran = name; }; };
+        AnnotationWindowKeyCallbacks cb{
+            .isMotion = [&] { return state.motion; },
+            .isExporting = [&] { return state.exporting; },
+            .hasPicture = [] { return true; },
+            .hasSelectedShot = [&] { return state.selected; },
+            .shotCount = [&] { return state.shots; },
+            .duplicateShot = note("duplicate"),
+            .exportVideo = note("export"),
+            .seekToStart = note("start"),
+            .seekToEnd = note("end"),
+            .step = [&ran](double s) { ran = "step " + std::to_string(s).substr(0, std::to_string(s).find('.') + 2); },
+            .selectShot = [&ran](int by) { ran = "select " + std::to_string(by); },
+            .removeShot = note("remove"),
+            .shuffleAngle = note("shuffle"),
+        };
+        const bool handled = handleWindowKey(press, cb);
+        return handled ? ran : (ran == "passed" ? ran : "ran but passed: " + ran);
+    };
+    struct Case {
+        const char* name;
+        EditorKeyPress press;
+        MotionState state;
+        const char* expected;
+    } const kCases[] = {
+        {"Ctrl+D duplicates", key(kCtrl, "d", 2), {}, "duplicate"},
+        {"Ctrl+D without a selection", key(kCtrl, "d", 2), {.selected = false}, "passed"},
+        {"Ctrl+E exports", key(kCtrl, "e", 14), {}, "export"},
+        {"Ctrl+Left to the start", key(kCtrl, "", 123), {}, "start"},
+        {"Ctrl+Right to the end", key(kCtrl, "", 124), {}, "end"},
+        {"Left steps back a tenth", key(0, "", 123), {}, "step -0.1"},
+        {"Shift+Right steps a second", key(kShift, "", 124), {}, "step 1.0"},
+        {"Up selects the previous shot", key(0, "", 126), {}, "select -1"},
+        {"Down selects the next shot", key(0, "", 125), {}, "select 1"},
+        {"Delete removes the shot", key(0, "", 51), {}, "remove"},
+        {"Delete keeps the last shot", key(0, "", 51), {.shots = 1}, "passed"},
+        {"R shuffles the angle", key(0, "r", 15), {}, "shuffle"},
+        {"Alt+Left is not a Motion key", key(kAlt, "", 123), {}, "passed"},
+        {"nothing while exporting", key(0, "r", 15), {.exporting = true}, "passed"},
+        {"nothing in Still", key(kCtrl, "e", 14), {.motion = false}, "passed"},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(outcomeIn(c.press, c.state), c.expected) << c.name;
+}
+
 TEST(AnnotationKeyCommandsTest, TheSheetNamesKeysTheDesktopWay) {
     const auto groups = editorShortcutGroups();
     ASSERT_EQ(groups.size(), 5u);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <string_view>
+
+#include "annotation/editor/view/MotionMusicPage.h"
+#include "annotation/editor/view/MotionShotsPage.h"
+#include "motion/session/ScreenshotMotionSession.h"
+
+namespace ui {
+class EditorSidebar;
+}
+
+namespace annotation {
+
+// The five pages of the Motion inspector, in rail order.
+enum class MotionInspectorSection { shots, movement, cards, music, exportVideo };
+
+std::string_view rawValue(MotionInspectorSection section);  // "shots", …, "export"
+std::string_view title(MotionInspectorSection section);     // "Shots", "Movement", "Scenes", "Music", "Export"
+std::string_view symbol(MotionInspectorSection section);
+std::optional<MotionInspectorSection> motionInspectorSection(std::string_view raw);
+
+// The inspector column of the editor's Motion mode: a rail of five sections (shots, movement,
+// scenes, music, export) beside the chosen page. It starts on Shots, keeps only the section
+// shown, and takes no input while the film exports. Main thread only.
+class MotionInspector : public QWidget {
+    Q_OBJECT
+public:
+    MotionInspector(motion::ScreenshotMotionSession& session, MotionPagePicture picture,
+                    MotionMusicPage::FileChooser chooseMusic = {}, QWidget* parent = nullptr);
+    MotionInspectorSection section() const { return m_section; }
+    void setSection(MotionInspectorSection section);
+    ui::EditorSidebar* sidebar() const { return m_sidebar; }
+    // The page shown now.
+    QWidget* page() const;
+
+private:
+    QWidget* makePage(MotionInspectorSection section, const ui::InspectorContext& context);
+
+    motion::ScreenshotMotionSession& m_session;
+    MotionPagePicture m_picture;
+    MotionMusicPage::FileChooser m_chooseMusic;
+    MotionInspectorSection m_section = MotionInspectorSection::shots;
+    ui::EditorSidebar* m_sidebar;
+};
+
+}  // namespace annotation

@@ -1,0 +1,319 @@
+#include "annotation/editor/view/MotionMusicPage.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "annotation/editor/view/MotionShotThumbnail.h"
+#include "foundation/Numbers.h"
+#include "ui/DesignTokens.h"
+#include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorControls.h"
+#include "ui/widgets/EditorKitLogic.h"
+#include "ui/widgets/FileFilters.h"
+#include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/RichSlider.h"
+
+namespace annotation {
+
+namespace {
+
+QVBoxLayout* column(QWidget* owner, int spacing) {
+    auto* stack = new QVBoxLayout(owner);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
+std::string minutesSeconds(double seconds) {
+    const long long s = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds) : 0;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld", s / 60, s % 60);
+    return buffer;
+}
+
+std::optional<motion::BundledMusic> currentTrack(const motion::ScreenshotMotionSession& session) {
+    if (!session.soundtrack()) return std::nullopt;
+    return motion::matchingBundledMusic(session.soundtrack()->url);
+}
+
+// The warm rounded field behind the user's own track.
+class CustomTrackRow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath field;
+        field.addRoundedRect(QRectF(rect()), 9, 9);
+        p.fillPath(field, ui::tokens::accentSoft.resolve(this));
+        const QRectF disc(10, (height() - 28) / 2.0, 28, 28);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ui::tokens::accent.resolve(this));
+        p.drawEllipse(disc);
+        ui::paintSymbol(p, "music.note", disc.adjusted(8, 8, -8, -8), Qt::white, ui::kSymbolSemibold);
+    }
+};
+
+}  // namespace
+
+std::string motionMusicLengthText(double duration, double filmDuration) {
+    std::string text = minutesSeconds(duration);
+    if (filmDuration > duration + 0.05) text += " \u00B7 loops";
+    return text;
+}
+
+double motionMusicStartRange(double duration) { return std::max(std::floor(duration - 2), 1.0); }
+
+// --- Track row --------------------------------------------------------------------------------
+
+MotionMusicRow::MotionMusicRow(motion::BundledMusic track, bool isSelected, bool isPlaying, QWidget* parent)
+    : QAbstractButton(parent), m_track(track), m_selected(!isSelected), m_playing(isPlaying) {
+    setFixedHeight(46);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QString::fromUtf8(motion::title(track)));
+    m_press.follow(this);
+    setState(isSelected, isPlaying);
+}
+
+void MotionMusicRow::setState(bool isSelected, bool isPlaying) {
+    const bool playing = isSelected && isPlaying;
+    if (m_selected == isSelected && m_playing == playing) return;
+    m_selected = isSelected;
+    m_playing = playing;
+    const QString name = QString::fromUtf8(motion::title(m_track));
+    setToolTip(isSelected ? QStringLiteral("Take %1 off").arg(name) : QStringLiteral("Play the motion with %1").arg(name));
+    update();
+}
+
+void MotionMusicRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    m_press.applyTo(p, QPointF(width() / 2.0, height() / 2.0));
+    p.setOpacity(p.opacity() * (m_hovered || m_selected ? 1.0 : 0.92));
+    const QColor accent = ui::tokens::accent.resolve(this);
+    const QRectF disc(0, 9, 28, 28);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_selected ? accent : ui::alpha(accent, 0.12));
+    p.drawEllipse(disc);
+    ui::paintSymbol(p, motion::symbolName(m_track), disc.adjusted(8, 8, -8, -8), m_selected ? QColor(Qt::white) : accent,
+                    ui::kSymbolSemibold);
+    p.setFont(ui::interfaceFont(12, QFont::DemiBold));
+    p.setPen(ui::tokens::textPrimary.resolve(this));
+    p.drawText(QRectF(38, 7, width() - 70, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(motion::title(m_track)));
+    p.setFont(ui::interfaceFont(11, QFont::Normal));
+    p.setPen(ui::tokens::textSecondary.resolve(this));
+    p.drawText(QRectF(38, 24, width() - 70, 15), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(motion::detail(m_track)));
+    if (m_selected)
+        ui::paintSymbol(p, m_playing ? "speaker.wave.2.fill" : "checkmark", QRectF(width() - 4 - 14, 16, 14, 14), accent,
+                        ui::kSymbolBold);
+}
+
+void MotionMusicRow::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void MotionMusicRow::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// --- Page -------------------------------------------------------------------------------------
+
+MotionMusicPage::MotionMusicPage(motion::ScreenshotMotionSession& session, const ui::InspectorContext& context,
+                                 FileChooser chooser, QWidget* parent)
+    : QWidget(parent), m_session(session), m_context(context), m_chooser(std::move(chooser)) {
+    auto* page = column(this, 0);
+    auto* group = new ui::InspectorGroup("Music", context, nullptr, this);
+    m_context = group->childContext();
+    m_content = new QWidget(group);
+    auto* stack = column(m_content, 12);
+
+    auto* tracks = new ui::InspectorCard(m_context, m_content);
+    for (const motion::BundledMusic track : motion::kAllBundledMusic) {
+        auto* row = new MotionMusicRow(track, false, false);
+        connect(row, &QAbstractButton::clicked, this, [this, track] { m_session.chooseBundledMusic(track); });
+        tracks->addRow(row);
+        m_rows.push_back(row);
+    }
+    stack->addWidget(tracks);
+
+    m_customRow = new CustomTrackRow(m_content);
+    m_customRow->setFixedHeight(46);
+    auto* customLine = new QHBoxLayout(m_customRow);
+    customLine->setContentsMargins(10 + 28 + 10, 0, 6, 0);
+    customLine->setSpacing(4);
+    auto* customTexts = new QVBoxLayout();
+    customTexts->setSpacing(1);
+    m_customTitle = new ui::TokenLabel(QString(), ui::tokens::textPrimary, m_customRow);
+    m_customTitle->setFont(ui::interfaceFont(12, QFont::DemiBold));
+    m_customTitle->setMinimumWidth(10);
+    m_customTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    customTexts->addWidget(m_customTitle);
+    m_customLength = new ui::TokenLabel(QString(), ui::tokens::textSecondary, m_customRow);
+    m_customLength->setFont(ui::numberFont(11, QFont::Normal));
+    customTexts->addWidget(m_customLength);
+    customLine->addLayout(customTexts, 1);
+    m_remove = new MotionRowIcon("xmark", "Take the music off", m_customRow);
+    connect(m_remove, &QAbstractButton::clicked, this, [this] { m_session.removeSoundtrack(); });
+    customLine->addWidget(m_remove);
+    stack->addWidget(m_customRow);
+
+    m_add = new ui::EditorSoftButton("Add Your Own\u2026", "music.note.list", ui::EditorSoftButton::Role::normal, false,
+                                     m_content);
+    connect(m_add, &QAbstractButton::clicked, this, &MotionMusicPage::chooseFile);
+    stack->addWidget(m_add);
+
+    m_controlsHolder = new QWidget(m_content);
+    column(m_controlsHolder, 0);
+    stack->addWidget(m_controlsHolder);
+
+    // The warning line: the triangle and the message in the system orange.
+    m_warningRow = new QWidget(m_content);
+    auto* warningLine = new QHBoxLayout(m_warningRow);
+    warningLine->setContentsMargins(0, 0, 0, 0);
+    warningLine->setSpacing(6);
+    auto* triangle = new QLabel(m_warningRow);
+    triangle->setPixmap(ui::symbolPixmap("exclamationmark.triangle.fill", QSize(12, 12), QColor(0xFF, 0x95, 0x00),
+                                         devicePixelRatioF()));
+    warningLine->addWidget(triangle, 0, Qt::AlignTop);
+    m_warning = new QLabel(m_warningRow);
+    m_warning->setWordWrap(true);
+    m_warning->setFont(ui::interfaceFont(12, QFont::Normal));
+    m_warning->setStyleSheet(QStringLiteral("color: #FF9500;"));
+    warningLine->addWidget(m_warning, 1);
+    stack->addWidget(m_warningRow);
+
+    group->addWidget(m_content);
+    page->addWidget(group);
+    page->addStretch(1);
+
+    connect(&m_session, &motion::ScreenshotMotionSession::propertyChanged, this,
+            [this](motion::MotionProperty property) {
+                using motion::MotionProperty;
+                switch (property) {
+                case MotionProperty::soundtrack:
+                case MotionProperty::soundtrackError:
+                case MotionProperty::isPlaying:
+                case MotionProperty::plan:
+                case MotionProperty::soundtrackVolume:
+                case MotionProperty::soundtrackStart:
+                case MotionProperty::fadesSoundtrack:
+                case MotionProperty::keepsToBeat: refresh(); break;
+                default: break;
+                }
+            });
+    refresh();
+}
+
+void MotionMusicPage::chooseFile() {
+    QPointer<MotionMusicPage> self(this);
+    auto answer = [self](std::optional<std::filesystem::path> file) {
+        if (!self || !file) return;
+        self->m_session.setSoundtrackError(std::nullopt);
+        self->m_session.loadSoundtrack(*file, std::nullopt, 0.0);
+    };
+    if (m_chooser) {
+        m_chooser(this, std::move(answer));
+        return;
+    }
+    auto* panel = new QFileDialog(window(), QStringLiteral("Choose Music"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
+    panel->setNameFilter(ui::importableAudioFilter());
+    panel->setWindowModality(Qt::NonModal);
+    connect(panel, &QFileDialog::finished, panel, [panel, answer = std::move(answer)](int result) {
+        const QStringList files = panel->selectedFiles();
+        answer(result == QDialog::Accepted && !files.isEmpty()
+                   ? std::optional<std::filesystem::path>(files.front().toStdString())
+                   : std::nullopt);
+    });
+    panel->show();
+}
+
+void MotionMusicPage::rebuildControls() {
+    if (m_controls) m_controls->deleteLater();
+    m_controls = nullptr;
+    m_volume = m_start = nullptr;
+    m_fade = m_beat = nullptr;
+    m_beatRow = nullptr;
+    m_builtFor = m_session.soundtrack();
+    m_builtWithBeat = m_session.soundtrackHasBeat();
+    if (!m_builtFor) return;
+    auto* card = new ui::InspectorCard(m_context, m_controlsHolder);
+    m_controls = card;
+    m_volume = new ui::RichSlider({"Volume", {0, 1}, 0.8, [](double v) { return ui::percentText(v); }, {}},
+                                  m_session.soundtrackVolume(), card->childContext());
+    m_volume->setValueBinding = [this](double v) { m_session.setSoundtrackVolume(std::round(v * 100) / 100); };
+    card->addRow(m_volume);
+    if (m_builtFor->duration > 3) {
+        m_start = new ui::RichSlider({"Starts at", {0, motionMusicStartRange(m_builtFor->duration)}, 0,
+                                      [](double v) { return minutesSeconds(v); }, {}},
+                                     m_session.soundtrackStart(), card->childContext());
+        m_start->setValueBinding = [this](double v) { m_session.setSoundtrackStart(std::round(v)); };
+        m_start->onEnded = [this] {
+            m_session.pause();
+            m_session.seek(0);
+            m_session.play();
+        };
+        card->addRow(m_start);
+    }
+    auto* fade = new ui::InspectorSwitch("Fade in and out", m_session.fadesSoundtrack());
+    m_fade = fade->control();
+    m_fade->onChange = [this](bool on) { m_session.setFadesSoundtrack(on); };
+    card->addRow(fade);
+    if (m_builtWithBeat) {
+        auto* beat = new ui::InspectorSwitch("Move on the beat", m_session.keepsToBeat());
+        m_beatRow = beat;
+        m_beat = beat->control();
+        m_beat->onChange = [this](bool on) { m_session.setKeepsToBeat(on); };
+        card->addRow(beat);
+    }
+    m_controlsHolder->layout()->addWidget(card);
+}
+
+void MotionMusicPage::refresh() {
+    const auto current = currentTrack(m_session);
+    for (MotionMusicRow* row : m_rows) {
+        const bool selected = current == row->track();
+        row->setState(selected, selected && m_session.isPlaying());
+    }
+    const auto& soundtrack = m_session.soundtrack();
+    const bool custom = soundtrack && !current;
+    m_customRow->setVisible(custom);
+    if (custom) {
+        const QString title = QString::fromStdString(soundtrack->title);
+        m_customTitle->setToolTip(title);
+        m_customTitle->setText(QFontMetrics(m_customTitle->font())
+                                   .elidedText(title, Qt::ElideMiddle, std::max(40, m_customRow->width() - 90)));
+        m_customLength->setText(QString::fromStdString(
+            motionMusicLengthText(soundtrack->duration, m_session.plan().totalDuration())));
+    }
+    m_add->setText(custom ? QStringLiteral("Choose Other Music\u2026") : QStringLiteral("Add Your Own\u2026"));
+    if (soundtrack != m_builtFor || m_session.soundtrackHasBeat() != m_builtWithBeat) rebuildControls();
+    if (m_volume && !m_volume->isDragging()) m_volume->setValue(m_session.soundtrackVolume());
+    if (m_start && !m_start->isDragging()) m_start->setValue(m_session.soundtrackStart());
+    if (m_fade) m_fade->setOn(m_session.fadesSoundtrack());
+    if (m_beat) m_beat->setOn(m_session.keepsToBeat());
+    const auto& error = m_session.soundtrackError();
+    m_warningRow->setVisible(error.has_value());
+    if (error) m_warning->setText(QString::fromStdString(*error));
+}
+
+}  // namespace annotation

@@ -1,0 +1,25 @@
+#include "ui/ReadoutTexts.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace ui {
+
+std::string zoomAmountText(double amount) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", std::isfinite(amount) ? amount : 0.0);
+    std::string text = buffer;
+    while (text.ends_with('0')) text.pop_back();
+    if (text.ends_with('.')) text.pop_back();
+    return text + "\u00D7";
+}
+
+std::string clockTenthsText(double seconds) {
+    const long long tenths = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * 10) : 0;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%lld:%02lld.%lld", tenths / 600, tenths % 600 / 10,
+                  tenths % 10);
+    return buffer;
+}
+
+}  // namespace ui

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Read-outs of amounts that the Studio and the screenshot editor write the same way.
+
+namespace ui {
+
+// A magnification: at most two decimals, trailing zeros dropped, then "×" ("2×", "1.5×",
+// "1.15×").
+std::string zoomAmountText(double amount);
+// A short time to the tenth: "1:05.3". Rounded to tenths before the minutes are taken, so
+// 59.96 s reads "1:00.0", never "0:60.0"; a negative or non-finite time reads "0:00.0".
+std::string clockTenthsText(double seconds);
+
+}  // namespace ui

@@ -1,0 +1,26 @@
+// The zoom and clock read-outs that the Studio and the screenshot editor share.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "ui/ReadoutTexts.h"
+
+namespace ui {
+namespace {
+
+TEST(ReadoutTextsTest, ZoomAmountsKeepTwoDecimalsWithoutTrailingZeros) {
+    const std::pair<double, const char*> kCases[] = {
+        {2.0, "2×"}, {1.5, "1.5×"}, {1.15, "1.15×"}, {1.06, "1.06×"}, {2.499, "2.5×"}};
+    for (const auto& [zoom, text] : kCases) EXPECT_EQ(zoomAmountText(zoom), text) << zoom;
+}
+
+TEST(ReadoutTextsTest, ClockRoundsToTenthsBeforeTakingMinutes) {
+    const std::pair<double, const char*> kCases[] = {
+        {0, "0:00.0"},         {3.5, "0:03.5"},  {65.27, "1:05.3"},
+        {59.96, "1:00.0"},     {-2, "0:00.0"},   {std::numeric_limits<double>::quiet_NaN(), "0:00.0"},
+        {3599.96, "60:00.0"}};
+    for (const auto& [seconds, text] : kCases) EXPECT_EQ(clockTenthsText(seconds), text) << seconds;
+}
+
+}  // namespace
+}  // namespace ui
