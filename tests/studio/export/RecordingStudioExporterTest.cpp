@@ -1,5 +1,6 @@
 #include "studio/export/RecordingStudioExporter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Log.h"
+#include "platform/GpuCompute.h"
 #include "platform/fake/FakeMovieWriter.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieWriter.h"
@@ -332,6 +335,59 @@ TEST_F(RecordingStudioExporterTest, FramesAreTheRenderersOwn)
             QPainter(&expected).fillRect(expected.rect(), QColor::fromRgbF(0, 0, 0, float(frame->blackness)));
         }
         EXPECT_GE(lumaPsnr(expected, frames, std::size_t(i) * frameBytes), 35.0) << "frame " << i;
+    }
+}
+
+// A zoomed card panning across the recording: several motion-blur samples in every frame.
+class PanningZoom final : public render::StudioFrameViewport {
+public:
+    zoom::ViewportFrame frame(double t) const override
+    {
+        const double k = std::clamp(t / 2, 0.0, 1.0);
+        return {1.6, {0.2 + 0.6 * k, 0.3 + 0.4 * k}};
+    }
+    double zoomAmount(double) const override { return 1; }
+    zoom::CardAngle angle(double) const override { return zoom::CardAngle::flat(); }
+    bool hasAngles() const override { return false; }
+};
+
+TEST_F(RecordingStudioExporterTest, TheGpuExportsTheCpusMovie)
+{
+    if (!platform::sharedGpuComputeDevice(platform::GpuDeviceChoice::includingSoftware)) {
+        GTEST_SKIP() << "no Vulkan device on this machine";
+    }
+    auto config = baseConfiguration();
+    config.clipTimeline.segments = {RecordingClipSegment::make(0, 2)};
+    config.style.padding = 0.08;
+    config.viewport = std::make_shared<PanningZoom>();
+    config.exportSettings.removeAudio = true;
+    std::vector<std::string> lines;
+    foundation::log::setSinkForTesting([&](foundation::log::Channel, std::string_view line) {
+        if (line.find("Export frames=") != std::string_view::npos) lines.emplace_back(line);
+    });
+    const auto exportWith = [&](const char* renderer) -> std::string {
+        setenv("KESTRELCAPTURE_EXPORT_RENDERER", renderer, 1);
+        const auto movie = exportMovie(config);
+        unsetenv("KESTRELCAPTURE_EXPORT_RENDERER");
+        if (!movie) {
+            ADD_FAILURE() << renderer << ": " << describe(movie.error());
+            return {};
+        }
+        return runCommand("ffmpeg -nostdin -v error -i " + quotedPath(*movie) + " -f rawvideo -pix_fmt bgra -");
+    };
+    const std::string cpu = exportWith("cpu");
+    const std::string gpu = exportWith("gpu");
+    foundation::log::setSinkForTesting({});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("motionBlur=1 GPU blur frames=0 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("motionBlur=1 GPU blur frames=60 "), std::string::npos) << lines[1];
+
+    const std::size_t frameBytes = 320 * 180 * 4;
+    ASSERT_EQ(cpu.size(), 60 * frameBytes);
+    ASSERT_EQ(gpu.size(), cpu.size());
+    for (std::size_t i = 0; i < 60; ++i) {
+        QImage frame(reinterpret_cast<const uchar*>(cpu.data() + i * frameBytes), 320, 180, QImage::Format_ARGB32);
+        EXPECT_GE(lumaPsnr(frame, gpu, i * frameBytes), 38.0) << "frame " << i;
     }
 }
 
