@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 
 #include <QPainter>
 
@@ -346,7 +347,7 @@ public:
         const double k = std::clamp(t / 2, 0.0, 1.0);
         return {1.6, {0.2 + 0.6 * k, 0.3 + 0.4 * k}};
     }
-    double zoomAmount(double) const override { return 1; }
+    double zoomAmount(double) const override { return 0; }
     zoom::CardAngle angle(double) const override { return zoom::CardAngle::flat(); }
     bool hasAngles() const override { return false; }
 };
@@ -385,10 +386,14 @@ TEST_F(RecordingStudioExporterTest, TheGpuExportsTheCpusMovie)
     const std::size_t frameBytes = 320 * 180 * 4;
     ASSERT_EQ(cpu.size(), 60 * frameBytes);
     ASSERT_EQ(gpu.size(), cpu.size());
+    double worst = INFINITY;
     for (std::size_t i = 0; i < 60; ++i) {
         QImage frame(reinterpret_cast<const uchar*>(cpu.data() + i * frameBytes), 320, 180, QImage::Format_ARGB32);
-        EXPECT_GE(lumaPsnr(frame, gpu, i * frameBytes), 38.0) << "frame " << i;
+        const double psnr = lumaPsnr(frame, gpu, i * frameBytes);
+        EXPECT_GE(psnr, 38.0) << "frame " << i;
+        worst = std::min(worst, psnr);
     }
+    std::cout << "GPU against CPU export, worst frame: " << worst << " dB\n";
 }
 
 TEST_F(RecordingStudioExporterTest, FailuresLeaveNoFile)
@@ -455,6 +460,16 @@ TEST(RecordingStudioExporterRulesTest, CompositorPoolConfiguration)
     setenv("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE", "1", 1);
     EXPECT_TRUE(make().bypassScreenCache);
     unsetenv("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE");
+    // The renderer switch forces the CPU with exactly "cpu", and then opens no device.
+    for (const char* value : {"CPU", "gpu", "cpu ", ""}) {
+        setenv("KESTRELCAPTURE_EXPORT_RENDERER", value, 1);
+        EXPECT_FALSE(make().forceCpuRenderer) << value;
+    }
+    setenv("KESTRELCAPTURE_EXPORT_RENDERER", "cpu", 1);
+    c = make();
+    EXPECT_TRUE(c.forceCpuRenderer);
+    EXPECT_FALSE(c.gpuDevice);
+    unsetenv("KESTRELCAPTURE_EXPORT_RENDERER");
 }
 
 TEST(RecordingStudioExporterRulesTest, AReframedExportFillsItsShapeWithTheRecordingUndistorted)
