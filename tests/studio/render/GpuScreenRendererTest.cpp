@@ -30,9 +30,9 @@ QPainterPath rectPath(QRectF rect) {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// Refusals come before any work on the device: a device that runs nothing shows them.
 TEST(GpuScreenRendererTest, RefusedFramesLeaveTheDestinationAlone) {
-    const auto device = gpu_fixtures::device();
-    KC_REQUIRE_GPU_DEVICE(device);
+    const auto device = std::make_shared<platform::FakeGpuComputeDevice>();
     const QSize canvas(1280, 720);
     auto renderer = GpuScreenRenderer::make(device, nullptr, rectPath({0, 0, 1280, 720}), false, QSizeF(canvas));
     ASSERT_TRUE(renderer);
@@ -62,11 +62,18 @@ TEST(GpuScreenRendererTest, RefusedFramesLeaveTheDestinationAlone) {
         EXPECT_FALSE(renderer->render(c.source ? *c.source : source, c.rects, destination));
         EXPECT_EQ(destination, before);
     }
+    EXPECT_EQ(device->dispatches(), 0);
     // The renderer still draws after refusing.
     QImage destination = filled(canvas, Qt::transparent);
     const std::vector<QRectF> rects{card};
     EXPECT_TRUE(renderer->render(source, rects, destination));
-    EXPECT_EQ(destination.pixel(400, 200), qRgb(20, 200, 90));
+    EXPECT_EQ(device->dispatches(), 1);
+    // A device failure is a refusal too, with the destination as it was.
+    device->failingFromRun = device->runs() + 1;
+    destination.fill(QColor(255, 0, 255));
+    const QImage before = destination;
+    EXPECT_FALSE(renderer->render(source, rects, destination));
+    EXPECT_EQ(destination, before);
 }
 
 TEST(GpuScreenRendererTest, ALargeSourceIsReducedToTwiceTheLargestSample) {
