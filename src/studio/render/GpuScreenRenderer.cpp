@@ -137,6 +137,18 @@ std::unique_ptr<GpuScreenRenderer> GpuScreenRenderer::make(std::shared_ptr<platf
     return renderer;
 }
 
+void GpuScreenRenderer::releaseFrameBuffers() {
+    m_source.reset();
+    m_upload.reset();
+    m_rows.reset();
+    m_reduced.reset();
+    m_destination.reset();
+    m_readback.reset();
+    m_sourceKey = 0;
+    m_sourceSize = {};
+    m_reducedSize = {};
+}
+
 bool GpuScreenRenderer::uploadSource(const QImage& source) {
     const std::size_t bytes =
         static_cast<std::size_t>(source.width()) * static_cast<std::size_t>(source.height()) * 4;
@@ -162,6 +174,11 @@ bool GpuScreenRenderer::render(const QImage& source, std::span<const QRectF> rec
         return false;
     }
     if (destination.size() != m_size) return false;
+    const std::size_t bytes = static_cast<std::size_t>(m_size.width()) * static_cast<std::size_t>(m_size.height()) * 4;
+    if (!ensure(m_destination, platform::GpuBufferKind::device, bytes) ||
+        !ensure(m_readback, platform::GpuBufferKind::staging, bytes)) {
+        return false;
+    }
 
     double largestWidth = 0;
     double largestHeight = 0;
@@ -219,7 +236,6 @@ bool GpuScreenRenderer::render(const QImage& source, std::span<const QRectF> rec
                                             m_rects.get()};
     m_commands->dispatch(*m_kernels->motionBlur, buffers, bytesOf(sizes), groups(m_size.width()),
                          groups(m_size.height()));
-    const std::size_t bytes = static_cast<std::size_t>(m_size.width()) * static_cast<std::size_t>(m_size.height()) * 4;
     m_commands->copy(*m_destination, *m_readback, bytes);
     if (!m_commands->run()) {
         m_sourceKey = 0;

@@ -38,6 +38,11 @@ public:
     // any failure of the device.
     [[nodiscard]] bool render(const QImage& source, std::span<const QRectF> rects, QImage& destination);
 
+    // Lets go of what only drawing frames needs (the picture, its reduced copy, the frame and
+    // their transfer buffers) while the renderer waits for its look to come back; the next
+    // render makes them again. The backdrop and the card's mask stay.
+    void releaseFrameBuffers();
+
     QSize size() const { return m_size; }
     // The size of the reduced copy of the last source drawn from; empty when it was used as is.
     QSize reducedSize() const { return m_reducedSize; }

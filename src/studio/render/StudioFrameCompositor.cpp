@@ -110,6 +110,9 @@ void StudioFrameCompositor::updateLook(double editorTime) {
     // The renderers of the look being left stay with it, for when it comes back.
     if (m_currentLook && !m_isInLookTransition) {
         if (LookResources* leaving = m_lookCache.find(*m_currentLook)) {
+            for (const auto& renderer : {m_gpuRenderer, m_cardGpuRenderer}) {
+                if (renderer) renderer->releaseFrameBuffers();
+            }
             leaving->gpuRenderer = m_gpuRenderer;
             leaving->cardGpuRenderer = m_cardGpuRenderer;
         }

@@ -145,4 +145,35 @@ TEST(GpuFrameCompositorTest, AFailureHandsTheRestOfTheExportToTheCpu) {
     EXPECT_EQ(idle->runs(), 0);
 }
 
+TEST(GpuFrameCompositorTest, LooksKeepTheirRenderersAndBlendsUseTheCpu) {
+    auto device = std::make_shared<platform::FakeGpuComputeDevice>();
+    auto config = scene({320, 180});
+    config.motionBlurEnabled = false;
+    config.gpuDevice = device;
+    StudioLookTrack track;
+    track.base = config.style;
+    RecordingStudioStyle wide = config.style;
+    wide.padding = 0.02;
+    track.entries = {{0, 2, config.style}, {2, 4, wide}};
+    config.lookTrack = track;
+    StudioFrameCompositor compositor(config);
+    const QImage screen = render_fixtures::uiScreen({640, 360});
+    const auto renderAt = [&](double t) {
+        QImage frame = blankFrame(config.canvasSize);
+        EXPECT_TRUE(compositor.render(screen, nullptr, false, frame, t, t));
+    };
+    // A renderer's making uploads its backdrop and mask in two runs; a frame is one run.
+    renderAt(1);
+    EXPECT_EQ(device->runs(), 3);
+    renderAt(2.1);  // easing between the looks: the CPU draws
+    EXPECT_TRUE(compositor.isInLookTransition());
+    EXPECT_EQ(device->runs(), 3);
+    renderAt(3);
+    EXPECT_EQ(device->runs(), 6);
+    renderAt(1);  // the first look's renderer again, not a new one
+    EXPECT_EQ(device->runs(), 7);
+    EXPECT_EQ(compositor.gpuFrameCount(), 3);
+    EXPECT_FALSE(compositor.gpuFailed());
+}
+
 }  // namespace gpu_frame_compositor_test
