@@ -5,8 +5,6 @@
 
 #include <dlfcn.h>
 
-#include <array>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -74,10 +72,7 @@ struct VulkanFunctions {
 
 // The loader's library, opened once and kept; null when the system has none.
 void* vulkanLoader() {
-    static void* const library = [] {
-        void* handle = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
-        return handle;
-    }();
+    static void* const library = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
     return library;
 }
 
@@ -101,15 +96,16 @@ private:
     std::byte* m_mapped;
 };
 
+// The pipeline with its layouts; read by the command lists that bind it.
 class VulkanKernel final : public GpuKernel {
 public:
     VulkanKernel(std::shared_ptr<const VulkanDevice> device, VkDescriptorSetLayout setLayout, VkPipelineLayout layout,
                  VkPipeline pipeline, int bufferCount, std::size_t pushBytes)
-        : m_device(std::move(device)), setLayout(setLayout), layout(layout), pipeline(pipeline),
+        : device(std::move(device)), setLayout(setLayout), layout(layout), pipeline(pipeline),
           bufferCount(bufferCount), pushBytes(pushBytes) {}
     ~VulkanKernel() override;
 
-    std::shared_ptr<const VulkanDevice> m_device;
+    const std::shared_ptr<const VulkanDevice> device;
     const VkDescriptorSetLayout setLayout;
     const VkPipelineLayout layout;
     const VkPipeline pipeline;
@@ -297,9 +293,9 @@ VulkanBuffer::~VulkanBuffer() {
 }
 
 VulkanKernel::~VulkanKernel() {
-    m_device->vk.vkDestroyPipeline(m_device->device, pipeline, nullptr);
-    m_device->vk.vkDestroyPipelineLayout(m_device->device, layout, nullptr);
-    m_device->vk.vkDestroyDescriptorSetLayout(m_device->device, setLayout, nullptr);
+    device->vk.vkDestroyPipeline(device->device, pipeline, nullptr);
+    device->vk.vkDestroyPipelineLayout(device->device, layout, nullptr);
+    device->vk.vkDestroyDescriptorSetLayout(device->device, setLayout, nullptr);
 }
 
 VulkanCommands::~VulkanCommands() {
