@@ -11,7 +11,7 @@
 #include "RenderFixtures.h"
 #include "platform/fake/FakeGpuComputeDevice.h"
 
-namespace {
+namespace gpu_screen_renderer_test {
 
 using studio::render::GpuScreenRenderer;
 
@@ -154,4 +154,4 @@ TEST(GpuScreenRendererTest, NoRendererWithoutItsKernelsOrADevice) {
     EXPECT_TRUE(GpuScreenRenderer::make(working, nullptr, QPainterPath(), false, QSizeF(64, 64)));
 }
 
-}  // namespace
+}  // namespace gpu_screen_renderer_test
