@@ -176,11 +176,16 @@ public:
         if (vk.vkCreateBuffer(device, &info, nullptr, &buffer) != VK_SUCCESS) return nullptr;
         VkMemoryRequirements needs{};
         vk.vkGetBufferMemoryRequirements(device, buffer, &needs);
-        const VkMemoryPropertyFlags wanted = kind == GpuBufferKind::staging
-                                                 ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
-                                                 : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
-        int type = memoryType(needs.memoryTypeBits, wanted);
-        if (type < 0 && kind == GpuBufferKind::device) type = memoryType(needs.memoryTypeBits, 0);
+        int type = -1;
+        if (kind == GpuBufferKind::staging) {
+            // Cached where there is such memory: the program reads whole frames back from it.
+            const VkMemoryPropertyFlags mapped = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+            type = memoryType(needs.memoryTypeBits, mapped | VK_MEMORY_PROPERTY_HOST_CACHED_BIT);
+            if (type < 0) type = memoryType(needs.memoryTypeBits, mapped);
+        } else {
+            type = memoryType(needs.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+            if (type < 0) type = memoryType(needs.memoryTypeBits, 0);
+        }
         VkDeviceMemory memoryHandle = VK_NULL_HANDLE;
         VkMemoryAllocateInfo allocate{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
         allocate.allocationSize = needs.size;
