@@ -115,6 +115,12 @@ PACKAGES=(
     gnome-keyring
     libsecret-tools
     libcurl4-openssl-dev
+    # the export's screen layer on the GPU: Vulkan headers (the loader is opened at run time),
+    # the shader compiler that turns its GLSL kernels into SPIR-V while building, and Mesa's
+    # software device, which the tests and benchmarks run the kernels on
+    libvulkan-dev
+    glslang-tools
+    mesa-vulkan-drivers
 )
 
 # `--fuzz` adds what a fuzzing campaign needs (make fuzz); the tests don't.

@@ -3,17 +3,22 @@
 // new 1920 × 1080 screen picture every frame (nothing comes from the screen-layer cache).
 // Run pinned to one core with Qt's pool at one thread:
 //   QT_THREAD_POOL_MAX_THREADS=1 taskset -c 0 build/bench/kc_studio_render_bench
+// The GPU cases run on the machine's compute device, Mesa's software one included; on two
+// cores of the processor:
+//   LP_NUM_THREADS=2 taskset -c 0,1 build/bench/kc_studio_render_bench --benchmark_filter=24
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "platform/GpuCompute.h"
 #include "recorder/PointerCaptureFile.h"
 #include "recorder/PointerTimeline.h"
 #include "studio/render/StudioFrameCompositor.h"
@@ -88,8 +93,17 @@ struct Fixture {
     }
 };
 
-void renderFrames(benchmark::State& state, double panSpeed, bool motionBlur) {
+enum class Renderer { cpu, gpu };
+
+void renderFrames(benchmark::State& state, double panSpeed, bool motionBlur, Renderer renderer = Renderer::cpu) {
     Fixture fixture(panSpeed, motionBlur);
+    if (renderer == Renderer::gpu) {
+        fixture.config.gpuDevice = platform::sharedGpuComputeDevice(platform::GpuDeviceChoice::includingSoftware);
+        if (!fixture.config.gpuDevice) {
+            state.SkipWithError("no Vulkan device");
+            return;
+        }
+    }
     StudioFrameCompositor compositor(fixture.config);
     QImage destination(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     int frame = 0;
@@ -101,6 +115,33 @@ void renderFrames(benchmark::State& state, double panSpeed, bool motionBlur) {
         benchmark::DoNotOptimize(destination.constBits());
         ++frame;
     }
+    if (renderer == Renderer::gpu && compositor.gpuFrameCount() != frame) state.SkipWithError("the GPU did not draw");
+}
+
+// What moves between the processor and the device for one 1080p frame: the screen picture up,
+// the finished frame back, each through its staging buffer.
+void BM_GpuUploadAndReadback1080p(benchmark::State& state) {
+    const auto device = platform::sharedGpuComputeDevice(platform::GpuDeviceChoice::includingSoftware);
+    if (!device) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    const std::size_t bytes = 1920 * 1080 * 4;
+    auto upload = device->makeBuffer(platform::GpuBufferKind::staging, bytes);
+    auto source = device->makeBuffer(platform::GpuBufferKind::device, bytes);
+    auto frame = device->makeBuffer(platform::GpuBufferKind::device, bytes);
+    auto readback = device->makeBuffer(platform::GpuBufferKind::staging, bytes);
+    auto commands = device->makeCommands();
+    const QImage picture = screenPicture(0);
+    QImage destination(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        std::memcpy(upload->mapped(), picture.constBits(), bytes);
+        commands->copy(*upload, *source, bytes);
+        commands->copy(*frame, *readback, bytes);
+        if (!commands->run()) state.SkipWithError("the device failed");
+        std::memcpy(destination.bits(), readback->mapped(), bytes);
+        benchmark::DoNotOptimize(destination.constBits());
+    }
 }
 
 // A slow pan: under 1.5 pixels a frame, one sample.
@@ -108,6 +149,13 @@ void BM_Render1080pPanningZoom(benchmark::State& state) { renderFrames(state, 0.
 // A pan of about 16 pixels a frame: 8 motion-blur samples.
 void BM_Render1080pMotionBlur8(benchmark::State& state) { renderFrames(state, 0.4166, true); }
 
+// A pan of about 48 pixels a frame: 24 samples, on the CPU and on the compute device.
+void BM_Render1080pMotionBlur24Cpu(benchmark::State& state) { renderFrames(state, 1.25, true); }
+void BM_Render1080pMotionBlur24Gpu(benchmark::State& state) { renderFrames(state, 1.25, true, Renderer::gpu); }
+
+BENCHMARK(BM_Render1080pMotionBlur24Cpu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Render1080pMotionBlur24Gpu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_GpuUploadAndReadback1080p)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Render1080pPanningZoom)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Render1080pMotionBlur8)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

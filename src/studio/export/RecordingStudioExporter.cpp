@@ -18,6 +18,7 @@
 #include "foundation/TempFolder.h"
 #include "foundation/Uuid.h"
 #include "platform/AudioOutput.h"
+#include "platform/GpuCompute.h"
 #include "studio/audio/RecordingAudioGain.h"
 #include "studio/audio/RecordingMusicLevel.h"
 #include "studio/audio/RecordingSpeechRanges.h"
@@ -324,9 +325,9 @@ public:
         drainDropping();
         char line[256];
         std::snprintf(line, sizeof line,
-                      "Export frames=%lld fps=%f motionBlur=%d reusedScreenFrames=%d "
+                      "Export frames=%lld fps=%f motionBlur=%d GPU blur frames=%d reusedScreenFrames=%d "
                       "renderSeconds=%f writerWaitSeconds=%f",
-                      static_cast<long long>(m_frames), m_fps, m_motionBlur ? 1 : 0, reusedScreenFrames(),
+                      static_cast<long long>(m_frames), m_fps, m_motionBlur ? 1 : 0, gpuFrames(), reusedScreenFrames(),
                       m_renderSeconds, m_writerWaitSeconds);
         logInfo(line);
         if (!result) return std::unexpected(result.error());
@@ -381,6 +382,13 @@ private:
     {
         for (auto& entry : m_inFlight) entry.render.wait();
         m_inFlight.clear();
+    }
+
+    int gpuFrames() const
+    {
+        int count = 0;
+        for (const auto& compositor : m_compositors) count += compositor->gpuFrameCount();
+        return count;
     }
 
     int reusedScreenFrames() const
@@ -467,6 +475,14 @@ render::StudioFrameCompositorConfiguration compositorConfiguration(const Configu
     c.framesPerSecond = fps;
     c.motionBlurEnabled = motionBlur;
     c.bypassScreenCache = environmentIs("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE", "1");
+    // "cpu" keeps the screen layer on the CPU; "gpu" also takes a device that runs on the
+    // processor, which is otherwise left out: there the CPU path is the faster one.
+    c.forceCpuRenderer = environmentIs("KESTRELCAPTURE_EXPORT_RENDERER", "cpu");
+    if (!c.forceCpuRenderer) {
+        c.gpuDevice = platform::sharedGpuComputeDevice(environmentIs("KESTRELCAPTURE_EXPORT_RENDERER", "gpu")
+                                                           ? platform::GpuDeviceChoice::includingSoftware
+                                                           : platform::GpuDeviceChoice::hardwareOnly);
+    }
     c.frameStep = kCompositors;
     return c;
 }

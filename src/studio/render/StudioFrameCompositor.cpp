@@ -107,6 +107,16 @@ void StudioFrameCompositor::updateLook(double editorTime) {
     const bool settled = !look.fadingBackground && !look.cameraFrom &&
                          std::any_of(m_config.lookTrack->entries.begin(), m_config.lookTrack->entries.end(),
                                      [&](const StudioLookTrack::Entry& entry) { return entry.style == look.style; });
+    // The renderers of the look being left stay with it, for when it comes back.
+    if (m_currentLook && !m_isInLookTransition) {
+        if (LookResources* leaving = m_lookCache.find(*m_currentLook)) {
+            for (const auto& renderer : {m_gpuRenderer, m_cardGpuRenderer}) {
+                if (renderer) renderer->releaseFrameBuffers();
+            }
+            leaving->gpuRenderer = m_gpuRenderer;
+            leaving->cardGpuRenderer = m_cardGpuRenderer;
+        }
+    }
     LookResources resources;
     if (!settled) {
         m_isInLookTransition = true;
@@ -121,6 +131,8 @@ void StudioFrameCompositor::updateLook(double editorTime) {
     }
     m_layout = resources.layout;
     m_backdrop = resources.backdrop;
+    m_gpuRenderer = resources.gpuRenderer;
+    m_cardGpuRenderer = resources.cardGpuRenderer;
     m_style = look.style;
     m_cameraFillMix = !look.cameraFrom || fillsFrame(look.cameraFrom->camera) ? 1.0 : look.cameraMix;
     m_currentLook = std::move(look);
@@ -208,6 +220,36 @@ void StudioFrameCompositor::drawScreen(QPainter& painter, const QImage& source, 
         painter.drawImage(samples[i], source);
     }
     painter.restore();
+}
+
+bool StudioFrameCompositor::drawScreenOnGpu(const QImage& graded, const std::vector<QRectF>& samples, QImage& into,
+                                            bool tilted) {
+    std::shared_ptr<GpuScreenRenderer>& renderer = tilted ? m_cardGpuRenderer : m_gpuRenderer;
+    if (!renderer) {
+        const QPainterPath card = roundedRectPath(m_layout.cardRect, m_layout.cardCornerRadius);
+        const QSizeF canvas(m_config.canvasSize);
+        if (tilted) {
+            renderer = GpuScreenRenderer::make(m_config.gpuDevice, nullptr, card, true, canvas);
+        } else {
+            // The flat card's backdrop holds its shadow: a look that can tilt draws that per frame.
+            QImage flat = m_backdrop;
+            if (m_hasAngles && !flat.isNull()) {
+                flat = flat.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&flat);
+                drawCardShadow(painter, zoom::CardAngle::flat());
+            }
+            renderer = GpuScreenRenderer::make(m_config.gpuDevice, flat.isNull() ? nullptr : &flat, card, false, canvas);
+        }
+    }
+    const QImage source = graded.format() == QImage::Format_ARGB32_Premultiplied
+                              ? graded
+                              : graded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!renderer || !renderer->render(source, samples, into)) {
+        m_gpuFailed = true;
+        return false;
+    }
+    ++m_gpuFrameCount;
+    return true;
 }
 
 void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime) {
@@ -421,10 +463,30 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
                       next.height() == now.height();
     }
 
+    // A card filling the frame in another shape than the canvas reaches past it; the flat layer
+    // of a tilted card holds all of it, for the tilt brings the part beyond the canvas into view.
+    const QRect canvasArea(QPoint(0, 0), m_config.canvasSize);
+    const QRect tiltArea = tilted ? canvasArea.united(m_layout.cardRect.toAlignedRect()) : canvasArea;
+    if (tilted) {
+        if (m_tiltLayer.size() != tiltArea.size()) {
+            m_tiltLayer = QImage(tiltArea.size(), QImage::Format_ARGB32_Premultiplied);
+        }
+        if (m_tiltLayer.isNull()) return std::unexpected(StudioRenderError::writerFailed);
+    }
+
+    // The screen layer on the GPU, when the frame allows it: a flat card straight into the
+    // frame over its backdrop, a tilted one onto its clear layer (one the canvas holds).
+    bool gpuDrew = false;
+    if (!hit && m_config.gpuDevice && !m_config.forceCpuRenderer && !m_gpuFailed && !zoomFilled &&
+        !m_isInLookTransition && !motion && samples.size() <= GpuScreenRenderer::kMaximumSamples &&
+        !graded.isNull() && tiltArea == canvasArea) {
+        gpuDrew = drawScreenOnGpu(graded, samples, tilted ? m_tiltLayer : destination, tilted);
+    }
+
     QPainter painter(&destination);
     if (!painter.isActive()) return std::unexpected(StudioRenderError::writerFailed);
     const QRectF canvas(QPointF(0, 0), QSizeF(m_config.canvasSize));
-    if (!hit) {
+    if (!hit && !(gpuDrew && !tilted)) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         if (motion) {
             painter.fillRect(canvas, Qt::black);
@@ -443,23 +505,15 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     // The screen layer: the frame itself, or for a tilted card a flat layer projected afterwards.
     QPainter tiltPainter;
     QPainter* layer = &painter;
-    // A card filling the frame in another shape than the canvas reaches past it; the flat layer
-    // holds all of it, for the tilt brings the part beyond the canvas into view.
-    const QRect canvasArea(QPoint(0, 0), m_config.canvasSize);
-    const QRect tiltArea = tilted ? canvasArea.united(m_layout.cardRect.toAlignedRect()) : canvasArea;
     if (tilted) {
-        if (m_tiltLayer.size() != tiltArea.size()) {
-            m_tiltLayer = QImage(tiltArea.size(), QImage::Format_ARGB32_Premultiplied);
-        }
-        if (m_tiltLayer.isNull()) return std::unexpected(StudioRenderError::writerFailed);
-        m_tiltLayer.fill(Qt::transparent);
+        if (!gpuDrew) m_tiltLayer.fill(Qt::transparent);
         if (!tiltPainter.begin(&m_tiltLayer)) return std::unexpected(StudioRenderError::writerFailed);
         tiltPainter.translate(-tiltArea.topLeft());
         layer = &tiltPainter;
     }
     const QImage& layerImage = tilted ? m_tiltLayer : destination;
     if (!hit) {
-        if (!graded.isNull()) drawScreen(*layer, screenSource(graded, samples), samples, tiltArea);
+        if (!gpuDrew && !graded.isNull()) drawScreen(*layer, screenSource(graded, samples), samples, tiltArea);
         if (keepForNext) {
             m_screenLayerCache.store(graded, destination, samples.front());
         } else {

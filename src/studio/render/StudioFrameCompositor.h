@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/GpuCompute.h"
 #include "recorder/KeystrokeCaptionTimeline.h"
 #include "recorder/PointerTimeline.h"
 #include "studio/document/RecordingCameraScene.h"
 #include "studio/document/RecordingPieceLook.h"
 #include "studio/document/RecordingStudioLayout.h"
 #include "studio/document/RecordingStudioStyle.h"
+#include "studio/render/GpuScreenRenderer.h"
 #include "studio/render/StudioAnnotation.h"
 #include "studio/render/StudioCameraBubble.h"
 #include "studio/render/StudioCameraScaler.h"
@@ -53,6 +55,11 @@ struct StudioFrameCompositorConfiguration {
     double framesPerSecond = 60;
     bool motionBlurEnabled = true;
     bool bypassScreenCache = false;
+    // The device that draws the screen layer of frames that allow it (GpuScreenRenderer);
+    // none: the CPU draws every frame.
+    std::shared_ptr<platform::GpuComputeDevice> gpuDevice;
+    // The CPU draws every screen layer whatever the device (the export's renderer switch).
+    bool forceCpuRenderer = false;
     // Output frames between two frames of one compositor: the number of compositors.
     int frameStep = 1;
 };
@@ -95,6 +102,10 @@ public:
     QRectF screenRect(double editorTime) const;
     const RecordingStudioLayout& layout() const { return m_layout; }
     int reusedScreenFrameCount() const { return m_reusedScreenFrameCount; }
+    // The frames whose screen layer the GPU drew.
+    int gpuFrameCount() const { return m_gpuFrameCount; }
+    // The GPU failed once: this compositor draws every later frame on the CPU.
+    bool gpuFailed() const { return m_gpuFailed; }
     // The card can tilt at some moment of this export: its shadow is drawn per frame.
     bool hasAngles() const { return m_hasAngles; }
     // The card's angle at `editorTime`: the zoom's, or the fixed tilt of a camera beside it.
@@ -114,6 +125,9 @@ private:
     const QImage& screenSource(const QImage& graded, const std::vector<QRectF>& samples);
     // `area`: what the painter's picture covers, in canvas coordinates.
     void drawScreen(QPainter& painter, const QImage& source, const std::vector<QRectF>& samples, const QRect& area);
+    // The screen layer drawn by the flat or the tilted card's GPU renderer into `into` (the
+    // frame, or the tilted card's layer); false, with the GPU off from then on, when it can't.
+    bool drawScreenOnGpu(const QImage& graded, const std::vector<QRectF>& samples, QImage& into, bool tilted);
     void drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime);
     // The card's shadow for a tilt, drawn at reduced resolution and kept while nothing about it changes.
     void drawCardShadow(QPainter& painter, const zoom::CardAngle& angle);
@@ -157,6 +171,10 @@ private:
     QImage m_tiltLayer;  // the flat screen layer of a tilted card (canvas and card), cleared every frame
     QImage m_blurAccumulator;  // half the card's size, for four samples and more
     int m_reusedScreenFrameCount = 0;
+    std::shared_ptr<GpuScreenRenderer> m_gpuRenderer;      // the flat card's, into the frame
+    std::shared_ptr<GpuScreenRenderer> m_cardGpuRenderer;  // the tilted card's, onto clear
+    bool m_gpuFailed = false;
+    int m_gpuFrameCount = 0;
 };
 
 }  // namespace studio::render

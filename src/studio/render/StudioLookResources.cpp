@@ -126,7 +126,7 @@ QImage renderBackdrop(const RecordingStudioLayout& layout, const RecordingStudio
     return image;
 }
 
-const LookResources* LookResourceCache::find(const StudioLookMoment& look) {
+LookResources* LookResourceCache::find(const StudioLookMoment& look) {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->first == look) {
             m_entries.splice(m_entries.begin(), m_entries, it);

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <optional>
 
 #include "studio/document/RecordingPieceLook.h"
@@ -42,10 +43,16 @@ QImage renderBackdrop(const RecordingStudioLayout& layout, const RecordingStudio
 void drawFlatCardShadow(QPainter& painter, const RecordingStudioLayout& layout, const RecordingStudioStyle& style,
                         QSizeF canvas);
 
+class GpuScreenRenderer;
+
 // What one look needs to draw its frames.
 struct LookResources {
     RecordingStudioLayout layout;
     QImage backdrop;  // with the flat card's shadow
+    // The look's GPU screen renderers, kept while another look is shown: the flat card's and
+    // the tilted card's. Made on first use.
+    std::shared_ptr<GpuScreenRenderer> gpuRenderer;
+    std::shared_ptr<GpuScreenRenderer> cardGpuRenderer;
 };
 
 // The resources of settled looks already met in an export, least recently used first out, at
@@ -56,7 +63,7 @@ public:
     static constexpr std::size_t kCapacity = 4;
 
     // The resources of `look`, moved to the front; none when not kept.
-    const LookResources* find(const StudioLookMoment& look);
+    LookResources* find(const StudioLookMoment& look);
     const LookResources& insert(const StudioLookMoment& look, LookResources resources);
     std::size_t size() const { return m_entries.size(); }
 

@@ -1,14 +1,18 @@
 #include "studio/export/RecordingStudioExporter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include "foundation/Log.h"
+#include "platform/GpuCompute.h"
 #include "platform/fake/FakeMovieWriter.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieWriter.h"
@@ -335,6 +339,63 @@ TEST_F(RecordingStudioExporterTest, FramesAreTheRenderersOwn)
     }
 }
 
+// A zoomed card panning across the recording: several motion-blur samples in every frame.
+class PanningZoom final : public render::StudioFrameViewport {
+public:
+    zoom::ViewportFrame frame(double t) const override
+    {
+        const double k = std::clamp(t / 2, 0.0, 1.0);
+        return {1.6, {0.2 + 0.6 * k, 0.3 + 0.4 * k}};
+    }
+    double zoomAmount(double) const override { return 0; }
+    zoom::CardAngle angle(double) const override { return zoom::CardAngle::flat(); }
+    bool hasAngles() const override { return false; }
+};
+
+TEST_F(RecordingStudioExporterTest, TheGpuExportsTheCpusMovie)
+{
+    if (!platform::sharedGpuComputeDevice(platform::GpuDeviceChoice::includingSoftware)) {
+        GTEST_SKIP() << "no Vulkan device on this machine";
+    }
+    auto config = baseConfiguration();
+    config.clipTimeline.segments = {RecordingClipSegment::make(0, 2)};
+    config.style.padding = 0.08;
+    config.viewport = std::make_shared<PanningZoom>();
+    config.exportSettings.removeAudio = true;
+    std::vector<std::string> lines;
+    foundation::log::setSinkForTesting([&](foundation::log::Channel, std::string_view line) {
+        if (line.find("Export frames=") != std::string_view::npos) lines.emplace_back(line);
+    });
+    const auto exportWith = [&](const char* renderer) -> std::string {
+        setenv("KESTRELCAPTURE_EXPORT_RENDERER", renderer, 1);
+        const auto movie = exportMovie(config);
+        unsetenv("KESTRELCAPTURE_EXPORT_RENDERER");
+        if (!movie) {
+            ADD_FAILURE() << renderer << ": " << describe(movie.error());
+            return {};
+        }
+        return runCommand("ffmpeg -nostdin -v error -i " + quotedPath(*movie) + " -f rawvideo -pix_fmt bgra -");
+    };
+    const std::string cpu = exportWith("cpu");
+    const std::string gpu = exportWith("gpu");
+    foundation::log::setSinkForTesting({});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("motionBlur=1 GPU blur frames=0 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("motionBlur=1 GPU blur frames=60 "), std::string::npos) << lines[1];
+
+    const std::size_t frameBytes = 320 * 180 * 4;
+    ASSERT_EQ(cpu.size(), 60 * frameBytes);
+    ASSERT_EQ(gpu.size(), cpu.size());
+    double worst = INFINITY;
+    for (std::size_t i = 0; i < 60; ++i) {
+        QImage frame(reinterpret_cast<const uchar*>(cpu.data() + i * frameBytes), 320, 180, QImage::Format_ARGB32);
+        const double psnr = lumaPsnr(frame, gpu, i * frameBytes);
+        EXPECT_GE(psnr, 38.0) << "frame " << i;
+        worst = std::min(worst, psnr);
+    }
+    std::cout << "GPU against CPU export, worst frame: " << worst << " dB\n";
+}
+
 TEST_F(RecordingStudioExporterTest, FailuresLeaveNoFile)
 {
     const std::size_t before = exportCount();
@@ -399,6 +460,16 @@ TEST(RecordingStudioExporterRulesTest, CompositorPoolConfiguration)
     setenv("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE", "1", 1);
     EXPECT_TRUE(make().bypassScreenCache);
     unsetenv("KESTRELCAPTURE_EXPORT_BYPASS_SCREEN_CACHE");
+    // The renderer switch forces the CPU with exactly "cpu", and then opens no device.
+    for (const char* value : {"CPU", "gpu", "cpu ", ""}) {
+        setenv("KESTRELCAPTURE_EXPORT_RENDERER", value, 1);
+        EXPECT_FALSE(make().forceCpuRenderer) << value;
+    }
+    setenv("KESTRELCAPTURE_EXPORT_RENDERER", "cpu", 1);
+    c = make();
+    EXPECT_TRUE(c.forceCpuRenderer);
+    EXPECT_FALSE(c.gpuDevice);
+    unsetenv("KESTRELCAPTURE_EXPORT_RENDERER");
 }
 
 TEST(RecordingStudioExporterRulesTest, AReframedExportFillsItsShapeWithTheRecordingUndistorted)
