@@ -40,6 +40,25 @@ function(kc_export_headers name scope sources)
     target_include_directories(${name} ${scope} "${root}")
 endfunction()
 
+# kc_compile_in_batches(<target> <batch size> <sources>): the target's sources compiled that many
+# to one translation unit (a unity build), or one by one for a batch size of 0.
+# Xlib's macros (None, Bool, Status, Unsorted...) break the Qt headers of whatever file follows
+# in the same unit, so a file that reaches X11 is compiled alone.
+function(kc_compile_in_batches name batch sources)
+    if(NOT batch)
+        return()
+    endif()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.cpp$")
+            file(STRINGS "${source}" x11_includes REGEX "#include [<\"][^>\"]*(X11|x11|xcb|WindowBelow)")
+            if(x11_includes)
+                set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
 # kc_add_library(<name> DEPS <targets...> [SOURCES <files...>])
 # One static library per source folder: every .cpp and .h of the calling folder (not its
 # subfolders), headers reachable as "<folder>/<File>.h" by the libraries that link it.
@@ -62,6 +81,7 @@ function(kc_add_library name)
         target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     else()
         add_library(${name} STATIC ${sources})
+        kc_compile_in_batches(${name} "${KC_UNITY_SOURCES}" "${sources}")
         kc_export_headers(${name} PUBLIC "${sources}")
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     endif()
@@ -91,17 +111,7 @@ function(kc_add_test name)
     endif()
     file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_executable(${name} ${sources})
-    if(KC_UNITY_TESTS)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KC_UNITY_TESTS})
-        # Xlib's macros (None, Bool, Status, Unsorted...) break the Qt headers of whatever file
-        # follows in the same unit, so a file that reaches X11 is compiled alone.
-        foreach(source IN LISTS sources)
-            file(STRINGS "${source}" x11_includes REGEX "#include [<\"][^>\"]*(X11|x11|xcb|WindowBelow)")
-            if(x11_includes)
-                set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-            endif()
-        endforeach()
-    endif()
+    kc_compile_in_batches(${name} "${KC_UNITY_TESTS}" "${sources}")
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     if(links_modules)
         # Kept though no symbol of theirs is named: the loader finds them in the process.

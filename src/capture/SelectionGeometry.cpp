@@ -7,7 +7,7 @@ namespace capture {
 
 namespace {
 
-double distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+double pointDistance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 // The corner that stays put while `handle` (a corner) is dragged.
 QPointF oppositeCorner(const QRectF& rect, Handle handle) {
@@ -63,7 +63,7 @@ QPointF handlePoint(const QRectF& rect, Handle handle) {
 
 std::optional<Handle> handleAt(const QRectF& rect, QPointF point) {
     for (Handle handle : kHandles) {
-        if (distance(handlePoint(rect, handle), point) <= kHandleReach) return handle;
+        if (pointDistance(handlePoint(rect, handle), point) <= kHandleReach) return handle;
     }
     return std::nullopt;
 }

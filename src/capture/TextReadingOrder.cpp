@@ -410,7 +410,7 @@ std::string orderedText(const Blocks& blocks, double lineHeight) {
     return columns.size() < 2 ? stackedText(rows, lineHeight) : tableText(rows);
 }
 
-bool isFinite(const QRectF& rect) {
+bool isFiniteRect(const QRectF& rect) {
     return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
            std::isfinite(rect.height());
 }
@@ -421,7 +421,7 @@ std::string TextReadingOrder::text(std::span<const Fragment> fragments) {
     std::vector<Piece> pieces;
     for (const Fragment& fragment : fragments) {
         // A rectangle that isn't finite has no place on the page, and would break the sorts.
-        if (!isFinite(fragment.rect) || trimmed(fragment.text, isWhitespace).empty()) continue;
+        if (!isFiniteRect(fragment.rect) || trimmed(fragment.text, isWhitespace).empty()) continue;
         pieces.push_back({&fragment.text, Box::of(fragment.rect)});
     }
     if (pieces.empty()) return "";

@@ -8,7 +8,7 @@ namespace capture {
 
 namespace {
 
-bool isFinite(const QRectF& rect) {
+bool finiteRect(const QRectF& rect) {
     return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
            std::isfinite(rect.height());
 }
@@ -35,7 +35,7 @@ std::optional<OverlayWindow> overlayWindow(const WindowListEntry& entry,
         return std::nullopt;
     }
     if (entry.sharingState && *entry.sharingState == 0) return std::nullopt;
-    if (!entry.bounds || !isFinite(*entry.bounds) ||
+    if (!entry.bounds || !finiteRect(*entry.bounds) ||
         !(entry.bounds->width() >= kMinimumWindowSize) ||
         !(entry.bounds->height() >= kMinimumWindowSize)) {
         return std::nullopt;

@@ -22,7 +22,7 @@ constexpr std::chrono::seconds uploadIdleTimeout{300};
 
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedView(std::string_view text) {
     while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     return text;
@@ -62,7 +62,7 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
-bool isValidUtf8(std::string_view text) {
+bool isUtf8Text(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = utf8SequenceLength(text, at);
         if (length == 0) return false;
@@ -139,7 +139,7 @@ VideoMetadata videoMetadata(const platform::MovieAssetProbe& probe, const std::f
 }
 
 std::string normalizedWorkerBase(std::string_view workerURL) {
-    std::string_view text = trimmed(workerURL);
+    std::string_view text = trimmedView(workerURL);
     while (!text.empty() && text.front() == '/') text.remove_prefix(1);
     while (!text.empty() && text.back() == '/') text.remove_suffix(1);
     if (lowercased(text).starts_with("http")) return std::string(text);
@@ -213,7 +213,7 @@ std::string durationText(double seconds) {
 }
 
 std::expected<std::string, CloudUploadError> bearerAuthorization(std::string_view token) {
-    const std::string_view clean = trimmed(token);
+    const std::string_view clean = trimmedView(token);
     for (const char c : clean) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) return std::unexpected(CloudUploadError{CloudUploadError::Kind::invalidToken});
@@ -242,7 +242,7 @@ std::expected<platform::HttpRequest, CloudUploadError> makeUploadRequest(const U
         headers.emplace_back("X-Height", std::to_string(facts.pixelSize->second));
     }
     if (facts.duration) headers.emplace_back("X-Duration", durationText(*facts.duration));
-    if (facts.title && !trimmed(*facts.title).empty()) {
+    if (facts.title && !trimmedView(*facts.title).empty()) {
         headers.emplace_back("X-Title", percentEncodedTitle(*facts.title));
     }
     headers.emplace_back("X-Social-Enabled", facts.socialEnabled ? "true" : "false");
@@ -253,7 +253,7 @@ std::expected<CloudUploadResult, CloudUploadError> parseUploadResponse(const pla
     if (response.status != 201) {
         CloudUploadError error{CloudUploadError::Kind::serverError};
         error.status = response.status;
-        if (isValidUtf8(response.body)) error.body = response.body;
+        if (isUtf8Text(response.body)) error.body = response.body;
         return std::unexpected(error);
     }
     auto parsed = foundation::json::parse(response.body);

@@ -43,7 +43,7 @@ std::expected<void, std::string> checkReadable(const fs::path& file) {
     return {};
 }
 
-fs::path standardized(const fs::path& path) { return path.lexically_normal(); }
+fs::path standardizedPath(const fs::path& path) { return path.lexically_normal(); }
 
 }  // namespace
 
@@ -238,7 +238,7 @@ foundation::SerialQueue& CloudUploader::nextLane() { return m_lanes[m_nextLane++
 
 CloudUploader::SidecarOrigin CloudUploader::sidecarOrigin(const library::ScreenshotHistoryStore& history,
                                                          const fs::path& sent) {
-    const fs::path target = standardized(sent);
+    const fs::path target = standardizedPath(sent);
     const fs::path historyFolder = library::ScreenshotHistoryStore::storageRootURL() / "History";
     for (const auto& item : history.items()) {
         std::optional<fs::path> session;
@@ -249,7 +249,7 @@ CloudUploader::SidecarOrigin CloudUploader::sidecarOrigin(const library::Screens
         } else {
             media = historyFolder / item.fileName;
         }
-        if (standardized(media) != target) continue;
+        if (standardizedPath(media) != target) continue;
         const auto seconds = std::chrono::duration<double>(item.createdAt.unixSeconds());
         return {session, std::chrono::system_clock::time_point(
                              std::chrono::duration_cast<std::chrono::system_clock::duration>(seconds))};

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code errnoCode(int code) { return std::error_code(code, std::generic_category()); }
+std::error_code replacementErrnoCode(int code) { return std::error_code(code, std::generic_category()); }
 
 bool existsOnDisk(const fs::path& path) {
     std::error_code ignored;
@@ -28,7 +28,7 @@ bool existsOnDisk(const fs::path& path) {
 
 // Makes the renames into a folder durable; a file system that refuses fsync on a folder
 // (EINVAL) has the names in place anyway.
-void syncFolder(const fs::path& folder) {
+void syncReplacedFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
@@ -75,7 +75,7 @@ private:
         return m_fault ? m_fault(step, file) : 0;
     }
     static std::unexpected<FileError> fail(int code, const fs::path& path) {
-        return std::unexpected(fileError(errnoCode(code), path));
+        return std::unexpected(fileError(replacementErrnoCode(code), path));
     }
 
     const ReplacementFault& m_fault;
@@ -164,7 +164,7 @@ std::expected<void, ReplacementError> replaceFilesSafely(std::span<const FileRep
     std::set<fs::path> changedFolders;
     for (const auto& target : touched) changedFolders.insert(parentOf(target));
     if (!commitError) {
-        for (const auto& changed : changedFolders) syncFolder(changed);
+        for (const auto& changed : changedFolders) syncReplacedFolder(changed);
         return {};
     }
 
@@ -179,10 +179,10 @@ std::expected<void, ReplacementError> replaceFilesSafely(std::span<const FileRep
         }
         if (!step) restoredAll = false;
     }
-    for (const auto& changed : changedFolders) syncFolder(changed);
+    for (const auto& changed : changedFolders) syncReplacedFolder(changed);
     if (restoredAll) return failed(*commitError);
     folder.keep();
-    syncFolder(folder.path());
+    syncReplacedFolder(folder.path());
     return std::unexpected(ReplacementError{*commitError, folder.path()});
 }
 

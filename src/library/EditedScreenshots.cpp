@@ -16,7 +16,7 @@ namespace library {
 
 namespace {
 
-bool existsAt(const fs::path& path) {
+bool editedExistsAt(const fs::path& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
 }
@@ -60,7 +60,7 @@ std::optional<ScreenshotHistoryStore::EditedScreenshotFiles> ScreenshotHistorySt
     const fs::path base = baseImageURL(screenshot);
     const fs::path source = foundation::standardized(baseSource);
     const bool keepsBase = source == foundation::standardized(base) ||
-                           (source == foundation::standardized(screenshot) && existsAt(base));
+                           (source == foundation::standardized(screenshot) && editedExistsAt(base));
     return EditedScreenshotFiles{screenshot, base, keepsBase ? std::nullopt : std::optional(baseSource)};
 }
 
@@ -94,7 +94,7 @@ void ScreenshotHistoryStore::finishEditedSave(const fs::path& screenshot) {
 std::expected<fs::path, EditedScreenshotError> ScreenshotHistoryStore::revertEditedScreenshot(const fs::path& screenshot) {
     if (!isInHistoryFolder(screenshot)) return screenshot;
     const fs::path base = baseImageURL(screenshot);
-    if (!existsAt(base)) {
+    if (!editedExistsAt(base)) {
         return std::unexpected(EditedScreenshotError{EditedScreenshotError::Kind::fileReadNoSuchFile,
                                                      "The file “" + base.filename().string() +
                                                          "” couldn’t be opened because there is no such file."});

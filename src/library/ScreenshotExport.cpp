@@ -26,7 +26,7 @@ namespace {
 using platform::ImageFormat;
 
 constexpr std::string_view kTempPrefix = ".Kestrelcapture-";
-constexpr size_t kMaxFileNameBytes = 255;  // NAME_MAX of the common Linux file systems
+constexpr size_t kMaxExportNameBytes = 255;  // NAME_MAX of the common Linux file systems
 constexpr int kMaxNumberedCandidates = 10000;
 
 std::string quotedName(const fs::path& path) { return "“" + path.filename().string() + "”"; }
@@ -63,7 +63,7 @@ std::string extensionOf(const fs::path& path) {
 }
 
 // Cuts UTF-8 text to at most `limit` bytes without splitting a character.
-std::string cutToBytes(std::string text, size_t limit) {
+std::string cutExportNameToBytes(std::string text, size_t limit) {
     if (text.size() <= limit) return text;
     size_t end = limit;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
@@ -76,7 +76,7 @@ std::string cutToBytes(std::string text, size_t limit) {
 fs::path temporaryURL(const fs::path& destination) {
     const std::string name = std::string(kTempPrefix) + foundation::Uuid::make().toString() + "-" +
                              destination.filename().string();
-    return destination.parent_path() / cutToBytes(name, kMaxFileNameBytes);
+    return destination.parent_path() / cutExportNameToBytes(name, kMaxExportNameBytes);
 }
 
 bool isTaken(const fs::path& path) {

@@ -72,12 +72,12 @@ std::string errnoDescription(const std::error_code& error, const fs::path& path)
     return foundation::fileError(error, path).description;
 }
 
-bool fileExists(const fs::path& path) {
+bool historyFileExists(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
 }
 
-std::optional<std::string> trimmed(const std::string& text) {
+std::optional<std::string> trimmedLine(const std::string& text) {
     const QString result = QString::fromStdString(text).trimmed();
     if (result.isEmpty()) return std::nullopt;
     return result.toStdString();
@@ -152,7 +152,7 @@ void ScreenshotHistoryStore::load() {
                 ++repeated;
                 continue;
             }
-            const bool present = status ? fs::exists(*status) : fileExists(item->fileURL());
+            const bool present = status ? fs::exists(*status) : historyFileExists(item->fileURL());
             if (present) visible.push_back(std::move(*item));
             else m_hiddenItems.push_back(std::move(*item));
         }
@@ -258,7 +258,7 @@ std::expected<fs::path, HistoryError> ScreenshotHistoryStore::importFile(const f
 
     const fs::path destination = uniqueHistoryFileURL(source);
     if (destination == source) return destination;
-    if (fileExists(destination)) {
+    if (historyFileExists(destination)) {
         std::error_code error;
         fs::remove_all(destination, error);
         if (error) return fail(errnoDescription(error, destination), error.value());
@@ -396,7 +396,7 @@ std::expected<void, HistoryError> ScreenshotHistoryStore::updateItem(
 }
 
 std::expected<void, HistoryError> ScreenshotHistoryStore::rename(const Uuid& id, const std::string& name) {
-    return updateItem(indexOf(id), [&](ScreenshotHistoryItem& item) { item.displayName = trimmed(name); });
+    return updateItem(indexOf(id), [&](ScreenshotHistoryItem& item) { item.displayName = trimmedLine(name); });
 }
 
 std::expected<void, HistoryError> ScreenshotHistoryStore::setCloudURL(const std::string& link, const fs::path& fileURL) {

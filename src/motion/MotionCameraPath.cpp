@@ -19,12 +19,12 @@ using Camera = AnnotationCameraSettings;
 constexpr double kMinZoom = 0.4;
 constexpr double kMaxZoom = 2.5;
 constexpr double kDriftZoomGain = 0.035;
-constexpr double kLogZoomFloor = 0.01;
+constexpr double kCameraLogZoomFloor = 0.01;
 constexpr double kSamplesPerSecond = 240;
 
 double clamp01(double x) { return std::clamp(std::isfinite(x) ? x : 0.0, 0.0, 1.0); }
-double lerp(double a, double b, double p) { return a + (b - a) * p; }
-double logZoom(double zoom) { return std::log(std::max(kLogZoomFloor, zoom)); }
+double cameraLerp(double a, double b, double p) { return a + (b - a) * p; }
+double logZoom(double zoom) { return std::log(std::max(kCameraLogZoomFloor, zoom)); }
 
 bool hasCanvas(const MotionLayout& layout) {
     return layout.canvasSize.width() > 0 && layout.canvasSize.height() > 0;
@@ -175,15 +175,15 @@ Camera MotionCameraPath::moveCamera(std::size_t index, double progress) const {
     const double sine = std::sin(std::numbers::pi * K);
     c.zoom = std::clamp(std::exp(h + (logZoom(to.zoom) - h) * e) * (1 - move.dip * sine * sine),
                         kMinZoom, kMaxZoom);
-    c.tiltXDegrees = lerp(from.tiltXDegrees, to.tiltXDegrees, e);
-    c.tiltYDegrees = lerp(from.tiltYDegrees, to.tiltYDegrees, e);
-    c.rotationXDegrees = lerp(from.rotationXDegrees, to.rotationXDegrees, e);
-    c.rotationYDegrees = lerp(from.rotationYDegrees, to.rotationYDegrees, e);
-    c.rollDegrees = lerp(from.rollDegrees, to.rollDegrees, e);
-    c.fieldOfViewDegrees = lerp(from.fieldOfViewDegrees, to.fieldOfViewDegrees, K);
+    c.tiltXDegrees = cameraLerp(from.tiltXDegrees, to.tiltXDegrees, e);
+    c.tiltYDegrees = cameraLerp(from.tiltYDegrees, to.tiltYDegrees, e);
+    c.rotationXDegrees = cameraLerp(from.rotationXDegrees, to.rotationXDegrees, e);
+    c.rotationYDegrees = cameraLerp(from.rotationYDegrees, to.rotationYDegrees, e);
+    c.rollDegrees = cameraLerp(from.rollDegrees, to.rollDegrees, e);
+    c.fieldOfViewDegrees = cameraLerp(from.fieldOfViewDegrees, to.fieldOfViewDegrees, K);
     c.projectionVersion = from.projectionVersion;
-    const double linearX = lerp(from.panX, to.panX, K);
-    const double linearY = lerp(from.panY, to.panY, K);
+    const double linearX = cameraLerp(from.panX, to.panX, K);
+    const double linearY = cameraLerp(from.panY, to.panY, K);
     c.panX = linearX;
     c.panY = linearY;
     if (hasCanvas(m_layout)) {

@@ -11,20 +11,20 @@ namespace motion {
 
 namespace {
 
-constexpr double kFramesPerSecond = 60;
+constexpr double kRendererFramesPerSecond = 60;
 constexpr double kLevelHeadroom = 1.2;
 
 // Sample times around a moving frame's own time, in this order.
 constexpr double kBlurOffsets[] = {-1.0 / 240, -1.0 / 720, 1.0 / 720, 1.0 / 240};
 
-double roundedHalfAway(double x) { return std::copysign(std::round(std::abs(x)), x); }
+double roundedFrameHalfAway(double x) { return std::copysign(std::round(std::abs(x)), x); }
 
 }  // namespace
 
 std::optional<QImage> downscaledImage(const QImage& image, double scale) {
     if (image.isNull() || !(scale > 0)) return std::nullopt;
-    const int width = int(std::max(1.0, roundedHalfAway(image.width() * scale)));
-    const int height = int(std::max(1.0, roundedHalfAway(image.height() * scale)));
+    const int width = int(std::max(1.0, roundedFrameHalfAway(image.width() * scale)));
+    const int height = int(std::max(1.0, roundedFrameHalfAway(image.height() * scale)));
     QImage scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                         .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.isNull()) return std::nullopt;
@@ -46,7 +46,7 @@ MotionFrameJob makeMotionFrameJob(const MotionPlan& plan,
                                   const annotation::AnnotationBackgroundSettings& look,
                                   const std::vector<MotionImageLevel>& levels,
                                   const MotionLayout& baseLayout, bool motionBlur, int frameIndex) {
-    const double t = frameIndex / kFramesPerSecond;
+    const double t = frameIndex / kRendererFramesPerSecond;
     const MotionCameraPath basePath(plan, baseLayout);
     std::vector<double> times;
     if (motionBlur && basePath.isCameraMoving(t)) {

@@ -20,7 +20,7 @@ constexpr double kEntrySeconds = 0.35;
 constexpr double kCaptionLead = 0.25;    // a caption shows this long before its shot begins
 constexpr double kCaptionLinger = 0.35;  // and leaves over this long after its hold
 
-double clamp01(double x) { return std::clamp(std::isfinite(x) ? x : 0.0, 0.0, 1.0); }
+double overlayClamp01(double x) { return std::clamp(std::isfinite(x) ? x : 0.0, 0.0, 1.0); }
 
 QFont titleFont(double size) { return motionFont(size, QFont::Bold); }
 
@@ -105,8 +105,8 @@ void drawMotionTitle(QPainter& painter, const std::string& title, double age, do
         font = titleFont(f);
     }
 
-    const double a = smootherstep(clamp01(age / kEntrySeconds));
-    const double z = smootherstep(clamp01(leaving));
+    const double a = smootherstep(overlayClamp01(age / kEntrySeconds));
+    const double z = smootherstep(overlayClamp01(leaving));
     const double opacity = (1 - z) * a;
     if (opacity <= 0.001) return;
 
@@ -154,7 +154,7 @@ void drawMotionTitle(QPainter& painter, const std::string& title, double age, do
         p.setClipRect(pill.adjusted(0, inset, 0, -inset));
         double x = pill.left() + 0.75 * f;
         for (qsizetype k = 0; k < words.size(); ++k) {
-            const double rise = smootherstep(clamp01((age - 0.12 - 0.07 * double(k)) / 0.4));
+            const double rise = smootherstep(overlayClamp01((age - 0.12 - 0.07 * double(k)) / 0.4));
             if (rise > 0.001) {
                 drawMotionText(p, QPointF(x, baseline + (1 - rise) * 0.55 * f), font, words[k],
                                QColor::fromRgbF(1, 1, 1, float(rise)));

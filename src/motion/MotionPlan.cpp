@@ -16,7 +16,7 @@ constexpr double kMinimumHoldSeconds = 0.1;
 
 // Halves away from zero: the truncation of x + (the largest double below ½) with x's sign,
 // so 0.49999999999999994 itself does not round up.
-double roundedHalfAway(double x) {
+double planRoundedHalfAway(double x) {
     return std::copysign(std::trunc(std::abs(x) + 0.49999999999999994), x);
 }
 
@@ -59,7 +59,7 @@ const MotionPlan& MotionPlan::standard() {
 
 double MotionPlan::snapped(double length) const {
     if (!beat || !(*beat > 0)) return length;
-    return std::max(roundedHalfAway(length / *beat), 1.0) * *beat;
+    return std::max(planRoundedHalfAway(length / *beat), 1.0) * *beat;
 }
 
 double MotionPlan::cardDuration(const MotionCard& card) const {

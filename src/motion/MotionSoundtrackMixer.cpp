@@ -17,9 +17,9 @@ constexpr int kChannels = 2;
 constexpr double kShortestSong = 0.05;
 constexpr double kLeftAfterStart = 0.1;
 
-using Kind = MotionMixError::Kind;
+using MixKind = MotionMixError::Kind;
 
-double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+double mixClamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 // Removes the file when the mix ends, whichever way.
 struct RemovedAtEnd {
@@ -34,23 +34,23 @@ struct RemovedAtEnd {
 
 std::string describe(const MotionMixError& error) {
     switch (error.kind) {
-    case Kind::noSound:
+    case MixKind::noSound:
         return "The music file has no sound in it.";
-    case Kind::writeFailed:
+    case MixKind::writeFailed:
         if (error.writerError) return std::string(platform::describe(*error.writerError));
         break;
-    case Kind::couldNotMix:
+    case MixKind::couldNotMix:
         break;
     }
     return "The music couldn't be added to the video.";
 }
 
 float motionMusicLevel(double time, double duration, double volume, bool fades) {
-    const double v = std::isfinite(volume) ? clamp01(volume) : 0;
+    const double v = std::isfinite(volume) ? mixClamp01(volume) : 0;
     if (!fades || !(duration > 0)) return float(v);
     const double fadeIn = std::min(0.5 * duration, 0.4);
     const double fadeOut = std::min(0.5 * duration, 1.5);
-    return float(v * std::min(clamp01(time / fadeIn), clamp01((duration - time) / fadeOut)));
+    return float(v * std::min(mixClamp01(time / fadeIn), mixClamp01((duration - time) / fadeOut)));
 }
 
 std::vector<float> motionMusicBed(std::span<const float> song, double duration, double volume,
@@ -77,8 +77,8 @@ std::vector<float> motionMusicBed(std::span<const float> song, double duration, 
 std::expected<std::filesystem::path, MotionMixError> mixMotionSoundtrack(
     const std::filesystem::path& video, const MotionSoundtrack& soundtrack, double volume,
     bool fades, double start, const MotionMixServices& services) {
-    const MotionMixError couldNotMix{Kind::couldNotMix, std::nullopt};
-    const MotionMixError noSound{Kind::noSound, std::nullopt};
+    const MotionMixError couldNotMix{MixKind::couldNotMix, std::nullopt};
+    const MotionMixError noSound{MixKind::noSound, std::nullopt};
     const auto movie = services.movies.probe(video);
     if (!movie || !movie->hasVideo) return std::unexpected(couldNotMix);
     const auto music = services.movies.probe(soundtrack.url);
@@ -104,13 +104,13 @@ std::expected<std::filesystem::path, MotionMixError> mixMotionSoundtrack(
     settings.sampleRate = kMotionMusicRate;
     settings.channelCount = kChannels;
     auto writer = services.audioFiles.create(settings);
-    if (!writer) return std::unexpected(MotionMixError{Kind::writeFailed, writer.error()});
+    if (!writer) return std::unexpected(MotionMixError{MixKind::writeFailed, writer.error()});
     if (auto appended = (*writer)->append(bed); !appended) {
         (*writer)->cancel();
-        return std::unexpected(MotionMixError{Kind::writeFailed, appended.error()});
+        return std::unexpected(MotionMixError{MixKind::writeFailed, appended.error()});
     }
     if (auto finished = (*writer)->finish(); !finished)
-        return std::unexpected(MotionMixError{Kind::writeFailed, finished.error()});
+        return std::unexpected(MotionMixError{MixKind::writeFailed, finished.error()});
 
     auto output = foundation::makeTempFile("Kestrel Capture Motion ", ".mp4");
     if (!output) return std::unexpected(couldNotMix);

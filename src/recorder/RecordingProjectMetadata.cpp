@@ -16,23 +16,23 @@ std::optional<std::string> RecordingProjectMetadata::trimmedDisplayName() const 
 
 namespace {
 
-using M = RecordingProjectMetadata;
-constexpr std::tuple kFields{
-    json::Field{"version", &M::version},
-    json::Field{"displayName", &M::displayName},
-    json::Field{"savedAt", &M::savedAt},
-    json::Field{"lastOpenedAt", &M::lastOpenedAt},
+using Meta = RecordingProjectMetadata;
+constexpr std::tuple kMetadataFields{
+    json::Field{"version", &Meta::version},
+    json::Field{"displayName", &Meta::displayName},
+    json::Field{"savedAt", &Meta::savedAt},
+    json::Field{"lastOpenedAt", &Meta::lastOpenedAt},
 };
 
 }  // namespace
 
 void RecordingProjectMetadata::encode(json::ObjectWriter& out) const {
-    json::encodeFields(out, *this, kFields);
+    json::encodeFields(out, *this, kMetadataFields);
 }
 
 std::expected<RecordingProjectMetadata, json::DecodeError> RecordingProjectMetadata::decode(
     const json::ObjectReader& in) {
-    return json::decodeFields<RecordingProjectMetadata>(in, kFields);
+    return json::decodeFields<RecordingProjectMetadata>(in, kMetadataFields);
 }
 
 }  // namespace recorder

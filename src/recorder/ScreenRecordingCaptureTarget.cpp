@@ -7,9 +7,9 @@ namespace recorder {
 
 namespace {
 
-using Kind = ScreenRecordingCaptureTarget::Kind;
+using TargetKind = ScreenRecordingCaptureTarget::Kind;
 
-bool hasArea(const QRectF& rect) { return rect.width() > 0 && rect.height() > 0; }
+bool targetHasArea(const QRectF& rect) { return rect.width() > 0 && rect.height() > 0; }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ QRectF clampedRect(const QRectF& rect, const QRectF& bounds) {
 
 QRectF areaSourceRect(const QRectF& area, const std::optional<QRectF>& screenFrame,
                       const QRectF& contentRect) {
-    if (!screenFrame || !hasArea(*screenFrame) || !hasArea(contentRect))
+    if (!screenFrame || !targetHasArea(*screenFrame) || !targetHasArea(contentRect))
         return clampedRect(area, contentRect);
     const QRectF& screen = *screenFrame;
     const auto local = [](double value, double origin, double extent) {
@@ -58,14 +58,14 @@ ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& reque
     QSizeF points;
     double reportedScale = 1;
     switch (request.kind) {
-    case Kind::fullscreen:
-    case Kind::area: {
+    case TargetKind::fullscreen:
+    case TargetKind::area: {
         target.displayID = request.display ? request.display->displayID : request.displayID;
         target.excludedWindowIDs = request.excludedWindowIDs;
         target.cleanDesktop = request.cleanDesktop;
         const QRectF frame = request.display ? request.display->frame : QRectF();
         reportedScale = request.display ? request.display->scaleFactor : 1;
-        if (request.kind == Kind::fullscreen) {
+        if (request.kind == TargetKind::fullscreen) {
             points = frame.size();
             target.captureRect = frame;
             target.grabRect = frame;
@@ -81,7 +81,7 @@ ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& reque
         target.captureRect = request.area;
         break;
     }
-    case Kind::window:
+    case TargetKind::window:
         if (request.window) {
             target.windowID = request.window->windowID;
             points = request.window->frame.size();

@@ -12,14 +12,14 @@ namespace annotation {
 
 namespace {
 
-bool finite(const Vec& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+bool finitePointer(const Vec& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
 
-bool finite(const PointerInfo& pointer) {
-    return finite(pointer.screenPoint) && finite(pointer.pagePoint) &&
-           std::isfinite(pointer.pressure) && finite(pointer.canvasScreenPoint) &&
-           finite(pointer.canvasPagePoint) &&
-           (!pointer.pictureScreenPoint || finite(*pointer.pictureScreenPoint)) &&
-           (!pointer.picturePagePoint || finite(*pointer.picturePagePoint));
+bool finitePointer(const PointerInfo& pointer) {
+    return finitePointer(pointer.screenPoint) && finitePointer(pointer.pagePoint) &&
+           std::isfinite(pointer.pressure) && finitePointer(pointer.canvasScreenPoint) &&
+           finitePointer(pointer.canvasPagePoint) &&
+           (!pointer.pictureScreenPoint || finitePointer(*pointer.pictureScreenPoint)) &&
+           (!pointer.picturePagePoint || finitePointer(*pointer.picturePagePoint));
 }
 
 bool drawsOnPicture(AnnotationTool tool) {
@@ -51,7 +51,7 @@ void setBoxSize(AnnoShape& shape, double w, double h) {
     set(shape.as<MagnifierProps>());
 }
 
-double squaredDistance(const Vec& a, const Vec& b) {
+double pointerDistanceSquared(const Vec& a, const Vec& b) {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
@@ -107,7 +107,7 @@ void AnnoEditor::renumberNumberedShapes() {
 // --- pointer-down ---------------------------------------------------------------------
 
 void AnnoEditor::pointerDown(const PointerInfo& pointer) {
-    if (!finite(pointer)) return;
+    if (!finitePointer(pointer)) return;
     m_gestureStart.reset();
     const std::optional<AnnoShape> hit = hitTest(pointer);
     if (m_editingTextId && (!hit || hit->id != *m_editingTextId)) endTextEditing();
@@ -442,7 +442,7 @@ void AnnoEditor::translateSelection(const PointerInfo& press,
 }
 
 void AnnoEditor::pointerMove(const PointerInfo& pointer) {
-    if (!finite(pointer)) return;
+    if (!finitePointer(pointer)) return;
     if (auto* translating = std::get_if<interaction::Translating>(&m_interaction)) {
         translateSelection(translating->press, translating->initial, pointer);
         notify();
@@ -487,7 +487,7 @@ void AnnoEditor::pointerMove(const PointerInfo& pointer) {
                     pointer.isPen ? pointer.pressure : 0.5};
         if (draw->marker() && pointer.shift && !draw->points.empty()) {
             draw->points = {draw->points.front(), d};
-        } else if (draw->points.empty() || squaredDistance(draw->points.back(), d) >= 0.25) {
+        } else if (draw->points.empty() || pointerDistanceSquared(draw->points.back(), d) >= 0.25) {
             draw->points.push_back(d);
         } else {
             return;
@@ -546,7 +546,7 @@ void AnnoEditor::pointerMove(const PointerInfo& pointer) {
 // --- pointer-up -----------------------------------------------------------------------
 
 void AnnoEditor::pointerUp(const PointerInfo& pointer) {
-    if (!finite(pointer)) return;
+    if (!finitePointer(pointer)) return;
     const PointerInfo read = reading(pointer, m_interactionSurface).value_or(pointer);
     const double longSide = std::max(m_viewport.imageWidth, m_viewport.imageHeight);
 
@@ -556,7 +556,7 @@ void AnnoEditor::pointerUp(const PointerInfo& pointer) {
             draw->isComplete = true;
             const double reach = 2 * draw->strokeWidth;
             if (!draw->marker() && draw->points.size() > 3 &&
-                squaredDistance(draw->points.back(), draw->points.front()) < reach * reach) {
+                pointerDistanceSquared(draw->points.back(), draw->points.front()) < reach * reach) {
                 draw->isClosed = true;
             }
             const Vec first = draw->points.empty() ? Vec{0, 0, 1} : draw->points.front();
@@ -600,7 +600,7 @@ void AnnoEditor::pointerUp(const PointerInfo& pointer) {
         const AnnoShapeID id = creating->id;
         const std::optional<AnnoShape> shape = m_document.shape(id);
         if (const ArrowProps* arrow = shape ? shape->as<ArrowProps>() : nullptr) {
-            if (squaredDistance(arrow->start, arrow->end) < 16) {
+            if (pointerDistanceSquared(arrow->start, arrow->end) < 16) {
                 m_document.removeShapes({id});
             } else {
                 recordGestureChange();

@@ -7,7 +7,7 @@ namespace annotation {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kFullTurn = 6.283185307179586;
 constexpr double kEpsilon = 1e-10;
 
 // The edges of a path, closed or open, visited in order.
@@ -91,23 +91,23 @@ std::optional<std::vector<Vec>> circleCrossings(const Vec& center, double radius
 }  // namespace
 
 double normalizedAngle(double angle) {
-    double r = std::fmod(angle, kTwoPi);
-    if (r < 0) r += kTwoPi;
+    double r = std::fmod(angle, kFullTurn);
+    if (r < 0) r += kFullTurn;
     return r == 0 ? 0.0 : r;
 }
 
 double angleSweepForward(double from, double to) {
     const double p = normalizedAngle(from);
     double q = normalizedAngle(to);
-    if (p > q) q += kTwoPi;
+    if (p > q) q += kFullTurn;
     return q - p;
 }
 
 double angleSweepBackward(double from, double to) {
     const double p = normalizedAngle(from);
     double q = normalizedAngle(to);
-    if (p > q) q += kTwoPi;
-    return p - q + kTwoPi;
+    if (p > q) q += kFullTurn;
+    return p - q + kFullTurn;
 }
 
 bool pathsCrossClosedClosed(const std::vector<Vec>& first, const std::vector<Vec>& second) {

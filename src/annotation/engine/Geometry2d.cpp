@@ -13,7 +13,7 @@ namespace annotation {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kCircleRadians = 2 * std::numbers::pi;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 double squaredDistance(const Vec& a, const Vec& b) {
@@ -24,14 +24,14 @@ double squaredDistance(const Vec& a, const Vec& b) {
 
 // The short signed angle from `a` to `b`, in [−π, π].
 double shortAngleDistance(double a, double b) {
-    const double delta = std::fmod(b - a, kTwoPi);
-    return std::fmod(2 * delta, kTwoPi) - delta;
+    const double delta = std::fmod(b - a, kCircleRadians);
+    return std::fmod(2 * delta, kCircleRadians) - delta;
 }
 
 double arcMeasure(double angleStart, double angleEnd, ArcFlags flags) {
     const double shortSweep = shortAngleDistance(angleStart, angleEnd);
     if (!flags.largeArc) return shortSweep;
-    const double large = kTwoPi - std::fabs(shortSweep);
+    const double large = kCircleRadians - std::fabs(shortSweep);
     return flags.sweep ? large : -large;
 }
 
@@ -277,7 +277,7 @@ std::vector<Vec> Ellipse2d::computeVertices() const {
     const double perimeter = kPi * (rx + ry) * (1 + 3 * k / (10 + std::sqrt(4 - 3 * k)));
     const int n = sampledVertexCount(perimeter);
 
-    const double step = kTwoPi / n;
+    const double step = kCircleRadians / n;
     const double cosStep = std::cos(step);
     const double sinStep = std::sin(step);
     double c = 1;
@@ -322,11 +322,11 @@ Circle2d::Circle2d(double x, double y, double radius, bool isFilled)
       y(y) {}
 
 std::vector<Vec> Circle2d::computeVertices() const {
-    const int n = sampledVertexCount(kTwoPi * radius);
+    const int n = sampledVertexCount(kCircleRadians * radius);
     std::vector<Vec> out;
     out.reserve(n);
     for (int k = 0; k < n; ++k) {
-        const double theta = static_cast<double>(k) / n * kTwoPi;
+        const double theta = static_cast<double>(k) / n * kCircleRadians;
         out.push_back({circleCenter.x + radius * std::cos(theta),
                        circleCenter.y + radius * std::sin(theta), circleCenter.z});
     }

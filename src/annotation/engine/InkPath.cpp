@@ -12,8 +12,8 @@ namespace annotation {
 namespace {
 
 Vec flat(const Vec& point) { return {point.x, point.y, 1}; }
-Vec midpoint(const Vec& a, const Vec& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2, 1}; }
-double squaredDistance(const Vec& a, const Vec& b) {
+Vec inkMidpoint(const Vec& a, const Vec& b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2, 1}; }
+double inkDistanceSquared(const Vec& a, const Vec& b) {
     const double dx = a.x - b.x;
     const double dy = a.y - b.y;
     return dx * dx + dy * dy;
@@ -94,7 +94,7 @@ void tracePartition(const TrackSource& source, const StrokeOptions& options,
     if (left.empty() || right.empty()) return;
 
     sink.move(left[0]);
-    for (size_t i = 1; i < left.size(); ++i) sink.smoothQuadCurve(midpoint(left[i - 1], left[i]));
+    for (size_t i = 1; i < left.size(); ++i) sink.smoothQuadCurve(inkMidpoint(left[i - 1], left[i]));
 
     // Half-circle cap at the end, bulging away from the stroke.
     const Vec endPoint = position(m - 1);
@@ -105,7 +105,7 @@ void tracePartition(const TrackSource& source, const StrokeOptions& options,
     sink.arc(endRadius, endPoint - endSide * endRadius);
 
     for (size_t i = right.size() - 1; i >= 1; --i)
-        sink.smoothQuadCurve(midpoint(right[i], right[i - 1]));
+        sink.smoothQuadCurve(inkMidpoint(right[i], right[i - 1]));
 
     const Vec startPoint = position(0);
     const double startRadius = source.radius[0];
@@ -143,14 +143,14 @@ void cleanAndTrace(const StrokePipeline& stroke, StrokePart part, bool innerEndI
     const Vec endPoint = part.endUsesInput ? input(part.end) : streamlined(part.end);
 
     while (part.innerFirst <= part.innerLast &&
-           squaredDistance(startPoint, streamlined(part.innerFirst)) <
+           inkDistanceSquared(startPoint, streamlined(part.innerFirst)) <
                threshold(part.start, part.innerFirst)) {
         part.anchor = streamlined(part.innerFirst);
         ++part.innerFirst;
     }
     bool endTrimmed = false;
     while (part.innerFirst <= part.innerLast &&
-           squaredDistance(endPoint, streamlined(part.innerLast)) <
+           inkDistanceSquared(endPoint, streamlined(part.innerLast)) <
                threshold(part.end, part.innerLast)) {
         --part.innerLast;
         endTrimmed = true;
@@ -201,8 +201,8 @@ void traceOutline(const StrokePipeline& stroke, const StrokeOptions& options, In
         if (dpr > 0.7) continue;
 
         const double meanRadius = (radii[i - 1] + radii[i] + radii[i + 1]) / 3;
-        const double spread = squaredDistance(position(i), position(i - 1)) +
-                              squaredDistance(position(i + 1), position(i));
+        const double spread = inkDistanceSquared(position(i), position(i - 1)) +
+                              inkDistanceSquared(position(i + 1), position(i));
         if (spread / (meanRadius * meanRadius) < 1.5) {
             // A tight corner: the parts meet at its streamlined position without overlapping.
             part.innerFirst = part.start + 1;

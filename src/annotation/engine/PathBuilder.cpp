@@ -13,8 +13,8 @@ namespace annotation {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kFullTurnRadians = 2 * std::numbers::pi;
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 constexpr int kLengthChords = 16;
 constexpr double kCloseTolerance = 0.000001;
 constexpr double kCornerTolerance = 0.0001;
@@ -132,8 +132,8 @@ std::vector<DrawCommand> drawCommands(const std::vector<PathBuilder::Command>& c
             }
         }
 
-        const double ownLength = info ? info->length : kInfinity;
-        const double neighbourLength = neighbourInfo ? neighbourInfo->length : kInfinity;
+        const double ownLength = info ? info->length : kUnbounded;
+        const double neighbourLength = neighbourInfo ? neighbourInfo->length : kUnbounded;
         const double limit = std::min(ownLength, neighbourLength);
         DrawCommand& draw = out[i];
         draw.command = &command;
@@ -238,7 +238,7 @@ bool differs(const Vec& a, const Vec& b) {
     return std::fabs(a.x - b.x) >= kCornerTolerance || std::fabs(a.y - b.y) >= kCornerTolerance;
 }
 
-Vec turned(double x, double y, double cosPhi, double sinPhi) {
+Vec turnedBy(double x, double y, double cosPhi, double sinPhi) {
     return {x * cosPhi - y * sinPhi, x * sinPhi + y * cosPhi, 1};
 }
 
@@ -286,11 +286,11 @@ PathBuilder& PathBuilder::arcTo(double rx, double ry, double xAxisRotation, ArcF
     if (flags.largeArc == flags.sweep) factor = -factor;
     const double cx1 = factor * rx * y1 / ry;
     const double cy1 = -factor * ry * x1 / rx;
-    const Vec center = turned(cx1, cy1, cosPhi, sinPhi) + Vec{(p0.x + x) / 2, (p0.y + y) / 2, 1};
+    const Vec center = turnedBy(cx1, cy1, cosPhi, sinPhi) + Vec{(p0.x + x) / 2, (p0.y + y) / 2, 1};
     const double theta1 = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
     double theta2 = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx);
-    if (flags.sweep && theta2 < theta1) theta2 += kTwoPi;
-    if (!flags.sweep && theta2 > theta1) theta2 -= kTwoPi;
+    if (flags.sweep && theta2 < theta1) theta2 += kFullTurnRadians;
+    if (!flags.sweep && theta2 > theta1) theta2 -= kFullTurnRadians;
 
     bool first = true;
     for (const ArcCubic& piece : ellipseArcCubics(center, rx, ry, xAxisRotation, theta1, theta2)) {

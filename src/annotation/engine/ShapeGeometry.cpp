@@ -14,7 +14,7 @@ namespace annotation {
 
 namespace {
 
-bool samePoint(const Vec& a, const Vec& b) {
+bool sameShapePoint(const Vec& a, const Vec& b) {
     return std::abs(a.x - b.x) < ArrowLayoutConstants::equalityTolerance &&
            std::abs(a.y - b.y) < ArrowLayoutConstants::equalityTolerance;
 }
@@ -91,7 +91,7 @@ Geometry2dRef makeArrowGeometry(const AnnoShape& shape, AnnoDocument& document,
                                ? straightArrowInfo(document, shape, bindings)
                                : curvedArrowInfo(document, shape, bindings);
     if (const auto* body = std::get_if<StraightBody>(&info.body)) {
-        if (samePoint(body->start, body->end)) {
+        if (sameShapePoint(body->start, body->end)) {
             // A zero-length arrow keeps a short segment to hit.
             const Vec nudged{body->end.x + 1, body->end.y + 1, body->end.z};
             return std::make_shared<Polyline2d>(std::vector<Vec>{body->start, nudged});
@@ -101,7 +101,7 @@ Geometry2dRef makeArrowGeometry(const AnnoShape& shape, AnnoDocument& document,
     const ArcInfo& arc = std::get<ArcInfo>(info.body);
     const Vec& p0 = info.start.point;
     const Vec& p1 = info.end.point;
-    if (!(std::isfinite(arc.radius) && arc.radius > 0) || samePoint(p0, p1)) {
+    if (!(std::isfinite(arc.radius) && arc.radius > 0) || sameShapePoint(p0, p1)) {
         return std::make_shared<Edge2d>(p0, p1);
     }
     return std::make_shared<Arc2d>(

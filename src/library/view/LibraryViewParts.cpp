@@ -16,7 +16,7 @@ namespace {
 
 QFont textFont(double size, QFont::Weight weight = QFont::Normal) { return ui::interfaceFont(qRound(size), weight); }
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString toQString(const std::string& text) { return QString::fromStdString(text); }
 
 void capsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border, double line) {
     painter.setBrush(fill);
@@ -40,7 +40,7 @@ void LibraryEmptyState::paintEvent(QPaintEvent*) {
     const ui::Appearance look = ui::appearanceFor(this);
     painter.setFont(textFont(12.5));
     const QRectF detailBounds = painter.fontMetrics().boundingRect(
-        QRect(0, 0, 320, 1000), Qt::AlignHCenter | Qt::TextWordWrap, qs(m_detail));
+        QRect(0, 0, 320, 1000), Qt::AlignHCenter | Qt::TextWordWrap, toQString(m_detail));
     const double total = 56 + 12 + 20 + 12 + detailBounds.height();
     double y = (height() - 60 - total) / 2;
     const double cx = width() / 2.0;
@@ -51,12 +51,12 @@ void LibraryEmptyState::paintEvent(QPaintEvent*) {
     y += 56 + 12;
     painter.setFont(textFont(15, QFont::DemiBold));
     painter.setPen(ui::tokens::ink.resolve(look, 0.92));
-    painter.drawText(QRectF(0, y, width(), 20), Qt::AlignCenter, qs(m_title));
+    painter.drawText(QRectF(0, y, width(), 20), Qt::AlignCenter, toQString(m_title));
     y += 20 + 12;
     painter.setFont(textFont(12.5));
     painter.setPen(ui::tokens::ink.resolve(look, 0.5));
     painter.drawText(QRectF(cx - 160, y, 320, detailBounds.height() + 4), Qt::AlignHCenter | Qt::TextWordWrap,
-                     qs(m_detail));
+                     toQString(m_detail));
 }
 
 LibraryNoticePill::LibraryNoticePill(CaptureLibraryModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
@@ -93,7 +93,7 @@ void LibraryNoticePill::refit() {
     setVisible(current != Kind::none);
     if (current == Kind::none) return;
     QFont f = textFont(11, current == Kind::status ? QFont::DemiBold : QFont::Medium);
-    const int textWidth = QFontMetrics(f).horizontalAdvance(qs(text()));
+    const int textWidth = QFontMetrics(f).horizontalAdvance(toQString(text()));
     int width = 9 + 14 + 4 + textWidth + 4 + 9;
     if (current == Kind::error) width = std::min(width + 16, 220 + 18);
     // Never wider than its text, and narrower (the text cut short) rather than under the buttons
@@ -104,7 +104,7 @@ void LibraryNoticePill::refit() {
     setMaximumWidth(width);
     updateGeometry();
     // The whole message, as plain text, when the pill cuts it.
-    setToolTip(current == Kind::error ? QStringLiteral("<p style='white-space:pre'>") + qs(text()).toHtmlEscaped() +
+    setToolTip(current == Kind::error ? QStringLiteral("<p style='white-space:pre'>") + toQString(text()).toHtmlEscaped() +
                                             QStringLiteral("</p>")
                                       : QString());
     update();
@@ -134,7 +134,7 @@ void LibraryNoticePill::paintEvent(QPaintEvent*) {
     painter.setPen(textColor);
     QRectF textRect(27, 0, width() - 27 - 9 - (current == Kind::error ? 16 : 0), height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(qs(text()), Qt::ElideRight, static_cast<int>(textRect.width())));
+                     painter.fontMetrics().elidedText(toQString(text()), Qt::ElideRight, static_cast<int>(textRect.width())));
     if (current == Kind::error) {
         ui::paintSymbol(painter, "xmark", QRectF(width() - 9 - 10, 7, 10, 10), textColor);
     }

@@ -15,7 +15,7 @@ namespace library {
 
 namespace {
 
-constexpr double kSymbolSize = 11.5;
+constexpr double kButtonSymbolSize = 11.5;
 const QString kTitle = QStringLiteral("New Capture");
 
 QFont titleFont() { return ui::interfaceFont(13, QFont::DemiBold); }
@@ -35,14 +35,14 @@ QString NewCaptureButton::shortcut() const {
 }
 
 QSize NewCaptureButton::sizeHint() const {
-    const double width = kPadding + kSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) +
+    const double width = kPadding + kButtonSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) +
                          kSpacing + QFontMetricsF(keysFont()).horizontalAdvance(shortcut()) + kPadding;
     return {static_cast<int>(std::ceil(width)), kHeight};
 }
 
 QSize NewCaptureButton::minimumSizeHint() const {
     const double width =
-        kPadding + kSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) + kPadding;
+        kPadding + kButtonSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) + kPadding;
     return {static_cast<int>(std::ceil(width)), kHeight};
 }
 
@@ -70,9 +70,9 @@ void NewCaptureButton::paintEvent(QPaintEvent*) {
 
     // Without the shortcut, the plus and the title sit in the middle.
     double x = withShortcut ? kPadding : std::max(kPadding, (width() - minimumSizeHint().width()) / 2.0 + kPadding);
-    const QRectF symbol(x, (height() - kSymbolSize) / 2, kSymbolSize, kSymbolSize);
+    const QRectF symbol(x, (height() - kButtonSymbolSize) / 2, kButtonSymbolSize, kButtonSymbolSize);
     ui::paintSymbol(painter, "plus", symbol, Qt::white);
-    x += kSymbolSize + kSpacing;
+    x += kButtonSymbolSize + kSpacing;
     painter.setPen(Qt::white);
     painter.setFont(titleFont());
     const double title = QFontMetricsF(titleFont()).horizontalAdvance(kTitle);

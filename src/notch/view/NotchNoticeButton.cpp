@@ -28,13 +28,13 @@ QColor brighter(QColor color, double amount) {
                             color.alphaF());
 }
 
-QColor white(double alpha) {
+QColor noticeWhite(double alpha) {
     QColor color(Qt::white);
     color.setAlphaF(static_cast<float>(alpha));
     return color;
 }
 
-QPainterPath capsule(const QRectF& rect) {
+QPainterPath noticeCapsule(const QRectF& rect) {
     QPainterPath path;
     const double radius = rect.height() / 2;
     path.addRoundedRect(rect, radius, radius);
@@ -76,7 +76,7 @@ void NotchNoticeButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const ui::Appearance appearance = ui::appearanceFor(this);
     const QRectF bounds = QRectF(rect());
-    const QPainterPath shape = capsule(bounds);
+    const QPainterPath shape = noticeCapsule(bounds);
 
     if (m_action.isPrimary) {
         QLinearGradient fill(bounds.topLeft(), bounds.bottomLeft());
@@ -85,17 +85,17 @@ void NotchNoticeButton::paintEvent(QPaintEvent*) {
         fill.setColorAt(1, brighter(ui::tokens::accentDeep.resolve(appearance), lift));
         painter.fillPath(shape, fill);
     } else {
-        painter.fillPath(shape, white(0.11 + (0.18 - 0.11) * hoverProgress()));
+        painter.fillPath(shape, noticeWhite(0.11 + (0.18 - 0.11) * hoverProgress()));
     }
 
     // The rim is stroked inside the edge.
     const double inset = kRimWidth / 2;
     QLinearGradient rim(bounds.topLeft(), bounds.bottomLeft());
-    rim.setColorAt(0, white(m_action.isPrimary ? 0.40 : 0.18));
-    rim.setColorAt(1, white(0));
+    rim.setColorAt(0, noticeWhite(m_action.isPrimary ? 0.40 : 0.18));
+    rim.setColorAt(1, noticeWhite(0));
     painter.setPen(QPen(QBrush(rim), kRimWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(capsule(bounds.adjusted(inset, inset, -inset, -inset)));
+    painter.drawPath(noticeCapsule(bounds.adjusted(inset, inset, -inset, -inset)));
 
     painter.setPen(m_action.isPrimary ? ui::tokens::onAccent.resolve(appearance) : QColor(Qt::white));
     painter.setFont(font());
@@ -103,7 +103,7 @@ void NotchNoticeButton::paintEvent(QPaintEvent*) {
 }
 
 bool NotchNoticeButton::hitButton(const QPoint& pos) const {
-    return capsule(QRectF(rect())).contains(QPointF(pos));
+    return noticeCapsule(QRectF(rect())).contains(QPointF(pos));
 }
 
 }  // namespace notch

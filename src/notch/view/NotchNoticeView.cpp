@@ -24,7 +24,7 @@ namespace {
 constexpr int kBadgeSide = 32;
 constexpr double kBadgeRadius = 9;
 constexpr double kSymbolBox = 17;  // a semibold 14-point symbol
-constexpr int kSideInset = 24;
+constexpr int kNoticeSideInset = 24;
 constexpr int kBottomInset = 12;
 constexpr int kLineInset = 34;
 constexpr double kLineHeight = 2;
@@ -235,7 +235,7 @@ void NotchNoticeView::buildLayout(const NotchGeometry& geometry) {
     const int top = geometry.hasHousing() ? static_cast<int>(std::ceil(geometry.notch.height())) + 8 : 12;
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kSideInset, top, kSideInset, kBottomInset);
+    column->setContentsMargins(kNoticeSideInset, top, kNoticeSideInset, kBottomInset);
     column->setSpacing(12);
 
     auto* row = new QHBoxLayout;

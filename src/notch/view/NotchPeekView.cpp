@@ -25,7 +25,7 @@ constexpr int kThumbWidth = 36;
 constexpr int kThumbHeight = 22;
 constexpr double kThumbRadius = 5;
 
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
+QColor peekWhite(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
 // The rounded frame over the chip's thumbnail, brighter while the chip is hovered.
 class ThumbnailFrame final : public QWidget {
@@ -39,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(white(0.22 + 0.28 * m_hover()), 0.5));
+        painter.setPen(QPen(peekWhite(0.22 + 0.28 * m_hover()), 0.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), kThumbRadius,
                                 kThumbRadius);
@@ -107,9 +107,9 @@ protected:
             QPainterPath tint;
             tint.addRoundedRect(QRectF(0, (height() - kThumbHeight) / 2.0, kThumbWidth, kThumbHeight),
                                 kThumbRadius, kThumbRadius);
-            painter.fillPath(tint, white(0.12));
+            painter.fillPath(tint, peekWhite(0.12));
         }
-        painter.setPen(white(0.55 + 0.35 * hover));
+        painter.setPen(peekWhite(0.55 + 0.35 * hover));
         painter.drawText(QRectF(kThumbWidth + 6, 0, width() - kThumbWidth - 6, height()),
                          Qt::AlignVCenter | Qt::AlignLeft, text());
     }

@@ -18,9 +18,9 @@ namespace notch {
 namespace {
 
 constexpr int kFrameMilliseconds = 34;  // at most 30 frames a second
-constexpr double kDisabledOpacity = 0.4;
+constexpr double kControlDisabledOpacity = 0.4;
 
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
+QColor controlWhite(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
 QColor red(double alpha = 1.0) {
     QColor color = ui::tokens::recordingRed.resolve(ui::Appearance::dark);
@@ -92,7 +92,7 @@ void MicrophoneMeter::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(white(m_isLive ? 0.92 : 0.3));
+    painter.setBrush(controlWhite(m_isLive ? 0.92 : 0.3));
     constexpr double kBarWidth = 2.5;
     constexpr double kSpacing = 2;
     const auto heights = barHeights();
@@ -135,7 +135,7 @@ void StartingSpinner::paintEvent(QPaintEvent*) {
         const QRectF rect(x, (height() - kDot) / 2.0, kDot, kDot);
         painter.save();
         scaleAbout(painter, rect, dot.scale);
-        painter.setBrush(white(dot.opacity));
+        painter.setBrush(controlWhite(dot.opacity));
         painter.drawEllipse(rect);
         painter.restore();
         x += kDot + kSpacing;
@@ -202,13 +202,13 @@ void StopButton::paintEvent(QPaintEvent*) {
 void StopButton::paintFace(QPainter& painter, const QRectF& bounds, double hover, bool enabled) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(bounds.center() - QPointF(12, 12), QSizeF(24, 24));
-    if (!enabled) painter.setOpacity(painter.opacity() * kDisabledOpacity);
+    if (!enabled) painter.setOpacity(painter.opacity() * kControlDisabledOpacity);
     else scaleAbout(painter, circle, 1 + 0.08 * hover);
     QPainterPath disc;
     disc.addEllipse(circle);
     paintGlow(painter, disc, red(0.35 + 0.25 * hover), 3);
     painter.fillPath(disc, red(0.9 + 0.1 * hover));
-    painter.setPen(QPen(white(0.25), 0.5));
+    painter.setPen(QPen(controlWhite(0.25), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle.adjusted(0.25, 0.25, -0.25, -0.25));
     painter.setPen(Qt::NoPen);
@@ -253,12 +253,12 @@ void DrawerButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double hover = hoverProgress();
     const QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
-    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+    if (!isEnabled()) painter.setOpacity(kControlDisabledOpacity);
     else scaleAbout(painter, face, 1 + 0.03 * hover);
     const QPainterPath capsule = capsulePath(face);
     const bool quiet = m_style == Style::quiet;
     if (quiet) {
-        painter.fillPath(capsule, white(0.10 + 0.08 * hover));
+        painter.fillPath(capsule, controlWhite(0.10 + 0.08 * hover));
     } else {
         paintGlow(painter, capsule.translated(0, 2), red(0.35 + 0.2 * hover), 4);
         QLinearGradient fill(face.topLeft(), face.bottomLeft());
@@ -267,7 +267,7 @@ void DrawerButton::paintEvent(QPaintEvent*) {
         painter.fillPath(capsule, fill);
     }
     QLinearGradient rim(face.topLeft(), face.bottomLeft());
-    rim.setColorAt(0, white(quiet ? 0.16 : 0.32));
+    rim.setColorAt(0, controlWhite(quiet ? 0.16 : 0.32));
     rim.setColorAt(1, Qt::transparent);
     painter.setPen(QPen(QBrush(rim), 0.75));
     painter.setBrush(Qt::NoBrush);
@@ -308,10 +308,10 @@ void DrawerIconButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double hover = hoverProgress();
     const QRectF circle(QRectF(rect()).center() - QPointF(16, 16), QSizeF(32, 32));
-    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+    if (!isEnabled()) painter.setOpacity(kControlDisabledOpacity);
     else scaleAbout(painter, circle, 1 + 0.04 * hover);
-    painter.setPen(QPen(white(0.10), 0.5));
-    painter.setBrush(white(0.08 + 0.10 * hover));
+    painter.setPen(QPen(controlWhite(0.10), 0.5));
+    painter.setBrush(controlWhite(0.08 + 0.10 * hover));
     painter.drawEllipse(circle.adjusted(0.25, 0.25, -0.25, -0.25));
     constexpr double kSymbol = 13;
     ui::paintSymbol(painter, m_systemImage,
@@ -336,7 +336,7 @@ void InputBadge::paintEvent(QPaintEvent*) {
     ui::paintSymbol(painter, m_systemImage,
                     QRectF(QRectF(rect()).center() - QPointF(kSymbol / 2, kSymbol / 2),
                            QSizeF(kSymbol, kSymbol)),
-                    white(0.9), ui::kSymbolSemibold);
+                    controlWhite(0.9), ui::kSymbolSemibold);
 }
 
 }  // namespace notch

@@ -26,7 +26,7 @@ namespace {
 
 namespace pill = recording_pill;
 
-constexpr int kFrameMilliseconds = 34;
+constexpr int kIndicatorFrameMilliseconds = 34;
 constexpr int kStateSpacing = 7;
 constexpr int kTrailingSpacing = 8;
 // The expanded pill's top corner radius: the container's body starts this far in.
@@ -37,7 +37,7 @@ constexpr int kChipMaxWidth = 190;
 constexpr int kChipInset = 12;
 constexpr int kPauseMinWidth = 104;
 
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
+QColor indicatorWhite(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
 QColor token(const ui::ColorToken& color, double alpha = 1.0) {
     QColor resolved = color.resolve(ui::Appearance::dark);
@@ -107,15 +107,15 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(white(0.06));
+        painter.setBrush(indicatorWhite(0.06));
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         constexpr double kSymbol = 11;
         ui::paintSymbol(painter, m_symbol,
-                        QRectF(kChipInset, (height() - kSymbol) / 2, kSymbol, kSymbol), white(0.6),
+                        QRectF(kChipInset, (height() - kSymbol) / 2, kSymbol, kSymbol), indicatorWhite(0.6),
                         ui::kSymbolSemibold);
         const int textLeft = kChipInset + int(kSymbol) + 6;
         const int available = width() - textLeft - kChipInset;
-        painter.setPen(white(0.85));
+        painter.setPen(indicatorWhite(0.85));
         painter.drawText(QRect(textLeft, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft,
                          fontMetrics().elidedText(m_label, Qt::ElideMiddle, available));
     }
@@ -148,7 +148,7 @@ NotchRecordingIndicator::NotchRecordingIndicator(const NotchGeometry& geometry, 
       }) {
     ui::forceSurfaceAppearance(this, ui::Appearance::dark);
     m_discardArming = std::make_unique<pill::DiscardArming>(scheduler, [this] { sync(); });
-    m_pulseTimer.setInterval(kFrameMilliseconds);
+    m_pulseTimer.setInterval(kIndicatorFrameMilliseconds);
     connect(&m_pulseTimer, &QTimer::timeout, this, [this] {
         if (m_dot) update(QRect(m_dot->mapTo(this, QPoint(0, 0)) - QPoint(8, 8), QSize(26, 26)));
     });
@@ -183,12 +183,12 @@ void NotchRecordingIndicator::build(const NotchGeometry& geometry) {
     stateRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
     m_startingText = new QLabel(QStringLiteral("Starting"), m_stateGroup);
     m_startingText->setFont(ui::interfaceFont(12, QFont::DemiBold));
-    setTextColor(m_startingText, white(0.75));
+    setTextColor(m_startingText, indicatorWhite(0.75));
     stateRow->addWidget(m_startingText, 0, Qt::AlignVCenter);
     m_dot = new RecordingDot(m_stateGroup);
     stateRow->addWidget(m_dot, 0, Qt::AlignVCenter);
     m_gifBadge = new Badge(QStringLiteral("GIF"), ui::interfaceFont(9, QFont::Black), Qt::white,
-                           white(0.18), 4, 14, false, m_stateGroup);
+                           indicatorWhite(0.18), 4, 14, false, m_stateGroup);
     stateRow->addWidget(m_gifBadge, 0, Qt::AlignVCenter);
     m_time = new QLabel(m_stateGroup);
     QFont timeFont = ui::fontCounter();
@@ -340,7 +340,7 @@ void NotchRecordingIndicator::sync() {
     m_gifBadge->setVisible(!starting && purpose == NotchRecordingPurpose::gif);
     m_time->setVisible(!starting);
     m_time->setText(QString::fromStdString(pill::elapsedText(elapsed)));
-    setTextColor(m_time, white(paused ? 0.5 : 1.0));
+    setTextColor(m_time, indicatorWhite(paused ? 0.5 : 1.0));
     m_pausedBadge->setVisible(!starting && paused);
     m_stateGroup->setAccessibleName(
         QString::fromStdString(pill::accessibilitySummary(state, purpose, elapsed)));

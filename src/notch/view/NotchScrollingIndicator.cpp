@@ -34,7 +34,7 @@ constexpr int kDoneFontPixels = 12;  // 11.5 points, to the nearest whole pixel
 constexpr int kSavingSide = 22;
 constexpr int kSpinMilliseconds = 900;
 
-QColor dark(const ui::ColorToken& token) { return token.resolve(ui::Appearance::dark); }
+QColor darkIndicator(const ui::ColorToken& token) { return token.resolve(ui::Appearance::dark); }
 
 // The arrow beside the count.
 class ArrowSymbol final : public QWidget {
@@ -48,7 +48,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        ui::paintSymbol(painter, "arrow.up.and.down", QRectF(rect()), dark(ui::tokens::accent),
+        ui::paintSymbol(painter, "arrow.up.and.down", QRectF(rect()), darkIndicator(ui::tokens::accent),
                         ui::kSymbolBold);
     }
 };
@@ -75,9 +75,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(dark(ui::tokens::accent));
+        painter.setBrush(darkIndicator(ui::tokens::accent));
         painter.drawPath(capsule());
-        painter.setPen(dark(ui::tokens::onAccent));
+        painter.setPen(darkIndicator(ui::tokens::onAccent));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -117,7 +117,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF ring = QRectF(rect()).adjusted(5, 5, -5, -5);
-        QPen track(dark(ui::tokens::textPrimary), 2);
+        QPen track(darkIndicator(ui::tokens::textPrimary), 2);
         track.setCapStyle(Qt::RoundCap);
         QColor faint = track.color();
         faint.setAlphaF(0.25f);
@@ -185,7 +185,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setPen(dark(ui::tokens::textPrimary));
+        painter.setPen(darkIndicator(ui::tokens::textPrimary));
         const double h = height();
         if (!isRolling() || m_previous.isEmpty()) {
             painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
@@ -245,7 +245,7 @@ NotchScrollingIndicator::NotchScrollingIndicator(const NotchGeometry& geometry,
     });
     buttons->addWidget(m_done, 0, Qt::AlignVCenter);
     m_cancel = new NotchPillButton(
-        "xmark", QStringLiteral("Cancel the scrolling capture"), dark(ui::tokens::textPrimary),
+        "xmark", QStringLiteral("Cancel the scrolling capture"), darkIndicator(ui::tokens::textPrimary),
         std::nullopt,
         [this] {
             if (m_session) m_session->cancel();

@@ -29,7 +29,7 @@ namespace notch {
 
 namespace {
 
-constexpr int kFrameMilliseconds = 16;
+constexpr int kShellFrameMilliseconds = 16;
 
 double lerp(double from, double to, double t) { return from + (to - from) * t; }
 
@@ -65,7 +65,7 @@ NotchShellView::NotchShellView(NotchState& state, Actions actions, const foundat
     ui::forceSurfaceAppearance(this, ui::Appearance::dark);
     NotchInteractiveRectsKey::markCollector(this);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_motion.setInterval(kFrameMilliseconds);
+    m_motion.setInterval(kShellFrameMilliseconds);
     connect(&m_motion, &QTimer::timeout, this, &NotchShellView::tick);
     if (m_state.surface() && m_state.isPresented()) {
         m_presence.jumpTo(1);

@@ -27,13 +27,13 @@ constexpr double kGroupEdge = 6;
 constexpr int kTabSpacing = 2;
 constexpr int kTabHeight = 22;
 constexpr int kTabMinWidth = 30;
-constexpr int kActionSpacing = 6;
+constexpr int kTopBarActionSpacing = 6;
 constexpr double kSymbol = 12;  // an 11-point symbol
 
 // The selection moves with the switch between sheets.
 constexpr ui::SpringCurve kSelectionSpring{0.36, 0.82, 0};
 
-QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
+QColor topBarWhite(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
 
 // One tab: its symbol, and its title while it is the selected one.
 class SheetTab final : public NotchHoverButton {
@@ -64,7 +64,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF face(rect());
         // The selected tab's capsule is the bar's: it slides from tab to tab.
-        const QColor ink = white(m_selected ? 1.0 : 0.55 + 0.3 * hoverProgress());
+        const QColor ink = topBarWhite(m_selected ? 1.0 : 0.55 + 0.3 * hoverProgress());
         if (!m_selected) {
             ui::paintSymbol(painter, m_symbol,
                             QRectF(face.center() - QPointF(kSymbol / 2, kSymbol / 2),
@@ -209,14 +209,14 @@ void NotchTopBar::relayout() {
     if (m_expand) actions.push_back(m_expand);
     actions.push_back(m_newCapture);
     actions.push_back(m_close);
-    double actionsWidth = -kActionSpacing;
-    for (QWidget* action : actions) actionsWidth += action->width() + kActionSpacing;
+    double actionsWidth = -kTopBarActionSpacing;
+    for (QWidget* action : actions) actionsWidth += action->width() + kTopBarActionSpacing;
     const double groupWidth = kGroupFlare + actionsWidth + kGroupEdge;
     m_actionGroup = QRectF(width() - kBarInset - groupWidth, 0, groupWidth, h);
     x = m_actionGroup.left() + kGroupFlare;
     for (QWidget* action : actions) {
         action->move(int(std::lround(x)), int(std::lround((h - action->height()) / 2)));
-        x += action->width() + kActionSpacing;
+        x += action->width() + kTopBarActionSpacing;
     }
     update();
 }
@@ -264,13 +264,13 @@ void NotchTopBar::paintEvent(QPaintEvent*) {
     // The black tab shapes reach below the bar, so the sheet frame draws them (paintOutlines).
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(white(0.08), 0.5));
-    painter.setBrush(white(0.08));
+    painter.setPen(QPen(topBarWhite(0.08), 0.5));
+    painter.setBrush(topBarWhite(0.08));
     painter.drawRoundedRect(m_tabCapsule, m_tabCapsule.height() / 2, m_tabCapsule.height() / 2);
     const QRectF selection = selectionCapsule();
     if (selection.isEmpty()) return;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(white(0.16));
+    painter.setBrush(topBarWhite(0.16));
     painter.drawRoundedRect(selection, selection.height() / 2, selection.height() / 2);
 }
 

@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-std::int64_t ticksOf(std::int64_t value, AVRational base) {
+std::int64_t probeTicksOf(std::int64_t value, AVRational base) {
     if (value == AV_NOPTS_VALUE || base.den == 0) return 0;
     return compositionTicks(static_cast<double>(value) * av_q2d(base));
 }
@@ -45,8 +45,8 @@ std::expected<MovieAssetFacts, MovieError> FfmpegMovieAssetProbe::probeAsset(con
         track.stream = static_cast<int>(i);
         track.trackID = stream->id > 0 ? stream->id : static_cast<int>(i) + 1;
         track.kind = isVideo ? MovieTrackKind::video : MovieTrackKind::audio;
-        track.start = std::max<std::int64_t>(0, ticksOf(stream->start_time, stream->time_base));
-        const std::int64_t length = ticksOf(stream->duration, stream->time_base);
+        track.start = std::max<std::int64_t>(0, probeTicksOf(stream->start_time, stream->time_base));
+        const std::int64_t length = probeTicksOf(stream->duration, stream->time_base);
         track.duration = length > 0 ? length : whole;
         track.quarterTurns = isVideo ? uprightQuarterTurns(*stream) : 0;
         facts.asset.tracks.push_back(track);

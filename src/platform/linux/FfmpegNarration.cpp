@@ -21,10 +21,10 @@ namespace platform {
 
 namespace {
 
-struct ResamplerFreer {
+struct NarrationResamplerFreer {
     void operator()(SwrContext* context) const { swr_free(&context); }
 };
-using Resampler = std::unique_ptr<SwrContext, ResamplerFreer>;
+using Resampler = std::unique_ptr<SwrContext, NarrationResamplerFreer>;
 struct FifoFreer {
     void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
 };

@@ -20,7 +20,7 @@ namespace settings {
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kControlFrameSeconds = 1.0 / 60.0;
 
 QColor ink(const QWidget* widget, double opacity) { return ui::tokens::ink.resolve(ui::appearanceFor(widget), opacity); }
 
@@ -39,7 +39,7 @@ void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QC
 QColor secondaryText(const QWidget* widget) { return ui::tokens::textSecondary.resolve(ui::appearanceFor(widget)); }
 QColor primaryText(const QWidget* widget) { return ui::tokens::textPrimary.resolve(ui::appearanceFor(widget)); }
 
-void setTextColor(QLabel* label, const QColor& color) {
+void setControlTextColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -50,7 +50,7 @@ void setTextColor(QLabel* label, const QColor& color) {
 HoverFade::HoverFade(QWidget& owner) : m_owner(owner) {
     m_tick.setInterval(16);
     QObject::connect(&m_tick, &QTimer::timeout, &owner, [this] {
-        if (!m_value.step(kFrameSeconds, ui::quickEase)) m_tick.stop();
+        if (!m_value.step(kControlFrameSeconds, ui::quickEase)) m_tick.stop();
         m_owner.update();
     });
 }
@@ -169,7 +169,7 @@ void SettingsSwitchRow::showEvent(QShowEvent* event) {
 void SettingsSwitchRow::applyColors() {
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         const QColor color = i == 0 ? primaryText(this) : secondaryText(this);
-        if (m_labels[i]->palette().color(QPalette::WindowText) != color) setTextColor(m_labels[i], color);
+        if (m_labels[i]->palette().color(QPalette::WindowText) != color) setControlTextColor(m_labels[i], color);
     }
 }
 
@@ -212,7 +212,7 @@ QColor SettingsChoiceTile::borderColor() const {
 void SettingsChoiceTile::updateTitle() {
     if (!m_title) return;
     m_title->setFont(ui::interfaceFont(11, m_selected ? QFont::DemiBold : QFont::Normal));
-    setTextColor(m_title, m_selected ? primaryText(this) : secondaryText(this));
+    setControlTextColor(m_title, m_selected ? primaryText(this) : secondaryText(this));
 }
 
 void SettingsChoiceTile::paintEvent(QPaintEvent*) {
@@ -334,7 +334,7 @@ NotchChoice::NotchChoice(std::vector<QString> titles, QWidget* parent)
     m_tick.setInterval(16);
     connect(&m_tick, &QTimer::timeout, this, [this] {
         const ui::SpringCurve spring{0.3, 0.82, 0};
-        const bool moving = m_thumbX.step(kFrameSeconds, spring) | m_thumbW.step(kFrameSeconds, spring);
+        const bool moving = m_thumbX.step(kControlFrameSeconds, spring) | m_thumbW.step(kControlFrameSeconds, spring);
         if (!moving) m_tick.stop();
         update();
     });

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kEaseSeconds = 0.5;
 
-constexpr std::tuple kFields{
+constexpr std::tuple kPieceLookFields{
     json::Field{"pieceID", &StoredPieceLook::pieceID},
     json::Field{"background", &StoredPieceLook::background},
     json::Field{"padding", &StoredPieceLook::padding},
@@ -71,11 +71,11 @@ StoredPieceLook StoredPieceLook::make(const foundation::Uuid& pieceID, const Rec
 }
 
 void StoredPieceLook::encode(json::ObjectWriter& out) const {
-    json::encodeFields(out, *this, kFields);
+    json::encodeFields(out, *this, kPieceLookFields);
 }
 
 std::expected<StoredPieceLook, json::DecodeError> StoredPieceLook::decode(const json::ObjectReader& in) {
-    return json::decodeFields<StoredPieceLook>(in, kFields);
+    return json::decodeFields<StoredPieceLook>(in, kPieceLookFields);
 }
 
 RecordingPieceLook pieceLookFromStored(const StoredPieceLook& stored, const BundledWallpapers& bundled) {

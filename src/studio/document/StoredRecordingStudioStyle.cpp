@@ -11,44 +11,44 @@ namespace json = foundation::json;
 
 namespace {
 
-using S = StoredRecordingStudioStyle;
+using Style = StoredRecordingStudioStyle;
 
-constexpr std::tuple kFields{
-    json::Field{"background", &S::background},
-    json::Field{"padding", &S::padding},
-    json::Field{"cornerRadius", &S::cornerRadius},
-    json::Field{"shadow", &S::shadow},
-    json::Field{"cursorScale", &S::cursorScale},
-    json::Field{"hidesCursor", &S::hidesCursor},
-    json::Field{"cameraIsVisible", &S::cameraIsVisible},
-    json::Field{"cameraCenterX", &S::cameraCenterX},
-    json::Field{"cameraCenterY", &S::cameraCenterY},
-    json::Field{"cameraSize", &S::cameraSize},
-    json::Field{"cameraRoundness", &S::cameraRoundness},
-    json::Field{"cameraMirrored", &S::cameraMirrored},
-    json::Field{"cameraLayout", &S::cameraLayout},
-    json::Field{"cameraSplitShare", &S::cameraSplitShare},
-    json::Field{"cameraSplitSpacing", &S::cameraSplitSpacing},
-    json::Field{"cameraSplitFits", &S::cameraSplitFits},
-    json::Field{"cameraShrinksDuringZoom", &S::cameraShrinksDuringZoom},
-    json::Field{"cameraBackgroundBlur", &S::cameraBackgroundBlur},
-    json::Field{"cameraPopOutBackdrop", &S::cameraPopOutBackdrop},
-    json::Field{"cameraBesideTilt", &S::cameraBesideTilt},
-    json::Field{"cameraGrade", &S::cameraGrade},
-    json::Field{"screenGrade", &S::screenGrade},
-    json::Field{"backgroundBlur", &S::backgroundBlur},
-    json::Field{"hidesIdleCursor", &S::hidesIdleCursor},
-    json::Field{"cursorSmoothing", &S::cursorSmoothing},
-    json::Field{"shadowDirectional", &S::shadowDirectional},
-    json::Field{"shadowDistance", &S::shadowDistance},
-    json::Field{"shadowAngle", &S::shadowAngle},
-    json::Field{"shadowBlur", &S::shadowBlur},
-    json::Field{"motionBackground", &S::motionBackground},
-    json::Field{"cursorStyle", &S::cursorStyle},
-    json::Field{"cursorTilts", &S::cursorTilts},
-    json::Field{"cursorSquishes", &S::cursorSquishes},
-    json::Field{"clickRippleSize", &S::clickRippleSize},
-    json::Field{"zoomFillsFrame", &S::zoomFillsFrame},
+constexpr std::tuple kStyleFields{
+    json::Field{"background", &Style::background},
+    json::Field{"padding", &Style::padding},
+    json::Field{"cornerRadius", &Style::cornerRadius},
+    json::Field{"shadow", &Style::shadow},
+    json::Field{"cursorScale", &Style::cursorScale},
+    json::Field{"hidesCursor", &Style::hidesCursor},
+    json::Field{"cameraIsVisible", &Style::cameraIsVisible},
+    json::Field{"cameraCenterX", &Style::cameraCenterX},
+    json::Field{"cameraCenterY", &Style::cameraCenterY},
+    json::Field{"cameraSize", &Style::cameraSize},
+    json::Field{"cameraRoundness", &Style::cameraRoundness},
+    json::Field{"cameraMirrored", &Style::cameraMirrored},
+    json::Field{"cameraLayout", &Style::cameraLayout},
+    json::Field{"cameraSplitShare", &Style::cameraSplitShare},
+    json::Field{"cameraSplitSpacing", &Style::cameraSplitSpacing},
+    json::Field{"cameraSplitFits", &Style::cameraSplitFits},
+    json::Field{"cameraShrinksDuringZoom", &Style::cameraShrinksDuringZoom},
+    json::Field{"cameraBackgroundBlur", &Style::cameraBackgroundBlur},
+    json::Field{"cameraPopOutBackdrop", &Style::cameraPopOutBackdrop},
+    json::Field{"cameraBesideTilt", &Style::cameraBesideTilt},
+    json::Field{"cameraGrade", &Style::cameraGrade},
+    json::Field{"screenGrade", &Style::screenGrade},
+    json::Field{"backgroundBlur", &Style::backgroundBlur},
+    json::Field{"hidesIdleCursor", &Style::hidesIdleCursor},
+    json::Field{"cursorSmoothing", &Style::cursorSmoothing},
+    json::Field{"shadowDirectional", &Style::shadowDirectional},
+    json::Field{"shadowDistance", &Style::shadowDistance},
+    json::Field{"shadowAngle", &Style::shadowAngle},
+    json::Field{"shadowBlur", &Style::shadowBlur},
+    json::Field{"motionBackground", &Style::motionBackground},
+    json::Field{"cursorStyle", &Style::cursorStyle},
+    json::Field{"cursorTilts", &Style::cursorTilts},
+    json::Field{"cursorSquishes", &Style::cursorSquishes},
+    json::Field{"clickRippleSize", &Style::clickRippleSize},
+    json::Field{"zoomFillsFrame", &Style::zoomFillsFrame},
 };
 
 // Lower bound first, then upper: a NaN stays NaN only if both comparisons keep it.
@@ -74,12 +74,12 @@ std::optional<bool> onlyWhen(bool value, bool written) {
 }  // namespace
 
 void StoredRecordingStudioStyle::encode(json::ObjectWriter& out) const {
-    json::encodeFields(out, *this, kFields);
+    json::encodeFields(out, *this, kStyleFields);
 }
 
 std::expected<StoredRecordingStudioStyle, json::DecodeError> StoredRecordingStudioStyle::decode(
     const json::ObjectReader& in) {
-    return json::decodeFields<StoredRecordingStudioStyle>(in, kFields);
+    return json::decodeFields<StoredRecordingStudioStyle>(in, kStyleFields);
 }
 
 StoredRecordingStudioStyle StoredRecordingStudioStyle::fromStyle(const RecordingStudioStyle& style) {

@@ -13,7 +13,7 @@ namespace {
 
 using Settings = VideoCompressionSettings;
 
-const std::tuple kFields{json::Field{"quality", &Settings::quality},
+const std::tuple kCompressionFields{json::Field{"quality", &Settings::quality},
                          json::Field{"speed", &Settings::speed},
                          json::Field{"codec", &Settings::codec},
                          json::Field{"resolution", &Settings::resolution},
@@ -46,12 +46,12 @@ bool VideoCompressionSettings::operator==(const VideoCompressionSettings& other)
 }
 
 void VideoCompressionSettings::encode(json::ObjectWriter& out) const {
-    json::encodeFields(out, *this, kFields);
+    json::encodeFields(out, *this, kCompressionFields);
 }
 
 std::expected<VideoCompressionSettings, json::DecodeError> VideoCompressionSettings::decode(
     const json::ObjectReader& in) {
-    return json::decodeFields<VideoCompressionSettings>(in, kFields);
+    return json::decodeFields<VideoCompressionSettings>(in, kCompressionFields);
 }
 
 }  // namespace studio

@@ -77,7 +77,7 @@ void ditherInto(const GIFWriter::ChangedPart& part, GIFPalette& palette,
     }
 }
 
-AnimatedImageError fileError(int code) {
+AnimatedImageError gifFileError(int code) {
     return {.kind = AnimatedImageError::Kind::fileError, .code = code};
 }
 
@@ -240,7 +240,7 @@ std::expected<void, AnimatedImageError> GIFWriter::finish(int endTime) {
     }
     m_buffer.push_back(0x3B);
     if (auto flushed = flushBuffer(true); !flushed) return flushed;
-    if (auto closed = m_sink->close(); !closed) return std::unexpected(fileError(closed.error()));
+    if (auto closed = m_sink->close(); !closed) return std::unexpected(gifFileError(closed.error()));
     return {};
 }
 
@@ -269,7 +269,7 @@ std::expected<void, AnimatedImageError> GIFWriter::flushBuffer(bool force) {
         auto written = m_sink->write(std::span(m_buffer).subspan(done));
         if (!written) {
             m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(done));
-            return std::unexpected(fileError(written.error()));
+            return std::unexpected(gifFileError(written.error()));
         }
         done += *written;
     }

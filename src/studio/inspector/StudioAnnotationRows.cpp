@@ -34,7 +34,7 @@ constexpr double kRowSpacing = 10;
 constexpr double kChevron = 9;
 
 constexpr double kSwatch = 26;
-constexpr double kSwatchSpacing = 7;
+constexpr double kRowSwatchSpacing = 7;
 constexpr double kSwatchClosest = 1;
 constexpr double kDisc = 20;
 
@@ -172,7 +172,7 @@ void StudioAnnotationColorRow::setSelected(StudioAnnotationColor color) {
 
 QSize StudioAnnotationColorRow::sizeHint() const {
     const double n = static_cast<double>(kColors.size());
-    return {static_cast<int>(std::ceil(n * kSwatch + (n - 1) * kSwatchSpacing)), static_cast<int>(kSwatch)};
+    return {static_cast<int>(std::ceil(n * kSwatch + (n - 1) * kRowSwatchSpacing)), static_cast<int>(kSwatch)};
 }
 
 QSize StudioAnnotationColorRow::minimumSizeHint() const {
@@ -183,7 +183,7 @@ QSize StudioAnnotationColorRow::minimumSizeHint() const {
 QRectF StudioAnnotationColorRow::swatchRect(std::size_t index) const {
     const double gaps = static_cast<double>(kColors.size() - 1);
     const double room = (width() - static_cast<double>(kColors.size()) * kSwatch) / gaps;
-    const double spacing = std::clamp(room, kSwatchClosest, kSwatchSpacing);
+    const double spacing = std::clamp(room, kSwatchClosest, kRowSwatchSpacing);
     return {static_cast<double>(index) * (kSwatch + spacing), (height() - kSwatch) / 2, kSwatch, kSwatch};
 }
 

@@ -24,7 +24,7 @@ namespace studio {
 
 namespace {
 
-using S = RecordingCameraBubbleSettings;
+using Bubble = RecordingCameraBubbleSettings;
 
 constexpr std::array kBlurs{RecordingCameraBackgroundBlur::off, RecordingCameraBackgroundBlur::light,
                             RecordingCameraBackgroundBlur::strong};
@@ -44,7 +44,7 @@ constexpr std::array kGradeSliders{
 
 QString text(std::string_view view) { return QString::fromUtf8(view.data(), qsizetype(view.size())); }
 
-QVBoxLayout* bareColumn(QWidget* widget, int spacing) {
+QVBoxLayout* cameraBareColumn(QWidget* widget, int spacing) {
     auto* column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
@@ -88,7 +88,7 @@ StudioCameraSection::StudioCameraSection(RecordingStudioModel& model, StudioCame
                                          const ui::InspectorContext& context, QWidget* parent)
     : QWidget(parent), m_model(model), m_state(state) {
     setObjectName("cameraSectionContent");
-    auto* column = bareColumn(this, 0);
+    auto* column = cameraBareColumn(this, 0);
     buildCameraGroup(context, column);
     buildLookGroup(context, column);
     buildMomentsGroup(context, column);
@@ -113,13 +113,13 @@ StudioCameraSection::~StudioCameraSection() { m_previews->cancel(); }
 void StudioCameraSection::buildCameraGroup(const ui::InspectorContext& context, QVBoxLayout* column) {
     m_show = new ui::EditorSwitch("Show camera");
     m_show->setToolTip("Show the camera in the video");
-    m_show->onChange = [this](bool on) { change([on](S& s) { s.isVisible = on; }); };
+    m_show->onChange = [this](bool on) { change([on](Bubble& s) { s.isVisible = on; }); };
     auto* group = new ui::InspectorGroup("Camera", context, m_show, this);
     group->setObjectName("cameraGroup");
     column->addWidget(group);
 
     auto* body = new QWidget(group);
-    auto* stack = bareColumn(body, 12);
+    auto* stack = cameraBareColumn(body, 12);
     for (StudioCameraChoice choice : kCameraLayoutChoices) {
         auto* tile = new CameraLayoutTile(choice, body);
         tile->setToolTip(text(cameraChoiceHelp(choice)));
@@ -129,9 +129,9 @@ void StudioCameraSection::buildCameraGroup(const ui::InspectorContext& context, 
     stack->addLayout(fourColumnGrid({m_layoutTiles.begin(), m_layoutTiles.end()}, 7, 9));
 
     m_details = new QWidget(body);
-    auto* details = bareColumn(m_details, 12);
+    auto* details = cameraBareColumn(m_details, 12);
     m_position = new QWidget(m_details);
-    auto* position = bareColumn(m_position, 8);
+    auto* position = cameraBareColumn(m_position, 8);
     position->setContentsMargins(0, 4, 0, 0);
     auto* positionTitle = new ui::TokenLabel("Position", ui::tokens::textPrimary, m_position);
     positionTitle->setFont(ui::interfaceFont(13, QFont::Normal));
@@ -165,31 +165,31 @@ void StudioCameraSection::buildCameraGroup(const ui::InspectorContext& context, 
         setCameraSide(m_model, i == 0 ? StudioCameraSide::top : StudioCameraSide::bottom);
     });
     menuRow(Row::screen, "Screen", {"Fill", "Fit"}, "Fill covers the screen's half, cropping its edges; Fit shows all of it",
-            [this](int i) { change([i](S& s) { s.splitFitsScreen = i == 1; }); });
+            [this](int i) { change([i](Bubble& s) { s.splitFitsScreen = i == 1; }); });
     switchRow(Row::besideTilt, "3D", "Turn the screen a little towards the camera, in perspective",
-              [this](bool on) { change([on](S& s) { s.besideTilt = on; }); });
+              [this](bool on) { change([on](Bubble& s) { s.besideTilt = on; }); });
     addSlider(Slider::width, m_layoutCard, "Width", 0.2, 0.65, 0.3, ui::percentText, std::nullopt,
-              [this](double v) { change([v](S& s) { s.splitShare = v; }); });
+              [this](double v) { change([v](Bubble& s) { s.splitShare = v; }); });
     addSlider(Slider::besideSize, m_layoutCard, "Size", 0.2, 0.65, 0.45, ui::percentText, std::nullopt,
-              [this](double v) { change([v](S& s) { s.splitShare = v; }); });
+              [this](double v) { change([v](Bubble& s) { s.splitShare = v; }); });
     addSlider(Slider::size, m_layoutCard, "Size", 0.12, largestCameraSize(RecordingCameraLayout::wide), 0.34,
               ui::percentText, std::nullopt, [this](double v) { setCameraSize(m_model, v); });
     addSlider(Slider::cutoutSize, m_layoutCard, "Size", 0.12, largestCameraSize(RecordingCameraLayout::cutout), 0.34,
               ui::percentText, std::nullopt, [this](double v) { setCameraSize(m_model, v); });
     addSlider(Slider::spacing, m_layoutCard, "Spacing", 0, 0.1, 0.04, cameraSpacingText, std::nullopt,
-              [this](double v) { change([v](S& s) { s.splitSpacing = v; }); });
+              [this](double v) { change([v](Bubble& s) { s.splitSpacing = v; }); });
     addSlider(Slider::roundness, m_layoutCard, "Roundness", 0.05, 0.5, 0.12, cameraRoundnessText, std::nullopt,
-              [this](double v) { change([v](S& s) { s.roundness = v; }); });
+              [this](double v) { change([v](Bubble& s) { s.roundness = v; }); });
     switchRow(Row::shrinksDuringZoom, "Shrink during zooms",
               "While the screen zooms in, the camera gets smaller in its corner, and grows back as the zoom ends",
-              [this](bool on) { change([on](S& s) { s.shrinksDuringZoom = on; }); });
+              [this](bool on) { change([on](Bubble& s) { s.shrinksDuringZoom = on; }); });
     menuRow(Row::backgroundBlur, "Background blur", {"Off", "Light", "Strong"},
             "Blur the room behind you and keep you sharp", [this](int i) {
                 if (i < 0 || i >= int(kBlurs.size())) return;
-                change([i](S& s) { s.backgroundBlur = kBlurs[std::size_t(i)]; });
+                change([i](Bubble& s) { s.backgroundBlur = kBlurs[std::size_t(i)]; });
             });
     switchRow(Row::mirror, "Mirror", "Flip the camera left to right, like a mirror",
-              [this](bool on) { change([on](S& s) { s.mirrored = on; }); });
+              [this](bool on) { change([on](Bubble& s) { s.mirrored = on; }); });
     details->addWidget(m_layoutCard);
     stack->addWidget(m_details);
     group->addWidget(body);
@@ -212,12 +212,12 @@ void StudioCameraSection::buildLookGroup(const ui::InspectorContext& context, QV
     m_lookGroup->setObjectName("lookGroup");
     column->addWidget(m_lookGroup);
     auto* body = new QWidget(m_lookGroup);
-    auto* stack = bareColumn(body, 12);
+    auto* stack = cameraBareColumn(body, 12);
     for (render::StudioCameraLook look : kStudioCameraLooks) {
         auto* tile = new CameraLookTile(look, body);
         tile->setToolTip(text(cameraLookHelp(look)));
         connect(tile, &QAbstractButton::clicked, this,
-                [this, look] { change([look](S& s) { s.grade = render::grade(look); }); });
+                [this, look] { change([look](Bubble& s) { s.grade = render::grade(look); }); });
         m_lookTiles.push_back(tile);
     }
     stack->addLayout(fourColumnGrid({m_lookTiles.begin(), m_lookTiles.end()}, 6, 8));
@@ -238,7 +238,7 @@ void StudioCameraSection::buildLookGroup(const ui::InspectorContext& context, QV
     auto* card = new ui::InspectorCard(m_lookGroup->childContext(), m_adjust);
     for (const GradeSlider& bound : kGradeSliders) {
         addSlider(bound.slider, card, bound.title, -1, 1, 0, signedPercentText, 0.0, [this, field = bound.field](double v) {
-            change([field, v](S& s) { s.grade.*field = v; });
+            change([field, v](Bubble& s) { s.grade.*field = v; });
         });
     }
     m_adjust->addWidget(card);
@@ -251,9 +251,9 @@ void StudioCameraSection::buildMomentsGroup(const ui::InspectorContext& context,
     group->setObjectName("cameraMomentsGroup");
     column->addWidget(group);
     auto* body = new QWidget(group);
-    auto* stack = bareColumn(body, 10);
+    auto* stack = cameraBareColumn(body, 10);
     m_momentList = new QWidget(body);
-    m_momentColumn = bareColumn(m_momentList, 6);
+    m_momentColumn = cameraBareColumn(m_momentList, 6);
     stack->addWidget(m_momentList);
     m_addMoment = new ui::EditorSoftButton("Add at Playhead", "person.crop.rectangle", ui::EditorSoftButton::Role::normal,
                                            false, body);
@@ -285,14 +285,14 @@ bool StudioCameraSection::isShown(QWidget* control) const {
     return true;
 }
 
-void StudioCameraSection::change(const std::function<void(S&)>& edit) {
-    S settings = cameraSettings(m_model);
+void StudioCameraSection::change(const std::function<void(Bubble&)>& edit) {
+    Bubble settings = cameraSettings(m_model);
     edit(settings);
     setCameraSettings(m_model, settings);
 }
 
 void StudioCameraSection::refresh() {
-    const S s = cameraSettings(m_model);
+    const Bubble s = cameraSettings(m_model);
     m_show->setOn(s.isVisible);
     const StudioCameraChoice choice = currentCameraChoice(s);
     const StudioCameraSide side = cameraSide(m_model, s);

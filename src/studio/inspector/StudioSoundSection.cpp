@@ -14,7 +14,7 @@ namespace studio {
 
 namespace {
 
-QVBoxLayout* bareColumn(QWidget* widget) {
+QVBoxLayout* soundBareColumn(QWidget* widget) {
     auto* column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -26,7 +26,7 @@ QVBoxLayout* bareColumn(QWidget* widget) {
 StudioSoundSection::StudioSoundSection(RecordingStudioModel& model,
                                        const ui::InspectorContext& context, QWidget* parent)
     : QWidget(parent), m_model(model) {
-    auto* column = bareColumn(this);
+    auto* column = soundBareColumn(this);
     m_group = new ui::InspectorGroup("Sound", context, nullptr, this);
     column->addWidget(m_group);
 
@@ -95,7 +95,7 @@ void StudioSoundSection::refresh() {
 StudioSoundEffectsPage::StudioSoundEffectsPage(RecordingStudioModel& model,
                                                const ui::InspectorContext& context, QWidget* parent)
     : QWidget(parent), m_model(model) {
-    auto* column = bareColumn(this);
+    auto* column = soundBareColumn(this);
     m_group = new ui::InspectorGroup("Sound Effects", context, nullptr, this);
     column->addWidget(m_group);
     auto* card = new ui::InspectorCard(m_group->childContext(), m_group);

@@ -39,7 +39,7 @@ QHBoxLayout* plainRow(QWidget* widget, int spacing) {
 }
 
 // The context of the controls of the group whose column `stack` is.
-ui::InspectorContext controlsContext(QVBoxLayout* stack) {
+ui::InspectorContext zoomControlsContext(QVBoxLayout* stack) {
     auto* group = qobject_cast<ui::InspectorGroup*>(stack->parentWidget()->parentWidget());
     return group ? group->childContext() : ui::InspectorContext{};
 }
@@ -89,7 +89,7 @@ void StudioZoomSection::buildZoomGroup(QWidget* body, QVBoxLayout* column) {
     m_c.zoomSwitch->onChange = [this](bool on) { m_model.setZoomEnabled(on); };
     QVBoxLayout* group = addGroupColumn("Zoom", m_context, m_c.zoomSwitch, body, column);
     m_c.zoomContent = group->parentWidget();
-    const ui::InspectorContext controls = controlsContext(group);
+    const ui::InspectorContext controls = zoomControlsContext(group);
     group->setSpacing(12);
 
     auto* buttons = new QWidget(m_c.zoomContent);
@@ -197,7 +197,7 @@ void StudioZoomSection::buildThisZoom(QWidget* body, QVBoxLayout* column, const 
     QVBoxLayout* group = addGroupColumn("This Zoom", m_context, nullptr, body, column);
     column->addSpacing(16);
     m_c.thisZoom = group->parentWidget();
-    const ui::InspectorContext controls = controlsContext(group);
+    const ui::InspectorContext controls = zoomControlsContext(group);
     group->setSpacing(14);
 
     auto* settings = new ui::InspectorCard(controls, m_c.thisZoom);

@@ -14,8 +14,8 @@ namespace studio {
 
 namespace {
 
-constexpr double kLeading = 6;
-constexpr double kTrailing = 10;
+constexpr double kTimelineLeading = 6;
+constexpr double kTimelineTrailing = 10;
 constexpr double kVertical = 6;
 constexpr double kAccessorySpacing = 10;
 constexpr double kLabelSpacing = 11;
@@ -55,7 +55,7 @@ bool TimelineListRow::showsAccessory() const { return m_fields.isSelected || m_h
 void TimelineListRow::placeAccessory() {
     if (!m_accessory) return;
     const QSize size = m_accessory->sizeHint();
-    m_accessory->setGeometry(width() - int(kTrailing) - size.width(), (height() - size.height()) / 2, size.width(),
+    m_accessory->setGeometry(width() - int(kTimelineTrailing) - size.width(), (height() - size.height()) / 2, size.width(),
                              size.height());
     m_accessory->setVisible(showsAccessory());
 }
@@ -102,7 +102,7 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
     }
 
     // The still (or a dark grey) with the number on a disc of the tint at its bottom-left.
-    const QRectF still(QPointF(kLeading, kVertical), kStill);
+    const QRectF still(QPointF(kTimelineLeading, kVertical), kStill);
     QPainterPath stillShape;
     stillShape.addRoundedRect(still, 7, 7);
     p.save();
@@ -132,7 +132,7 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(still.adjusted(0.25, 0.25, -0.25, -0.25), 6.75, 6.75);
 
     // The duration at the trailing edge, before the accessory.
-    const double buttonRight = width() - kTrailing -
+    const double buttonRight = width() - kTimelineTrailing -
                                (m_accessory ? m_accessory->sizeHint().width() + kAccessorySpacing : 0);
     const QFont durationFont = ui::numberFont(12, QFont::DemiBold);
     const QString duration = QString::fromStdString(m_fields.duration);

@@ -17,10 +17,10 @@ namespace studio {
 namespace {
 
 constexpr double kPadding = 8;
-constexpr double kAccessorySpacing = 8;
-constexpr double kLabelSpacing = 10;
-constexpr double kMinimumSpace = 6;
-constexpr double kRowHeight = 46;
+constexpr double kZoomAccessorySpacing = 8;
+constexpr double kZoomLabelSpacing = 10;
+constexpr double kZoomMinimumSpace = 6;
+constexpr double kZoomRowHeight = 46;
 constexpr double kBackgroundInset = 3;
 constexpr double kChevronSize = 9;
 
@@ -30,13 +30,13 @@ QSize accessorySize(const QWidget& accessory) {
 }
 
 // The interface font at a size between two whole pixels, for the device it is drawn on.
-QFont fontAt(double pixels, QFont::Weight weight, const QPaintDevice& device) {
+QFont zoomFontAt(double pixels, QFont::Weight weight, const QPaintDevice& device) {
     QFont font = ui::interfaceFont(qRound(pixels), weight);
     font.setPointSizeF(pixels * 72.0 / device.logicalDpiY());
     return font;
 }
 
-QFont titleFont(const QPaintDevice& device) { return fontAt(12.5, QFont::DemiBold, device); }
+QFont titleFont(const QPaintDevice& device) { return zoomFontAt(12.5, QFont::DemiBold, device); }
 QFont rangeFont() { return ui::numberFont(11, QFont::Normal); }
 QFont chipFont() { return ui::interfaceFont(11, QFont::Bold); }
 
@@ -178,7 +178,7 @@ ZoomListRow::ZoomListRow(int number, RecordingZoomTimelineBlock block, bool isSe
       m_isSelected(isSelected),
       m_action(std::move(action)),
       m_accessory(accessory) {
-    setFixedHeight(int(kRowHeight));
+    setFixedHeight(int(kZoomRowHeight));
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setToolTip(zoomListRowHelp(m_number, m_block.cue.isEnabled));
@@ -192,12 +192,12 @@ ZoomListRow::ZoomListRow(int number, RecordingZoomTimelineBlock block, bool isSe
 }
 
 double ZoomListRow::buttonRight() const {
-    if (m_isSelected && m_accessory) return width() - kPadding - accessorySize(*m_accessory).width() - kAccessorySpacing;
+    if (m_isSelected && m_accessory) return width() - kPadding - accessorySize(*m_accessory).width() - kZoomAccessorySpacing;
     return width() - kPadding;
 }
 
 void ZoomListRow::placeChildren() {
-    m_miniature->move(int(kPadding), int((kRowHeight - ZoomListStill::height) / 2));
+    m_miniature->move(int(kPadding), int((kZoomRowHeight - ZoomListStill::height) / 2));
     if (!m_accessory) return;
     const QSize size = accessorySize(*m_accessory);
     m_accessory->setGeometry(width() - int(kPadding) - size.width(), (height() - size.height()) / 2, size.width(),
@@ -243,29 +243,29 @@ void ZoomListRow::paintEvent(QPaintEvent*) {
     // The trailing chip and chevron, while not selected.
     double textRight = buttonRight();
     if (!m_isSelected) {
-        const QRectF chevron(textRight - kChevronSize, (kRowHeight - kChevronSize) / 2, kChevronSize, kChevronSize);
+        const QRectF chevron(textRight - kChevronSize, (kZoomRowHeight - kChevronSize) / 2, kChevronSize, kChevronSize);
         ui::paintSymbol(p, "chevron.right", chevron, ui::tokens::textTertiary.resolve(this), ui::kSymbolSemibold);
         const QString amount = zoomAmountText(m_block.cue.zoom);
         const double chipW = chipWidth(amount);
-        const QRectF chip(chevron.left() - kLabelSpacing - chipW, (kRowHeight - 18) / 2, chipW, 18);
+        const QRectF chip(chevron.left() - kZoomLabelSpacing - chipW, (kZoomRowHeight - 18) / 2, chipW, 18);
         p.setPen(Qt::NoPen);
         p.setBrush(ui::alpha(enabled ? strong : primary, 0.12));
         p.drawRoundedRect(chip, 9, 9);
         p.setFont(chipFont());
         p.setPen(enabled ? strong : ui::tokens::textTertiary.resolve(this));
         p.drawText(chip, Qt::AlignCenter, amount);
-        textRight = chip.left() - kMinimumSpace;
+        textRight = chip.left() - kZoomMinimumSpace;
     }
 
     // The title over the time range, centred on the row.
-    const double textLeft = kPadding + ZoomListStill::width + kLabelSpacing;
+    const double textLeft = kPadding + ZoomListStill::width + kZoomLabelSpacing;
     const double available = std::max(0.0, textRight - textLeft);
     const QFont title = titleFont(*this);
     const QFontMetricsF titleMetrics(title);
     const QFontMetricsF rangeMetrics(rangeFont());
     const double titleHeight = titleMetrics.height();
     const double rangeHeight = rangeMetrics.height();
-    const double top = (kRowHeight - titleHeight - 1 - rangeHeight) / 2;
+    const double top = (kZoomRowHeight - titleHeight - 1 - rangeHeight) / 2;
     p.setFont(title);
     p.setPen(enabled ? primary : ui::tokens::textTertiary.resolve(this));
     p.drawText(QRectF(textLeft, top, available, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,

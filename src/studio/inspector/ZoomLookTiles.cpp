@@ -90,7 +90,7 @@ void paintAngleGlyph(QPainter& painter, zoom::TiltPreset preset, const QRectF& r
 namespace {
 
 constexpr double kTileRadius = 11;
-constexpr double kPressedScale = 0.95;
+constexpr double kTilePressedScale = 0.95;
 
 // The title: 11.5 points of the interface font, medium; 12 pixels on this screen grid.
 QFont tileTitleFont() { return ui::interfaceFont(12, QFont::Medium); }
@@ -98,7 +98,7 @@ QFont tileTitleFont() { return ui::interfaceFont(12, QFont::Medium); }
 }  // namespace
 
 ZoomLookTile::ZoomLookTile(const std::string& title, bool isSelected, QWidget* parent)
-    : QAbstractButton(parent), m_selected(isSelected), m_press(kPressedScale, this) {
+    : QAbstractButton(parent), m_selected(isSelected), m_press(kTilePressedScale, this) {
     setText(QString::fromStdString(title));
     setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);

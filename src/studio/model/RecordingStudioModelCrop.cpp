@@ -16,7 +16,7 @@ namespace studio {
 namespace {
 
 constexpr double kLeastCropPixels = 24;
-constexpr double kPaddingCap = 0.475;
+constexpr double kCropPaddingCap = 0.475;
 
 QRectF toQRect(const UnitRect& r) { return {r.x, r.y, r.width, r.height}; }
 UnitRect toUnitRect(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
@@ -117,7 +117,7 @@ QSizeF RecordingStudioModel::videoCropPixelSize() const {
 
 QSizeF RecordingStudioModel::cropEditingCanvasSize() const {
     if (!m_isCroppingVideo || m_exportAspect != ExportAspectPreset::original) return canvasSize();
-    const double padding = std::min(m_style.padding, kPaddingCap);
+    const double padding = std::min(m_style.padding, kCropPaddingCap);
     if (!(padding > 0)) return m_videoSize;
     const double shorter = std::min(m_videoSize.width(), m_videoSize.height());
     const double added = 2 * shorter * padding / (1 - 2 * padding);

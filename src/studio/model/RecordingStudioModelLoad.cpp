@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kCapture = "capture.json";
 constexpr std::string_view kInput = "input.json";
-constexpr std::string_view kEdit = "edit.json";
 constexpr std::string_view kDraft = "edit.draft.json";
 constexpr std::string_view kStartingZooms = "starting-zooms.json";
 
@@ -44,7 +43,7 @@ void RecordingStudioModel::failLoad(const std::string& message) {
 }
 
 void RecordingStudioModel::keepUnreadableEditAside() {
-    const std::filesystem::path edit = m_session->fileURL(kEdit);
+    const std::filesystem::path edit = m_session->fileURL(recorder::RecordingSession::kEdit);
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(edit, error))) return;
     // One copy for each content: opening the same damaged file again names the same copy.
@@ -151,7 +150,7 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     // Documents: the draft before the saved edits.
     std::optional<RecordingEditDocument> document;
     if (m_session) {
-        auto saved = m_session->readRecord<RecordingEditDocument>(kEdit);
+        auto saved = m_session->readRecord<RecordingEditDocument>(recorder::RecordingSession::kEdit);
         if (!saved) keepUnreadableEditAside();
         write(StudioProperty::lastSavedDocument, m_lastSavedDocument, std::move(saved));
         document = m_session->readRecord<RecordingEditDocument>(kDraft);

@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kEdit = "edit.json";
 constexpr double kSaveFlashSeconds = 1.4;
 
 // The copies the Studio brings into a session folder, by the prefixes of their names.
@@ -68,7 +67,7 @@ bool isUsableAudio(const std::expected<platform::MovieAssetFacts, platform::Movi
 bool RecordingStudioModel::hasSavedEdit() const {
     if (!m_session) return false;
     std::error_code error;
-    return fs::exists(m_session->fileURL(kEdit), error);
+    return fs::exists(m_session->fileURL(recorder::RecordingSession::kEdit), error);
 }
 
 bool RecordingStudioModel::save() {
@@ -79,7 +78,7 @@ bool RecordingStudioModel::save() {
     if (const auto bytes = encodeEditDocument(document); !bytes) {
         failure = bytes.error().description;
     } else if (const auto written =
-                   foundation::writeFileAtomically(m_session->fileURL(kEdit), *bytes);
+                   foundation::writeFileAtomically(m_session->fileURL(recorder::RecordingSession::kEdit), *bytes);
                !written) {
         failure = written.error().description;
     }

@@ -17,7 +17,7 @@ namespace studio {
 
 namespace {
 
-QRectF unitRect(const UnitRect& r) { return {r.x, r.y, r.width, r.height}; }
+QRectF fromUnitRect(const UnitRect& r) { return {r.x, r.y, r.width, r.height}; }
 UnitRect toUnitRect(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 // A pointer to a timeline the model owns: the canvas rebuilds its renderer whenever the model
@@ -182,7 +182,7 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
     connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 
     VideoCropTarget target{
-        .workingCrop = [&model] { return unitRect(model.workingVideoCropRect()); },
+        .workingCrop = [&model] { return fromUnitRect(model.workingVideoCropRect()); },
         .aspect = [&model] { return model.videoCropAspect(); },
         .moveWorkingCrop =
             [&model](const QRectF& start, QPointF offset) {
@@ -266,7 +266,7 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
     const bool cropping = m_model.isCroppingVideo();
     render::StudioFrameCompositorConfiguration c;
     c.canvasSize = pixels;
-    c.videoCropRect = cropping ? QRectF(0, 0, 1, 1) : normalizedVideoCrop(unitRect(m_model.videoCropRect()));
+    c.videoCropRect = cropping ? QRectF(0, 0, 1, 1) : normalizedVideoCrop(fromUnitRect(m_model.videoCropRect()));
     c.style = m_model.style();
     if (!cropping) c.lookTrack = m_model.lookTrack();
     c.layoutInputs = studioPreviewLayoutInputs(m_model, cropping);

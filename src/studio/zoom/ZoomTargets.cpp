@@ -30,7 +30,7 @@ bool sameTarget(const ZoomCue* a, const ZoomCue* b) {
     return a->id == b->id;
 }
 
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double pointDistance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
@@ -407,7 +407,7 @@ ZoomTargetPlanner::Frame ZoomTargetPlanner::next(double t, Point previousAnchor)
     if (target && mode == ZoomAnchorMode::pointerAnchor) {
         const auto a = track(evaluation - 0.25);
         const auto b = track(evaluation + 0.25);
-        const double v = a && b ? 2 * distance(*a, *b) : 0;
+        const double v = a && b ? 2 * pointDistance(*a, *b) : 0;
         speedFactor = smoothstep(std::clamp((v * m - 0.5) / 1.5, 0.0, 1.0));
     }
 

@@ -15,13 +15,13 @@ namespace {
 constexpr int kHeight = 26;
 constexpr int kIconOnlyWidth = 28;
 constexpr int kTitlePadding = 11;
-constexpr int kSymbol = 11;
-constexpr int kGap = 5;
+constexpr int kBarSymbol = 11;
+constexpr int kBarGap = 5;
 constexpr int kQuickMs = 120;  // the editors' quick ease-out
 
-QFont titleFont() { return interfaceFont(12, QFont::DemiBold); }
+QFont barTitleFont() { return interfaceFont(12, QFont::DemiBold); }
 
-QPainterPath capsule(const QRectF& rect) {
+QPainterPath barCapsule(const QRectF& rect) {
     QPainterPath path;
     path.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
     return path;
@@ -65,8 +65,8 @@ HoverActionButton::HoverActionButton(std::optional<std::string> title, std::stri
 
 QSize HoverActionButton::sizeHint() const {
     if (text().isEmpty()) return {kIconOnlyWidth, kHeight};
-    const int titleWidth = QFontMetrics(titleFont()).horizontalAdvance(text());
-    return {std::max(kIconOnlyWidth, kTitlePadding + kSymbol + kGap + titleWidth + kTitlePadding), kHeight};
+    const int titleWidth = QFontMetrics(barTitleFont()).horizontalAdvance(text());
+    return {std::max(kIconOnlyWidth, kTitlePadding + kBarSymbol + kBarGap + titleWidth + kTitlePadding), kHeight};
 }
 
 double HoverActionButton::fillOpacity() const {
@@ -82,17 +82,17 @@ void HoverActionButton::paintEvent(QPaintEvent*) {
     p.scale(m_scale, m_scale);
     p.translate(-centre);
     if (!isEnabled()) p.setOpacity(0.5);
-    if (const double fill = fillOpacity(); fill > 0) p.fillPath(capsule(QRectF(rect())), alpha(Qt::white, fill));
+    if (const double fill = fillOpacity(); fill > 0) p.fillPath(barCapsule(QRectF(rect())), alpha(Qt::white, fill));
     const QColor ink = m_isPrimary ? alpha(Qt::black, 0.88) : alpha(Qt::white, 0.9 + 0.1 * m_hover);
     if (text().isEmpty()) {
-        paintSymbol(p, m_systemImage, QRectF(centre - QPointF(kSymbol / 2.0, kSymbol / 2.0), QSizeF(kSymbol, kSymbol)), ink,
+        paintSymbol(p, m_systemImage, QRectF(centre - QPointF(kBarSymbol / 2.0, kBarSymbol / 2.0), QSizeF(kBarSymbol, kBarSymbol)), ink,
                     kSymbolBold);
         return;
     }
-    paintSymbol(p, m_systemImage, QRectF(kTitlePadding, (height() - kSymbol) / 2.0, kSymbol, kSymbol), ink, kSymbolBold);
+    paintSymbol(p, m_systemImage, QRectF(kTitlePadding, (height() - kBarSymbol) / 2.0, kBarSymbol, kBarSymbol), ink, kSymbolBold);
     p.setPen(ink);
-    p.setFont(titleFont());
-    p.drawText(QRectF(kTitlePadding + kSymbol + kGap, 0, width() - kTitlePadding * 2 - kSymbol - kGap + 2, height()),
+    p.setFont(barTitleFont());
+    p.drawText(QRectF(kTitlePadding + kBarSymbol + kBarGap, 0, width() - kTitlePadding * 2 - kBarSymbol - kBarGap + 2, height()),
                Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
@@ -112,14 +112,14 @@ void HoverActionButton::leaveEvent(QEvent*) {
     m_hoverFade.start();
 }
 
-bool HoverActionButton::hitButton(const QPoint& pos) const { return capsule(QRectF(rect())).contains(QPointF(pos)); }
+bool HoverActionButton::hitButton(const QPoint& pos) const { return barCapsule(QRectF(rect())).contains(QPointF(pos)); }
 
 HoverActionDivider::HoverActionDivider(QWidget* parent) : QWidget(parent) { setFixedSize(5, kHeight); }
 
 void HoverActionDivider::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(capsule(QRectF(2, (height() - 14) / 2.0, 1, 14)), alpha(Qt::white, 0.14));
+    p.fillPath(barCapsule(QRectF(2, (height() - 14) / 2.0, 1, 14)), alpha(Qt::white, 0.14));
 }
 
 HoverActionBar::HoverActionBar(QWidget* parent) : QWidget(parent) {
@@ -140,7 +140,7 @@ void HoverActionBar::paintShadow(QPainter& p, const QRectF& bar) {
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = 8; i >= 1; --i) {
         const QRectF spread = bar.translated(0, 3).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0);
-        p.fillPath(capsule(spread), QColor(0, 0, 0, static_cast<int>(0.35 * 255 / 9)));
+        p.fillPath(barCapsule(spread), QColor(0, 0, 0, static_cast<int>(0.35 * 255 / 9)));
     }
     p.restore();
 }
@@ -150,10 +150,10 @@ void HoverActionBar::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     // The frosted material stands in as a faint veil under the dark fill.
-    p.fillPath(capsule(area), alpha(Qt::white, 0.06));
-    p.fillPath(capsule(area), alpha(Qt::black, 0.55));
+    p.fillPath(barCapsule(area), alpha(Qt::white, 0.06));
+    p.fillPath(barCapsule(area), alpha(Qt::black, 0.55));
     p.setPen(QPen(alpha(Qt::white, 0.16), 0.5));
-    p.drawPath(capsule(area));
+    p.drawPath(barCapsule(area));
 }
 
 void paintHoverActionShade(QPainter& p, const QRectF& rect) {

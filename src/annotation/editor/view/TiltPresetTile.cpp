@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kInset = 6;
 constexpr double kPictureHeight = 50;
-constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kTiltFrameSeconds = 1.0 / 60.0;
 
 // `from` moved `amount` (0 … 1) of the way to `to`, alpha included.
 QColor blended(const QColor& from, const QColor& to, double amount) {
@@ -45,8 +45,8 @@ TiltPresetTile::TiltPresetTile(TiltPreset preset, AnnotationBackgroundStyle back
     setAttribute(Qt::WA_Hover);
     m_press.follow(this);
     m_backdropPicture->setStyle(shownBackdrop(m_backdrop));
-    m_tick.setInterval(int(kFrameSeconds * 1000));
-    connect(&m_tick, &QTimer::timeout, this, [this] { stepMotion(kFrameSeconds); });
+    m_tick.setInterval(int(kTiltFrameSeconds * 1000));
+    connect(&m_tick, &QTimer::timeout, this, [this] { stepMotion(kTiltFrameSeconds); });
 }
 
 void TiltPresetTile::stepMotion(double seconds) {

@@ -19,10 +19,10 @@ namespace studio {
 namespace {
 
 constexpr double kShortestZoom = 0.5;
-constexpr double kLabelInset = 16;
+constexpr double kCueLabelInset = 16;
 // The least room kept between a short block's edge and its amount.
 constexpr double kTightInset = 3;
-constexpr double kLabelSpacing = 4;
+constexpr double kCueLabelSpacing = 4;
 constexpr double kSymbolThreshold = 64;
 constexpr double kStyleThreshold = 120;
 constexpr QChar kMiddleDot(0x00B7);
@@ -92,10 +92,10 @@ StudioZoomCueBlock::LabelDetail StudioZoomCueBlock::labelDetail() const {
 
 double StudioZoomCueBlock::labelInset() const {
     const double w = frame().width;
-    if (labelDetail() != LabelDetail::amount) return kLabelInset;
+    if (labelDetail() != LabelDetail::amount) return kCueLabelInset;
     const double text =
         QFontMetricsF(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
-    if (2 * kLabelInset + text <= w) return kLabelInset;
+    if (2 * kCueLabelInset + text <= w) return kCueLabelInset;
     // A short block centres its amount in the room there is, so its depth still shows.
     return std::max(kTightInset, (w - text) / 2);
 }
@@ -146,7 +146,7 @@ void StudioZoomCueBlock::paintContent(QPainter& painter, const QRectF& block) {
         constexpr double kSymbol = 11;
         ui::paintSymbol(painter, "plus.magnifyingglass", QRectF(x, midY - kSymbol / 2, kSymbol, kSymbol),
                         ui::alpha(Qt::white, 0.9), ui::kSymbolBold);
-        x += kSymbol + kLabelSpacing;
+        x += kSymbol + kCueLabelSpacing;
     }
     const auto drawText = [&](const QString& text, QFont::Weight weight, double opacity) {
         const QFont font = studioLaneFont(12.5, weight);
@@ -154,7 +154,7 @@ void StudioZoomCueBlock::paintContent(QPainter& painter, const QRectF& block) {
         painter.setFont(font);
         painter.setPen(ui::alpha(Qt::white, opacity));
         painter.drawText(QPointF(x, midY + (metrics.ascent() - metrics.descent()) / 2), text);
-        x += metrics.horizontalAdvance(text) + kLabelSpacing;
+        x += metrics.horizontalAdvance(text) + kCueLabelSpacing;
     };
     drawText(zoomAmountText(m_block.cue.zoom), QFont::Black, 1);
     if (detail == LabelDetail::amountAndStyle) {
