@@ -440,6 +440,9 @@ void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
         m_modeSwitch->setSelection("still");
     }
     refreshMotionChrome();
+    // The control that held the keyboard may have gone with the other mode's panels: the keys
+    // go back to the canvas, where Space plays the film and the tools' keys work.
+    m_layout->canvas()->setFocus(Qt::OtherFocusReason);
 }
 
 void AnnotationEditorWindow::setInspectorTab(ScreenshotInspectorTab tab) {

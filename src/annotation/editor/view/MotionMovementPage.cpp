@@ -1,4 +1,5 @@
 #include "annotation/editor/view/MotionMovementPage.h"
+#include "annotation/editor/view/MotionShotsPage.h"
 
 #include <cstdio>
 
@@ -27,7 +28,7 @@ constexpr MotionEnding kEndings[] = {MotionEnding::none, MotionEnding::fall, Mot
                                      MotionEnding::fade};
 constexpr MotionShape kShapes[] = {MotionShape::look, MotionShape::wide, MotionShape::square,
                                    MotionShape::portrait, MotionShape::tall};
-constexpr MotionVideoSize kSizes[] = {MotionVideoSize::hd, MotionVideoSize::uhd};
+constexpr MotionVideoSize kVideoSizes[] = {MotionVideoSize::hd, MotionVideoSize::uhd};
 
 template <typename T, std::size_t N>
 int indexOf(const T (&options)[N], T value) {
@@ -36,20 +37,13 @@ int indexOf(const T (&options)[N], T value) {
     return 0;
 }
 
-QVBoxLayout* column(QWidget* owner, int spacing) {
-    auto* stack = new QVBoxLayout(owner);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
-}
-
 // A group whose content is a card and an explanatory note under it.
 ui::InspectorCard* addCardGroup(QVBoxLayout* page, QWidget* owner, const std::string& title,
                                 const std::string& note, const ui::InspectorContext& context,
                                 QWidget* accessory = nullptr) {
     auto* group = new ui::InspectorGroup(title, context, accessory, owner);
     auto* content = new QWidget(group);
-    auto* stack = column(content, 10);
+    auto* stack = motionPageColumn(content, 10);
     auto* card = new ui::InspectorCard(group->childContext(), content);
     stack->addWidget(card);
     if (!note.empty()) stack->addWidget(ui::makeInspectorNote(note, content));
@@ -63,7 +57,7 @@ ui::InspectorCard* addCardGroup(QVBoxLayout* page, QWidget* owner, const std::st
 MotionMovementPage::MotionMovementPage(motion::ScreenshotMotionSession& session,
                                        const ui::InspectorContext& context, QWidget* parent)
     : QWidget(parent), m_session(session) {
-    auto* page = column(this, 0);
+    auto* page = motionPageColumn(this, 0);
     auto* movement = addCardGroup(
         page, this, "Movement",
         "How the camera moves between shots, how fast, and whether it keeps easing in while a shot holds.",
@@ -127,7 +121,7 @@ std::string motionVideoSummary(double totalDuration) {
 MotionVideoPage::MotionVideoPage(motion::ScreenshotMotionSession& session, const ui::InspectorContext& context,
                                  QWidget* parent)
     : QWidget(parent), m_session(session) {
-    auto* page = column(this, 0);
+    auto* page = motionPageColumn(this, 0);
     m_summary = new ui::TokenLabel(QString(), ui::tokens::textSecondary);
     m_summary->setFont(ui::numberFont(11, QFont::Normal));
     auto* card = addCardGroup(page, this, "Video", "", context, m_summary);
@@ -140,7 +134,7 @@ MotionVideoPage::MotionVideoPage(motion::ScreenshotMotionSession& session, const
     };
     card->addRow(m_shape);
     m_size = new ui::InspectorMenuRow("Size", {"1080p", "4K"}, 0);
-    m_size->chips()->onSelect = [this](int i) { m_session.setVideoSize(kSizes[i]); };
+    m_size->chips()->onSelect = [this](int i) { m_session.setVideoSize(kVideoSizes[i]); };
     card->addRow(m_size);
     auto* blur = new ui::InspectorSwitch("Motion blur", false);
     m_blur = blur->control();
@@ -160,7 +154,7 @@ MotionVideoPage::MotionVideoPage(motion::ScreenshotMotionSession& session, const
 void MotionVideoPage::refresh() {
     m_summary->setText(QString::fromStdString(motionVideoSummary(m_session.plan().totalDuration())));
     m_shape->chips()->setSelected(indexOf(kShapes, m_session.plan().shape));
-    m_size->chips()->setSelected(indexOf(kSizes, m_session.videoSize()));
+    m_size->chips()->setSelected(indexOf(kVideoSizes, m_session.videoSize()));
     m_blur->setOn(m_session.motionBlur());
 }
 

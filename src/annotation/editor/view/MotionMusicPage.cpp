@@ -1,4 +1,5 @@
 #include "annotation/editor/view/MotionMusicPage.h"
+#include "annotation/editor/view/MotionShotsPage.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,13 +25,6 @@
 namespace annotation {
 
 namespace {
-
-QVBoxLayout* column(QWidget* owner, int spacing) {
-    auto* stack = new QVBoxLayout(owner);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
-}
 
 std::string minutesSeconds(double seconds) {
     const long long s = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds) : 0;
@@ -137,11 +131,11 @@ void MotionMusicRow::leaveEvent(QEvent* event) {
 MotionMusicPage::MotionMusicPage(motion::ScreenshotMotionSession& session, const ui::InspectorContext& context,
                                  FileChooser chooser, QWidget* parent)
     : QWidget(parent), m_session(session), m_context(context), m_chooser(std::move(chooser)) {
-    auto* page = column(this, 0);
+    auto* page = motionPageColumn(this, 0);
     auto* group = new ui::InspectorGroup("Music", context, nullptr, this);
     m_context = group->childContext();
     m_content = new QWidget(group);
-    auto* stack = column(m_content, 12);
+    auto* stack = motionPageColumn(m_content, 12);
 
     auto* tracks = new ui::InspectorCard(m_context, m_content);
     for (const motion::BundledMusic track : motion::kAllBundledMusic) {
@@ -179,7 +173,7 @@ MotionMusicPage::MotionMusicPage(motion::ScreenshotMotionSession& session, const
     stack->addWidget(m_add);
 
     m_controlsHolder = new QWidget(m_content);
-    column(m_controlsHolder, 0);
+    motionPageColumn(m_controlsHolder, 0);
     stack->addWidget(m_controlsHolder);
 
     // The warning line: the triangle and the message in the system orange.

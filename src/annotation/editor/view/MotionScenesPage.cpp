@@ -1,4 +1,5 @@
 #include "annotation/editor/view/MotionScenesPage.h"
+#include "annotation/editor/view/MotionShotsPage.h"
 
 #include <cmath>
 #include <cstdio>
@@ -25,7 +26,7 @@ constexpr MotionCardTemplate kTemplates[] = {MotionCardTemplate::classic, Motion
                                              MotionCardTemplate::bar, MotionCardTemplate::bold};
 constexpr MotionCardLook kLooks[] = {MotionCardLook::dark, MotionCardLook::light, MotionCardLook::blue,
                                      MotionCardLook::warm};
-constexpr MotionCardSize kSizes[] = {MotionCardSize::small, MotionCardSize::medium, MotionCardSize::large};
+constexpr MotionCardSize kCardSizes[] = {MotionCardSize::small, MotionCardSize::medium, MotionCardSize::large};
 
 struct SceneTexts {
     const char* title;
@@ -42,13 +43,6 @@ SceneTexts texts(MotionSceneGroup::Scene scene) {
             "Words over the last frame: what to do next."};
 }
 
-QVBoxLayout* column(QWidget* owner, int spacing) {
-    auto* stack = new QVBoxLayout(owner);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
-}
-
 QLabel* tileLabel(const char* text, QWidget* parent) {
     auto* label = new ui::TokenLabel(QString::fromUtf8(text), ui::tokens::textTertiary, parent);
     label->setFont(ui::interfaceFont(12, QFont::Medium));
@@ -61,19 +55,19 @@ MotionSceneGroup::MotionSceneGroup(motion::ScreenshotMotionSession& session, Sce
                                    const ui::InspectorContext& context, QWidget* parent)
     : QWidget(parent), m_session(session), m_scene(scene) {
     const SceneTexts words = texts(scene);
-    auto* outer = column(this, 0);
+    auto* outer = motionPageColumn(this, 0);
     m_switch = new ui::EditorSwitch(words.title);
     m_switch->onChange = [this](bool on) { edit([on](motion::MotionCard& c) { c.isOn = on; }); };
     auto* group = new ui::InspectorGroup(words.title, context, m_switch, this);
     auto* content = new QWidget(group);
-    auto* stack = column(content, 14);
+    auto* stack = motionPageColumn(content, 14);
     m_offNote = ui::makeInspectorNote(words.offNote, content);
     stack->addWidget(m_offNote);
 
     m_editor = new QWidget(content);
-    auto* editorStack = column(m_editor, 14);
+    auto* editorStack = motionPageColumn(m_editor, 14);
     auto* wordsBox = new QWidget(m_editor);
-    auto* wordsStack = column(wordsBox, 8);
+    auto* wordsStack = motionPageColumn(wordsBox, 8);
     m_headline = new ui::EditorSoftTextField(words.headlinePrompt, wordsBox);
     connect(m_headline, &QLineEdit::textEdited, this, [this](const QString& text) {
         edit([&](motion::MotionCard& c) { c.title = text.toStdString(); });
@@ -87,7 +81,7 @@ MotionSceneGroup::MotionSceneGroup(motion::ScreenshotMotionSession& session, Sce
     editorStack->addWidget(wordsBox);
 
     auto* templateBox = new QWidget(m_editor);
-    auto* templateStack = column(templateBox, 8);
+    auto* templateStack = motionPageColumn(templateBox, 8);
     templateStack->addWidget(tileLabel("Template", templateBox));
     auto* templateRow = new QHBoxLayout();
     templateRow->setSpacing(8);
@@ -102,7 +96,7 @@ MotionSceneGroup::MotionSceneGroup(motion::ScreenshotMotionSession& session, Sce
     editorStack->addWidget(templateBox);
 
     auto* lookBox = new QWidget(m_editor);
-    auto* lookStack = column(lookBox, 8);
+    auto* lookStack = motionPageColumn(lookBox, 8);
     lookStack->addWidget(tileLabel("Colour", lookBox));
     auto* lookRow = new QHBoxLayout();
     lookRow->setSpacing(8);
@@ -118,7 +112,7 @@ MotionSceneGroup::MotionSceneGroup(motion::ScreenshotMotionSession& session, Sce
 
     auto* card = new ui::InspectorCard(group->childContext(), m_editor);
     m_size = new ui::InspectorMenuRow("Text size", {"S", "M", "L"}, 1);
-    m_size->chips()->onSelect = [this](int i) { edit([i](motion::MotionCard& c) { c.size = kSizes[i]; }); };
+    m_size->chips()->onSelect = [this](int i) { edit([i](motion::MotionCard& c) { c.size = kCardSizes[i]; }); };
     card->addRow(m_size);
     m_align = new ui::InspectorMenuRow("Align", {"Centre", "Left"}, 0);
     m_align->chips()->onSelect = [this](int i) { edit([i](motion::MotionCard& c) { c.alignsLeft = i == 1; }); };
@@ -177,7 +171,7 @@ void MotionSceneGroup::refresh() {
     }
     for (MotionCardLookTile* tile : m_looks) tile->setSelected(tile->look() == c.look);
     for (int i = 0; i < 3; ++i)
-        if (kSizes[i] == c.size) m_size->chips()->setSelected(i);
+        if (kCardSizes[i] == c.size) m_size->chips()->setSelected(i);
     m_align->setVisible(c.template_ != MotionCardTemplate::bar);
     m_align->chips()->setSelected(c.alignsLeft ? 1 : 0);
     if (!m_length->isDragging()) m_length->setValue(c.duration);
@@ -187,7 +181,7 @@ void MotionSceneGroup::refresh() {
 MotionScenesPage::MotionScenesPage(motion::ScreenshotMotionSession& session, const ui::InspectorContext& context,
                                    QWidget* parent)
     : QWidget(parent) {
-    auto* page = column(this, 0);
+    auto* page = motionPageColumn(this, 0);
     m_intro = new MotionSceneGroup(session, MotionSceneGroup::Scene::intro, context, this);
     page->addWidget(m_intro);
     m_outro = new MotionSceneGroup(session, MotionSceneGroup::Scene::outro, context, this);

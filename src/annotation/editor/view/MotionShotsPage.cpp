@@ -32,19 +32,19 @@ QString summaryText(const motion::MotionPlan& plan) {
     return QString::fromUtf8(buffer);
 }
 
-QVBoxLayout* column(QWidget* owner, int spacing) {
+}  // namespace
+
+QVBoxLayout* motionPageColumn(QWidget* owner, int spacing) {
     auto* stack = new QVBoxLayout(owner);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(spacing);
     return stack;
 }
 
-}  // namespace
-
 MotionShotsPage::MotionShotsPage(motion::ScreenshotMotionSession& session, MotionPagePicture picture,
                                  const ui::InspectorContext& context, QWidget* parent)
     : QWidget(parent), m_session(session), m_picture(std::move(picture)) {
-    auto* page = column(this, 0);
+    auto* page = motionPageColumn(this, 0);
 
     auto* accessory = new QWidget;
     auto* accessoryRow = new QHBoxLayout(accessory);
@@ -59,16 +59,16 @@ MotionShotsPage::MotionShotsPage(motion::ScreenshotMotionSession& session, Motio
 
     auto* group = new ui::InspectorGroup("Shots", context, accessory, this);
     auto* content = new QWidget(group);
-    auto* contentStack = column(content, 4);
+    auto* contentStack = motionPageColumn(content, 4);
     m_list = new QWidget(content);
-    m_listStack = column(m_list, 0);
+    m_listStack = motionPageColumn(m_list, 0);
     contentStack->addWidget(m_list);
 
     // The selected shot's controls: aim, the card of values, the angle.
     m_controls = new QWidget(content);
-    auto* blocks = column(m_controls, 18);
+    auto* blocks = motionPageColumn(m_controls, 18);
     auto* aim = new QWidget(m_controls);
-    auto* aimStack = column(aim, 8);
+    auto* aimStack = motionPageColumn(aim, 8);
     auto* heading = new QHBoxLayout();
     heading->setSpacing(6);
     m_shotHeading = new ui::TokenLabel(QString(), ui::tokens::textPrimary, aim);
@@ -134,7 +134,7 @@ MotionShotsPage::MotionShotsPage(motion::ScreenshotMotionSession& session, Motio
     blocks->addWidget(card);
 
     auto* angle = new QWidget(m_controls);
-    auto* angleStack = column(angle, 8);
+    auto* angleStack = motionPageColumn(angle, 8);
     m_shuffle = new ui::InspectorShuffleLabel("Angle", "Turn this shot to another angle at random  R",
                                               [this] { m_session.turnSelectedShotToRandomAngle(); }, angle);
     angleStack->addWidget(m_shuffle);

@@ -30,6 +30,9 @@ class TiltPresetTile;
 
 // What the Motion pages draw of the editor: the screenshot as previewed, its size and the
 // current backdrop style.
+// A column without margins, for the Motion pages' stacks.
+QVBoxLayout* motionPageColumn(QWidget* owner, int spacing);
+
 struct MotionPagePicture {
     std::optional<QImage> image;
     QSizeF imageSize;

@@ -779,14 +779,17 @@ TEST_F(AnnotationEditorWindowTest, MotionModeComesAndGoesWithItsSession) {
     AnnotationEditorWindow& window = open(capture());
     ASSERT_TRUE(drainUntil([&] { return !window.model().previewImage().isNull(); }));
     for (int round = 0; round < 2; ++round) {
+        window.button("save")->setFocus();  // a control Motion mode puts away
         window.setMode(ScreenshotEditorMode::motion);
         EXPECT_EQ(window.mode(), ScreenshotEditorMode::motion) << round;
+        EXPECT_EQ(window.focusWidget(), window.editorLayout().canvas()) << "the keyboard goes back to the canvas";
         EXPECT_NE(window.editorLayout().motionBar(), nullptr) << round;
         EXPECT_TRUE(testing_support::processEventsUntil([&] {
             return window.button("export")->isVisibleTo(&window) && !window.button("save")->isVisibleTo(&window);
         })) << "Export Video takes the place of Save, Link and Copy";
         window.setMode(ScreenshotEditorMode::still);
         EXPECT_EQ(window.editorLayout().motionBar(), nullptr) << round;
+        EXPECT_EQ(window.focusWidget(), window.editorLayout().canvas()) << round;
         EXPECT_TRUE(window.editorLayout().inspector()->isVisibleTo(&window));
         EXPECT_TRUE(testing_support::processEventsUntil([&] {
             return !window.button("export")->isVisibleTo(&window) && window.button("save")->isVisibleTo(&window);
