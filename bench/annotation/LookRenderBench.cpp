@@ -11,6 +11,7 @@
 #include "annotation/editor/look/AnnotationBackgroundRenderer.h"
 #include "annotation/editor/look/LayerCache.h"
 #include "annotation/editor/look/MockupEffects.h"
+#include "support/GradientPicture.h"
 
 namespace {
 
@@ -41,16 +42,9 @@ QImage screenshot(int width, int height) {
 const std::string& wallpaperFile() {
     static QTemporaryDir folder;
     static const std::string path = [] {
-        QImage image(2560, 1600, QImage::Format_RGB32);
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, 2560, 1600);
-        gradient.setColorAt(0, QColor(20, 40, 120));
-        gradient.setColorAt(1, QColor(240, 120, 60));
-        painter.fillRect(image.rect(), gradient);
-        painter.end();
-        const QString file = folder.filePath("wallpaper-bench.jpg");
-        image.save(file, "JPEG", 90);
-        return file.toStdString();
+        const std::string file = folder.filePath("wallpaper-bench.jpg").toStdString();
+        bench_support::writeGradientPicture(file, 2560, 1600, QColor(20, 40, 120), QColor(240, 120, 60), 90);
+        return file;
     }();
     return path;
 }

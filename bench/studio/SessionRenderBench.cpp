@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,6 +18,7 @@
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "platform/linux/FfmpegMovieWriter.h"
 #include "studio/export/RecordingSessionRenderer.h"
+#include "support/GradientPicture.h"
 
 namespace {
 
@@ -43,14 +43,8 @@ const fs::path& root() {
             "-f lavfi -i sine=frequency=220:sample_rate=48000:duration=10 -c:v libx264 -preset ultrafast "
             "-pix_fmt yuv420p -c:a aac '" + (folder / "screen.mov").string() + "'";
         if (std::system(command.c_str()) != 0) std::abort();
-        QImage wall(2400, 1600, QImage::Format_RGB32);
-        QPainter p(&wall);
-        QLinearGradient g(0, 0, 2400, 1600);
-        g.setColorAt(0, QColor(40, 90, 200));
-        g.setColorAt(1, QColor(220, 90, 140));
-        p.fillRect(wall.rect(), g);
-        p.end();
-        wall.save(QString::fromStdString((base / "wallpaper.png").string()));
+        bench_support::writeGradientPicture(base / "wallpaper.png", 2400, 1600, QColor(40, 90, 200),
+                                            QColor(220, 90, 140));
 
         recorder::CaptureManifest manifest;
         manifest.pixelWidth = 1920;

@@ -29,6 +29,7 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/StudioCanvas.h"
 #include "support/TemporaryStorageRoot.h"
+#include "support/GradientPicture.h"
 
 namespace {
 
@@ -83,14 +84,8 @@ struct Session {
         fs::create_directories(session);
         (void)foundation::writeFileAtomically(session / "screen.mov", "movie");
         (void)foundation::writeFileAtomically(session / "camera.mov", "movie");
-        QImage wallpaper(2560, 1440, QImage::Format_RGB32);
-        QPainter painter(&wallpaper);
-        QLinearGradient gradient(0, 0, 2560, 1440);
-        gradient.setColorAt(0, QColor(43, 88, 118));
-        gradient.setColorAt(1, QColor(78, 67, 118));
-        painter.fillRect(wallpaper.rect(), gradient);
-        painter.end();
-        wallpaper.save(QString::fromStdString((root.path() / "wallpaper.jpg").string()));
+        bench_support::writeGradientPicture(root.path() / "wallpaper.jpg", 2560, 1440, QColor(43, 88, 118),
+                                            QColor(78, 67, 118));
         (void)foundation::writeFileAtomically(
             session / "capture.json",
             R"({"version":1,"createdAt":"2025-03-05T13:07:09Z","duration":60,"pixelWidth":1920,"pixelHeight":1080,)"

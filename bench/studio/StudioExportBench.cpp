@@ -10,7 +10,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QThreadPool>
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +26,7 @@
 #include "studio/document/RecordingClipSegment.h"
 #include "studio/document/RecordingCompositionBuilder.h"
 #include "studio/export/RecordingStudioExporter.h"
+#include "support/GradientPicture.h"
 
 namespace {
 
@@ -63,14 +63,8 @@ const fs::path& folder()
             "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac '" + (root / "screen.mov").string() + "'");
         run("ffmpeg -nostdin -y -v error -f lavfi -i \"sine=frequency=330:sample_rate=44100:duration=20\" "
             "-ac 2 -c:a aac '" + (root / "music.m4a").string() + "'");
-        QImage wall(2400, 1600, QImage::Format_RGB32);
-        QPainter p(&wall);
-        QLinearGradient g(0, 0, 2400, 1600);
-        g.setColorAt(0, QColor(40, 90, 200));
-        g.setColorAt(1, QColor(220, 90, 140));
-        p.fillRect(wall.rect(), g);
-        p.end();
-        wall.save(QString::fromStdString((root / "wallpaper.png").string()));
+        bench_support::writeGradientPicture(root / "wallpaper.png", 2400, 1600, QColor(40, 90, 200),
+                                            QColor(220, 90, 140));
         return root;
     }();
     return made;

@@ -25,6 +25,7 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/StudioCanvas.h"
 #include "support/TemporaryStorageRoot.h"
+#include "support/GradientPicture.h"
 
 namespace {
 
@@ -55,14 +56,8 @@ struct Bench {
         session = root.path() / "2025-03-05-14-07-09.zephyrsnaprec";
         fs::create_directories(session);
         (void)foundation::writeFileAtomically(session / "screen.mov", "movie");
-        QImage wallpaper(1920, 1080, QImage::Format_RGB32);
-        QPainter painter(&wallpaper);
-        QLinearGradient gradient(0, 0, 1920, 1080);
-        gradient.setColorAt(0, QColor(43, 88, 118));
-        gradient.setColorAt(1, QColor(78, 67, 118));
-        painter.fillRect(wallpaper.rect(), gradient);
-        painter.end();
-        wallpaper.save(QString::fromStdString((root.path() / "wallpaper.jpg").string()));
+        bench_support::writeGradientPicture(root.path() / "wallpaper.jpg", 1920, 1080, QColor(43, 88, 118),
+                                            QColor(78, 67, 118));
         (void)foundation::writeFileAtomically(
             session / "capture.json",
             R"({"version":1,"createdAt":"2025-03-05T13:07:09Z","duration":10,"pixelWidth":1920,"pixelHeight":1080,)"
