@@ -12,6 +12,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/CanvasToolbar.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace studio {
 
@@ -62,7 +63,7 @@ void StudioToolButton::setOn(bool on) {
     setChecked(on);
     if (on == m_on) return;
     m_on = on;
-    if (isVisible()) {
+    if (isVisible() && !ui::editorReduceMotion()) {
         m_amount.setTarget(on ? 1 : 0);
         m_ticker->start();
     } else {

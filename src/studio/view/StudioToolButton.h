@@ -9,9 +9,11 @@
 namespace studio {
 
 // A small toggle of the Studio's editing tools: an icon alone while off, a filled pill with the
-// icon and the title while on, animated with a quick spring. It only reports clicks (`clicked`,
-// also when it is already on); which tool is on is the caller's, set with `setOn`. The tip is
-// "Title  (Shortcut)"; accessibility reads the title and whether it is selected. Main thread.
+// icon and the title while on. The pill's width, the title's fade and the colours follow the
+// button's own spring (response 0.15 s), whatever animation the caller changes the tool in; at
+// once under reduce motion. It only reports clicks (`clicked`, also when it is already on);
+// which tool is on is the caller's, set with `setOn`. The tip is "Title  (Shortcut)";
+// accessibility reads the title and whether it is selected. Main thread.
 class StudioToolButton final : public QAbstractButton {
     Q_OBJECT
 

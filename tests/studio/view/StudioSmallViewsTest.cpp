@@ -16,6 +16,7 @@
 #include "studio/view/StudioToolButton.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace studio::testing {
 namespace {
@@ -72,6 +73,21 @@ TEST(StudioToolButtonTest, AnOffToolIsAFaintIconAndAnOnToolAPillWithItsTitle) {
 
     StudioToolButton split("scissors", "Split", "B");
     EXPECT_EQ(split.toolTip(), "Split  (B)");
+
+    // Switching tools springs both pills; under reduce motion they change at once.
+    split.show();
+    select.setOn(false);
+    split.setOn(true);
+    EXPECT_TRUE(select.isAnimating());
+    EXPECT_TRUE(split.isAnimating());
+    ASSERT_TRUE(processEventsUntil([&] { return !select.isAnimating() && !split.isAnimating(); }));
+    ui::setEditorReduceMotion(true);
+    select.setOn(true);
+    split.setOn(false);
+    EXPECT_FALSE(select.isAnimating());
+    EXPECT_EQ(select.onAmount(), 1);
+    EXPECT_EQ(split.onAmount(), 0);
+    ui::setEditorReduceMotion(false);
 }
 
 TEST(StudioFloatingTransportTest, SpeedsReadShortAndTheChangedOneIsMarked) {

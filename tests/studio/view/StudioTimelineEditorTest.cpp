@@ -305,6 +305,40 @@ TEST_F(StudioTimelineEditorTest, ToolbarButtonsScaleAndFadeAndReduceMotionStopsE
     ui::setEditorReduceMotion(false);
 }
 
+// A lane whose content goes while it still opens closes from where it is and ends closed; one
+// that comes back while it closes ends fully open in its place.
+TEST_F(StudioTimelineEditorTest, ALaneTurnedBackWhileItMovesEndsWhereItsContentSays) {
+    StudioTimelineEditor& timeline = makeEditor();
+    RecordingStudioModel& studio = *model;
+    auto* zooms = new ProbeLane(QColor(80, 120, 240));
+    timeline.setLane(StudioTimelineLaneKind::zooms, zooms);
+    const auto presence = [&] { return timeline.lanePresence(StudioTimelineLaneKind::zooms); };
+
+    studio.addZoom(2.0);
+    ASSERT_TRUE(processEventsUntil([&] { return presence() > 0.2; })) << "the zoom lane never began to open";
+    ASSERT_TRUE(timeline.areLanesMoving());
+    studio.undo();
+    ASSERT_TRUE(studio.zoomBlocks().empty());
+    ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); })) << "the zoom lane never settled";
+    EXPECT_EQ(presence(), 0);
+    EXPECT_TRUE(zooms->isHidden());
+    EXPECT_TRUE(timeline.header(StudioTimelineLaneKind::zooms)->isHidden());
+    EXPECT_EQ(timeline.preferredHeight(), 176);
+
+    studio.redo();
+    ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); }));
+    studio.undo();
+    ASSERT_TRUE(processEventsUntil([&] { return presence() < 0.8; })) << "the zoom lane never began to close";
+    studio.redo();
+    ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); })) << "the zoom lane never settled";
+    EXPECT_EQ(presence(), 1);
+    EXPECT_FALSE(zooms->isHidden());
+    EXPECT_FALSE(timeline.header(StudioTimelineLaneKind::zooms)->isHidden());
+    EXPECT_EQ(zooms->geometry(), QRect(0, 60, 1000, 40));
+    EXPECT_EQ(timeline.header(StudioTimelineLaneKind::zooms)->geometry(), QRect(14, 160, 40, 40));
+    EXPECT_EQ(timeline.preferredHeight(), 176 + 46);
+}
+
 TEST_F(StudioTimelineEditorTest, TheToolbarActsOnTheModel) {
     StudioTimelineEditor& timeline = makeEditor();
     RecordingStudioModel& studio = *model;
