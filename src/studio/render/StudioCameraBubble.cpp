@@ -38,16 +38,24 @@ QColor srgb(const SrgbColor& c, double alpha = 1) {
                             static_cast<float>(alpha));
 }
 
-// A blurred black copy of `layer`'s ink, `offsetY` lower, under it.
-void drawShadowed(QPainter& painter, const QImage& layer, QPointF at, double offsetY, double blur, double alpha) {
-    QImage shadow = annotation::gaussianBlur(layer, blur / 2);
+// A blurred black copy of `layer`'s ink at `alpha`, drawn under it a little lower. A soft
+// shadow loses nothing when blurred smaller: the ink is reduced so that the blur's deviation
+// stays at 2 pixels or more (at most a quarter of the size), blurred there and scaled back.
+QImage shadowOf(const QImage& layer, double blur, double alpha) {
+    const double sigma = blur / 2;
+    const int reduction = std::clamp(static_cast<int>(sigma / 2), 1, 4);
+    const QSize small(std::max(1, layer.width() / reduction), std::max(1, layer.height() / reduction));
+    QImage shadow = annotation::gaussianBlur(
+        reduction > 1 ? layer.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : layer,
+        sigma * small.width() / std::max(1, layer.width()));
+    if (shadow.isNull()) return shadow;
     {
         QPainter tint(&shadow);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(shadow.rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)));
     }
-    painter.drawImage(at + QPointF(0, offsetY), shadow);
-    painter.drawImage(at, layer);
+    if (reduction > 1) shadow = shadow.scaled(layer.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return shadow;
 }
 
 }  // namespace
@@ -159,13 +167,42 @@ void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const QImage& perso
         painter.drawPath(roundedRectPath(bubble.adjusted(0.5, 0.5, -0.5, -0.5), r));
     }
 
+    const bool kept = m_popOut && m_popOut->person == person.cacheKey() && m_popOut->mirrored == mirrored &&
+                      m_popOut->hasBackdrop == colors.has_value() && m_popOut->bubble == bubble &&
+                      m_popOut->popOutRect == popOutRect && m_popOut->canvas == canvas;
+    if (!kept) {
+        m_popOut.reset();
+        if (auto made = popOutLayer(person, mirrored, colors.has_value(), area, r, popOutRect, canvas)) {
+            made->person = person.cacheKey();
+            made->mirrored = mirrored;
+            made->hasBackdrop = colors.has_value();
+            made->bubble = bubble;
+            made->popOutRect = popOutRect;
+            made->canvas = canvas;
+            m_popOut = std::move(made);
+            ++m_popOutLayerCount;
+        }
+    }
+    if (m_popOut) {
+        painter.drawImage(QPointF(m_popOut->at) + QPointF(0, m_popOut->drop), m_popOut->shadow);
+        painter.drawImage(m_popOut->at, m_popOut->layer);
+    }
+    painter.restore();
+}
+
+std::optional<StudioCameraBubble::KeptPopOut> StudioCameraBubble::popOutLayer(const QImage& person, bool mirrored,
+                                                                              bool hasBackdrop, const QRectF& area,
+                                                                              double r, const QRectF& popOutRect,
+                                                                              QSizeF canvas) {
+    const double m = std::min(canvas.width(), canvas.height());
     // The person in a layer over the pop-out rect's area, clipped to a path rounded at the
     // bottom and open at the top, so the head can rise above the bubble.
     const double shadowBlur = 0.014 * m;
     const double margin = 2 * shadowBlur + 4;
     const QRect layerRect = popOutRect.united(area).adjusted(-margin, -margin, margin, margin).toAlignedRect();
     QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
-    if (!layer.isNull()) {
+    if (layer.isNull()) return std::nullopt;
+    {
         layer.fill(Qt::transparent);
         {
             QPainter p(&layer);
@@ -186,7 +223,7 @@ void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const QImage& perso
                 p.translate(-popOutRect.center().x(), 0);
             }
             p.drawImage(fittedRect(QSizeF(person.size()), popOutRect), person);
-            if (!colors) {
+            if (!hasBackdrop) {
                 // Softened edges: the sides, and the bottom unless it stands on the canvas's bottom.
                 const QImage& mask = popOutEdgeMask(popOutRect.bottom() >= canvas.height() - 1 ? 0 : 0.2);
                 p.resetTransform();
@@ -203,9 +240,13 @@ void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const QImage& perso
                 p.fillPath(outside, Qt::transparent);
             }
         }
-        drawShadowed(painter, layer, layerRect.topLeft(), 0.004 * m, shadowBlur, 0.38);
     }
-    painter.restore();
+    KeptPopOut made;
+    made.shadow = shadowOf(layer, shadowBlur, 0.38);
+    made.layer = std::move(layer);
+    made.at = layerRect.topLeft();
+    made.drop = 0.004 * m;
+    return made;
 }
 
 }  // namespace studio::render

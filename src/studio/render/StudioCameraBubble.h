@@ -55,9 +55,13 @@ public:
     // The person standing in a small gradient bubble with the head above its top edge, or with
     // no backdrop a free-standing cut-out with softened edges. The person's picture fits inside
     // `popOutRect` whatever its shape. The card's shadow is 0.022 × the canvas's shorter side.
-    static void drawPopOutCamera(QPainter& painter, const QImage& person, bool mirrored,
-                                 RecordingPopOutBackdrop backdrop, const QRectF& bubble, const QRectF& popOutRect,
-                                 QSizeF canvas);
+    // The clipped person and its soft shadow are kept while the picture (compared by cacheKey())
+    // and the places repeat, so a preview drawn faster than the camera changes blurs each
+    // picture once.
+    void drawPopOutCamera(QPainter& painter, const QImage& person, bool mirrored, RecordingPopOutBackdrop backdrop,
+                          const QRectF& bubble, const QRectF& popOutRect, QSizeF canvas);
+    // How many times the person's layer and shadow were made.
+    int popOutLayerCount() const { return m_popOutLayerCount; }
 
 private:
     struct Blurred {
@@ -75,6 +79,22 @@ private:
         Shadow shadow;
     };
     std::optional<KeptShadow> m_shadow;
+    struct KeptPopOut {
+        qint64 person = 0;
+        bool mirrored = false;
+        bool hasBackdrop = false;
+        QRectF bubble;
+        QRectF popOutRect;
+        QSizeF canvas;
+        QImage layer;   // the clipped person, drawn at `at`
+        QImage shadow;  // its soft black copy, drawn at `at` moved down by `drop`
+        QPoint at;
+        double drop = 0;
+    };
+    std::optional<KeptPopOut> m_popOut;
+    static std::optional<KeptPopOut> popOutLayer(const QImage& person, bool mirrored, bool hasBackdrop,
+                                                 const QRectF& area, double r, const QRectF& popOutRect, QSizeF canvas);
+    int m_popOutLayerCount = 0;
 };
 
 }  // namespace studio::render

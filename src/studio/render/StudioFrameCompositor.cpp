@@ -289,7 +289,7 @@ void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, 
         const QImage person =
             m_processedCameraGrader.grade(processed->picture, StudioColorGrader::Caching::cacheable, settings.grade);
         if (!person.isNull()) {
-            StudioCameraBubble::drawPopOutCamera(painter, person, settings.mirrored, settings.popOutBackdrop, bubble,
+            m_cameraBubble.drawPopOutCamera(painter, person, settings.mirrored, settings.popOutBackdrop, bubble,
                                                  *popOutRect, canvas);
             return;
         }
@@ -309,7 +309,7 @@ void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, 
         if (graded.isNull()) return;
         if (popOutRect && m_config.cameraCutout) {
             if (const auto person = m_config.cameraCutout->personCutout(graded)) {
-                StudioCameraBubble::drawPopOutCamera(painter, *person, settings.mirrored, settings.popOutBackdrop,
+                m_cameraBubble.drawPopOutCamera(painter, *person, settings.mirrored, settings.popOutBackdrop,
                                                      bubble, *popOutRect, canvas);
                 return;
             }

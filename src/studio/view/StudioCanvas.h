@@ -100,8 +100,9 @@ public:
     int redrawCount() const { return m_redraws; }
     // The live cut-out of the camera; none without a person segmentation.
     StudioCutoutCameraPump* cameraPump() const { return m_cameraPump.get(); }
-    // The longest time one paint took since the canvas was made.
+    // The longest time one paint took since the canvas was made or the last reset.
     std::chrono::nanoseconds longestPaint() const { return m_longestPaint; }
+    void resetLongestPaint() { m_longestPaint = {}; }
     // The last composed picture (canvas pixels).
     const QImage& lastFrame() const { return m_frame; }
 

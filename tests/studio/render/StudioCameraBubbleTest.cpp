@@ -82,6 +82,33 @@ TEST(StudioCameraBubbleTest, BlurredBackgroundIsMadeOncePerFrameSizeBlurAndGrade
     EXPECT_FALSE(bubble.blurredBubbleImage(nullptr, camera, frame, frame, {160, 90}));  // no service: plain
 }
 
+// A preview draws faster than the camera changes: the person's layer and its shadow are made
+// once per picture and place, and the kept ones draw the same picture.
+TEST(StudioCameraBubbleTest, PopOutPersonIsMadeOncePerPictureAndPlace) {
+    render_fixtures::ensureGuiApplication();
+    FakeCutout cutout;
+    const QImage person = *cutout.personCutout(render_fixtures::cameraFrame({320, 180}));
+    const QRectF bubble(300, 140, 140, 120);
+    const QRectF popOut(290, 120, 160, 90);
+    StudioCameraBubble camera;
+    const auto draw = [&](const QImage& picture, const QRectF& place) {
+        QImage canvas(480, 270, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(QColor(40, 60, 90));
+        QPainter painter(&canvas);
+        camera.drawPopOutCamera(painter, picture, false, RecordingPopOutBackdrop::none, bubble, place, {480, 270});
+        return canvas;
+    };
+    const QImage first = draw(person, popOut);
+    EXPECT_EQ(camera.popOutLayerCount(), 1);
+    EXPECT_EQ(draw(person, popOut), first);
+    EXPECT_EQ(camera.popOutLayerCount(), 1);
+    QImage next = person.copy();
+    EXPECT_EQ(draw(next, popOut), first) << "the same pixels in a new picture";
+    EXPECT_EQ(camera.popOutLayerCount(), 2);
+    EXPECT_NE(draw(next, popOut.translated(20, 0)), first);
+    EXPECT_EQ(camera.popOutLayerCount(), 3);
+}
+
 TEST(StudioCameraBubbleTest, ThreeCameraFormsReferences) {
     render_fixtures::ensureGuiApplication();
     const QImage screen = render_fixtures::uiScreen({960, 540});
