@@ -437,8 +437,11 @@ void StudioCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A soft shadow under the canvas: rings of falling strength below the rounded card.
+    // A soft shadow under the canvas: rings of falling strength below the rounded card. The
+    // opaque picture covers their middle, so only the band around it is filled.
     painter.setPen(Qt::NoPen);
+    const QRect covered = canvas.adjusted(12, 12, -12, -12).toRect();
+    if (covered.isValid()) painter.setClipRegion(QRegion(rect()).subtracted(QRegion(covered)));
     for (int ring = 14; ring >= 1; ring -= 2) {
         painter.setBrush(QColor(0, 0, 0, int(36 * 0.14 * (1.0 - ring / 15.0))));
         painter.drawRoundedRect(canvas.translated(0, 5).adjusted(-ring / 2.0, -ring / 2.0, ring / 2.0, ring / 2.0),
