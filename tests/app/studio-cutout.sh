@@ -32,7 +32,8 @@ echo '{"recordingCameraDeviceID": "test-pattern"}' >"$root/config/kestrelcapture
 convert -size 320x240 xc:red xc:lime xc:blue -set delay 2 -loop 0 "$root/flash.gif" ||
     { problem="couldn't make the flashing picture"; finish; }
 animate -geometry +200+200 "$root/flash.gif" &
-helpers+=("$!")
+flash_pid=$!
+helpers+=("$flash_pid")
 
 env XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" XDG_RUNTIME_DIR="$root/runtime" \
     KESTRELCAPTURE_TEST_PATTERN_CAMERA=1 "$binary" --background >"$root/stdout" 2>"$root/stderr" &
@@ -57,6 +58,7 @@ answer=$(action StopScreenRecording 2>&1)
 poll 150 test -f "$session/capture.json" || { problem="no capture.json 15 s after the stop"; finish; }
 stop_program
 [[ -z "$problem" ]] || finish
+kill "$flash_pid" 2>/dev/null
 
 # --- the Studio with a cut-out camera ---
 convert -size 1920x1080 gradient:'#2b5876'-'#4e4376' -depth 8 "$root/wallpaper.jpg" ||
