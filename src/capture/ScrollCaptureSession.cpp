@@ -430,6 +430,7 @@ void ScrollCaptureSession::afterAutoScroll(AutoScrollOutcome outcome) {
                     .symbol = "arrow.up.and.down.slash",
                     .title = "That didn't scroll",
                     .detail = "Scroll it by hand, or pick an area over the page itself.",
+                    .detailLines = 2,
                     .duration = 4s,
                 });
             }
@@ -568,6 +569,7 @@ void ScrollCaptureSession::noteStep(ScrollStitchStep step) {
                     .symbol = "arrow.up",
                     .title = "Scroll back up a little",
                     .detail = "That was too fast to follow - go back to where it stopped growing.",
+                    .detailLines = 2,  // where to go back to is read whole
                     .duration = 3.5s,
                 });
             }

@@ -42,6 +42,7 @@ std::optional<notch::NotchNotice> diskSpaceNotice(std::int64_t minutes) {
         .symbol = "internaldrive",
         .title = "Your disk is almost full",
         .detail = detail,
+        .detailLines = 2,  // how much room is left is read whole
         .duration = std::chrono::duration<double>(6),
     };
 }

@@ -552,6 +552,7 @@ TEST_F(ScrollCaptureSessionTest, PageThatDoesNotMoveHandsOverToScrollingByHand) 
     EXPECT_TRUE(session->isActive());
     EXPECT_EQ(feedback.titles(),
               (std::vector<std::string>{"Scrolling to the end", "That didn't scroll"}));
+    EXPECT_EQ(feedback.notices.back().detailLines, 2) << "what to do instead is read whole";
     const std::size_t scrolls = input.calls().size();
     EXPECT_EQ(scrolls, 1u + 3u);  // the move, then three cycles
 
@@ -647,6 +648,7 @@ TEST_F(ScrollCaptureSessionTest, SixLostFramesInARowAskOnceToScrollBackUp) {
     for (int frame = 1; frame <= 6; ++frame) clock.advance(0.1);
     EXPECT_EQ(session->lostInARow(), 6);
     EXPECT_EQ(scrollBackUp(), 2);
+    EXPECT_EQ(feedback.notices.back().detailLines, 2) << "where to go back to is read whole";
     session->cancel();
     runUntilIdle();
 }

@@ -73,9 +73,12 @@ TEST_F(NotchNoticeViewTest, badgeTintFollowsTheSymbolName) {
 }
 
 TEST_F(NotchNoticeViewTest, noticeSymbolsHaveDrawings) {
+    // Every notice's symbol, the scrolling capture's and the recorder's among them: a name
+    // without a drawing leaves an empty tile.
     for (const char* symbol : {"checkmark.circle.fill", "xmark", "exclamationmark.triangle",
                                "lock.shield", "camera.viewfinder", "menubar.arrow.up.rectangle",
-                               "arrow.down"}) {
+                               "arrow.down", "arrow.up", "arrow.up.and.down.slash", "hand.point.up.left",
+                               "ruler", "internaldrive", "eye.slash", "arrow.up.right.square"}) {
         SCOPED_TRACE(symbol);
         ASSERT_TRUE(ui::hasSymbol(symbol));
         const QImage image = ui::symbolPixmap(symbol, {24, 24}, Qt::red).toImage();
@@ -100,6 +103,9 @@ TEST_F(NotchNoticeViewTest, aTwoLineDetailIsShownWhole) {
         {"a long name", "Screenshot of the quarterly report, second draft, final version.png", 1},
         {"scrolling on its own", "Hands off - it stops at the bottom. Press Shift+Ctrl+Alt+2 or Done to stop sooner.", 0},
         {"scrolling by hand", "Press Alt+1 or Done at the end.", 0},
+        {"a page that didn't scroll", "Scroll it by hand, or pick an area over the page itself.", 0},
+        {"scrolled too fast", "That was too fast to follow - go back to where it stopped growing.", 0},
+        {"disk almost full", "There's room for about 14 min of recording. Free up space for a longer one.", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,6 +51,7 @@ TEST(RecordingPreflightTest, DiskNoticeNamesTheWholeMinutesLeft) {
         EXPECT_EQ(notice->detail, c.detail);
         EXPECT_EQ(notice->title, "Your disk is almost full");
         EXPECT_EQ(notice->symbol, "internaldrive");
+        EXPECT_EQ(notice->detailLines, 2);
         EXPECT_EQ(notice->duration, std::chrono::duration<double>(6));
     }
     // The threshold at 30 Mb/s: 4,218,750,000 bytes.

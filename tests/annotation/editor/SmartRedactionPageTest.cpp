@@ -4,12 +4,14 @@
 
 #include <QDir>
 
+#include "annotation/editor/EditorModelFixture.h"
 #include "annotation/editor/GuiApplication.h"
 #include "annotation/editor/LiveTextRecognition.h"
 #include "annotation/editor/SensitivePage.h"
 #include "annotation/editor/SmartRedactionDetector.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/Json.h"
+#include "platform/fake/FakePasteboard.h"
 #include "platform/linux/OpenCvFaceDetector.h"
 #include "platform/linux/QtImageCodec.h"
 #include "platform/linux/TesseractTextRecognizer.h"
@@ -77,6 +79,59 @@ TEST_F(SmartRedactionPageTest, TheFaceDetectorFindsNoFaceInText) {
     EXPECT_TRUE(m_faces.detectFaces(page.image, {}).empty());
     platform::OpenCvFaceDetector missing(root() / "no-cascade.xml");
     EXPECT_TRUE(missing.detectFaces(page.image, {}).empty());
+}
+
+
+// The editor's road on the real recogniser: Smart Redact blurs what it found on the page, and
+// Live Text's Copy All then gives no part of any hidden detail, only the text around them.
+class RedactedPageCopyTest : public EditorModelTest {
+protected:
+    platform::TesseractTextRecognizer m_text;
+    platform::OpenCvFaceDetector m_faces;
+    SmartRedactionDetector m_detector{m_text, m_faces, m_codec};
+    platform::FakePasteboard m_pasteboard;
+};
+
+TEST_F(RedactedPageCopyTest, CopyAllAfterABlurGivesNothingOfTheHiddenDetails) {
+    const sensitive_page::Page page = sensitive_page::referencePage();
+    const auto file = root() / "in" / "page.png";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(page.image.save(QString::fromStdString(file.string())));
+
+    AnnotationEditorServices services{m_defaults, m_codec, m_poster};
+    services.history = m_history.get();
+    services.detectSensitiveRegions = m_detector.asService();
+    services.liveText.readLines = [this](const std::filesystem::path& picture) {
+        return recognizeLines(picture, m_text, m_codec);
+    };
+    services.liveText.pasteboard = &m_pasteboard;
+    AnnotationEditorModel model(std::move(services));
+    model.load(m_history->addScreenshot(file).value());
+
+    model.startSmartRedactionScan();
+    ASSERT_TRUE(m_poster.waitForPending(1, std::chrono::seconds(60)));
+    m_poster.drain();
+    ASSERT_TRUE(model.hasCurrentSmartRedactionScan());
+    for (const sensitive_page::Planted& planted : page.planted) model.setSmartRedactionKind(planted.kind, true);
+    ASSERT_EQ(model.smartRedactionCover(), SmartRedactionCover::blur);
+    ASSERT_EQ(model.applySmartRedaction(), static_cast<std::int64_t>(page.planted.size()));
+
+    model.startLiveText();
+    ASSERT_TRUE(m_poster.waitForPending(1, std::chrono::seconds(60)));
+    m_poster.drain();
+    ASSERT_TRUE(model.liveText().isActive());
+    ASSERT_FALSE(model.liveText().isReading());
+    model.liveText().copyAll();
+    ASSERT_FALSE(m_pasteboard.textWrites().empty());
+    const std::string copied = m_pasteboard.textWrites().back();
+    EXPECT_NE(copied.find("Account settings"), std::string::npos) << copied;
+    // A cover reaches a little past its detail, and a character it touches goes with it.
+    EXPECT_NE(copied.find("Contact"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("Total due"), std::string::npos) << copied;
+    for (const char* part : {"anna", "bell", "example", "@", "555", "234", "4242", "docs.", "10.0.0",
+                             "AKIA", "1,250"}) {
+        EXPECT_EQ(copied.find(part), std::string::npos) << part << " in:\n" << copied;
+    }
 }
 
 }  // namespace

@@ -535,7 +535,17 @@ void AnnotationEditorWindow::refreshChrome() {
         applyPalette();
     }
     m_modeSwitch->setEnabled(canSwitchMode());
-    m_canvas->setEnabled(!m_model->isCommitting());
+    const bool committing = m_model->isCommitting();
+    if (committing && m_canvas->isEnabled()) {
+        // Disabling the focused canvas would pass the keys on to the next control as a Tab does,
+        // and it would show its focus frame: they wait with nobody until the save is done.
+        QWidget* focused = QApplication::focusWidget();
+        m_canvasKeysWait = focused && (focused == m_canvas || m_canvas->isAncestorOf(focused));
+        if (m_canvasKeysWait) focused->clearFocus();
+    }
+    m_canvas->setEnabled(!committing);
+    if (!committing && std::exchange(m_canvasKeysWait, false) && !focusWidget())
+        m_canvas->setFocus(Qt::OtherFocusReason);
 }
 
 // A small open arc, turned by the spinner animation.

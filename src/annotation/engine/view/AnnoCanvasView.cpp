@@ -170,6 +170,13 @@ void AnnoCanvasView::setDrawsTextEditor(bool draws) {
 
 void AnnoCanvasView::removeTextOverlay() {
     if (!m_textOverlay) return;
+    // The keys go back to the canvas that holds the marks: hiding the focused text would move
+    // them on to the next control as a Tab does, and that control would show its focus frame.
+    if (m_textOverlay->hasFocus()) {
+        QWidget* host = this;
+        while (host->parentWidget() && host->focusPolicy() == Qt::NoFocus) host = host->parentWidget();
+        host->setFocus(Qt::OtherFocusReason);
+    }
     // It may be inside its own key handler (Escape): hide it now, delete it after.
     m_textOverlay->hide();
     m_textOverlay->deleteLater();

@@ -18,6 +18,7 @@
 #include "annotation/editor/view/MotionShotRow.h"
 #include "annotation/editor/view/MotionShotThumbnail.h"
 #include "annotation/editor/view/MotionShotsPage.h"
+#include "annotation/editor/view/PanelButtons.h"
 #include "annotation/editor/view/ScreenshotCanvasBar.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/view/TiltPresetTile.h"

@@ -6,6 +6,7 @@
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTextCursor>
 #include <functional>
 #include <memory>
@@ -154,6 +155,37 @@ TEST_F(AnnoTextEditorOverlayTest, TypingGoesIntoTheMarkAndEscapeEndsEditingThrou
     sendKey(overlay, Qt::Key_Escape);
     EXPECT_FALSE(editor.editingTextId());
     EXPECT_EQ(view.textOverlay(), nullptr);
+}
+
+// Escape gives the keys back to the canvas that holds the view, not to the next control in
+// the window (which would show its keyboard focus frame as if Tab had been pressed).
+TEST_F(AnnoTextEditorOverlayTest, EndingAnEditGivesTheKeysBackToTheCanvas) {
+    addText(TextProps{.text = "Hi", .fontSize = 48, .autoSize = true});
+    QWidget window;
+    auto* canvas = new QWidget(&window);
+    canvas->setFocusPolicy(Qt::ClickFocus);
+    canvas->setGeometry(0, 0, 400, 400);
+    view.setParent(canvas);
+    // The view is the fixture's: out of the window before the window goes.
+    struct Unparent {
+        QWidget& view;
+        ~Unparent() { view.setParent(nullptr); }
+    } unparent{view};
+    show(1);
+    auto* next = new QPushButton("Next", &window);
+    next->setGeometry(0, 410, 80, 30);
+    window.resize(400, 450);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return window.isActiveWindow(); }));
+    editor.beginTextEditing({"t"});
+    ASSERT_TRUE(view.textOverlay());
+    ASSERT_TRUE(view.textOverlay()->hasFocus());
+
+    sendKey(view.textOverlay(), Qt::Key_Escape);
+    EXPECT_EQ(view.textOverlay(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), canvas);
+    EXPECT_FALSE(next->hasFocus());
 }
 
 TEST_F(AnnoTextEditorOverlayTest, PastingRichContentBringsItsTextOnly) {
