@@ -7,6 +7,9 @@
 // Run as the export runs on a small machine:
 //   QT_THREAD_POOL_MAX_THREADS=1 taskset -c 0,1 build/bench/kc_studio_export_bench
 // and the mix on one core: taskset -c 0 build/bench/kc_studio_export_bench --benchmark_filter=Mix
+// With KC_EXPORT_BENCH_FOLDER set, the recording, music and wallpaper are made in that folder
+// when missing and kept there, so another tool can do the same work on the same files
+// (tools/export-vs-ffmpeg.sh).
 
 #include <QGuiApplication>
 #include <QImage>
@@ -46,12 +49,27 @@ public:
     bool hasAngles() const override { return false; }
 };
 
+const char* keptFolder()
+{
+    const char* kept = std::getenv("KC_EXPORT_BENCH_FOLDER");
+    return kept && *kept ? kept : nullptr;
+}
+
 const fs::path& folder()
 {
     static const fs::path made = [] {
-        std::string pattern = (fs::temp_directory_path() / "kc-exportbench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        const fs::path root(pattern);
+        fs::path root;
+        if (const char* kept = keptFolder()) {
+            root = kept;
+            std::error_code ignored;
+            fs::create_directories(root, ignored);
+            if (fs::exists(root / "screen.mov") && fs::exists(root / "music.m4a") && fs::exists(root / "wallpaper.png"))
+                return root;
+        } else {
+            std::string pattern = (fs::temp_directory_path() / "kc-exportbench-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) std::abort();
+            root = pattern;
+        }
         const auto run = [](const std::string& command) {
             if (std::system(command.c_str()) != 0) std::abort();
         };
@@ -147,6 +165,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;
-    fs::remove_all(folder(), ignored);
+    if (!keptFolder()) fs::remove_all(folder(), ignored);
     return 0;
 }

@@ -117,6 +117,36 @@ TEST(FfmpegYuvConverterTest, LimitedRangeEnds)
     }
 }
 
+TEST(FfmpegYuvConverterTest, APixelConvertsTheSameWhateverTheRowsWidth)
+{
+    // Wide rows go through in blocks of pixels, a row of two pixels one pixel at a time: every
+    // 2×2 square of a noisy picture gives the same four luma and two chroma bytes both ways, in
+    // rows of whole blocks and rows with a tail.
+    for (const int width : {112, 90}) {
+        SCOPED_TRACE(width);
+        const int height = 4, stride = width * 4;
+        std::vector<unsigned char> picture(std::size_t(stride) * height);
+        unsigned seed = 12345;
+        for (auto& byte : picture) byte = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 23);
+        auto wide = yuvFrame(width, height);
+        FfmpegYuvConverter(FfmpegYuvConverter::Matrix::bt709, 1).convert(picture.data(), stride, *wide);
+        for (int x = 0; x < width; x += 2) {
+            auto narrow = yuvFrame(2, height);
+            FfmpegYuvConverter(FfmpegYuvConverter::Matrix::bt709, 1).convert(picture.data() + 4 * x, stride, *narrow);
+            for (int y = 0; y < height; ++y) {
+                for (int i = 0; i < 2; ++i)
+                    ASSERT_EQ(wide->data[0][y * wide->linesize[0] + x + i], narrow->data[0][y * narrow->linesize[0] + i])
+                        << x << "," << y;
+            }
+            for (int y = 0; y < height / 2; ++y) {
+                for (int plane = 1; plane < 3; ++plane)
+                    ASSERT_EQ(wide->data[plane][y * wide->linesize[plane] + x / 2], narrow->data[plane][y * narrow->linesize[plane]])
+                        << "plane " << plane << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(FfmpegYuvConverterTest, BandsGiveTheSameFrameAsOnePass)
 {
     // Heights that split evenly, unevenly and into fewer row pairs than bands; the rows below

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <immintrin.h>
 #include <sched.h>
 
 extern "C" {
@@ -24,33 +25,125 @@ struct Coefficients {
 constexpr Coefficients kBt601{8414, 16520, 3208, -4857, -9535, 14392, 14392, -12052, -2340};
 constexpr Coefficients kBt709{5983, 20127, 2032, -3298, -11094, 14392, 14392, -13073, -1319};
 
-// Two picture rows into two luma rows and one row of each chroma plane. Plain loops the compiler
-// vectorises; the AVX2 copy is chosen when the processor has it.
-__attribute__((target_clones("avx2", "default"))) void rowPair(const std::uint8_t* top, const std::uint8_t* bottom,
-                                                               std::uint8_t* yTop, std::uint8_t* yBottom,
-                                                               std::uint8_t* u, std::uint8_t* v, int width,
-                                                               const Coefficients& k)
+constexpr int kLumaBias = (16 << kShift) + (1 << (kShift - 1));
+// Chroma comes from sums of four pixels: two more bits of scale.
+constexpr int kChromaBias = (128 << (kShift + 2)) + (1 << (kShift + 1));
+
+// Two picture rows into two luma rows and one row of each chroma plane, from pixel `from` on
+// (even). Plain loops: the tail of a row, and the whole row on processors without AVX2.
+void rowPairFrom(int from, const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* yTop,
+                 std::uint8_t* yBottom, std::uint8_t* u, std::uint8_t* v, int width, const Coefficients& k)
 {
-    constexpr int lumaBias = (16 << kShift) + (1 << (kShift - 1));
-    for (int x = 0; x < width; ++x) {
+    for (int x = from; x < width; ++x) {
         const std::uint8_t* p = top + 4 * x;
-        yTop[x] = std::uint8_t((k.yr * p[2] + k.yg * p[1] + k.yb * p[0] + lumaBias) >> kShift);
+        yTop[x] = std::uint8_t((k.yr * p[2] + k.yg * p[1] + k.yb * p[0] + kLumaBias) >> kShift);
     }
-    for (int x = 0; x < width; ++x) {
+    for (int x = from; x < width; ++x) {
         const std::uint8_t* p = bottom + 4 * x;
-        yBottom[x] = std::uint8_t((k.yr * p[2] + k.yg * p[1] + k.yb * p[0] + lumaBias) >> kShift);
+        yBottom[x] = std::uint8_t((k.yr * p[2] + k.yg * p[1] + k.yb * p[0] + kLumaBias) >> kShift);
     }
-    // Sums of four pixels: two more bits of scale.
-    constexpr int chromaBias = (128 << (kShift + 2)) + (1 << (kShift + 1));
-    for (int x = 0; x < width / 2; ++x) {
+    for (int x = from / 2; x < width / 2; ++x) {
         const std::uint8_t* a = top + 8 * x;
         const std::uint8_t* b = bottom + 8 * x;
         const int blue = a[0] + a[4] + b[0] + b[4];
         const int green = a[1] + a[5] + b[1] + b[5];
         const int red = a[2] + a[6] + b[2] + b[6];
-        u[x] = std::uint8_t((k.ur * red + k.ug * green + k.ub * blue + chromaBias) >> (kShift + 2));
-        v[x] = std::uint8_t((k.vr * red + k.vg * green + k.vb * blue + chromaBias) >> (kShift + 2));
+        u[x] = std::uint8_t((k.ur * red + k.ug * green + k.ub * blue + kChromaBias) >> (kShift + 2));
+        v[x] = std::uint8_t((k.vr * red + k.vg * green + k.vb * blue + kChromaBias) >> (kShift + 2));
     }
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline
+__m256i pixelWeights(int blue, int green, int red)
+{
+    const auto b = short(blue), g = short(green), r = short(red);
+    return _mm256_set_epi16(0, r, g, b, 0, r, g, b, 0, r, g, b, 0, r, g, b);
+}
+
+// Eight pixels' weighted sums, in order, from their two widened halves.
+[[gnu::target("avx2"), gnu::always_inline]] inline
+__m256i weightedSums(__m256i low, __m256i high, __m256i weights)
+{
+    return _mm256_hadd_epi32(_mm256_madd_epi16(low, weights), _mm256_madd_epi16(high, weights));
+}
+
+// Sixteen 32-bit values of 0…255 into 16 bytes, in order.
+[[gnu::target("avx2"), gnu::always_inline]] inline
+__m128i narrowed(__m256i first, __m256i second)
+{
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8);
+    return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline
+__m256i eightLumas(__m256i pixels, __m256i weights)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sums = weightedSums(_mm256_unpacklo_epi8(pixels, zero), _mm256_unpackhi_epi8(pixels, zero), weights);
+    return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kLumaBias)), kShift);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline
+void sixteenLumas(const std::uint8_t* row, std::uint8_t* out, __m256i weights)
+{
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), narrowed(eightLumas(a, weights), eightLumas(b, weights)));
+}
+
+// Eight pixels of two rows: the sums of their four 2×2 squares, in order, as 16-bit BGRA.
+[[gnu::target("avx2"), gnu::always_inline]] inline
+__m256i squareSums(const std::uint8_t* upper, const std::uint8_t* lower)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper));
+    const __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower));
+    const __m256i low = _mm256_add_epi16(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero));
+    const __m256i high = _mm256_add_epi16(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero));
+    return _mm256_unpacklo_epi64(_mm256_add_epi16(low, _mm256_srli_si256(low, 8)),
+                                 _mm256_add_epi16(high, _mm256_srli_si256(high, 8)));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline
+__m256i eightChromas(__m256i first, __m256i second, __m256i weights)
+{
+    const __m256i sums = _mm256_permutevar8x32_epi32(weightedSums(first, second, weights),
+                                                     _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    return _mm256_srai_epi32(_mm256_add_epi32(sums, _mm256_set1_epi32(kChromaBias)), kShift + 2);
+}
+
+
+// The same sums as rowPairFrom, 16 pixels at a time: pixels widened to 16 bits, multiplied
+// pairwise (blue, green) and (red, alpha × 0) into 32 bits, so every result is bit for bit
+// the plain loop's.
+[[gnu::target("avx2")]] void rowPairAvx2(const std::uint8_t* top, const std::uint8_t* bottom,
+                                                 std::uint8_t* yTop, std::uint8_t* yBottom, std::uint8_t* u,
+                                                 std::uint8_t* v, int width, const Coefficients& k)
+{
+    const __m256i yWeights = pixelWeights(k.yb, k.yg, k.yr);
+    const __m256i uWeights = pixelWeights(k.ub, k.ug, k.ur);
+    const __m256i vWeights = pixelWeights(k.vb, k.vg, k.vr);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const std::uint8_t* t = top + 4 * x;
+        const std::uint8_t* b = bottom + 4 * x;
+        sixteenLumas(t, yTop + x, yWeights);
+        sixteenLumas(b, yBottom + x, yWeights);
+        const __m256i first = squareSums(t, b);
+        const __m256i second = squareSums(t + 32, b + 32);
+        const __m128i both = narrowed(eightChromas(first, second, uWeights), eightChromas(first, second, vWeights));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), both);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_srli_si128(both, 8));
+    }
+    rowPairFrom(x, top, bottom, yTop, yBottom, u, v, width, k);
+}
+
+void rowPair(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* yTop, std::uint8_t* yBottom,
+             std::uint8_t* u, std::uint8_t* v, int width, const Coefficients& k)
+{
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2) return rowPairAvx2(top, bottom, yTop, yBottom, u, v, width, k);
+    rowPairFrom(0, top, bottom, yTop, yBottom, u, v, width, k);
 }
 
 }  // namespace

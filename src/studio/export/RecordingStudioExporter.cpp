@@ -239,7 +239,8 @@ public:
             }
         }
         const qsizetype bytesPerLine = qsizetype(m_size.width()) * 4;
-        if (!buffer) buffer = std::make_unique<uchar[]>(std::size_t(bytesPerLine) * std::size_t(m_size.height()));
+        // Left unfilled: the compositor covers every pixel, and fresh pages come zeroed anyway.
+        if (!buffer) buffer = std::make_unique_for_overwrite<uchar[]>(std::size_t(bytesPerLine) * std::size_t(m_size.height()));
         auto* lease = new Lease{shared_from_this(), std::move(buffer)};
         return QImage(lease->buffer.get(), m_size.width(), m_size.height(), bytesPerLine,
                       QImage::Format_ARGB32_Premultiplied, &FramePool::giveBack, lease);
@@ -552,7 +553,8 @@ std::expected<std::filesystem::path, RecordingStudioExportError> exportMovie(con
 
     std::vector<std::unique_ptr<render::StudioFrameCompositor>> compositors;
     const auto shared = compositorConfiguration(config, sources->timeline, camera != nullptr, size, fps, motionBlur);
-    for (int i = 0; i < kCompositors; ++i) compositors.push_back(std::make_unique<render::StudioFrameCompositor>(shared));
+    compositors.push_back(std::make_unique<render::StudioFrameCompositor>(shared));
+    while (std::ssize(compositors) < kCompositors) compositors.push_back(compositors.front()->makeSibling());
 
     StudioFrameInputSource inputs(*sources->screen, sources->timeline, fps, kCompositors);
     std::expected<std::int64_t, Error> frames = [&] {

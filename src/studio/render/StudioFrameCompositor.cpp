@@ -46,6 +46,25 @@ int motionBlurSampleCount(double travel) {
 
 StudioFrameCompositor::StudioFrameCompositor(StudioFrameCompositorConfiguration configuration)
     : m_config(std::move(configuration)), m_style(m_config.style), m_subtitleLayer(m_config.subtitles) {
+    configure();
+    const LookResources first = makeLookResources(StudioLookMoment::still(m_config.style));
+    m_layout = first.layout;
+    m_backdrop = first.backdrop;
+}
+
+StudioFrameCompositor::StudioFrameCompositor(StudioFrameCompositorConfiguration configuration, FirstLook first)
+    : m_config(std::move(configuration)), m_style(m_config.style), m_subtitleLayer(m_config.subtitles) {
+    configure();
+    m_layout = std::move(first.layout);
+    m_backdrop = std::move(first.backdrop);
+}
+
+std::unique_ptr<StudioFrameCompositor> StudioFrameCompositor::makeSibling() const {
+    if (m_currentLook) return std::make_unique<StudioFrameCompositor>(m_config);
+    return std::make_unique<StudioFrameCompositor>(m_config, FirstLook{m_layout, m_backdrop});
+}
+
+void StudioFrameCompositor::configure() {
     m_config.videoCropRect = normalizedVideoCrop(m_config.videoCropRect);
     m_hasAngles = (m_config.viewport && m_config.viewport->hasAngles()) ||
                   zoom::CardAngle::besideTilt(m_config.style.camera).has_value();
@@ -54,9 +73,6 @@ StudioFrameCompositor::StudioFrameCompositor(StudioFrameCompositorConfiguration 
             m_hasAngles = m_hasAngles || zoom::CardAngle::besideTilt(entry.style.camera).has_value();
         }
     }
-    const LookResources first = makeLookResources(StudioLookMoment::still(m_config.style));
-    m_layout = first.layout;
-    m_backdrop = first.backdrop;
 }
 
 LookResources StudioFrameCompositor::makeLookResources(const StudioLookMoment& look) const {

@@ -84,6 +84,11 @@ class StudioFrameCompositor {
 public:
     explicit StudioFrameCompositor(StudioFrameCompositorConfiguration configuration);
 
+    // Another compositor of this configuration, to draw other frames of the same export on
+    // another thread. Until a look track has moved this one on, it shares this one's first
+    // look: the backdrop (a decoded, blurred wallpaper, say) is not drawn again.
+    [[nodiscard]] std::unique_ptr<StudioFrameCompositor> makeSibling() const;
+
     // Draws one frame into `destination` (canvas-sized, ARGB32 premultiplied). `screen` is
     // the recording's picture for the frame, `camera` the camera's or null. `sourceRepeats`:
     // the same screen picture comes to this compositor again with its next frame.
@@ -114,6 +119,17 @@ public:
     std::size_t cachedLookCount() const { return m_lookCache.size(); }
 
 private:
+    struct FirstLook {
+        RecordingStudioLayout layout;
+        QImage backdrop;
+    };
+
+public:
+    // For makeSibling: a compositor starting from a look already made.
+    StudioFrameCompositor(StudioFrameCompositorConfiguration configuration, FirstLook first);
+
+private:
+    void configure();
     // From this many motion-blur samples on they are averaged at half the card's size.
     static constexpr std::size_t kHalfSizeSamples = 4;
 

@@ -142,6 +142,39 @@ TEST(StudioFrameCompositorTest, LookChangesBlendThenSettleIntoTheCache) {
     EXPECT_EQ(compositor.cachedLookCount(), 2u);
 }
 
+// A sibling starts from the first compositor's look, also once a look track moved that one on.
+TEST(StudioFrameCompositorTest, ASiblingDrawsTheFramesOfAFreshCompositor) {
+    auto plain = configuration();
+    plain.viewport = std::make_shared<PanViewport>(zoom::ViewportFrame{1.5, {0.3, 0.3}},
+                                                   zoom::ViewportFrame{1.5, {0.6, 0.6}}, 1);
+    auto looks = configuration();
+    StudioLookTrack track;
+    track.base = cardStyle();
+    RecordingStudioStyle wide = cardStyle();
+    wide.padding = 0.02;
+    track.entries = {{0, 2, cardStyle()}, {2, 4, wide}};
+    looks.lookTrack = track;
+    const QImage screen = render_fixtures::uiScreen({640, 360});
+    for (const auto& [name, config, firstDrawsAt] :
+         {std::tuple{"plain", plain, -1.0}, std::tuple{"look track, moved on", looks, 3.0}}) {
+        SCOPED_TRACE(name);
+        StudioFrameCompositor first(config);
+        if (firstDrawsAt >= 0) {
+            QImage frame = canvasImage();
+            ASSERT_TRUE(first.render(screen, nullptr, false, frame, firstDrawsAt, firstDrawsAt));
+        }
+        const auto sibling = first.makeSibling();
+        StudioFrameCompositor fresh(config);
+        for (double t : {0.5, 1.0, 3.0}) {
+            QImage expected = canvasImage();
+            QImage drawn = canvasImage();
+            ASSERT_TRUE(fresh.render(screen, nullptr, false, expected, t, t));
+            ASSERT_TRUE(sibling->render(screen, nullptr, false, drawn, t, t));
+            EXPECT_EQ(drawn, expected) << "at " << t;
+        }
+    }
+}
+
 TEST(StudioFrameCompositorTest, KeystrokesGoAboveACameraThatFillsTheFrameOnlyWithACameraPicture) {
     auto config = configuration();
     config.style.camera.isVisible = true;
