@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "annotation/editor/look/LayerCache.h"
+#include "annotation/editor/look/ScratchImages.h"
 
 namespace motion {
 
@@ -84,29 +86,135 @@ void drawMotionOverlay(QPainter& painter, QSizeF canvasSize, const MotionOverlay
     frame.draw(painter, QRectF(QPointF(0, 0), canvasSize));
 }
 
+namespace {
+
+// Where an output pixel samples a rendered canvas along one axis, as the painter's smooth
+// scaling samples it: the pixel centre mapped back, the canvas pixel before it, the next one
+// and the next one's weight (0…256), edges repeated.
+struct ScaleTap {
+    int index = 0;
+    int next = 0;
+    std::uint32_t weight = 0;
+};
+
+std::vector<ScaleTap> scaleTaps(int outputCount, int canvasCount) {
+    std::vector<ScaleTap> taps(std::size_t(std::max(outputCount, 0)));
+    const double step = double(canvasCount) / outputCount;
+    for (int i = 0; i < outputCount; ++i) {
+        const double at = std::clamp((i + 0.5) * step - 0.5, 0.0, double(canvasCount - 1));
+        const int index = int(at);
+        const int next = std::min(index + 1, canvasCount - 1);
+        taps[std::size_t(i)] = {index, next, std::uint32_t((at - index) * 256 + 0.5)};
+    }
+    return taps;
+}
+
+inline std::uint32_t mixPixels(std::uint32_t a, std::uint32_t b, std::uint32_t t256) {
+    // Per channel a + (b − a)·t, t in 0…256, on premultiplied ARGB.
+    const std::uint32_t inv = 256 - t256;
+    const std::uint32_t rb =
+        (((a & 0x00FF00FFu) * inv + (b & 0x00FF00FFu) * t256) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag =
+        ((((a >> 8) & 0x00FF00FFu) * inv + ((b >> 8) & 0x00FF00FFu) * t256) >> 8) & 0x00FF00FFu;
+    return rb | (ag << 8);
+}
+
+// The samples of one frame scaled to the output and summed channel by channel, two channels
+// to a 32-bit word (blue and red, green and alpha, in 16-bit fields that hold up to 257
+// samples). The sums live in a pooled scratch image twice the output's width.
+class SampleSum {
+public:
+    explicit SampleSum(QSize output)
+        : m_output(output), m_sums(annotation::makeScratchImage({output.width() * 2, output.height()})) {}
+
+    bool isNull() const { return m_sums.isNull(); }
+
+    // Adds `canvas` scaled bilinearly to the whole output.
+    void add(const QImage& rendered) {
+        const QImage canvas = rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int width = m_output.width();
+        if (m_tapsFor != canvas.size()) {
+            m_columns = scaleTaps(width, canvas.width());
+            m_rows = scaleTaps(m_output.height(), canvas.height());
+            m_tapsFor = canvas.size();
+        }
+        const bool same = canvas.size() == m_output;
+        for (int y = 0; y < m_output.height(); ++y) {
+            auto* sum = reinterpret_cast<std::uint32_t*>(m_sums.scanLine(y));
+            const ScaleTap row = m_rows[std::size_t(y)];
+            const auto* above = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(row.index));
+            const auto* below = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(row.next));
+            if (same) {
+                for (int x = 0; x < width; ++x) {
+                    sum[2 * x] += above[x] & 0x00FF00FFu;
+                    sum[2 * x + 1] += (above[x] >> 8) & 0x00FF00FFu;
+                }
+                continue;
+            }
+            const ScaleTap* columns = m_columns.data();
+            for (int x = 0; x < width; ++x) {
+                const ScaleTap c = columns[x];
+                const std::uint32_t p =
+                    mixPixels(mixPixels(above[c.index], above[c.next], c.weight),
+                              mixPixels(below[c.index], below[c.next], c.weight), row.weight);
+                sum[2 * x] += p & 0x00FF00FFu;
+                sum[2 * x + 1] += (p >> 8) & 0x00FF00FFu;
+            }
+        }
+        ++m_count;
+    }
+
+    // The mean of the samples over opaque black.
+    void writeMean(QImage& frame) const {
+        const std::uint64_t n = std::uint64_t(std::max(m_count, 1));
+        // x / n as a multiplication, exact for x · n below 2³².
+        const std::uint64_t reciprocal = (std::uint64_t(1) << 32) / n + 1;
+        for (int y = 0; y < m_output.height(); ++y) {
+            const auto* sum = reinterpret_cast<const std::uint32_t*>(m_sums.constScanLine(y));
+            auto* out = reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
+            for (int x = 0; x < m_output.width(); ++x) {
+                const std::uint32_t rb = sum[2 * x];
+                const std::uint32_t g = sum[2 * x + 1] & 0xFFFFu;
+                const auto mean = [&](std::uint32_t channel) {
+                    return std::uint32_t(((channel + n / 2) * reciprocal) >> 32);
+                };
+                // Premultiplied colour over black keeps its value and becomes opaque.
+                out[x] = 0xFF000000u | (mean(rb >> 16) << 16) | (mean(g) << 8) | mean(rb & 0xFFFFu);
+            }
+        }
+    }
+
+private:
+    QSize m_output;
+    QImage m_sums;
+    QSize m_tapsFor;
+    std::vector<ScaleTap> m_columns;
+    std::vector<ScaleTap> m_rows;
+    int m_count = 0;
+};
+
+}  // namespace
+
 std::expected<QImage, annotation::AnnotationRenderError> renderMotionFrame(
     const MotionFrameJob& job, QSize outputSize, annotation::LayerCache* layerCache) {
     QImage frame(outputSize, QImage::Format_ARGB32_Premultiplied);
-    if (frame.isNull()) return std::unexpected(annotation::AnnotationRenderError::fileWriteUnknown);
-    frame.fill(Qt::black);
+    SampleSum sum(outputSize);
+    if (frame.isNull() || sum.isNull())
+        return std::unexpected(annotation::AnnotationRenderError::fileWriteUnknown);
     annotation::AnnotationBackgroundRenderHooks hooks;
     hooks.drawOverlay = [&job](QPainter& painter, const annotation::AnnotationBackgroundMetrics&,
                                const QRectF&) {
         const QPaintDevice* canvas = painter.device();
         drawMotionOverlay(painter, QSizeF(canvas->width(), canvas->height()), job.overlay);
     };
-    QPainter painter(&frame);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (std::size_t i = 0; i < job.samples.size(); ++i) {
-        auto rendered =
-            annotation::renderAnnotationBackground(job.image, job.samples[i], hooks, layerCache);
+    // Each sample scaled to the output and summed; the frame is their mean (one sample is
+    // itself).
+    for (const auto& settings : job.samples) {
+        auto rendered = annotation::renderAnnotationBackground(job.image, settings, hooks, layerCache);
         if (!rendered) return std::unexpected(rendered.error());
-        // The running mean of the samples: one sample is drawn opaque.
-        painter.setOpacity(1.0 / double(i + 1));
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(outputSize)), *rendered);
+        sum.add(*rendered);
     }
-    painter.end();
+    sum.writeMean(frame);
     return frame;
 }
 

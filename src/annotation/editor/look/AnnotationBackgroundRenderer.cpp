@@ -40,11 +40,21 @@ std::string rectText(const QRectF& r) {
            shortestDecimal(r.width()) + ", " + shortestDecimal(r.height()) + ")";
 }
 
+// With a cache the backdrop layer is copied over the whole canvas, which therefore needn't be
+// cleared first; without one (or without memory for the layer) the canvas is cleared and the
+// backdrop drawn on it.
 void drawCachedBackdrop(QPainter& painter, const AnnotationBackgroundSettings& settings,
                         QSize canvas, LayerCache* cache) {
     const QRectF whole(QPointF(0, 0), canvas);
-    if (!cache) {
+    const auto drawDirectly = [&] {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(whole, Qt::transparent);
+        painter.restore();
         drawBackdrop(painter, settings, whole);
+    };
+    if (!cache) {
+        drawDirectly();
         return;
     }
     const std::string key = "backdrop " + sizeText(canvas);
@@ -52,7 +62,7 @@ void drawCachedBackdrop(QPainter& painter, const AnnotationBackgroundSettings& s
     if (!layer) {
         QImage fresh = newLayer(canvas);
         if (fresh.isNull()) {
-            drawBackdrop(painter, settings, whole);
+            drawDirectly();
             return;
         }
         {
@@ -144,8 +154,8 @@ std::expected<QImage, AnnotationRenderError> renderCardLayer(const Scene& scene,
     return layer;
 }
 
-std::expected<void, AnnotationRenderError> drawTiltedCard(QPainter& painter, const Scene& scene,
-                                                          LayerCache* cache) {
+std::expected<void, AnnotationRenderError> drawTiltedCard(QPainter& painter, QImage& canvas,
+                                                          const Scene& scene, LayerCache* cache) {
     const QRectF whole(QPointF(0, 0), scene.canvas);
     const auto projection = AnnotationCameraProjection::make(
         scene.settings.camera, whole, scene.pictureRect, QSizeF(scene.canvas));
@@ -169,11 +179,11 @@ std::expected<void, AnnotationRenderError> drawTiltedCard(QPainter& painter, con
         if (cacheable) cache->store(key, *rendered);
         layer = std::move(*rendered);
     }
-    QRect covered;
-    const auto warped = applyCameraProjection(*layer, projection, layerRect, scene.canvas,
-                                              cardLayer.content, &covered);
+    // Warped straight onto the canvas: the raster painter has nothing pending, and nothing
+    // about its state (no clip, no opacity) would change the plain source-over blend.
+    const auto warped =
+        drawCameraProjection(canvas, *layer, projection, layerRect, cardLayer.content);
     if (!warped) return std::unexpected(renderError(warped.error()));
-    painter.drawImage(covered.topLeft(), *warped, covered);
     return {};
 }
 
@@ -215,7 +225,8 @@ std::expected<QImage, AnnotationRenderError> renderAnnotationBackground(
     const auto metrics = AnnotationBackgroundMetrics::make(settings, QSizeF(pictureSize));
     const QSize canvasSize(std::max(1, int(std::ceil(metrics.canvasSize.width()))),
                            std::max(1, int(std::ceil(metrics.canvasSize.height()))));
-    QImage canvas = newLayer(canvasSize);
+    // Every pixel is written by the backdrop step before anything is blended onto it.
+    QImage canvas = makeScratchImage(canvasSize, ScratchContents::undefined);
     if (canvas.isNull()) return std::unexpected(AnnotationRenderError::fileWriteUnknown);
 
     const double border = settings.borderWidth(pictureSize.width(), pictureSize.height());
@@ -247,7 +258,7 @@ std::expected<QImage, AnnotationRenderError> renderAnnotationBackground(
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         drawCachedBackdrop(painter, settings, canvasSize, cache);
         if (settings.camera.isActive()) {
-            const auto drawn = drawTiltedCard(painter, scene, cache);
+            const auto drawn = drawTiltedCard(painter, canvas, scene, cache);
             if (!drawn) return std::unexpected(drawn.error());
         } else {
             drawCard(painter, settings, geometry, isDark, !settings.style.isNone());
