@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "annotation/editor/look/LayerCache.h"
 #include "annotation/editor/look/ScratchImages.h"
@@ -119,13 +124,52 @@ inline std::uint32_t mixPixels(std::uint32_t a, std::uint32_t b, std::uint32_t t
     return rb | (ag << 8);
 }
 
-// The samples of one frame scaled to the output and summed channel by channel, two channels
-// to a 32-bit word (blue and red, green and alpha, in 16-bit fields that hold up to 257
-// samples). The sums live in a pooled scratch image twice the output's width.
+// A 16-bit sum per channel of each output pixel, in the pixel's byte order (blue, green,
+// red, alpha); it holds up to 257 samples.
+inline void addPixel(std::uint16_t* sum, std::uint32_t p) {
+    sum[0] = std::uint16_t(sum[0] + (p & 0xFF));
+    sum[1] = std::uint16_t(sum[1] + ((p >> 8) & 0xFF));
+    sum[2] = std::uint16_t(sum[2] + ((p >> 16) & 0xFF));
+    sum[3] = std::uint16_t(sum[3] + (p >> 24));
+}
+
+#if defined(__SSE2__)
+// Output pixels x and x + 1 sampled from canvas columns (i, i + 1) and (j, j + 1) of the two
+// rows and added to their sums: the same sums as mixPixels per channel, in 16-bit lanes.
+inline void addPair(std::uint16_t* sum, const std::uint32_t* above, const std::uint32_t* below,
+                    ScaleTap a, ScaleTap b, __m128i rowWeight) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto load = [](const std::uint32_t* p) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    const __m128i full = _mm_set1_epi16(256);
+    const auto mix = [&](__m128i from, __m128i to, __m128i t) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(from, _mm_sub_epi16(full, t)), _mm_mullo_epi16(to, t)), 8);
+    };
+    // [above left, below left, above right, below right] of each output pixel.
+    const __m128i quadA = _mm_unpacklo_epi32(load(above + a.index), load(below + a.index));
+    const __m128i quadB = _mm_unpacklo_epi32(load(above + b.index), load(below + b.index));
+    // Along the rows: [above, below] of each.
+    const __m128i rowsA = mix(_mm_unpacklo_epi8(quadA, zero), _mm_unpackhi_epi8(quadA, zero),
+                              _mm_set1_epi16(short(a.weight)));
+    const __m128i rowsB = mix(_mm_unpacklo_epi8(quadB, zero), _mm_unpackhi_epi8(quadB, zero),
+                              _mm_set1_epi16(short(b.weight)));
+    const __m128i mixed =
+        mix(_mm_unpacklo_epi64(rowsA, rowsB), _mm_unpackhi_epi64(rowsA, rowsB), rowWeight);
+    auto* target = reinterpret_cast<__m128i*>(sum);
+    _mm_storeu_si128(target, _mm_add_epi16(_mm_loadu_si128(target), mixed));
+}
+#endif
+
+// The samples of one frame scaled to the output and summed channel by channel. The sums live
+// in a pooled scratch image twice the output's width, cleared by the first sample's rows.
 class SampleSum {
 public:
     explicit SampleSum(QSize output)
-        : m_output(output), m_sums(annotation::makeScratchImage({output.width() * 2, output.height()})) {}
+        : m_output(output),
+          m_sums(annotation::makeScratchImage({output.width() * 2, output.height()},
+                                              annotation::ScratchContents::undefined)) {}
 
     bool isNull() const { return m_sums.isNull(); }
 
@@ -140,25 +184,28 @@ public:
         }
         const bool same = canvas.size() == m_output;
         for (int y = 0; y < m_output.height(); ++y) {
-            auto* sum = reinterpret_cast<std::uint32_t*>(m_sums.scanLine(y));
+            auto* sum = reinterpret_cast<std::uint16_t*>(m_sums.scanLine(y));
+            if (m_count == 0) std::memset(sum, 0, std::size_t(width) * 8);
             const ScaleTap row = m_rows[std::size_t(y)];
             const auto* above = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(row.index));
             const auto* below = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(row.next));
             if (same) {
-                for (int x = 0; x < width; ++x) {
-                    sum[2 * x] += above[x] & 0x00FF00FFu;
-                    sum[2 * x + 1] += (above[x] >> 8) & 0x00FF00FFu;
-                }
+                for (int x = 0; x < width; ++x) addPixel(sum + 4 * x, above[x]);
                 continue;
             }
             const ScaleTap* columns = m_columns.data();
-            for (int x = 0; x < width; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i rowWeight = _mm_set1_epi16(short(row.weight));
+            // The last column repeats itself: it is left to the pixel-wise loop.
+            for (; x + 1 < width && columns[x + 1].next == columns[x + 1].index + 1; x += 2)
+                addPair(sum + 4 * x, above, below, columns[x], columns[x + 1], rowWeight);
+#endif
+            for (; x < width; ++x) {
                 const ScaleTap c = columns[x];
-                const std::uint32_t p =
-                    mixPixels(mixPixels(above[c.index], above[c.next], c.weight),
-                              mixPixels(below[c.index], below[c.next], c.weight), row.weight);
-                sum[2 * x] += p & 0x00FF00FFu;
-                sum[2 * x + 1] += (p >> 8) & 0x00FF00FFu;
+                addPixel(sum + 4 * x,
+                         mixPixels(mixPixels(above[c.index], above[c.next], c.weight),
+                                   mixPixels(below[c.index], below[c.next], c.weight), row.weight));
             }
         }
         ++m_count;
@@ -169,17 +216,15 @@ public:
         const std::uint64_t n = std::uint64_t(std::max(m_count, 1));
         // x / n as a multiplication, exact for x · n below 2³².
         const std::uint64_t reciprocal = (std::uint64_t(1) << 32) / n + 1;
+        const auto mean = [&](std::uint32_t channel) {
+            return std::uint32_t(((channel + n / 2) * reciprocal) >> 32);
+        };
         for (int y = 0; y < m_output.height(); ++y) {
-            const auto* sum = reinterpret_cast<const std::uint32_t*>(m_sums.constScanLine(y));
+            const auto* sum = reinterpret_cast<const std::uint16_t*>(m_sums.constScanLine(y));
             auto* out = reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
-            for (int x = 0; x < m_output.width(); ++x) {
-                const std::uint32_t rb = sum[2 * x];
-                const std::uint32_t g = sum[2 * x + 1] & 0xFFFFu;
-                const auto mean = [&](std::uint32_t channel) {
-                    return std::uint32_t(((channel + n / 2) * reciprocal) >> 32);
-                };
+            for (int x = 0; x < m_output.width(); ++x, sum += 4) {
                 // Premultiplied colour over black keeps its value and becomes opaque.
-                out[x] = 0xFF000000u | (mean(rb >> 16) << 16) | (mean(g) << 8) | mean(rb & 0xFFFFu);
+                out[x] = 0xFF000000u | (mean(sum[2]) << 16) | (mean(sum[1]) << 8) | mean(sum[0]);
             }
         }
     }
@@ -197,7 +242,8 @@ private:
 
 std::expected<QImage, annotation::AnnotationRenderError> renderMotionFrame(
     const MotionFrameJob& job, QSize outputSize, annotation::LayerCache* layerCache) {
-    QImage frame(outputSize, QImage::Format_ARGB32_Premultiplied);
+    // Every pixel of the frame is written from the sums.
+    QImage frame = annotation::makeScratchImage(outputSize, annotation::ScratchContents::undefined);
     SampleSum sum(outputSize);
     if (frame.isNull() || sum.isNull())
         return std::unexpected(annotation::AnnotationRenderError::fileWriteUnknown);
