@@ -13,6 +13,7 @@
 
 #include "annotation/editor/look/LayerCache.h"
 #include "annotation/editor/look/ScratchImages.h"
+#include "foundation/Parallel.h"
 
 namespace motion {
 
@@ -182,9 +183,42 @@ public:
             m_rows = scaleTaps(m_output.height(), canvas.height());
             m_tapsFor = canvas.size();
         }
-        const bool same = canvas.size() == m_output;
+        // Rows in bands over the cores: a frame of one sample that finishes early beside a
+        // moving one lends its core to the other's scaling.
+        const int height = m_output.height();
+        const int bands = std::clamp(height / 128, 1, foundation::usableCores());
+        foundation::runInParallel(std::size_t(bands), bands, [&](std::size_t band) {
+            addRows(canvas, int(band) * height / bands, int(band + 1) * height / bands);
+        });
+        ++m_count;
+    }
+
+    // The mean of the samples over opaque black.
+    void writeMean(QImage& frame) const {
+        const std::uint64_t n = std::uint64_t(std::max(m_count, 1));
+        // x / n as a multiplication, exact for x · n below 2³².
+        const std::uint64_t reciprocal = (std::uint64_t(1) << 32) / n + 1;
+        const auto mean = [&](std::uint32_t channel) {
+            return std::uint32_t(((channel + n / 2) * reciprocal) >> 32);
+        };
         for (int y = 0; y < m_output.height(); ++y) {
-            auto* sum = reinterpret_cast<std::uint16_t*>(m_sums.scanLine(y));
+            const auto* sum = reinterpret_cast<const std::uint16_t*>(m_sums.constScanLine(y));
+            auto* out = reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
+            for (int x = 0; x < m_output.width(); ++x, sum += 4) {
+                // Premultiplied colour over black keeps its value and becomes opaque.
+                out[x] = 0xFF000000u | (mean(sum[2]) << 16) | (mean(sum[1]) << 8) | mean(sum[0]);
+            }
+        }
+    }
+
+private:
+    void addRows(const QImage& canvas, int begin, int end) {
+        const int width = m_output.width();
+        const bool same = canvas.size() == m_output;
+        uchar* const sums = m_sums.bits();
+        const qsizetype sumStride = m_sums.bytesPerLine();
+        for (int y = begin; y < end; ++y) {
+            auto* sum = reinterpret_cast<std::uint16_t*>(sums + y * sumStride);
             if (m_count == 0) std::memset(sum, 0, std::size_t(width) * 8);
             const ScaleTap row = m_rows[std::size_t(y)];
             const auto* above = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(row.index));
@@ -208,28 +242,8 @@ public:
                                    mixPixels(below[c.index], below[c.next], c.weight), row.weight));
             }
         }
-        ++m_count;
     }
 
-    // The mean of the samples over opaque black.
-    void writeMean(QImage& frame) const {
-        const std::uint64_t n = std::uint64_t(std::max(m_count, 1));
-        // x / n as a multiplication, exact for x · n below 2³².
-        const std::uint64_t reciprocal = (std::uint64_t(1) << 32) / n + 1;
-        const auto mean = [&](std::uint32_t channel) {
-            return std::uint32_t(((channel + n / 2) * reciprocal) >> 32);
-        };
-        for (int y = 0; y < m_output.height(); ++y) {
-            const auto* sum = reinterpret_cast<const std::uint16_t*>(m_sums.constScanLine(y));
-            auto* out = reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
-            for (int x = 0; x < m_output.width(); ++x, sum += 4) {
-                // Premultiplied colour over black keeps its value and becomes opaque.
-                out[x] = 0xFF000000u | (mean(sum[2]) << 16) | (mean(sum[1]) << 8) | mean(sum[0]);
-            }
-        }
-    }
-
-private:
     QSize m_output;
     QImage m_sums;
     QSize m_tapsFor;
