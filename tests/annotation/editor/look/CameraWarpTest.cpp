@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
+#include "LookFixtures.h"
+#include "annotation/editor/look/AnnotationBackgroundRenderer.h"
 #include "annotation/editor/look/AnnotationCameraProjection.h"
+#include "annotation/editor/look/LayerCache.h"
+#include "annotation/editor/look/ScratchImages.h"
 #include "annotation/editor/look/MockupEffects.h"
 #include "annotation/engine/GaussianBlur.h"
 
@@ -179,6 +184,50 @@ TEST(CameraWarp, ColourlessMasksBlurLikeColouredOnes) {
                     << x << "," << y;
             }
         }
+    }
+}
+
+// A close-up the picture fills skips the backdrop and shadow under it: the frame is the very
+// one drawn with them, even on canvas memory that held another picture before. A picture
+// with a translucent pixel, or one that doesn't reach the corners, keeps them.
+TEST(CameraWarp, ACloseUpThePictureFillsLooksAsWithItsBackdrop) {
+    AnnotationBackgroundSettings look = gradientLook();
+    look.camera.tiltYDegrees = 6;
+    look.camera.rotationXDegrees = 5;
+    look.camera.zoom = 2.2;
+    QImage translucent = samplePicture(320, 200);
+    translucent.setPixel(160, 100, qRgba(0, 0, 0, 0));
+    const struct {
+        const char* name;
+        QImage picture;
+        double zoom;
+    } cases[] = {{"filled", samplePicture(320, 200), 2.2},
+                 {"translucent pixel", translucent, 2.2},
+                 {"zoomed out", samplePicture(320, 200), 0.8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        look.camera.zoom = c.zoom;
+        // The full path: marks over the picture keep the backdrop and shadow drawn.
+        AnnotationBackgroundRenderHooks withMarks;
+        withMarks.drawPictureContent = [](QPainter&, const AnnotationBackgroundMetrics&,
+                                          const QRectF&, const QPainterPath&) {};
+        const auto full = renderAnnotationBackground(c.picture, look, withMarks, nullptr);
+        ASSERT_TRUE(full);
+        LayerCache cache;
+        for (int round = 0; round < 2; ++round) {  // the second reads the answer from the cache
+            {
+                QImage dirty = makeScratchImage(full->size(), ScratchContents::undefined);
+                dirty.fill(qRgba(255, 0, 255, 255));
+            }
+            const auto quick = renderAnnotationBackground(c.picture, look, {}, &cache);
+            ASSERT_TRUE(quick);
+            EXPECT_EQ(*quick, *full);
+        }
+        // The picture is looked at only when its corners reach the canvas corners.
+        const auto keys = cache.keys();
+        const bool asked = std::ranges::any_of(
+            keys, [](const std::string& key) { return key.starts_with("opaque picture"); });
+        EXPECT_EQ(asked, c.zoom > 1);
     }
 }
 
