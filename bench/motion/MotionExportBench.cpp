@@ -59,7 +59,8 @@ void BM_MovingFrameRender(benchmark::State& state) {
     const auto job = motion::makeMotionFrameJob(plan, look, levels, base, true, int(2.6 * 60));
     for (auto _ : state) benchmark::DoNotOptimize(motion::renderMotionFrame(job, output, &cache));
 }
-BENCHMARK(BM_MovingFrameRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU time counts every thread of the process: the warp's row bands run on helper threads.
+BENCHMARK(BM_MovingFrameRender)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The encoding alone: the standard film's 546 frames of 1920 × 1080 H.264, one picture.
 void BM_HdEncode(benchmark::State& state) {
@@ -87,7 +88,7 @@ void BM_HdEncode(benchmark::State& state) {
     state.counters["x_real_time"] = benchmark::Counter(
         double(state.iterations()) * 9.1, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_HdEncode)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_HdEncode)->Unit(benchmark::kSecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 // The whole hd export of the standard film; x_real_time is seconds of work per film second.
 void BM_HdExport(benchmark::State& state) {
@@ -104,6 +105,6 @@ void BM_HdExport(benchmark::State& state) {
     state.counters["x_real_time"] = benchmark::Counter(
         double(state.iterations()) * 9.1, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_HdExport)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_HdExport)->Unit(benchmark::kSecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 }  // namespace

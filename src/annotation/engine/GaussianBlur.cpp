@@ -14,7 +14,8 @@ namespace {
 // grow with the radius.
 constexpr double kExactKernelLimit = 3.0;
 
-// One line of pixels as 4 floats each, in the channel order of a 32-bit ARGB word.
+// One line of pixels as 4 floats each, in the channel order of a 32-bit ARGB word, or as one
+// float each (the alpha) for a picture without colour.
 using Line = std::vector<float>;
 
 // Normalised weights w[0…r] of one side of the kernel (w[0] is the centre), r = ⌈3σ⌉.
@@ -46,31 +47,33 @@ std::vector<int> boxRadiiFor(double sigma) {
     return radii;
 }
 
+template <int Channels>
 void convolve(const Line& in, Line& out, int count, const std::vector<float>& kernel) {
     const int radius = static_cast<int>(kernel.size()) - 1;
     for (int i = 0; i < count; ++i) {
-        float acc[4] = {0, 0, 0, 0};
+        float acc[Channels] = {};
         for (int k = -radius; k <= radius; ++k) {
             const int j = std::clamp(i + k, 0, count - 1);
             const float w = kernel[static_cast<size_t>(std::abs(k))];
-            const float* px = &in[static_cast<size_t>(j) * 4];
-            for (int c = 0; c < 4; ++c) acc[c] += w * px[c];
+            const float* px = &in[static_cast<size_t>(j) * Channels];
+            for (int c = 0; c < Channels; ++c) acc[c] += w * px[c];
         }
-        std::copy(acc, acc + 4, &out[static_cast<size_t>(i) * 4]);
+        std::copy(acc, acc + Channels, &out[static_cast<size_t>(i) * Channels]);
     }
 }
 
 // A box of 2r + 1 samples as a running sum; samples beyond the ends repeat the end samples.
+template <int Channels>
 void boxBlur(const Line& in, Line& out, int count, int radius) {
     const float scale = 1.0f / static_cast<float>(2 * radius + 1);
     const auto at = [&](int i, int c) {
-        return in[static_cast<size_t>(std::clamp(i, 0, count - 1)) * 4 + static_cast<size_t>(c)];
+        return in[static_cast<size_t>(std::clamp(i, 0, count - 1)) * Channels + static_cast<size_t>(c)];
     };
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < Channels; ++c) {
         float sum = 0;
         for (int k = -radius; k <= radius; ++k) sum += at(k, c);
         for (int i = 0; i < count; ++i) {
-            out[static_cast<size_t>(i) * 4 + static_cast<size_t>(c)] = sum * scale;
+            out[static_cast<size_t>(i) * Channels + static_cast<size_t>(c)] = sum * scale;
             sum += at(i + radius + 1, c) - at(i - radius, c);
         }
     }
@@ -85,16 +88,17 @@ public:
             m_boxRadii = boxRadiiFor(sigma);
     }
 
-    // Blurs `line` (count pixels) in place.
+    // Blurs `line` (count pixels of `Channels` floats) in place.
+    template <int Channels>
     void apply(Line& line, int count) {
         m_scratch.resize(line.size());
         if (!m_kernel.empty()) {
-            convolve(line, m_scratch, count, m_kernel);
+            convolve<Channels>(line, m_scratch, count, m_kernel);
             line.swap(m_scratch);
             return;
         }
         for (const int radius : m_boxRadii) {
-            boxBlur(line, m_scratch, count, radius);
+            boxBlur<Channels>(line, m_scratch, count, radius);
             line.swap(m_scratch);
         }
     }
@@ -112,13 +116,16 @@ void load(const std::uint32_t pixel, float* out) {
     out[3] = static_cast<float>(pixel & 0xff);
 }
 
+// Rounds half away from zero like lround, for the clamped range without its cost.
+std::uint32_t channel(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<std::uint32_t>(static_cast<double>(v) + 0.5);  // exact for floats
+}
+
+std::uint32_t storeAlpha(float alpha) { return channel(alpha) << 24; }
+
 std::uint32_t store(const float* in) {
-    // Rounds half away from zero like lround, for the clamped range without its cost.
-    const auto channel = [](float v) -> std::uint32_t {
-        if (!(v > 0)) return 0;
-        if (v >= 255) return 255;
-        return static_cast<std::uint32_t>(static_cast<double>(v) + 0.5);  // exact for floats
-    };
     const std::uint32_t alpha = channel(in[0]);
     // Premultiplied colour never exceeds its alpha.
     const auto colour = [&](float v) { return std::min(channel(v), alpha); };
@@ -141,12 +148,35 @@ QImage gaussianBlur(const QImage& image, double sigma) {
     const auto row = [bits, stride](int y) {
         return reinterpret_cast<std::uint32_t*>(bits + y * stride);
     };
+    // A shadow's mask has no colour: its alpha alone is blurred, and its colour stays zero.
+    bool colourless = true;
+    for (int y = 0; y < height && colourless; ++y) {
+        const auto* pixels = row(y);
+        for (int x = 0; x < width; ++x) colourless &= (pixels[x] & 0x00FFFFFFu) == 0;
+    }
+    if (colourless) {
+        Line line;
+        for (int y = 0; y < height; ++y) {
+            auto* pixels = row(y);
+            line.resize(static_cast<size_t>(width));
+            for (int x = 0; x < width; ++x) line[static_cast<size_t>(x)] = float(pixels[x] >> 24);
+            blur.apply<1>(line, width);
+            for (int x = 0; x < width; ++x) pixels[x] = storeAlpha(line[static_cast<size_t>(x)]);
+        }
+        for (int x = 0; x < width; ++x) {
+            line.resize(static_cast<size_t>(height));
+            for (int y = 0; y < height; ++y) line[static_cast<size_t>(y)] = float(row(y)[x] >> 24);
+            blur.apply<1>(line, height);
+            for (int y = 0; y < height; ++y) row(y)[x] = storeAlpha(line[static_cast<size_t>(y)]);
+        }
+        return out;
+    }
     Line line(static_cast<size_t>(width) * 4);
     for (int y = 0; y < height; ++y) {
         auto* pixels = row(y);
         line.resize(static_cast<size_t>(width) * 4);
         for (int x = 0; x < width; ++x) load(pixels[x], &line[static_cast<size_t>(x) * 4]);
-        blur.apply(line, width);
+        blur.apply<4>(line, width);
         for (int x = 0; x < width; ++x) pixels[x] = store(&line[static_cast<size_t>(x) * 4]);
     }
     for (int x = 0; x < width; ++x) {
@@ -154,7 +184,7 @@ QImage gaussianBlur(const QImage& image, double sigma) {
         for (int y = 0; y < height; ++y) {
             load(row(y)[x], &line[static_cast<size_t>(y) * 4]);
         }
-        blur.apply(line, height);
+        blur.apply<4>(line, height);
         for (int y = 0; y < height; ++y) row(y)[x] = store(&line[static_cast<size_t>(y) * 4]);
     }
     return out;

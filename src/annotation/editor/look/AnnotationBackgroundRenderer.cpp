@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "annotation/editor/look/AnnotationCameraProjection.h"
@@ -40,11 +41,21 @@ std::string rectText(const QRectF& r) {
            shortestDecimal(r.width()) + ", " + shortestDecimal(r.height()) + ")";
 }
 
+// With a cache the backdrop layer is copied over the whole canvas, which therefore needn't be
+// cleared first; without one (or without memory for the layer) the canvas is cleared and the
+// backdrop drawn on it.
 void drawCachedBackdrop(QPainter& painter, const AnnotationBackgroundSettings& settings,
                         QSize canvas, LayerCache* cache) {
     const QRectF whole(QPointF(0, 0), canvas);
-    if (!cache) {
+    const auto drawDirectly = [&] {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(whole, Qt::transparent);
+        painter.restore();
         drawBackdrop(painter, settings, whole);
+    };
+    if (!cache) {
+        drawDirectly();
         return;
     }
     const std::string key = "backdrop " + sizeText(canvas);
@@ -52,7 +63,7 @@ void drawCachedBackdrop(QPainter& painter, const AnnotationBackgroundSettings& s
     if (!layer) {
         QImage fresh = newLayer(canvas);
         if (fresh.isNull()) {
-            drawBackdrop(painter, settings, whole);
+            drawDirectly();
             return;
         }
         {
@@ -144,14 +155,51 @@ std::expected<QImage, AnnotationRenderError> renderCardLayer(const Scene& scene,
     return layer;
 }
 
-std::expected<void, AnnotationRenderError> drawTiltedCard(QPainter& painter, const Scene& scene,
-                                                          LayerCache* cache) {
-    const QRectF whole(QPointF(0, 0), scene.canvas);
-    const auto projection = AnnotationCameraProjection::make(
-        scene.settings.camera, whole, scene.pictureRect, QSizeF(scene.canvas));
+bool isOpaque(const QImage& picture) {
+    if (!picture.hasAlphaChannel()) return true;
+    const QImage pixels = picture.convertToFormat(kFormat);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (row[x] < 0xFF000000u) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the tilted picture alone fills the whole canvas with opaque pixels, so that nothing
+// drawn under it (backdrop, shadow) can show: every canvas corner must look at a point of the
+// picture clear of its rounded corners by two pixels (the picture's projection is convex), and
+// the picture must have no translucent pixel. The answer about the picture is kept in the cache.
+bool pictureHidesCanvas(const Scene& scene, const AnnotationCameraProjection& projection,
+                        LayerCache* cache) {
+    const ui::PerCornerRadii& r = scene.geometry.imageCornerRadii;
+    const double inset = std::max({r.topLeft, r.topRight, r.bottomLeft, r.bottomRight, 0.0}) + 2;
+    const QRectF clear = scene.pictureRect.adjusted(inset, inset, -inset, -inset);
+    if (clear.isEmpty()) return false;
+    const double w = scene.canvas.width();
+    const double h = scene.canvas.height();
+    for (const QPointF corner : {QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)}) {
+        const auto seen = projection.unproject(corner);
+        if (!seen || !clear.contains(*seen)) return false;
+    }
+    if (!cache) return isOpaque(scene.picture);
+    const std::string key = "opaque picture " + sizeText(scene.picture.size());
+    if (const auto known = cache->image(key)) return known->pixel(0, 0) != 0;
+    const bool opaque = isOpaque(scene.picture);
+    QImage answer(1, 1, kFormat);
+    answer.fill(opaque ? Qt::white : Qt::transparent);
+    cache->store(key, answer);
+    return opaque;
+}
+
+std::expected<void, AnnotationRenderError> drawTiltedCard(QPainter& painter, QImage& canvas,
+                                                          const Scene& scene,
+                                                          const AnnotationCameraProjection& projection,
+                                                          LayerCache* cache, bool castsShadow) {
     const QRectF shadowRect = scene.geometry.shadowCastingRect();
     const double size = std::min(shadowRect.width(), shadowRect.height());
-    if (projection.isInFront(shadowRect)) {
+    if (castsShadow && projection.isInFront(shadowRect)) {
         if (const auto ground = tiltedCardShadowParameters(scene.settings, size)) {
             const auto corners = projection.projectedCorners(shadowRect);
             drawProjectedShadow(painter, {corners.begin(), corners.end()}, *ground);
@@ -169,11 +217,11 @@ std::expected<void, AnnotationRenderError> drawTiltedCard(QPainter& painter, con
         if (cacheable) cache->store(key, *rendered);
         layer = std::move(*rendered);
     }
-    QRect covered;
-    const auto warped = applyCameraProjection(*layer, projection, layerRect, scene.canvas,
-                                              cardLayer.content, &covered);
+    // Warped straight onto the canvas: the raster painter has nothing pending, and nothing
+    // about its state (no clip, no opacity) would change the plain source-over blend.
+    const auto warped =
+        drawCameraProjection(canvas, *layer, projection, layerRect, cardLayer.content);
     if (!warped) return std::unexpected(renderError(warped.error()));
-    painter.drawImage(covered.topLeft(), *warped, covered);
     return {};
 }
 
@@ -215,7 +263,8 @@ std::expected<QImage, AnnotationRenderError> renderAnnotationBackground(
     const auto metrics = AnnotationBackgroundMetrics::make(settings, QSizeF(pictureSize));
     const QSize canvasSize(std::max(1, int(std::ceil(metrics.canvasSize.width()))),
                            std::max(1, int(std::ceil(metrics.canvasSize.height()))));
-    QImage canvas = newLayer(canvasSize);
+    // Every pixel is written by the backdrop step before anything is blended onto it.
+    QImage canvas = makeScratchImage(canvasSize, ScratchContents::undefined);
     if (canvas.isNull()) return std::unexpected(AnnotationRenderError::fileWriteUnknown);
 
     const double border = settings.borderWidth(pictureSize.width(), pictureSize.height());
@@ -245,11 +294,18 @@ std::expected<QImage, AnnotationRenderError> renderAnnotationBackground(
         // shadow and frame would otherwise step at small corner radii.
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        drawCachedBackdrop(painter, settings, canvasSize, cache);
         if (settings.camera.isActive()) {
-            const auto drawn = drawTiltedCard(painter, scene, cache);
+            const auto projection = AnnotationCameraProjection::make(
+                settings.camera, QRectF(QPointF(0, 0), canvasSize), pictureRect,
+                QSizeF(canvasSize));
+            // A close-up the picture fills: the canvas is all written by the warp.
+            const bool hidden = !hooks.drawPictureContent && !hooks.pictureContentBounds &&
+                                pictureHidesCanvas(scene, projection, cache);
+            if (!hidden) drawCachedBackdrop(painter, settings, canvasSize, cache);
+            const auto drawn = drawTiltedCard(painter, canvas, scene, projection, cache, !hidden);
             if (!drawn) return std::unexpected(drawn.error());
         } else {
+            drawCachedBackdrop(painter, settings, canvasSize, cache);
             drawCard(painter, settings, geometry, isDark, !settings.style.isNone());
             drawPicture(painter, picture, pictureRect, scene.clip);
             if (hooks.drawPictureContent) {

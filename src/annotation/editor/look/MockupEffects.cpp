@@ -9,10 +9,15 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "annotation/editor/look/AnnotationCameraProjection.h"
 #include "annotation/editor/look/AnnotationProgressiveBlurGeometry.h"
 #include "annotation/editor/look/ScratchImages.h"
 #include "annotation/engine/GaussianBlur.h"
+#include "foundation/Parallel.h"
 
 namespace annotation {
 
@@ -21,7 +26,8 @@ namespace {
 constexpr int kBlurLevels = 3;
 
 std::atomic<int>& threadSetting() {
-    static std::atomic<int> count{int(std::max(1u, std::thread::hardware_concurrency()))};
+    // The cores this process may run on, not all the machine has.
+    static std::atomic<int> count{foundation::usableCores()};
     return count;
 }
 
@@ -225,25 +231,169 @@ std::expected<QImage, AnnotationMockupEffectsError> applyProgressiveBlur(
     return out;
 }
 
-std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
-    const QImage& image, const AnnotationCameraProjection& projection, const QRectF& sourceRect,
-    QSize outputSize, std::optional<QRectF> contentRect, QRect* coveredArea) {
-    if (outputSize.width() <= 0 || outputSize.height() <= 0) {
+namespace {
+
+// a · x per channel of a premultiplied pixel, a in 0…255, rounded as the painter's blends do.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t rb = (x & 0x00FF00FFu) * a;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+    return ag | rb;
+}
+
+// Source-over of one premultiplied pixel.
+inline void blendOver(std::uint32_t& target, std::uint32_t pixel) {
+    const std::uint32_t alpha = pixel >> 24;
+    if (alpha == 255) target = pixel;
+    else if (pixel != 0) target = pixel + byteMul(target, 255 - alpha);
+}
+
+// Rounded half away from zero, as llround, without the library call.
+inline std::int64_t roundedFixed(double x) {
+    return x >= 0 ? std::int64_t(x + 0.5) : -std::int64_t(-x + 0.5);
+}
+
+// Narrows [lo, hi] to the x where a·x + b > 0.
+void keepPositive(double a, double b, double& lo, double& hi) {
+    if (std::abs(a) < 1e-12) {
+        if (!(b > 0)) hi = lo - 1;
+        return;
+    }
+    const double root = -b / a;
+    if (a > 0) lo = std::max(lo, root);
+    else hi = std::min(hi, root);
+}
+
+// The source picture of a warp, with its pixels reached through one pointer.
+struct WarpSource {
+    const std::uint32_t* pixels;
+    qsizetype stride;  // in pixels
+    int width;
+    int height;
+
+    std::uint32_t at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return pixels[y * stride + x];
+    }
+    bool isInside(int x, int y) const {
+        return unsigned(x) < unsigned(width - 1) && unsigned(y) < unsigned(height - 1);
+    }
+};
+
+// One pixel of a span: the source at the 16.16 position (offset by one pixel), bilinearly.
+inline void warpPixel(const WarpSource& source, std::uint32_t& target, std::int64_t fu,
+                      std::int64_t fv) {
+    if (fu <= 0 || fv <= 0) return;
+    const int iu = int(fu >> 16) - 1;
+    const int iv = int(fv >> 16) - 1;
+    if (iu >= source.width || iv >= source.height) return;
+    const auto tu = std::uint32_t((fu >> 8) & 0xFF);
+    const auto tv = std::uint32_t((fv >> 8) & 0xFF);
+    std::uint32_t p00, p10, p01, p11;
+    if (source.isInside(iu, iv)) {
+        const std::uint32_t* p = source.pixels + iv * source.stride + iu;
+        p00 = p[0];
+        p10 = p[1];
+        p01 = p[source.stride];
+        p11 = p[source.stride + 1];
+    } else {
+        p00 = source.at(iu, iv);
+        p10 = source.at(iu + 1, iv);
+        p01 = source.at(iu, iv + 1);
+        p11 = source.at(iu + 1, iv + 1);
+    }
+    if ((p00 | p10 | p01 | p11) == 0) return;
+    blendOver(target, lerpPixel(lerpPixel(p00, p10, tu), lerpPixel(p01, p11, tu), tv));
+}
+
+#if defined(__SSE2__)
+// Two pixels at once, both inside the source: the same sums as lerpPixel per channel, in
+// 16-bit lanes, so the result is the same to the bit.
+inline void warpPair(const WarpSource& source, std::uint32_t* target, std::int64_t fuA,
+                     std::int64_t fvA, std::int64_t fuB, std::int64_t fvB) {
+    const std::uint32_t* a =
+        source.pixels + (int(fvA >> 16) - 1) * source.stride + (int(fuA >> 16) - 1);
+    const std::uint32_t* b =
+        source.pixels + (int(fvB >> 16) - 1) * source.stride + (int(fuB >> 16) - 1);
+    const __m128i zero = _mm_setzero_si128();
+    // [p00, p01, p10, p11] of each pixel.
+    const __m128i quadA = _mm_unpacklo_epi32(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + source.stride)));
+    const __m128i quadB = _mm_unpacklo_epi32(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + source.stride)));
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i tuA = _mm_set1_epi16(short((fuA >> 8) & 0xFF));
+    const __m128i tuB = _mm_set1_epi16(short((fuB >> 8) & 0xFF));
+    const auto mix = [&](__m128i from, __m128i to, __m128i t) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(from, _mm_sub_epi16(full, t)), _mm_mullo_epi16(to, t)), 8);
+    };
+    // Along the row: [top, bottom] of each pixel.
+    const __m128i rowsA =
+        mix(_mm_unpacklo_epi8(quadA, zero), _mm_unpackhi_epi8(quadA, zero), tuA);
+    const __m128i rowsB =
+        mix(_mm_unpacklo_epi8(quadB, zero), _mm_unpackhi_epi8(quadB, zero), tuB);
+    // Down the column: [pixel A, pixel B].
+    const __m128i tv = _mm_unpacklo_epi64(_mm_set1_epi16(short((fvA >> 8) & 0xFF)),
+                                          _mm_set1_epi16(short((fvB >> 8) & 0xFF)));
+    const __m128i mixed =
+        mix(_mm_unpacklo_epi64(rowsA, rowsB), _mm_unpackhi_epi64(rowsA, rowsB), tv);
+    const __m128i packed = _mm_packus_epi16(mixed, mixed);
+    const auto pixelA = std::uint32_t(_mm_cvtsi128_si32(packed));
+    const auto pixelB = std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+    if ((pixelA & pixelB) >> 24 == 255) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target), packed);
+        return;
+    }
+    blendOver(target[0], pixelA);
+    blendOver(target[1], pixelB);
+}
+#endif
+
+// `count` output pixels from the 16.16 source position (fu, fv), stepping by (du, dv).
+void warpSpan(const WarpSource& source, std::uint32_t* target, int count, std::int64_t fu,
+              std::int64_t fv, std::int64_t du, std::int64_t dv) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 1 < count; x += 2, fu += 2 * du, fv += 2 * dv) {
+        const std::int64_t fuB = fu + du;
+        const std::int64_t fvB = fv + dv;
+        const bool inside = fu > 0 && fv > 0 && fuB > 0 && fvB > 0 &&
+                            source.isInside(int(fu >> 16) - 1, int(fv >> 16) - 1) &&
+                            source.isInside(int(fuB >> 16) - 1, int(fvB >> 16) - 1);
+        if (inside) {
+            warpPair(source, target + x, fu, fv, fuB, fvB);
+        } else {
+            warpPixel(source, target[x], fu, fv);
+            warpPixel(source, target[x + 1], fuB, fvB);
+        }
+    }
+#endif
+    for (; x < count; ++x, fu += du, fv += dv) warpPixel(source, target[x], fu, fv);
+}
+
+}  // namespace
+
+std::expected<QRect, AnnotationMockupEffectsError> drawCameraProjection(
+    QImage& target, const QImage& image, const AnnotationCameraProjection& projection,
+    const QRectF& sourceRect, std::optional<QRectF> contentRect) {
+    const QSize outputSize = target.size();
+    if (outputSize.width() <= 0 || outputSize.height() <= 0 ||
+        target.format() != QImage::Format_ARGB32_Premultiplied) {
         return std::unexpected(AnnotationMockupEffectsError::cameraProjectionFailed);
     }
     const auto corners = projection.projectedCorners(sourceRect);
     const auto mapping =
         homographyMapping(sourceRect, {corners[0], corners[1], corners[2], corners[3]});
     const auto back = mapping ? mapping->inverted() : std::nullopt;
-    QImage out = makeScratchImage(outputSize);
-    if (out.isNull() || !back) {
-        return std::unexpected(AnnotationMockupEffectsError::cameraProjectionFailed);
-    }
+    if (!back) return std::unexpected(AnnotationMockupEffectsError::cameraProjectionFailed);
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int sw = source.width();
     const int sh = source.height();
-    if (coveredArea) *coveredArea = QRect();
-    if (sw <= 0 || sh <= 0) return out;
+    if (sw <= 0 || sh <= 0) return QRect();
 
     // Only the output the content lands on is visited.
     auto bounds = corners;
@@ -261,7 +411,7 @@ std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
     const int x1 = std::clamp(int(std::ceil(maxX)) + 1, 0, outputSize.width());
     const int y0 = std::clamp(int(std::floor(minY)) - 1, 0, outputSize.height());
     const int y1 = std::clamp(int(std::ceil(maxY)) + 1, 0, outputSize.height());
-    if (coveredArea) *coveredArea = QRect(x0, y0, x1 - x0, y1 - y0);
+    const QRect covered(x0, y0, x1 - x0, y1 - y0);
     const AnnotationHomography h = *back;
     const double scaleX = sw / sourceRect.width();
     const double scaleY = sh / sourceRect.height();
@@ -273,9 +423,28 @@ std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
     const double oy = sourceRect.top() * scaleY + 0.5;
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(source.constBits());
     const qsizetype stride = source.bytesPerLine() / 4;
-    const auto at = [&](int sx, int sy) -> std::uint32_t {
-        if (sx < 0 || sy < 0 || sx >= sw || sy >= sh) return 0;
-        return pixels[sy * stride + sx];
+    const WarpSource warpSource{pixels, stride, sw, sh};
+    const auto at = [&](int sx, int sy) { return warpSource.at(sx, sy); };
+
+    // The part of a row whose source position lies in (−1, sw) × (−1, sh) in front of the
+    // camera, a pixel wider on each side: the source lines of a row are straight, so it is one
+    // run, bounded by where each of those five linear conditions turns.
+    const auto rowRun = [&](double py, int& from, int& to) {
+        const double gy = h.h * py + h.i;
+        const double uy = ub * py + uc;
+        const double vy = vb * py + vc;
+        double lo = x0 + 0.5, hi = x1 - 0.5;
+        keepPositive(h.g, gy - 1e-9, lo, hi);
+        keepPositive(ua - (ox - 1) * h.g, uy - (ox - 1) * gy, lo, hi);
+        keepPositive((sw + ox) * h.g - ua, (sw + ox) * gy - uy, lo, hi);
+        keepPositive(va - (oy - 1) * h.g, vy - (oy - 1) * gy, lo, hi);
+        keepPositive((sh + oy) * h.g - va, (sh + oy) * gy - vy, lo, hi);
+        if (!(lo <= hi)) {
+            from = to = x0;
+            return;
+        }
+        from = int(std::clamp(std::floor(lo - 0.5) - 1, double(x0), double(x1)));
+        to = int(std::clamp(std::ceil(hi - 0.5) + 2, double(x0), double(x1)));
     };
 
     // The exact perspective division runs every kSpan pixels; between two exact points the
@@ -289,16 +458,22 @@ std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
         v = (va * px + vb * py + vc) / w - oy;
         return true;
     };
-    uchar* outBits = out.bits();
-    const qsizetype outStride = out.bytesPerLine();
+    uchar* outBits = target.bits();
+    const qsizetype outStride = target.bytesPerLine();
     forRowBands(y1 - y0, [&](int begin, int end) {
         for (int row = y0 + begin; row < y0 + end; ++row) {
-            auto* target = reinterpret_cast<std::uint32_t*>(outBits + row * outStride);
+            auto* out = reinterpret_cast<std::uint32_t*>(outBits + row * outStride);
             const double py = row + 0.5;
-            for (int sx = x0; sx < x1; sx += kSpan) {
-                const int count = std::min(kSpan, x1 - sx);
-                double u0, v0, u1, v1;
-                if (!exact(sx + 0.5, py, u0, v0) || !exact(sx + count + 0.5, py, u1, v1)) {
+            int from = 0, to = 0;
+            rowRun(py, from, to);
+            double u1 = 0, v1 = 0;
+            bool endKnown = from < to && exact(from + 0.5, py, u1, v1);
+            for (int sx = from; sx < to; sx += kSpan) {
+                const int count = std::min(kSpan, to - sx);
+                const double u0 = u1, v0 = v1;
+                const bool startKnown = endKnown;
+                endKnown = exact(sx + count + 0.5, py, u1, v1);
+                if (!startKnown || !endKnown) {
                     // Near the horizon: every pixel on its own.
                     for (int x = sx; x < sx + count; ++x) {
                         double u, v;
@@ -307,46 +482,41 @@ std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
                         }
                         const int iu = int(u + 1) - 1;
                         const int iv = int(v + 1) - 1;
-                        target[x] = lerpPixel(
-                            lerpPixel(at(iu, iv), at(iu + 1, iv), std::uint32_t((u - iu) * 256)),
-                            lerpPixel(at(iu, iv + 1), at(iu + 1, iv + 1),
-                                      std::uint32_t((u - iu) * 256)),
-                            std::uint32_t((v - iv) * 256));
+                        blendOver(out[x],
+                                  lerpPixel(lerpPixel(at(iu, iv), at(iu + 1, iv),
+                                                      std::uint32_t((u - iu) * 256)),
+                                            lerpPixel(at(iu, iv + 1), at(iu + 1, iv + 1),
+                                                      std::uint32_t((u - iu) * 256)),
+                                            std::uint32_t((v - iv) * 256)));
                     }
                     continue;
                 }
                 constexpr double kOne = 65536.0;
                 // Offset by one pixel so the fixed-point values stay positive inside the source.
-                std::int64_t fu = std::llround((u0 + 1) * kOne);
-                std::int64_t fv = std::llround((v0 + 1) * kOne);
-                const std::int64_t du = std::llround((u1 - u0) / count * kOne);
-                const std::int64_t dv = std::llround((v1 - v0) / count * kOne);
-                for (int x = sx; x < sx + count; ++x, fu += du, fv += dv) {
-                    if (fu <= 0 || fv <= 0) continue;
-                    const int iu = int(fu >> 16) - 1;
-                    const int iv = int(fv >> 16) - 1;
-                    if (iu >= sw || iv >= sh) continue;
-                    const auto tu = std::uint32_t((fu >> 8) & 0xFF);
-                    const auto tv = std::uint32_t((fv >> 8) & 0xFF);
-                    std::uint32_t p00, p10, p01, p11;
-                    if (iu >= 0 && iv >= 0 && iu + 1 < sw && iv + 1 < sh) {
-                        const std::uint32_t* p = pixels + iv * stride + iu;
-                        p00 = p[0];
-                        p10 = p[1];
-                        p01 = p[stride];
-                        p11 = p[stride + 1];
-                    } else {
-                        p00 = at(iu, iv);
-                        p10 = at(iu + 1, iv);
-                        p01 = at(iu, iv + 1);
-                        p11 = at(iu + 1, iv + 1);
-                    }
-                    if ((p00 | p10 | p01 | p11) == 0) continue;
-                    target[x] = lerpPixel(lerpPixel(p00, p10, tu), lerpPixel(p01, p11, tu), tv);
-                }
+                const std::int64_t fu = roundedFixed((u0 + 1) * kOne);
+                const std::int64_t fv = roundedFixed((v0 + 1) * kOne);
+                const std::int64_t du = roundedFixed((u1 - u0) / count * kOne);
+                const std::int64_t dv = roundedFixed((v1 - v0) / count * kOne);
+                warpSpan(warpSource, out + sx, count, fu, fv, du, dv);
             }
         }
     });
+    return covered;
+}
+
+std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
+    const QImage& image, const AnnotationCameraProjection& projection, const QRectF& sourceRect,
+    QSize outputSize, std::optional<QRectF> contentRect, QRect* coveredArea) {
+    if (outputSize.width() <= 0 || outputSize.height() <= 0) {
+        return std::unexpected(AnnotationMockupEffectsError::cameraProjectionFailed);
+    }
+    QImage out = makeScratchImage(outputSize);
+    if (out.isNull()) return std::unexpected(AnnotationMockupEffectsError::cameraProjectionFailed);
+    if (coveredArea) *coveredArea = QRect();
+    // Over a transparent output the blend is a copy.
+    const auto covered = drawCameraProjection(out, image, projection, sourceRect, contentRect);
+    if (!covered) return std::unexpected(covered.error());
+    if (coveredArea) *coveredArea = *covered;
     return out;
 }
 

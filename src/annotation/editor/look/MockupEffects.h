@@ -33,7 +33,14 @@ std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
     QSize outputSize, std::optional<QRectF> contentRect = std::nullopt,
     QRect* coveredArea = nullptr);
 
-// How many threads the per-frame effects may use (at least 1; the processor count by default).
+// The same warp drawn over `target` (premultiplied ARGB, the canvas the plane lies on) with
+// source-over, without an image of its own; returns the rectangle outside which `target` is
+// untouched.
+std::expected<QRect, AnnotationMockupEffectsError> drawCameraProjection(
+    QImage& target, const QImage& image, const AnnotationCameraProjection& projection,
+    const QRectF& sourceRect, std::optional<QRectF> contentRect = std::nullopt);
+
+// How many threads the per-frame effects may use (at least 1; by default the cores the process may use).
 void setEffectThreadCount(int count);
 int effectThreadCount();
 

@@ -66,7 +66,7 @@ std::pair<void*, std::size_t> take(std::size_t size) {
 
 }  // namespace
 
-QImage makeScratchImage(QSize size) {
+QImage makeScratchImage(QSize size, ScratchContents contents) {
     if (size.width() <= 0 || size.height() <= 0) return {};
     const std::size_t stride = std::size_t(size.width()) * 4;
     const std::size_t bytes = stride * std::size_t(size.height());
@@ -79,7 +79,7 @@ QImage makeScratchImage(QSize size) {
             return {};
         }
     }
-    std::memset(block->memory, 0, bytes);
+    if (contents == ScratchContents::cleared) std::memset(block->memory, 0, bytes);
     return QImage(static_cast<uchar*>(block->memory), size.width(), size.height(),
                   qsizetype(stride), QImage::Format_ARGB32_Premultiplied, giveBack, block);
 }
