@@ -112,5 +112,28 @@ TEST(BundledWallpapers, RecipesAreStableAndMatchTheirGoldens) {
     }
 }
 
+// The largest step between two neighbouring pixels of a row, in any channel.
+int largestStepAlongRows(const QImage& image) {
+    int largest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 1; x < image.width(); ++x) {
+            largest = std::max({largest, std::abs(qRed(row[x]) - qRed(row[x - 1])),
+                                std::abs(qGreen(row[x]) - qGreen(row[x - 1])),
+                                std::abs(qBlue(row[x]) - qBlue(row[x - 1]))});
+        }
+    }
+    return largest;
+}
+
+// A wave crosses the picture on a slant: drawn without antialiasing at the working size and
+// scaled up, its edge became a stair of four-pixel treads (steps of 15 between neighbours).
+TEST(BundledWallpapers, AWavesEdgeHasNoStairs) {
+    ensureGuiApplication();
+    const auto row = bw::wallpaper("wallpaper-tide.jpg");
+    ASSERT_TRUE(row);
+    EXPECT_LE(largestStepAlongRows(wallpapers::paintWallpaper(*row, {1280, 800})), 10);
+}
+
 }  // namespace
 }  // namespace annotation

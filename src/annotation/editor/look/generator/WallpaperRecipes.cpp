@@ -361,6 +361,9 @@ QImage paintWallpaper(const BundledWallpapers::Wallpaper& wallpaper, QSize size)
     const Palette palette = paletteFor(wallpaper, random);
     {
         QPainter p(&image);
+        // Every edge antialiased: the picture is scaled up four times after, which would turn a
+        // one-pixel step into a visible stair.
+        p.setRenderHint(QPainter::Antialiasing);
         switch (wallpaper.category) {
             case Category::waves:
                 bands(p, work, palette, random);
