@@ -216,10 +216,12 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
     services.imageAnalysis = m_services.imageAnalysis;
     if (m_services.showNotice) {
         services.showNotice = [show = m_services.showNotice](const std::string& title, const std::string& detail) {
+            // Their details name a file, which is read whole.
             show(notch::NotchNotice{.symbol = "exclamationmark.triangle",
                                     .title = title,
                                     .detail = detail,
-                                    .duration = std::chrono::duration<double>(4)});
+                                    .detailLines = 2,
+                                    .duration = std::chrono::duration<double>(6)});
         };
     }
     services.showFailureAlert = [](const std::string& title, const std::string& detail, const std::string& error) {

@@ -4,9 +4,10 @@
 #
 # A screen recording through the real program, on a private session bus and a private sound
 # server with a null sink: StartScreenRecording records the display with its system sound, a
-# click and a scripted circle of pointer moves land in "input.json" (a sample for nearly every
-# move), StopScreenRecording leaves one session folder with "screen.mov", "capture.json" and a
-# history row, all of it readable by the user alone under umask 022, and the screen saver is
+# click released over another application's window and a scripted circle of pointer moves after
+# it land in "input.json" (the release, and a move sample for nearly every move),
+# StopScreenRecording leaves one session folder with "screen.mov", "capture.json" and a history
+# row, all of it readable by the user alone under umask 022, and the screen saver is
 # held meanwhile and released after.
 # Shift+Alt+1 during a recording throws the take away and records the same display again.
 # SIGTERM during a recording saves it before the program ends; after SIGKILL the next launch
@@ -25,6 +26,7 @@ pid=""
 saver_pid=""
 pulse_pid=""
 flash_pid=""
+taker_pid=""
 passed=0
 failed=0
 
@@ -32,6 +34,7 @@ cleanup() {
     [[ -n "$pid" ]] && kill -s KILL "$pid" 2>/dev/null
     [[ -n "$saver_pid" ]] && kill "$saver_pid" 2>/dev/null
     [[ -n "$flash_pid" ]] && kill "$flash_pid" 2>/dev/null
+    [[ -n "$taker_pid" ]] && kill "$taker_pid" 2>/dev/null
     [[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null
     [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     rm -rf "$root"
@@ -77,6 +80,37 @@ flash_pid=$!
 poll 100 xdotool search --onlyvisible --name 'flash' >/dev/null 2>&1 ||
     { echo "FAIL: the flashing picture never showed"; exit 1; }
 
+# Another application's window that takes presses, as nearly every window does: the server
+# holds the pointer for it from a press to the release.
+python3 - >"$root/taker.log" 2>&1 <<'PYTHON' &
+import ctypes, sys, time
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XCreateSimpleWindow.restype = ctypes.c_ulong
+x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                  ctypes.c_ulong]
+x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+window = x.XCreateSimpleWindow(display, x.XDefaultRootWindow(display), 900, 600, 200, 200, 0, 0,
+                               0x808080)
+BUTTON_PRESS, BUTTON_RELEASE = 1 << 2, 1 << 3
+x.XSelectInput(display, window, BUTTON_PRESS | BUTTON_RELEASE)
+x.XMapWindow(display, window)
+x.XSync(display, 0)
+print("ready", flush=True)
+time.sleep(3600)
+PYTHON
+taker_pid=$!
+poll 100 grep -q ready "$root/taker.log" || { echo "FAIL: the window that takes presses never showed"; exit 1; }
+
 launch() {
     env XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
         XDG_RUNTIME_DIR="$root/runtime" KESTRELCAPTURE_TEST_PATTERN_CAMERA=1 "$binary" --background >>"$root/stdout" 2>>"$root/stderr" &
@@ -115,6 +149,7 @@ elif ! poll 100 movies_written 1; then
 else
     shoot recording-1-recording
     poll 50 grep -q "^Inhibit" "$root/screensaver.log" || problem="the screen saver was not held"
+    # On the window that takes presses.
     xdotool mousemove 1000 700 click 1
     # Two circles of 75 moves each, some 30 moves a second, as a script draws them (xdotool
     # warps the pointer: no device reports those moves).
@@ -141,6 +176,15 @@ else
     travel=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["travel"]))' \
         "$folder/input.json" 2>/dev/null)
     ((${travel:-0} >= 100)) || problem="$problem; ${travel:-no} travel samples in input.json for 150 moves"
+    # The click is released, though another window held the pointer until then, and the circle
+    # after it is travel with no button held.
+    clicked=$(python3 -c 'import json, sys
+capture = json.load(open(sys.argv[1]))
+ups = [p["time"] for p in capture["presses"] if p["phase"] == "up"]
+after = [t for t in capture["travel"] if ups and t["time"] > ups[0]]
+print(len(ups), sum(t.get("kind") == "drag" for t in after))' "$folder/input.json" 2>/dev/null)
+    [[ "$clicked" == "1 0" ]] ||
+        problem="$problem; releases, and drag samples after the first, in input.json: ${clicked:-none}"
     for made in "$root/data/Zephyrsnap" "$recordings" "$folder" "$folder/screen.mov" "$folder/input.json" \
         "$folder/capture.json"; do
         mode=$(stat -c %a "$made" 2>/dev/null)

@@ -8,7 +8,8 @@
 #  3. a left click on it opens the notch's home, a second one closes it;
 #  4. its menu's "Quit Kestrel Capture" ends the program with status 0;
 #  5. without any tray host the program starts, stays up and ends cleanly on SIGTERM;
-#  6. while a recording runs the item shows a red dot, and the idle mark again once it stops.
+#  6. while a recording runs the item shows a red dot and its tool tip the time recorded, and
+#     the idle mark again once it stops.
 # Set KC_SHOTS to a folder to keep pictures of the tray and the open menu.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -42,6 +43,17 @@ red_in_tray() {
         od -An -v -tu1 -w3 | awk '$1 > 170 && $2 < 110 && $3 < 110 { n++ } END { print n + 0 }'
 }
 tray_shows_red() { (($(red_in_tray) >= 8)); }
+# The text of the tool tip: our window wider than the tray item and lower than a menu, read
+# enlarged and negated (light text on a dark tip).
+tip_text() {
+    local tip
+    tip=$(our_windows | awk '$4 > 64 && $5 < 60 { print $1; exit }')
+    [[ -n "$tip" ]] || return 1
+    import -window "$tip" "$root/tip.png" 2>/dev/null || return 1
+    convert "$root/tip.png" -colorspace gray -negate -resize 300% "$root/tip-big.png" 2>/dev/null || return 1
+    OMP_THREAD_LIMIT=1 tesseract "$root/tip-big.png" - --psm 7 2>/dev/null | tr '\n' ' '
+}
+tip_reads_the_time() { [[ "$(tip_text)" =~ Recording\ [0-9]+:[0-9]{2} ]]; }
 tray_shows_no_red() { (($(red_in_tray) == 0)); }
 action() {
     gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
@@ -203,6 +215,15 @@ else
         problem="StartScreenRecording answered: $answer"
     elif ! poll 100 tray_shows_red; then
         problem="no red dot in the tray while recording ($(red_in_tray) red pixels)"
+    elif ! command -v tesseract >/dev/null; then
+        problem="tesseract is missing"
+    else
+        # The pointer on the item shows its tool tip, which has the time recorded.
+        item=$(tray_item)
+        read -r _ item_x item_y _ _ <<<"$item"
+        xdotool mousemove $((item_x + 12)) $((item_y + 12)) sleep 0.2 mousemove $((item_x + 13)) $((item_y + 12))
+        poll 100 tip_reads_the_time || problem="the tray item's tool tip doesn't read the time: '$(tip_text)'"
+        xdotool mousemove 960 540
     fi
     shoot tray-recording
     answer=$(action StopScreenRecording 2>&1)

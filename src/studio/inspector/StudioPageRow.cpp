@@ -10,6 +10,8 @@
 
 namespace studio {
 
+StudioHoverButton::StudioHoverButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::TabFocus); }
+
 void StudioHoverButton::enterEvent(QEnterEvent*) {
     m_hovered = true;
     update();

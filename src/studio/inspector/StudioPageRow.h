@@ -11,7 +11,10 @@ namespace studio {
 class StudioHoverButton : public QAbstractButton {
     Q_OBJECT
 public:
-    using QAbstractButton::QAbstractButton;
+    // Tab reaches it; a click leaves the keyboard where it was, as the kit's buttons do (a
+    // row that opens a page goes with the page, and the focus would move on to the next
+    // control with its frame).
+    explicit StudioHoverButton(QWidget* parent = nullptr);
     bool isHovered() const { return m_hovered; }
 
 protected:

@@ -70,7 +70,8 @@ void RecordingStudioModel::keepUnreadableEditAside() {
     }
     if (!m_services.showNotice) return;
     m_services.showNotice("Your saved edits couldn't be read",
-                          kept ? "The recording opened without them. A copy of them is kept at “" + kept->string() + "”."
+                          kept ? "The recording opened without them. A copy of them is kept in its folder as “" +
+                                     kept->filename().string() + "”."
                                : "The recording opened without them, and no copy of them could be kept: " + failure);
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/QtTestApplication.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/linux/X11CursorSource.h"
@@ -96,6 +97,32 @@ TEST_F(XInputMonitorActivityTest, ReportsTravelClicksAndDragsWhereThePointerIs) 
     EXPECT_TRUE(dragged);
 
     m_monitor.stopWatchingActivity();
+}
+
+// A window that asks for presses holds the pointer from a press to its release (the server's
+// implicit grab), as nearly every application's window does: the release and the moves between
+// are reported all the same, so the recording does not take the rest of its travel for a drag.
+TEST_F(XInputMonitorActivityTest, ReportsTheReleaseOfAPressAnotherApplicationTook) {
+    Window other = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &other, &revert);
+    XSelectInput(m_display, other, ButtonPressMask | ButtonReleaseMask);
+    XSync(m_display, 0);
+    moveTo(100, 100);
+    ASSERT_TRUE(m_monitor.startWatchingActivity());
+    button(1, true);
+    moveTo(140, 120);
+    button(1, false);
+    const auto released = [&] {
+        return std::any_of(m_pointer.begin(), m_pointer.end(),
+                           [](const PointerActivity& a) { return a.kind == PointerActivity::Kind::buttonUp; });
+    };
+    EXPECT_TRUE(waitFor(released)) << "the release over a window that took the press was not reported";
+    moveTo(180, 150);
+    ASSERT_TRUE(waitFor([&] { return !m_pointer.empty() && m_pointer.back().location == QPointF(180, 150); }));
+    EXPECT_EQ(m_pointer.back().kind, PointerActivity::Kind::moved) << "a move after the release reads as a drag";
+    m_monitor.stopWatchingActivity();
+    XSelectInput(m_display, other, 0);
 }
 
 // A warp makes no raw event, and its motion event goes to the window under the pointer (the

@@ -64,8 +64,9 @@ TEST_F(StudioLoadTest, DamagedSavedEditsAreCopiedAsideAndTheUserIsToldWhere) {
     EXPECT_FALSE(studio.lastSavedDocument());
     EXPECT_EQ(readFile(session / "edit-unreadable.json"), damaged);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], "Your saved edits couldn't be read|The recording opened without them. A copy of them is kept at “" +
-                              (session / "edit-unreadable.json").string() + "”.");
+    // The notice has room for the copy's name, not for the whole path to it.
+    EXPECT_EQ(notices[0], "Your saved edits couldn't be read|The recording opened without them. A copy of them is kept in "
+                          "its folder as “edit-unreadable.json”.");
 
     studio.setShowsKeystrokes(true);
     ASSERT_TRUE(studio.save());

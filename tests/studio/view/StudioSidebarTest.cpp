@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include "annotation/engine/BoundedImageCache.h"
 #include "platform/Defaults.h"
@@ -27,6 +28,7 @@
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/KeyboardFocusRing.h"
 
 namespace studio::testing {
 namespace {
@@ -320,6 +322,33 @@ TEST_F(StudioSidebarTest, TheSoundSectionsPagesOpenInsideThePanel) {
     clickTab(StudioSection::sound);
     EXPECT_EQ(sidebar->editorSidebar()->panelState().openPage(), std::nullopt);
     EXPECT_NE(row("sound.soundtrack"), nullptr);
+}
+
+// A page row clicked goes with the page it opens: it never takes the keyboard, so the focus
+// does not move on to the next control with a focus frame, as Tab would move it.
+TEST_F(StudioSidebarTest, AClickOnAPageRowLeavesTheKeyboardWhereItWas) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    section = StudioSection::sound;
+    makeSidebar(studio);
+    ui::KeyboardFocusRing::shared().addWindow(sidebar.get());
+    sidebar->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return sidebar->isActiveWindow(); }));
+    QWidget* before = QApplication::focusWidget();
+    auto* row = shownContent()->findChild<StudioPageRow*>("sound.soundtrack");
+    ASSERT_NE(row, nullptr);
+    // Through the window, as the window system delivers it, so the press may take the keyboard.
+    QWindow* handle = sidebar->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPointF at = row->mapTo(sidebar.get(), row->rect().center());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, at, handle->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(handle, &event);
+    }
+    refresh();
+    EXPECT_EQ(sidebar->editorSidebar()->panelState().openPage(), "sound.soundtrack");
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(ui::KeyboardFocusRing::shared().target(), nullptr);
 }
 
 TEST_F(StudioSidebarTest, TheClipBannerNamesTheClipInScope) {

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Usage: damagededits.sh PATH_TO_KESTRELCAPTURE   (inside a 1920x1080 test desktop: DISPLAY set)
+#
+# A recording whose saved edits ("edit.json") are damaged, opened from the Library on the real
+# program: the Studio opens it, a copy of the damaged file is kept beside it before anything
+# can replace it, and the notice at the top of the screen says the edits couldn't be read and
+# names the copy. Set KC_SHOTS to a folder to keep pictures.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+binary=$1
+tools="$(dirname "${BASH_SOURCE[0]}")/tools"
+finish() { report_and_exit "damaged saved edits are kept aside and the Studio says where" "damaged saved edits"; }
+
+desktop_script_start xdotool xprop convert import icewm icewmbg python3 ffmpeg tesseract
+
+editor_desktop || finish
+session="$root/data/Zephyrsnap/Recordings/2025-03-05-14-07-09.zephyrsnaprec"
+bash "$tools/studio-session.sh" "$session" "$root/wallpaper.jpg" ||
+    { problem="the session fixture could not be made"; finish; }
+damaged='{"formatVersion":5,"style":{"padding":'
+printf '%s' "$damaged" >"$session/edit.json"
+# Not the first launch: the program opens the Library.
+mkdir -p "$history_folder"
+
+# The notice's text, read off the middle of the screen's top edge, where it drops (light text
+# on the dark notice, read enlarged).
+top_text() {
+    import -window root -crop 480x100+720+0 +repage "$root/top.png" 2>/dev/null || return 1
+    convert "$root/top.png" -colorspace gray -negate -resize 300% "$root/top-big.png" 2>/dev/null || return 1
+    OMP_THREAD_LIMIT=1 tesseract "$root/top-big.png" - --psm 6 2>/dev/null | tr '\n' ' '
+}
+told() {
+    local text
+    text=$(top_text)
+    [[ "$text" == *"saved edits"* && "$text" == *"edit-unreadable.json"* ]]
+}
+library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
+studio_window() { xdotool search --onlyvisible --name '^2025-03-05-14-07-09' 2>/dev/null | head -1; }
+
+HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
+    XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" \
+    "$binary" >"$root/stdout" 2>>"$root/stderr" &
+pid=$!
+poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
+poll 100 library_window >/dev/null || { problem="the Library did not open"; finish; }
+library=$(library_window)
+xdotool windowactivate --sync "$library" 2>/dev/null
+eval "$(xdotool getwindowgeometry --shell "$library")"
+# The one card, the first of the grid.
+xdotool mousemove $((X + 346)) $((Y + 161)) click --repeat 2 --delay 80 1
+poll 150 studio_window >/dev/null || { problem="the card's double click opened no Studio"; finish; }
+
+poll 100 test -f "$session/edit-unreadable.json" || { problem="no copy of the damaged edits"; finish; }
+[[ "$(cat "$session/edit-unreadable.json")" == "$damaged" ]] || problem="the copy is not the damaged file"
+poll 50 told || problem="$problem; the notice read: '$(top_text)'"
+shoot damaged-edits
+finish
