@@ -1,5 +1,6 @@
 #include "annotation/editor/view/AnnotationEditorWindow.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
+#include "AnnotationEditorWindowFixture.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -98,98 +99,6 @@ public:
 
     std::vector<fs::path> uploaded;
     Completion pending;
-};
-
-// An editor window over a real history store, the real export into a temporary folder, and
-// fakes for the clipboard, the file manager, the uploader and the notices.
-class AnnotationEditorWindowTest : public testing_support::TempStorage {
-protected:
-    void SetUp() override {
-        TempStorage::SetUp();
-        testing_support::ensureApplication();
-        m_history = std::make_unique<library::ScreenshotHistoryStore>(m_movies);
-        m_exportFolder = root() / "Pictures" / "Kestrel Capture";
-        m_defaults.setString(settings::exportDirectoryPath.key, m_exportFolder.string());
-        m_exporter = std::make_unique<library::ScreenshotExport>(m_defaults, m_codec, m_pasteboard, m_history.get());
-        AnnotationEditorServices services{m_defaults, m_codec, m_poster};
-        services.history = m_history.get();
-        services.modifiers = [] { return Qt::KeyboardModifiers(); };
-        m_environment = std::make_unique<AnnotationEditorEnvironment>(AnnotationEditorEnvironment{
-            .modelServices = std::move(services),
-            .exporter = *m_exporter,
-            .uploader = m_uploader,
-            .workspace = m_workspace,
-            .pasteboard = m_pasteboard,
-            .showNotice = [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); },
-            .refreshPreviewItem = [this](const fs::path& file, bool adding) { m_refreshed.push_back({file, adding}); },
-        });
-        ui::openEditorWindowCount().setPreviewStack([this] { ++m_collapses; }, [this] { ++m_expands; });
-    }
-    void TearDown() override {
-        delete m_window.data();
-        ui::openEditorWindowCount().setPreviewStack({}, {});
-        m_environment.reset();
-        m_history.reset();
-        TempStorage::TearDown();
-    }
-
-    fs::path capture(const std::string& name = "shot.png", int width = 400, int height = 300) {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        const fs::path path = root() / "in" / name;
-        fs::create_directories(path.parent_path());
-        image.save(QString::fromStdString(path.string()), "PNG");
-        return m_history->addScreenshot(path).value();
-    }
-
-    AnnotationEditorWindow& open(const fs::path& file) {
-        m_window = new AnnotationEditorWindow(*m_environment, file);
-        m_window->show();
-        return *m_window;
-    }
-
-    // Draws a rectangle on the canvas through the model, as a drag does.
-    void drawMark() {
-        AnnotationEditorModel& model = m_window->model();
-        model.selectTool(AnnotationTool::rectangle);
-        const QRectF frame = m_window->canvas().imageFrame();
-        model.beginPress(frame.topLeft() + QPointF(20, 20), frame.topLeft() + QPointF(20, 20), frame);
-        model.dragPress(frame.topLeft() + QPointF(90, 70), frame.topLeft() + QPointF(90, 70));
-        model.endPress(frame.topLeft() + QPointF(90, 70), frame.topLeft() + QPointF(90, 70));
-        ASSERT_TRUE(model.hasUnsavedChanges());
-    }
-
-    // Lets the off-main work of a command come back until `done` holds.
-    bool drainUntil(const std::function<bool()>& done) {
-        return testing_support::processEventsUntil([&] {
-            m_poster.drain();
-            return done();
-        });
-    }
-
-    std::vector<fs::path> exported() const {
-        std::vector<fs::path> files;
-        if (fs::exists(m_exportFolder))
-            for (const auto& entry : fs::directory_iterator(m_exportFolder)) files.push_back(entry.path());
-        return files;
-    }
-
-    platform::Defaults m_defaults;
-    platform::QtImageCodec m_codec;
-    platform::FakeMainThreadPoster m_poster;
-    platform::FakeMovieReader m_movies;
-    platform::FakePasteboard m_pasteboard;
-    platform::FakeWorkspace m_workspace{std::filesystem::temp_directory_path() / "kc-editor-trash-unused"};
-    preview::NoCloudUpload m_uploader;
-    std::unique_ptr<library::ScreenshotHistoryStore> m_history;
-    std::unique_ptr<library::ScreenshotExport> m_exporter;
-    std::unique_ptr<AnnotationEditorEnvironment> m_environment;
-    fs::path m_exportFolder;
-    QPointer<AnnotationEditorWindow> m_window;
-    std::vector<notch::NotchNotice> m_notices;
-    std::vector<std::pair<fs::path, bool>> m_refreshed;
-    int m_collapses = 0;
-    int m_expands = 0;
 };
 
 TEST_F(AnnotationEditorWindowTest, ShowsTheFileStemAndSizeAndFoldsTheCards) {
@@ -769,32 +678,6 @@ TEST_F(AnnotationEditorWindowTest, ZoomPercentageReadsInThePrimaryTextOfTheAppea
     }
     ui::setAppAppearance(before);
     QApplication::setPalette(palette);
-}
-
-TEST_F(AnnotationEditorWindowTest, MotionModeComesAndGoesWithItsSession) {
-    foundation::FakeClock clock;
-    m_environment->makeMotionSession = [&] {
-        return std::make_unique<motion::ScreenshotMotionSession>(motion::ScreenshotMotionServices{clock, clock, m_poster});
-    };
-    AnnotationEditorWindow& window = open(capture());
-    ASSERT_TRUE(drainUntil([&] { return !window.model().previewImage().isNull(); }));
-    for (int round = 0; round < 2; ++round) {
-        window.button("save")->setFocus();  // a control Motion mode puts away
-        window.setMode(ScreenshotEditorMode::motion);
-        EXPECT_EQ(window.mode(), ScreenshotEditorMode::motion) << round;
-        EXPECT_EQ(window.focusWidget(), window.editorLayout().canvas()) << "the keyboard goes back to the canvas";
-        EXPECT_NE(window.editorLayout().motionBar(), nullptr) << round;
-        EXPECT_TRUE(testing_support::processEventsUntil([&] {
-            return window.button("export")->isVisibleTo(&window) && !window.button("save")->isVisibleTo(&window);
-        })) << "Export Video takes the place of Save, Link and Copy";
-        window.setMode(ScreenshotEditorMode::still);
-        EXPECT_EQ(window.editorLayout().motionBar(), nullptr) << round;
-        EXPECT_EQ(window.focusWidget(), window.editorLayout().canvas()) << round;
-        EXPECT_TRUE(window.editorLayout().inspector()->isVisibleTo(&window));
-        EXPECT_TRUE(testing_support::processEventsUntil([&] {
-            return !window.button("export")->isVisibleTo(&window) && window.button("save")->isVisibleTo(&window);
-        }));
-    }
 }
 
 }  // namespace

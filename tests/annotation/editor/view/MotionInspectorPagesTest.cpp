@@ -18,6 +18,7 @@
 #include "annotation/editor/view/MotionShotRow.h"
 #include "annotation/editor/view/MotionShotThumbnail.h"
 #include "annotation/editor/view/MotionShotsPage.h"
+#include "annotation/editor/view/PanelButtons.h"
 #include "annotation/editor/view/ScreenshotCanvasBar.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/view/TiltPresetTile.h"
@@ -312,6 +313,20 @@ TEST(MotionMusicTextsTest, LengthLinesAndStartRanges) {
     EXPECT_EQ(motionMusicLengthText(125, 10), "2:05");
     EXPECT_EQ(motionMusicStartRange(3.5), 1);
     EXPECT_EQ(motionMusicStartRange(10.9), 8);
+}
+
+TEST(MotionMusicRowTest, TheSpeakersWavesRunOnlyWhileTheChosenTrackPlays) {
+    testing_support::ensureApplication();
+    MotionMusicRow row(motion::BundledMusic::sunrise, true, true);
+    EXPECT_TRUE(row.isWaving());
+    EXPECT_EQ(row.litWave(), 0) << "the inner wave lights first";
+    row.setState(true, false);
+    EXPECT_FALSE(row.isWaving()) << "paused: the check mark, still";
+    EXPECT_EQ(row.litWave(), std::nullopt);
+    row.setState(false, true);
+    EXPECT_FALSE(row.isWaving()) << "another track plays";
+    row.setState(true, true);
+    EXPECT_TRUE(row.isWaving());
 }
 
 TEST_F(MotionPagesTest, WithoutMusicOnlyTheTracksAndTheAddButtonShow) {
