@@ -5,7 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QImage>
@@ -97,14 +100,25 @@ struct Preview {
     double now = 5000;
 };
 
+// CPU seconds of every thread of the process so far: the canvas hands some work to a pool.
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void BM_MotionPreviewTick(benchmark::State& state) {
     setEffectThreadCount(1);
     Preview preview;
     for (int i = 0; i < 60; ++i) preview.tick();  // the card layers of the first second
+    const double before = processSeconds();
     for (auto _ : state) {
         preview.tick();
         benchmark::DoNotOptimize(preview.frame.constBits());
     }
+    state.counters["processCpuMs"] =
+        (processSeconds() - before) * 1000 / std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["filmSeconds"] = preview.session->plan().totalDuration();
 }
 

@@ -308,12 +308,13 @@ void AnnotationEditorWindow::buildToolbar() {
     savedRow->setSpacing(4);
     auto* savedIcon = new QLabel(saved);
     savedIcon->setObjectName("motionSavedIcon");
+    savedIcon->setFixedSize(13, 13);
     savedRow->addWidget(savedIcon);
     auto* savedText = new QLabel(tr("Saved"), saved);
     savedText->setObjectName("motionSavedText");
     savedText->setFont(ui::interfaceFont(12, QFont::Medium));
     savedRow->addWidget(savedText);
-    saved->setFixedSize(saved->sizeHint());
+    saved->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_toolbarItems["motionSaved"] = bar->addWidget(saved);
 
     addButton("undo", tr("Undo"), "arrow.uturn.backward", tr("Undo  Ctrl+Z"), [this] { m_commands->undoEdit(); })
