@@ -121,10 +121,24 @@ paused=$steady_output
 shoot 2-paused
 
 # A click on the scrubber, a third of the way along: the playhead moves there and stays.
-scrub_at=$(poll 30 word_in_window Play 0 40 $((ew - 320)) 100) || { problem="no Play button on the canvas bar"; finish; }
-play_x=${scrub_at% *}
-play_y=${scrub_at#* }
-xdotool mousemove $((play_x + 31 + 50)) "$play_y" click 1
+# The scrubber's played part is the only accent blue on the canvas bar: its left end is the
+# scrubber's (it is 150 wide).
+scrubber_start() {
+    local left=$ex top=$((ey + 40)) width=$((ew - 320)) height=100
+    import -window root -crop "${width}x${height}+${left}+${top}" +repage -depth 8 rgb:- 2>/dev/null |
+        python3 -c '
+import sys
+width, left, top = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+data = sys.stdin.buffer.read()
+hits = [(i // 3 % width, i // 3 // width) for i in range(0, len(data) - 2, 3)
+        if abs(data[i] - 0) < 40 and abs(data[i + 1] - 122) < 40 and data[i + 2] > 215]
+if not hits: sys.exit(1)
+x = min(h[0] for h in hits)
+ys = sorted(h[1] for h in hits if h[0] == x)
+print(left + x, top + ys[len(ys) // 2])' "$width" "$left" "$top"
+}
+scrub_at=$(poll 30 scrubber_start) || { problem="no scrubber on the canvas bar"; finish; }
+xdotool mousemove $((${scrub_at% *} + 50)) "${scrub_at#* }" click 1
 moved() { [[ "$(film_sum)" != "$paused" ]]; }
 poll 50 moved || { problem="a click on the scrubber left the picture where it was"; finish; }
 steady_reset
