@@ -146,6 +146,9 @@ EditorSoftTextField::EditorSoftTextField(const std::string& prompt, QWidget* par
     setFixedHeight(36);
     setTextMargins(11, 0, 11, 0);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The field draws its own soft fill; under a style sheet of an ancestor (the sidebar's) the
+    // panel would otherwise be filled with the default base colour whatever the palette says.
+    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
 }
 
 void EditorSoftTextField::showEvent(QShowEvent* event) {

@@ -299,6 +299,24 @@ void AnnotationEditorWindow::buildToolbar() {
     trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(trailing);
 
+    // Motion: the stored copy is up to date (hidden until the first save or a loaded Motion).
+    auto* saved = new QWidget(bar);
+    saved->setObjectName("motionSaved");
+    saved->setToolTip(tr("This Motion is saved with its screenshot as you work, and comes back when you open it again"));
+    auto* savedRow = new QHBoxLayout(saved);
+    savedRow->setContentsMargins(8, 0, 8, 0);
+    savedRow->setSpacing(4);
+    auto* savedIcon = new QLabel(saved);
+    savedIcon->setObjectName("motionSavedIcon");
+    savedIcon->setFixedSize(13, 13);
+    savedRow->addWidget(savedIcon);
+    auto* savedText = new QLabel(tr("Saved"), saved);
+    savedText->setObjectName("motionSavedText");
+    savedText->setFont(ui::interfaceFont(12, QFont::Medium));
+    savedRow->addWidget(savedText);
+    saved->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_toolbarItems["motionSaved"] = bar->addWidget(saved);
+
     addButton("undo", tr("Undo"), "arrow.uturn.backward", tr("Undo  Ctrl+Z"), [this] { m_commands->undoEdit(); })
         ->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addButton("redo", tr("Redo"), "arrow.uturn.forward", tr("Redo  Ctrl+Shift+Z"), [this] { m_commands->redoEdit(); })
@@ -324,6 +342,18 @@ void AnnotationEditorWindow::buildToolbar() {
                                              if (m_motion && !m_model->previewImage().isNull()) m_motion->exportVideo();
                                          });
     exportVideo->setProperty("prominent", true);
+    // In its place while a film exports: the progress ring beside "Exporting…", not pressable.
+    QToolButton* exporting = addButton("exporting", QString(), nullptr, QString(), [] {});
+    auto* progressRow = new QHBoxLayout(exporting);
+    progressRow->setContentsMargins(8, 0, 8, 0);
+    progressRow->setSpacing(6);
+    m_exportRing = new ui::EditorProgressRing(13, 2, exporting);
+    progressRow->addWidget(m_exportRing, 0, Qt::AlignVCenter);
+    auto* exportingText = new QLabel(tr("Exporting\u2026"), exporting);
+    exportingText->setObjectName("exportingText");
+    progressRow->addWidget(exportingText, 0, Qt::AlignVCenter);
+    exporting->setAccessibleName(tr("Exporting\u2026"));
+    exporting->setFixedSize(progressRow->sizeHint().width(), 28);
     refreshMotionChrome();
 }
 
@@ -331,12 +361,16 @@ void AnnotationEditorWindow::refreshMotionChrome() {
     const bool motion = m_mode == ScreenshotEditorMode::motion;
     for (const char* name : {"save", "link", "copy"})
         if (QAction* item = m_toolbarItems.value(name)) item->setVisible(!motion);
-    if (QAction* item = m_toolbarItems.value("export")) item->setVisible(motion);
-    if (auto* exportVideo = button("export")) {
-        const bool exporting = m_motion && m_motion->isExporting();
-        exportVideo->setText(exporting ? tr("Exporting\u2026") : tr("Export Video"));
-        exportVideo->setEnabled(!exporting && !m_model->previewImage().isNull());
+    const bool exporting = m_motion && m_motion->isExporting();
+    if (QAction* item = m_toolbarItems.value("export")) item->setVisible(motion && !exporting);
+    if (QAction* item = m_toolbarItems.value("exporting")) {
+        item->setVisible(motion && exporting);
+        item->setEnabled(false);  // the toolbar's item gives its widget its enabled state
     }
+    if (QAction* item = m_toolbarItems.value("motionSaved"))
+        item->setVisible(motion && m_motion && m_motion->lastSaved() && !exporting);
+    if (auto* exportVideo = button("export")) exportVideo->setEnabled(!m_model->previewImage().isNull());
+    if (m_motion) m_exportRing->setProgress(m_motion->exportProgress());
 }
 
 void AnnotationEditorWindow::applyPalette() {
@@ -362,7 +396,8 @@ void AnnotationEditorWindow::applyPalette() {
                       "QToolBar#editorToolbar QToolButton:disabled { color: %4; }"
                       "QToolBar#editorToolbar QToolButton[prominent=\"true\"] { background: %5; color: white; font-weight: 600; padding: 4px 12px; }"
                       "QToolBar#editorToolbar QToolButton[prominent=\"true\"]:disabled { background: %6; }"
-                      "QWidget#titleRule { background: %7; }")
+                      "QWidget#titleRule { background: %7; }"
+                      "QLabel#motionSavedText, QLabel#exportingText { color: %4; }")
                       .arg(fill.name(), text.name(), hover.name(QColor::HexArgb), secondary.name(),
                            accent.name(), QColor(accent.red(), accent.green(), accent.blue(), 110).name(QColor::HexArgb),
                            rule.name(QColor::HexArgb)));
@@ -379,6 +414,8 @@ void AnnotationEditorWindow::applyPalette() {
         copy->setIcon(QIcon(ui::symbolPixmap("doc.on.doc", QSize(15, 15), Qt::white, devicePixelRatioF())));
     if (auto* exportVideo = button("export"))
         exportVideo->setIcon(QIcon(ui::symbolPixmap("film", QSize(15, 15), Qt::white, devicePixelRatioF())));
+    if (auto* savedIcon = findChild<QLabel*>("motionSavedIcon"))
+        savedIcon->setPixmap(ui::symbolPixmap("checkmark.circle", QSize(13, 13), secondary, devicePixelRatioF()));
 }
 
 QToolButton* AnnotationEditorWindow::button(const QString& name) const {
@@ -425,9 +462,15 @@ void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
             m_motion = m_environment.makeMotionSession();
             connect(m_motion.get(), &motion::ScreenshotMotionSession::propertyChanged, this,
                     [this](motion::MotionProperty property) {
-                        if (property != motion::MotionProperty::isExporting) return;
-                        refreshMotionChrome();
-                        m_modeSwitch->setEnabled(canSwitchMode());
+                        switch (property) {
+                        case motion::MotionProperty::isExporting:
+                            refreshMotionChrome();
+                            m_modeSwitch->setEnabled(canSwitchMode());
+                            break;
+                        case motion::MotionProperty::exportProgress:
+                        case motion::MotionProperty::lastSaved: refreshMotionChrome(); break;
+                        default: break;
+                        }
                     });
         }
         m_model->engine().clearSelection();
@@ -488,6 +531,8 @@ void AnnotationEditorWindow::onModelChanged(int raw) {
         m_commands->clearLinkCopied();
         break;
     case EditorProperty::backgroundSettings:
+        // The Motion preview shows the new look at the same moment of the film.
+        if (m_mode == ScreenshotEditorMode::motion && m_motion) m_motion->seek(m_motion->time());
         refreshEdited();
         m_commands->clearLinkCopied();
         break;

@@ -22,6 +22,7 @@ namespace ui {
 class EditorCloseGuard;
 class EditorKeyMonitor;
 class EditorModeSwitch;
+class EditorProgressRing;
 class EditorWindowTitle;
 }  // namespace ui
 
@@ -98,7 +99,8 @@ private:
     void applyPalette();
     void onModelChanged(int property);
     void refreshChrome();
-    // Motion shows Export Video in place of Save, Link and Copy.
+    // Motion shows Export Video in place of Save, Link and Copy (the progress ring while a film
+    // exports) and "Saved" once its Motion is stored.
     void refreshMotionChrome();
     void refreshEdited();
     void refreshSpinner();
@@ -117,6 +119,8 @@ private:
     ScreenshotInspectorTab m_tab = ScreenshotInspectorTab::look;
     ui::EditorWindowTitle* m_title = nullptr;
     ui::EditorModeSwitch* m_modeSwitch = nullptr;
+    // The export's progress on the toolbar while a film exports.
+    ui::EditorProgressRing* m_exportRing = nullptr;
     ui::EditorKeyMonitor* m_windowKeys = nullptr;
     AnnotationKeyCommandLayer* m_commandKeys = nullptr;
     QPointer<ui::EditorShortcutsSheet> m_sheet;

@@ -99,10 +99,14 @@ const QImage& CanvasLayerCache::image(std::uint64_t key, const QRectF& area, dou
     m_key = hasher.value();
     m_area = area;
     const QSize pixels = (area.size() * pixelRatio).toSize();
-    m_image = QImage();
-    if (pixels.isEmpty()) return m_image;
-    m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    if (m_image.isNull()) return m_image;
+    // A layer redrawn at every step of a moving camera keeps its memory: a fresh image of
+    // this size each time costs more in page faults than the drawing.
+    if (pixels.isEmpty() || m_image.size() != pixels) {
+        m_image = QImage();
+        if (pixels.isEmpty()) return m_image;
+        m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (m_image.isNull()) return m_image;
+    }
     m_image.setDevicePixelRatio(pixelRatio);
     m_image.fill(Qt::transparent);
     QPainter painter(&m_image);

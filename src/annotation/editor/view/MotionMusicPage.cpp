@@ -58,6 +58,35 @@ protected:
     }
 };
 
+constexpr int kWaveRoundMs = 1200;
+
+// The speaker with its two waves, drawn in three clipped parts: the speaker itself in full ink,
+// the lit wave in full ink and the other at a third (none lit: both at a third). The drawing's
+// waves are arcs about its centre, the inner of radius 5 and the outer of 9 in 24 units.
+void paintSpeaker(QPainter& p, const QRectF& rect, const QColor& ink, std::optional<int> lit) {
+    const double unit = rect.width() / 24;
+    const QPointF centre = rect.center();
+    const QRectF right(centre.x() + 1 * unit, rect.top() - 2, rect.width(), rect.height() + 4);
+    QPainterPath inner;
+    inner.addEllipse(centre, 7 * unit, 7 * unit);
+    QPainterPath rightSide;
+    rightSide.addRect(right);
+    const QPainterPath parts[] = {QPainterPath(), rightSide.intersected(inner), rightSide.subtracted(inner)};
+    for (int part = 0; part < 3; ++part) {
+        p.save();
+        if (part == 0) {
+            QPainterPath body;
+            body.addRect(QRectF(rect.left() - 2, rect.top() - 2, right.left() - rect.left() + 2, rect.height() + 4));
+            p.setClipPath(body);
+        } else {
+            p.setClipPath(parts[part]);
+            if (lit != part - 1) p.setOpacity(p.opacity() * 0.35);
+        }
+        ui::paintSymbol(p, "speaker.wave.2.fill", rect, ink, ui::kSymbolBold);
+        p.restore();
+    }
+}
+
 }  // namespace
 
 std::string motionMusicLengthText(double duration, double filmDuration) {
@@ -78,7 +107,19 @@ MotionMusicRow::MotionMusicRow(motion::BundledMusic track, bool isSelected, bool
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QString::fromUtf8(motion::title(track)));
     m_press.follow(this);
+    m_wave.setStartValue(0.0);
+    m_wave.setEndValue(1.0);
+    m_wave.setDuration(kWaveRoundMs);
+    m_wave.setLoopCount(-1);
+    connect(&m_wave, &QVariantAnimation::valueChanged, this, [this] { update(); });
     setState(isSelected, isPlaying);
+}
+
+std::optional<int> MotionMusicRow::litWave() const {
+    if (!isWaving()) return std::nullopt;
+    const int step = static_cast<int>(std::floor(m_wave.currentValue().toDouble() * 3));
+    if (step < 0 || step > 1) return std::nullopt;  // the third step rests
+    return step;
 }
 
 void MotionMusicRow::setState(bool isSelected, bool isPlaying) {
@@ -88,6 +129,10 @@ void MotionMusicRow::setState(bool isSelected, bool isPlaying) {
     m_playing = playing;
     const QString name = QString::fromUtf8(motion::title(m_track));
     setToolTip(isSelected ? QStringLiteral("Take %1 off").arg(name) : QStringLiteral("Play the motion with %1").arg(name));
+    if (playing)
+        m_wave.start();
+    else
+        m_wave.stop();
     update();
 }
 
@@ -109,9 +154,9 @@ void MotionMusicRow::paintEvent(QPaintEvent*) {
     p.setFont(ui::interfaceFont(11, QFont::Normal));
     p.setPen(ui::tokens::textSecondary.resolve(this));
     p.drawText(QRectF(38, 24, width() - 70, 15), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(motion::detail(m_track)));
-    if (m_selected)
-        ui::paintSymbol(p, m_playing ? "speaker.wave.2.fill" : "checkmark", QRectF(width() - 4 - 14, 16, 14, 14), accent,
-                        ui::kSymbolBold);
+    const QRectF mark(width() - 4 - 14, 16, 14, 14);
+    if (m_selected && !m_playing) ui::paintSymbol(p, "checkmark", mark, accent, ui::kSymbolBold);
+    if (m_playing) paintSpeaker(p, mark, accent, litWave());
 }
 
 void MotionMusicRow::enterEvent(QEnterEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -41,6 +42,10 @@ public:
     motion::BundledMusic track() const { return m_track; }
     bool isSelected() const { return m_selected; }
     bool isPlaying() const { return m_playing; }
+    // While the preview plays, the speaker's waves light one after the other: the lit wave
+    // (0 the inner, 1 the outer), none between rounds and while not playing.
+    std::optional<int> litWave() const;
+    bool isWaving() const { return m_wave.state() == QAbstractAnimation::Running; }
     QSize sizeHint() const override { return {260, 46}; }
 
 protected:
@@ -54,6 +59,8 @@ private:
     bool m_playing;
     bool m_hovered = false;
     ui::EditorPressFeedback m_press{0.98, this};
+    // One round of the waves, 0 … 1, repeating while playing.
+    QVariantAnimation m_wave;
 };
 
 // The Music page of the Motion inspector: the built-in tracks, the user's own file, the button

@@ -1,5 +1,7 @@
 #pragma once
 
+// The editor window's fixture, shared by the window's test files.
+
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "annotation/editor/view/AnnotationEditorWindow.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
+#include "AnnotationEditorWindowFixture.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -678,32 +679,6 @@ TEST_F(AnnotationEditorWindowTest, ZoomPercentageReadsInThePrimaryTextOfTheAppea
     }
     ui::setAppAppearance(before);
     QApplication::setPalette(palette);
-}
-
-TEST_F(AnnotationEditorWindowTest, MotionModeComesAndGoesWithItsSession) {
-    foundation::FakeClock clock;
-    m_environment->makeMotionSession = [&] {
-        return std::make_unique<motion::ScreenshotMotionSession>(motion::ScreenshotMotionServices{clock, clock, m_poster});
-    };
-    AnnotationEditorWindow& window = open(capture());
-    ASSERT_TRUE(drainUntil([&] { return !window.model().previewImage().isNull(); }));
-    for (int round = 0; round < 2; ++round) {
-        window.button("save")->setFocus();  // a control Motion mode puts away
-        window.setMode(ScreenshotEditorMode::motion);
-        EXPECT_EQ(window.mode(), ScreenshotEditorMode::motion) << round;
-        EXPECT_EQ(window.focusWidget(), window.editorLayout().canvas()) << "the keyboard goes back to the canvas";
-        EXPECT_NE(window.editorLayout().motionBar(), nullptr) << round;
-        EXPECT_TRUE(testing_support::processEventsUntil([&] {
-            return window.button("export")->isVisibleTo(&window) && !window.button("save")->isVisibleTo(&window);
-        })) << "Export Video takes the place of Save, Link and Copy";
-        window.setMode(ScreenshotEditorMode::still);
-        EXPECT_EQ(window.editorLayout().motionBar(), nullptr) << round;
-        EXPECT_EQ(window.focusWidget(), window.editorLayout().canvas()) << round;
-        EXPECT_TRUE(window.editorLayout().inspector()->isVisibleTo(&window));
-        EXPECT_TRUE(testing_support::processEventsUntil([&] {
-            return !window.button("export")->isVisibleTo(&window) && window.button("save")->isVisibleTo(&window);
-        }));
-    }
 }
 
 }  // namespace

@@ -315,6 +315,20 @@ TEST(MotionMusicTextsTest, LengthLinesAndStartRanges) {
     EXPECT_EQ(motionMusicStartRange(10.9), 8);
 }
 
+TEST(MotionMusicRowTest, TheSpeakersWavesRunOnlyWhileTheChosenTrackPlays) {
+    testing_support::ensureApplication();
+    MotionMusicRow row(motion::BundledMusic::sunrise, true, true);
+    EXPECT_TRUE(row.isWaving());
+    EXPECT_EQ(row.litWave(), 0) << "the inner wave lights first";
+    row.setState(true, false);
+    EXPECT_FALSE(row.isWaving()) << "paused: the check mark, still";
+    EXPECT_EQ(row.litWave(), std::nullopt);
+    row.setState(false, true);
+    EXPECT_FALSE(row.isWaving()) << "another track plays";
+    row.setState(true, true);
+    EXPECT_TRUE(row.isWaving());
+}
+
 TEST_F(MotionPagesTest, WithoutMusicOnlyTheTracksAndTheAddButtonShow) {
     MotionMusicPage page(*m_session, context());
     ASSERT_EQ(page.trackRows().size(), 4u);
