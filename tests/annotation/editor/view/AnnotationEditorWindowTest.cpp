@@ -1,6 +1,5 @@
 #include "annotation/editor/view/AnnotationEditorWindow.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
-#include "AnnotationEditorWindowFixture.h"
 
 #include <chrono>
 #include <cstdlib>
