@@ -44,7 +44,7 @@ settled_sheet || { problem="the Settings tab closed the notch"; finish; }
 poll 50 click_word Saving 0 200 || { problem="no Saving chip in the settings sheet"; finish; }
 poll 50 word_at "Choose*" 0 700 >/dev/null || { problem="no Choose button on the Saving page"; shoot choose-0-no-button; finish; }
 shoot choose-1-saving
-click_word "Choose*" 0 700
+click_word "Choose*" 0 700 || { problem="the Choose button could not be read to click it"; finish; }
 
 dialog() { xdotool search --onlyvisible --name '^Save Captures To$' 2>/dev/null | head -1; }
 poll 100 dialog >/dev/null || { problem="\"Choose…\" opened no folder dialog"; shoot choose-2-no-dialog; finish; }

@@ -336,10 +336,13 @@ word_at() {
     import -window root "$root/ocr.png" 2>/dev/null || return 1
     convert "$root/ocr.png" -crop "1920x$((bottom - top))+0+$top" +repage -colorspace gray \
         -negate -resize 200% "$root/ocr-band.png" 2>/dev/null || return 1
-    OMP_THREAD_LIMIT=1 tesseract "$root/ocr-band.png" - --psm 11 tsv 2>/dev/null |
-        awk -F'\t' -v w="$word" -v top="$top" '
+    # Read whole before it is searched: awk leaves at the first match, and a reader still writing
+    # then would die of the closed pipe and fail the pipeline under pipefail.
+    local words
+    words=$(OMP_THREAD_LIMIT=1 tesseract "$root/ocr-band.png" - --psm 11 tsv 2>/dev/null) || return 1
+    awk -F'\t' -v w="$word" -v top="$top" '
         NR > 1 && ($12 == w || (w ~ /\*$/ && index($12, substr(w, 1, length(w) - 1)) == 1)) { printf "%d %d\n", ($7 + $9 / 2) / 2, top + ($8 + $10 / 2) / 2; found = 1; exit }
-        END { exit !found }'
+        END { exit !found }' <<<"$words"
 }
 
 # Clicks the first word $1 that OCR finds between the heights $2 and $3.
