@@ -122,6 +122,7 @@ ours() {
     echo "save.ours.memory $idle MB idle before the recording ($idle_parts), $(rss VmRSS) MB 30 s after the save" \
         "($(rss RssAnon) anonymous, $(rss RssFile) files);" \
         "$(awk -v a="$(rss VmRSS)" -v b="$idle" 'BEGIN { printf "%.2f", a / b }')x"
+    canvas=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$movie")
     echo "save.ours.movie $(ffprobe -v error -select_streams v:0 -show_entries stream=width,height,nb_frames,r_frame_rate \
         -of csv=p=0 "$movie") $(stat -c %s "$movie") bytes"
     kill "$pid" 2>/dev/null
@@ -130,18 +131,23 @@ ours() {
     grep -h "StudioExport: Export" "$home/stderr" | sed 's/^/save.ours.log /'
     screen=$(compgen -G "$home/data/Zephyrsnap/Recordings/*.zephyrsnaprec/screen.mov" | head -n 1)
     # KEEP_SESSION=FOLDER: the recording's session folder is copied there, for rendering again.
-    [[ -n "${KEEP_SESSION:-}" ]] && cp -r "$(dirname "$screen")" "$KEEP_SESSION"
+    if [[ -n "${KEEP_SESSION:-}" ]]; then cp -r "$(dirname "$screen")" "$KEEP_SESSION"; fi
 }
 
-# ffmpeg on the same recording: the picture scaled to the card (0.8 of the canvas), padded to the
-# canvas, 60 fps, libx264 ultrafast at the export's bit rate, the sound kept.
+# ffmpeg on the same recording, into a movie of our movie's size: the picture scaled to a card
+# 0.9 of its width, padded to the canvas, 60 fps, libx264 at the export's preset, profile, key
+# frame interval and bit rate (pixels x 30 x 0.107 x 2^0.75), the sound kept.
 theirs() {
-    local bitrate start end
-    bitrate=$(awk 'BEGIN { printf "%d", 1920 * 1080 * 30 * 0.107 * (60 / 30) ^ 0.75 }')
+    local width height card_w card_h bitrate start end
+    width=${canvas%x*}
+    height=${canvas#*x}
+    card_w=$(awk -v w="$width" 'BEGIN { printf "%d", int(w * 0.9 / 2) * 2 }')
+    card_h=$(awk -v w="$card_w" 'BEGIN { printf "%d", int(w * 1080 / 1920 / 2) * 2 }')
+    bitrate=$(awk -v w="$width" -v h="$height" 'BEGIN { printf "%d", w * h * 30 * 0.107 * (60 / 30) ^ 0.75 }')
     start=$(now)
     taskset -c "$save_cores" /usr/bin/time -f "%U %S %M" -o "$root/time" \
         ffmpeg -nostdin -v error -y -i "$screen" -vf \
-        "scale=1536:864:flags=bicubic,pad=1920:1080:192:108:color=0x285ac8,format=yuv420p" \
+        "scale=$card_w:$card_h:flags=bicubic,pad=$width:$height:(ow-iw)/2:(oh-ih)/2:color=0x285ac8,format=yuv420p" \
         -r 60 -c:v libx264 -preset ultrafast -profile:v high -coder 1 -g 120 -b:v "$bitrate" \
         -c:a aac -b:a 256k "$root/ffmpeg.mov" || return 1
     end=$(now)
