@@ -2,6 +2,9 @@
 //  - BM_SessionRender1080p60: a 10 s 1920×1080 60 fps session (wallpaper backdrop, padding,
 //    card shadow, one zoom, the drawn pointer, click sounds) rendered to a 1080p60 MP4, with
 //    its sound. Counter "realtime": seconds of movie per second.
+//  - BM_SessionRenderFolder: with KC_SESSION_RENDER_FOLDER naming a recording's session folder
+//    (kept by tools/save-to-folder.sh), that recording rendered as "Save to folder" renders it,
+//    after its earlier export is removed. Counter "realtime" as above.
 // Run as the export runs on a small machine:
 //   QT_THREAD_POOL_MAX_THREADS=1 taskset -c 0,1 build/bench/kc_session_render_bench
 
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "foundation/AtomicFile.h"
+#include "foundation/Memory.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
@@ -31,8 +35,11 @@ void write(const fs::path& file, const Record& record) {
     if (!foundation::writeFileAtomically(file, *RecordingSession::encode(record))) std::abort();
 }
 
+bool rootMade = false;
+
 const fs::path& root() {
     static const fs::path made = [] {
+        rootMade = true;
         std::string pattern = (fs::temp_directory_path() / "kc-sessionbench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         const fs::path base(pattern);
@@ -109,15 +116,48 @@ void BM_SessionRender1080p60(benchmark::State& state) {
 
 BENCHMARK(BM_SessionRender1080p60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+void BM_SessionRenderFolder(benchmark::State& state) {
+    const char* folder = std::getenv("KC_SESSION_RENDER_FOLDER");
+    if (!folder) {
+        state.SkipWithError("KC_SESSION_RENDER_FOLDER names no session folder");
+        return;
+    }
+    platform::FfmpegMovieAssetProbe probe;
+    platform::FfmpegCompositionReading reading;
+    platform::FfmpegMovieWriterFactory writers;
+    platform::FfmpegAudioFileWriterFactory soundWriters;
+    const RecordingSession session{fs::path(folder)};
+    const auto duration = reading.duration(session.fileURL(RecordingSession::kScreenMovie));
+    const fs::path out = fs::temp_directory_path() / ("kc-sessionbench-out-" + std::to_string(::getpid()));
+    const RecordingSessionRenderer::Services services{probe, reading, writers, soundWriters, {}, {}, std::nullopt, out, out};
+    for (auto _ : state) {
+        session.removeExports();
+        const auto movie = RecordingSessionRenderer::render(session, {}, services);
+        if (!movie) {
+            state.SkipWithError(movie.error().description.c_str());
+            break;
+        }
+    }
+    session.removeExports();
+    std::error_code ignored;
+    fs::remove_all(out, ignored);
+    state.counters["realtime"] =
+        benchmark::Counter(duration.value_or(0) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_SessionRenderFolder)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program's own allocator settings: frame buffers mapped apart, two arenas.
+    foundation::tuneAllocatorForLargeBuffers();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;
-    fs::remove_all(root(), ignored);
+    if (rootMade) fs::remove_all(root(), ignored);
     return 0;
 }

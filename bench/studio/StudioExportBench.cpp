@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "foundation/Memory.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieWriter.h"
 #include "recorder/PointerCaptureFile.h"
@@ -159,6 +160,8 @@ BENCHMARK(BM_Mix)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    // The program's own allocator settings: frame buffers mapped apart, two arenas.
+    foundation::tuneAllocatorForLargeBuffers();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -62,7 +63,14 @@ enum class GpuDeviceChoice { hardwareOnly, includingSoftware };
 // The process's compute device, made on first use of each choice and kept: the first
 // discrete or integrated GPU, then (when the choice allows) the first software device; null
 // when there is no Vulkan loader, no driver or no such device. Opens the system's Vulkan loader
-// only when called, so the program runs without one. Thread-safe.
+// only when called, so the program runs without one, and for GPUs only when
+// hasGpuDeviceFiles("/dev") says there is one to find. Thread-safe.
 std::shared_ptr<GpuComputeDevice> sharedGpuComputeDevice(GpuDeviceChoice choice);
+
+// Whether the device folder `devices` holds a GPU's files: a DRM render node ("dri/renderD…"),
+// NVIDIA's "nvidia0" … or the Windows subsystem's "dxg". Without any, asking the Vulkan loader
+// for a GPU finds none, yet maps every driver it lists, the processor's one with its code
+// generator among them (some 45 MB that stay mapped for the process's life).
+bool hasGpuDeviceFiles(const std::filesystem::path& devices);
 
 }  // namespace platform

@@ -110,6 +110,7 @@ private:
     struct Item {
         int track = -1;  // -1: a video frame
         QImage frame;
+        Frame converted;  // an export's frame, converted when it was appended
         std::vector<float> samples;
         double time = 0;
     };
@@ -127,9 +128,17 @@ private:
     void fail(MovieWriteError error);
     bool hasFailed() const;
 
+    // An export's picture of the movie's size converted on the appending thread, so the queue
+    // holds 4:2:0 frames (3/8 of the picture's bytes) and the picture goes back to its owner at
+    // once; none for a picture of another size, which the worker scales.
+    std::expected<Frame, MovieWriteError> convertOnAppend(const QImage& image);
+    Frame takeConvertedFrame();
+
     // On the worker (or, after it stopped, on the finishing thread):
     // Takes the picture, and drops it as soon as it is converted.
     void encodeVideo(QImage image, double time);
+    void encodeConverted(Frame frame, double time);
+    void sendVideo(AVFrame& frame, double time);
     void placeAudio(AudioTrack& track, std::span<const float> samples, double time);
     void encodeAudio(AudioTrack& track, bool flush);
     void drain(AVCodecContext& codec, AVStream& stream, bool isVideo);
@@ -147,6 +156,8 @@ private:
     Scaler m_scaler;  // for a picture of another size
     QSize m_scalerSource;
     std::unique_ptr<FfmpegYuvConverter> m_converter;  // for a picture of the movie's size
+    // An export's converter, used on the appending thread only.
+    std::unique_ptr<FfmpegYuvConverter> m_appendConverter;
     Frame m_yuv;
     Packet m_packet;
     Packet m_heldVideo;  // the newest video packet, written once the next tells its duration
@@ -160,6 +171,7 @@ private:
     // Guarded by m_mutex:
     std::deque<Item> m_items;
     int m_queuedVideo = 0;
+    std::vector<Frame> m_freeConverted;  // an export's 4:2:0 frames back from the encoder
     bool m_stopping = false;
     std::optional<MovieWriteError> m_failure;
     std::thread m_worker;
@@ -390,14 +402,62 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::appendVideo(const QImage
                                                                     double time)
 {
     if (frame.isNull() || !std::isfinite(time)) return {};
-    return enqueue({-1, frame, {}, time});
+    if (m_settings.exportEncoding && frame.width() == m_settings.width && frame.height() == m_settings.height) {
+        {
+            // Refused as enqueue() would, before any work; only this thread adds frames.
+            std::lock_guard lock(m_mutex);
+            if (m_failure) return std::unexpected(*m_failure);
+            if (m_stopping || m_queuedVideo >= kVideoQueueLimit) return std::unexpected(MovieWriteError::WriteFailed);
+        }
+        auto converted = convertOnAppend(frame);
+        if (!converted) return std::unexpected(converted.error());
+        return enqueue({-1, {}, std::move(*converted), {}, time});
+    }
+    return enqueue({-1, frame, {}, {}, time});
+}
+
+Frame FfmpegMovieWriter::takeConvertedFrame()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_freeConverted.empty()) {
+            Frame frame = std::move(m_freeConverted.back());
+            m_freeConverted.pop_back();
+            return frame;
+        }
+    }
+    Frame frame(av_frame_alloc());
+    if (!frame) return frame;
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = m_encodedWidth;
+    frame->height = m_encodedHeight;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) frame.reset();
+    return frame;
+}
+
+std::expected<Frame, MovieWriteError> FfmpegMovieWriter::convertOnAppend(const QImage& picture)
+{
+    QImage image = picture;
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    Frame frame = takeConvertedFrame();
+    // A frame the encoder still refers to is given fresh memory rather than written under it.
+    if (!frame || av_frame_make_writable(frame.get()) < 0) return std::unexpected(MovieWriteError::WriteFailed);
+    if (!m_appendConverter) {
+        const auto matrix = m_video->colorspace == AVCOL_SPC_BT709 ? FfmpegYuvConverter::Matrix::bt709
+                                                                   : FfmpegYuvConverter::Matrix::bt601;
+        m_appendConverter = std::make_unique<FfmpegYuvConverter>(matrix, FfmpegYuvConverter::bandsFor(m_encodedHeight));
+    }
+    m_appendConverter->convert(image.constBits(), int(image.bytesPerLine()), *frame);
+    return frame;
 }
 
 std::expected<void, MovieWriteError> FfmpegMovieWriter::appendAudio(
     int track, std::span<const float> samples, double time)
 {
     if (track < 0 || track >= int(m_audio.size()) || !std::isfinite(time)) return {};
-    return enqueue({track, {}, {samples.begin(), samples.end()}, time});
+    return enqueue({track, {}, {}, {samples.begin(), samples.end()}, time});
 }
 
 void FfmpegMovieWriter::run()
@@ -413,7 +473,9 @@ void FfmpegMovieWriter::run()
             m_items.pop_front();
         }
         if (!hasFailed()) {
-            if (item.track < 0)
+            if (item.converted)
+                encodeConverted(std::move(item.converted), item.time);
+            else if (item.track < 0)
                 encodeVideo(std::move(item.frame), item.time);
             else
                 placeAudio(m_audio[std::size_t(item.track)], item.samples, item.time);
@@ -468,12 +530,23 @@ void FfmpegMovieWriter::encodeVideo(QImage image, double time)
     }
     // The picture is let go before the encoder works, so its memory serves the next grab.
     image = QImage();
+    sendVideo(*m_yuv, time);
+}
 
+void FfmpegMovieWriter::encodeConverted(Frame frame, double time)
+{
+    sendVideo(*frame, time);
+    std::lock_guard lock(m_mutex);
+    m_freeConverted.push_back(std::move(frame));
+}
+
+void FfmpegMovieWriter::sendVideo(AVFrame& frame, double time)
+{
     std::int64_t pts = std::llround(time * kVideoTimeScale);
     if (pts <= m_lastVideoPts) pts = m_lastVideoPts + 1;
     m_lastVideoPts = pts;
-    m_yuv->pts = pts;
-    const int sent = avcodec_send_frame(m_video.get(), m_yuv.get());
+    frame.pts = pts;
+    const int sent = avcodec_send_frame(m_video.get(), &frame);
     if (sent < 0) return fail(MovieWriteError::WriteFailed);
     drain(*m_video, *m_videoStream, true);
 }

@@ -5,8 +5,10 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "platform/GpuCompute.h"
@@ -489,6 +491,7 @@ int computeQueueFamily(const VulkanFunctions& vk, VkPhysicalDevice physical) {
 }
 
 std::shared_ptr<VulkanDevice> makeDevice(GpuDeviceChoice choice) {
+    if (choice == GpuDeviceChoice::hardwareOnly && !hasGpuDeviceFiles("/dev")) return nullptr;
     void* library = vulkanLoader();
     if (!library) return nullptr;
     auto made = std::make_shared<VulkanDevice>();
@@ -567,6 +570,15 @@ std::shared_ptr<VulkanDevice> makeDevice(GpuDeviceChoice choice) {
 }
 
 }  // namespace
+
+bool hasGpuDeviceFiles(const std::filesystem::path& devices) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(devices / "dri", error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().filename().string().starts_with("renderD")) return true;
+    }
+    return std::filesystem::exists(devices / "nvidia0", error) || std::filesystem::exists(devices / "dxg", error);
+}
 
 std::shared_ptr<GpuComputeDevice> sharedGpuComputeDevice(GpuDeviceChoice choice) {
     static std::mutex mutex;

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Usage: save-to-folder.sh PATH_TO_KESTRELCAPTURE PATH_TO_KC_SCREEN_MOTION [SECONDS] [ROUNDS]
+#
+# "Save to folder" after a recording: the program records a screen whose whole picture changes
+# every frame (kc_screen_motion at 59 frames a second on a private 1920x1080 Xvfb) for SECONDS
+# (20) with "After a recording" set to "Save to folder", then renders the recording with its
+# look (the default backdrop, padding, shadow, the drawn pointer, synthesised zooms) and copies
+# it into the export folder. Measured from the stop to the movie complete in the export folder:
+# the seconds, the CPU-seconds, the peak resident memory (reset at the stop) and the resident
+# memory idle before the recording and 30 s after the save. Beside it, in the same round and on
+# the same cores, ffmpeg doing the comparable plain work on the same recording (scaled to the
+# card, padded to the canvas, libx264 at the same preset and bit rate). The program and ffmpeg
+# run on SAVE_CORES ("2,3"), the server and the moving picture on SCREEN_CORES ("4,5").
+# Alternated ROUNDS times (1). One figure per line, the machine's load beside each.
+set -uo pipefail
+
+binary=$1
+motion=$2
+seconds=${3:-20}
+rounds=${4:-1}
+save_cores=${SAVE_CORES:-2,3}
+screen_cores=${SCREEN_CORES:-4,5}
+root=$(mktemp -d)
+xvfb_pid=""
+motion_pid=""
+pid=""
+cleanup() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+    [[ -n "$motion_pid" ]] && kill "$motion_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+for tool in ffmpeg ffprobe gdbus dbus-launch taskset Xvfb xdpyinfo; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+[[ -x /usr/bin/time ]] || { echo "missing: /usr/bin/time" >&2; exit 1; }
+ticks=$(getconf CLK_TCK)
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+rss() { awk -v key="$1:" '$1 == key { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
+now() { date +%s.%N; }
+wait_for() {  # TRIES COMMAND...: every 0.1 s
+    local tries=$1
+    shift
+    for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+for n in $(seq 50 99); do
+    [[ -e /tmp/.X$n-lock ]] && continue
+    display=":$n"
+    break
+done
+taskset -c "$screen_cores" Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+wait_for 100 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb never answered" >&2; exit 1; }
+eval "$(dbus-launch --sh-syntax)"
+taskset -c "$screen_cores" "$motion" show --fps 59 >/dev/null 2>&1 &
+motion_pid=$!
+sleep 2
+
+echo "machine.load $(load) loadavg $(nproc) cores; program and ffmpeg on $save_cores"
+
+call() {
+    gdbus call --session --dest com.quorvian.kestrelcapture --object-path /com/quorvian/kestrelcapture \
+        --method "com.quorvian.kestrelcapture.$1" >/dev/null
+}
+
+# The one movie in the export folder, once it is whole (readable and no longer growing).
+saved_movie() {
+    local movie size
+    movie=$(compgen -G "$home/export/*" | head -n 1)
+    [[ -n "$movie" ]] || return 1
+    compgen -G "$home/data/Zephyrsnap/Recordings/*.zephyrsnaprec/render.json" >/dev/null || return 1
+    size=$(stat -c %s "$movie")
+    ffprobe -v error -show_entries format=duration -of csv=p=0 "$movie" >/dev/null 2>&1 || return 1
+    sleep 0.2
+    [[ "$(stat -c %s "$movie")" == "$size" ]] || return 1
+    echo "$movie"
+}
+
+ours() {
+    home=$root/ours
+    rm -rf "$home"
+    mkdir -p "$home/data" "$home/config/kestrelcapture" "$home/tmp" "$home/runtime" "$home/export"
+    chmod 0700 "$home/runtime"
+    printf '{"recordingSystemAudio":false,"afterCapture.recording":"saveToFolder","exportDirectoryPath":"%s"}\n' \
+        "$home/export" >"$home/config/kestrelcapture/settings.json"
+    env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
+        XDG_RUNTIME_DIR="$home/runtime" taskset -c "$save_cores" "$binary" --background \
+        >"$home/stdout" 2>"$home/stderr" &
+    pid=$!
+    published() {
+        gdbus introspect --session --dest com.quorvian.kestrelcapture \
+            --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1
+    }
+    wait_for 300 published || { echo "the program never appeared on the bus" >&2; return 1; }
+    sleep 3  # launch work settles
+    local idle idle_parts start end before after movie
+    idle=$(rss VmRSS)
+    idle_parts="$(rss RssAnon) anonymous, $(rss RssFile) files"
+    call StartScreenRecording
+    sleep "$seconds"
+    echo 5 >"/proc/$pid/clear_refs"  # the peak from here on
+    before=$(cpu_ticks "$pid")
+    start=$(now)
+    call StopScreenRecording
+    movie=$(wait_for 3000 saved_movie) || { echo "nothing saved in 300 s" >&2; return 1; }
+    end=$(now)
+    after=$(cpu_ticks "$pid")
+    local peak
+    peak=$(rss VmHWM)
+    sleep 30
+    echo "save.ours $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }') s" \
+        "($(awk -v s="$start" -v e="$end" -v d="$seconds" 'BEGIN { printf "%.2f", d / (e - s) }')x real time)" \
+        "$(awk -v t=$((after - before)) -v h="$ticks" 'BEGIN { printf "%.2f", t / h }') cpu-seconds" \
+        "$peak MB peak; load $(load)"
+    echo "save.ours.memory $idle MB idle before the recording ($idle_parts), $(rss VmRSS) MB 30 s after the save" \
+        "($(rss RssAnon) anonymous, $(rss RssFile) files);" \
+        "$(awk -v a="$(rss VmRSS)" -v b="$idle" 'BEGIN { printf "%.2f", a / b }')x"
+    canvas=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$movie")
+    echo "save.ours.movie $(ffprobe -v error -select_streams v:0 -show_entries stream=width,height,nb_frames,r_frame_rate \
+        -of csv=p=0 "$movie") $(stat -c %s "$movie") bytes"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=""
+    grep -h "StudioExport: Export" "$home/stderr" | sed 's/^/save.ours.log /'
+    screen=$(compgen -G "$home/data/Zephyrsnap/Recordings/*.zephyrsnaprec/screen.mov" | head -n 1)
+    # KEEP_SESSION=FOLDER: the recording's session folder is copied there, for rendering again.
+    if [[ -n "${KEEP_SESSION:-}" ]]; then cp -r "$(dirname "$screen")" "$KEEP_SESSION"; fi
+}
+
+# ffmpeg on the same recording, into a movie of our movie's size: the picture scaled to a card
+# 0.9 of its width, padded to the canvas, 60 fps, libx264 at the export's preset, profile, key
+# frame interval and bit rate (pixels x 30 x 0.107 x 2^0.75), the sound kept.
+theirs() {
+    local width height card_w card_h bitrate start end
+    width=${canvas%x*}
+    height=${canvas#*x}
+    card_w=$(awk -v w="$width" 'BEGIN { printf "%d", int(w * 0.9 / 2) * 2 }')
+    card_h=$(awk -v w="$card_w" 'BEGIN { printf "%d", int(w * 1080 / 1920 / 2) * 2 }')
+    bitrate=$(awk -v w="$width" -v h="$height" 'BEGIN { printf "%d", w * h * 30 * 0.107 * (60 / 30) ^ 0.75 }')
+    start=$(now)
+    taskset -c "$save_cores" /usr/bin/time -f "%U %S %M" -o "$root/time" \
+        ffmpeg -nostdin -v error -y -i "$screen" -vf \
+        "scale=$card_w:$card_h:flags=bicubic,pad=$width:$height:(ow-iw)/2:(oh-ih)/2:color=0x285ac8,format=yuv420p" \
+        -r 60 -c:v libx264 -preset ultrafast -profile:v high -coder 1 -g 120 -b:v "$bitrate" \
+        -c:a aac -b:a 256k "$root/ffmpeg.mov" || return 1
+    end=$(now)
+    awk -v s="$start" -v e="$end" -v d="$seconds" -v l="$(load)" \
+        '{ printf "save.ffmpeg %.2f s (%.2fx real time) %.2f cpu-seconds %.0f MB peak; load %s\n", e - s, d / (e - s), $1 + $2, $3 / 1024, l }' \
+        "$root/time"
+}
+
+for ((round = 1; round <= rounds; round++)); do
+    ours || exit 1
+    theirs || { echo "ffmpeg failed" >&2; exit 1; }
+done
+echo "machine.load $(load) loadavg after"
