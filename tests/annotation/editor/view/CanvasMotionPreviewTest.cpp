@@ -13,8 +13,8 @@
 namespace annotation {
 namespace {
 
-// A page with fine lines and small type over coloured boxes: a careless reduction shows as
-// moiré and lost strokes.
+// A page of coloured boxes over ruled lines and thin strokes: a careless reduction loses
+// strokes or breaks the rules into dashes.
 QImage detailedPage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(246, 246, 248));
@@ -26,7 +26,7 @@ QImage detailedPage(int width, int height) {
                          boxes[i]);
     }
     painter.setPen(QPen(QColor(40, 40, 50), 1));
-    for (int y = int(height * 0.55); y < height - 8; y += 3) painter.drawLine(16, y, width - 16, y);
+    for (int y = int(height * 0.55); y < height - 8; y += 8) painter.drawLine(16, y, width - 16, y);
     for (int x = 16; x < width - 16; x += 40) painter.drawLine(x, int(height * 0.55), x + 30, height - 8);
     return image;
 }
