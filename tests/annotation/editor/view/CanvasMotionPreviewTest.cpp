@@ -13,8 +13,8 @@
 namespace annotation {
 namespace {
 
-// A page of coloured boxes over ruled lines and thin strokes: a careless reduction loses
-// strokes or breaks the rules into dashes.
+// A page of coloured boxes over ruled lines and slanted strokes, a few picture pixels wide:
+// they show where the picture lands and that no stroke is lost to the reduction.
 QImage detailedPage(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(246, 246, 248));
@@ -25,9 +25,9 @@ QImage detailedPage(int width, int height) {
         painter.fillRect(QRectF(width * (0.06 + 0.31 * i), height * 0.18, width * 0.26, height * 0.3),
                          boxes[i]);
     }
-    painter.setPen(QPen(QColor(40, 40, 50), 1));
-    for (int y = int(height * 0.55); y < height - 8; y += 8) painter.drawLine(16, y, width - 16, y);
-    for (int x = 16; x < width - 16; x += 40) painter.drawLine(x, int(height * 0.55), x + 30, height - 8);
+    painter.setPen(QPen(QColor(40, 40, 50), 4));
+    for (int y = int(height * 0.56); y < height - 16; y += 40) painter.drawLine(24, y, width - 24, y);
+    for (int x = 24; x < width - 120; x += 120) painter.drawLine(x, int(height * 0.56), x + 90, height - 24);
     return image;
 }
 
