@@ -34,10 +34,10 @@ double shadowReduction(double radius) {
     return std::min(n, 8.0);
 }
 
-void drawShapeShadow(QPainter& painter, const QPainterPath& shape,
-                     const AnnotationShadowParameters& parameters, const QPainterPath* hole) {
+std::optional<ShapeShadowImage> shapeShadowImage(const QPainterPath& shape,
+                                                 const AnnotationShadowParameters& parameters) {
     const QRectF box = shape.boundingRect();
-    if (!(box.width() > 0 && box.height() > 0) || !(parameters.opacity > 0)) return;
+    if (!(box.width() > 0 && box.height() > 0) || !(parameters.opacity > 0)) return std::nullopt;
     const double blur = 2 * parameters.radius;
     const double f = shadowReduction(parameters.radius);
     const double grow = 1.5 * blur + 2;
@@ -46,9 +46,9 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& shape,
                             .toAlignedRect();
     const int w = int(std::ceil(area.width() / f));
     const int h = int(std::ceil(area.height() / f));
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return std::nullopt;
     QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (mask.isNull()) return;
+    if (mask.isNull()) return std::nullopt;
     mask.fill(Qt::transparent);
     {
         QPainter shapePainter(&mask);
@@ -57,19 +57,29 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& shape,
         shapePainter.translate(-area.left(), -area.top() + parameters.offsetY);
         shapePainter.fillPath(shape, Qt::black);
     }
-    const QImage shadow = gaussianBlur(mask, parameters.radius / f);
+    return ShapeShadowImage{gaussianBlur(mask, parameters.radius / f),
+                            QRectF(area.left(), area.top(), w * f, h * f),
+                            std::min(parameters.opacity, 1.0)};
+}
+
+void drawShapeShadowImage(QPainter& painter, const ShapeShadowImage& shadow, const QPainterPath* hole) {
     painter.save();
     if (hole) {
         QPainterPath outside;
-        outside.addRect(area.united(hole->boundingRect()).adjusted(-1, -1, 1, 1));
+        outside.addRect(shadow.area.united(hole->boundingRect()).adjusted(-1, -1, 1, 1));
         outside.addPath(*hole);
         outside.setFillRule(Qt::OddEvenFill);
         painter.setClipPath(outside, Qt::IntersectClip);
     }
-    painter.setOpacity(painter.opacity() * std::min(parameters.opacity, 1.0));
+    painter.setOpacity(painter.opacity() * shadow.opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(area.left(), area.top(), w * f, h * f), shadow);
+    painter.drawImage(shadow.area, shadow.mask);
     painter.restore();
+}
+
+void drawShapeShadow(QPainter& painter, const QPainterPath& shape,
+                     const AnnotationShadowParameters& parameters, const QPainterPath* hole) {
+    if (const auto shadow = shapeShadowImage(shape, parameters)) drawShapeShadowImage(painter, *shadow, hole);
 }
 
 void drawCard(QPainter& painter, const AnnotationBackgroundSettings& settings,

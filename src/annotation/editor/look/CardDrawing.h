@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
+#include <optional>
 #include <vector>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
@@ -27,6 +29,18 @@ void drawProjectedShadow(QPainter& painter, const std::vector<QPointF>& points,
 // (factor `shadowReduction`) and scaled up.
 void drawShapeShadow(QPainter& painter, const QPainterPath& shape,
                      const AnnotationShadowParameters& parameters, const QPainterPath* hole);
+
+// A shadow made once and drawn again: the blurred mask at its reduced resolution, the area it
+// covers in the painter's space and its opacity.
+struct ShapeShadowImage {
+    QImage mask;
+    QRectF area;
+    double opacity = 0;
+};
+// The shadow `drawShapeShadow` draws, without drawing it; none for an empty shape.
+std::optional<ShapeShadowImage> shapeShadowImage(const QPainterPath& shape,
+                                                 const AnnotationShadowParameters& parameters);
+void drawShapeShadowImage(QPainter& painter, const ShapeShadowImage& shadow, const QPainterPath* hole);
 // The reduction factor for a shadow of `radius`: 1 (drawn at full size) below 7.5, then
 // radius / 5 up to 8.
 double shadowReduction(double radius);

@@ -71,7 +71,6 @@ AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel& model, AnnotationCanva
                   update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
           })),
       m_backdropLayer(std::make_unique<CanvasLayerCache>()),
-      m_tiltShadowLayer(std::make_unique<CanvasLayerCache>()),
       m_dotLayer(std::make_unique<CanvasLayerCache>()) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -289,70 +288,41 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
         painter.restore();
     }
 
-    // The ground shadow of a tilted card.
+    // The ground shadow of a tilted card: its blurred mask is made again only when the card
+    // moves, and drawn straight onto the canvas.
     if (const auto shadow = canvasTiltShadow(look, pass.frameGeometry, pass.projection,
                                              pass.canvasFrame, m_model.isCropping())) {
-        const double reach = shadowReach(shadow->parameters);
-        const QRectF area = shadow->quad.boundingRect()
-                                .adjusted(-reach, -reach, reach, reach)
-                                .intersected(shadow->clip)
-                                .intersected(pass.drawingBounds);
-        if (!area.isEmpty()) {
-            std::uint64_t key = 0;
-            for (const QPointF& p : shadow->quad) key = key * 31 + std::hash<double>{}(p.x() * 7 + p.y());
-            key ^= std::hash<double>{}(shadow->parameters.radius + 3 * shadow->parameters.opacity);
-            const QImage& layer = m_tiltShadowLayer->image(key, area, ratio, [&](QPainter& p) {
-                drawProjectedShadow(p, {shadow->quad.begin(), shadow->quad.end()}, shadow->parameters);
-            });
-            painter.drawImage(area.topLeft(), layer);
+        std::uint64_t key = 0;
+        for (const QPointF& p : shadow->quad) key = key * 31 + std::hash<double>{}(p.x() * 7 + p.y());
+        key ^= std::hash<double>{}(shadow->parameters.radius + 3 * shadow->parameters.opacity);
+        if (m_groundShadowKey != key) {
+            m_groundShadowKey = key;
+            QPainterPath polygon;
+            polygon.addPolygon(shadow->quad);
+            polygon.closeSubpath();
+            m_groundShadow = shapeShadowImage(polygon, shadow->parameters);
+        }
+        if (m_groundShadow) {
+            painter.save();
+            painter.setClipRect(shadow->clip.intersected(pass.drawingBounds), Qt::IntersectClip);
+            drawShapeShadowImage(painter, *m_groundShadow, nullptr);
+            painter.restore();
         }
     } else {
-        m_tiltShadowLayer->clear();
+        m_groundShadowKey.reset();
+        m_groundShadow.reset();
     }
 
     // The projected scene: card, picture, the picture's marks.
-    painter.save();
-    if (pass.tilted || clipToCanvas) painter.setClipRect(pass.canvasFrame, Qt::IntersectClip);
-    if (pass.tilted) painter.setTransform(projectionTransform(pass.projection.forward), true);
-    const QRectF visibleScene = pass.tilted ? pass.drawingBounds : QRectF(rect());
-    if (canvasBackdrop(look, pass.frameGeometry) != CanvasBackdrop::none) {
-        const auto shadow = shadowParameters(look.shadowStyle, look.shadow,
-                                             std::min(pass.frameGeometry.cardRect.width(),
-                                                      pass.frameGeometry.cardRect.height()));
-        const double reach = shadow ? shadowReach(*shadow) : 2;
-        const QRectF area = pass.frameGeometry.cardRect.adjusted(-reach, -reach, reach, reach)
-                                .intersected(visibleScene)
-                                .toAlignedRect();
-        if (!area.isEmpty()) {
-            // Sharp where the tilt magnifies, within a bound on its pixels.
-            double layerRatio = pass.tilted ? pass.magnification : ratio;
-            const double pixels = area.width() * area.height() * layerRatio * layerRatio;
-            if (pixels > kLayerPixelBudget) layerRatio *= std::sqrt(kLayerPixelBudget / pixels);
-            const QImage& layer = m_backdropLayer->image(
-                canvasBackdropKey(pass, &preview), area, layerRatio,
-                [&](QPainter& p) { drawCanvasBackdrop(p, pass, &preview); });
-            painter.drawImage(area, layer);
-        }
-    }
     const QImage& shown = pass.showsBlurredImage ? *m_progressivelyBlurredImage : preview;
     painter.save();
-    painter.setClipPath(pass.frameGeometry.imagePath(), Qt::IntersectClip);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF imageRect = pass.frameGeometry.imageRect;
-    // The picture scaled once to the pixels it covers (sharper under a magnifying tilt), not
-    // resampled from the full working copy in every paint.
-    const double pictureRatio = pass.tilted ? std::max(ratio, pass.magnification) : ratio;
-    const QSize target = (imageRect.size() * pictureRatio).toSize();
-    if (target.width() >= shown.width() || target.isEmpty()) {
-        painter.drawImage(imageRect, shown);
+    if (pass.tilted || clipToCanvas) painter.setClipRect(pass.canvasFrame, Qt::IntersectClip);
+    if (pass.tilted) {
+        painter.setTransform(projectionTransform(pass.projection.forward), true);
+        paintTiltedCard(painter, shown);
     } else {
-        if (m_shownPictureKey != std::pair(shown.cacheKey(), target)) {
-            m_shownPictureKey = {shown.cacheKey(), target};
-            m_shownPicture = shown.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-        painter.drawImage(imageRect, m_shownPicture);
+        paintFlatCard(painter, shown);
     }
-    painter.restore();
     m_pictureMarks->render(painter);
     painter.restore();
 
@@ -363,6 +333,94 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
         m_canvasMarks->render(painter);
         painter.restore();
     }
+}
+
+const QImage& AnnotationCanvas::reducedPicture(const QImage& shown, QSize target) {
+    if (target.width() >= shown.width() || target.isEmpty()) return shown;
+    if (m_shownPictureKey != std::pair(shown.cacheKey(), target)) {
+        m_shownPictureKey = {shown.cacheKey(), target};
+        m_shownPicture = shown.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return m_shownPicture;
+}
+
+void AnnotationCanvas::paintFlatCard(QPainter& painter, const QImage& shown) {
+    const CanvasPass& pass = *m_pass;
+    const auto& look = pass.effectiveSettings;
+    const double ratio = displayScale();
+    const QImage& preview = m_model.previewImage();
+    if (canvasBackdrop(look, pass.frameGeometry) != CanvasBackdrop::none) {
+        const auto shadow = shadowParameters(look.shadowStyle, look.shadow,
+                                             std::min(pass.frameGeometry.cardRect.width(),
+                                                      pass.frameGeometry.cardRect.height()));
+        const double reach = shadow ? shadowReach(*shadow) : 2;
+        const QRectF area = pass.frameGeometry.cardRect.adjusted(-reach, -reach, reach, reach)
+                                .intersected(QRectF(rect()))
+                                .toAlignedRect();
+        if (!area.isEmpty()) {
+            const QImage& layer = m_backdropLayer->image(
+                canvasBackdropKey(pass, &preview), area, ratio,
+                [&](QPainter& p) { drawCanvasBackdrop(p, pass, &preview); });
+            painter.drawImage(area, layer);
+        }
+    }
+    painter.save();
+    painter.setClipPath(pass.frameGeometry.imagePath(), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF imageRect = pass.frameGeometry.imageRect;
+    // The picture scaled once to the pixels it covers, not resampled from the full working copy
+    // in every paint.
+    painter.drawImage(imageRect, reducedPicture(shown, (imageRect.size() * ratio).toSize()));
+    painter.restore();
+}
+
+void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown) {
+    const CanvasPass& pass = *m_pass;
+    const auto& look = pass.effectiveSettings;
+    const QImage& preview = m_model.previewImage();
+    const auto& geometry = pass.frameGeometry;
+    // Card and picture lie flat in one layer, drawn through the tilt in one pass. The layer
+    // holds what any camera could show (the view and half of it around) at a pixel ratio that
+    // steps with the tilt's magnification: a moving camera redraws it only at a step.
+    QRectF area = geometry.imageRect;
+    if (canvasBackdrop(look, geometry) != CanvasBackdrop::none) {
+        const auto shadow = shadowParameters(look.shadowStyle, look.shadow,
+                                             std::min(geometry.cardRect.width(), geometry.cardRect.height()));
+        const double reach = shadow ? shadowReach(*shadow) : 2;
+        area = geometry.cardRect.adjusted(-reach, -reach, reach, reach);
+    }
+    const QRectF view(rect());
+    area = area.intersected(view.adjusted(-view.width() / 2, -view.height() / 2, view.width() / 2,
+                                          view.height() / 2));
+    if (area.isEmpty()) return;
+    m_tiltedLayerRatio = steppedLayerRatio(m_tiltedLayerRatio, displayScale(), pass.magnification);
+    double layerRatio = m_tiltedLayerRatio;
+    const double pixels = area.width() * area.height() * layerRatio * layerRatio;
+    if (pixels > kLayerPixelBudget) layerRatio *= std::sqrt(kLayerPixelBudget / pixels);
+    // Whole layer pixels from the picture's corner: the reduced picture lands on the layer's
+    // pixel grid, not resampled once more before the tilt.
+    const QPointF corner = geometry.imageRect.topLeft();
+    const QPointF start(corner.x() - std::ceil((corner.x() - area.left()) * layerRatio) / layerRatio,
+                        corner.y() - std::ceil((corner.y() - area.top()) * layerRatio) / layerRatio);
+    area = QRectF(start, QSizeF(std::ceil((area.right() - start.x()) * layerRatio) / layerRatio,
+                                std::ceil((area.bottom() - start.y()) * layerRatio) / layerRatio));
+    const QSize target(int(std::ceil(geometry.imageRect.width() * layerRatio - 1e-6)),
+                       int(std::ceil(geometry.imageRect.height() * layerRatio - 1e-6)));
+    const QImage& picture = reducedPicture(shown, target);
+    const std::uint64_t key = canvasBackdropKey(pass, &preview) * 31 + std::uint64_t(picture.cacheKey());
+    const QImage& layer = m_backdropLayer->image(key, area, layerRatio, [&](QPainter& p) {
+        drawCanvasBackdrop(p, pass, &preview);
+        // The picture as a brush: its rounded corners smooth at the layer's pixels.
+        QBrush brush(picture);
+        brush.setTransform(QTransform::fromTranslate(corner.x(), corner.y())
+                               .scale(target.width() / layerRatio / picture.width(),
+                                      target.height() / layerRatio / picture.height()));
+        p.fillPath(geometry.imagePath(), brush);
+    });
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area, layer);
+    painter.restore();
 }
 
 void AnnotationCanvas::paintBleedCopies(QPainter& painter, const QImage& scene) {

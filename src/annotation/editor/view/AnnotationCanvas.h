@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include "annotation/editor/CanvasPassGeometry.h"
+#include "annotation/editor/look/CardDrawing.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
 
@@ -86,6 +88,8 @@ public:
     const std::optional<QImage>& progressivelyBlurredImage() const {
         return m_progressivelyBlurredImage;
     }
+    // The picture reduced to the pixels it covers, as last drawn (null before a reduction).
+    const QImage& reducedPicture() const { return m_shownPicture; }
     AnnoCanvasView* marks() const { return m_pictureMarks; }
     AnnoCanvasView* canvasMarks() const { return m_canvasMarks; }
     AnnotationCropOverlay* cropOverlay() const { return m_cropOverlay; }
@@ -130,6 +134,11 @@ private:
     void paintScene(QPainter& painter, bool clipToCanvas);
     void paintBleedScene(QPainter& painter);
     void paintBleedCopies(QPainter& painter, const QImage& scene);
+    void paintFlatCard(QPainter& painter, const QImage& shown);
+    void paintTiltedCard(QPainter& painter, const QImage& shown);
+    // `shown` reduced to `target` pixels, kept until the picture or the size changes; `shown`
+    // itself when it is no larger.
+    const QImage& reducedPicture(const QImage& shown, QSize target);
 
     // Pointer input and cursors.
     void press(QPointF location);
@@ -157,8 +166,10 @@ private:
     AnnoCanvasView* m_canvasMarks = nullptr;
     AnnotationCropOverlay* m_cropOverlay = nullptr;
     std::unique_ptr<AnnotationBackgroundStageFill> m_stageFill;
-    std::unique_ptr<CanvasLayerCache> m_backdropLayer;
-    std::unique_ptr<CanvasLayerCache> m_tiltShadowLayer;
+    std::unique_ptr<CanvasLayerCache> m_backdropLayer;  // the card; with the picture when tilted
+    double m_tiltedLayerRatio = 0;
+    std::optional<std::uint64_t> m_groundShadowKey;
+    std::optional<ShapeShadowImage> m_groundShadow;
     std::unique_ptr<CanvasLayerCache> m_dotLayer;
     bool m_drawsFloor = true;
     double m_bottomControlsReach = 0;

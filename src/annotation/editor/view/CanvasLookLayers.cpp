@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include <QFileSystemWatcher>
@@ -89,6 +91,13 @@ CanvasBackdrop canvasBackdrop(const AnnotationBackgroundSettings& settings,
                               const AnnotationScreenshotFrameGeometry& geometry) {
     if (geometry.hasChrome()) return CanvasBackdrop::drawnCard;
     return isShadowed(settings) ? CanvasBackdrop::pictureShadow : CanvasBackdrop::none;
+}
+
+double steppedLayerRatio(double current, double displayScale, double magnification) {
+    double needed = displayScale;
+    while (needed * 1.1 < magnification) needed *= std::numbers::sqrt2;
+    const double kept = needed * std::numbers::sqrt2;
+    return std::abs(current - kept) < 1e-9 * kept ? current : needed;
 }
 
 const QImage& CanvasLayerCache::image(std::uint64_t key, const QRectF& area, double pixelRatio,

@@ -57,6 +57,12 @@ CanvasBackdrop canvasBackdrop(const AnnotationBackgroundSettings& settings,
 // max(0.5, shorter side of the canvas frame × strength / 1000), in view points.
 double canvasBleedBlurRadius(QSizeF canvasFrame, double strength);
 
+// The pixel ratio of a layer drawn through a tilt of magnification `magnification` (display
+// scale included): `displayScale` times a power of √2, the least within 10 % of the
+// magnification. A ratio `current` that is one step too fine is kept, so a camera moving about a
+// step doesn't redraw the layer at every frame.
+double steppedLayerRatio(double current, double displayScale, double magnification);
+
 // A drawn layer kept until its inputs change: `key` hashes them; `draw` paints into an image
 // of `area` (view points) at `pixelRatio`. Cheap to ask again with the same key.
 class CanvasLayerCache {
