@@ -12,6 +12,7 @@
 # card of the recording shown; nothing exported). One figure per line:
 # "<figure> <value> <unit> <notes>"; the machine's load first.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/moving-screen.sh"
 
 binary=$1
 motion=$2
@@ -19,47 +20,12 @@ seconds=${3:-20}
 size=${4:-1920x1080}
 rounds=${5:-3}
 record_cores=${RECORD_CORES:-6,7}
-screen_cores=${SCREEN_CORES:-4,5}
-root=$(mktemp -d)
-xvfb_pid=""
-motion_pid=""
-pid=""
-cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-    [[ -n "$motion_pid" ]] && kill "$motion_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
-    rm -rf "$root"
-}
-trap cleanup EXIT
 
 for tool in ffmpeg gdbus dbus-launch taskset Xvfb; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
-ticks=$(getconf CLK_TCK)
-# utime + stime of a process, all its threads, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-rss() { awk -v key="$1:" '$1 == key { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
-wait_for() {  # TRIES COMMAND...: every 0.1 s
-    local tries=$1
-    shift
-    for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
 
-for n in $(seq 50 99); do
-    [[ -e /tmp/.X$n-lock ]] && continue
-    display=":$n"
-    break
-done
-taskset -c "$screen_cores" Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-wait_for 100 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb never answered" >&2; exit 1; }
-eval "$(dbus-launch --sh-syntax)"
-taskset -c "$screen_cores" "$motion" show --fps 59 >/dev/null 2>&1 &
-motion_pid=$!
-sleep 2
+start_moving_screen "$size"
 
 echo "machine.load $(cut -d' ' -f1-3 /proc/loadavg) loadavg $(nproc) cores; recorder on $record_cores"
 

@@ -13,55 +13,22 @@
 # run on SAVE_CORES ("2,3"), the server and the moving picture on SCREEN_CORES ("4,5").
 # Alternated ROUNDS times (1). One figure per line, the machine's load beside each.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/moving-screen.sh"
 
 binary=$1
 motion=$2
 seconds=${3:-20}
 rounds=${4:-1}
 save_cores=${SAVE_CORES:-2,3}
-screen_cores=${SCREEN_CORES:-4,5}
-root=$(mktemp -d)
-xvfb_pid=""
-motion_pid=""
-pid=""
-cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-    [[ -n "$motion_pid" ]] && kill "$motion_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
-    rm -rf "$root"
-}
-trap cleanup EXIT
 
 for tool in ffmpeg ffprobe gdbus dbus-launch taskset Xvfb xdpyinfo; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 [[ -x /usr/bin/time ]] || { echo "missing: /usr/bin/time" >&2; exit 1; }
-ticks=$(getconf CLK_TCK)
 load() { cut -d' ' -f1-3 /proc/loadavg; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-rss() { awk -v key="$1:" '$1 == key { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 now() { date +%s.%N; }
-wait_for() {  # TRIES COMMAND...: every 0.1 s
-    local tries=$1
-    shift
-    for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
 
-for n in $(seq 50 99); do
-    [[ -e /tmp/.X$n-lock ]] && continue
-    display=":$n"
-    break
-done
-taskset -c "$screen_cores" Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-wait_for 100 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb never answered" >&2; exit 1; }
-eval "$(dbus-launch --sh-syntax)"
-taskset -c "$screen_cores" "$motion" show --fps 59 >/dev/null 2>&1 &
-motion_pid=$!
-sleep 2
+start_moving_screen 1920x1080
 
 echo "machine.load $(load) loadavg $(nproc) cores; program and ffmpeg on $save_cores"
 

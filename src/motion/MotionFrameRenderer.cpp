@@ -12,6 +12,7 @@
 #endif
 
 #include "annotation/editor/look/LayerCache.h"
+#include "annotation/editor/look/PixelMix.h"
 #include "annotation/editor/look/ScratchImages.h"
 #include "foundation/Parallel.h"
 
@@ -113,16 +114,6 @@ std::vector<ScaleTap> scaleTaps(int outputCount, int canvasCount) {
         taps[std::size_t(i)] = {index, next, std::uint32_t((at - index) * 256 + 0.5)};
     }
     return taps;
-}
-
-inline std::uint32_t mixPixels(std::uint32_t a, std::uint32_t b, std::uint32_t t256) {
-    // Per channel a + (b − a)·t, t in 0…256, on premultiplied ARGB.
-    const std::uint32_t inv = 256 - t256;
-    const std::uint32_t rb =
-        (((a & 0x00FF00FFu) * inv + (b & 0x00FF00FFu) * t256) >> 8) & 0x00FF00FFu;
-    const std::uint32_t ag =
-        ((((a >> 8) & 0x00FF00FFu) * inv + ((b >> 8) & 0x00FF00FFu) * t256) >> 8) & 0x00FF00FFu;
-    return rb | (ag << 8);
 }
 
 // A 16-bit sum per channel of each output pixel, in the pixel's byte order (blue, green,
@@ -237,9 +228,12 @@ private:
 #endif
             for (; x < width; ++x) {
                 const ScaleTap c = columns[x];
-                addPixel(sum + 4 * x,
-                         mixPixels(mixPixels(above[c.index], above[c.next], c.weight),
-                                   mixPixels(below[c.index], below[c.next], c.weight), row.weight));
+                addPixel(
+                    sum + 4 * x,
+                    annotation::mixPremultipliedPixels(
+                        annotation::mixPremultipliedPixels(above[c.index], above[c.next], c.weight),
+                        annotation::mixPremultipliedPixels(below[c.index], below[c.next], c.weight),
+                        row.weight));
             }
         }
     }

@@ -15,6 +15,7 @@
 
 #include "annotation/editor/look/AnnotationCameraProjection.h"
 #include "annotation/editor/look/AnnotationProgressiveBlurGeometry.h"
+#include "annotation/editor/look/PixelMix.h"
 #include "annotation/editor/look/ScratchImages.h"
 #include "annotation/engine/GaussianBlur.h"
 #include "foundation/Parallel.h"
@@ -46,16 +47,6 @@ void forRowBands(int count, const std::function<void(int, int)>& rows) {
         if (begin < end) workers.emplace_back([&rows, begin, end] { rows(begin, end); });
     }
     rows(0, std::min(count, band));
-}
-
-inline std::uint32_t lerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t t256) {
-    // Per channel a + (b − a)·t, t in 0…256, on premultiplied ARGB.
-    const std::uint32_t inv = 256 - t256;
-    const std::uint32_t rb =
-        (((a & 0x00FF00FFu) * inv + (b & 0x00FF00FFu) * t256) >> 8) & 0x00FF00FFu;
-    const std::uint32_t ag =
-        ((((a >> 8) & 0x00FF00FFu) * inv + ((b >> 8) & 0x00FF00FFu) * t256) >> 8) & 0x00FF00FFu;
-    return rb | (ag << 8);
 }
 
 // Below this deviation, in pixels of the reduced copy, a level is not reduced further.
@@ -208,9 +199,11 @@ std::expected<QImage, AnnotationMockupEffectsError> applyProgressiveBlur(
             const auto sample = [&](int k, int x) -> std::uint32_t {
                 if (levels[size_t(k)].reduction == 1) return above[k][x];
                 const Tap column = levels[size_t(k)].columns[size_t(x)];
-                return lerpPixel(
-                    lerpPixel(above[k][column.index], above[k][column.next], column.weight),
-                    lerpPixel(below[k][column.index], below[k][column.next], column.weight),
+                return mixPremultipliedPixels(
+                    mixPremultipliedPixels(above[k][column.index], above[k][column.next],
+                                           column.weight),
+                    mixPremultipliedPixels(below[k][column.index], below[k][column.next],
+                                           column.weight),
                     rowWeight[k]);
             };
             for (int x = 0; x < width; ++x) {
@@ -223,7 +216,9 @@ std::expected<QImage, AnnotationMockupEffectsError> applyProgressiveBlur(
                 const int lower = std::min(int(t), kBlurLevels - 1);
                 const auto fraction = std::uint32_t((t - lower) * 256 + 0.5);
                 const std::uint32_t from = sample(lower, x);
-                target[x] = fraction == 0 ? from : lerpPixel(from, sample(lower + 1, x), fraction);
+                target[x] = fraction == 0
+                                ? from
+                                : mixPremultipliedPixels(from, sample(lower + 1, x), fraction);
             }
         }
     });
@@ -304,12 +299,13 @@ inline void warpPixel(const WarpSource& source, std::uint32_t& target, std::int6
         p11 = source.at(iu + 1, iv + 1);
     }
     if ((p00 | p10 | p01 | p11) == 0) return;
-    blendOver(target, lerpPixel(lerpPixel(p00, p10, tu), lerpPixel(p01, p11, tu), tv));
+    blendOver(target, mixPremultipliedPixels(mixPremultipliedPixels(p00, p10, tu),
+                                             mixPremultipliedPixels(p01, p11, tu), tv));
 }
 
 #if defined(__SSE2__)
-// Two pixels at once, both inside the source: the same sums as lerpPixel per channel, in
-// 16-bit lanes, so the result is the same to the bit.
+// Two pixels at once, both inside the source: the same sums as mixPremultipliedPixels per channel,
+// in 16-bit lanes, so the result is the same to the bit.
 inline void warpPair(const WarpSource& source, std::uint32_t* target, std::int64_t fuA,
                      std::int64_t fvA, std::int64_t fuB, std::int64_t fvB) {
     const std::uint32_t* a =
@@ -483,11 +479,12 @@ std::expected<QRect, AnnotationMockupEffectsError> drawCameraProjection(
                         const int iu = int(u + 1) - 1;
                         const int iv = int(v + 1) - 1;
                         blendOver(out[x],
-                                  lerpPixel(lerpPixel(at(iu, iv), at(iu + 1, iv),
-                                                      std::uint32_t((u - iu) * 256)),
-                                            lerpPixel(at(iu, iv + 1), at(iu + 1, iv + 1),
-                                                      std::uint32_t((u - iu) * 256)),
-                                            std::uint32_t((v - iv) * 256)));
+                                  mixPremultipliedPixels(
+                                      mixPremultipliedPixels(at(iu, iv), at(iu + 1, iv),
+                                                             std::uint32_t((u - iu) * 256)),
+                                      mixPremultipliedPixels(at(iu, iv + 1), at(iu + 1, iv + 1),
+                                                             std::uint32_t((u - iu) * 256)),
+                                      std::uint32_t((v - iv) * 256)));
                     }
                     continue;
                 }
