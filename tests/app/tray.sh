@@ -221,8 +221,15 @@ else
         # The pointer on the item shows its tool tip, which has the time recorded.
         item=$(tray_item)
         read -r _ item_x item_y _ _ <<<"$item"
-        xdotool mousemove $((item_x + 12)) $((item_y + 12)) sleep 0.2 mousemove $((item_x + 13)) $((item_y + 12))
-        poll 100 tip_reads_the_time || problem="the tray item's tool tip doesn't read the time: '$(tip_text)'"
+        # The tip waits for a move over the item after the pointer came in, and each move starts
+        # its delay again: so a one-pixel move only once a second while no tip has come.
+        tries=0
+        tip_after_a_move() {
+            ((tries++ % 10 == 0)) && xdotool mousemove $((item_x + 12 + tries % 2)) $((item_y + 12))
+            tip_reads_the_time
+        }
+        xdotool mousemove $((item_x + 12)) $((item_y + 12))
+        poll 100 tip_after_a_move || problem="the tray item's tool tip doesn't read the time: '$(tip_text)'"
         xdotool mousemove 960 540
     fi
     shoot tray-recording
