@@ -38,6 +38,7 @@ public:
         std::unique_lock lock(m_mutex);
         m_requests.push_back(request);
         m_changed.notify_all();
+        while (m_stepsHeld && !cancel.isCancelled()) m_changed.wait_for(lock, 5ms);
         const auto steps = m_steps;
         lock.unlock();
         for (const auto& [sent, expected] : steps) progress ? progress(sent, expected) : void();
@@ -49,6 +50,13 @@ public:
     }
 
     void hold() { std::lock_guard lock(m_mutex); m_open = false; }
+    // Progress steps wait for `releaseSteps`, so the test decides when their reports are posted.
+    void holdSteps() { std::lock_guard lock(m_mutex); m_stepsHeld = true; }
+    void releaseSteps() {
+        std::lock_guard lock(m_mutex);
+        m_stepsHeld = false;
+        m_changed.notify_all();
+    }
     void open() {
         std::lock_guard lock(m_mutex);
         m_open = true;
@@ -66,6 +74,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_open = true;
+    bool m_stepsHeld = false;
     std::expected<platform::HttpResponse, platform::HttpError> m_answer = platform::HttpResponse{
         201, R"({"id":"a1","url":"https://up.example/v/a1","filename":"x","size":3})"};
     std::vector<std::pair<std::int64_t, std::int64_t>> m_steps;
@@ -263,10 +272,12 @@ TEST_F(CloudUploaderStates, AFolderOrAMissingFileFailsToRead) {
 
 TEST_F(CloudUploaderStates, CancelDuringTheTransferEndsItWithoutAMarkAndLateProgressBringsNothingBack) {
     http.hold();
+    http.holdSteps();
     http.steps({{1, 4}});
     start(png);
     ASSERT_TRUE(runUntil([&] { return uploader->isUploading(item); }));
     ASSERT_TRUE(http.waitForRequests(1));
+    http.releaseSteps();
     ASSERT_TRUE(poster.waitForPending(1, 10s)) << "the progress report waits for the main thread";
 
     uploader->cancelUpload(item);
@@ -285,9 +296,12 @@ TEST_F(CloudUploaderStates, CancelDuringTheTransferEndsItWithoutAMarkAndLateProg
 
 TEST_F(CloudUploaderStates, ProgressAfterTheItemWasForgottenIsDropped) {
     http.hold();
+    http.holdSteps();
     http.steps({{1, 4}});
     start(png);
     ASSERT_TRUE(runUntil([&] { return uploader->isUploading(item); }));
+    ASSERT_TRUE(http.waitForRequests(1));
+    http.releaseSteps();
     ASSERT_TRUE(poster.waitForPending(1, 10s));
     uploader->forgetItem(item);
     poster.drain();
