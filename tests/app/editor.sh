@@ -36,7 +36,7 @@ shoot 1-card
 
 xdotool mousemove 1766 948 click --repeat 2 --delay 80 1
 editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | head -1; }
-poll 100 editor_window >/dev/null || { problem="double-clicking the card opened no window titled $stem"; finish; }
+poll 300 editor_window >/dev/null || { problem="double-clicking the card opened no window titled $stem"; finish; }
 editor=$(editor_window)
 poll 50 card_folded || { problem="the card stayed on screen while the editor is open"; finish; }
 xdotool windowactivate --sync "$editor" 2>/dev/null

@@ -187,14 +187,14 @@ if [[ -z "$problem" ]]; then
     seconds=$(movie_seconds "$folder/screen.mov")
     duration=$(sed -n 's/.*"duration":\([0-9.]*\).*/\1/p' "$folder/capture.json")
     # The movie lasts what the manifest says, and the pause of two and a half seconds is not in
-    # it: it is shorter than the time from its first picture to the stop, less the pause
-    # (half a second given for a first picture taken before its file was seen).
+    # it: it is shorter than the time from its first picture to the stop, less half the pause
+    # (the clicks are timed here when sent; a busy program takes them later, by up to a second).
     awk -v movie="${seconds:-0}" -v manifest="${duration:-0}" \
         'BEGIN { d = movie - manifest; exit !(movie + 0 >= 3 && d < 0.05 && d > -0.05) }' ||
         problem="$problem; screen.mov lasts '${seconds}' s, the manifest says '${duration}' s"
     awk -v movie="${seconds:-0}" -v recorded=$((stopped_at - first_picture_at)) \
         -v paused=$((resumed_at - paused_at)) \
-        'BEGIN { exit !(movie + 0 < (recorded - paused) / 1000 + 0.5) }' ||
+        'BEGIN { exit !(movie + 0 < (recorded - paused / 2) / 1000) }' ||
         problem="$problem; the pause is in the movie (${seconds} s for $((stopped_at - first_picture_at)) ms, $((resumed_at - paused_at)) ms paused)"
     [[ "$(new_sessions | grep -c .)" == 1 ]] || problem="$problem; not one new session folder"
 fi

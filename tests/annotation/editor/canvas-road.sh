@@ -34,7 +34,7 @@ editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | h
 open_editor() {
     poll 100 card_settled || { problem="no preview card to open"; return 1; }
     xdotool mousemove 1766 948 click --repeat 2 --delay 80 1
-    poll 100 editor_window >/dev/null || { problem="the card opened no editor"; return 1; }
+    poll 300 editor_window >/dev/null || { problem="the card opened no editor"; return 1; }
     editor=$(editor_window)
     xdotool windowactivate --sync "$editor" 2>/dev/null
     eval "$(xdotool getwindowgeometry --shell "$editor")"

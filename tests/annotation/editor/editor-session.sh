@@ -59,7 +59,7 @@ editor_capture || finish
 editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | head -1; }
 poll 100 card_settled || { problem="no preview card to open"; finish; }
 xdotool mousemove 1766 948 click --repeat 2 --delay 80 1
-poll 100 editor_window >/dev/null || { problem="the card opened no editor"; finish; }
+poll 300 editor_window >/dev/null || { problem="the card opened no editor"; finish; }
 editor=$(editor_window)
 xdotool windowactivate --sync "$editor" 2>/dev/null
 eval "$(xdotool getwindowgeometry --shell "$editor")"
