@@ -1,13 +1,14 @@
 #include "studio/inspector/MotionStyleTile.h"
 
 #include <QConicalGradient>
-#include <QDateTime>
 #include <cmath>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "foundation/Clock.h"
 #include "studio/render/StudioMotionBackgroundDrawing.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorKitLogic.h"
 
@@ -21,8 +22,6 @@ constexpr int kFrameInterval = 50;  // ms
 constexpr double kPreviewSpeed = 2.5;
 constexpr double kCornerRadius = 8;
 constexpr double kPressedScale = 0.96;
-// 2001-01-01 00:00:00 UTC in seconds since 1970.
-constexpr double kReferenceDate = 978307200;
 
 }  // namespace
 
@@ -31,8 +30,10 @@ double motionTileTime(double secondsSinceReferenceDate) {
     return t < 0 ? t + 600.0 : t;
 }
 
-double motionTileTimeNow() {
-    return motionTileTime(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - kReferenceDate);
+double motionTileTimeNow() { return motionTileTime(ui::motionClock()); }
+
+double motionTileTime(const foundation::Clock& clock) {
+    return motionTileTime(clock.now().secondsSinceReferenceDate());
 }
 
 std::string motionStyleTitle(StudioMotionStyle style) {
@@ -72,7 +73,7 @@ std::string motionPaletteTitle(StudioMotionPalette palette) {
 MotionStyleTile::MotionStyleTile(StudioMotionStyle style, StudioMotionPalette palette,
                                  bool isSelected, QWidget* parent)
     : QAbstractButton(parent), m_style(style), m_palette(palette), m_selected(isSelected),
-      m_press(kPressedScale, this) {
+      m_clock(&ui::motionClock()), m_press(kPressedScale, this) {
     m_press.follow(this);
     const QString title = QString::fromStdString(motionStyleTitle(style));
     setText(title);
@@ -95,6 +96,11 @@ void MotionStyleTile::setPalette(StudioMotionPalette palette) {
 void MotionStyleTile::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
+    update();
+}
+
+void MotionStyleTile::setClock(const foundation::Clock& clock) {
+    m_clock = &clock;
     update();
 }
 
@@ -126,7 +132,7 @@ void MotionStyleTile::paintEvent(QPaintEvent*) {
     p.save();
     p.setClipPath(clip);
     render::drawMotionBackground(p, {.style = m_style, .palette = m_palette, .speed = kPreviewSpeed},
-                                 motionTileTimeNow(), preview);
+                                 motionTileTime(*m_clock), preview);
     p.restore();
     // The border lies inside the clip: its centre line half its width in.
     const double line = m_selected ? 2 : 1;

@@ -8,6 +8,10 @@
 
 #include "studio/document/StudioColorGrade.h"
 
+namespace foundation {
+class Clock;
+}
+
 namespace studio {
 
 // The name a motion style goes by: "Aurora", "Mesh", "Waves", "Bokeh", "Sweep", "Rings".
@@ -19,6 +23,8 @@ std::string motionPaletteTitle(StudioMotionPalette palette);
 double motionTileTime(double secondsSinceReferenceDate);
 // The same for the wall clock now.
 double motionTileTimeNow();
+// The same for `clock`'s date now.
+double motionTileTime(const foundation::Clock& clock);
 
 // A tile for one motion style: a live preview of the style in a palette at speed 2.5, 46 high
 // and as wide as its column, clipped to radius 8 with a border inside it (2-point accent while
@@ -34,6 +40,9 @@ public:
                     QWidget* parent = nullptr);
 
     StudioMotionStyle style() const { return m_style; }
+    // The clock the preview's time is read from (the wall clock unless set); it must outlive
+    // the tile.
+    void setClock(const foundation::Clock& clock);
     void setPalette(StudioMotionPalette palette);
     StudioMotionPalette motionPalette() const { return m_palette; }
     void setSelected(bool selected);
@@ -52,6 +61,7 @@ private:
     StudioMotionStyle m_style;
     StudioMotionPalette m_palette;
     bool m_selected;
+    const foundation::Clock* m_clock;
     QTimer m_frames;
     ui::EditorPressFeedback m_press;
 };

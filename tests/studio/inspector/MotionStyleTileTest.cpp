@@ -1,12 +1,16 @@
-// The motion style tile: every tile's preview at one wall-clock time, and the press shrink.
+// The motion style tile: every tile's preview at one wall-clock time, the press shrink, and
+// reference pictures of the six tiles in light and dark.
 
 #include <gtest/gtest.h>
 
+#include <QGridLayout>
 #include <QPainter>
 
+#include "foundation/Clock.h"
 #include "studio/inspector/MotionStyleTile.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
+#include "WidgetReferencePictures.h"
 
 namespace studio::testing {
 namespace {
@@ -20,6 +24,8 @@ TEST(MotionStyleTileTest, ThePreviewTimeIsTheWallClockModuloTenMinutes) {
     const double now = motionTileTimeNow();
     EXPECT_GE(now, 0);
     EXPECT_LT(now, 600);
+    const foundation::FakeClock pinned(foundation::Date::fromSecondsSinceReferenceDate(787000123.25));
+    EXPECT_NEAR(motionTileTime(pinned), 523.25, 1e-6);
 }
 
 TEST(MotionStyleTileTest, APressShrinksTheTileAndTheNameTakesTheSecondaryColourUnlessSelected) {
@@ -49,6 +55,43 @@ TEST(MotionStyleTileTest, APressShrinksTheTileAndTheNameTakesTheSecondaryColourU
     EXPECT_TRUE(testing_support::processEventsUntil([&] { return tile.pressScale() < 0.97; }));
     emit tile.released();
     EXPECT_TRUE(testing_support::processEventsUntil([&] { return std::abs(tile.pressScale() - 1) < 0.001; }));
+}
+
+TEST(MotionStyleTileTest, ReferencePicturesOfTheSixTiles) {
+    testing_support::ensureApplication();
+    // Every tile at one moment, 523.25 s into the loop, so the pictures hold still.
+    const foundation::FakeClock pinned(foundation::Date::fromSecondsSinceReferenceDate(787000123.25));
+    constexpr StudioMotionStyle styles[] = {StudioMotionStyle::aurora, StudioMotionStyle::mesh,
+                                            StudioMotionStyle::waves,  StudioMotionStyle::bokeh,
+                                            StudioMotionStyle::spin,   StudioMotionStyle::pulse};
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
+        // The inspector's grid: three columns, "Sweep" chosen, in the ocean palette in light and
+        // the sunset one in dark.
+        QWidget grid;
+        grid.setAutoFillBackground(true);
+        QPalette palette = grid.palette();
+        palette.setColor(QPalette::Window, ui::tokens::cardBackground.resolve(appearance));
+        grid.setPalette(palette);
+        auto* cells = new QGridLayout(&grid);
+        cells->setContentsMargins(8, 8, 8, 8);
+        cells->setHorizontalSpacing(8);
+        cells->setVerticalSpacing(10);
+        const StudioMotionPalette colours =
+            appearance == ui::Appearance::light ? StudioMotionPalette::ocean : StudioMotionPalette::sunset;
+        for (int i = 0; i < 6; ++i) {
+            auto* tile = new MotionStyleTile(styles[i], colours, styles[i] == StudioMotionStyle::spin);
+            tile->setClock(pinned);
+            cells->addWidget(tile, i / 3, i % 3);
+        }
+        grid.resize(3 * 88 + 2 * 8 + 16, grid.sizeHint().height());
+        grid.show();
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return grid.isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(matchesWidgetReference(grid.grab().toImage(), "motion-tiles-" + tone));
+    }
+    ui::setAppAppearance(ui::Appearance::light);
 }
 
 }  // namespace

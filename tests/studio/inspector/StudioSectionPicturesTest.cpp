@@ -11,6 +11,7 @@
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "annotation/editor/look/BackdropChoices.h"
 #include "annotation/editor/view/BackdropPicker.h"
+#include "platform/fake/FakeImageAnalysis.h"
 #include "SoundFileProbe.h"
 #include "studio/inspector/InspectorDisclosure.h"
 #include "studio/inspector/StudioBackgroundEdits.h"
@@ -26,6 +27,7 @@
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
 #include "ui/widgets/EditorSidebar.h"
+#include "WidgetReferencePictures.h"
 
 namespace studio::testing {
 namespace {
@@ -317,6 +319,40 @@ TEST_F(SectionPicturesTest, CameraWithPlaceholdersAndWithStillsInLightAndDark) {
             << name;
     }
     EXPECT_GT(difference(pictures["camera-placeholders-light"], pictures["camera-stills-light"]), 0.01);
+}
+
+// The camera popped out: the "Pop Out" tile chosen with the person cut out of the still, its
+// size slider and the mirror switch, the looks below; kept as reference pictures.
+TEST_F(SectionPicturesTest, CameraPoppedOutInLightAndDark) {
+    platform::FakeImageAnalysis analysis;
+    imageAnalysis = &analysis;
+    const fs::path session = makeSession({.seconds = 12, .camera = true});
+    const fs::path movie = session / "camera.mov";
+    movieReader.setMovie(movie, {.pixelWidth = 160, .pixelHeight = 120, .duration = 6.0, .hasVideo = true});
+    movieReader.setFrames(movie, {{cameraStill(), 0.0}});
+    RecordingStudioModel& studio = openLoaded(session);
+    RecordingStudioStyle style = studio.style();
+    style.camera.isVisible = true;
+    style.camera.layout = RecordingCameraLayout::cutout;
+    style.camera.size = 0.42;
+    style.camera.center = studio.cameraCenter(RecordingStudioModel::CameraCorner::bottomRight, style.camera);
+    studio.setStyle(style);
+    settle();
+    StudioCameraSidebarState state;
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
+        const QImage image = picture(
+            "Camera", "web.camera", {388, 960},
+            [&](const ui::InspectorContext& context) { return new StudioCameraSection(studio, state, context); },
+            [&] {
+                settle();
+                return state.cameraCutFrame().has_value() &&
+                       state.cameraLookFrames().size() == kStudioCameraLooks.size();
+            });
+        save(image, "camera-cutout-" + tone);
+        EXPECT_TRUE(matchesWidgetReference(image, "camera-cutout-" + tone));
+    }
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ protected:
         made.transcoder = m_transcoderInUse;
         made.reading = reading;
         made.reader = &movieReader;
+        made.imageAnalysis = imageAnalysis;
         made.showNotice = [this](const std::string& title, const std::string& detail) {
             notices.push_back(title + "|" + detail);
         };
@@ -170,6 +171,7 @@ protected:
     bool cloudConfigured = true;
     const platform::CompositionReading* reading = nullptr;
     platform::FakeMovieReader movieReader;
+    platform::ImageAnalysis* imageAnalysis = nullptr;  // none: no person masks
     std::vector<std::string> notices;  // "title|detail"
     platform::FakeMoviePlayer* screen = nullptr;
     platform::FakeMoviePlayer* camera = nullptr;

@@ -1,5 +1,5 @@
 // The recorded cursor's pictures: decoded per identifier and picture, so new artwork under an old
-// identifier shows.
+// identifier shows; a resting cursor blurred by its frame's radius.
 
 #include "studio/render/StudioPointerLayer.h"
 
@@ -63,6 +63,88 @@ TEST(StudioPointerLayerTest, NewArtworkUnderAnOldIdentifierIsDecodedAgain) {
     EXPECT_EQ(layer.artworkDecodeCount(), 2);
     EXPECT_EQ(cursorArtworkKey(red).rfind("arrow-", 0), 0u);
     EXPECT_NE(cursorArtworkKey(red), cursorArtworkKey(blue));
+}
+
+// The pointer as the preview draws it on a clear 400-pixel card: a solid square cursor whose hot
+// spot (its top-left corner) rests at the middle, blurred at `blurScale` pixels per point.
+QImage drawnOnClearCard(StudioPointerLayer& layer, const recorder::PointerTimeline& timeline, double blurScale,
+                        double time) {
+    RecordingStudioLayout layout;
+    layout.canvasSize = {400, 400};
+    layout.cardRect = {0, 0, 400, 400};
+    layout.contentFillSize = {400, 400};
+    QImage canvas(400, 400, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    layer.draw(painter,
+               timeline, PointerLook{.style = CursorStyle::mac, .pointerScale = 5, .blurScale = blurScale}, layout,
+               layout.cardRect, time);
+    return canvas;
+}
+
+double totalAlpha(const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
+// The first column of row `y` with more alpha than `above`.
+int firstInked(const QImage& image, int y, int above = 0) {
+    for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > above) return x;
+    return image.width();
+}
+
+TEST(StudioPointerLayerTest, ARestingCursorIsBlurredByItsFrameAndSpreadsBeyondItsEdge) {
+    render_fixtures::ensureGuiApplication();
+    // Moves until 1 s, then rests: after 1.5 s of rest it fades and blurs.
+    recorder::PointerCaptureFile capture;
+    capture.travel = {{0, 0.3, 0.5}, {1, 0.5, 0.5}};
+    const auto timeline = recorder::PointerTimeline::make(capture, 5, QSizeF(400, 400), CursorSmoothing::off,
+                                                          solidArtwork("square", Qt::black), 1.5);
+    double fading = 2.5;
+    while (timeline.frame(fading)->blurRadius < 2.5 && fading < 5) fading += 1.0 / 120;
+    const recorder::PointerFrame resting = *timeline.frame(fading);
+    ASSERT_GE(resting.blurRadius, 2.5);
+    ASSERT_GT(resting.opacity, 0.3) << "still to be seen";
+    ASSERT_EQ(timeline.frame(1.3)->blurRadius, 0) << "not yet resting";
+
+    struct Case {
+        const char* name;
+        double time;
+        double blurScale;
+        double radius;  // in canvas pixels: the frame's radius times the scale
+    } cases[] = {
+        {"a cursor that hasn't rested long is sharp", 1.3, 3, 0},
+        {"one pixel a point", fading, 1, resting.blurRadius},
+        {"three pixels a point", fading, 3, 3 * resting.blurRadius},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StudioPointerLayer layer;
+        const QImage sharp = drawnOnClearCard(layer, timeline, 0, c.time);
+        const QImage drawn = drawnOnClearCard(layer, timeline, c.blurScale, c.time);
+        const int row = 228;  // through the square's middle
+        // Without a scale (as the export draws) the edge is crisp, on the hot spot.
+        const int edge = firstInked(sharp, row);
+        ASSERT_GE(edge, 199);
+        ASSERT_EQ(firstInked(sharp, row, 127 * timeline.frame(c.time)->opacity), 200);
+        if (c.radius == 0) {
+            EXPECT_EQ(drawn, sharp);
+            continue;
+        }
+        // The blur reaches past the square's edge by about its radius, and softens the edge.
+        const int reach = edge - firstInked(drawn, row);
+        EXPECT_GE(reach, 0.7 * c.radius);
+        EXPECT_LE(reach, 2 * c.radius + 2);
+        EXPECT_LT(qAlpha(drawn.pixel(200, row)), qAlpha(sharp.pixel(200, row)) * 0.8);
+        // Drawn once at the frame's opacity, then blurred: the ink is kept and the middle of the
+        // square keeps the frame's opacity.
+        EXPECT_NEAR(totalAlpha(drawn), totalAlpha(sharp), 0.02 * totalAlpha(sharp));
+        EXPECT_NEAR(qAlpha(drawn.pixel(228, row)), 255 * resting.opacity, 3);
+        EXPECT_NEAR(qAlpha(sharp.pixel(228, row)), 255 * resting.opacity, 3);
+    }
 }
 
 }  // namespace
