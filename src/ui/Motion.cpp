@@ -107,10 +107,16 @@ bool MotionValue::step(double seconds) {
     return isMoving();
 }
 
+namespace {
+const foundation::Clock* g_motionClockInUse = nullptr;  // main thread only
+}  // namespace
+
 const foundation::Clock& motionClock() {
     static const foundation::SystemClock clock;
-    return clock;
+    return g_motionClockInUse ? *g_motionClockInUse : clock;
 }
+
+void useMotionClock(const foundation::Clock* clock) { g_motionClockInUse = clock; }
 
 MotionTicker::MotionTicker(const foundation::Clock& clock, std::function<bool(double)> advance,
                            QObject* parent)

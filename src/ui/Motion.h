@@ -87,6 +87,9 @@ private:
 
 // The real clock that views' motion is timed on (tests step their values by hand instead).
 const foundation::Clock& motionClock();
+// Times the views made from now on by `clock` (a test's fake clock), or by the real clock again
+// when null. `clock` must outlive those views. Main thread only.
+void useMotionClock(const foundation::Clock* clock);
 
 // The frame beat of a view's motion: while running it calls `advance` about 60 times a second
 // with the seconds passed on `clock` since the last call, and stops by itself when `advance`

@@ -184,7 +184,8 @@ TEST_F(MusicTest, TheLastChoiceWinsOverAnEarlierLoad) {
     m_session->loadSoundtrack(first, std::nullopt, 0.0);
     m_session->removeSoundtrack();
     m_session->loadSoundtrack(second, std::nullopt, 0.0);
-    deliver();
+    // The earlier loads may finish first and are let go; the last one sets the song.
+    deliverUntil([this] { return static_cast<bool>(m_session->soundtrack()); });
     ASSERT_TRUE(m_session->soundtrack());
     EXPECT_EQ(m_session->soundtrack()->title, "second");
     EXPECT_EQ(m_players.size(), 1u);

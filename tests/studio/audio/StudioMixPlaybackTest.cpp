@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -131,16 +132,17 @@ TEST(StudioMixPlaybackTest, TheSinkHearsTheOfflineMix)
     const std::size_t expectedStart = firstSound(expected);
     std::ptrdiff_t offset = std::ptrdiff_t(firstSound(heard)) - std::ptrdiff_t(expectedStart);
     ASSERT_LT(expectedStart, expected.size());
-    ASSERT_GE(offset, 0);
+    // The offset is below zero when the capture began after the mix's silent lead-in had started.
 
     // Each block is found at the running offset, or a little later after a gap in the sink's
     // sound or a little earlier after samples the capture lost on a busy machine (either may
     // fall inside the block: what was heard before it at the running offset, the rest shifted);
     // a block heard nowhere near is an altered one.
     const auto matches = [&](std::size_t first, std::size_t count, std::ptrdiff_t at) {
-        if (at < 0 || std::size_t(at) + first + count > heard.size()) return false;
+        const std::ptrdiff_t start = at + std::ptrdiff_t(first);
+        if (start < 0 || std::size_t(start) + count > heard.size()) return false;
         for (std::size_t i = 0; i < count; ++i)
-            if (std::fabs(heard[std::size_t(at) + first + i] - expected[first + i]) > 1e-5f) return false;
+            if (std::fabs(heard[std::size_t(start) + i] - expected[first + i]) > 1e-5f) return false;
         return true;
     };
     int gaps = 0, compared = 0;
@@ -148,13 +150,13 @@ TEST(StudioMixPlaybackTest, TheSinkHearsTheOfflineMix)
         if (!matches(first, kBlock, offset)) {
             std::size_t kept = 0;
             while (kept < kBlock && matches(first + kept, 2, offset)) kept += 2;
-            std::ptrdiff_t found = -1;
-            for (std::ptrdiff_t shift = 2; shift <= 2 * 4800 && found < 0; shift += 2) {
+            std::optional<std::ptrdiff_t> found;
+            for (std::ptrdiff_t shift = 2; shift <= 2 * 4800 && !found; shift += 2) {
                 if (matches(first + kept, kBlock - kept, offset + shift)) found = offset + shift;
                 else if (matches(first + kept, kBlock - kept, offset - shift)) found = offset - shift;
             }
-            ASSERT_GE(found, 0) << "the block at " << double(first) / 96000 << " s was altered";
-            offset = found;
+            ASSERT_TRUE(found) << "the block at " << double(first) / 96000 << " s was altered";
+            offset = *found;
             ++gaps;
         }
         ++compared;

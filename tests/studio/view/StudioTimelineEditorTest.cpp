@@ -1,6 +1,9 @@
 // The timeline editor on a model over fake players, offscreen: its layout, zoom and scroll, the
 // playhead and ruler scrubbing, the lanes it hosts, and its toolbar acting on the model.
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,6 +17,7 @@
 #include <QSlider>
 #include <QWheelEvent>
 
+#include "foundation/Clock.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/timeline/view/RecordingClipTimelineControl.h"
 #include "studio/timeline/view/StudioTimelinePlayhead.h"
@@ -308,18 +312,30 @@ TEST_F(StudioTimelineEditorTest, ToolbarButtonsScaleAndFadeAndReduceMotionStopsE
 // A lane whose content goes while it still opens closes from where it is and ends closed; one
 // that comes back while it closes ends fully open in its place.
 TEST_F(StudioTimelineEditorTest, ALaneTurnedBackWhileItMovesEndsWhereItsContentSays) {
+    // The lanes move on a clock of the test's, a frame at a time, so a busy machine can't carry
+    // the lane past its turning point between two looks.
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const std::unique_ptr<void, void (*)(void*)> realClockAfter(&clock, [](void*) { ui::useMotionClock(nullptr); });
     StudioTimelineEditor& timeline = makeEditor();
     RecordingStudioModel& studio = *model;
     auto* zooms = new ProbeLane(QColor(80, 120, 240));
     timeline.setLane(StudioTimelineLaneKind::zooms, zooms);
     const auto presence = [&] { return timeline.lanePresence(StudioTimelineLaneKind::zooms); };
+    const auto frameUntil = [&](const std::function<bool()>& done) {
+        return processEventsUntil([&] {
+            if (done()) return true;
+            clock.advance(1.0 / 60);
+            return false;
+        });
+    };
 
     studio.addZoom(2.0);
-    ASSERT_TRUE(processEventsUntil([&] { return presence() > 0.2; })) << "the zoom lane never began to open";
+    ASSERT_TRUE(frameUntil([&] { return presence() > 0.2; })) << "the zoom lane never began to open";
     ASSERT_TRUE(timeline.areLanesMoving());
     studio.undo();
     ASSERT_TRUE(studio.zoomBlocks().empty());
-    ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); })) << "the zoom lane never settled";
+    ASSERT_TRUE(frameUntil([&] { return !timeline.areLanesMoving(); })) << "the zoom lane never settled";
     EXPECT_EQ(presence(), 0);
     EXPECT_TRUE(zooms->isHidden());
     EXPECT_TRUE(timeline.header(StudioTimelineLaneKind::zooms)->isHidden());
