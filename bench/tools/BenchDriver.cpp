@@ -18,7 +18,9 @@
 //                                                  system's fonts) and "photo-4k.png" (smooth
 //                                                  shading under sensor-like noise), and
 //                                                  "interface-text.png" with the words on it
-//                                                  in "interface-text.txt" (the text figures)
+//                                                  in "interface-text.txt" (the text figures),
+//                                                  and the same for a settings window's page,
+//                                                  "interface-settings.png"
 //   kc_bench_driver grab [--runs N] DISPLAY-NAME   the first display grabbed whole, each
 //                                                  picture held until the next (as the
 //                                                  clipboard holds it), beside a bare XShm
@@ -57,6 +59,7 @@
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ScreenSource.h"
+#include "support/SettingsPagePicture.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -505,6 +508,13 @@ int runPictures(const Arguments& arguments) {
     QFile words(folder + "/interface-text.txt");
     if (!written || !words.open(QIODevice::WriteOnly)) return 1;
     words.write((drawn.join(' ') + '\n').toUtf8());
+    const bench_support::SettingsPage settings = bench_support::settingsPage();
+    QFile settingsWords(folder + "/interface-settings.txt");
+    if (!settings.image.save(folder + "/interface-settings.png") ||
+        !settingsWords.open(QIODevice::WriteOnly)) {
+        return 1;
+    }
+    for (const std::string& word : settings.words) settingsWords.write((word + ' ').c_str());
     return 0;
 }
 

@@ -7,8 +7,9 @@
 #    (a real desktop screenshot: desktop-screenshot.sh makes one), beside libpng at its defaults
 #    (zlib level 6, every filter) in the same run. Both files are checked to decode to the same
 #    pixels, and ours is read back by ImageMagick as well when it is installed.
-#  - Text: the driver's interface text picture read by the program's recogniser and by the
-#    `tesseract` command at its defaults ("tesseract PICTURE -"). Both readings are counted by
+#  - Text: the driver's two interface text pictures (rows of words in two columns beside a
+#    sidebar, and a settings window's page with a paragraph and buttons) read by the program's
+#    recogniser and by the `tesseract` command at its defaults ("tesseract PICTURE OUT"). Both readings are counted by
 #    the same rule: the words drawn on the picture found in the read text, split at white
 #    space, case-sensitive, each drawn word matched by at most one read word (a multiset). The
 #    program's reading is the text it gives the user (words it only guessed at left out).
@@ -59,10 +60,8 @@ for picture in "$work/interface-4k.png" "${pictures[@]}"; do
 done
 
 # --- text --------------------------------------------------------------------------------------
-text_picture="$work/interface-text.png"
-expected="$work/interface-text.txt"
 share() {
-    python3 - "$expected" "$1" <<'PYTHON'
+    python3 - "$1" "$2" <<'PYTHON'
 import collections, sys
 expected = open(sys.argv[1], encoding="utf-8").read().split()
 available = collections.Counter(open(sys.argv[2], encoding="utf-8").read().split())
@@ -74,42 +73,41 @@ for word in expected:
 print("%.4f %d %d" % (found / len(expected), found, len(expected)))
 PYTHON
 }
-: >"$work/ours.times"
-: >"$work/ours.cpu"
-: >"$work/cli.times"
-: >"$work/cli.cpu"
-: >"$work/cli.load"
 # Wall and CPU seconds (user + system) of a command, as "<wall ms> <cpu ms>".
 timed() {
     /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >/dev/null 2>&1
     awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' "$work/time"
 }
+/usr/bin/convert -size 1x1 xc:white "$work/blank.png"
 # Ours is timed inside the driver, the engine's model loaded beforehand (the program keeps it
 # loaded). The command loads the model on every run, which its time includes; a read of a
 # one-pixel picture shows that part of it.
-/usr/bin/convert -size 1x1 xc:white "$work/blank.png"
-pin tesseract "$text_picture" "$work/cli" >/dev/null 2>&1  # the files in the page cache
-for ((i = 0; i < runs; i++)); do
-    pin "$driver" ocr --runs 1 --text-out "$work/ours.txt" "$text_picture" >"$work/ours.figures"
-    awk '$1 == "ocr.time" { print $2 }' "$work/ours.figures" >>"$work/ours.times"
-    awk '$1 == "ocr.cpu_time" { print $2 }' "$work/ours.figures" >>"$work/ours.cpu"
-    read -r wall cpu < <(timed pin tesseract "$text_picture" "$work/cli")
-    echo "$wall" >>"$work/cli.times"
-    echo "$cpu" >>"$work/cli.cpu"
-    read -r wall cpu < <(timed pin tesseract "$work/blank.png" "$work/blank")
-    echo "$wall" >>"$work/cli.load"
+for stem in interface-text interface-settings; do
+    picture="$work/$stem.png"
+    for list in ours.times ours.cpu cli.times cli.cpu cli.load; do : >"$work/$list"; done
+    pin tesseract "$picture" "$work/cli" >/dev/null 2>&1  # the files in the page cache
+    for ((i = 0; i < runs; i++)); do
+        pin "$driver" ocr --runs 1 --text-out "$work/ours.txt" "$picture" >"$work/ours.figures"
+        awk '$1 == "ocr.time" { print $2 }' "$work/ours.figures" >>"$work/ours.times"
+        awk '$1 == "ocr.cpu_time" { print $2 }' "$work/ours.figures" >>"$work/ours.cpu"
+        read -r wall cpu < <(timed taskset -c "$cores" tesseract "$picture" "$work/cli")
+        echo "$wall" >>"$work/cli.times"
+        echo "$cpu" >>"$work/cli.cpu"
+        read -r wall cpu < <(timed taskset -c "$cores" tesseract "$work/blank.png" "$work/blank")
+        echo "$wall" >>"$work/cli.load"
+    done
+    name=$(basename "$picture")
+    ours_ms=$(median <"$work/ours.times")
+    cli_ms=$(median <"$work/cli.times")
+    read -r ours_share ours_found total < <(share "$work/$stem.txt" "$work/ours.txt")
+    read -r cli_share cli_found _ < <(share "$work/$stem.txt" "$work/cli.txt")
+    echo "ocr.ours.time $ours_ms ms $name"
+    echo "ocr.cli.time $cli_ms ms $name"
+    echo "ocr.ours.cpu_time $(median <"$work/ours.cpu") ms $name"
+    echo "ocr.cli.cpu_time $(median <"$work/cli.cpu") ms $name"
+    awk -v a="$ours_ms" -v b="$cli_ms" -v n="$name" \
+        'BEGIN { printf "ocr.ours.time_ratio %.3f x %s\n", a / b, n }'
+    echo "ocr.cli.model_load_and_start.time $(median <"$work/cli.load") ms (a 1x1 picture)"
+    echo "ocr.ours.word_share $ours_share fraction $name ($ours_found of $total)"
+    echo "ocr.cli.word_share $cli_share fraction $name ($cli_found of $total)"
 done
-name=$(basename "$text_picture")
-ours_ms=$(median <"$work/ours.times")
-cli_ms=$(median <"$work/cli.times")
-read -r ours_share ours_found total < <(share "$work/ours.txt")
-read -r cli_share cli_found _ < <(share "$work/cli.txt")
-echo "ocr.ours.time $ours_ms ms $name"
-echo "ocr.cli.time $cli_ms ms $name"
-echo "ocr.ours.cpu_time $(median <"$work/ours.cpu") ms $name"
-echo "ocr.cli.cpu_time $(median <"$work/cli.cpu") ms $name"
-awk -v a="$ours_ms" -v b="$cli_ms" -v n="$name" \
-    'BEGIN { printf "ocr.ours.time_ratio %.3f x %s\n", a / b, n }'
-echo "ocr.cli.model_load_and_start.time $(median <"$work/cli.load") ms (a 1x1 picture)"
-echo "ocr.ours.word_share $ours_share fraction $name ($ours_found of $total)"
-echo "ocr.cli.word_share $cli_share fraction $name ($cli_found of $total)"
