@@ -84,7 +84,7 @@ timed() {
 # one-pixel picture shows that part of it.
 for stem in interface-text interface-settings; do
     picture="$work/$stem.png"
-    for list in ours.times ours.cpu cli.times cli.cpu cli.load; do : >"$work/$list"; done
+    for list in ours.times ours.cpu cli.times cli.cpu cli.load cli1.times; do : >"$work/$list"; done
     pin tesseract "$picture" "$work/cli" >/dev/null 2>&1  # the files in the page cache
     for ((i = 0; i < runs; i++)); do
         pin "$driver" ocr --runs 1 --text-out "$work/ours.txt" "$picture" >"$work/ours.figures"
@@ -95,6 +95,10 @@ for stem in interface-text interface-settings; do
         echo "$cpu" >>"$work/cli.cpu"
         read -r wall cpu < <(timed taskset -c "$cores" tesseract "$work/blank.png" "$work/blank")
         echo "$wall" >>"$work/cli.load"
+        # Its OpenMP threads spin on a busy machine: the command on one thread as well.
+        read -r wall cpu < <(timed env OMP_THREAD_LIMIT=1 taskset -c "$cores" tesseract "$picture" \
+            "$work/cli1")
+        echo "$wall" >>"$work/cli1.times"
     done
     name=$(basename "$picture")
     ours_ms=$(median <"$work/ours.times")
@@ -107,6 +111,10 @@ for stem in interface-text interface-settings; do
     echo "ocr.cli.cpu_time $(median <"$work/cli.cpu") ms $name"
     awk -v a="$ours_ms" -v b="$cli_ms" -v n="$name" \
         'BEGIN { printf "ocr.ours.time_ratio %.3f x %s\n", a / b, n }'
+    cli1_ms=$(median <"$work/cli1.times")
+    echo "ocr.cli_one_thread.time $cli1_ms ms $name"
+    awk -v a="$ours_ms" -v b="$cli1_ms" -v n="$name" \
+        'BEGIN { printf "ocr.ours.time_ratio_to_one_thread %.3f x %s\n", a / b, n }'
     echo "ocr.cli.model_load_and_start.time $(median <"$work/cli.load") ms (a 1x1 picture)"
     echo "ocr.ours.word_share $ours_share fraction $name ($ours_found of $total)"
     echo "ocr.cli.word_share $cli_share fraction $name ($cli_found of $total)"
