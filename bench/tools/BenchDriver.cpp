@@ -2,12 +2,15 @@
 // command line and prints one figure per line ("<figure> <value> <unit> <file>"), so the same
 // files can be timed through another tool in the same run.
 //
-//   kc_bench_driver png [--runs N] [--level L --filter up|paeth|adaptive|...] PICTURE...
-//                                                  our encoder (the capture's settings unless
-//                                                  given), libpng's defaults, and Qt's writer
-//   kc_bench_driver ocr [--runs N] [--expect WORDS.txt] PICTURE...
+//   kc_bench_driver png [--runs N] [--level L --filter up|paeth|adaptive|...] [--keep OUT.png]
+//                       PICTURE...                 our encoder (the capture's settings unless
+//                                                  given), libpng's defaults, and Qt's writer;
+//                                                  our file kept as OUT.png when asked
+//   kc_bench_driver ocr [--runs N] [--expect WORDS.txt] [--text-out READ.txt] PICTURE...
 //                                                  recognition time, and the share of the
-//                                                  expected words found when given
+//                                                  expected words found when given; the text
+//                                                  the user gets (guessed words left out)
+//                                                  written to READ.txt when asked
 //   kc_bench_driver stitch [--hint ROWS] FRAME...  the frames stitched in order: time, rows
 //   kc_bench_driver pictures FOLDER               writes the two test pictures the PNG figures
 //                                                  were taken on: "interface-4k.png" (windows,
@@ -15,7 +18,9 @@
 //                                                  system's fonts) and "photo-4k.png" (smooth
 //                                                  shading under sensor-like noise), and
 //                                                  "interface-text.png" with the words on it
-//                                                  in "interface-text.txt" (the text figures)
+//                                                  in "interface-text.txt" (the text figures),
+//                                                  and the same for a settings window's page,
+//                                                  "interface-settings.png"
 //   kc_bench_driver grab [--runs N] DISPLAY-NAME   the first display grabbed whole, each
 //                                                  picture held until the next (as the
 //                                                  clipboard holds it), beside a bare XShm
@@ -27,12 +32,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QBuffer>
@@ -51,6 +59,7 @@
 #include "platform/linux/TesseractTextRecognizer.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11ScreenSource.h"
+#include "support/SettingsPagePicture.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -69,6 +78,8 @@ struct Arguments {
     int runs = 5;
     int hint = 0;
     std::string expect;
+    std::string keep;     // where our PNG file is written, when given
+    std::string textOut;  // where the read text is written, when given
     // Our encoder at these settings instead of the capture's, when a level is given.
     int level = -1;
     platform::PngFilter filter = platform::PngFilter::adaptive;
@@ -85,15 +96,29 @@ platform::PngFilter filterNamed(const std::string& name) {
     return PngFilter::adaptive;
 }
 
+// The process's CPU time so far (every thread's), in milliseconds.
+double cpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The CPU time of the last medianMilliseconds() call's median run: on a busy machine it shows
+// the work done apart from the waits for a core.
+double lastMedianCpuMilliseconds = 0;
+
 double medianMilliseconds(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
+    std::vector<std::pair<double, double>> times;  // wall, CPU
     for (int i = 0; i < std::max(1, runs); ++i) {
         const auto start = Clock::now();
+        const double cpuStart = cpuMilliseconds();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        times.emplace_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                           cpuMilliseconds() - cpuStart);
     }
     std::ranges::sort(times);
-    return times[times.size() / 2];
+    lastMedianCpuMilliseconds = times[times.size() / 2].second;
+    return times[times.size() / 2].first;
 }
 
 void figure(const std::string& name, double value, const char* unit, const std::string& file) {
@@ -142,12 +167,21 @@ QImage load(const std::string& file) {
     return picture;
 }
 
+// Pixel for pixel: a picture read from a file with a colour space (a screenshot tool's gAMA and
+// cHRM chunks) compares unequal as a QImage to the same pixels without one.
 bool samePixels(const std::string& png, const QImage& original) {
     QImage decoded;
     decoded.loadFromData(reinterpret_cast<const uchar*>(png.data()),
                          static_cast<int>(png.size()), "PNG");
-    return decoded.convertToFormat(QImage::Format_ARGB32) ==
-           original.convertToFormat(QImage::Format_ARGB32);
+    const QImage a = decoded.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = original.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size()) return false;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int runPng(const Arguments& arguments) {
@@ -165,9 +199,11 @@ int runPng(const Arguments& arguments) {
                 picture, {.compressionLevel = arguments.level, .filter = arguments.filter});
             ours = bytes ? QByteArray::fromStdString(*bytes) : QByteArray();
         });
+        const double oursCpu = lastMedianCpuMilliseconds;
         std::string reference;
         const double referenceTime = medianMilliseconds(
             arguments.runs, [&] { reference = encodeWithLibpngDefaults(picture); });
+        const double referenceCpu = lastMedianCpuMilliseconds;
         QByteArray qt;
         const double qtTime = medianMilliseconds(arguments.runs, [&] {
             qt.clear();
@@ -176,6 +212,8 @@ int runPng(const Arguments& arguments) {
             QImageWriter(&buffer, "PNG").write(picture);
         });
         figure("png.ours.time", oursTime, "ms", file);
+        figure("png.ours.cpu_time", oursCpu, "ms", file);
+        figure("png.libpng_default.cpu_time", referenceCpu, "ms", file);
         figure("png.ours.bytes", static_cast<double>(ours.size()), "B", file);
         figure("png.libpng_default.time", referenceTime, "ms", file);
         figure("png.libpng_default.bytes", static_cast<double>(reference.size()), "B", file);
@@ -187,6 +225,10 @@ int runPng(const Arguments& arguments) {
                file);
         figure("png.ours.same_pixels", samePixels(ours.toStdString(), picture) ? 1 : 0, "bool",
                file);
+        if (!arguments.keep.empty()) {
+            QFile out(QString::fromStdString(arguments.keep));
+            if (!out.open(QIODevice::WriteOnly) || out.write(ours) != ours.size()) return 1;
+        }
     }
     return 0;
 }
@@ -239,7 +281,14 @@ int runOcr(const Arguments& arguments) {
         }
         std::string text;
         for (const auto& line : result->lines) text += line.text + "\n";
+        if (!arguments.textOut.empty()) {
+            std::ofstream out(arguments.textOut);
+            for (const auto& line : result->lines) {
+                if (const auto kept = platform::withoutGuesses(line)) out << kept->text << "\n";
+            }
+        }
         figure("ocr.time", time, "ms", file);
+        figure("ocr.cpu_time", lastMedianCpuMilliseconds, "ms", file);
         figure("ocr.words", static_cast<double>(words(text).size()), "words", file);
         if (!expected.empty()) {
             figure("ocr.word_share", wordShare(expected, words(text)), "fraction", file);
@@ -459,13 +508,21 @@ int runPictures(const Arguments& arguments) {
     QFile words(folder + "/interface-text.txt");
     if (!written || !words.open(QIODevice::WriteOnly)) return 1;
     words.write((drawn.join(' ') + '\n').toUtf8());
+    const bench_support::SettingsPage settings = bench_support::settingsPage();
+    QFile settingsWords(folder + "/interface-settings.txt");
+    if (!settings.image.save(folder + "/interface-settings.png") ||
+        !settingsWords.open(QIODevice::WriteOnly)) {
+        return 1;
+    }
+    for (const std::string& word : settings.words) settingsWords.write((word + ' ').c_str());
     return 0;
 }
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: kc_bench_driver png [--runs N] PICTURE...\n"
-                 "       kc_bench_driver ocr [--runs N] [--expect WORDS.txt] PICTURE...\n"
+                 "usage: kc_bench_driver png [--runs N] [--keep OUT.png] PICTURE...\n"
+                 "       kc_bench_driver ocr [--runs N] [--expect WORDS.txt] [--text-out READ.txt]"
+                 " PICTURE...\n"
                  "       kc_bench_driver stitch [--runs N] [--hint ROWS] FRAME...\n"
                  "       kc_bench_driver grab [--runs N] DISPLAY-NAME\n");
     return 2;
@@ -483,13 +540,16 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string argument = argv[i];
         if ((argument == "--runs" || argument == "--hint" || argument == "--expect" ||
-             argument == "--level" || argument == "--filter") &&
+             argument == "--level" || argument == "--filter" || argument == "--keep" ||
+             argument == "--text-out") &&
             i + 1 < argc) {
             const std::string value = argv[++i];
             if (argument == "--runs") arguments.runs = std::atoi(value.c_str());
             else if (argument == "--hint") arguments.hint = std::atoi(value.c_str());
             else if (argument == "--level") arguments.level = std::atoi(value.c_str());
             else if (argument == "--filter") arguments.filter = filterNamed(value);
+            else if (argument == "--keep") arguments.keep = value;
+            else if (argument == "--text-out") arguments.textOut = value;
             else arguments.expect = value;
         } else {
             arguments.files.push_back(argument);

@@ -36,13 +36,14 @@ namespace {
 
 using CaptureError = ScreenshotCapturer::CaptureError;
 
-// How capture PNGs are compressed: zlib level 3 with the adaptive filter (each row filtered
+// How capture PNGs are compressed: zlib level 4 with the adaptive filter (each row filtered
 // five ways, the one that looks smallest kept), deflated in bands on several cores. Measured
-// with bench/tools/BenchDriver.cpp on 3840 × 2160 pictures, against libpng's defaults (level 6,
-// adaptive) in the same run: an interface picture 0.22× the time at 0.90× the size, a photo
-// 0.28× the time at 0.98× the size. Level 2 with "up" was quicker on interfaces but made photos
-// 1.10× larger; level 6 saves another 3 % for twice the time.
-constexpr platform::PngOptions kCapturePngOptions{.compressionLevel = 3,
+// with bench/tools/stills-figures.sh on 3840 × 2160 pictures on two cores, against libpng's
+// defaults (level 6, adaptive) in the same run: a real desktop 0.24× the time at 0.97× the
+// size, an interface picture 0.3× the time at 0.88×, a photo 0.25× the time at 1.05×. Level 3
+// is as quick but stops looking for longer matches, which left a desktop 1.35× larger; level
+// 5 saves another 1 to 5 % for up to 1.7× the time on photos.
+constexpr platform::PngOptions kCapturePngOptions{.compressionLevel = 4,
                                                   .filter = platform::PngFilter::adaptive};
 
 // One logical pixel is one point at 72 DPI, so a capture at scale 2 is stored as 144 DPI.

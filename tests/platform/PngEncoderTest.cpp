@@ -1,5 +1,9 @@
 #include "platform/PngEncoder.h"
 
+#include <cstdlib>
+#include <random>
+#include <vector>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +14,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include "platform/linux/PngRowFilters.h"
 
 namespace {
 
@@ -301,6 +307,69 @@ TEST(PngEncoderTest, AScreenSizedPictureRoundTripsInItsOwnBands) {
         ASSERT_TRUE(bytes.has_value());
         EXPECT_TRUE(samePixels(decode(*bytes), image));
         EXPECT_TRUE(isOneZlibStream(*bytes, std::size_t(997) * (1500 * 3 + 1)));
+    }
+}
+
+// The format's own definition of each filter, one byte at a time.
+int referencePaeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+unsigned char referenceFiltered(platform::png::FilterType type, const std::vector<unsigned char>& row,
+                                const std::vector<unsigned char>& above, std::size_t i,
+                                std::size_t bpp) {
+    const int a = i >= bpp ? row[i - bpp] : 0;
+    const int b = above[i];
+    const int c = i >= bpp ? above[i - bpp] : 0;
+    int predicted = 0;
+    switch (type) {
+    case platform::png::kNone: predicted = 0; break;
+    case platform::png::kSub: predicted = a; break;
+    case platform::png::kUp: predicted = b; break;
+    case platform::png::kAverage: predicted = (a + b) / 2; break;
+    case platform::png::kPaeth: predicted = referencePaeth(a, b, c); break;
+    }
+    return static_cast<unsigned char>(row[i] - predicted);
+}
+
+// The filters work on many bytes at once: every filter, at both pixel sizes and at lengths on
+// and around the edges of those blocks, gives the defined bytes and their cost (the sum of the
+// bytes read as signed, without signs). Random rows reach every branch of the Paeth predictor
+// and every rounding of the average.
+TEST(PngEncoderTest, RowFiltersGiveTheDefinedBytesAndCost) {
+    using platform::png::FilterType;
+    std::mt19937 random(17);
+    for (const std::size_t bpp : {std::size_t{3}, std::size_t{4}}) {
+        for (const std::size_t length : {1, 3, 4, 15, 16, 17, 19, 32, 33, 47, 100}) {
+            for (int type = 0; type < 5; ++type) {
+                SCOPED_TRACE(testing::Message()
+                             << "bpp " << bpp << ", length " << length << ", filter " << type);
+                for (int sample = 0; sample < 20; ++sample) {
+                    std::vector<unsigned char> row(length), above(length), out(length);
+                    for (std::size_t i = 0; i < length; ++i) {
+                        row[i] = static_cast<unsigned char>(random());
+                        above[i] = static_cast<unsigned char>(random());
+                    }
+                    const std::uint64_t cost = platform::png::filterRow(
+                        static_cast<FilterType>(type), row.data(), above.data(), length, bpp,
+                        out.data());
+                    std::uint64_t expectedCost = 0;
+                    for (std::size_t i = 0; i < length; ++i) {
+                        const unsigned char expected =
+                            referenceFiltered(static_cast<FilterType>(type), row, above, i, bpp);
+                        ASSERT_EQ(out[i], expected) << "byte " << i;
+                        expectedCost += static_cast<std::uint64_t>(
+                            std::abs(static_cast<int>(static_cast<signed char>(expected))));
+                    }
+                    EXPECT_EQ(cost, expectedCost);
+                }
+            }
+        }
     }
 }
 

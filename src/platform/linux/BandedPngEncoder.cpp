@@ -19,6 +19,7 @@
 #include "foundation/Log.h"
 #include "foundation/Parallel.h"
 #include "platform/PngEncoder.h"
+#include "platform/linux/PngRowFilters.h"
 
 namespace platform {
 
@@ -194,66 +195,13 @@ private:
     QImage m_row;
 };
 
-enum FilterType : uchar { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
-
-uchar paethPredictor(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) {
-        return static_cast<uchar>(a);
-    }
-    return static_cast<uchar>(pb <= pc ? b : c);
-}
-
-// Filters `row` against `above` (zeros for the first row) into `out`, without the type byte.
-void filterRow(FilterType type, const uchar* row, const uchar* above, std::size_t length,
-               std::size_t bpp, uchar* out) {
-    switch (type) {
-    case kNone:
-        std::memcpy(out, row, length);
-        return;
-    case kSub:
-        std::memcpy(out, row, std::min(bpp, length));
-        for (std::size_t i = bpp; i < length; ++i) {
-            out[i] = static_cast<uchar>(row[i] - row[i - bpp]);
-        }
-        return;
-    case kUp:
-        for (std::size_t i = 0; i < length; ++i) {
-            out[i] = static_cast<uchar>(row[i] - above[i]);
-        }
-        return;
-    case kAverage:
-        for (std::size_t i = 0; i < std::min(bpp, length); ++i) {
-            out[i] = static_cast<uchar>(row[i] - above[i] / 2);
-        }
-        for (std::size_t i = bpp; i < length; ++i) {
-            out[i] = static_cast<uchar>(row[i] - (row[i - bpp] + above[i]) / 2);
-        }
-        return;
-    case kPaeth:
-        for (std::size_t i = 0; i < std::min(bpp, length); ++i) {
-            out[i] = static_cast<uchar>(row[i] - above[i]);
-        }
-        for (std::size_t i = bpp; i < length; ++i) {
-            out[i] = static_cast<uchar>(
-                row[i] - paethPredictor(row[i - bpp], above[i], above[i - bpp]));
-        }
-        return;
-    }
-}
-
-// The sum of the filtered bytes read as signed: the smaller, the better zlib tends to do.
-std::uint64_t cost(const uchar* bytes, std::size_t length) {
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const int value = static_cast<signed char>(bytes[i]);
-        sum += static_cast<std::uint64_t>(value < 0 ? -value : value);
-    }
-    return sum;
-}
+using png::FilterType;
+using png::filterRow;
+using png::kAverage;
+using png::kNone;
+using png::kPaeth;
+using png::kSub;
+using png::kUp;
 
 FilterType fixedFilter(PngFilter filter) {
     switch (filter) {
@@ -307,6 +255,52 @@ bool drain(z_stream& stream, std::vector<uchar>& buffer, std::string& out, int f
     return true;
 }
 
+// Filters rows for one band, each with the filter the options ask for (or, adaptive, the one
+// whose bytes look smallest); a row comes out with its type byte in front, as zlib is fed it.
+class RowFilterer {
+public:
+    explicit RowFilterer(const Job& job) : m_job(job) {
+        for (std::size_t i = 0; i < m_filtered.size(); ++i) {
+            if (adaptive() || i == fixedFilter(job.options.filter)) {
+                m_filtered[i].resize(job.rowBytes + 1);
+                m_filtered[i][0] = static_cast<uchar>(i);
+            }
+        }
+    }
+
+    // `row` filtered against `above`: rowBytes + 1 bytes, valid until the next call.
+    const uchar* filter(const uchar* row, const uchar* above) {
+        const std::size_t length = m_job.rowBytes;
+        FilterType type = fixedFilter(m_job.options.filter);
+        if (!adaptive()) {
+            filterRow(type, row, above, length, m_job.bpp, m_filtered[type].data() + 1);
+            return m_filtered[type].data();
+        }
+        // A row the same as the one above is all zeros under "up", which nothing beats.
+        std::uint64_t best = filterRow(kUp, row, above, length, m_job.bpp, m_filtered[kUp].data() + 1);
+        type = kUp;
+        if (best == 0) {
+            return m_filtered[kUp].data();
+        }
+        for (const FilterType candidate : {kNone, kSub, kAverage, kPaeth}) {
+            const std::uint64_t score =
+                filterRow(candidate, row, above, length, m_job.bpp, m_filtered[candidate].data() + 1);
+            // Ties go to the earlier type, as when the five are tried in order.
+            if (score < best || (score == best && candidate < type)) {
+                best = score;
+                type = candidate;
+            }
+        }
+        return m_filtered[type].data();
+    }
+
+private:
+    bool adaptive() const { return m_job.options.filter == PngFilter::adaptive; }
+
+    const Job& m_job;
+    std::array<std::vector<uchar>, 5> m_filtered;
+};
+
 // Filters and deflates the rows of `band` as raw deflate data, ending on a sync flush, or on
 // the stream's end for the last band.
 void deflateBand(const Job& job, Band& band, bool last) noexcept {
@@ -321,19 +315,10 @@ void deflateBand(const Job& job, Band& band, bool last) noexcept {
             ~End() { deflateEnd(&stream); }
         } end{stream};
         RowPacker packer(job.image, job.plan);
+        RowFilterer filterer(job);
         const std::size_t length = job.rowBytes;
         std::vector<uchar> above(length, 0);
         std::vector<uchar> row(length);
-        // One row per filter type, each with its type byte in front; the chosen one is fed to
-        // zlib as it is.
-        const bool adaptive = job.options.filter == PngFilter::adaptive;
-        std::array<std::vector<uchar>, 5> filtered;
-        for (std::size_t i = 0; i < filtered.size(); ++i) {
-            if (adaptive || i == fixedFilter(job.options.filter)) {
-                filtered[i].resize(length + 1);
-                filtered[i][0] = static_cast<uchar>(i);
-            }
-        }
         std::vector<uchar> buffer(std::size_t{1} << 16);
         bool ok = band.first == 0 || packer.pack(band.first - 1, above.data());
         for (int y = band.first; ok && y < band.end; ++y) {
@@ -341,23 +326,7 @@ void deflateBand(const Job& job, Band& band, bool last) noexcept {
                 ok = false;
                 break;
             }
-            FilterType type = fixedFilter(job.options.filter);
-            if (adaptive) {
-                std::uint64_t best = UINT64_MAX;
-                for (const FilterType candidate : {kNone, kSub, kUp, kAverage, kPaeth}) {
-                    uchar* out = filtered[candidate].data() + 1;
-                    filterRow(candidate, row.data(), above.data(), length, job.bpp, out);
-                    const std::uint64_t score = cost(out, length);
-                    if (score < best) {
-                        best = score;
-                        type = candidate;
-                    }
-                }
-            } else {
-                filterRow(type, row.data(), above.data(), length, job.bpp,
-                          filtered[type].data() + 1);
-            }
-            const uchar* chosen = filtered[type].data();
+            const uchar* chosen = filterer.filter(row.data(), above.data());
             band.adler = adler32(band.adler, chosen, static_cast<uInt>(length + 1));
             band.inputLength += static_cast<uLong>(length + 1);
             stream.next_in = const_cast<uchar*>(chosen);
