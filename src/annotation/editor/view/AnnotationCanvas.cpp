@@ -1,7 +1,9 @@
 #include "annotation/editor/view/AnnotationCanvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +13,7 @@
 #include "annotation/editor/look/AnnotationProgressiveBlurGeometry.h"
 #include "annotation/editor/look/AnnotationProgressiveBlurPreviewWorker.h"
 #include "annotation/editor/look/CardDrawing.h"
+#include "annotation/editor/look/MockupEffects.h"
 #include "annotation/editor/view/AnnotationCropOverlay.h"
 #include "annotation/editor/view/CanvasDotGrid.h"
 #include "annotation/editor/view/CanvasLookLayers.h"
@@ -225,12 +228,15 @@ void AnnotationCanvas::setDrawsFloor(bool draws) {
 
 void AnnotationCanvas::render(QPainter& painter) {
     if (m_drawsFloor) {
-        painter.fillRect(rect(), ui::tokens::canvasBackground.resolve(this));
+        // The floor and its dots, one picture per size and appearance.
+        const QColor floor = ui::tokens::canvasBackground.resolve(this);
         const QRgb ink = ui::tokens::textPrimary.resolve(this).rgba();  // follows the appearance
-        const QImage& dots = m_dotLayer->image(ink, QRectF(rect()), displayScale(), [this](QPainter& p) {
+        const std::uint64_t key = (std::uint64_t(floor.rgba()) << 32) | ink;
+        const QImage& picture = m_dotLayer->image(key, QRectF(rect()), displayScale(), [&](QPainter& p) {
+            p.fillRect(rect(), floor);
             paintDotGrid(p, size(), kDotSpacing, this);
         });
-        painter.drawImage(QPointF(0, 0), dots);
+        painter.drawImage(QPointF(0, 0), picture);
     }
     if (!m_pass || m_model.previewImage().isNull()) return;
     if (!m_pass->bleedBlur) {
@@ -288,8 +294,9 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
         painter.restore();
     }
 
-    // The ground shadow of a tilted card: its blurred mask is made again only when the card
-    // moves, and drawn straight onto the canvas.
+    // The ground shadow of a tilted card. Its blurred mask follows the card's outline on the
+    // canvas, so a moving camera makes it again at every frame: a small image, the mask is
+    // reduced as far as the blur allows. Under a tilt it goes down with the card.
     if (const auto shadow = canvasTiltShadow(look, pass.frameGeometry, pass.projection,
                                              pass.canvasFrame, m_model.isCropping())) {
         std::uint64_t key = 0;
@@ -302,24 +309,25 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
             polygon.closeSubpath();
             m_groundShadow = shapeShadowImage(polygon, shadow->parameters);
         }
-        if (m_groundShadow) {
-            painter.save();
-            painter.setClipRect(shadow->clip.intersected(pass.drawingBounds), Qt::IntersectClip);
-            drawShapeShadowImage(painter, *m_groundShadow, nullptr);
-            painter.restore();
-        }
+        m_groundShadowClip = shadow->clip.intersected(pass.drawingBounds);
     } else {
         m_groundShadowKey.reset();
         m_groundShadow.reset();
     }
+    if (!pass.tilted) paintGroundShadow(painter);
 
     // The projected scene: card, picture, the picture's marks.
     const QImage& shown = pass.showsBlurredImage ? *m_progressivelyBlurredImage : preview;
     painter.save();
     if (pass.tilted || clipToCanvas) painter.setClipRect(pass.canvasFrame, Qt::IntersectClip);
     if (pass.tilted) {
+        // The canvas before the tilt joins the transform, and where the card can show on it.
+        FlatView flat{painter.worldTransform(), painter.deviceTransform(), QRect()};
+        QRectF open = QRectF(rect());
+        if (painter.hasClipping()) open = open.intersected(painter.clipBoundingRect());
+        flat.limit = flat.device.mapRect(open).toAlignedRect();
         painter.setTransform(projectionTransform(pass.projection.forward), true);
-        paintTiltedCard(painter, shown);
+        paintTiltedCard(painter, shown, flat);
     } else {
         paintFlatCard(painter, shown);
     }
@@ -333,6 +341,22 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
         m_canvasMarks->render(painter);
         painter.restore();
     }
+}
+
+void AnnotationCanvas::paintGroundShadow(QPainter& painter) {
+    if (!m_groundShadow) return;
+    painter.save();
+    painter.setClipRect(m_groundShadowClip, Qt::IntersectClip);
+    drawShapeShadowImage(painter, *m_groundShadow, nullptr);
+    painter.restore();
+}
+
+void AnnotationCanvas::paintGroundShadow(QPainter& painter, const FlatView& flat) {
+    if (!m_groundShadow) return;
+    painter.save();
+    painter.setWorldTransform(flat.world);
+    paintGroundShadow(painter);
+    painter.restore();
 }
 
 const QImage& AnnotationCanvas::reducedPicture(const QImage& shown, QSize target) {
@@ -374,7 +398,7 @@ void AnnotationCanvas::paintFlatCard(QPainter& painter, const QImage& shown) {
     painter.restore();
 }
 
-void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown) {
+void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown, const FlatView& flat) {
     const CanvasPass& pass = *m_pass;
     const auto& look = pass.effectiveSettings;
     const QImage& preview = m_model.previewImage();
@@ -392,7 +416,10 @@ void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown) {
     const QRectF view(rect());
     area = area.intersected(view.adjusted(-view.width() / 2, -view.height() / 2, view.width() / 2,
                                           view.height() / 2));
-    if (area.isEmpty()) return;
+    if (area.isEmpty()) {
+        paintGroundShadow(painter, flat);
+        return;
+    }
     m_tiltedLayerRatio = steppedLayerRatio(m_tiltedLayerRatio, displayScale(), pass.magnification);
     double layerRatio = m_tiltedLayerRatio;
     const double pixels = area.width() * area.height() * layerRatio * layerRatio;
@@ -417,10 +444,72 @@ void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown) {
                                       target.height() / layerRatio / picture.height()));
         p.fillPath(geometry.imagePath(), brush);
     });
+    if (warpTiltedLayer(painter, layer, area, flat)) return;
+    paintGroundShadow(painter, flat);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(area, layer);
     painter.restore();
+}
+
+bool AnnotationCanvas::warpTiltedLayer(QPainter& painter, const QImage& layer, const QRectF& area,
+                                       const FlatView& flat) {
+    const QRect limit = flat.limit;
+    if (layer.isNull() || limit.isEmpty()) return false;
+    const QTransform full = painter.deviceTransform();
+    const QPointF plane[] = {area.topLeft(), area.topRight(), area.bottomRight(), area.bottomLeft()};
+    std::array<QPointF, 4> corners;
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const double x = plane[k].x();
+        const double y = plane[k].y();
+        const double w = full.m13() * x + full.m23() * y + full.m33();
+        if (!(w > 1e-6)) return false;  // behind the camera: the painter clips it
+        corners[k] = QPointF((full.m11() * x + full.m21() * y + full.m31()) / w - limit.left(),
+                             (full.m12() * x + full.m22() * y + full.m32()) / w - limit.top());
+    }
+    const auto mapping = homographyMapping(area, {corners[0], corners[1], corners[2], corners[3]});
+    if (!mapping || !mapping->inverted()) return false;
+    // The scratch covers the open part of the view and is kept from frame to frame: only the
+    // part drawn on is cleared.
+    if (m_tiltScratch.width() < limit.width() || m_tiltScratch.height() < limit.height()) {
+        m_tiltScratch = QImage(limit.size().expandedTo(m_tiltScratch.size()),
+                               QImage::Format_ARGB32_Premultiplied);
+        if (m_tiltScratch.isNull()) return false;
+    }
+    const QRect open(QPoint(0, 0), limit.size());
+    QPolygonF outline;
+    for (const QPointF& corner : corners) outline << corner;
+    QRect box = outline.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(open);
+    // The ground shadow goes into the scratch first when the canvas lies square on the device.
+    QRectF shadowPlace;
+    QRect shadowClip;
+    if (m_groundShadow) {
+        if (flat.device.type() <= QTransform::TxScale) {
+            shadowPlace = flat.device.mapRect(m_groundShadow->area).translated(-limit.topLeft());
+            const QRectF clip = flat.device.mapRect(m_groundShadowClip).translated(-limit.topLeft());
+            shadowClip = QRect(QPoint(qRound(clip.left()), qRound(clip.top())),
+                               QPoint(qRound(clip.right()) - 1, qRound(clip.bottom()) - 1))
+                             .intersected(shadowPlace.toAlignedRect())
+                             .intersected(open);
+            box |= shadowClip;
+        } else {
+            paintGroundShadow(painter, flat);
+        }
+    }
+    if (box.isEmpty()) return true;
+    const qsizetype rowBytes = qsizetype(box.width()) * 4;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        std::memset(m_tiltScratch.scanLine(y) + qsizetype(box.left()) * 4, 0, size_t(rowBytes));
+    }
+    if (!shadowClip.isEmpty()) writeShapeShadowImage(m_tiltScratch, *m_groundShadow, shadowPlace, shadowClip);
+    (void)drawQuadWarp(m_tiltScratch, layer, area, corners, corners, box);  // can't fail now
+    painter.save();
+    painter.resetTransform();  // the display scale alone is left
+    const QRectF target =
+        painter.deviceTransform().inverted().mapRect(QRectF(box.translated(limit.topLeft())));
+    painter.drawImage(target, m_tiltScratch, QRectF(box));
+    painter.restore();
+    return true;
 }
 
 void AnnotationCanvas::paintBleedCopies(QPainter& painter, const QImage& scene) {
