@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QResizeEvent>
 
 #include "annotation/editor/AnnotationEditorModel.h"
@@ -236,7 +237,18 @@ void AnnotationCanvas::render(QPainter& painter) {
             p.fillRect(rect(), floor);
             paintDotGrid(p, size(), kDotSpacing, this);
         });
-        painter.drawImage(QPointF(0, 0), picture);
+        // Under an opaque backdrop the floor doesn't show: only the bands around it are drawn.
+        const QRect hidden = floorHiddenRect();
+        if (hidden.isEmpty()) {
+            painter.drawImage(QPointF(0, 0), picture);
+        } else {
+            const double ratio = picture.devicePixelRatio();
+            for (const QRect& band : QRegion(rect()).subtracted(hidden)) {
+                painter.drawImage(QRectF(band), picture,
+                                  QRectF(band.x() * ratio, band.y() * ratio, band.width() * ratio,
+                                         band.height() * ratio));
+            }
+        }
     }
     if (!m_pass || m_model.previewImage().isNull()) return;
     if (!m_pass->bleedBlur) {
@@ -250,6 +262,18 @@ void AnnotationCanvas::render(QPainter& painter) {
         overlay->draw(painter, m_pass->canvasFrame);
         painter.restore();
     }
+}
+
+QRect AnnotationCanvas::floorHiddenRect() const {
+    if (!m_pass || m_model.previewImage().isNull() || m_pass->bleedBlur ||
+        !isOpaqueBackdrop(m_pass->effectiveSettings.style)) {
+        return QRect();
+    }
+    // The whole points inside the canvas frame, a point clear of its edges.
+    const QRectF frame = m_pass->canvasFrame.intersected(QRectF(rect())).adjusted(1, 1, -1, -1);
+    if (frame.isEmpty()) return QRect();
+    return QRect(QPoint(int(std::ceil(frame.left())), int(std::ceil(frame.top()))),
+                 QPoint(int(std::floor(frame.right())) - 1, int(std::floor(frame.bottom())) - 1));
 }
 
 void AnnotationCanvas::paintBleedScene(QPainter& painter) {

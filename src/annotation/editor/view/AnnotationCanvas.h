@@ -132,6 +132,9 @@ private:
 
     CanvasPassInputs passInputs() const;
     void updateLayers();
+    // The part of the view an opaque backdrop covers in this pass, where the floor needn't be
+    // drawn; empty when there is none.
+    QRect floorHiddenRect() const;
     void paintScene(QPainter& painter, bool clipToCanvas);
     void paintBleedScene(QPainter& painter);
     void paintBleedCopies(QPainter& painter, const QImage& scene);
