@@ -508,7 +508,8 @@ bool AnnotationCanvas::warpTiltedLayer(QPainter& painter, const QImage& layer, c
     QRectF shadowPlace;
     QRect shadowClip;
     if (m_groundShadow) {
-        if (flat.device.type() <= QTransform::TxScale) {
+        if (flat.device.type() <= QTransform::TxScale && !m_groundShadow->mask.isNull() &&
+            m_groundShadow->mask.format() == QImage::Format_ARGB32_Premultiplied) {
             shadowPlace = flat.device.mapRect(m_groundShadow->area).translated(-limit.topLeft());
             const QRectF clip = flat.device.mapRect(m_groundShadowClip).translated(-limit.topLeft());
             shadowClip = QRect(QPoint(qRound(clip.left()), qRound(clip.top())),
@@ -521,9 +522,17 @@ bool AnnotationCanvas::warpTiltedLayer(QPainter& painter, const QImage& layer, c
         }
     }
     if (box.isEmpty()) return true;
-    const qsizetype rowBytes = qsizetype(box.width()) * 4;
+    // Cleared around the shadow, which sets every pixel it covers.
+    const auto clear = [&](int y, int from, int to) {
+        if (from < to) std::memset(m_tiltScratch.scanLine(y) + qsizetype(from) * 4, 0, size_t(to - from) * 4);
+    };
     for (int y = box.top(); y <= box.bottom(); ++y) {
-        std::memset(m_tiltScratch.scanLine(y) + qsizetype(box.left()) * 4, 0, size_t(rowBytes));
+        if (shadowClip.isEmpty() || y < shadowClip.top() || y > shadowClip.bottom()) {
+            clear(y, box.left(), box.right() + 1);
+        } else {
+            clear(y, box.left(), shadowClip.left());
+            clear(y, shadowClip.right() + 1, box.right() + 1);
+        }
     }
     if (!shadowClip.isEmpty()) writeShapeShadowImage(m_tiltScratch, *m_groundShadow, shadowPlace, shadowClip);
     (void)drawQuadWarp(m_tiltScratch, layer, area, corners, corners, box);  // can't fail now
