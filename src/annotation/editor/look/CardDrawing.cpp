@@ -130,7 +130,8 @@ void writeShapeShadowImage(QImage& target, const ShapeShadowImage& shadow, const
         for (int x = 0; x < width; ++x) {
             const Column& c = columns[size_t(x)];
             row.alpha[size_t(x)] = std::uint16_t(
-                ((pixels[c.index] >> 24) * (256 - c.weight) + (pixels[c.next] >> 24) * c.weight) >> 8);
+                ((pixels[c.index] >> 24) * (256 - c.weight) + (pixels[c.next] >> 24) * c.weight) >>
+                8);
         }
         return row.alpha.data();
     };

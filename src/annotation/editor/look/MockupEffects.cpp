@@ -382,7 +382,8 @@ std::expected<QRect, AnnotationMockupEffectsError> drawCameraProjection(
     if (contentRect && projection.isInFront(*contentRect)) {
         bounds = projection.projectedCorners(contentRect->intersected(sourceRect));
     }
-    return drawQuadWarp(target, image, sourceRect, corners, bounds, QRect(QPoint(0, 0), target.size()));
+    return drawQuadWarp(target, image, sourceRect, corners, bounds,
+                        QRect(QPoint(0, 0), target.size()));
 }
 
 std::expected<QRect, AnnotationMockupEffectsError> drawQuadWarp(
@@ -401,7 +402,8 @@ std::expected<QRect, AnnotationMockupEffectsError> drawQuadWarp(
     const int sh = source.height();
     if (sw <= 0 || sh <= 0) return QRect();
 
-    double minX = limit.right() + 1, maxX = limit.left(), minY = limit.bottom() + 1, maxY = limit.top();
+    double minX = limit.right() + 1, maxX = limit.left(), minY = limit.bottom() + 1,
+           maxY = limit.top();
     for (const QPointF& c : bounds) {
         minX = std::min(minX, c.x());
         maxX = std::max(maxX, c.x());

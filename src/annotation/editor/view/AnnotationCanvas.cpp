@@ -233,10 +233,11 @@ void AnnotationCanvas::render(QPainter& painter) {
         const QColor floor = ui::tokens::canvasBackground.resolve(this);
         const QRgb ink = ui::tokens::textPrimary.resolve(this).rgba();  // follows the appearance
         const std::uint64_t key = (std::uint64_t(floor.rgba()) << 32) | ink;
-        const QImage& picture = m_dotLayer->image(key, QRectF(rect()), displayScale(), [&](QPainter& p) {
-            p.fillRect(rect(), floor);
-            paintDotGrid(p, size(), kDotSpacing, this);
-        });
+        const QImage& picture =
+            m_dotLayer->image(key, QRectF(rect()), displayScale(), [&](QPainter& p) {
+                p.fillRect(rect(), floor);
+                paintDotGrid(p, size(), kDotSpacing, this);
+            });
         // Under an opaque backdrop the floor doesn't show: only the bands around it are drawn.
         const QRect hidden = floorHiddenRect();
         if (hidden.isEmpty()) {
@@ -422,7 +423,8 @@ void AnnotationCanvas::paintFlatCard(QPainter& painter, const QImage& shown) {
     painter.restore();
 }
 
-void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown, const FlatView& flat) {
+void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown,
+                                       const FlatView& flat) {
     const CanvasPass& pass = *m_pass;
     const auto& look = pass.effectiveSettings;
     const QImage& preview = m_model.previewImage();
@@ -481,7 +483,8 @@ bool AnnotationCanvas::warpTiltedLayer(QPainter& painter, const QImage& layer, c
     const QRect limit = flat.limit;
     if (layer.isNull() || limit.isEmpty()) return false;
     const QTransform full = painter.deviceTransform();
-    const QPointF plane[] = {area.topLeft(), area.topRight(), area.bottomRight(), area.bottomLeft()};
+    const QPointF plane[] = {area.topLeft(), area.topRight(), area.bottomRight(),
+                             area.bottomLeft()};
     std::array<QPointF, 4> corners;
     for (size_t k = 0; k < corners.size(); ++k) {
         const double x = plane[k].x();
@@ -511,7 +514,8 @@ bool AnnotationCanvas::warpTiltedLayer(QPainter& painter, const QImage& layer, c
         if (flat.device.type() <= QTransform::TxScale && !m_groundShadow->mask.isNull() &&
             m_groundShadow->mask.format() == QImage::Format_ARGB32_Premultiplied) {
             shadowPlace = flat.device.mapRect(m_groundShadow->area).translated(-limit.topLeft());
-            const QRectF clip = flat.device.mapRect(m_groundShadowClip).translated(-limit.topLeft());
+            const QRectF clip =
+                flat.device.mapRect(m_groundShadowClip).translated(-limit.topLeft());
             shadowClip = QRect(QPoint(qRound(clip.left()), qRound(clip.top())),
                                QPoint(qRound(clip.right()) - 1, qRound(clip.bottom()) - 1))
                              .intersected(shadowPlace.toAlignedRect())
@@ -524,7 +528,8 @@ bool AnnotationCanvas::warpTiltedLayer(QPainter& painter, const QImage& layer, c
     if (box.isEmpty()) return true;
     // Cleared around the shadow, which sets every pixel it covers.
     const auto clear = [&](int y, int from, int to) {
-        if (from < to) std::memset(m_tiltScratch.scanLine(y) + qsizetype(from) * 4, 0, size_t(to - from) * 4);
+        if (from < to)
+            std::memset(m_tiltScratch.scanLine(y) + qsizetype(from) * 4, 0, size_t(to - from) * 4);
     };
     for (int y = box.top(); y <= box.bottom(); ++y) {
         if (shadowClip.isEmpty() || y < shadowClip.top() || y > shadowClip.bottom()) {
@@ -534,7 +539,8 @@ bool AnnotationCanvas::warpTiltedLayer(QPainter& painter, const QImage& layer, c
             clear(y, shadowClip.right() + 1, box.right() + 1);
         }
     }
-    if (!shadowClip.isEmpty()) writeShapeShadowImage(m_tiltScratch, *m_groundShadow, shadowPlace, shadowClip);
+    if (!shadowClip.isEmpty())
+        writeShapeShadowImage(m_tiltScratch, *m_groundShadow, shadowPlace, shadowClip);
     (void)drawQuadWarp(m_tiltScratch, layer, area, corners, corners, box);  // can't fail now
     painter.save();
     painter.resetTransform();  // the display scale alone is left

@@ -151,7 +151,8 @@ private:
     // copied onto the painter untransformed: the painter's own perspective drawing divides at
     // every pixel and takes several times longer. False, with nothing drawn, when it can't go
     // this way (a corner behind the camera).
-    bool warpTiltedLayer(QPainter& painter, const QImage& layer, const QRectF& area, const FlatView& flat);
+    bool warpTiltedLayer(QPainter& painter, const QImage& layer, const QRectF& area,
+                         const FlatView& flat);
     // The ground shadow under the painter's transform, or under the flat canvas's.
     void paintGroundShadow(QPainter& painter);
     void paintGroundShadow(QPainter& painter, const FlatView& flat);

@@ -90,7 +90,8 @@ double canvasBleedBlurRadius(QSizeF frame, double strength) {
 bool isOpaqueBackdrop(const AnnotationBackgroundStyle& style) {
     if (const auto* color = style.solidColor()) return color->alpha >= 1;
     if (const auto* gradient = style.gradientValue()) {
-        return std::ranges::all_of(gradient->colors, [](const auto& stop) { return stop.alpha >= 1; });
+        return std::ranges::all_of(gradient->colors,
+                                   [](const auto& stop) { return stop.alpha >= 1; });
     }
     return false;
 }

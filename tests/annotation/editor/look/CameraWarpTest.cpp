@@ -234,13 +234,13 @@ TEST(CameraWarp, ACloseUpThePictureFillsLooksAsWithItsBackdrop) {
     }
 }
 
-
 // A warp cut to a limit, as the canvas's tilted card is, is the whole warp there and leaves the
 // pixels around it alone.
 TEST(CameraWarp, AWarpCutToALimitIsTheWholeWarpThere) {
     const QImage picture = warpPicture(200, 150);
     const QRectF sourceRect(0, 0, 200, 150);
-    const std::array corners{QPointF(30.5, 20), QPointF(250, 52.25), QPointF(231, 200), QPointF(10, 171)};
+    const std::array corners{QPointF(30.5, 20), QPointF(250, 52.25), QPointF(231, 200),
+                             QPointF(10, 171)};
     QImage whole(280, 230, QImage::Format_ARGB32_Premultiplied);
     whole.fill(Qt::transparent);
     ASSERT_TRUE(drawQuadWarp(whole, picture, sourceRect, corners, corners, whole.rect()));
@@ -261,7 +261,8 @@ TEST(CameraWarp, AWarpCutToALimitIsTheWholeWarpThere) {
             const QRgb b = whole.pixel(x, y);
             if (limit.contains(x, y)) {
                 for (const int shift : {0, 8, 16, 24}) {
-                    largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+                    largest = std::max(
+                        largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
                 }
             } else {
                 outside += a != marker;
@@ -276,7 +277,8 @@ TEST(CameraWarp, AWarpCutToALimitIsTheWholeWarpThere) {
 // painter draws from the same mask: at the view's scale and at twice it, cut to a clip.
 TEST(CameraWarp, AWrittenShadowIsTheOneThePainterDraws) {
     QPainterPath quad;
-    quad.addPolygon(QPolygonF({QPointF(60, 40), QPointF(300, 70), QPointF(280, 220), QPointF(40, 180)}));
+    quad.addPolygon(
+        QPolygonF({QPointF(60, 40), QPointF(300, 70), QPointF(280, 220), QPointF(40, 180)}));
     quad.closeSubpath();
     const auto shadow = shapeShadowImage(quad, AnnotationShadowParameters{12, 40, 0.45});
     ASSERT_TRUE(shadow);
@@ -296,7 +298,8 @@ TEST(CameraWarp, AWrittenShadowIsTheOneThePainterDraws) {
         QImage written(size, QImage::Format_ARGB32_Premultiplied);
         written.fill(Qt::transparent);
         writeShapeShadowImage(written, *shadow,
-                              QRectF(shadow->area.topLeft() * scale, shadow->area.size() * scale), clip);
+                              QRectF(shadow->area.topLeft() * scale, shadow->area.size() * scale),
+                              clip);
         int largest = 0;
         int outside = 0;
         for (int y = 0; y < size.height(); ++y) {
