@@ -3,6 +3,12 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "annotation/editor/look/ScreenshotFrameGeometry.h"
 #include "annotation/editor/look/WindowFrames.h"
@@ -75,6 +81,91 @@ void drawShapeShadowImage(QPainter& painter, const ShapeShadowImage& shadow, con
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(shadow.area, shadow.mask);
     painter.restore();
+}
+
+void writeShapeShadowImage(QImage& target, const ShapeShadowImage& shadow, const QRectF& place,
+                           QRect clip) {
+    const QImage& mask = shadow.mask;
+    const int w = mask.width();
+    const int h = mask.height();
+    if (w <= 0 || h <= 0 || !(place.width() > 0) || !(place.height() > 0) ||
+        mask.format() != QImage::Format_ARGB32_Premultiplied ||
+        target.format() != QImage::Format_ARGB32_Premultiplied) {
+        return;
+    }
+    const QRect area = place.toAlignedRect().intersected(clip).intersected(target.rect());
+    if (area.isEmpty()) return;
+    const auto opacity = std::uint16_t(std::clamp(shadow.opacity, 0.0, 1.0) * 256 + 0.5);
+    const double sx = w / place.width();
+    const double sy = h / place.height();
+    const int width = area.width();
+    // Each target column's two mask columns and the weight of the second (0…256).
+    struct Column {
+        int index;
+        int next;
+        std::uint32_t weight;
+    };
+    std::vector<Column> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const double at =
+            std::clamp((area.left() + x + 0.5 - place.left()) * sx - 0.5, 0.0, double(w - 1));
+        const int i = int(at);
+        columns[size_t(x)] = {i, std::min(i + 1, w - 1), std::uint32_t((at - i) * 256 + 0.5)};
+    }
+    // A mask row's alpha enlarged to the area's columns, made once for all the target rows
+    // between it and the next: two are in use at a time.
+    struct Row {
+        int index = -1;
+        std::vector<std::uint16_t> alpha;
+    };
+    Row rows[2];
+    const auto enlarged = [&](int index) -> const std::uint16_t* {
+        for (Row& row : rows) {
+            if (row.index == index) return row.alpha.data();
+        }
+        Row& row = rows[0].index < rows[1].index ? rows[0] : rows[1];  // the one above
+        row.index = index;
+        row.alpha.resize(size_t(width));
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(mask.constScanLine(index));
+        for (int x = 0; x < width; ++x) {
+            const Column& c = columns[size_t(x)];
+            row.alpha[size_t(x)] = std::uint16_t(
+                ((pixels[c.index] >> 24) * (256 - c.weight) + (pixels[c.next] >> 24) * c.weight) >>
+                8);
+        }
+        return row.alpha.data();
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const double at = std::clamp((y + 0.5 - place.top()) * sy - 0.5, 0.0, double(h - 1));
+        const int index = int(at);
+        const auto t = std::uint16_t((at - index) * 256 + 0.5);
+        const std::uint16_t* above = enlarged(index);
+        const std::uint16_t* below = enlarged(std::min(index + 1, h - 1));
+        auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y)) + area.left();
+        int x = 0;
+#if defined(__SSE2__)
+        // Eight pixels at a time, in 16-bit lanes: the same sums as below.
+        const __m128i weightAbove = _mm_set1_epi16(short(256 - t));
+        const __m128i weightBelow = _mm_set1_epi16(short(t));
+        const __m128i scale = _mm_set1_epi16(short(opacity));
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 8 <= width; x += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + x));
+            const __m128i mixed = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(a, weightAbove), _mm_mullo_epi16(b, weightBelow)), 8);
+            const __m128i alpha = _mm_srli_epi16(_mm_mullo_epi16(mixed, scale), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_slli_epi32(_mm_unpacklo_epi16(zero, alpha), 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4),
+                             _mm_slli_epi32(_mm_unpackhi_epi16(zero, alpha), 8));
+        }
+#endif
+        for (; x < width; ++x) {
+            const std::uint32_t mixed = (above[x] * (256u - t) + below[x] * std::uint32_t(t)) >> 8;
+            out[x] = ((mixed * opacity) >> 8) << 24;
+        }
+    }
 }
 
 void drawShapeShadow(QPainter& painter, const QPainterPath& shape,

@@ -41,6 +41,11 @@ struct ShapeShadowImage {
 std::optional<ShapeShadowImage> shapeShadowImage(const QPainterPath& shape,
                                                  const AnnotationShadowParameters& parameters);
 void drawShapeShadowImage(QPainter& painter, const ShapeShadowImage& shadow, const QPainterPath* hole);
+// The same shadow written straight into `target` (premultiplied ARGB) within `clip`, its area
+// landing on `place` (target pixels), bilinearly as the painter scales it. The pixels there are
+// replaced: over a transparent target, what drawing it would give.
+void writeShapeShadowImage(QImage& target, const ShapeShadowImage& shadow, const QRectF& place,
+                           QRect clip);
 // The reduction factor for a shadow of `radius`: 1 (drawn at full size) below 7.5, then
 // radius / 5 up to 8.
 double shadowReduction(double radius);

@@ -376,12 +376,23 @@ void warpSpan(const WarpSource& source, std::uint32_t* target, int count, std::i
 std::expected<QRect, AnnotationMockupEffectsError> drawCameraProjection(
     QImage& target, const QImage& image, const AnnotationCameraProjection& projection,
     const QRectF& sourceRect, std::optional<QRectF> contentRect) {
-    const QSize outputSize = target.size();
-    if (outputSize.width() <= 0 || outputSize.height() <= 0 ||
-        target.format() != QImage::Format_ARGB32_Premultiplied) {
+    const auto corners = projection.projectedCorners(sourceRect);
+    // Only the output the content lands on is visited.
+    auto bounds = corners;
+    if (contentRect && projection.isInFront(*contentRect)) {
+        bounds = projection.projectedCorners(contentRect->intersected(sourceRect));
+    }
+    return drawQuadWarp(target, image, sourceRect, corners, bounds,
+                        QRect(QPoint(0, 0), target.size()));
+}
+
+std::expected<QRect, AnnotationMockupEffectsError> drawQuadWarp(
+    QImage& target, const QImage& image, const QRectF& sourceRect,
+    const std::array<QPointF, 4>& corners, const std::array<QPointF, 4>& bounds, QRect limit) {
+    limit = limit.intersected(QRect(QPoint(0, 0), target.size()));
+    if (limit.isEmpty() || target.format() != QImage::Format_ARGB32_Premultiplied) {
         return std::unexpected(AnnotationMockupEffectsError::cameraProjectionFailed);
     }
-    const auto corners = projection.projectedCorners(sourceRect);
     const auto mapping =
         homographyMapping(sourceRect, {corners[0], corners[1], corners[2], corners[3]});
     const auto back = mapping ? mapping->inverted() : std::nullopt;
@@ -391,22 +402,18 @@ std::expected<QRect, AnnotationMockupEffectsError> drawCameraProjection(
     const int sh = source.height();
     if (sw <= 0 || sh <= 0) return QRect();
 
-    // Only the output the content lands on is visited.
-    auto bounds = corners;
-    if (contentRect && projection.isInFront(*contentRect)) {
-        bounds = projection.projectedCorners(contentRect->intersected(sourceRect));
-    }
-    double minX = outputSize.width(), maxX = 0, minY = outputSize.height(), maxY = 0;
+    double minX = limit.right() + 1, maxX = limit.left(), minY = limit.bottom() + 1,
+           maxY = limit.top();
     for (const QPointF& c : bounds) {
         minX = std::min(minX, c.x());
         maxX = std::max(maxX, c.x());
         minY = std::min(minY, c.y());
         maxY = std::max(maxY, c.y());
     }
-    const int x0 = std::clamp(int(std::floor(minX)) - 1, 0, outputSize.width());
-    const int x1 = std::clamp(int(std::ceil(maxX)) + 1, 0, outputSize.width());
-    const int y0 = std::clamp(int(std::floor(minY)) - 1, 0, outputSize.height());
-    const int y1 = std::clamp(int(std::ceil(maxY)) + 1, 0, outputSize.height());
+    const int x0 = std::clamp(int(std::floor(minX)) - 1, limit.left(), limit.right() + 1);
+    const int x1 = std::clamp(int(std::ceil(maxX)) + 1, limit.left(), limit.right() + 1);
+    const int y0 = std::clamp(int(std::floor(minY)) - 1, limit.top(), limit.bottom() + 1);
+    const int y1 = std::clamp(int(std::ceil(maxY)) + 1, limit.top(), limit.bottom() + 1);
     const QRect covered(x0, y0, x1 - x0, y1 - y0);
     const AnnotationHomography h = *back;
     const double scaleX = sw / sourceRect.width();

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSize>
+#include <array>
 #include <expected>
 #include <optional>
 #include <string_view>
@@ -39,6 +40,13 @@ std::expected<QImage, AnnotationMockupEffectsError> applyCameraProjection(
 std::expected<QRect, AnnotationMockupEffectsError> drawCameraProjection(
     QImage& target, const QImage& image, const AnnotationCameraProjection& projection,
     const QRectF& sourceRect, std::optional<QRectF> contentRect = std::nullopt);
+
+// The same warp given where the corners of `sourceRect` land in `target`'s pixels (top left, top
+// right, bottom right, bottom left; all in front of the camera), visiting only the pixels within
+// `limit` and the bounding box of `bounds` (the corners of the part that isn't transparent).
+std::expected<QRect, AnnotationMockupEffectsError> drawQuadWarp(
+    QImage& target, const QImage& image, const QRectF& sourceRect,
+    const std::array<QPointF, 4>& corners, const std::array<QPointF, 4>& bounds, QRect limit);
 
 // How many threads the per-frame effects may use (at least 1; by default the cores the process may use).
 void setEffectThreadCount(int count);

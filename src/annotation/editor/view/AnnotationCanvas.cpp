@@ -1,16 +1,20 @@
 #include "annotation/editor/view/AnnotationCanvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QResizeEvent>
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/look/AnnotationProgressiveBlurGeometry.h"
 #include "annotation/editor/look/AnnotationProgressiveBlurPreviewWorker.h"
 #include "annotation/editor/look/CardDrawing.h"
+#include "annotation/editor/look/MockupEffects.h"
 #include "annotation/editor/view/AnnotationCropOverlay.h"
 #include "annotation/editor/view/CanvasDotGrid.h"
 #include "annotation/editor/view/CanvasLookLayers.h"
@@ -225,12 +229,27 @@ void AnnotationCanvas::setDrawsFloor(bool draws) {
 
 void AnnotationCanvas::render(QPainter& painter) {
     if (m_drawsFloor) {
-        painter.fillRect(rect(), ui::tokens::canvasBackground.resolve(this));
+        // The floor and its dots, one picture per size and appearance.
+        const QColor floor = ui::tokens::canvasBackground.resolve(this);
         const QRgb ink = ui::tokens::textPrimary.resolve(this).rgba();  // follows the appearance
-        const QImage& dots = m_dotLayer->image(ink, QRectF(rect()), displayScale(), [this](QPainter& p) {
-            paintDotGrid(p, size(), kDotSpacing, this);
-        });
-        painter.drawImage(QPointF(0, 0), dots);
+        const std::uint64_t key = (std::uint64_t(floor.rgba()) << 32) | ink;
+        const QImage& picture =
+            m_dotLayer->image(key, QRectF(rect()), displayScale(), [&](QPainter& p) {
+                p.fillRect(rect(), floor);
+                paintDotGrid(p, size(), kDotSpacing, this);
+            });
+        // Under an opaque backdrop the floor doesn't show: only the bands around it are drawn.
+        const QRect hidden = floorHiddenRect();
+        if (hidden.isEmpty()) {
+            painter.drawImage(QPointF(0, 0), picture);
+        } else {
+            const double ratio = picture.devicePixelRatio();
+            for (const QRect& band : QRegion(rect()).subtracted(hidden)) {
+                painter.drawImage(QRectF(band), picture,
+                                  QRectF(band.x() * ratio, band.y() * ratio, band.width() * ratio,
+                                         band.height() * ratio));
+            }
+        }
     }
     if (!m_pass || m_model.previewImage().isNull()) return;
     if (!m_pass->bleedBlur) {
@@ -244,6 +263,18 @@ void AnnotationCanvas::render(QPainter& painter) {
         overlay->draw(painter, m_pass->canvasFrame);
         painter.restore();
     }
+}
+
+QRect AnnotationCanvas::floorHiddenRect() const {
+    if (!m_pass || m_model.previewImage().isNull() || m_pass->bleedBlur ||
+        !isOpaqueBackdrop(m_pass->effectiveSettings.style)) {
+        return QRect();
+    }
+    // The whole points inside the canvas frame, a point clear of its edges.
+    const QRectF frame = m_pass->canvasFrame.intersected(QRectF(rect())).adjusted(1, 1, -1, -1);
+    if (frame.isEmpty()) return QRect();
+    return QRect(QPoint(int(std::ceil(frame.left())), int(std::ceil(frame.top()))),
+                 QPoint(int(std::floor(frame.right())) - 1, int(std::floor(frame.bottom())) - 1));
 }
 
 void AnnotationCanvas::paintBleedScene(QPainter& painter) {
@@ -288,8 +319,9 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
         painter.restore();
     }
 
-    // The ground shadow of a tilted card: its blurred mask is made again only when the card
-    // moves, and drawn straight onto the canvas.
+    // The ground shadow of a tilted card. Its blurred mask follows the card's outline on the
+    // canvas, so a moving camera makes it again at every frame: a small image, the mask is
+    // reduced as far as the blur allows. Under a tilt it goes down with the card.
     if (const auto shadow = canvasTiltShadow(look, pass.frameGeometry, pass.projection,
                                              pass.canvasFrame, m_model.isCropping())) {
         std::uint64_t key = 0;
@@ -302,24 +334,25 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
             polygon.closeSubpath();
             m_groundShadow = shapeShadowImage(polygon, shadow->parameters);
         }
-        if (m_groundShadow) {
-            painter.save();
-            painter.setClipRect(shadow->clip.intersected(pass.drawingBounds), Qt::IntersectClip);
-            drawShapeShadowImage(painter, *m_groundShadow, nullptr);
-            painter.restore();
-        }
+        m_groundShadowClip = shadow->clip.intersected(pass.drawingBounds);
     } else {
         m_groundShadowKey.reset();
         m_groundShadow.reset();
     }
+    if (!pass.tilted) paintGroundShadow(painter);
 
     // The projected scene: card, picture, the picture's marks.
     const QImage& shown = pass.showsBlurredImage ? *m_progressivelyBlurredImage : preview;
     painter.save();
     if (pass.tilted || clipToCanvas) painter.setClipRect(pass.canvasFrame, Qt::IntersectClip);
     if (pass.tilted) {
+        // The canvas before the tilt joins the transform, and where the card can show on it.
+        FlatView flat{painter.worldTransform(), painter.deviceTransform(), QRect()};
+        QRectF open = QRectF(rect());
+        if (painter.hasClipping()) open = open.intersected(painter.clipBoundingRect());
+        flat.limit = flat.device.mapRect(open).toAlignedRect();
         painter.setTransform(projectionTransform(pass.projection.forward), true);
-        paintTiltedCard(painter, shown);
+        paintTiltedCard(painter, shown, flat);
     } else {
         paintFlatCard(painter, shown);
     }
@@ -333,6 +366,22 @@ void AnnotationCanvas::paintScene(QPainter& painter, bool clipToCanvas) {
         m_canvasMarks->render(painter);
         painter.restore();
     }
+}
+
+void AnnotationCanvas::paintGroundShadow(QPainter& painter) {
+    if (!m_groundShadow) return;
+    painter.save();
+    painter.setClipRect(m_groundShadowClip, Qt::IntersectClip);
+    drawShapeShadowImage(painter, *m_groundShadow, nullptr);
+    painter.restore();
+}
+
+void AnnotationCanvas::paintGroundShadow(QPainter& painter, const FlatView& flat) {
+    if (!m_groundShadow) return;
+    painter.save();
+    painter.setWorldTransform(flat.world);
+    paintGroundShadow(painter);
+    painter.restore();
 }
 
 const QImage& AnnotationCanvas::reducedPicture(const QImage& shown, QSize target) {
@@ -374,7 +423,8 @@ void AnnotationCanvas::paintFlatCard(QPainter& painter, const QImage& shown) {
     painter.restore();
 }
 
-void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown) {
+void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown,
+                                       const FlatView& flat) {
     const CanvasPass& pass = *m_pass;
     const auto& look = pass.effectiveSettings;
     const QImage& preview = m_model.previewImage();
@@ -392,7 +442,10 @@ void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown) {
     const QRectF view(rect());
     area = area.intersected(view.adjusted(-view.width() / 2, -view.height() / 2, view.width() / 2,
                                           view.height() / 2));
-    if (area.isEmpty()) return;
+    if (area.isEmpty()) {
+        paintGroundShadow(painter, flat);
+        return;
+    }
     m_tiltedLayerRatio = steppedLayerRatio(m_tiltedLayerRatio, displayScale(), pass.magnification);
     double layerRatio = m_tiltedLayerRatio;
     const double pixels = area.width() * area.height() * layerRatio * layerRatio;
@@ -417,10 +470,85 @@ void AnnotationCanvas::paintTiltedCard(QPainter& painter, const QImage& shown) {
                                       target.height() / layerRatio / picture.height()));
         p.fillPath(geometry.imagePath(), brush);
     });
+    if (warpTiltedLayer(painter, layer, area, flat)) return;
+    paintGroundShadow(painter, flat);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(area, layer);
     painter.restore();
+}
+
+bool AnnotationCanvas::warpTiltedLayer(QPainter& painter, const QImage& layer, const QRectF& area,
+                                       const FlatView& flat) {
+    const QRect limit = flat.limit;
+    if (layer.isNull() || limit.isEmpty()) return false;
+    const QTransform full = painter.deviceTransform();
+    const QPointF plane[] = {area.topLeft(), area.topRight(), area.bottomRight(),
+                             area.bottomLeft()};
+    std::array<QPointF, 4> corners;
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const double x = plane[k].x();
+        const double y = plane[k].y();
+        const double w = full.m13() * x + full.m23() * y + full.m33();
+        if (!(w > 1e-6)) return false;  // behind the camera: the painter clips it
+        corners[k] = QPointF((full.m11() * x + full.m21() * y + full.m31()) / w - limit.left(),
+                             (full.m12() * x + full.m22() * y + full.m32()) / w - limit.top());
+    }
+    const auto mapping = homographyMapping(area, {corners[0], corners[1], corners[2], corners[3]});
+    if (!mapping || !mapping->inverted()) return false;
+    // The scratch covers the open part of the view and is kept from frame to frame: only the
+    // part drawn on is cleared.
+    if (m_tiltScratch.width() < limit.width() || m_tiltScratch.height() < limit.height()) {
+        m_tiltScratch = QImage(limit.size().expandedTo(m_tiltScratch.size()),
+                               QImage::Format_ARGB32_Premultiplied);
+        if (m_tiltScratch.isNull()) return false;
+    }
+    const QRect open(QPoint(0, 0), limit.size());
+    QPolygonF outline;
+    for (const QPointF& corner : corners) outline << corner;
+    QRect box = outline.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(open);
+    // The ground shadow goes into the scratch first when the canvas lies square on the device.
+    QRectF shadowPlace;
+    QRect shadowClip;
+    if (m_groundShadow) {
+        if (flat.device.type() <= QTransform::TxScale && !m_groundShadow->mask.isNull() &&
+            m_groundShadow->mask.format() == QImage::Format_ARGB32_Premultiplied) {
+            shadowPlace = flat.device.mapRect(m_groundShadow->area).translated(-limit.topLeft());
+            const QRectF clip =
+                flat.device.mapRect(m_groundShadowClip).translated(-limit.topLeft());
+            shadowClip = QRect(QPoint(qRound(clip.left()), qRound(clip.top())),
+                               QPoint(qRound(clip.right()) - 1, qRound(clip.bottom()) - 1))
+                             .intersected(shadowPlace.toAlignedRect())
+                             .intersected(open);
+            box |= shadowClip;
+        } else {
+            paintGroundShadow(painter, flat);
+        }
+    }
+    if (box.isEmpty()) return true;
+    // Cleared around the shadow, which sets every pixel it covers.
+    const auto clear = [&](int y, int from, int to) {
+        if (from < to)
+            std::memset(m_tiltScratch.scanLine(y) + qsizetype(from) * 4, 0, size_t(to - from) * 4);
+    };
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        if (shadowClip.isEmpty() || y < shadowClip.top() || y > shadowClip.bottom()) {
+            clear(y, box.left(), box.right() + 1);
+        } else {
+            clear(y, box.left(), shadowClip.left());
+            clear(y, shadowClip.right() + 1, box.right() + 1);
+        }
+    }
+    if (!shadowClip.isEmpty())
+        writeShapeShadowImage(m_tiltScratch, *m_groundShadow, shadowPlace, shadowClip);
+    (void)drawQuadWarp(m_tiltScratch, layer, area, corners, corners, box);  // can't fail now
+    painter.save();
+    painter.resetTransform();  // the display scale alone is left
+    const QRectF target =
+        painter.deviceTransform().inverted().mapRect(QRectF(box.translated(limit.topLeft())));
+    painter.drawImage(target, m_tiltScratch, QRectF(box));
+    painter.restore();
+    return true;
 }
 
 void AnnotationCanvas::paintBleedCopies(QPainter& painter, const QImage& scene) {

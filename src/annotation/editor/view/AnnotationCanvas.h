@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -131,11 +132,30 @@ private:
 
     CanvasPassInputs passInputs() const;
     void updateLayers();
+    // The part of the view an opaque backdrop covers in this pass, where the floor needn't be
+    // drawn; empty when there is none.
+    QRect floorHiddenRect() const;
     void paintScene(QPainter& painter, bool clipToCanvas);
     void paintBleedScene(QPainter& painter);
     void paintBleedCopies(QPainter& painter, const QImage& scene);
     void paintFlatCard(QPainter& painter, const QImage& shown);
-    void paintTiltedCard(QPainter& painter, const QImage& shown);
+    // The canvas as it lies on the device before a tilt joins the painter's transform: the
+    // painter's world and device transforms then, and the device pixels open to the card.
+    struct FlatView {
+        QTransform world;
+        QTransform device;
+        QRect limit;
+    };
+    void paintTiltedCard(QPainter& painter, const QImage& shown, const FlatView& flat);
+    // The tilted layer, with the ground shadow under it, warped into a kept scratch image and
+    // copied onto the painter untransformed: the painter's own perspective drawing divides at
+    // every pixel and takes several times longer. False, with nothing drawn, when it can't go
+    // this way (a corner behind the camera).
+    bool warpTiltedLayer(QPainter& painter, const QImage& layer, const QRectF& area,
+                         const FlatView& flat);
+    // The ground shadow under the painter's transform, or under the flat canvas's.
+    void paintGroundShadow(QPainter& painter);
+    void paintGroundShadow(QPainter& painter, const FlatView& flat);
     // `shown` reduced to `target` pixels, kept until the picture or the size changes; `shown`
     // itself when it is no larger.
     const QImage& reducedPicture(const QImage& shown, QSize target);
@@ -170,6 +190,8 @@ private:
     double m_tiltedLayerRatio = 0;
     std::optional<std::uint64_t> m_groundShadowKey;
     std::optional<ShapeShadowImage> m_groundShadow;
+    QRectF m_groundShadowClip;
+    QImage m_tiltScratch;  // the tilted layer as last warped
     std::unique_ptr<CanvasLayerCache> m_dotLayer;
     bool m_drawsFloor = true;
     double m_bottomControlsReach = 0;

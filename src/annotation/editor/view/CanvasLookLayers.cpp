@@ -87,6 +87,15 @@ double canvasBleedBlurRadius(QSizeF frame, double strength) {
     return std::max(0.5, std::min(frame.width(), frame.height()) * strength / 1000);
 }
 
+bool isOpaqueBackdrop(const AnnotationBackgroundStyle& style) {
+    if (const auto* color = style.solidColor()) return color->alpha >= 1;
+    if (const auto* gradient = style.gradientValue()) {
+        return std::ranges::all_of(gradient->colors,
+                                   [](const auto& stop) { return stop.alpha >= 1; });
+    }
+    return false;
+}
+
 CanvasBackdrop canvasBackdrop(const AnnotationBackgroundSettings& settings,
                               const AnnotationScreenshotFrameGeometry& geometry) {
     if (geometry.hasChrome()) return CanvasBackdrop::drawnCard;

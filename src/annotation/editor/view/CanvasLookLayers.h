@@ -57,6 +57,10 @@ CanvasBackdrop canvasBackdrop(const AnnotationBackgroundSettings& settings,
 // max(0.5, shorter side of the canvas frame × strength / 1000), in view points.
 double canvasBleedBlurRadius(QSizeF canvasFrame, double strength);
 
+// Whether the stage fill of `style` covers its frame with opaque pixels: a solid colour, or a
+// gradient, with no translucent stop. A wallpaper isn't counted.
+bool isOpaqueBackdrop(const AnnotationBackgroundStyle& style);
+
 // The pixel ratio of a layer drawn through a tilt of magnification `magnification` (display
 // scale included): `displayScale` times a power of √2, the least within 10 % of the
 // magnification. A ratio `current` that is one step too fine is kept, so a camera moving about a

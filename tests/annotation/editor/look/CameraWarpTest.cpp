@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "LookFixtures.h"
 #include "annotation/editor/look/AnnotationBackgroundRenderer.h"
 #include "annotation/editor/look/AnnotationCameraProjection.h"
+#include "annotation/editor/look/CardDrawing.h"
 #include "annotation/editor/look/LayerCache.h"
 #include "annotation/editor/look/ScratchImages.h"
 #include "annotation/editor/look/MockupEffects.h"
@@ -228,6 +231,89 @@ TEST(CameraWarp, ACloseUpThePictureFillsLooksAsWithItsBackdrop) {
         const bool asked = std::ranges::any_of(
             keys, [](const std::string& key) { return key.starts_with("opaque picture"); });
         EXPECT_EQ(asked, c.zoom > 1);
+    }
+}
+
+// A warp cut to a limit, as the canvas's tilted card is, is the whole warp there and leaves the
+// pixels around it alone.
+TEST(CameraWarp, AWarpCutToALimitIsTheWholeWarpThere) {
+    const QImage picture = warpPicture(200, 150);
+    const QRectF sourceRect(0, 0, 200, 150);
+    const std::array corners{QPointF(30.5, 20), QPointF(250, 52.25), QPointF(231, 200),
+                             QPointF(10, 171)};
+    QImage whole(280, 230, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    ASSERT_TRUE(drawQuadWarp(whole, picture, sourceRect, corners, corners, whole.rect()));
+    const QRect limit(60, 40, 120, 90);
+    const QRgb marker = qRgba(10, 20, 30, 40);
+    QImage cut(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    cut.fill(marker);
+    for (int y = limit.top(); y <= limit.bottom(); ++y) {
+        for (int x = limit.left(); x <= limit.right(); ++x) cut.setPixel(x, y, 0);
+    }
+    ASSERT_TRUE(drawQuadWarp(cut, picture, sourceRect, corners, corners, limit));
+    // The spans' fixed-point steps start at the limit's edge instead: a rounding apart.
+    int largest = 0;
+    int outside = 0;
+    for (int y = 0; y < cut.height(); ++y) {
+        for (int x = 0; x < cut.width(); ++x) {
+            const QRgb a = cut.pixel(x, y);
+            const QRgb b = whole.pixel(x, y);
+            if (limit.contains(x, y)) {
+                for (const int shift : {0, 8, 16, 24}) {
+                    largest = std::max(
+                        largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+                }
+            } else {
+                outside += a != marker;
+            }
+        }
+    }
+    EXPECT_LE(largest, 2);
+    EXPECT_EQ(outside, 0);
+}
+
+// The ground shadow written straight into pixels, as the tilted preview does, is the shadow the
+// painter draws from the same mask: at the view's scale and at twice it, cut to a clip.
+TEST(CameraWarp, AWrittenShadowIsTheOneThePainterDraws) {
+    QPainterPath quad;
+    quad.addPolygon(
+        QPolygonF({QPointF(60, 40), QPointF(300, 70), QPointF(280, 220), QPointF(40, 180)}));
+    quad.closeSubpath();
+    const auto shadow = shapeShadowImage(quad, AnnotationShadowParameters{12, 40, 0.45});
+    ASSERT_TRUE(shadow);
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const QSize size(360 * scale, 300 * scale);
+        const QRect clip(20 * scale, 10 * scale, 300 * scale, 240 * scale);
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setClipRect(clip);
+            painter.scale(scale, scale);
+            drawShapeShadowImage(painter, *shadow, nullptr);
+        }
+        QImage written(size, QImage::Format_ARGB32_Premultiplied);
+        written.fill(Qt::transparent);
+        writeShapeShadowImage(written, *shadow,
+                              QRectF(shadow->area.topLeft() * scale, shadow->area.size() * scale),
+                              clip);
+        int largest = 0;
+        int outside = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = written.pixel(x, y);
+                EXPECT_EQ(b & 0xFFFFFF, 0u) << "black, premultiplied";
+                largest = std::max(largest, std::abs(qAlpha(a) - qAlpha(b)));
+                outside += !clip.contains(x, y) && b != 0;
+            }
+        }
+        EXPECT_LE(largest, 3);
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(qAlpha(written.pixel(170 * scale, 130 * scale)), 100) << "dark under the middle";
     }
 }
 
