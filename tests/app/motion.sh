@@ -38,23 +38,11 @@ cat >"$root/data/Zephyrsnap/history.json" <<'JSON'
 JSON
 
 # --- the program ------------------------------------------------------------------------------
-HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-    XDG_RUNTIME_DIR="$root/runtime" KC_MOTION_TIMING=1 "$binary" >"$root/stdout" 2>"$root/stderr" &
-pid=$!
-poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
-library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
-poll 150 library_window >/dev/null || { problem="the Library did not open"; finish; }
-library=$(library_window)
-xdotool windowactivate --sync "$library" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$library")"
-lx=$X
-ly=$Y
+start_program_in_root KC_MOTION_TIMING=1 || finish
+open_library || finish
 # The first card of the grid (newest first), and the second.
 first_card=("$((lx + 346))" "$((ly + 161))")
 second_card=("$((lx + 590))" "$((ly + 161))")
-grid_sum() { import -window root -crop 700x300+$((lx + 230))+$((ly + 90)) png:- 2>/dev/null | md5sum; }
-steady_reset
-poll 100 steady_for 500 grid_sum || true
 shoot 1-library
 
 editor_window() { xdotool search --onlyvisible --name '^report' 2>/dev/null | head -1; }
