@@ -329,21 +329,28 @@ desktop_script_cleanup() {
     rm -rf "$root"
 }
 
-# A private sound server in $root/pulse, ended at exit: a null sink "speakers" as the default
-# output, and a microphone "testmic" (named "Test Mic") that hears what the speakers play.
-# PULSE_SERVER points at it from then on.
+# A private sound server in $root/pulse, ended at exit (its process in $pulse_pid and `helpers`):
+# a null sink "speakers" as the default output, and a microphone "testmic" (named "Test Mic")
+# that hears what the speakers play, left out when $1 is "no-microphone". PULSE_SERVER points
+# at it from then on. Nonzero with $problem set when it does not come up.
 private_sound_server() {
+    local microphone=(
+        --load="module-remap-source master=speakers.monitor source_name=testmic source_properties='device.description=\"Test Mic\"'")
+    [[ "${1:-}" == no-microphone ]] && microphone=()
     mkdir -p "$root/pulse"
     export PULSE_SERVER="unix:$root/pulse/native"
     HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
         --use-pid-file=false --log-level=error --disable-shm=true \
         --load="module-native-protocol-unix socket=$root/pulse/native" \
         --load="module-null-sink sink_name=speakers rate=48000" \
-        --load="module-remap-source master=speakers.monitor source_name=testmic source_properties='device.description=\"Test Mic\"'" \
+        "${microphone[@]}" \
         --load="module-always-sink" >"$root/pulse.log" 2>&1 &
-    helpers+=("$!")
+    pulse_pid=$!
+    helpers+=("$pulse_pid")
     poll 100 pactl info >/dev/null 2>&1 || { problem="the sound server never answered"; return 1; }
-    pactl list sources short 2>/dev/null | grep -q testmic || { problem="the test microphone is missing"; return 1; }
+    if ((${#microphone[@]} > 0)); then
+        pactl list sources short 2>/dev/null | grep -q testmic || { problem="the test microphone is missing"; return 1; }
+    fi
     pactl set-default-sink speakers >/dev/null 2>&1
 }
 

@@ -58,15 +58,7 @@ recordings="$root/data/Zephyrsnap/Recordings"
 history_index="$root/data/Zephyrsnap/history.json"
 
 # The private sound server: its null sink's monitor is the system sound.
-export PULSE_SERVER="unix:$root/pulse/native"
-HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
-    --use-pid-file=false --log-level=error --disable-shm=true \
-    --load="module-native-protocol-unix socket=$root/pulse/native" \
-    --load="module-null-sink sink_name=speakers rate=48000" \
-    --load="module-always-sink" >"$root/pulse.log" 2>&1 &
-pulse_pid=$!
-poll 100 pactl info >/dev/null 2>&1 || { echo "FAIL: the sound server never answered"; exit 1; }
-pactl set-default-sink speakers >/dev/null 2>&1
+private_sound_server no-microphone || { echo "FAIL: $problem"; exit 1; }
 
 "$screensaver" >"$root/screensaver.log" 2>&1 &
 saver_pid=$!
