@@ -9,15 +9,13 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
-tools="$(dirname "${BASH_SOURCE[0]}")/tools"
 finish() { report_and_exit "damaged saved edits are kept aside and the Studio says where" "damaged saved edits"; }
 
 desktop_script_start xdotool xprop convert import icewm icewmbg python3 ffmpeg tesseract
 
 editor_desktop || finish
 session="$root/data/Zephyrsnap/Recordings/2025-03-05-14-07-09.zephyrsnaprec"
-bash "$tools/studio-session.sh" "$session" "$root/wallpaper.jpg" ||
-    { problem="the session fixture could not be made"; finish; }
+studio_session "$session" || finish
 damaged='{"formatVersion":5,"style":{"padding":'
 printf '%s' "$damaged" >"$session/edit.json"
 # Not the first launch: the program opens the Library.

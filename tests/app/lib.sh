@@ -354,6 +354,29 @@ private_sound_server() {
     pactl set-default-sink speakers >/dev/null 2>&1
 }
 
+# How many of the 16-bit samples on standard input are not silence.
+sounding() { od -An -v -t d2 -w2 | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
+# Adds to $heard the sounding samples recorded into the raw file $1 since the last look ($checked
+# bytes were looked at; set both to 0 before a recording), and is true once $heard reaches $2.
+# The recording grows all the while: reading it whole each time would take longer and longer.
+heard_at_least() {
+    local size
+    size=$(stat -c %s "$1" 2>/dev/null) || return 1
+    size=$((size / 2 * 2))
+    if ((size > checked)); then
+        heard=$((heard + $(tail -c +$((checked + 1)) "$1" | head -c $((size - checked)) | sounding)))
+        checked=$size
+    fi
+    ((heard >= $2))
+}
+
+# A recording session made with ffmpeg in the folder $1, its wallpaper in $root (see
+# tools/studio-session.sh); nonzero with $problem set when it could not be made.
+studio_session() {
+    bash "$(dirname "${BASH_SOURCE[0]}")/tools/studio-session.sh" "$1" "$root/wallpaper.jpg" ||
+        { problem="the session fixture could not be made"; return 1; }
+}
+
 # Prints "x y", the screen point at the middle of the first word $1 that OCR reads on the
 # screen between the heights $2 and $3 (the whole screen without them); "3*" is any word that
 # starts with 3 (OCR may join "3 seconds" into one). Light text on the

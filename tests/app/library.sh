@@ -18,7 +18,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 binary=$1
 file_manager=$2
 drag_source=$3
-tools="$(dirname "${BASH_SOURCE[0]}")/tools"
 finish() {
     report_and_exit "the Library window: select, copy, search, rename, Quick Look, hover video, Show in Files, drops, trash, keys" \
         "the Library window"
@@ -38,8 +37,7 @@ poll 100 file_manager_ready || { problem="the stand-in file manager did not star
 # --- the storage -----------------------------------------------------------------------------
 recordings="$root/data/Zephyrsnap/Recordings"
 session="$recordings/2025-03-05-14-07-09.zephyrsnaprec"
-bash "$tools/studio-session.sh" "$session" "$root/wallpaper.jpg" ||
-    { problem="the session fixture could not be made"; finish; }
+studio_session "$session" || finish
 mkdir -p "$history_folder"
 convert -size 800x500 xc:white -fill black -pointsize 60 -annotate +60+120 "Invoice" \
     "$history_folder/invoice.png" &&

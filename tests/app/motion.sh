@@ -143,19 +143,9 @@ helpers+=("$recorder")
 recording() { pactl list source-outputs short 2>/dev/null | grep -q protocol-native; }
 poll 100 recording || { problem="the speakers' recording never started"; finish; }
 click_in_window Sunrise $((ew - 320)) 40 320 $((eh - 80)) || { problem="Sunrise could not be clicked"; finish; }
-sounding() { od -An -v -t d2 -w2 | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
 heard=0
 checked=0
-heard_a_while() {
-    local size
-    size=$(stat -c %s "$root/heard.raw" 2>/dev/null) || return 1
-    size=$((size / 2 * 2))
-    if ((size > checked)); then
-        heard=$((heard + $(tail -c +$((checked + 1)) "$root/heard.raw" | head -c $((size - checked)) | sounding)))
-        checked=$size
-    fi
-    ((heard >= 24000))  # half a second of sound
-}
+heard_a_while() { heard_at_least "$root/heard.raw" 24000; }  # half a second of sound
 poll 200 heard_a_while || { shoot music-unheard; problem="the speakers heard $heard sounding samples of Sunrise"; finish; }
 kill "$recorder" 2>/dev/null
 film_reset

@@ -14,15 +14,13 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
-tools="$(dirname "${BASH_SOURCE[0]}")/tools"
 finish() { report_and_exit "the Studio window from the Library: preview, playback, crop, export sheet, failed load, dark, Ctrl+W" "the Studio window"; }
 
 desktop_script_start xdotool xprop convert compare import icewm icewmbg python3 ffmpeg
 
 editor_desktop || finish
 recordings="$root/data/Zephyrsnap/Recordings"
-bash "$tools/studio-session.sh" "$recordings/2025-03-05-14-07-09.zephyrsnaprec" "$root/wallpaper.jpg" ||
-    { problem="the session fixture could not be made"; finish; }
+studio_session "$recordings/2025-03-05-14-07-09.zephyrsnaprec" || finish
 broken="$recordings/2025-03-04-09-00-00.zephyrsnaprec"
 mkdir -p "$broken"
 echo "not a movie" >"$broken/screen.mov"
