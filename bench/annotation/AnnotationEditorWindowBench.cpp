@@ -23,21 +23,12 @@
 #include "platform/linux/QtImageCodec.h"
 #include "preview/CloudUploadLink.h"
 #include "support/TemporaryStorageRoot.h"
+#include "support/OffscreenApplication.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace annotation;
-
-QApplication& ensureApplication() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kc_annotation_editor_window_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Notes the first paint of the canvas after a picture is in the model.
 class FirstPaint : public QObject {
@@ -52,7 +43,7 @@ protected:
 };
 
 void BM_OpenerToFirstPaint4K(benchmark::State& state) {
-    ensureApplication();
+    bench_support::offscreenApplication("kc_annotation_editor_window_bench");
     bench_support::TemporaryStorageRoot storage;
     platform::Defaults defaults;
     platform::QtImageCodec codec;

@@ -12,23 +12,14 @@
 #include "annotation/editor/view/BackdropPicker.h"
 #include "annotation/engine/BoundedImageCache.h"
 #include "platform/Defaults.h"
+#include "support/OffscreenApplication.h"
 
 namespace {
 
 using namespace annotation;
 
-QApplication& ensureApplication() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kc_backdrop_picker_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void BM_WallpaperTabFirstShownCold(benchmark::State& state) {
-    ensureApplication();
+    bench_support::offscreenApplication("kc_backdrop_picker_bench");
     platform::Defaults defaults;
     std::size_t tiles = 0;
     for (auto _ : state) {

@@ -19,21 +19,12 @@
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
 #include "platform/linux/QtImageCodec.h"
+#include "support/OffscreenApplication.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace annotation;
-
-QApplication& ensureApplication() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kc_look_panels_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // A screenshot-like page and a photo-like wallpaper file.
 fs::path writePicture(const fs::path& file, QSize size, bool photo) {
@@ -100,7 +91,7 @@ struct Scene {
 
 // Both panels follow the change, then every tile paints again.
 void BM_LookChangeRedrawsTiles(benchmark::State& state) {
-    ensureApplication();
+    bench_support::offscreenApplication("kc_look_panels_bench");
     Scene scene;
     const auto& gradients = AnnotationBackgroundGradient::presets();
     int step = 0;
@@ -117,7 +108,7 @@ BENCHMARK(BM_LookChangeRedrawsTiles)->Unit(benchmark::kMillisecond);
 
 // The tiles' paint alone.
 void BM_TilesPaint(benchmark::State& state) {
-    ensureApplication();
+    bench_support::offscreenApplication("kc_look_panels_bench");
     Scene scene;
     for (auto _ : state) {
         for (QWidget* tile : scene.tiles) tile->repaint();

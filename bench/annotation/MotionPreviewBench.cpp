@@ -14,67 +14,26 @@
 #include <QImage>
 #include <QPainter>
 
-#include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/look/MockupEffects.h"
-#include "annotation/editor/view/AnnotationCanvas.h"
-#include "foundation/Clock.h"
 #include "motion/session/ScreenshotMotionSession.h"
-#include "platform/Defaults.h"
-#include "platform/fake/FakeMainThreadPoster.h"
-#include "platform/linux/QtImageCodec.h"
-#include "support/AnnotationBenchScenes.h"
-#include "support/TemporaryStorageRoot.h"
+#include "support/EditorCanvasScene.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace annotation;
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kc_motion_preview_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
-AnnotationBackgroundSettings tiltedLook() {
-    AnnotationBackgroundSettings settings;
-    settings.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[12]);
-    settings.windowFrame = AnnotationWindowFrame::window;
-    settings.camera.rotationXDegrees = 40;  // "Iso left"
-    settings.camera.rotationYDegrees = 28;
-    settings.camera.rollDegrees = -12;
-    settings.camera.fieldOfViewDegrees = 22;
-    settings.camera.zoom = 0.84;
-    return settings;
-}
-
 // The editor model, canvas and Motion session of one window, playing the standard plan.
-struct Preview {
-    Preview() {
-        ensureApplication();
-        const fs::path file = storage.path() / "shot.png";
-        bench_support::screenPicture(2880, 1800).save(QString::fromStdString(file.string()));
-        model = std::make_unique<AnnotationEditorModel>(AnnotationEditorServices{defaults, codec, poster});
-        model->load(file);
-        model->setBackgroundSettings(tiltedLook());
-        canvas = std::make_unique<AnnotationCanvas>(*model, AnnotationCanvasServices{poster, &clock, nullptr});
-        canvas->resize(1440, 900);
+struct Preview : bench_support::EditorCanvasScene {
+    Preview() : EditorCanvasScene("kc_motion_preview_bench", 2880, 1800, {}, bench_support::editorBenchLook(true)) {
         session = std::make_unique<motion::ScreenshotMotionSession>(motion::ScreenshotMotionServices{
             .clock = clock, .scheduler = clock, .poster = poster,
             .storageRoot = [root = storage.path()] { return root; }});
         session->attach(*model);
         poster.drain();  // the planning run (no planner: the standard shots)
-        frame = QImage(1440, 900, QImage::Format_ARGB32_Premultiplied);
         session->play();
     }
-    ~Preview() {
-        session.reset();
-        canvas.reset();
-        poster.drain();
-    }
+    ~Preview() { session.reset(); }
 
     // One display frame later: the session's tick, then the canvas painted into the frame.
     void tick() {
@@ -84,19 +43,10 @@ struct Preview {
             session->seek(0);
             session->play();
         }
-        QPainter painter(&frame);
-        canvas->render(painter);
+        paint();
     }
 
-    bench_support::TemporaryStorageRoot storage;
-    platform::Defaults defaults;
-    platform::QtImageCodec codec;
-    platform::FakeMainThreadPoster poster;
-    foundation::FakeClock clock;
-    std::unique_ptr<AnnotationEditorModel> model;
-    std::unique_ptr<AnnotationCanvas> canvas;
     std::unique_ptr<motion::ScreenshotMotionSession> session;
-    QImage frame;
     double now = 5000;
 };
 

@@ -19,7 +19,7 @@
 #include "recorder/RecordingSession.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/render/StudioAnnotation.h"
-#include "support/TemporaryStorageRoot.h"
+#include "support/StudioModelRig.h"
 
 namespace {
 
@@ -81,11 +81,8 @@ RecordingEditDocument tenMinutesOfEdits() {
     return document;
 }
 
-struct Bench {
-    Bench() {
-        session = root.path() / "2025-03-05-14-07-09.zephyrsnaprec";
-        fs::create_directories(session);
-        (void)foundation::writeFileAtomically(session / "screen.mov", "movie");
+struct Bench : bench_support::StudioModelRig {
+    Bench() : StudioModelRig("studio-model-bench") {
         (void)foundation::writeFileAtomically(session / "input.json",
                                               recorder::RecordingSession::encode(tenMinutesOfPointer()).value());
         (void)foundation::writeFileAtomically(session / "edit.json", encodeEditDocument(tenMinutesOfEdits()).value());
@@ -94,28 +91,11 @@ struct Bench {
     }
 
     std::unique_ptr<RecordingStudioModel> open() {
-        StudioModelServices services{clock, clock, poster, queue, probe, defaults};
-        services.temporaryFolder = root.path();
         auto screen = std::make_unique<platform::FakeMoviePlayer>();
         screen->setFileDuration(session / "screen.mov", kLength);
-        return std::make_unique<RecordingStudioModel>(session, services, std::move(screen),
+        return std::make_unique<RecordingStudioModel>(session, services(), std::move(screen),
                                                       std::make_unique<platform::FakeMoviePlayer>());
     }
-
-    void settle() {
-        for (int round = 0; round < 20; ++round) {
-            queue.drain();
-            if (poster.drain() == 0) return;
-        }
-    }
-
-    bench_support::TemporaryStorageRoot root;
-    fs::path session;
-    foundation::FakeClock clock;
-    platform::FakeMainThreadPoster poster;
-    platform::FakeMovieAssetProbe probe;
-    platform::Defaults defaults{root.path() / "settings.json"};
-    foundation::SerialQueue queue{"studio-model-bench"};
 };
 
 void BM_StudioModelLoadTenMinutes(benchmark::State& state) {

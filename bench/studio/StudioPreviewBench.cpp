@@ -24,7 +24,7 @@
 #include "platform/fake/FakeMovieAssetProbe.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/view/StudioCanvas.h"
-#include "support/TemporaryStorageRoot.h"
+#include "support/StudioModelRig.h"
 #include "support/GradientPicture.h"
 
 namespace {
@@ -51,11 +51,8 @@ std::shared_ptr<const QImage> screenPicture() {
     return std::make_shared<const QImage>(std::move(image));
 }
 
-struct Bench {
-    explicit Bench(bool tilted) {
-        session = root.path() / "2025-03-05-14-07-09.zephyrsnaprec";
-        fs::create_directories(session);
-        (void)foundation::writeFileAtomically(session / "screen.mov", "movie");
+struct Bench : bench_support::StudioModelRig {
+    explicit Bench(bool tilted) : StudioModelRig("studio-preview-bench") {
         bench_support::writeGradientPicture(root.path() / "wallpaper.jpg", 1920, 1080, QColor(43, 88, 118),
                                             QColor(78, 67, 118));
         (void)foundation::writeFileAtomically(
@@ -84,10 +81,8 @@ struct Bench {
                 zoom + R"(,"showsSubtitles":true,"subtitleCues":[{"start":0,"end":10,"text":"Hello from the Studio"}]})");
         probe.setFacts(session / "screen.mov",
                        platform::FakeMovieAssetProbe::movie(session / "screen.mov", 10, 1920, 1080, {2}));
-        StudioModelServices services{clock, clock, poster, queue, probe, defaults};
-        services.temporaryFolder = root.path();
         const auto picture = screenPicture();
-        model = std::make_unique<RecordingStudioModel>(session, services,
+        model = std::make_unique<RecordingStudioModel>(session, services(),
                                                        std::make_unique<PicturePlayer>(session / "screen.mov", picture),
                                                        std::make_unique<PicturePlayer>(session / "camera.mov", picture));
         model->load();
@@ -97,20 +92,6 @@ struct Bench {
         canvas = std::make_unique<StudioCanvas>(*model);
     }
 
-    void settle() {
-        for (int round = 0; round < 20; ++round) {
-            queue.drain();
-            if (poster.drain() == 0) return;
-        }
-    }
-
-    bench_support::TemporaryStorageRoot root;
-    fs::path session;
-    foundation::FakeClock clock;
-    platform::FakeMainThreadPoster poster;
-    platform::FakeMovieAssetProbe probe;
-    platform::Defaults defaults{root.path() / "settings.json"};
-    foundation::SerialQueue queue{"studio-preview-bench"};
     std::unique_ptr<RecordingStudioModel> model;
     std::unique_ptr<StudioCanvas> canvas;
 };

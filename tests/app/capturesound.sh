@@ -23,24 +23,11 @@ private_sound_server || finish
 mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"
 
-# How many of the 16-bit samples on standard input are not silence.
-sounding() { od -An -v -t d2 -w2 | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
 # The recorder's stream (the test microphone's remapping is one of the server's own).
 recording() { pactl list source-outputs short 2>/dev/null | grep -q protocol-native; }
-# Adds what was recorded since the last look to $heard ($checked bytes were looked at): the
-# recording grows all the while, and reading it whole each time would take longer and longer.
-heard_some() {
-    local size
-    size=$(stat -c %s "$root/heard.raw" 2>/dev/null) || return 1
-    size=$((size / 2 * 2))
-    if ((size > checked)); then
-        heard=$((heard + $(tail -c +$((checked + 1)) "$root/heard.raw" | head -c $((size - checked)) | sounding)))
-        checked=$size
-    fi
-    ((heard > 0))
-}
+heard_some() { heard_at_least "$root/heard.raw" 1; }
 # The shutter's 10 ms and more.
-heard_enough() { heard_some && ((heard >= 480)); }
+heard_enough() { heard_at_least "$root/heard.raw" 480; }
 
 # Starts the program with "playSounds" $1 and records the speakers while it takes a screenshot:
 # $heard is then how many samples sounded (a problem is in $problem).

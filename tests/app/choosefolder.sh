@@ -22,25 +22,9 @@ settings="$root/config/kestrelcapture/settings.json"
 mkdir -p "$root/data/Zephyrsnap" "$(dirname "$settings")" "$root/chosen"
 echo '{"surfacePlacement":"notch","afterCapture.screenshot":"saveToFolder"}' >"$settings"
 
-HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-    XDG_RUNTIME_DIR="$root/runtime" "$binary" --background >"$root/stdout" 2>"$root/stderr" &
-pid=$!
-poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
+start_program_in_root --background || finish
 poll 100 tray_item >/dev/null || { problem="no tray item"; finish; }
-
-settled_sheet() {
-    steady_reset
-    poll 50 steady_for 300 notch_sheet
-}
-# The tray click opens the notch home; its Settings tab (188 points into the 900-wide bar of
-# the Library sheet, 158 into the home's 760) opens the settings sheet.
-read -r _ x y w h <<<"$(tray_item)"
-xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-settled_sheet || { problem="a tray click opened no notch home"; finish; }
-xdotool mousemove $((960 - 760 / 2 + 116)) 19 click 1
-settled_sheet || { problem="the All Captures tab closed the notch"; finish; }
-xdotool mousemove $((960 - 900 / 2 + 188)) 19 click 1
-settled_sheet || { problem="the Settings tab closed the notch"; finish; }
+open_notch_settings || finish
 poll 50 click_word Saving 0 200 || { problem="no Saving chip in the settings sheet"; finish; }
 poll 50 word_at "Choose*" 0 700 >/dev/null || { problem="no Choose button on the Saving page"; shoot choose-0-no-button; finish; }
 shoot choose-1-saving

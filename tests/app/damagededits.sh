@@ -9,15 +9,13 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
-tools="$(dirname "${BASH_SOURCE[0]}")/tools"
 finish() { report_and_exit "damaged saved edits are kept aside and the Studio says where" "damaged saved edits"; }
 
 desktop_script_start xdotool xprop convert import icewm icewmbg python3 ffmpeg tesseract
 
 editor_desktop || finish
 session="$root/data/Zephyrsnap/Recordings/2025-03-05-14-07-09.zephyrsnaprec"
-bash "$tools/studio-session.sh" "$session" "$root/wallpaper.jpg" ||
-    { problem="the session fixture could not be made"; finish; }
+studio_session "$session" || finish
 damaged='{"formatVersion":5,"style":{"padding":'
 printf '%s' "$damaged" >"$session/edit.json"
 # Not the first launch: the program opens the Library.
@@ -35,18 +33,10 @@ told() {
     text=$(top_text)
     [[ "$text" == *"saved edits"* && "$text" == *"edit-unreadable.json"* ]]
 }
-library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
 studio_window() { xdotool search --onlyvisible --name '^2025-03-05-14-07-09' 2>/dev/null | head -1; }
 
-HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-    XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" \
-    "$binary" >"$root/stdout" 2>>"$root/stderr" &
-pid=$!
-poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
-poll 100 library_window >/dev/null || { problem="the Library did not open"; finish; }
-library=$(library_window)
-xdotool windowactivate --sync "$library" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$library")"
+start_program_in_root DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" || finish
+open_library || finish
 # The one card, the first of the grid.
 xdotool mousemove $((X + 346)) $((Y + 161)) click --repeat 2 --delay 80 1
 poll 150 studio_window >/dev/null || { problem="the card's double click opened no Studio"; finish; }

@@ -31,15 +31,7 @@ for tool in Xvfb gdbus dbus-launch pulseaudio pactl ffprobe; do
 done
 eval "$(dbus-launch --sh-syntax)"
 
-mkdir -p "$root/pulse"
-export PULSE_SERVER="unix:$root/pulse/native"
-HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
-    --use-pid-file=false --log-level=error --disable-shm=true \
-    --load="module-native-protocol-unix socket=$root/pulse/native" \
-    --load="module-null-sink sink_name=speakers rate=48000" \
-    --load="module-always-sink" >"$root/pulse.log" 2>&1 &
-pulse_pid=$!
-poll 100 pactl info >/dev/null 2>&1 || { echo "FAIL: the sound server never answered"; exit 1; }
+private_sound_server no-microphone || { echo "FAIL: $problem"; exit 1; }
 
 # An X server of the script's own on a display number it picks itself; $DISPLAY names it.
 start_server() {

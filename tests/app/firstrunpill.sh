@@ -37,10 +37,7 @@ pill_shown() {
         'BEGIN { exit !(mean + 0 < 0.12) }'
 }
 
-HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-    XDG_RUNTIME_DIR="$root/runtime" "$binary" >"$root/stdout" 2>"$root/stderr" &
-pid=$!
-poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
+start_program_in_root || finish
 poll 150 notice_shown || { problem="a first launch showed no first-run notice (the top read: $(top_text))"; finish; }
 shoot 1-first-run-notice
 

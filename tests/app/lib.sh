@@ -194,6 +194,27 @@ notch_sheet() {
     return 1
 }
 no_notch_sheet() { ! notch_sheet >/dev/null; }
+# Waits until the open sheet has kept one size for 0.3 s; its "id x y width height" is then in
+# $sheet.
+settled_sheet() {
+    steady_reset
+    poll 50 steady_for 300 notch_sheet || return 1
+    sheet=$steady_output
+}
+# The settings in the notch, reached from the tray item: the notch home, its All Captures tab,
+# then that sheet's Settings tab (the tabs found by where the bar lays them out: 116 points into
+# the home's 760-wide bar, 188 into the Library sheet's 900). Nonzero with $problem set at the
+# step that closes the notch.
+open_notch_settings() {
+    local x y w h
+    read -r _ x y w h <<<"$(tray_item)"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+    settled_sheet || { problem="a tray click opened no notch home"; return 1; }
+    xdotool mousemove $((960 - 760 / 2 + 116)) 19 click 1
+    settled_sheet || { problem="the All Captures tab closed the notch"; return 1; }
+    xdotool mousemove $((960 - 900 / 2 + 188)) 19 click 1
+    settled_sheet || { problem="the Settings tab closed the notch"; return 1; }
+}
 
 # Ends the program in $pid with SIGTERM; sets $problem unless it ended within 10 s.
 stop_program() {
@@ -308,22 +329,52 @@ desktop_script_cleanup() {
     rm -rf "$root"
 }
 
-# A private sound server in $root/pulse, ended at exit: a null sink "speakers" as the default
-# output, and a microphone "testmic" (named "Test Mic") that hears what the speakers play.
-# PULSE_SERVER points at it from then on.
+# A private sound server in $root/pulse, ended at exit (its process in $pulse_pid and `helpers`):
+# a null sink "speakers" as the default output, and a microphone "testmic" (named "Test Mic")
+# that hears what the speakers play, left out when $1 is "no-microphone". PULSE_SERVER points
+# at it from then on. Nonzero with $problem set when it does not come up.
 private_sound_server() {
+    local microphone=(
+        --load="module-remap-source master=speakers.monitor source_name=testmic source_properties='device.description=\"Test Mic\"'")
+    [[ "${1:-}" == no-microphone ]] && microphone=()
     mkdir -p "$root/pulse"
     export PULSE_SERVER="unix:$root/pulse/native"
     HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
         --use-pid-file=false --log-level=error --disable-shm=true \
         --load="module-native-protocol-unix socket=$root/pulse/native" \
         --load="module-null-sink sink_name=speakers rate=48000" \
-        --load="module-remap-source master=speakers.monitor source_name=testmic source_properties='device.description=\"Test Mic\"'" \
+        "${microphone[@]}" \
         --load="module-always-sink" >"$root/pulse.log" 2>&1 &
-    helpers+=("$!")
+    pulse_pid=$!
+    helpers+=("$pulse_pid")
     poll 100 pactl info >/dev/null 2>&1 || { problem="the sound server never answered"; return 1; }
-    pactl list sources short 2>/dev/null | grep -q testmic || { problem="the test microphone is missing"; return 1; }
+    if ((${#microphone[@]} > 0)); then
+        pactl list sources short 2>/dev/null | grep -q testmic || { problem="the test microphone is missing"; return 1; }
+    fi
     pactl set-default-sink speakers >/dev/null 2>&1
+}
+
+# How many of the 16-bit samples on standard input are not silence.
+sounding() { od -An -v -t d2 -w2 | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
+# Adds to $heard the sounding samples recorded into the raw file $1 since the last look ($checked
+# bytes were looked at; set both to 0 before a recording), and is true once $heard reaches $2.
+# The recording grows all the while: reading it whole each time would take longer and longer.
+heard_at_least() {
+    local size
+    size=$(stat -c %s "$1" 2>/dev/null) || return 1
+    size=$((size / 2 * 2))
+    if ((size > checked)); then
+        heard=$((heard + $(tail -c +$((checked + 1)) "$1" | head -c $((size - checked)) | sounding)))
+        checked=$size
+    fi
+    ((heard >= $2))
+}
+
+# A recording session made with ffmpeg in the folder $1, its wallpaper in $root (see
+# tools/studio-session.sh); nonzero with $problem set when it could not be made.
+studio_session() {
+    bash "$(dirname "${BASH_SOURCE[0]}")/tools/studio-session.sh" "$1" "$root/wallpaper.jpg" ||
+        { problem="the session fixture could not be made"; return 1; }
 }
 
 # Prints "x y", the screen point at the middle of the first word $1 that OCR reads on the
@@ -399,15 +450,49 @@ grab() {
         -define png:exclude-chunk=date,time "$root/$1.png" 2>/dev/null
 }
 
+# Starts $binary with every location in the folders editor_desktop makes in $root: the leading
+# NAME=VALUE arguments join its environment, the others are its own
+# (`start_program_in_root KC_MOTION_TIMING=1 --background`). Its output is added to
+# $root/stdout and $root/stderr. Sets $pid; nonzero with $problem set unless the program comes to
+# catch SIGTERM, its sign that it is up.
+start_program_in_root() {
+    local environment=()
+    while (($# > 0)) && [[ "$1" == *=* ]]; do
+        environment+=("$1")
+        shift
+    done
+    HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
+        XDG_RUNTIME_DIR="$root/runtime" env "${environment[@]}" "$binary" "$@" \
+        >>"$root/stdout" 2>>"$root/stderr" &
+    pid=$!
+    poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; return 1; }
+}
+
+# The Library window's id, once it is mapped.
+library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
+
+# The Library the program opens at its start when History exists, brought to the front: sets
+# $library and its geometry ($X $Y $WIDTH $HEIGHT, and $lx $ly, which stay when another window's
+# geometry is read) and waits for its grid to stand still. Nonzero with $problem set when no
+# Library opens.
+open_library() {
+    poll 150 library_window >/dev/null || { problem="the Library did not open"; return 1; }
+    library=$(library_window)
+    xdotool windowactivate --sync "$library" 2>/dev/null
+    eval "$(xdotool getwindowgeometry --shell "$library")"
+    lx=$X
+    ly=$Y
+    steady_reset
+    poll 100 steady_for 500 grid_sum || true
+}
+# A checksum of the Library's grid, the cards of its first rows.
+grid_sum() { import -window root -crop 700x300+$((lx + 230))+$((ly + 90)) png:- 2>/dev/null | md5sum; }
+
 # The program with every location in $root, its shortcut grabbed and the first-run notice
 # closed; the desktop as it is then in $root/before.png, to tell the card from what lies under it.
 # It talks to the session bus in $program_bus when the script started one, else to none.
 editor_program() {
-    HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-        XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="${program_bus:-unix:path=$root/no-bus}" \
-        "$binary" >"$root/stdout" 2>"$root/stderr" &
-    pid=$!
-    poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; return 1; }
+    start_program_in_root DBUS_SESSION_BUS_ADDRESS="${program_bus:-unix:path=$root/no-bus}" || return 1
     poll 100 key_grabbed 8 1 || { problem="the capture shortcut was not grabbed"; return 1; }
     xdotool mousemove 1133 24 click 1
     import -window root "$root/before.png"

@@ -18,7 +18,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 binary=$1
 file_manager=$2
 drag_source=$3
-tools="$(dirname "${BASH_SOURCE[0]}")/tools"
 finish() {
     report_and_exit "the Library window: select, copy, search, rename, Quick Look, hover video, Show in Files, drops, trash, keys" \
         "the Library window"
@@ -38,8 +37,7 @@ poll 100 file_manager_ready || { problem="the stand-in file manager did not star
 # --- the storage -----------------------------------------------------------------------------
 recordings="$root/data/Zephyrsnap/Recordings"
 session="$recordings/2025-03-05-14-07-09.zephyrsnaprec"
-bash "$tools/studio-session.sh" "$session" "$root/wallpaper.jpg" ||
-    { problem="the session fixture could not be made"; finish; }
+studio_session "$session" || finish
 mkdir -p "$history_folder"
 convert -size 800x500 xc:white -fill black -pointsize 60 -annotate +60+120 "Invoice" \
     "$history_folder/invoice.png" &&
@@ -58,19 +56,9 @@ cat >"$root/data/Zephyrsnap/history.json" <<'JSON'
 JSON
 
 # --- the program -----------------------------------------------------------------------------
-HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-    XDG_RUNTIME_DIR="$root/runtime" "$binary" >"$root/stdout" 2>"$root/stderr" &
-pid=$!
-poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
-library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
+start_program_in_root || finish
 # Not the first launch (History exists): the program opens the Library.
-poll 150 library_window >/dev/null || { problem="the Library did not open"; finish; }
-library=$(library_window)
-xdotool windowactivate --sync "$library" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$library")"
-grid_sum() { import -window root -crop 700x300+$((X + 230))+$((Y + 90)) png:- 2>/dev/null | md5sum; }
-steady_reset
-poll 100 steady_for 500 grid_sum || true
+open_library || finish
 shoot 1-library
 
 # The words of the toolbar: its band right of the sidebar, enlarged and read as sparse text.

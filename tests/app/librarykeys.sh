@@ -32,18 +32,8 @@ cat >"$index" <<'JSON'
  {"id":"3F2504E0-4F89-11D3-9A0C-0305E82C3302","createdAt":762872800,"updatedAt":762872800,"fileName":"sunset.png","pixelWidth":640,"pixelHeight":400,"kind":"image"}]
 JSON
 
-HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-    XDG_RUNTIME_DIR="$root/runtime" "$binary" >"$root/stdout" 2>"$root/stderr" &
-pid=$!
-poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
-library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
-poll 150 library_window >/dev/null || { problem="the Library did not open"; finish; }
-library=$(library_window)
-xdotool windowactivate --sync "$library" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$library")"
-grid_sum() { import -window root -crop 700x300+$((X + 230))+$((Y + 90)) png:- 2>/dev/null | md5sum; }
-steady_reset
-poll 100 steady_for 500 grid_sum || true
+start_program_in_root || finish
+open_library || finish
 # The first card (the invoice) selected with a click.
 xdotool mousemove $((X + 346)) $((Y + 161)) click 1
 steady_reset

@@ -19,7 +19,6 @@ editor_desktop || finish
 eval "$(dbus-launch --sh-syntax)"
 helpers+=("$DBUS_SESSION_BUS_PID")
 screen=$(xdpyinfo | awk '/dimensions:/ { print $2; exit }')
-library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
 on_bus() {
     timeout 5 gdbus introspect --session --dest com.quorvian.kestrelcapture \
         --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1

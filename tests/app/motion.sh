@@ -38,23 +38,11 @@ cat >"$root/data/Zephyrsnap/history.json" <<'JSON'
 JSON
 
 # --- the program ------------------------------------------------------------------------------
-HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-    XDG_RUNTIME_DIR="$root/runtime" KC_MOTION_TIMING=1 "$binary" >"$root/stdout" 2>"$root/stderr" &
-pid=$!
-poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; finish; }
-library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
-poll 150 library_window >/dev/null || { problem="the Library did not open"; finish; }
-library=$(library_window)
-xdotool windowactivate --sync "$library" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$library")"
-lx=$X
-ly=$Y
+start_program_in_root KC_MOTION_TIMING=1 || finish
+open_library || finish
 # The first card of the grid (newest first), and the second.
 first_card=("$((lx + 346))" "$((ly + 161))")
 second_card=("$((lx + 590))" "$((ly + 161))")
-grid_sum() { import -window root -crop 700x300+$((lx + 230))+$((ly + 90)) png:- 2>/dev/null | md5sum; }
-steady_reset
-poll 100 steady_for 500 grid_sum || true
 shoot 1-library
 
 editor_window() { xdotool search --onlyvisible --name '^report' 2>/dev/null | head -1; }
@@ -155,19 +143,9 @@ helpers+=("$recorder")
 recording() { pactl list source-outputs short 2>/dev/null | grep -q protocol-native; }
 poll 100 recording || { problem="the speakers' recording never started"; finish; }
 click_in_window Sunrise $((ew - 320)) 40 320 $((eh - 80)) || { problem="Sunrise could not be clicked"; finish; }
-sounding() { od -An -v -t d2 -w2 | awk '$1 > 300 || $1 < -300 { n++ } END { print n + 0 }'; }
 heard=0
 checked=0
-heard_a_while() {
-    local size
-    size=$(stat -c %s "$root/heard.raw" 2>/dev/null) || return 1
-    size=$((size / 2 * 2))
-    if ((size > checked)); then
-        heard=$((heard + $(tail -c +$((checked + 1)) "$root/heard.raw" | head -c $((size - checked)) | sounding)))
-        checked=$size
-    fi
-    ((heard >= 24000))  # half a second of sound
-}
+heard_a_while() { heard_at_least "$root/heard.raw" 24000; }  # half a second of sound
 poll 200 heard_a_while || { shoot music-unheard; problem="the speakers heard $heard sounding samples of Sunrise"; finish; }
 kill "$recorder" 2>/dev/null
 film_reset

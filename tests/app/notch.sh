@@ -51,13 +51,6 @@ open_home() {
     xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
     settled_sheet
 }
-# Waits until the open sheet has kept one size for 0.3 s; its "id x y width height" is then in
-# $sheet.
-settled_sheet() {
-    steady_reset
-    poll 50 steady_for 300 notch_sheet || return 1
-    sheet=$steady_output
-}
 # Clicks the point $2 points right of the left edge of the sheet's content (which is $1 wide,
 # centred on the 1920-wide screen) and $3 down: the top bar's controls are small symbols and
 # key caps that OCR can't read, found by where the bar lays them out.
@@ -166,36 +159,8 @@ report "Close collapses the home" "$problem" "$root/stderr"
 
 # --- 5. a click below the home collapses it and reaches the window there ---
 # A window of another program below the sheet that writes down each press it gets.
-python3 - "$root/clicks" <<'PYTHON' &
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XCreateSimpleWindow.restype = ctypes.c_ulong
-x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
-                                  ctypes.c_ulong]
-x.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
-x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-display = x.XOpenDisplay(None)
-window = x.XCreateSimpleWindow(display, x.XDefaultRootWindow(display), 160, 300, 1600, 600, 0,
-                               0, 0x406080)
-x.XStoreName(display, window, b"click catcher")
-BUTTON_PRESS, BUTTON_PRESS_MASK = 4, 1 << 2
-x.XSelectInput(display, window, BUTTON_PRESS_MASK)
-x.XMapWindow(display, window)
-event = (ctypes.c_long * 24)()
-with open(sys.argv[1], "a") as clicks:
-    while True:
-        x.XNextEvent(display, event)
-        if ctypes.cast(event, ctypes.POINTER(ctypes.c_int))[0] == BUTTON_PRESS:
-            clicks.write("press\n")
-            clicks.flush()
-PYTHON
+python3 "$(dirname "${BASH_SOURCE[0]}")/tools/press-window.py" 160 300 1600 600 0x406080 "click catcher" \
+    "$root/clicks" >/dev/null 2>&1 &
 catcher_pid=$!
 helpers+=("$catcher_pid")
 catcher_window() { xdotool search --onlyvisible --name '^click catcher$' 2>/dev/null | head -n 1 | grep .; }

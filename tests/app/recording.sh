@@ -58,15 +58,7 @@ recordings="$root/data/Zephyrsnap/Recordings"
 history_index="$root/data/Zephyrsnap/history.json"
 
 # The private sound server: its null sink's monitor is the system sound.
-export PULSE_SERVER="unix:$root/pulse/native"
-HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
-    --use-pid-file=false --log-level=error --disable-shm=true \
-    --load="module-native-protocol-unix socket=$root/pulse/native" \
-    --load="module-null-sink sink_name=speakers rate=48000" \
-    --load="module-always-sink" >"$root/pulse.log" 2>&1 &
-pulse_pid=$!
-poll 100 pactl info >/dev/null 2>&1 || { echo "FAIL: the sound server never answered"; exit 1; }
-pactl set-default-sink speakers >/dev/null 2>&1
+private_sound_server no-microphone || { echo "FAIL: $problem"; exit 1; }
 
 "$screensaver" >"$root/screensaver.log" 2>&1 &
 saver_pid=$!
@@ -82,32 +74,8 @@ poll 100 xdotool search --onlyvisible --name 'flash' >/dev/null 2>&1 ||
 
 # Another application's window that takes presses, as nearly every window does: the server
 # holds the pointer for it from a press to the release.
-python3 - >"$root/taker.log" 2>&1 <<'PYTHON' &
-import ctypes, sys, time
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XCreateSimpleWindow.restype = ctypes.c_ulong
-x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
-                                  ctypes.c_ulong]
-x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-window = x.XCreateSimpleWindow(display, x.XDefaultRootWindow(display), 900, 600, 200, 200, 0, 0,
-                               0x808080)
-BUTTON_PRESS, BUTTON_RELEASE = 1 << 2, 1 << 3
-x.XSelectInput(display, window, BUTTON_PRESS | BUTTON_RELEASE)
-x.XMapWindow(display, window)
-x.XSync(display, 0)
-print("ready", flush=True)
-time.sleep(3600)
-PYTHON
+python3 "$(dirname "${BASH_SOURCE[0]}")/tools/press-window.py" 900 600 200 200 0x808080 "press taker" \
+    /dev/null >"$root/taker.log" 2>&1 &
 taker_pid=$!
 poll 100 grep -q ready "$root/taker.log" || { echo "FAIL: the window that takes presses never showed"; exit 1; }
 

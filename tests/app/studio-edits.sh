@@ -11,22 +11,12 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 host=$1
-pulse_pid=""
 
 finish() { report_and_exit "the Studio's edits with undo on the real players" "studio edits"; }
 desktop_script_start xdotool ffmpeg pulseaudio pactl python3 import
-trap 'desktop_script_cleanup; [[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null' EXIT
 
 # The private sound server the players play into.
-mkdir -p "$root/pulse"
-export PULSE_SERVER="unix:$root/pulse/native"
-HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
-    --use-pid-file=false --log-level=error --disable-shm=true \
-    --load="module-native-protocol-unix socket=$root/pulse/native" \
-    --load="module-null-sink sink_name=speakers rate=48000" \
-    --load="module-always-sink" >"$root/pulse.log" 2>&1 &
-pulse_pid=$!
-poll 100 pactl info >/dev/null 2>&1 || { problem="the sound server never answered"; finish; }
+private_sound_server no-microphone || finish
 
 session="$root/recordings/2025-03-05-14-07-09.zephyrsnaprec"
 mkdir -p "$session"

@@ -14,48 +14,33 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
-tools="$(dirname "${BASH_SOURCE[0]}")/tools"
 finish() { report_and_exit "the Studio window from the Library: preview, playback, crop, export sheet, failed load, dark, Ctrl+W" "the Studio window"; }
 
 desktop_script_start xdotool xprop convert compare import icewm icewmbg python3 ffmpeg
 
 editor_desktop || finish
 recordings="$root/data/Zephyrsnap/Recordings"
-bash "$tools/studio-session.sh" "$recordings/2025-03-05-14-07-09.zephyrsnaprec" "$root/wallpaper.jpg" ||
-    { problem="the session fixture could not be made"; finish; }
+studio_session "$recordings/2025-03-05-14-07-09.zephyrsnaprec" || finish
 broken="$recordings/2025-03-04-09-00-00.zephyrsnaprec"
 mkdir -p "$broken"
 echo "not a movie" >"$broken/screen.mov"
 # Not the first launch: the program opens the Library.
 mkdir -p "$history_folder"
 
-start_program() {
-    HOME="$home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
-        XDG_RUNTIME_DIR="$root/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" \
-        "$binary" >"$root/stdout" 2>>"$root/stderr" &
-    pid=$!
-    poll 100 catches "$pid" 15 || { problem="never installed a SIGTERM handler"; return 1; }
-}
+start_program() { start_program_in_root DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus"; }
 stop_program() {
     kill -s TERM "$pid" 2>/dev/null
     poll 100 gone "$pid" || kill -s KILL "$pid" 2>/dev/null
     pid=""
 }
-library_window() { xdotool search --onlyvisible --name '^Library$' 2>/dev/null | head -1; }
 studio_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 
 # Double-clicks the Library's card number $1 (0 first; the newest comes first: the broken
 # session, which has no manifest to date it, then the recording of 2025).
 open_card() {
-    poll 100 library_window >/dev/null || { problem="the Library did not open"; return 1; }
-    local library
-    library=$(library_window)
-    xdotool windowactivate --sync "$library" 2>/dev/null
-    eval "$(xdotool getwindowgeometry --shell "$library")"
-    poll 50 steady_for 400 grab_card_row "$X" "$Y" || true
-    xdotool mousemove $((X + 346 + $1 * 244)) $((Y + 161)) click --repeat 2 --delay 80 1
+    open_library || return 1
+    xdotool mousemove $((lx + 346 + $1 * 244)) $((ly + 161)) click --repeat 2 --delay 80 1
 }
-grab_card_row() { import -window root -crop 600x140+$(($1 + 230))+$(($2 + 90)) png:- 2>/dev/null | md5sum; }
 
 # The canvas of the Studio window at client (X, Y): a picture of its middle.
 # Places in the Studio window are counted from the top of its content, under the menu bar.

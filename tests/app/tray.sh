@@ -199,9 +199,7 @@ fi
 
 # A recording records the system sound: a private sound server with a null sink gives it one.
 problem=""
-helpers=()
 private_sound_server
-(( ${#helpers[@]} > 0 )) && pulse_pid=${helpers[-1]}
 start_program
 if [[ -n "$problem" ]]; then
     :  # the sound server's own failure, said by private_sound_server

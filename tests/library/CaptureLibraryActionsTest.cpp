@@ -24,6 +24,8 @@
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 
+#include "CaptureLibraryActionsFixture.h"
+
 namespace library {
 namespace {
 
@@ -91,34 +93,8 @@ public:
 
 // The Library's actions over a real history and scan in a temporary storage root, with the
 // desktop, the editors and the uploader faked.
-class CaptureLibraryActionsTest : public testing_support::TempStorage {
+class CaptureLibraryActionsTest : public CaptureLibraryActionsFixture<FakeHost, FakeUploader> {
 protected:
-    void SetUp() override {
-        TempStorage::SetUp();
-        testing_support::ensureApplication();
-        m_workspace = std::make_unique<platform::FakeWorkspace>(root() / "Trash");
-        m_defaults = std::make_unique<platform::Defaults>(root() / "defaults.json");
-        m_history = std::make_unique<ScreenshotHistoryStore>(m_movies);
-        m_exporter = std::make_unique<ScreenshotExport>(*m_defaults, m_codec, m_pasteboard, m_history.get());
-        m_model = std::make_unique<CaptureLibraryModel>(*m_history, m_clock);
-        m_actions = std::make_unique<CaptureLibraryActions>(
-            *m_model, CaptureLibraryActions::Services{.history = *m_history,
-                                                      .host = m_host,
-                                                      .uploader = m_uploader,
-                                                      .pasteboard = m_pasteboard,
-                                                      .workspace = *m_workspace,
-                                                      .exporter = *m_exporter,
-                                                      .openFiles = m_openFiles,
-                                                      .poster = platform::mainThreadPoster()});
-    }
-    void TearDown() override {
-        m_actions.reset();
-        m_model.reset();
-        m_exporter.reset();
-        m_history.reset();
-        TempStorage::TearDown();
-    }
-
     // A picture outside the storage root, ready to be added.
     fs::path makePicture(const std::string& name, int width = 8, int height = 6) {
         QImage image(width, height, QImage::Format_RGB32);
@@ -146,14 +122,6 @@ protected:
         m_model->refresh();
         m_clock.advance(CaptureLibraryModel::kRefreshDelay);
         waitUntil([this] { return !m_model->isLoading(); });
-    }
-    // A guard against a hang, not a timing check.
-    static void waitUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        ASSERT_TRUE(done());
     }
     void waitForOperation() {
         waitUntil([this] { return !m_model->operationTitle().has_value(); });
@@ -184,20 +152,6 @@ protected:
         m_model->setRenameText(QString::fromStdString(to));
         m_actions->commitRename();
     }
-
-    foundation::FakeClock m_clock;
-    platform::FakeMovieReader m_movies;
-    platform::FakeImageCodec m_codec;
-    platform::FakePasteboard m_pasteboard;
-    std::unique_ptr<platform::FakeWorkspace> m_workspace;
-    std::unique_ptr<platform::Defaults> m_defaults;
-    std::unique_ptr<ScreenshotHistoryStore> m_history;
-    std::unique_ptr<ScreenshotExport> m_exporter;
-    std::unique_ptr<CaptureLibraryModel> m_model;
-    FakeHost m_host;
-    FakeUploader m_uploader;
-    EditorOpenFiles m_openFiles;
-    std::unique_ptr<CaptureLibraryActions> m_actions;
 };
 
 TEST(CaptureLibraryActionTitles, EightTitlesReadBackAndNothingElse) {

@@ -51,6 +51,8 @@
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/SurfaceWindowPresenter.h"
 
+#include "CaptureLibraryActionsFixture.h"
+
 namespace library {
 namespace {
 
@@ -96,27 +98,10 @@ public:
 };
 
 // The Library view offscreen over a model fed by a scripted scan.
-class CaptureLibraryViewTest : public testing_support::TempStorage {
+class CaptureLibraryViewTest : public CaptureLibraryActionsFixture<NullHost, NullUploader> {
 protected:
     void SetUp() override {
-        TempStorage::SetUp();
-        testing_support::ensureApplication();
-        m_workspace = std::make_unique<platform::FakeWorkspace>(root() / "Trash");
-        m_defaults = std::make_unique<platform::Defaults>(root() / "defaults.json");
-        m_history = std::make_unique<ScreenshotHistoryStore>(m_movies);
-        m_exporter = std::make_unique<ScreenshotExport>(*m_defaults, m_codec, m_pasteboard, m_history.get());
-        m_model = std::make_unique<CaptureLibraryModel>(
-            *m_history, m_clock, CaptureLibraryModel::ActiveSessionSource{},
-            [this](const auto&, const auto&, const auto&, std::stop_token) { return m_scanned; });
-        m_actions = std::make_unique<CaptureLibraryActions>(
-            *m_model, CaptureLibraryActions::Services{.history = *m_history,
-                                                      .host = m_host,
-                                                      .uploader = m_uploader,
-                                                      .pasteboard = m_pasteboard,
-                                                      .workspace = *m_workspace,
-                                                      .exporter = *m_exporter,
-                                                      .openFiles = m_openFiles,
-                                                      .poster = platform::mainThreadPoster()});
+        CaptureLibraryActionsFixture::SetUp();
         m_thumbnails = std::make_unique<CaptureLibraryThumbnails>(
             [](const CaptureLibraryItem&, const CaptureLibraryThumbnails::CancelCheck&) { return QImage(); });
         m_view = std::make_unique<CaptureLibraryView>(*m_model, *m_actions, *m_thumbnails, m_windowState,
@@ -126,11 +111,12 @@ protected:
     }
     void TearDown() override {
         m_view.reset();
-        m_actions.reset();
-        m_model.reset();
-        m_exporter.reset();
-        m_history.reset();
-        TempStorage::TearDown();
+        CaptureLibraryActionsFixture::TearDown();
+    }
+    std::unique_ptr<CaptureLibraryModel> makeModel() override {
+        return std::make_unique<CaptureLibraryModel>(
+            *m_history, m_clock, CaptureLibraryModel::ActiveSessionSource{},
+            [this](const auto&, const auto&, const auto&, std::stop_token) { return m_scanned; });
     }
 
     void show(std::vector<CaptureLibraryItem> items) {
@@ -139,14 +125,6 @@ protected:
         m_clock.advance(CaptureLibraryModel::kRefreshDelay);
         waitUntil([this] { return !m_model->isLoading(); });
     }
-    static void waitUntil(const std::function<bool()>& done) {
-        // A guard against a hang, not a timing check.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        ASSERT_TRUE(done());
-    }
     std::vector<CaptureLibraryItem> fourKinds() const {
         CaptureLibraryItem recording = makeItem("R", "screen.mov", 3, true);
         recording.session = recorder::RecordingSession("/data/Recordings/R.zephyrsnaprec");
@@ -154,19 +132,6 @@ protected:
                 makeItem("M", "motion.mp4", 2, true, true)};
     }
 
-    foundation::FakeClock m_clock;
-    platform::FakeMovieReader m_movies;
-    platform::FakeImageCodec m_codec;
-    platform::FakePasteboard m_pasteboard;
-    std::unique_ptr<platform::FakeWorkspace> m_workspace;
-    std::unique_ptr<platform::Defaults> m_defaults;
-    std::unique_ptr<ScreenshotHistoryStore> m_history;
-    std::unique_ptr<ScreenshotExport> m_exporter;
-    std::unique_ptr<CaptureLibraryModel> m_model;
-    NullHost m_host;
-    NullUploader m_uploader;
-    EditorOpenFiles m_openFiles;
-    std::unique_ptr<CaptureLibraryActions> m_actions;
     std::unique_ptr<CaptureLibraryThumbnails> m_thumbnails;
     LibraryWindowState m_windowState;
     std::unique_ptr<CaptureLibraryView> m_view;

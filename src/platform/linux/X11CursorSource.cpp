@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
+#include "platform/linux/X11Pointer.h"
+
 namespace platform {
 
 namespace {
@@ -42,18 +44,9 @@ X11CursorSource::~X11CursorSource() {
 std::optional<QPointF> X11CursorSource::pointerLocation() const {
     std::lock_guard guard(m_mutex);
     if (!m_display || isDisplayLost()) return std::nullopt;
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned mask = 0;
-    if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY,
-                       &windowX, &windowY, &mask)) {
-        return std::nullopt;
-    }
-    return QPointF(rootX, rootY);
+    const X11Pointer pointer = queryPointer(m_display, DefaultRootWindow(m_display));
+    if (!pointer.onScreen) return std::nullopt;
+    return QPointF(pointer.rootX, pointer.rootY);
 }
 
 std::optional<CursorImage> X11CursorSource::currentCursor() const {

@@ -16,6 +16,7 @@
 
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11DisplayLoss.h"
+#include "platform/linux/X11Pointer.h"
 
 namespace platform {
 
@@ -277,16 +278,8 @@ QPointF X11Desktop::pointerLocation() const
 {
     if (isDisplayLost()) return {};
     const auto guard = m_connection.lock();
-    Window rootReturn = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int mask = 0;
-    XQueryPointer(m_connection.display(), m_connection.root(), &rootReturn, &child, &rootX,
-                  &rootY, &windowX, &windowY, &mask);
-    return toLogical(QRect(rootX, rootY, 1, 1), displays()).topLeft();
+    const X11Pointer pointer = queryPointer(m_connection.display(), m_connection.root());
+    return toLogical(QRect(pointer.rootX, pointer.rootY, 1, 1), displays()).topLeft();
 }
 
 std::uint64_t X11Desktop::layoutStamp() const

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/Launcher.h"
+#include "support/Gate.h"
 #include "support/WaitUntil.h"
 #include "studio/export/ExportFeedback.h"
 #include "studio/model/StudioModelHarness.h"
@@ -24,31 +25,6 @@ public:
     void clearProgress() override { ++clears; }
     std::vector<double> shown;
     int clears = 0;
-};
-
-// Holds a worker until the test lets it go.
-class Gate {
-public:
-    void close() {
-        std::lock_guard lock(m_mutex);
-        m_open = false;
-    }
-    void open() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = true;
 };
 
 class StudioExportRunTest : public StudioModelTest {
@@ -186,7 +162,7 @@ protected:
     std::vector<RecordingStudioExporter::Configuration> configurations;
     std::vector<StudioExportServices::Progress> progressCallbacks;
     std::optional<RecordingStudioExportError> renderError;
-    Gate renderGate, encodeGate, audioGate;
+    testing_support::Gate renderGate, encodeGate, audioGate;
     std::optional<fs::path> encodedFrom, animation;
     int encodedFps = 0;
     std::vector<RecordingAudioExporter::Configuration> audioConfigurations;

@@ -13,6 +13,7 @@
 #include "platform/Launcher.h"
 #include "studio/export/ExportFeedback.h"
 #include "studio/export/RecordingStudioExporter.h"
+#include "support/Gate.h"
 #include "support/WaitUntil.h"
 
 namespace studio::testing {
@@ -46,13 +47,13 @@ protected:
             -> std::expected<fs::path, RecordingStudioExportError> {
             int index = 0;
             {
-                std::unique_lock lock(mutex);
+                std::lock_guard lock(mutex);
                 configurations.push_back(configuration);
                 progressCallbacks.push_back(progress);
                 index = static_cast<int>(configurations.size());
                 progress(0.4);
-                released.wait(lock, [this] { return renderOpen; });
             }
+            renderGate.pass();
             if (flag.isCancelled() && honoursCancel) {
                 return std::unexpected(
                     RecordingStudioExportError{RecordingStudioExportError::Kind::cancelled});
@@ -106,18 +107,9 @@ protected:
         return *model;
     }
 
-    // Renders wait for openRenders() once holdRenders() was called.
-    void holdRenders() {
-        std::lock_guard lock(mutex);
-        renderOpen = false;
-    }
-    void openRenders() {
-        {
-            std::lock_guard lock(mutex);
-            renderOpen = true;
-        }
-        released.notify_all();
-    }
+    // Renders wait at the gate once it is closed, until it opens.
+    void holdRenders() { renderGate.close(); }
+    void openRenders() { renderGate.open(); }
     // Runs the main thread's share of the work until `count` renders have started.
     bool rendersReach(int count) {
         return testing_support::waitUntil(
@@ -149,8 +141,7 @@ protected:
     foundation::SerialQueue audioQueue{"share-test-audio"};
     StudioExportServices exports;
     std::mutex mutex;
-    std::condition_variable released;
-    bool renderOpen = true;                                              // guarded by mutex
+    testing_support::Gate renderGate;
     std::vector<RecordingStudioExporter::Configuration> configurations;  // guarded by mutex
     std::vector<StudioExportServices::Progress> progressCallbacks;       // guarded by mutex
     std::optional<RecordingStudioExportError> renderError;

@@ -46,6 +46,7 @@ protected:
         AnnotationEditorServices services{m_defaults, m_codec, m_poster};
         services.history = m_history.get();
         services.modifiers = [] { return Qt::KeyboardModifiers(); };
+        adjustServices(services);
         m_environment = std::make_unique<AnnotationEditorEnvironment>(AnnotationEditorEnvironment{
             .modelServices = std::move(services),
             .exporter = *m_exporter,
@@ -64,6 +65,9 @@ protected:
         m_history.reset();
         TempStorage::TearDown();
     }
+
+    // What a test adds to the model's services before the environment is made.
+    virtual void adjustServices(AnnotationEditorServices&) {}
 
     std::filesystem::path capture(const std::string& name = "shot.png", int width = 400, int height = 300) {
         QImage image(width, height, QImage::Format_RGB32);

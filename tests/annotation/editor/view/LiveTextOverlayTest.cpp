@@ -32,6 +32,8 @@
 #include "support/TempStorage.h"
 #include "ui/widgets/EditorWindowCount.h"
 
+#include "AnnotationEditorWindowFixture.h"
+
 namespace annotation {
 namespace {
 
@@ -65,16 +67,9 @@ TEST(LiveTextOverlayGeometry, TitlesOfTheBarAndTheLinkMenus) {
 
 // An editor window whose Live Text reads three scripted lines, copies through a fake clipboard
 // and reports its notices as the text capture words them.
-class LiveTextWindowTest : public testing_support::TempStorage {
+class LiveTextWindowTest : public AnnotationEditorWindowTest {
 protected:
-    void SetUp() override {
-        TempStorage::SetUp();
-        testing_support::ensureApplication();
-        m_history = std::make_unique<library::ScreenshotHistoryStore>(m_movies);
-        m_exporter = std::make_unique<library::ScreenshotExport>(m_defaults, m_codec, m_pasteboard, m_history.get());
-        AnnotationEditorServices services{m_defaults, m_codec, m_poster};
-        services.history = m_history.get();
-        services.modifiers = [] { return Qt::KeyboardModifiers(); };
+    void adjustServices(AnnotationEditorServices& services) override {
         services.liveText.readLines = [](const fs::path&) {
             return std::vector<LiveTextLine>{{0, "First line", QRectF(20, 20, 200, 20), {}},
                                              {1, "Second line", QRectF(20, 60, 200, 20), {}},
@@ -87,42 +82,17 @@ protected:
             return capture::TextReadingOrder::text(fragments);
         };
         services.liveText.showCopied = [this](const std::string& text) {
-            m_notices.push_back(capture::CaptureTextFeedbackPresenter::copiedNotice(text).title);
+            m_copiedNotices.push_back(capture::CaptureTextFeedbackPresenter::copiedNotice(text).title);
         };
-        m_environment = std::make_unique<AnnotationEditorEnvironment>(AnnotationEditorEnvironment{
-            .modelServices = std::move(services),
-            .exporter = *m_exporter,
-            .uploader = m_uploader,
-            .workspace = m_workspace,
-            .pasteboard = m_pasteboard,
-            .showNotice = [](notch::NotchNotice) {},
-            .refreshPreviewItem = [](const fs::path&, bool) {},
-        });
-        ui::openEditorWindowCount().setPreviewStack([] {}, [] {});
-    }
-    void TearDown() override {
-        delete m_window.data();
-        ui::openEditorWindowCount().setPreviewStack({}, {});
-        m_environment.reset();
-        m_history.reset();
-        TempStorage::TearDown();
     }
 
     AnnotationEditorWindow& openWithLiveText() {
-        QImage image(400, 300, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        const fs::path path = root() / "in" / "shot.png";
-        fs::create_directories(path.parent_path());
-        image.save(QString::fromStdString(path.string()), "PNG");
-        m_window = new AnnotationEditorWindow(*m_environment, m_history->addScreenshot(path).value());
+        m_window = new AnnotationEditorWindow(*m_environment, capture());
         m_window->resize(900, 700);
         m_window->show();
         QApplication::setActiveWindow(m_window);
         m_window->model().startLiveText();
-        EXPECT_TRUE(testing_support::processEventsUntil([&] {
-            m_poster.drain();
-            return !m_window->model().liveText().isReading();
-        }));
+        EXPECT_TRUE(drainUntil([&] { return !m_window->model().liveText().isReading(); }));
         return *m_window;
     }
 
@@ -132,18 +102,7 @@ protected:
         QApplication::sendEvent(target, &event);
     }
 
-    platform::Defaults m_defaults;
-    platform::QtImageCodec m_codec;
-    platform::FakeMainThreadPoster m_poster;
-    platform::FakeMovieReader m_movies;
-    platform::FakePasteboard m_pasteboard;
-    platform::FakeWorkspace m_workspace{std::filesystem::temp_directory_path() / "kc-livetext-trash-unused"};
-    preview::NoCloudUpload m_uploader;
-    std::unique_ptr<library::ScreenshotHistoryStore> m_history;
-    std::unique_ptr<library::ScreenshotExport> m_exporter;
-    std::unique_ptr<AnnotationEditorEnvironment> m_environment;
-    QPointer<AnnotationEditorWindow> m_window;
-    std::vector<std::string> m_notices;
+    std::vector<std::string> m_copiedNotices;
 };
 
 TEST_F(LiveTextWindowTest, ABandOverThreeLinesAndCtrlCCopyThem) {
@@ -182,7 +141,7 @@ TEST_F(LiveTextWindowTest, ABandOverThreeLinesAndCtrlCCopyThem) {
     QApplication::sendEvent(&window.canvas(), &copy);
     ASSERT_FALSE(m_pasteboard.textWrites().empty());
     EXPECT_EQ(m_pasteboard.textWrites().back(), "First line\nSecond line\nThird line");
-    EXPECT_EQ(m_notices, std::vector<std::string>{"Copied 3 lines"});
+    EXPECT_EQ(m_copiedNotices, std::vector<std::string>{"Copied 3 lines"});
 
     // Escape leaves Live Text and the overlay goes.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

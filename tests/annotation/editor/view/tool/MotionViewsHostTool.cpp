@@ -24,30 +24,10 @@
 #include "platform/linux/QtImageCodec.h"
 #include "ui/DesignTokens.h"
 
+#include "HostToolPage.h"
+
 namespace fs = std::filesystem;
 using namespace annotation;
-
-namespace {
-
-QImage samplePage() {
-    QImage page(1440, 900, QImage::Format_RGB32);
-    page.fill(QColor(246, 246, 248));
-    QPainter p(&page);
-    p.fillRect(QRectF(0, 0, 1440, 90), QColor(60, 90, 160));
-    const QColor boxes[] = {QColor(230, 80, 70), QColor(70, 170, 90), QColor(240, 190, 40)};
-    for (int i = 0; i < 3; ++i) p.fillRect(QRectF(120 + 420 * i, 200, 360, 260), boxes[i]);
-    p.setPen(QColor(200, 200, 210));
-    for (int y = 560; y < 900; y += 18) p.drawLine(60, y, 1380, y);
-    return page;
-}
-
-void settle(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -62,7 +42,7 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     const fs::path root = folder.path().toStdString();
     const fs::path shot = root / "shot.png";
-    const QImage picture = samplePage();
+    const QImage picture = host_tool::samplePage();
     picture.save(QString::fromStdString(shot.string()));
 
     platform::Defaults defaults(root / "defaults.json");
@@ -123,7 +103,7 @@ int main(int argc, char** argv) {
     window.resize(rest ? 1300 : 1220, 1072);
     window.show();
     session.seek(3.4);
-    settle(1500);
+    host_tool::settle(1500);
     if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::cerr << "couldn't write " << argv[1] << "\n";
         return 1;
