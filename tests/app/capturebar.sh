@@ -165,7 +165,11 @@ else
             mousemove $((X + 750)) $((Y + 190)) mouseup 1
         if ! click_word Text $((Y + 190)) $((Y + 330)) && ! click_word Text 0 $((Y + 10)); then
             problem="no Text tile on the capture bar"
-        elif ! poll 100 copied_notice; then
+        # The clipboard is looked at first (quick), so the notice, shown for a few seconds, is read
+        # as it comes rather than after a reading that began before it.
+        elif ! poll 150 bash -c 'xclip -o -selection clipboard 2>/dev/null | grep -q Kestrel'; then
+            problem="nothing with the words reached the clipboard"
+        elif ! poll 30 copied_notice; then
             problem="no \"Copied N lines\" notice; the top of the screen read: $(notice_text)"
         else
             clipboard=$(xclip -o -selection clipboard 2>/dev/null)
