@@ -146,6 +146,8 @@ void BM_GpuUploadAndReadback1080p(benchmark::State& state) {
 
 // A slow pan: under 1.5 pixels a frame, one sample.
 void BM_Render1080pPanningZoom(benchmark::State& state) { renderFrames(state, 0.002, true); }
+// The export benchmark's pan, about 2 pixels a frame: two samples.
+void BM_Render1080pPanTwoSamples(benchmark::State& state) { renderFrames(state, 0.05, true); }
 // A pan of about 16 pixels a frame: 8 motion-blur samples.
 void BM_Render1080pMotionBlur8(benchmark::State& state) { renderFrames(state, 0.4166, true); }
 
@@ -157,6 +159,7 @@ BENCHMARK(BM_Render1080pMotionBlur24Cpu)->Unit(benchmark::kMillisecond)->MinTime
 BENCHMARK(BM_Render1080pMotionBlur24Gpu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_GpuUploadAndReadback1080p)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Render1080pPanningZoom)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Render1080pPanTwoSamples)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Render1080pMotionBlur8)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

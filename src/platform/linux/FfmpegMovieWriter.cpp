@@ -342,6 +342,9 @@ bool FfmpegMovieWriter::openVideoEncoder(MovieExportEncoding::Settings level)
         // Key frames exactly every gop_size frames, none at scene cuts, so fragments are regular.
         av_opt_set(video.priv_data, "x264-params", "scenecut=0", 0);
     } else {
+        // An export encodes on as many threads as the encoder finds cores for (frames in
+        // flight), so it keeps up with the frames drawn in parallel for it.
+        video.thread_count = 0;
         av_opt_set(video.priv_data, "preset", encoding->preset.c_str(), 0);
         if (hevc) av_opt_set(video.priv_data, "x265-params", "log-level=error", 0);
         if (level == MovieExportEncoding::Settings::full) {

@@ -268,6 +268,16 @@ bool StudioFrameCompositor::drawScreenOnGpu(const QImage& graded, const std::vec
     return true;
 }
 
+bool StudioFrameCompositor::drawCardScreenLayer(const QImage& source, const std::vector<QRectF>& samples,
+                                                QImage& destination) {
+    if (samples.size() > StudioCardScreenLayer::kMaximumSamples) return false;
+    if (!m_cardScreenLayer ||
+        !m_cardScreenLayer->isFor(m_config.canvasSize, m_layout.cardRect, m_layout.cardCornerRadius)) {
+        m_cardScreenLayer.emplace(m_config.canvasSize, m_layout.cardRect, m_layout.cardCornerRadius);
+    }
+    return m_cardScreenLayer->draw(m_backdrop, source, samples, destination);
+}
+
 void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime) {
     const RecordingCameraBubbleSettings& settings = m_style.camera;
     double fullAmount = 0;
@@ -499,10 +509,19 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
         gpuDrew = drawScreenOnGpu(graded, samples, tilted ? m_tiltLayer : destination, tilted);
     }
 
+    // Else a flat card's screen layer by hand, when nothing but the backdrop lies under it; a
+    // layout that changes from frame to frame (a look's easing, a zoom filling the frame) is
+    // left to the painter.
+    bool layerDrawn = gpuDrew && !tilted;
+    if (!hit && !layerDrawn && !tilted && !m_hasAngles && !zoomFilled && !m_isInLookTransition && !motion &&
+        !graded.isNull()) {
+        layerDrawn = drawCardScreenLayer(screenSource(graded, samples), samples, destination);
+    }
+
     QPainter painter(&destination);
     if (!painter.isActive()) return std::unexpected(StudioRenderError::writerFailed);
     const QRectF canvas(QPointF(0, 0), QSizeF(m_config.canvasSize));
-    if (!hit && !(gpuDrew && !tilted)) {
+    if (!hit && !layerDrawn) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         if (motion) {
             painter.fillRect(canvas, Qt::black);
@@ -529,7 +548,9 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     }
     const QImage& layerImage = tilted ? m_tiltLayer : destination;
     if (!hit) {
-        if (!gpuDrew && !graded.isNull()) drawScreen(*layer, screenSource(graded, samples), samples, tiltArea);
+        if (!gpuDrew && !layerDrawn && !graded.isNull()) {
+            drawScreen(*layer, screenSource(graded, samples), samples, tiltArea);
+        }
         if (keepForNext) {
             m_screenLayerCache.store(graded, destination, samples.front());
         } else {

@@ -20,6 +20,7 @@
 #include "studio/render/StudioAnnotation.h"
 #include "studio/render/StudioCameraBubble.h"
 #include "studio/render/StudioCameraScaler.h"
+#include "studio/render/StudioCardScreenLayer.h"
 #include "studio/render/StudioColorGrading.h"
 #include "studio/render/StudioFrameViewport.h"
 #include "studio/render/StudioLookResources.h"
@@ -145,6 +146,9 @@ private:
     // frame, or the tilted card's layer); false, with the GPU off from then on, when it can't.
     bool drawScreenOnGpu(const QImage& graded, const std::vector<QRectF>& samples, QImage& into, bool tilted);
     void drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime);
+    // The flat card's screen layer over the backdrop, drawn without a painter; false when the
+    // frame asks for more than that layer draws.
+    bool drawCardScreenLayer(const QImage& source, const std::vector<QRectF>& samples, QImage& destination);
     // The card's shadow for a tilt, drawn at reduced resolution and kept while nothing about it changes.
     void drawCardShadow(QPainter& painter, const zoom::CardAngle& angle);
     // The flat screen layer (its top left at `origin` on the canvas) mapped onto the tilted card.
@@ -184,6 +188,7 @@ private:
         QImage image;
     };
     std::optional<CardShadowImage> m_cardShadowImage;
+    std::optional<StudioCardScreenLayer> m_cardScreenLayer;  // for the current card
     QImage m_tiltLayer;  // the flat screen layer of a tilted card (canvas and card), cleared every frame
     QImage m_blurAccumulator;  // half the card's size, for four samples and more
     int m_reusedScreenFrameCount = 0;
