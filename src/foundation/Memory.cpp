@@ -1,6 +1,7 @@
 #include "foundation/Memory.h"
 
 #include <malloc.h>
+#include <sys/prctl.h>
 
 #include <atomic>
 
@@ -16,6 +17,11 @@ void tuneAllocatorForLargeBuffers() {
     mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
     mallopt(M_TRIM_THRESHOLD, 2 * kMappedBlockBytes);
     mallopt(M_ARENA_MAX, 2);
+#endif
+#ifdef PR_SET_THP_DISABLE
+    // The encoder asks for its frames in huge pages, and each one then rounds its resident
+    // size up to the next 2 MiB: ordinary pages keep only what it touches.
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
 #endif
 }
 

@@ -1,5 +1,8 @@
 #include "platform/linux/FfmpegCompositionReading.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cmath>
 
 extern "C" {
@@ -13,6 +16,17 @@ extern "C" {
 namespace platform {
 
 namespace {
+
+// One decoding thread fewer than the cores this process may run on, at least one: the export
+// that reads the pictures keeps the other cores busy drawing and encoding, and each decoding
+// thread holds pictures of its own (FFmpeg's own choice would be one more than the cores).
+int pictureDecoderThreads()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::max(1, cores - 1);
+}
 
 std::int64_t ticksOf(std::int64_t value, AVRational base)
 {
@@ -63,7 +77,8 @@ std::expected<double, MovieError> FfmpegCompositionReading::duration(const std::
 std::unique_ptr<CompositionPictureReader> FfmpegCompositionReading::openPictures(const PlayerItem& item,
                                                                                 FramePixelLayout layout) const
 {
-    auto reader = std::make_unique<CompositionVideoReader>(item, m_decoderThreads, layout);
+    const int threads = m_decoderThreads > 0 ? m_decoderThreads : pictureDecoderThreads();
+    auto reader = std::make_unique<CompositionVideoReader>(item, threads, layout);
     reader->seek(0);
     return reader;
 }

@@ -8,7 +8,8 @@ namespace platform {
 // CompositionVideoReader, the mix through CompositionAudioReader (the player's own mixer).
 class FfmpegCompositionReading final : public CompositionReading {
 public:
-    // `decoderThreads` as FFmpeg's thread_count for pictures: 0 lets it choose.
+    // `decoderThreads` as FFmpeg's thread_count for pictures; 0: one fewer than the cores the
+    // process may run on, at least one.
     explicit FfmpegCompositionReading(int decoderThreads = 0) : m_decoderThreads(decoderThreads) {}
 
     std::expected<MovieAsset, MovieError> loadAsset(const std::filesystem::path& file) const override;

@@ -28,6 +28,9 @@ namespace platform {
 namespace {
 
 constexpr int kVideoQueueLimit = 4;  // frames waiting for the encoder
+// An export's frames waiting for the encoder: its frames come as fast as the encoder takes
+// them, so two keep it busy, and each more is another 4:2:0 frame of the movie's size held.
+constexpr int kExportVideoQueueLimit = 2;
 constexpr int kVideoTimeScale = 90000;
 constexpr double kAudioTolerance = 0.010;  // seconds a track's sound may drift from its times
 constexpr const char* kPreset = "ultrafast";
@@ -127,6 +130,7 @@ private:
     void stopWorker();
     void fail(MovieWriteError error);
     bool hasFailed() const;
+    int videoQueueLimit() const { return m_settings.exportEncoding ? kExportVideoQueueLimit : kVideoQueueLimit; }
 
     // An export's picture of the movie's size converted on the appending thread, so the queue
     // holds 4:2:0 frames (3/8 of the picture's bytes) and the picture goes back to its owner at
@@ -370,7 +374,7 @@ bool FfmpegMovieWriter::openVideoEncoder(MovieExportEncoding::Settings level)
 bool FfmpegMovieWriter::isReadyForVideo() const
 {
     std::lock_guard lock(m_mutex);
-    return m_queuedVideo < kVideoQueueLimit && !m_failure && !m_stopping;
+    return m_queuedVideo < videoQueueLimit() && !m_failure && !m_stopping;
 }
 
 std::optional<MovieWriteError> FfmpegMovieWriter::failure() const
@@ -393,7 +397,7 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::enqueue(Item item)
     if (m_failure) return std::unexpected(*m_failure);
     if (m_stopping) return std::unexpected(MovieWriteError::WriteFailed);
     if (item.track < 0) {
-        if (m_queuedVideo >= kVideoQueueLimit) return std::unexpected(MovieWriteError::WriteFailed);
+        if (m_queuedVideo >= videoQueueLimit()) return std::unexpected(MovieWriteError::WriteFailed);
         ++m_queuedVideo;
     }
     m_items.push_back(std::move(item));
@@ -410,7 +414,7 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::appendVideo(const QImage
             // Refused as enqueue() would, before any work; only this thread adds frames.
             std::lock_guard lock(m_mutex);
             if (m_failure) return std::unexpected(*m_failure);
-            if (m_stopping || m_queuedVideo >= kVideoQueueLimit) return std::unexpected(MovieWriteError::WriteFailed);
+            if (m_stopping || m_queuedVideo >= videoQueueLimit()) return std::unexpected(MovieWriteError::WriteFailed);
         }
         auto converted = convertOnAppend(frame);
         if (!converted) return std::unexpected(converted.error());

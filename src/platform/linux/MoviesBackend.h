@@ -40,7 +40,7 @@ public:
     [[nodiscard]] virtual std::unique_ptr<AudioFileWriterFactory> audioFileWriters() const = 0;
     [[nodiscard]] virtual std::unique_ptr<AudioTranscoder> audioTranscoder() const = 0;
     [[nodiscard]] virtual std::unique_ptr<MovieAssetProbe> assetProbe() const = 0;
-    // `decoderThreads` 0 lets FFmpeg choose.
+    // `decoderThreads` as FfmpegCompositionReading takes it (0: its own choice).
     [[nodiscard]] virtual std::unique_ptr<CompositionReading> compositionReading(int decoderThreads) const = 0;
     [[nodiscard]] virtual std::unique_ptr<MoviePlayer> moviePlayer(foundation::MainThreadPoster& poster,
                                                                    foundation::Scheduler& scheduler,

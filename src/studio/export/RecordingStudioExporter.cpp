@@ -302,11 +302,13 @@ public:
         auto result = [&]() -> std::expected<void, Error> {
             if (m_cancel.isCancelled()) return std::unexpected(failure(Kind::cancelled));
             for (std::int64_t i = 0; i < total; ++i) {
-                auto inputs = source.inputs(i, camera);
-                if (!inputs) break;
+                // The oldest frame goes first, and its screen picture with it, before the next
+                // picture is decoded.
                 if (std::ssize(m_inFlight) == kCompositors) {
                     if (auto written = writeOldest(sound); !written) return written;
                 }
+                auto inputs = source.inputs(i, camera);
+                if (!inputs) break;
                 QImage destination = pool->take();
                 auto& compositor = *m_compositors[std::size_t(i % kCompositors)];
                 auto task = std::make_shared<std::packaged_task<std::expected<RenderedFrame, Error>()>>(

@@ -66,6 +66,8 @@ std::unique_ptr<StudioFrameCompositor> StudioFrameCompositor::makeSibling() cons
 
 void StudioFrameCompositor::configure() {
     m_config.videoCropRect = normalizedVideoCrop(m_config.videoCropRect);
+    if (!m_config.screenLayerCache) m_config.screenLayerCache = std::make_shared<StudioScreenLayerCache>();
+    m_screenLayerCache = m_config.screenLayerCache;
     m_hasAngles = (m_config.viewport && m_config.viewport->hasAngles()) ||
                   zoom::CardAngle::besideTilt(m_config.style.camera).has_value();
     if (m_config.lookTrack) {
@@ -119,7 +121,7 @@ void StudioFrameCompositor::updateLook(double editorTime) {
     if (!m_config.lookTrack) return;
     StudioLookMoment look = m_config.lookTrack->moment(editorTime);
     if (m_currentLook && *m_currentLook == look) return;
-    m_screenLayerCache.clear();
+    m_screenLayerCache->clear();
     const bool settled = !look.fadingBackground && !look.cameraFrom &&
                          std::any_of(m_config.lookTrack->entries.begin(), m_config.lookTrack->entries.end(),
                                      [&](const StudioLookTrack::Entry& entry) { return entry.style == look.style; });
@@ -475,12 +477,17 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     const zoom::CardAngle angle = cardAngle(editorTime);
     const bool tilted = !isFlat(angle);
     const bool eligible = !m_hasAngles && !zoomFilled && !m_config.bypassScreenCache && !motion && samples.size() == 1;
+    // Whether this frame's screen layer would go to the GPU: a copy drawn the other way isn't taken.
+    const bool triesGpu = m_config.gpuDevice && !m_config.forceCpuRenderer && !m_gpuFailed && !zoomFilled &&
+                          !m_isInLookTransition && !motion && samples.size() <= GpuScreenRenderer::kMaximumSamples &&
+                          !graded.isNull() && !tilted;
+    const qint64 backdropKey = m_backdrop.isNull() ? 0 : m_backdrop.cacheKey();
     bool hit = false;
     if (eligible) {
-        hit = m_screenLayerCache.lookup(graded, destination, samples.front());
+        hit = m_screenLayerCache->lookup(graded, destination, samples.front(), {backdropKey, triesGpu});
         if (hit) ++m_reusedScreenFrameCount;
     }
-    if (!hit) m_screenLayerCache.clear();
+    m_screenLayerCache->releaseBefore(editorTime);
     bool keepForNext = false;
     if (eligible && sourceRepeats && m_config.framesPerSecond > 0) {
         const QRectF next = screenRect(editorTime + m_config.frameStep / m_config.framesPerSecond);
@@ -547,17 +554,13 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
         layer = &tiltPainter;
     }
     const QImage& layerImage = tilted ? m_tiltLayer : destination;
-    if (!hit) {
-        if (!gpuDrew && !layerDrawn && !graded.isNull()) {
-            drawScreen(*layer, screenSource(graded, samples), samples, tiltArea);
-        }
-        if (keepForNext) {
-            m_screenLayerCache.store(graded, destination, samples.front());
-        } else {
-            m_screenLayerCache.clear();
-        }
-    } else if (!keepForNext) {
-        m_screenLayerCache.clear();
+    if (!hit && !gpuDrew && !layerDrawn && !graded.isNull()) {
+        drawScreen(*layer, screenSource(graded, samples), samples, tiltArea);
+    }
+    if (keepForNext) {
+        // Kept for this compositor's next frame; a sibling's frame in between may take it too.
+        const double next = editorTime + m_config.frameStep / m_config.framesPerSecond;
+        m_screenLayerCache->store(graded, destination, samples.front(), {backdropKey, hit ? triesGpu : gpuDrew}, next);
     }
 
     const bool cameraFirst = camera && fillsFrame(m_style.camera);

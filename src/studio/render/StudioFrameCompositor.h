@@ -56,6 +56,9 @@ struct StudioFrameCompositorConfiguration {
     double framesPerSecond = 60;
     bool motionBlurEnabled = true;
     bool bypassScreenCache = false;
+    // The screen-layer copy shared by the compositors of one export (siblings share it); none:
+    // the compositor makes its own.
+    std::shared_ptr<StudioScreenLayerCache> screenLayerCache;
     // The device that draws the screen layer of frames that allow it (GpuScreenRenderer);
     // none: the CPU draws every frame.
     std::shared_ptr<platform::GpuComputeDevice> gpuDevice;
@@ -79,8 +82,8 @@ int motionBlurSampleCount(double travel);
 // Draws finished output frames of one Studio export on the CPU: backdrop, card shadow, the
 // graded, zoomed, motion-blurred screen on its rounded card, pointer and ripples, keystroke
 // caption and the camera bubble. Keeps its caches (look resources, the last graded screen, the
-// screen-layer copy, the scaled camera) from frame to frame, so an export runs several
-// compositors side by side, each rendering one frame at a time on its own thread.
+// scaled camera) from frame to frame, so an export runs several compositors side by side, each
+// rendering one frame at a time on its own thread; the screen-layer copy is one for all of them.
 class StudioFrameCompositor {
 public:
     explicit StudioFrameCompositor(StudioFrameCompositorConfiguration configuration);
@@ -170,7 +173,7 @@ private:
     StudioColorGrader m_cameraGrader;
     StudioColorGrader m_processedCameraGrader;
     StudioCameraScaler m_cameraScaler;
-    StudioScreenLayerCache m_screenLayerCache;
+    std::shared_ptr<StudioScreenLayerCache> m_screenLayerCache;  // m_config's
     StudioPointerLayer m_pointerLayer;
     StudioSubtitleLayer m_subtitleLayer;
     StudioCameraBubble m_cameraBubble;

@@ -92,6 +92,23 @@ TEST(StudioFrameCompositorTest, RepeatedFrameComesFromTheScreenLayerCache) {
     EXPECT_EQ(compositor.render(screen, nullptr, false, wrongSize, 1, 1).error(), StudioRenderError::writerFailed);
 }
 
+TEST(StudioFrameCompositorTest, SiblingsShareOneScreenLayerCopy) {
+    StudioFrameCompositor compositor(configuration());
+    const auto sibling = compositor.makeSibling();
+    const QImage screen = render_fixtures::uiScreen({640, 360});
+    QImage first = canvasImage();
+    ASSERT_TRUE(compositor.render(screen, nullptr, true, first, 1.0, 1.0));
+    QImage second = canvasImage();
+    ASSERT_TRUE(sibling->render(screen, nullptr, true, second, 1.0 + 1.0 / 60, 1.0));
+    EXPECT_EQ(sibling->reusedScreenFrameCount(), 1);
+    // As the sibling would have drawn it itself.
+    StudioFrameCompositor alone(configuration());
+    QImage drawn = canvasImage();
+    ASSERT_TRUE(alone.render(screen, nullptr, false, drawn, 1.0 + 1.0 / 60, 1.0));
+    EXPECT_EQ(alone.reusedScreenFrameCount(), 0);
+    EXPECT_EQ(second, drawn);
+}
+
 TEST(StudioFrameCompositorTest, ZoomFillLastsOneRender) {
     for (double amount : {0.0001, 0.0002}) {
         SCOPED_TRACE(amount);

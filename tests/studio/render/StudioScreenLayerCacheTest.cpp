@@ -60,4 +60,37 @@ TEST(StudioScreenLayerCacheTest, PaddedRowsCopyOnlyThePixels) {
     }
 }
 
+TEST(StudioScreenLayerCacheTest, OneLayerKeptUntilItsFrameWhateverDrewIt) {
+    const QImage source = filled({16, 8}, qRgb(1, 2, 3));
+    const QImage composed = filled({32, 16}, qRgb(40, 50, 60));
+    const QRectF rect(2, 3, 20, 10);
+    const StudioScreenLayerCache::Drawing drawing{7, false};
+    StudioScreenLayerCache cache;
+    cache.store(source, composed, rect, drawing, 1.0);
+
+    QImage destination = filled({32, 16}, 0);
+    EXPECT_FALSE(cache.lookup(source, destination, rect, {8, false}));  // over another backdrop
+    EXPECT_FALSE(cache.lookup(source, destination, rect, {7, true}));   // the GPU would draw it
+    EXPECT_TRUE(cache.lookup(source, destination, rect, drawing));
+
+    // The same layer stored again is kept longer; frames up to then leave it.
+    cache.store(source, filled({32, 16}, qRgb(1, 1, 1)), rect, drawing, 2.0);
+    cache.releaseBefore(1.5);
+    destination = filled({32, 16}, 0);
+    ASSERT_TRUE(cache.lookup(source, destination, rect, drawing));
+    EXPECT_EQ(destination.pixel(5, 5), qRgb(40, 50, 60));
+    cache.releaseBefore(2.0);
+    EXPECT_FALSE(cache.isEmpty());
+    cache.releaseBefore(2.01);
+    EXPECT_TRUE(cache.isEmpty());
+
+    // Another layer takes the place of the one kept.
+    const QImage next = filled({16, 8}, qRgb(1, 2, 3));
+    cache.store(source, composed, rect, drawing, 3.0);
+    cache.store(next, filled({32, 16}, qRgb(9, 9, 9)), rect, drawing, 3.0);
+    EXPECT_FALSE(cache.lookup(source, destination, rect, drawing));
+    EXPECT_TRUE(cache.lookup(next, destination, rect, drawing));
+    EXPECT_EQ(destination.pixel(5, 5), qRgb(9, 9, 9));
+}
+
 }  // namespace
