@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -428,29 +429,83 @@ void StudioCanvas::hideEvent(QHideEvent* event) {
     if (m_cameraPump) m_cameraPump->setRunning(false);  // the next paint starts it again
 }
 
+namespace {
+
+constexpr double kCanvasCornerRadius = 10;
+
+// The canvas's soft shadow: rings of falling strength below the rounded card, drawn once for a
+// card of `card`'s size (in a picture of `ratio` pixels per point, `margin` points around it).
+QImage canvasShadowPicture(QSizeF card, double ratio, double margin) {
+    const QSizeF size = card + QSizeF(2 * margin, 2 * margin);
+    QImage picture(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF canvas(QPointF(margin, margin), card);
+    for (int ring = 14; ring >= 1; ring -= 2) {
+        painter.setBrush(QColor(0, 0, 0, int(36 * 0.14 * (1.0 - ring / 15.0))));
+        painter.drawRoundedRect(canvas.translated(0, 5).adjusted(-ring / 2.0, -ring / 2.0, ring / 2.0, ring / 2.0),
+                                kCanvasCornerRadius + ring / 2.0, kCanvasCornerRadius + ring / 2.0);
+    }
+    // The opaque picture covers the middle.
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(canvas.adjusted(12, 12, -12, -12), Qt::transparent);
+    return picture;
+}
+
+// Cuts the picture's corners round (to clear), `radius` pixels: four small masks, not a clip path.
+void roundPictureCorners(QImage& picture, double radius) {
+    const int side = int(std::ceil(radius)) + 1;
+    if (picture.width() < 2 * side || picture.height() < 2 * side) return;
+    static thread_local std::pair<double, QImage> cached{-1, QImage()};
+    if (cached.first != radius) {
+        QImage mask(QSize(side, side), QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(0, 0, 4.0 * side, 4.0 * side), radius, radius);
+        painter.end();
+        cached = {radius, mask};
+    }
+    const QImage& topLeft = cached.second;
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    const int right = picture.width() - side, bottom = picture.height() - side;
+    painter.drawImage(0, 0, topLeft);
+    painter.drawImage(right, 0, topLeft.mirrored(true, false));
+    painter.drawImage(0, bottom, topLeft.mirrored(false, true));
+    painter.drawImage(right, bottom, topLeft.mirrored(true, true));
+}
+
+}  // namespace
+
 void StudioCanvas::paintEvent(QPaintEvent*) {
     const auto started = std::chrono::steady_clock::now();
     const QRectF canvas = canvasRect();
     const double ratio = devicePixelRatioF();
     compose(QSize(int(std::round(canvas.width() * ratio)), int(std::round(canvas.height() * ratio))));
 
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A soft shadow under the canvas: rings of falling strength below the rounded card. The
-    // opaque picture covers their middle, so only the band around it is filled.
-    painter.setPen(Qt::NoPen);
-    const QRect covered = canvas.adjusted(12, 12, -12, -12).toRect();
-    if (covered.isValid()) painter.setClipRegion(QRegion(rect()).subtracted(QRegion(covered)));
-    for (int ring = 14; ring >= 1; ring -= 2) {
-        painter.setBrush(QColor(0, 0, 0, int(36 * 0.14 * (1.0 - ring / 15.0))));
-        painter.drawRoundedRect(canvas.translated(0, 5).adjusted(-ring / 2.0, -ring / 2.0, ring / 2.0, ring / 2.0),
-                                10 + ring / 2.0, 10 + ring / 2.0);
+    // The picture goes on whole device pixels at its own size: a plain copy, with no clip path
+    // and no scaling on the way.
+    m_frame.setDevicePixelRatio(1);
+    roundPictureCorners(m_frame, kCanvasCornerRadius * ratio);
+    m_frame.setDevicePixelRatio(ratio);
+    const QPointF origin(std::round(canvas.x() * ratio) / ratio, std::round(canvas.y() * ratio) / ratio);
+    const QSizeF card(m_frame.width() / ratio, m_frame.height() / ratio);
+    constexpr double margin = 16;
+    if (m_shadow.isNull() || m_shadowCard != card || m_shadow.devicePixelRatio() != ratio) {
+        m_shadow = canvasShadowPicture(card, ratio, margin);
+        m_shadowCard = card;
     }
-    QPainterPath clip;
-    clip.addRoundedRect(canvas, 10, 10);
-    painter.setClipPath(clip);
-    painter.drawImage(canvas, m_frame);
+
+    QPainter painter(this);
+    painter.drawImage(origin - QPointF(margin, margin), m_shadow);
+    painter.drawImage(origin, m_frame);
     m_longestPaint = std::max(m_longestPaint, std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                   std::chrono::steady_clock::now() - started));
 }

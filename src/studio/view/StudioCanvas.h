@@ -133,6 +133,8 @@ private:
     QSize m_compositorSize;
     bool m_configurationDirty = true;
     QImage m_frame;
+    QImage m_shadow;  // the soft shadow around a card of m_shadowCard's size
+    QSizeF m_shadowCard;
     QImage m_placeholder;
     VideoCropOverlay* m_cropOverlay = nullptr;
     annotation::CropResolutionBadge* m_badge = nullptr;

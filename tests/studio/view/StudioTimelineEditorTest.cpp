@@ -342,11 +342,12 @@ TEST_F(StudioTimelineEditorTest, ALaneTurnedBackWhileItMovesEndsWhereItsContentS
     EXPECT_EQ(timeline.preferredHeight(), 176);
 
     studio.redo();
-    ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); }));
+    ASSERT_TRUE(frameUntil([&] { return !timeline.areLanesMoving(); }));
     studio.undo();
-    ASSERT_TRUE(processEventsUntil([&] { return presence() < 0.8; })) << "the zoom lane never began to close";
+    ASSERT_TRUE(frameUntil([&] { return presence() < 0.8; })) << "the zoom lane never began to close";
+    ASSERT_TRUE(timeline.areLanesMoving());
     studio.redo();
-    ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); })) << "the zoom lane never settled";
+    ASSERT_TRUE(frameUntil([&] { return !timeline.areLanesMoving(); })) << "the zoom lane never settled";
     EXPECT_EQ(presence(), 1);
     EXPECT_FALSE(zooms->isHidden());
     EXPECT_FALSE(timeline.header(StudioTimelineLaneKind::zooms)->isHidden());
