@@ -95,14 +95,9 @@ const fs::path& root() {
     return made;
 }
 
-void BM_SessionRender1080p60(benchmark::State& state) {
-    platform::FfmpegMovieAssetProbe probe;
-    platform::FfmpegCompositionReading reading;
-    platform::FfmpegMovieWriterFactory writers;
-    platform::FfmpegAudioFileWriterFactory soundWriters;
-    const RecordingSession session(root() / "Bench.zephyrsnaprec");
-    const RecordingSessionRenderer::Services services{
-        probe, reading, writers, soundWriters, {}, {}, std::nullopt, root() / "out", root() / "tmp"};
+// Renders the session's movie afresh in each iteration; an error ends the benchmark with it.
+void renderEachIteration(benchmark::State& state, const RecordingSession& session,
+                         const RecordingSessionRenderer::Services& services) {
     for (auto _ : state) {
         session.removeExports();
         const auto movie = RecordingSessionRenderer::render(session, {}, services);
@@ -111,6 +106,17 @@ void BM_SessionRender1080p60(benchmark::State& state) {
             break;
         }
     }
+}
+
+void BM_SessionRender1080p60(benchmark::State& state) {
+    platform::FfmpegMovieAssetProbe probe;
+    platform::FfmpegCompositionReading reading;
+    platform::FfmpegMovieWriterFactory writers;
+    platform::FfmpegAudioFileWriterFactory soundWriters;
+    const RecordingSession session(root() / "Bench.zephyrsnaprec");
+    const RecordingSessionRenderer::Services services{
+        probe, reading, writers, soundWriters, {}, {}, std::nullopt, root() / "out", root() / "tmp"};
+    renderEachIteration(state, session, services);
     state.counters["realtime"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -130,14 +136,7 @@ void BM_SessionRenderFolder(benchmark::State& state) {
     const auto duration = reading.duration(session.fileURL(RecordingSession::kScreenMovie));
     const fs::path out = fs::temp_directory_path() / ("kc-sessionbench-out-" + std::to_string(::getpid()));
     const RecordingSessionRenderer::Services services{probe, reading, writers, soundWriters, {}, {}, std::nullopt, out, out};
-    for (auto _ : state) {
-        session.removeExports();
-        const auto movie = RecordingSessionRenderer::render(session, {}, services);
-        if (!movie) {
-            state.SkipWithError(movie.error().description.c_str());
-            break;
-        }
-    }
+    renderEachIteration(state, session, services);
     session.removeExports();
     std::error_code ignored;
     fs::remove_all(out, ignored);

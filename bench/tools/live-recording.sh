@@ -46,21 +46,7 @@ report() {  # NAME MOVIE CPU_TICKS
 
 ours() {
     local home=$root/ours
-    rm -rf "$home"
-    mkdir -p "$home/data" "$home/config/kestrelcapture" "$home/tmp" "$home/runtime"
-    chmod 0700 "$home/runtime"
-    echo '{"recordingSystemAudio":false,"afterCapture.recording":"copyLink"}' \
-        >"$home/config/kestrelcapture/settings.json"
-    env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
-        XDG_RUNTIME_DIR="$home/runtime" taskset -c "$record_cores" "$binary" --background \
-        >"$home/stdout" 2>"$home/stderr" &
-    pid=$!
-    published() {
-        gdbus introspect --session --dest com.quorvian.kestrelcapture \
-            --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1
-    }
-    wait_for 300 published || { echo "the program never appeared on the bus" >&2; return 1; }
-    sleep 3  # launch work settles
+    start_program '{"recordingSystemAudio":false,"afterCapture.recording":"copyLink"}' "$record_cores" || return 1
     local before after idle
     idle=$(rss VmRSS)
     before=$(cpu_ticks "$pid")

@@ -52,21 +52,8 @@ saved_movie() {
 
 ours() {
     home=$root/ours
-    rm -rf "$home"
-    mkdir -p "$home/data" "$home/config/kestrelcapture" "$home/tmp" "$home/runtime" "$home/export"
-    chmod 0700 "$home/runtime"
-    printf '{"recordingSystemAudio":false,"afterCapture.recording":"saveToFolder","exportDirectoryPath":"%s"}\n' \
-        "$home/export" >"$home/config/kestrelcapture/settings.json"
-    env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp" \
-        XDG_RUNTIME_DIR="$home/runtime" taskset -c "$save_cores" "$binary" --background \
-        >"$home/stdout" 2>"$home/stderr" &
-    pid=$!
-    published() {
-        gdbus introspect --session --dest com.quorvian.kestrelcapture \
-            --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1
-    }
-    wait_for 300 published || { echo "the program never appeared on the bus" >&2; return 1; }
-    sleep 3  # launch work settles
+    start_program "$(printf '{"recordingSystemAudio":false,"afterCapture.recording":"saveToFolder","exportDirectoryPath":"%s"}' \
+        "$home/export")" "$save_cores" || return 1
     local idle idle_parts start end before after movie
     idle=$(rss VmRSS)
     idle_parts="$(rss RssAnon) anonymous, $(rss RssFile) files"

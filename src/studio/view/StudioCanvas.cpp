@@ -1,6 +1,7 @@
 #include "studio/view/StudioCanvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -460,7 +461,8 @@ QImage canvasShadowPicture(QSizeF card, double ratio, double margin) {
 void roundPictureCorners(QImage& picture, double radius) {
     const int side = int(std::ceil(radius)) + 1;
     if (picture.width() < 2 * side || picture.height() < 2 * side) return;
-    static thread_local std::pair<double, QImage> cached{-1, QImage()};
+    // The masks of the four corners, top left, top right, bottom left, bottom right.
+    static thread_local std::pair<double, std::array<QImage, 4>> cached{-1, {}};
     if (cached.first != radius) {
         QImage mask(QSize(side, side), QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::transparent);
@@ -470,16 +472,16 @@ void roundPictureCorners(QImage& picture, double radius) {
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(QRectF(0, 0, 4.0 * side, 4.0 * side), radius, radius);
         painter.end();
-        cached = {radius, mask};
+        cached = {radius, {mask, mask.mirrored(true, false), mask.mirrored(false, true), mask.mirrored(true, true)}};
     }
-    const QImage& topLeft = cached.second;
+    const auto& [topLeft, topRight, bottomLeft, bottomRight] = cached.second;
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     const int right = picture.width() - side, bottom = picture.height() - side;
     painter.drawImage(0, 0, topLeft);
-    painter.drawImage(right, 0, topLeft.mirrored(true, false));
-    painter.drawImage(0, bottom, topLeft.mirrored(false, true));
-    painter.drawImage(right, bottom, topLeft.mirrored(true, true));
+    painter.drawImage(right, 0, topRight);
+    painter.drawImage(0, bottom, bottomLeft);
+    painter.drawImage(right, bottom, bottomRight);
 }
 
 }  // namespace
