@@ -114,19 +114,39 @@ void ScreenRecordingWriter::appendVideoLocked(const QImage& frame, double t,
     if (m < 0 || !checkStatus(std::nullopt, failure)) return;
     // Times never repeat or run backwards.
     if (m_timing.lastVideoTime && m <= *m_timing.lastVideoTime) return;
-    // The encoder is never waited for while recording.
-    if (!m_writer->isReadyForVideo()) {
-        ++m_droppedFrames;
+    if (m_pending && m <= m_pending->movieTime) return;
+    // The encoder is never waited for while recording: a frame finding it busy waits as the
+    // pending one, and the one it replaces is dropped.
+    if (writePendingLocked(failure) && m_writer->isReadyForVideo()) {
+        writeFrameLocked(frame, m, failure);
         return;
     }
+    if (m_failureError) return;
+    if (m_pending) ++m_droppedFrames;
+    m_pending = PendingFrame{frame, m};
+}
+
+bool ScreenRecordingWriter::writePendingLocked(std::optional<platform::MovieWriteError>& failure)
+{
+    if (!m_pending) return true;
+    if (!m_writer->isReadyForVideo()) return false;
+    PendingFrame pending = std::move(*m_pending);
+    m_pending.reset();
+    return writeFrameLocked(pending.frame, pending.movieTime, failure);
+}
+
+bool ScreenRecordingWriter::writeFrameLocked(const QImage& frame, double m,
+                                             std::optional<platform::MovieWriteError>& failure)
+{
     if (auto appended = m_writer->appendVideo(frame, m); !appended) {
         checkStatus(appended.error(), failure);
-        return;
+        return false;
     }
     m_timing.latestAdjustedTime = m;
     m_timing.lastVideoTime = m;
     m_lastFrame = frame;
     ++m_frameCount;
+    return true;
 }
 
 void ScreenRecordingWriter::appendAudio(platform::AudioBuffer buffer, ScreenRecordingAudioKind kind)
@@ -148,6 +168,7 @@ void ScreenRecordingWriter::appendAudio(platform::AudioBuffer buffer, ScreenReco
         }
         const double m = movieTime(t);
         if (m >= 0 && checkStatus(std::nullopt, failure)) {
+            writePendingLocked(failure);
             if (auto appended = m_writer->appendAudio(*track, buffer.samples, m); !appended)
                 checkStatus(appended.error(), failure);
         }
@@ -173,19 +194,29 @@ void ScreenRecordingWriter::markEnd(double h)
     if (!m_timing.endTime) m_timing.endTime = h;
 }
 
-void ScreenRecordingWriter::appendFinalFrame()
+void ScreenRecordingWriter::appendFinalFrame(std::optional<platform::MovieWriteError>& failure)
 {
-    if (!m_writer || m_failureError || m_writer->failure() || m_lastFrame.isNull() ||
-        !m_timing.lastVideoTime)
-        return;
+    const auto encoderHasRoom = [this] {
+        for (int check = 0; check < kFinalFrameChecks && !m_writer->isReadyForVideo(); ++check)
+            std::this_thread::sleep_for(kFinalFrameCheckInterval);
+        return m_writer->isReadyForVideo();
+    };
+    if (!m_writer || m_failureError || m_writer->failure()) return;
+    if (m_pending) {
+        if (!encoderHasRoom()) {
+            ++m_droppedFrames;
+            m_pending.reset();
+        } else if (!writePendingLocked(failure)) {
+            return;
+        }
+    }
+    if (m_lastFrame.isNull() || !m_timing.lastVideoTime) return;
     const std::optional<double> endPoint =
         m_timing.pauses.isPaused() ? m_timing.pauses.pauseStartTime() : m_timing.endTime;
     if (!endPoint) return;
     const double end = movieTime(*endPoint);
     if (end - *m_timing.lastVideoTime <= kFrameInterval) return;
-    for (int check = 0; check < kFinalFrameChecks && !m_writer->isReadyForVideo(); ++check)
-        std::this_thread::sleep_for(kFinalFrameCheckInterval);
-    if (!m_writer->isReadyForVideo()) return;
+    if (!encoderHasRoom()) return;
     if (m_writer->appendVideo(m_lastFrame, end)) {
         m_timing.latestAdjustedTime = end;
         m_timing.lastVideoTime = end;
@@ -201,7 +232,8 @@ ScreenRecordingWriterResult ScreenRecordingWriter::finish()
         reset();
         return result;
     }
-    appendFinalFrame();
+    std::optional<platform::MovieWriteError> failure;
+    appendFinalFrame(failure);
     result.sessionStartUptime = m_timing.pauses.startTime();
     result.duration = m_timing.latestAdjustedTime;
     result.frameCount = m_frameCount;
@@ -246,6 +278,7 @@ void ScreenRecordingWriter::reset()
     m_microphoneTrack.reset();
     m_timing = {};
     m_lastFrame = {};
+    m_pending.reset();
     m_failureError.reset();
     m_didReportFailure = false;
     m_frameCount = 0;

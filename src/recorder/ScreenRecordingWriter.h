@@ -50,7 +50,10 @@ public:
         const std::filesystem::path& outputURL, int width, int height,
         ScreenRecordingAudioTracks tracks);
 
-    // Called on the frame thread. A frame finding the encoder busy is dropped and counted.
+    // Called on the frame thread. A frame finding the encoder busy waits as the pending one,
+    // replacing (and counting as dropped) any older pending frame; it goes in when the encoder
+    // has room, at the next frame, sound buffer or the finish. So the last change before the
+    // screen holds still is never lost.
     void appendVideo(const QImage& frame, double uptime);
     // Called on the sound thread. Microphone sound is declicked first.
     void appendAudio(platform::AudioBuffer buffer, ScreenRecordingAudioKind kind);
@@ -88,7 +91,11 @@ private:
     void report(std::optional<platform::MovieWriteError> error);
     void appendVideoLocked(const QImage& frame, double uptime,
                            std::optional<platform::MovieWriteError>& failure);
-    void appendFinalFrame();
+    // Writes the pending frame if the encoder has room; true when none is left pending.
+    bool writePendingLocked(std::optional<platform::MovieWriteError>& failure);
+    bool writeFrameLocked(const QImage& frame, double movieTime,
+                          std::optional<platform::MovieWriteError>& failure);
+    void appendFinalFrame(std::optional<platform::MovieWriteError>& failure);
     void reset();
 
     platform::MovieWriterFactory& m_factory;
@@ -101,6 +108,12 @@ private:
     std::optional<int> m_microphoneTrack;
     Timing m_timing;
     QImage m_lastFrame;
+    // A frame that found the encoder busy, with its movie time.
+    struct PendingFrame {
+        QImage frame;
+        double movieTime = 0;
+    };
+    std::optional<PendingFrame> m_pending;
     std::optional<platform::MovieWriteError> m_failureError;
     bool m_didReportFailure = false;
     int m_frameCount = 0;

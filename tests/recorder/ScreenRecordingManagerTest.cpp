@@ -621,7 +621,7 @@ TEST_F(ScreenRecordingManagerTest, ASlowEncoderNeverHoldsUpTheGrabAndTheDroppedF
     ASSERT_TRUE(settleIdle());
     ASSERT_EQ(finished.size(), 1u);
     const std::string expected =
-        "Screen recording: 4 frames written, 36 dropped (5 with every grab buffer in use, 31 with "
+        "Screen recording: 5 frames written, 35 dropped (5 with every grab buffer in use, 30 with "
         "the encoder's queue full)";
     EXPECT_NE(std::find_if(logged.begin(), logged.end(),
                            [&](const std::string& line) { return line.find(expected) != std::string::npos; }),

@@ -205,11 +205,44 @@ TEST_F(ScreenRecordingWriterTest, BusyEncoderDropsAndCountsFrames) {
     log().ready = true;
     grab(1, 1.5);
     writer.markEnd(kStart + 2);
-    EXPECT_EQ(writer.droppedFrameCount(), 30);
+    // Of the 30 frames met by the busy encoder, the newest waits and goes in first when it has
+    // room; the 29 before it are dropped.
+    EXPECT_EQ(writer.droppedFrameCount(), 29);
     const auto result = writer.finish();
-    EXPECT_EQ(result.droppedFrameCount, 30);
-    EXPECT_EQ(result.frameCount, 60);  // the repeated end frame not counted
-    EXPECT_EQ(log().video.size(), 60u + 1u);  // and the end frame
+    EXPECT_EQ(result.droppedFrameCount, 29);
+    EXPECT_EQ(result.frameCount, 61);  // the repeated end frame not counted
+    ASSERT_EQ(log().video.size(), 61u + 1u);  // and the end frame
+    EXPECT_NEAR(log().video[30].time, 59 * kFrame, 1e-9);
+    EXPECT_NEAR(log().video[31].time, 60 * kFrame, 1e-9);
+}
+
+TEST_F(ScreenRecordingWriterTest, TheLastChangeFoundBusyGoesInOnceThereIsRoom) {
+    // The screen turns white on a frame the busy encoder can't take, then holds still: no
+    // frame follows to carry the change, so the room found at the next sound buffer, or at the
+    // finish, must.
+    const struct {
+        const char* name;
+        bool soundComesFirst;
+    } cases[] = {{"at the next sound buffer", true}, {"at the finish", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writer.prepare("/nonexistent/screen.mov", 1920, 1080, {.systemAudio = true}));
+        grab(0, 0.5);
+        log().ready = false;
+        writer.appendVideo(frameOfColour(0xffffffff), kStart + 0.5);
+        log().ready = true;
+        if (c.soundComesFirst) {
+            writer.appendAudio(tone(kStart + 0.52, 2), ScreenRecordingAudioKind::system);
+            ASSERT_EQ(log().video.size(), 31u);
+        }
+        writer.markEnd(kStart + 1);
+        const auto result = writer.finish();
+        EXPECT_EQ(result.droppedFrameCount, 0);
+        ASSERT_GE(log().video.size(), 31u);
+        EXPECT_EQ(log().video[30].frame.pixel(0, 0), 0xffffffffu);
+        EXPECT_NEAR(log().video[30].time, 0.5, 1e-9);
+        EXPECT_EQ(log().video.back().frame.pixel(0, 0), 0xffffffffu);  // held to the end
+    }
 }
 
 TEST_F(ScreenRecordingWriterTest, CancelDeletesTheFile) {
