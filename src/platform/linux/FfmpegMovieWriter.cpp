@@ -20,6 +20,7 @@ extern "C" {
 }
 
 #include "foundation/AtomicFile.h"
+#include "foundation/Parallel.h"
 #include "platform/linux/FfmpegHandles.h"
 #include "platform/linux/FfmpegYuvConverter.h"
 
@@ -34,6 +35,13 @@ constexpr int kExportVideoQueueLimit = 2;
 constexpr int kVideoTimeScale = 90000;
 constexpr double kAudioTolerance = 0.010;  // seconds a track's sound may drift from its times
 constexpr const char* kPreset = "ultrafast";
+// An export's encoder threads: one and a half per usable core, as the encoder itself would
+// take, but no more than this. Each thread holds frames in flight, and past six the memory
+// they take grows faster than the speed.
+constexpr int kMostExportEncoderThreads = 6;
+// A screen recording's encoder takes one thread per this many pixels (two at 1080p), up to the
+// usable cores, so a screen changing every frame is encoded as fast as it is grabbed.
+constexpr int kPixelsPerRecordingEncoderThread = 1920 * 1080 / 2;
 
 // BGRA to the encoder's 4:2:0 in one pass, on the encoding thread.
 Scaler makeScaler(QSize source, QSize target, bool bt709)
@@ -342,13 +350,15 @@ bool FfmpegMovieWriter::openVideoEncoder(MovieExportEncoding::Settings level)
     if (!encoding) {
         video.gop_size = std::max(1, m_settings.keyFrameInterval);
         video.max_b_frames = 0;
+        video.thread_count = std::clamp(m_encodedWidth * m_encodedHeight / kPixelsPerRecordingEncoderThread, 1,
+                                        foundation::usableCores());
         av_opt_set(video.priv_data, "preset", kPreset, 0);
         // Key frames exactly every gop_size frames, none at scene cuts, so fragments are regular.
         av_opt_set(video.priv_data, "x264-params", "scenecut=0", 0);
     } else {
-        // An export encodes on as many threads as the encoder finds cores for (frames in
-        // flight), so it keeps up with the frames drawn in parallel for it.
-        video.thread_count = 0;
+        // An export encodes on several threads (frames in flight), so it keeps up with the
+        // frames drawn in parallel for it.
+        video.thread_count = std::clamp(foundation::usableCores() * 3 / 2, 1, kMostExportEncoderThreads);
         av_opt_set(video.priv_data, "preset", encoding->preset.c_str(), 0);
         if (hevc) av_opt_set(video.priv_data, "x265-params", "log-level=error", 0);
         if (level == MovieExportEncoding::Settings::full) {

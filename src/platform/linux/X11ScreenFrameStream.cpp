@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QPainter>
 
 #include <X11/Xlib.h>
@@ -114,7 +118,11 @@ X11ScreenFrameStream::X11ScreenFrameStream(std::shared_ptr<X11Connection> connec
 {
 }
 
-X11ScreenFrameStream::~X11ScreenFrameStream() { stop(); }
+X11ScreenFrameStream::~X11ScreenFrameStream()
+{
+    stop();
+    if (m_wakeFd >= 0) close(m_wakeFd);
+}
 
 std::expected<void, CaptureError> X11ScreenFrameStream::start(const ScreenStreamRequest& request,
                                                               FrameHandler onFrame,
@@ -154,6 +162,11 @@ std::expected<void, CaptureError> X11ScreenFrameStream::start(const ScreenStream
 
     std::unique_ptr<X11Connection> own = X11Connection::open();
     if (!own) return std::unexpected(CaptureError::grabFailed);
+    if (m_wakeFd < 0) m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0) return std::unexpected(CaptureError::grabFailed);
+    std::uint64_t stale = 0;
+    while (read(m_wakeFd, &stale, sizeof stale) > 0) {
+    }
     {
         std::lock_guard lock(m_mutex);
         m_stopping = false;
@@ -172,7 +185,10 @@ void X11ScreenFrameStream::stop()
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_wake.notify_all();
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof one);
+    }
     if (m_thread.joinable()) m_thread.join();
 }
 
@@ -199,35 +215,49 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
         damage = XDamageCreate(display, root, XDamageReportNonEmpty);
     std::shared_ptr<X11FramePool> pool;
     bool first = true;
-    // A change on screen that found every frame of the pool still held: grabbed at a later
-    // tick, once a frame is free, even if nothing changes again.
+    // A change on screen that found every frame of the pool still held: grabbed again one
+    // interval later, once a frame is free, even if nothing changes again.
     bool missed = false;
     std::optional<CaptureError> failure;
 
     using Clock = std::chrono::steady_clock;
     const auto interval = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / region->maximumFrameRate));
-    auto next = Clock::now();
+    // How often a still screen is looked at again, for a display taken away meanwhile.
+    constexpr std::chrono::milliseconds idleCheck(100);
+    const int serverFd = ConnectionNumber(display);
+    auto earliest = Clock::now();  // the next grab comes no sooner, one interval after the last
+    bool changed = true;
     while (!failure) {
-        guard.unlock();
         {
-            std::unique_lock lock(m_mutex);
-            if (m_wake.wait_until(lock, next, [&] { return m_stopping; })) break;
+            std::lock_guard lock(m_mutex);
+            if (m_stopping) break;
         }
-        guard.lock();
-        next = std::max(next + interval, Clock::now());
         if (isDisplayLost()) {
             failure = CaptureError::displayUnavailable;
             break;
         }
-
-        bool changed = first || missed || damage == 0;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (damage && event.type == damageEvent + XDamageNotify) changed = true;
         }
-        if (!changed) continue;
+        // Without XDamage every interval counts as a change.
+        changed = changed || first || missed || damage == 0;
+        const auto now = Clock::now();
+        if (!changed || now < earliest) {
+            // Wait for the server's next event (a change on screen), the stop, or the end of
+            // the interval; a change is grabbed as soon as it comes, not at the next tick.
+            const auto wait = changed ? std::chrono::ceil<std::chrono::milliseconds>(earliest - now)
+                                      : idleCheck;
+            guard.unlock();
+            pollfd waits[] = {{serverFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+            poll(waits, 2, int(std::max<std::int64_t>(wait.count(), 1)));
+            guard.lock();
+            continue;
+        }
+        earliest = std::max(earliest + interval, now);
+        changed = false;
         if (damage) XDamageSubtract(display, damage, 0, 0);
 
         QRect native = region->native;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -14,7 +13,7 @@ namespace platform {
 class X11Connection;
 
 // Recording frames from the root window: a thread with its own X connection reads the region
-// at most `maximumFrameRate` times a second, and only when XDamage reports a change on screen,
+// as soon as XDamage reports a change on screen, at most `maximumFrameRate` times a second,
 // into a pool of MIT-SHM segments made once per recording; each frame's picture is the
 // segment itself, free for another grab once the consumer drops it. A window is looked up again at each grab (its frame, decorations
 // included), so the stream follows it; its picture is fitted into the starting size.
@@ -39,8 +38,8 @@ private:
     X11Desktop m_desktop;
     std::thread m_thread;
     std::mutex m_mutex;
-    std::condition_variable m_wake;
     bool m_stopping = false;  // guarded by m_mutex
+    int m_wakeFd = -1;        // an eventfd written by stop() to end the grab thread's wait
     std::atomic<int> m_droppedFrames = 0;
 };
 
