@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,9 +23,8 @@ constexpr double kLabelSpacing = 11;
 constexpr double kMinimumSpace = 6;
 constexpr QSizeF kStill{64, 40};
 
-// The interface font at a size between two whole pixels, for the device it is drawn on.
-QFont fontAt(double pixels, QFont::Weight weight, const QPaintDevice& device) {
-    QFont font = ui::interfaceFont(qRound(pixels), weight);
+// `font` at a size between two whole pixels, for the device it is drawn on.
+QFont sizedFor(QFont font, double pixels, const QPaintDevice& device) {
     font.setPointSizeF(pixels * 72.0 / device.logicalDpiY());
     return font;
 }
@@ -40,13 +40,16 @@ TimelineListRow::TimelineListRow(Fields fields, std::function<void()> action, QW
         ui::motionClock(),
         [this](double seconds) {
             const bool moving = m_hover.step(seconds, ui::quickEase);
+            showAccessoryAsHovered();
             update();
             return moving;
         },
         this);
     if (m_accessory) {
         m_accessory->setParent(this);
-        m_accessory->setVisible(showsAccessory());
+        m_accessoryOpacity = new QGraphicsOpacityEffect(m_accessory);
+        m_accessory->setGraphicsEffect(m_accessoryOpacity);
+        showAccessoryAsHovered();
     }
 }
 
@@ -57,7 +60,17 @@ void TimelineListRow::placeAccessory() {
     const QSize size = m_accessory->sizeHint();
     m_accessory->setGeometry(width() - int(kTimelineTrailing) - size.width(), (height() - size.height()) / 2, size.width(),
                              size.height());
-    m_accessory->setVisible(showsAccessory());
+    showAccessoryAsHovered();
+}
+
+// Selected, the accessory is opaque; otherwise it fades in and out with the hover, and takes
+// clicks only while the pointer is over the row.
+void TimelineListRow::showAccessoryAsHovered() {
+    if (!m_accessory) return;
+    const double opacity = m_fields.isSelected ? 1.0 : std::clamp(m_hover.value(), 0.0, 1.0);
+    m_accessoryOpacity->setOpacity(opacity);
+    m_accessory->setAttribute(Qt::WA_TransparentForMouseEvents, !showsAccessory());
+    m_accessory->setVisible(showsAccessory() || opacity > 0);
 }
 
 void TimelineListRow::resizeEvent(QResizeEvent*) { placeAccessory(); }
@@ -118,7 +131,7 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
     }
     p.restore();
     const QString number = QString::number(m_fields.number);
-    const QFont badgeFont = ui::numberFont(10, QFont::Bold);
+    const QFont badgeFont = sizedFor(ui::numberFont(10, QFont::Bold), 9.5, *this);
     const double badgeSide = std::max(15.0, QFontMetricsF(badgeFont).horizontalAdvance(number) + 4);
     const QRectF badge(still.left() + 3, still.bottom() - 3 - badgeSide, badgeSide, badgeSide);
     p.setPen(Qt::NoPen);
@@ -153,7 +166,7 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
     const double top = (height() - lineHeight - 3 - titleMetrics.height()) / 2;
     QRectF chip;
     QString detail;
-    const QFont detailFont = fontAt(10.5, QFont::Bold, *this);
+    const QFont detailFont = sizedFor(ui::interfaceFont(11, QFont::Bold), 10.5, *this);
     if (m_fields.detail) {
         detail = QString::fromStdString(*m_fields.detail);
         const double chipWidth = QFontMetricsF(detailFont).horizontalAdvance(detail) + 12;

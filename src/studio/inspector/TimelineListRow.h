@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QColor>
+#include <QGraphicsOpacityEffect>
 #include <QToolButton>
 #include <QImage>
 #include <QWidget>
@@ -17,7 +18,8 @@ namespace studio {
 // tint at its bottom-left corner, the name with an optional detail chip over a one-line title,
 // the duration, and an accessory shown (and clickable) only while the row is selected or
 // hovered. A click elsewhere on the row runs `action`; the row never changes the model itself.
-// Hovering eases its fill in over 0.12 s (at once under reduce motion).
+// Hovering eases its fill, and an unselected row's accessory, in over 0.12 s (at once under
+// reduce motion).
 class TimelineListRow : public QWidget {
     Q_OBJECT
 public:
@@ -50,9 +52,11 @@ protected:
 private:
     void placeAccessory();
     void setHovered(bool hovered);
+    void showAccessoryAsHovered();
     Fields m_fields;
     std::function<void()> m_action;
     QWidget* m_accessory;
+    QGraphicsOpacityEffect* m_accessoryOpacity = nullptr;
     bool m_hovered = false;
     ui::EasedValue m_hover;
     ui::MotionTicker* m_ticker = nullptr;

@@ -167,6 +167,10 @@ void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const QImage& perso
         painter.drawPath(roundedRectPath(bubble.adjusted(0.5, 0.5, -0.5, -0.5), r));
     }
 
+    if (person.isNull()) {  // no person cut out yet: the backdrop alone
+        painter.restore();
+        return;
+    }
     const bool kept = m_popOut && m_popOut->person == person.cacheKey() && m_popOut->mirrored == mirrored &&
                       m_popOut->hasBackdrop == colors.has_value() && m_popOut->bubble == bubble &&
                       m_popOut->popOutRect == popOutRect && m_popOut->canvas == canvas;

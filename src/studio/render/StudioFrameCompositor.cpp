@@ -313,10 +313,12 @@ void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, 
     }
     m_lastCameraDrawSize = popOutRect ? popOutRect->size() : drawSize;
     const auto& processed = m_processedCamera;
-    if (popOutRect && processed && !processed->blur) {
+    if (popOutRect && ((processed && !processed->blur) || m_cameraIsPumped)) {
         const QImage person =
-            m_processedCameraGrader.grade(processed->picture, StudioColorGrader::Caching::cacheable, settings.grade);
-        if (!person.isNull()) {
+            processed && !processed->blur
+                ? m_processedCameraGrader.grade(processed->picture, StudioColorGrader::Caching::cacheable, settings.grade)
+                : QImage();
+        if (!person.isNull() || m_cameraIsPumped) {
             m_cameraBubble.drawPopOutCamera(painter, person, settings.mirrored, settings.popOutBackdrop, bubble,
                                                  *popOutRect, canvas);
             return;

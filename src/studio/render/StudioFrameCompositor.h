@@ -103,6 +103,10 @@ public:
     // The preview's newest processed camera picture. While one is set the compositor draws it
     // for a cut-out or blurred camera of the same kind and never segments a picture itself.
     void setProcessedCamera(std::optional<StudioProcessedCamera> camera) { m_processedCamera = std::move(camera); }
+    // Whether such pictures come from a pump: then a cut-out camera whose person is not cut out
+    // yet (or whose picture is of another effect) shows its backdrop alone, never the plain
+    // camera, and the compositor segments nothing itself.
+    void setCameraIsPumped(bool pumped) { m_cameraIsPumped = pumped; }
     // The size, in canvas pixels, the camera picture was drawn at in the last frame (the pop-out
     // person's or the bubble's); empty when no camera was drawn.
     QSizeF lastCameraDrawSize() const { return m_lastCameraDrawSize; }
@@ -168,6 +172,7 @@ private:
     double m_cameraFillMix = 1.0;
 
     std::optional<StudioProcessedCamera> m_processedCamera;
+    bool m_cameraIsPumped = false;
     QSizeF m_lastCameraDrawSize;
     StudioColorGrader m_screenGrader;
     StudioColorGrader m_cameraGrader;

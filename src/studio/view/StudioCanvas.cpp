@@ -361,6 +361,7 @@ void StudioCanvas::updateCameraPump(double editorTime) {
         m_cameraPump->setRunning(false);
     }
     m_compositor->setProcessedCamera(m_cameraPump->picture());
+    m_compositor->setCameraIsPumped(true);
 }
 
 void StudioCanvas::updatePlacement(double scale, double editorTime) {

@@ -145,4 +145,42 @@ TEST(StudioCameraBubbleTest, ThreeCameraFormsReferences) {
     }
 }
 
+TEST(StudioCameraBubbleTest, APumpedCutOutCameraShowsOnlyThePumpsPersonNeverThePlainCamera) {
+    render_fixtures::ensureGuiApplication();
+    const QImage screen = render_fixtures::uiScreen({960, 540});
+    const QImage camera = render_fixtures::cameraFrame({640, 480});
+    StudioFrameCompositorConfiguration config;
+    config.canvasSize = {480, 270};
+    config.style.background = StoredColor{"", "", 0.2, 0.25, 0.35, 1};
+    config.style.padding = 0.08;
+    config.style.camera.layout = RecordingCameraLayout::cutout;
+    config.style.camera.size = 0.4;
+    config.layoutInputs.includeBubble = true;
+    const auto draw = [&](bool pumped, std::optional<StudioProcessedCamera> processed, const QImage* picture) {
+        StudioFrameCompositor compositor(config);
+        compositor.setCameraIsPumped(pumped);
+        compositor.setProcessedCamera(std::move(processed));
+        QImage frame(480, 270, QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(compositor.render(screen, picture, false, frame, 0, 0));
+        return frame;
+    };
+    for (const auto backdrop : {RecordingPopOutBackdrop::none, RecordingPopOutBackdrop::sunset}) {
+        SCOPED_TRACE(backdrop == RecordingPopOutBackdrop::none ? "free-standing" : "on a backdrop");
+        config.style.camera.popOutBackdrop = backdrop;
+        const QImage plainCamera = draw(false, std::nullopt, &camera);
+        const QImage waiting = draw(true, std::nullopt, &camera);
+        EXPECT_NE(waiting, plainCamera) << "the camera as it is, uncut, never shows";
+        const StudioProcessedCamera blurred{camera, RecordingCameraBackgroundBlur::strong};
+        EXPECT_EQ(draw(true, blurred, &camera), waiting) << "a picture of the other effect waits too";
+        if (backdrop == RecordingPopOutBackdrop::none) {
+            EXPECT_EQ(waiting, draw(false, std::nullopt, nullptr)) << "nothing but the screen";
+        }
+        FakeCutout cutout;
+        const StudioProcessedCamera person{*cutout.personCutout(camera), std::nullopt};
+        const QImage cutOut = draw(true, person, &camera);
+        EXPECT_NE(cutOut, waiting);
+        EXPECT_NE(cutOut, plainCamera);
+    }
+}
+
 }  // namespace
