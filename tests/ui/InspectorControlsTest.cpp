@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/QtTestApplication.h"
+#include "support/WidgetHover.h"
 #include "ui/DesignTokens.h"
 #include "ui/widgets/AspectGlyph.h"
 #include "ui/widgets/CanvasToolbar.h"
@@ -172,8 +173,7 @@ TEST_F(InspectorControlsTest, CircleButtonsTintOnlyWhileEnabled) {
     icon.setDown(true);
     EXPECT_DOUBLE_EQ(icon.tintOpacity(), 0.12) << "pressed without hover";
     icon.setDown(false);
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(&icon, &enter);
+    testing_support::hoverWidget(&icon);
     EXPECT_DOUBLE_EQ(icon.tintOpacity(), 0.08);
     icon.setEnabled(false);
     EXPECT_DOUBLE_EQ(icon.tintOpacity(), 0);
@@ -228,8 +228,7 @@ TEST_F(InspectorControlsTest, ToolbarIsFortyHighAroundItsButtons) {
     EXPECT_EQ(button->width(), 22 + 12 + 6 + title);
 
     EXPECT_EQ(button->fillColor().alpha(), 0);
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(button, &enter);
+    testing_support::hoverWidget(button);
     EXPECT_NEAR(button->fillColor().alphaF(), 0.07, 0.01);
     button->setActive(true);
     EXPECT_EQ(button->fillColor().rgb(), tokens::accent.resolve(button).rgb()) << "active wins over hover";

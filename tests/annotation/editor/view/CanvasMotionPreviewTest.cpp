@@ -82,8 +82,6 @@ protected:
     std::unique_ptr<AnnotationCanvas> m_canvas;
 };
 
-}  // namespace
-
 // The tilted preview as it was drawn from the full picture (the reference), seen at a quarter of
 // its size: the reduction may move an edge by a fraction of a pixel, not more.
 TEST_F(CanvasMotionPreviewTest, TheTiltedPreviewLooksAsItDidFromTheFullPicture) {
@@ -130,4 +128,5 @@ TEST_F(CanvasMotionPreviewTest, ThePreviewReusesItsReducedPictureAcrossTicks) {
     EXPECT_LT(m_canvas->reducedPicture().width(), first.width());
 }
 
+}  // namespace
 }  // namespace annotation

@@ -10,6 +10,7 @@
 #include "annotation/editor/view/MotionShotRow.h"
 #include "annotation/editor/view/MotionShotThumbnail.h"
 #include "support/QtTestApplication.h"
+#include "support/WidgetHover.h"
 
 namespace annotation {
 namespace {
@@ -20,13 +21,7 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButtons 
 }
 
 void sendEnter(QWidget* widget, bool enters) {
-    if (enters) {
-        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)));
-        QApplication::sendEvent(widget, &event);
-    } else {
-        QEvent event(QEvent::Leave);
-        QApplication::sendEvent(widget, &event);
-    }
+    testing_support::hoverWidget(widget, enters, QPointF(1, 1));
 }
 
 class MotionLeafViewsTest : public ::testing::Test {

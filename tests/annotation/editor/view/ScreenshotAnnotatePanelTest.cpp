@@ -15,6 +15,7 @@
 #include "annotation/editor/view/StyleSwatchGrid.h"
 #include "annotation/engine/ShapeFixtures.h"
 #include "support/QtTestApplication.h"
+#include "support/WidgetHover.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
@@ -319,8 +320,7 @@ TEST_F(AnnotatePanelTest, ToolTilesSpringToTheirSelectionAndHover) {
         EXPECT_DOUBLE_EQ(box->selection(), 0);
         EXPECT_DOUBLE_EQ(box->keyBadgeOpacity(), 0);
 
-        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QApplication::sendEvent(box, &enter);
+        testing_support::hoverWidget(box);
         EXPECT_TRUE(box->showsKeyBadge());
         if (!reduceMotion) {
             box->stepMotion(0.05);
