@@ -10,6 +10,7 @@
 #include "annotation/editor/look/AnnotationShadowStyle.h"
 #include "annotation/editor/look/CardDrawing.h"
 #include "annotation/engine/GaussianBlur.h"
+#include "studio/render/StudioColorGrading.h"
 #include "studio/render/StudioLookResources.h"
 
 namespace studio::render {
@@ -40,21 +41,20 @@ QColor srgb(const SrgbColor& c, double alpha = 1) {
 
 // A blurred black copy of `layer`'s ink at `alpha`, drawn under it a little lower. A soft
 // shadow loses nothing when blurred smaller: the ink is reduced so that the blur's deviation
-// stays at 2 pixels or more (at most a quarter of the size), blurred there and scaled back.
+// stays at 2 pixels or more (at most a quarter of the size), blurred there, and its coverage
+// alone enlarged back into black.
 QImage shadowOf(const QImage& layer, double blur, double alpha) {
     const double sigma = blur / 2;
     const int reduction = std::clamp(static_cast<int>(sigma / 2), 1, 4);
     const QSize small(std::max(1, layer.width() / reduction), std::max(1, layer.height() / reduction));
-    QImage shadow = annotation::gaussianBlur(
+    QImage coverage = annotation::gaussianBlur(
         reduction > 1 ? layer.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : layer,
         sigma * small.width() / std::max(1, layer.width()));
+    if (coverage.isNull()) return coverage;
+    QImage shadow(layer.size(), QImage::Format_ARGB32_Premultiplied);
     if (shadow.isNull()) return shadow;
-    {
-        QPainter tint(&shadow);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(shadow.rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha)));
-    }
-    if (reduction > 1) shadow = shadow.scaled(layer.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    annotation::writeShapeShadowImage(shadow, {std::move(coverage), QRectF(shadow.rect()), alpha},
+                                      QRectF(shadow.rect()), shadow.rect());
     return shadow;
 }
 
@@ -133,124 +133,158 @@ QRectF StudioCameraBubble::fittedRect(QSizeF picture, const QRectF& area) {
                   size.height());
 }
 
-void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const QImage& person, bool mirrored,
-                                          RecordingPopOutBackdrop backdrop, const QRectF& bubble,
-                                          const QRectF& popOutRect, QSizeF canvas) {
-    const double m = std::min(canvas.width(), canvas.height());
-    const double r = 0.16 * std::min(bubble.width(), bubble.height());
-    const auto colors = gradientColors(backdrop);
-    const QRectF area = colors ? QRectF(bubble.left(), popOutRect.top(), bubble.width(), bubble.bottom() - popOutRect.top())
-                               : popOutRect;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (colors) {
-        const QPainterPath q = roundedRectPath(bubble, r);
-        annotation::drawShapeShadow(painter, q, {0.012 * m, 0.022 * m, 0.4}, nullptr);
-        painter.fillPath(q, srgb(colors->second));
-        painter.save();
-        painter.setClipPath(q, Qt::IntersectClip);
-        QLinearGradient wash(bubble.topLeft(), bubble.bottomRight());
-        wash.setColorAt(0, srgb(colors->first));
-        wash.setColorAt(1, srgb(colors->second));
-        painter.fillRect(bubble, wash);
-        const QPointF top(bubble.center().x(), bubble.top());
-        QRadialGradient gloss(top, 0.7 * bubble.width());
-        gloss.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.22f));
-        gloss.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
-        painter.fillRect(bubble, gloss);
-        painter.restore();
-        QPen ring(QColor::fromRgbF(1, 1, 1, 0.18f));
-        ring.setWidthF(std::max(1.0, 0.0012 * m));
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(roundedRectPath(bubble.adjusted(0.5, 0.5, -0.5, -0.5), r));
-    }
+namespace {
 
-    if (person.isNull()) {  // no person cut out yet: the backdrop alone
-        painter.restore();
-        return;
-    }
-    const bool kept = m_popOut && m_popOut->person == person.cacheKey() && m_popOut->mirrored == mirrored &&
-                      m_popOut->hasBackdrop == colors.has_value() && m_popOut->bubble == bubble &&
-                      m_popOut->popOutRect == popOutRect && m_popOut->canvas == canvas;
-    if (!kept) {
-        m_popOut.reset();
-        if (auto made = popOutLayer(person, mirrored, colors.has_value(), area, r, popOutRect, canvas)) {
-            made->person = person.cacheKey();
-            made->mirrored = mirrored;
-            made->hasBackdrop = colors.has_value();
-            made->bubble = bubble;
-            made->popOutRect = popOutRect;
-            made->canvas = canvas;
-            m_popOut = std::move(made);
-            ++m_popOutLayerCount;
-        }
-    }
-    if (m_popOut) {
-        painter.drawImage(QPointF(m_popOut->at) + QPointF(0, m_popOut->drop), m_popOut->shadow);
-        painter.drawImage(m_popOut->at, m_popOut->layer);
-    }
-    painter.restore();
+double popOutCornerRadius(const QRectF& bubble) { return 0.16 * std::min(bubble.width(), bubble.height()); }
+
+// The person's layer covers the bubble from the top of the person's rectangle down, or with no
+// backdrop the person's rectangle alone.
+QRectF popOutArea(const StudioPopOutPlacement& placement) {
+    const QRectF& bubble = placement.bubble;
+    const QRectF& popOutRect = placement.popOutRect;
+    return placement.hasBackdrop
+               ? QRectF(bubble.left(), popOutRect.top(), bubble.width(), bubble.bottom() - popOutRect.top())
+               : popOutRect;
 }
 
-std::optional<StudioCameraBubble::KeptPopOut> StudioCameraBubble::popOutLayer(const QImage& person, bool mirrored,
-                                                                              bool hasBackdrop, const QRectF& area,
-                                                                              double r, const QRectF& popOutRect,
-                                                                              QSizeF canvas) {
+// The small gradient bubble behind a pop-out person, with its shadow, gloss and ring.
+void drawPopOutBackdrop(QPainter& painter, RecordingPopOutBackdrop backdrop, const QRectF& bubble, QSizeF canvas) {
+    const auto colors = gradientColors(backdrop);
+    if (!colors) return;
     const double m = std::min(canvas.width(), canvas.height());
-    // The person in a layer over the pop-out rect's area, clipped to a path rounded at the
-    // bottom and open at the top, so the head can rise above the bubble.
+    const double r = popOutCornerRadius(bubble);
+    const QPainterPath q = roundedRectPath(bubble, r);
+    annotation::drawShapeShadow(painter, q, {0.012 * m, 0.022 * m, 0.4}, nullptr);
+    painter.fillPath(q, srgb(colors->second));
+    painter.save();
+    painter.setClipPath(q, Qt::IntersectClip);
+    QLinearGradient wash(bubble.topLeft(), bubble.bottomRight());
+    wash.setColorAt(0, srgb(colors->first));
+    wash.setColorAt(1, srgb(colors->second));
+    painter.fillRect(bubble, wash);
+    const QPointF top(bubble.center().x(), bubble.top());
+    QRadialGradient gloss(top, 0.7 * bubble.width());
+    gloss.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.22f));
+    gloss.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0));
+    painter.fillRect(bubble, gloss);
+    painter.restore();
+    QPen ring(QColor::fromRgbF(1, 1, 1, 0.18f));
+    ring.setWidthF(std::max(1.0, 0.0012 * m));
+    painter.setPen(ring);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(roundedRectPath(bubble.adjusted(0.5, 0.5, -0.5, -0.5), r));
+}
+
+void drawLayer(QPainter& painter, const StudioPopOutLayer& made) {
+    painter.drawImage(QPointF(made.at) + QPointF(0, made.drop), made.shadow);
+    painter.drawImage(made.at, made.layer);
+}
+
+// The person in a layer over the pop-out area, clipped to a path rounded at the bottom and open
+// at the top, so the head can rise above the bubble; and its shadow.
+std::optional<StudioPopOutLayer> makeLayer(const QImage& person, const StudioPopOutPlacement& placement) {
+    const QSizeF canvas = placement.canvas;
+    const QRectF& popOutRect = placement.popOutRect;
+    const QRectF area = popOutArea(placement);
+    const double r = popOutCornerRadius(placement.bubble);
+    const double m = std::min(canvas.width(), canvas.height());
     const double shadowBlur = 0.014 * m;
     const double margin = 2 * shadowBlur + 4;
     const QRect layerRect = popOutRect.united(area).adjusted(-margin, -margin, margin, margin).toAlignedRect();
     QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) return std::nullopt;
+    layer.fill(Qt::transparent);
     {
-        layer.fill(Qt::transparent);
-        {
-            QPainter p(&layer);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(-layerRect.topLeft());
+        QPainterPath clip(QPointF(area.left(), area.top()));
+        clip.lineTo(area.left(), area.bottom() - r);
+        clip.quadTo(area.left(), area.bottom(), area.left() + r, area.bottom());
+        clip.lineTo(area.right() - r, area.bottom());
+        clip.quadTo(area.right(), area.bottom(), area.right(), area.bottom() - r);
+        clip.lineTo(area.right(), area.top());
+        clip.closeSubpath();
+        p.setClipPath(clip);
+        if (placement.mirrored) {
+            p.translate(popOutRect.center().x(), 0);
+            p.scale(-1, 1);
+            p.translate(-popOutRect.center().x(), 0);
+        }
+        p.drawImage(StudioCameraBubble::fittedRect(QSizeF(person.size()), popOutRect), person);
+        if (!placement.hasBackdrop) {
+            // Softened edges: the sides, and the bottom unless it stands on the canvas's bottom.
+            const QImage& mask = popOutEdgeMask(popOutRect.bottom() >= canvas.height() - 1 ? 0 : 0.2);
+            p.resetTransform();
             p.translate(-layerRect.topLeft());
-            QPainterPath clip(QPointF(area.left(), area.top()));
-            clip.lineTo(area.left(), area.bottom() - r);
-            clip.quadTo(area.left(), area.bottom(), area.left() + r, area.bottom());
-            clip.lineTo(area.right() - r, area.bottom());
-            clip.quadTo(area.right(), area.bottom(), area.right(), area.bottom() - r);
-            clip.lineTo(area.right(), area.top());
-            clip.closeSubpath();
-            p.setClipPath(clip);
-            if (mirrored) {
-                p.translate(popOutRect.center().x(), 0);
-                p.scale(-1, 1);
-                p.translate(-popOutRect.center().x(), 0);
-            }
-            p.drawImage(fittedRect(QSizeF(person.size()), popOutRect), person);
-            if (!hasBackdrop) {
-                // Softened edges: the sides, and the bottom unless it stands on the canvas's bottom.
-                const QImage& mask = popOutEdgeMask(popOutRect.bottom() >= canvas.height() - 1 ? 0 : 0.2);
-                p.resetTransform();
-                p.translate(-layerRect.topLeft());
-                p.setClipping(false);
-                p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                p.drawImage(area, mask);
-                // Outside the mask's rectangle nothing of the person stays.
-                p.setCompositionMode(QPainter::CompositionMode_Clear);
-                QPainterPath outside;
-                outside.addRect(QRectF(layerRect));
-                outside.addRect(area);
-                outside.setFillRule(Qt::OddEvenFill);
-                p.fillPath(outside, Qt::transparent);
-            }
+            p.setClipping(false);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(area, mask);
+            // Outside the mask's rectangle nothing of the person stays.
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
+            QPainterPath outside;
+            outside.addRect(QRectF(layerRect));
+            outside.addRect(area);
+            outside.setFillRule(Qt::OddEvenFill);
+            p.fillPath(outside, Qt::transparent);
         }
     }
-    KeptPopOut made;
+    StudioPopOutLayer made;
+    made.placement = placement;
     made.shadow = shadowOf(layer, shadowBlur, 0.38);
     made.layer = std::move(layer);
     made.at = layerRect.topLeft();
     made.drop = 0.004 * m;
     return made;
+}
+
+}  // namespace
+
+std::optional<StudioPopOutLayer> StudioPopOutLayer::make(const QImage& person, const StudioPopOutPlacement& placement) {
+    if (person.isNull()) return std::nullopt;
+    StudioColorGrader grader;
+    const QImage graded = grader.grade(person, StudioColorGrader::Caching::uncached, placement.grade);
+    if (graded.isNull()) return std::nullopt;
+    return makeLayer(graded, placement);
+}
+
+void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const QImage& person, bool mirrored,
+                                          RecordingPopOutBackdrop backdrop, const QRectF& bubble,
+                                          const QRectF& popOutRect, QSizeF canvas) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawPopOutBackdrop(painter, backdrop, bubble, canvas);
+    if (person.isNull()) {  // no person cut out yet: the backdrop alone
+        painter.restore();
+        return;
+    }
+    const StudioPopOutPlacement placement{.mirrored = mirrored,
+                                          .hasBackdrop = gradientColors(backdrop).has_value(),
+                                          .bubble = bubble,
+                                          .popOutRect = popOutRect,
+                                          .canvas = canvas};
+    const bool kept = m_popOut && m_popOut->person == person.cacheKey() && m_popOut->made.placement == placement;
+    if (!kept) {
+        m_popOut.reset();
+        if (auto made = makeLayer(person, placement)) {
+            m_popOut = KeptPopOut{person.cacheKey(), std::move(*made)};
+            ++m_popOutLayerCount;
+        }
+    }
+    if (m_popOut) drawLayer(painter, m_popOut->made);
+    painter.restore();
+}
+
+void StudioCameraBubble::drawPopOutCamera(QPainter& painter, const StudioPopOutLayer& prepared,
+                                          RecordingPopOutBackdrop backdrop) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawPopOutBackdrop(painter, backdrop, prepared.placement.bubble, prepared.placement.canvas);
+    drawLayer(painter, prepared);
+    painter.restore();
 }
 
 }  // namespace studio::render

@@ -6,10 +6,36 @@
 #include <optional>
 
 #include "studio/document/RecordingStudioStyle.h"
+#include "studio/document/StudioColorGrade.h"
 
 class QPainter;
 
 namespace studio::render {
+
+// Where and how a pop-out person is drawn: all its layer depends on besides the picture.
+struct StudioPopOutPlacement {
+    bool mirrored = false;
+    bool hasBackdrop = false;
+    QRectF bubble;
+    QRectF popOutRect;
+    QSizeF canvas;
+    StudioColorGrade grade;
+
+    bool operator==(const StudioPopOutPlacement&) const = default;
+};
+
+// The pop-out person ready to draw: the graded, clipped person and its soft black copy, made
+// away from the drawing (the preview's camera pump makes it on its worker).
+struct StudioPopOutLayer {
+    StudioPopOutPlacement placement;
+    QImage layer;   // drawn at `at`
+    QImage shadow;  // drawn at `at` moved down by `drop`
+    QPoint at;
+    double drop = 0;
+
+    // `person` is the ungraded cut-out; none when nothing could be made.
+    static std::optional<StudioPopOutLayer> make(const QImage& person, const StudioPopOutPlacement& placement);
+};
 
 // The person cut-out of camera pictures, from the camera's segmentation service. Without a
 // segmentation model there is none, and the renderer draws the plain bubble.
@@ -61,6 +87,8 @@ public:
     // picture once.
     void drawPopOutCamera(QPainter& painter, const QImage& person, bool mirrored, RecordingPopOutBackdrop backdrop,
                           const QRectF& bubble, const QRectF& popOutRect, QSizeF canvas);
+    // The same with the person's layer made ahead (for the same placement).
+    void drawPopOutCamera(QPainter& painter, const StudioPopOutLayer& prepared, RecordingPopOutBackdrop backdrop);
     // How many times the person's layer and shadow were made.
     int popOutLayerCount() const { return m_popOutLayerCount; }
 
@@ -82,19 +110,9 @@ private:
     std::optional<KeptShadow> m_shadow;
     struct KeptPopOut {
         qint64 person = 0;
-        bool mirrored = false;
-        bool hasBackdrop = false;
-        QRectF bubble;
-        QRectF popOutRect;
-        QSizeF canvas;
-        QImage layer;   // the clipped person, drawn at `at`
-        QImage shadow;  // its soft black copy, drawn at `at` moved down by `drop`
-        QPoint at;
-        double drop = 0;
+        StudioPopOutLayer made;  // its placement's grade unused: the person came graded
     };
     std::optional<KeptPopOut> m_popOut;
-    static std::optional<KeptPopOut> popOutLayer(const QImage& person, bool mirrored, bool hasBackdrop,
-                                                 const QRectF& area, double r, const QRectF& popOutRect, QSizeF canvas);
     int m_popOutLayerCount = 0;
 };
 

@@ -281,6 +281,7 @@ bool StudioFrameCompositor::drawCardScreenLayer(const QImage& source, const std:
 }
 
 void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime) {
+    m_lastPopOutPlacement.reset();
     const RecordingCameraBubbleSettings& settings = m_style.camera;
     double fullAmount = 0;
     RecordingCameraScene::Strength scene;
@@ -313,6 +314,19 @@ void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, 
     }
     m_lastCameraDrawSize = popOutRect ? popOutRect->size() : drawSize;
     const auto& processed = m_processedCamera;
+    if (popOutRect) {
+        m_lastPopOutPlacement = StudioPopOutPlacement{.mirrored = settings.mirrored,
+                                                      .hasBackdrop = gradientColors(settings.popOutBackdrop).has_value(),
+                                                      .bubble = bubble,
+                                                      .popOutRect = *popOutRect,
+                                                      .canvas = canvas,
+                                                      .grade = settings.grade};
+        if (processed && !processed->blur && processed->popOut &&
+            processed->popOut->placement == *m_lastPopOutPlacement) {
+            m_cameraBubble.drawPopOutCamera(painter, *processed->popOut, settings.popOutBackdrop);
+            return;
+        }
+    }
     if (popOutRect && ((processed && !processed->blur) || m_cameraIsPumped)) {
         const QImage person =
             processed && !processed->blur

@@ -73,6 +73,9 @@ struct StudioFrameCompositorConfiguration {
 struct StudioProcessedCamera {
     QImage picture;
     std::optional<RecordingCameraBackgroundBlur> blur;  // none: the person cut-out
+    // The person's pop-out layer made from `picture` with it, for the placement the last frame
+    // drew it at; drawn as it is while the frame's placement is the same.
+    std::optional<StudioPopOutLayer> popOut;
 };
 
 // The number of motion-blur samples for a screen that moves `travel` pixels within one frame:
@@ -110,6 +113,8 @@ public:
     // The size, in canvas pixels, the camera picture was drawn at in the last frame (the pop-out
     // person's or the bubble's); empty when no camera was drawn.
     QSizeF lastCameraDrawSize() const { return m_lastCameraDrawSize; }
+    // Where the last frame placed a pop-out person; none when it drew none.
+    const std::optional<StudioPopOutPlacement>& lastPopOutPlacement() const { return m_lastPopOutPlacement; }
 
     // Where the whole recording lies on the canvas at `editorTime` under the current layout.
     QRectF screenRect(double editorTime) const;
@@ -174,6 +179,7 @@ private:
     std::optional<StudioProcessedCamera> m_processedCamera;
     bool m_cameraIsPumped = false;
     QSizeF m_lastCameraDrawSize;
+    std::optional<StudioPopOutPlacement> m_lastPopOutPlacement;
     StudioColorGrader m_screenGrader;
     StudioColorGrader m_cameraGrader;
     StudioColorGrader m_processedCameraGrader;

@@ -339,6 +339,7 @@ void StudioCanvas::compose(QSize pixels) {
     if (m_cameraPump) {
         const QSizeF drawn = m_compositor->lastCameraDrawSize();
         m_cameraPump->setTargetSize(QSize(int(std::ceil(drawn.width())), int(std::ceil(drawn.height()))));
+        m_cameraPump->setPopOutPlacement(m_compositor->lastPopOutPlacement());
     }
     const QRectF canvas = canvasRect();
     updatePlacement(pixels.width() > 0 ? canvas.width() / pixels.width() : 1.0, t);

@@ -120,16 +120,21 @@ void StudioCutoutCameraPump::pump() {
     const auto blur = m_blur;
     foundation::runOffMain(
         foundation::BackgroundTask{m_queue, m_poster, m_lifetime.handle()},
-        [processor = m_processor, frame, blur, target = m_targetSize] {
-            return processor->process(scaledToCover(*frame, target), blur);
+        [processor = m_processor, frame, blur, target = m_targetSize,
+         placement = m_popOutPlacement]() -> std::optional<render::StudioProcessedCamera> {
+            std::optional<QImage> image = processor->process(scaledToCover(*frame, target), blur);
+            if (!image || image->isNull()) return std::nullopt;
+            render::StudioProcessedCamera made{std::move(*image), blur, std::nullopt};
+            if (!blur && placement) made.popOut = render::StudioPopOutLayer::make(made.picture, *placement);
+            return made;
         },
-        [this, blur](std::optional<QImage> image) { finished(std::move(image), blur); });
+        [this](std::optional<render::StudioProcessedCamera> picture) { finished(std::move(picture)); });
 }
 
-void StudioCutoutCameraPump::finished(std::optional<QImage> image, std::optional<RecordingCameraBackgroundBlur> blur) {
+void StudioCutoutCameraPump::finished(std::optional<render::StudioProcessedCamera> picture) {
     m_working = false;
-    if (!image || image->isNull()) return;  // the previous picture stays
-    m_picture = render::StudioProcessedCamera{std::move(*image), blur};
+    if (!picture) return;  // the previous picture stays
+    m_picture = std::move(*picture);
     ++m_pictureCount;
     if (m_onPicture) m_onPicture();
 }

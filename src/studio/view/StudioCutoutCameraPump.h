@@ -81,6 +81,12 @@ public:
     // The size the picture is drawn at, in pixels: frames are scaled down to cover it before they
     // are processed. Empty: the frame's own size. Takes effect from the next frame.
     void setTargetSize(QSize size) { m_targetSize = size; }
+    // Where the preview placed the pop-out person last: the worker makes the person's layer
+    // for that placement too, so drawing it costs the preview nothing. Takes effect from the
+    // next frame.
+    void setPopOutPlacement(std::optional<render::StudioPopOutPlacement> placement) {
+        m_popOutPlacement = std::move(placement);
+    }
 
     // Starts or stops the timer (the preview shows a live effect, or no longer does). The last
     // picture stays.
@@ -103,7 +109,7 @@ public:
 private:
     void restartTimer();
     void timerFired();
-    void finished(std::optional<QImage> image, std::optional<RecordingCameraBackgroundBlur> blur);
+    void finished(std::optional<render::StudioProcessedCamera> picture);
 
     std::shared_ptr<CutoutCameraProcessor> m_processor;
     foundation::MainThreadPoster& m_poster;
@@ -111,6 +117,7 @@ private:
     FrameSource m_source;
     std::optional<RecordingCameraBackgroundBlur> m_blur;
     QSize m_targetSize;
+    std::optional<render::StudioPopOutPlacement> m_popOutPlacement;
     bool m_running = false;
     QTimer m_timer;
     FrameTickSchedule m_schedule;

@@ -183,4 +183,46 @@ TEST(StudioCameraBubbleTest, APumpedCutOutCameraShowsOnlyThePumpsPersonNeverTheP
     }
 }
 
+TEST(StudioCameraBubbleTest, APersonsLayerMadeAheadDrawsWhatTheCompositorWouldHaveMade) {
+    render_fixtures::ensureGuiApplication();
+    const QImage screen = render_fixtures::uiScreen({960, 540});
+    const QImage camera = render_fixtures::cameraFrame({640, 480});
+    FakeCutout cutout;
+    const QImage person = *cutout.personCutout(camera);
+    for (const auto backdrop : {RecordingPopOutBackdrop::none, RecordingPopOutBackdrop::sunset}) {
+        SCOPED_TRACE(backdrop == RecordingPopOutBackdrop::none ? "free-standing" : "on a backdrop");
+        StudioFrameCompositorConfiguration config;
+        config.canvasSize = {480, 270};
+        config.style.background = StoredColor{"", "", 0.2, 0.25, 0.35, 1};
+        config.style.camera.layout = RecordingCameraLayout::cutout;
+        config.style.camera.popOutBackdrop = backdrop;
+        config.style.camera.mirrored = true;
+        config.style.camera.grade.saturation = -0.8;  // the layer must come graded
+        config.style.camera.size = 0.4;
+        config.layoutInputs.includeBubble = true;
+        const auto draw = [&](std::optional<StudioPopOutLayer> popOut, std::optional<StudioPopOutPlacement>* placed) {
+            StudioFrameCompositor compositor(config);
+            compositor.setCameraIsPumped(true);
+            compositor.setProcessedCamera(StudioProcessedCamera{person, std::nullopt, std::move(popOut)});
+            QImage frame(480, 270, QImage::Format_ARGB32_Premultiplied);
+            EXPECT_TRUE(compositor.render(screen, &camera, false, frame, 0, 0));
+            if (placed) *placed = compositor.lastPopOutPlacement();
+            return frame;
+        };
+        std::optional<StudioPopOutPlacement> placement;
+        const QImage madeInPlace = draw(std::nullopt, &placement);
+        ASSERT_TRUE(placement);
+        EXPECT_EQ(placement->grade, config.style.camera.grade);
+        const auto ahead = StudioPopOutLayer::make(person, *placement);
+        ASSERT_TRUE(ahead);
+        EXPECT_EQ(draw(ahead, nullptr), madeInPlace);
+
+        StudioPopOutPlacement elsewhere = *placement;
+        elsewhere.bubble.translate(30, 0);
+        elsewhere.popOutRect.translate(30, 0);
+        EXPECT_EQ(draw(StudioPopOutLayer::make(person, elsewhere), nullptr), madeInPlace)
+            << "a layer made for another place is not drawn";
+    }
+}
+
 }  // namespace

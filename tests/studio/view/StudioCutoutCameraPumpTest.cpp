@@ -194,6 +194,30 @@ TEST_F(CutoutCameraPumpTest, ScalesFramesDownToCoverTheDrawnSize) {
     EXPECT_EQ(calls[0].size, QSize(534, 300));
 }
 
+TEST_F(CutoutCameraPumpTest, MakesThePersonsLayerWhereThePreviewPlacedIt) {
+    const render::StudioPopOutPlacement placement{.bubble = QRectF(200, 100, 80, 80),
+                                                  .popOutRect = QRectF(180, 60, 120, 67.5),
+                                                  .canvas = QSizeF(480, 270)};
+    frame = frameOf(Qt::red);
+    pump.pump();
+    finishWork();
+    EXPECT_FALSE(pump.picture()->popOut) << "no placement yet: the preview makes the layer itself";
+
+    pump.setPopOutPlacement(placement);
+    frame = frameOf(Qt::green);
+    pump.pump();
+    finishWork();
+    ASSERT_TRUE(pump.picture()->popOut);
+    EXPECT_EQ(pump.picture()->popOut->placement, placement);
+    EXPECT_FALSE(pump.picture()->popOut->layer.isNull());
+
+    pump.setEffect(Blur::strong);
+    pump.pump();
+    finishWork();
+    EXPECT_EQ(pump.picture()->blur, Blur::strong);
+    EXPECT_FALSE(pump.picture()->popOut) << "a blurred bubble has no person to pop out";
+}
+
 TEST_F(CutoutCameraPumpTest, ATimerRunsThePumpWhileRunning) {
     frame = frameOf(Qt::red);
     pump.setRunning(true);
