@@ -141,12 +141,6 @@ display -geometry +400+300 "$root/words.png" &
 words_pid=$!
 helpers+=("$words_pid")
 words_window() { xdotool search --onlyvisible --name 'words.png' 2>/dev/null | head -n 1 | grep .; }
-# The notch's notice, read at the top of the screen: its whole line of words.
-notice_text() {
-    import -window root -crop 1000x140+460+0 +repage "$root/notice.png" 2>/dev/null || return 1
-    convert "$root/notice.png" -colorspace gray -negate -resize 200% "$root/notice-big.png" &&
-        OMP_THREAD_LIMIT=1 tesseract "$root/notice-big.png" - --psm 6 2>/dev/null | tr '\n' ' '
-}
 # Sets $notice to the notice's "Copied N lines" once it reads so; the picture is kept.
 copied_notice() {
     notice=$(notice_text | grep -Eo 'Copied [0-9]+ lines?') || return 1

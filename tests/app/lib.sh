@@ -396,6 +396,14 @@ word_at() {
         END { exit !found }' <<<"$words"
 }
 
+# The notch's notice, read at the top of a 1920-wide screen: its whole line of words. Only
+# the notch's band is read, so a notice shown for a few seconds is read again and again meanwhile.
+notice_text() {
+    import -window root -crop 1000x140+460+0 +repage "$root/notice.png" 2>/dev/null || return 1
+    convert "$root/notice.png" -colorspace gray -negate -resize 200% "$root/notice-big.png" &&
+        OMP_THREAD_LIMIT=1 tesseract "$root/notice-big.png" - --psm 6 2>/dev/null | tr '\n' ' '
+}
+
 # Clicks the first word $1 that OCR finds between the heights $2 and $3.
 click_word() {
     local at
@@ -431,7 +439,7 @@ editor_desktop() {
     icewm >/dev/null 2>&1 &
     helpers+=("$!")
     wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-    poll 100 wm_up || { problem="icewm never came up"; return 1; }
+    poll 600 wm_up || { problem="icewm never came up"; return 1; }
     convert -size 1920x1080 gradient:red-blue -depth 8 "$root/backdrop.png" || { problem="no backdrop"; return 1; }
     icewmbg --image="$root/backdrop.png" >/dev/null 2>&1 &
     helpers+=("$!")

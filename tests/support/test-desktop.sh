@@ -3,8 +3,7 @@
 #        (SCREEN: WIDTHxHEIGHTxDEPTH, as Xvfb's -screen 0 takes it)
 #
 # Runs COMMAND on a test desktop of its own, so that many run side by side: an Xvfb on a display
-# number the server itself picks (-displayfd: two servers starting at once never take the same
-# one), and a private home, data, configuration, cache, runtime and temporary folder. There is
+# number of its own from 100 up, and a private home, data, configuration, cache, runtime and temporary folder. There is
 # no session bus (DBUS_SESSION_BUS_ADDRESS names a socket that does not exist) and no sound
 # server unless COMMAND starts its own. The server and the folders are gone afterwards; the exit
 # status is COMMAND's.
@@ -33,10 +32,26 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+# The display number: the lowest from 100 whose lock this script holds, until it ends, after its
+# server has gone. A server left to pick its own number may take one that another is just
+# giving up, whose last act is to unlink the socket of that number: the new server's.
+locks=/tmp/kc-test-displays
+mkdir -p "$locks" && chmod 1777 "$locks" 2>/dev/null
+number=""
+for ((n = 100; n < 1000; n++)); do
+    exec 9>>"$locks/$n" || continue
+    if flock -n 9; then
+        # Taken by a server that isn't a test desktop's.
+        [[ -e "/tmp/.X11-unix/X$n" ]] || { number=$n; break; }
+    fi
+    exec 9>&-
+done
+[[ -n "$number" ]] || { echo "test-desktop.sh: no free display number" >&2; exit 1; }
+
 # The server writes its display number into a pipe once it takes connections; the read waits
 # for that line (at most 30 s), and ends at once if the server dies first.
 mkfifo "$base/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${server_arguments[@]}" \
+Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp "${server_arguments[@]}" \
     3>"$base/display" >"$base/server.log" 2>&1 &
 server=$!
 display=""

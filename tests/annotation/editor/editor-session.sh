@@ -235,8 +235,8 @@ document="$shot.zephyrsnap"
 export_folder="$home/Pictures/Kestrel Capture"
 saved() { [[ -f "$document" ]] && ! edited && compgen -G "$export_folder/*.png" >/dev/null; }
 poll 150 saved || { problem="Ctrl+S saved no document and copy"; finish; }
-notch_says_saved() { word_at Saved 0 120 >/dev/null; }
-poll 50 notch_says_saved || { problem="the notch didn't say \"Saved\""; finish; }
+notch_says_saved() { notice_text | grep -qw Saved; }
+poll 100 notch_says_saved || { problem="the notch didn't say \"Saved\""; finish; }
 import -window root "$root/step-10-saved-screen.png"
 copy=$(compgen -G "$export_folder/*.png" | head -1)
 "$checker" "$shot" "$copy" >"$root/check" 2>&1 || { problem="$(grep '^problem' "$root/check" || tail -5 "$root/check")"; finish; }
