@@ -112,8 +112,13 @@ function(kc_add_test name)
     file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_executable(${name} ${sources})
     # The tests' own code at -O1: much quicker to compile than the build's -O2 and still quick
-    # to run; the code under test keeps the build's level. (The sanitizer build is -O1 already.)
-    target_compile_options(${name} PRIVATE -O1)
+    # to run; the code under test keeps the build's level. Under the sanitizers, whose
+    # instrumentation makes optimising slow, at -O0: the code under test stays at -O1 there.
+    if(KC_SANITIZE)
+        target_compile_options(${name} PRIVATE -O0)
+    else()
+        target_compile_options(${name} PRIVATE -O1)
+    endif()
     kc_compile_in_batches(${name} "${KC_UNITY_TESTS}" "${sources}")
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     if(links_modules)
