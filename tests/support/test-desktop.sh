@@ -51,7 +51,10 @@ done
 # The server writes its display number into a pipe once it takes connections; the read waits
 # for that line (at most 30 s), and ends at once if the server dies first.
 mkfifo "$base/display"
-Xvfb ":$number" -displayfd 3 -screen 0 "$screen" -nolisten tcp "${server_arguments[@]}" \
+# -noreset: a server whose last client leaves starts over, and a client connecting meanwhile is
+# refused ("unable to open X server"): a script's short-lived clients (xdotool, xprop, import)
+# come and go all the time.
+Xvfb ":$number" -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp "${server_arguments[@]}" \
     3>"$base/display" >"$base/server.log" 2>&1 &
 server=$!
 display=""
