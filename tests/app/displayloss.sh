@@ -37,7 +37,8 @@ private_sound_server no-microphone || { echo "FAIL: $problem"; exit 1; }
 start_server() {
     rm -f "$root/displayfd"
     mkfifo "$root/displayfd"
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$root/displayfd" >"$root/xvfb.log" 2>&1 &
+    # -noreset, as the test desktops: a client connecting while the server starts over is refused.
+    Xvfb -displayfd 3 -noreset -screen 0 1280x720x24 -nolisten tcp 3>"$root/displayfd" >"$root/xvfb.log" 2>&1 &
     server=$!
     local number=""
     read -r -t 30 number <"$root/displayfd"

@@ -3,10 +3,10 @@
 #        (SCREEN: WIDTHxHEIGHTxDEPTH, as Xvfb's -screen 0 takes it)
 #
 # Runs COMMAND on a test desktop of its own, so that many run side by side: an Xvfb on a display
-# number of its own from 100 up, and a private home, data, configuration, cache, runtime and temporary folder. There is
-# no session bus (DBUS_SESSION_BUS_ADDRESS names a socket that does not exist) and no sound
-# server unless COMMAND starts its own. The server and the folders are gone afterwards; the exit
-# status is COMMAND's.
+# number of its own from 100 up, and a private home, data, configuration, cache, runtime and
+# temporary folder. There is no session bus (DBUS_SESSION_BUS_ADDRESS names a socket that does
+# not exist) and no sound server unless COMMAND starts its own. The server and the folders are
+# gone afterwards; the exit status is COMMAND's.
 set -u
 
 screen=$1

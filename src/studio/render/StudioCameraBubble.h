@@ -80,8 +80,8 @@ public:
 
     // The person standing in a small gradient bubble with the head above its top edge, or with
     // no backdrop a free-standing cut-out with softened edges; a null `person` draws the
-    // backdrop alone. The person's picture fits inside
-    // `popOutRect` whatever its shape. The card's shadow is 0.022 × the canvas's shorter side.
+    // backdrop alone. The person's picture fits inside `popOutRect` whatever its shape. The
+    // card's shadow is 0.022 × the canvas's shorter side.
     // The clipped person and its soft shadow are kept while the picture (compared by cacheKey())
     // and the places repeat, so a preview drawn faster than the camera changes blurs each
     // picture once.

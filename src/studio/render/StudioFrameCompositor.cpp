@@ -321,17 +321,14 @@ void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, 
                                                       .popOutRect = *popOutRect,
                                                       .canvas = canvas,
                                                       .grade = settings.grade};
-        if (processed && !processed->blur && processed->popOut &&
-            processed->popOut->placement == *m_lastPopOutPlacement) {
+        const bool cutOut = processed && !processed->blur;
+        if (cutOut && processed->popOut && processed->popOut->placement == *m_lastPopOutPlacement) {
             m_cameraBubble.drawPopOutCamera(painter, *processed->popOut, settings.popOutBackdrop);
             return;
         }
-    }
-    if (popOutRect && ((processed && !processed->blur) || m_cameraIsPumped)) {
         const QImage person =
-            processed && !processed->blur
-                ? m_processedCameraGrader.grade(processed->picture, StudioColorGrader::Caching::cacheable, settings.grade)
-                : QImage();
+            cutOut ? m_processedCameraGrader.grade(processed->picture, StudioColorGrader::Caching::cacheable, settings.grade)
+                   : QImage();
         if (!person.isNull() || m_cameraIsPumped) {
             m_cameraBubble.drawPopOutCamera(painter, person, settings.mirrored, settings.popOutBackdrop, bubble,
                                                  *popOutRect, canvas);
