@@ -84,9 +84,19 @@ function(kc_add_library name)
         kc_compile_in_batches(${name} "${KC_UNITY_SOURCES}" "${sources}")
         kc_export_headers(${name} PUBLIC "${sources}")
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+        set_property(GLOBAL APPEND PROPERTY KC_PCH_TARGETS "${name}:code")
     endif()
     kc_record_target(${name} library "${sources}" "${ARG_DEPS}")
 endfunction()
+
+# The tests' own code at -O1: much quicker to compile than the build's -O2 and still quick to
+# run; the code under test keeps the build's level. Under the sanitizers, whose instrumentation
+# makes optimising slow, at -O0: the code under test stays at -O1 there.
+if(KC_SANITIZE)
+    set(KC_TEST_OPTIONS -O0)
+else()
+    set(KC_TEST_OPTIONS -O1)
+endif()
 
 # The back ends that the program opens as modules, for the tests: their static libraries (whose
 # headers tests of a backend include) and the modules themselves, linked so that a service
@@ -111,14 +121,7 @@ function(kc_add_test name)
     endif()
     file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_executable(${name} ${sources})
-    # The tests' own code at -O1: much quicker to compile than the build's -O2 and still quick
-    # to run; the code under test keeps the build's level. Under the sanitizers, whose
-    # instrumentation makes optimising slow, at -O0: the code under test stays at -O1 there.
-    if(KC_SANITIZE)
-        target_compile_options(${name} PRIVATE -O0)
-    else()
-        target_compile_options(${name} PRIVATE -O1)
-    endif()
+    target_compile_options(${name} PRIVATE ${KC_TEST_OPTIONS})
     kc_compile_in_batches(${name} "${KC_UNITY_TESTS}" "${sources}")
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     if(links_modules)
@@ -129,6 +132,7 @@ function(kc_add_test name)
     target_compile_definitions(${name} PRIVATE
         KC_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
     kc_record_target(${name} test "${sources};${headers}" "${ARG_DEPS}")
+    set_property(GLOBAL APPEND PROPERTY KC_PCH_TARGETS "${name}:test")
     if(ARG_DISPLAY)
         kc_add_desktop_test(${name} SCREEN 2560x1440x24 SERVER_ARGS +extension RANDR TIMEOUT 300
             COMMAND "$<TARGET_FILE:${name}>")
@@ -177,6 +181,7 @@ function(kc_add_executable name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
     kc_record_target(${name} program "${ARG_SOURCES}" "${ARG_DEPS}")
+    set_property(GLOBAL APPEND PROPERTY KC_PCH_TARGETS "${name}:code")
 endfunction()
 
 # The include check, run by ctest: scripts/check-includes.cmake over the manifest.

@@ -1,0 +1,1 @@
+// The precompiled headers' own unit: everything it holds comes from the headers.
