@@ -114,7 +114,8 @@ else
         problem="stopped answering after the hand-over"
     else
         [[ $(library_opens) -eq 1 ]] || problem="the Library opened $(library_opens) times"
-        [[ -n "$(our_windows)" ]] || problem="no Library surface on screen"
+        # "Library opened" is logged as the surface is asked for; it maps a moment later.
+        poll 50 our_windows >/dev/null || problem="no Library surface on screen"
     fi
 fi
 shoot 2-library-from-second-start
@@ -154,7 +155,7 @@ else
     [[ $(library_opens) -eq 0 ]] || problem="the first launch opened the Library"
     grep -q '"showsDockIcon":false' "$home/config/kestrelcapture/settings.json" ||
         problem="the first launch didn't store showsDockIcon false"
-    [[ -n "$(our_windows)" ]] || problem="no first-run notice on screen"
+    poll 50 our_windows >/dev/null || problem="no first-run notice on screen"
     shoot 3-first-run-notice
     stop || problem="exit status $? after SIGTERM"
 fi

@@ -429,6 +429,15 @@ dismiss_overlay() {
 # They start with desktop_script_start and set $binary. Each step returns nonzero with $problem
 # set.
 
+# icewm, waited for until it manages windows: a window mapped before then is taken over (and
+# unmapped for a moment) while the script already works with it.
+start_icewm() {
+    icewm >/dev/null 2>&1 &
+    helpers+=("$!")
+    wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+    poll 600 wm_up || { problem="icewm never came up"; return 1; }
+}
+
 # icewm with a red-to-blue picture on the root window, so captures and cards show something;
 # the folders of a private home in $root.
 editor_desktop() {
@@ -436,10 +445,7 @@ editor_desktop() {
     mkdir -p "$home" "$root/data" "$root/config" "$root/tmp" "$root/runtime"
     chmod 0700 "$root/runtime"
     history_folder="$root/data/Zephyrsnap/History"
-    icewm >/dev/null 2>&1 &
-    helpers+=("$!")
-    wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-    poll 600 wm_up || { problem="icewm never came up"; return 1; }
+    start_icewm || return 1
     convert -size 1920x1080 gradient:red-blue -depth 8 "$root/backdrop.png" || { problem="no backdrop"; return 1; }
     icewmbg --image="$root/backdrop.png" >/dev/null 2>&1 &
     helpers+=("$!")

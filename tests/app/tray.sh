@@ -170,10 +170,15 @@ if [[ -n "$item" ]]; then
     fi
     report "left click toggles the notch home" "$problem" "$root/stderr"
 
-    # The menu's last entry is "Quit Kestrel Capture": Up from no selection reaches it.
-    xdotool mousemove "$cx" "$cy" click 3
+    # The menu's last entry is "Quit Kestrel Capture": Up from no selection reaches it. The
+    # click comes once the program has handled the closing of the notch home, so it is not
+    # taken as part of that.
     problem=""
-    if ! poll 50 open_menu >/dev/null; then
+    poll 100 settled || problem="stopped answering after the notch home closed"
+    [[ -z "$problem" ]] && xdotool mousemove "$cx" "$cy" click 3
+    if [[ -n "$problem" ]]; then
+        :
+    elif ! poll 50 open_menu >/dev/null; then
         problem="no menu to quit from"
     elif ! poll 50 keyboard_taken; then
         problem="the menu to quit from never took the keyboard"

@@ -26,8 +26,7 @@ mkdir -p "$root/data" "$root/config" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"
 history_folder="$root/data/Zephyrsnap/History"
 
-icewm >/dev/null 2>&1 &
-helpers+=("$!")
+start_icewm || finish
 "$page_tool" write "$root/page.png" || { problem="couldn't draw the page"; finish; }
 display -geometry +0+0 -borderwidth 0 "$root/page.png" &
 helpers+=("$!")
@@ -50,9 +49,11 @@ xdotool key Return
 poll 150 history_has_one_png || { problem="no PNG in the history within 15 s"; finish; }
 png=("$history_folder"/*.png)
 # Where the window manager put the page: the capture starts at the screen's corner.
-position=$(xdotool search --onlyvisible --name 'page\.png' getwindowgeometry 2>/dev/null |
-    sed -n 's/^ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p' | head -n 1)
-[[ -n "$position" ]] || { problem="couldn't find where the page window is"; finish; }
+page_position() {
+    xdotool search --onlyvisible --name 'page\.png' getwindowgeometry 2>/dev/null |
+        sed -n 's/^ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p' | head -n 1 | grep .
+}
+position=$(poll 50 page_position) || { problem="couldn't find where the page window is"; finish; }
 [[ -n "${KC_REDACTION_SHOT:-}" ]] && cp "${png[0]}" "$KC_REDACTION_SHOT"
 
 kill -s TERM "$pid"
