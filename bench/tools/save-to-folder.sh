@@ -76,6 +76,11 @@ ours() {
     echo "save.ours.memory $idle MB idle before the recording ($idle_parts), $(rss VmRSS) MB 30 s after the save" \
         "($(rss RssAnon) anonymous, $(rss RssFile) files);" \
         "$(awk -v a="$(rss VmRSS)" -v b="$idle" 'BEGIN { printf "%.2f", a / b }')x"
+    # Where the resident memory is, by mapping (the largest ten; "[anon]" for the heap and
+    # other anonymous memory).
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { name = (NF >= 6) ? $6 : "[anon]" } $1 == "Rss:" { kb[name] += $2 }
+         END { for (n in kb) printf "%d %s\n", kb[n], n }' "/proc/$pid/smaps" |
+        sort -rn | head -n 10 | awk '{ printf "save.ours.memory.where %.1f MB %s\n", $1 / 1024, $2 }'
     canvas=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$movie")
     echo "save.ours.movie $(ffprobe -v error -select_streams v:0 -show_entries stream=width,height,nb_frames,r_frame_rate \
         -of csv=p=0 "$movie") $(stat -c %s "$movie") bytes"

@@ -29,6 +29,7 @@
 #include "studio/export/VideoTrimExportError.h"
 #include "studio/render/StudioFrameCompositor.h"
 #include "studio/render/StudioTransitionBlender.h"
+#include "studio/render/StudioWallpaperCache.h"
 
 namespace studio {
 
@@ -590,8 +591,13 @@ std::expected<std::filesystem::path, RecordingStudioExportError> run(const Confi
                                                                      const CancelFlag& cancelFlag,
                                                                      const Progress& progress, const Services& services)
 {
-    auto movie = exportMovie(configuration, cancelFlag, progress, services);
-    // The readers, compositors and encoder are gone: the memory they freed goes back now.
+    auto movie = [&] {
+        // The export's wallpaper is let go with it unless a Studio window still shows it.
+        const render::StudioWallpaperCache::Lease wallpapers;
+        return exportMovie(configuration, cancelFlag, progress, services);
+    }();
+    // The readers, compositors, encoder and wallpaper are gone: the memory they freed goes
+    // back now.
     foundation::returnFreedMemory();
     return movie;
 }

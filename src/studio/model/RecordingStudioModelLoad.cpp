@@ -80,6 +80,7 @@ void RecordingStudioModel::load() {
     write(StudioProperty::isLoading, m_isLoading, true);
     m_wallpaperCacheLease = std::make_unique<annotation::BoundedImageCache::Lease>(
         annotation::BoundedImageCache::wallpaperImages());
+    m_studioWallpaperLease = std::make_unique<render::StudioWallpaperCache::Lease>();
     notify(StudioProperty::wallpaperCacheLease);
     if (m_session) {
         write(StudioProperty::manifest, m_manifest, m_session->readRecord<recorder::CaptureManifest>(kCapture));
@@ -336,6 +337,7 @@ void RecordingStudioModel::tearDown() {
     write(StudioProperty::karaokeTimeline, m_karaokeTimeline, std::make_shared<const KaraokeTimeline>());
     write(StudioProperty::clipTimeline, m_clipTimeline, RecordingClipTimeline{});
     m_wallpaperCacheLease.reset();
+    m_studioWallpaperLease.reset();
     notify(StudioProperty::wallpaperCacheLease);
     write(StudioProperty::isLoading, m_isLoading, false);
 }

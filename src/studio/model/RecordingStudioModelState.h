@@ -30,6 +30,7 @@
 #include "studio/document/RecordingClipTimeline.h"
 #include "studio/document/RecordingEditDocument.h"
 #include "studio/document/RecordingPieceLook.h"
+#include "studio/render/StudioWallpaperCache.h"
 #include "studio/document/RecordingStudioStyle.h"
 #include "studio/model/EditUndoManager.h"
 #include "studio/model/RecordingStudioStates.h"
@@ -90,6 +91,8 @@ struct RecordingStudioModelState {
     std::optional<std::string> m_loadError;
     std::optional<platform::MovieAssetFacts> m_screenAsset;
     std::unique_ptr<annotation::BoundedImageCache::Lease> m_wallpaperCacheLease;
+    // The Studio's decoded wallpapers, kept while the Studio is open.
+    std::unique_ptr<render::StudioWallpaperCache::Lease> m_studioWallpaperLease;
     // Look.
     RecordingStudioStyle m_style;
     PieceLookTable m_pieceLooks;

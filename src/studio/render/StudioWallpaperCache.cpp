@@ -26,16 +26,32 @@ std::optional<QImage> decodeWallpaper(const std::filesystem::path& file, int max
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+StudioWallpaperCache::Lease::Lease(StudioWallpaperCache& cache) : m_cache(cache) {
+    std::lock_guard lock(m_cache.m_mutex);
+    ++m_cache.m_leases;
+}
+
+StudioWallpaperCache::Lease::~Lease() {
+    std::lock_guard lock(m_cache.m_mutex);
+    if (--m_cache.m_leases > 0) return;
+    m_cache.m_pictures.clear();
+    m_cache.m_order.clear();
+    ++m_cache.m_epoch;
+}
+
 std::optional<QImage> StudioWallpaperCache::picture(const std::filesystem::path& file) {
+    std::uint64_t epoch = 0;
     {
         std::lock_guard lock(m_mutex);
         if (const auto it = m_pictures.find(file); it != m_pictures.end()) return it->second;
+        epoch = m_epoch;
     }
     // Decoded outside the lock: another thread may draw a kept picture meanwhile.
     auto image = decodeWallpaper(file, kMaxPixelSize);
     if (!image) return std::nullopt;
     std::lock_guard lock(m_mutex);
     ++m_decodes;
+    if (epoch != m_epoch) return image;  // the cache was emptied meanwhile
     if (const auto it = m_pictures.find(file); it != m_pictures.end()) return it->second;  // decoded twice at once
     m_pictures.emplace(file, *image);
     m_order.push_back(file);

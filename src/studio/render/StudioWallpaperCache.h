@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -13,11 +14,25 @@ namespace studio::render {
 // preview, the inspector and the export: each file decoded upright once, no larger than 2880
 // pixels on its longer side, and at most four kept, the first loaded leaving first (a hit does
 // not move a picture up). A file that can't be read is not remembered, so it is tried again at
-// the next drawing. Thread-safe: exports draw on their own threads.
+// the next drawing. The pictures are let go when the last lease on the cache ends (a Studio
+// window and an export each hold one), so an idle program keeps none. Thread-safe: exports
+// draw on their own threads.
 class StudioWallpaperCache {
 public:
     static constexpr int kMaxPixelSize = 2880;
     static constexpr std::size_t kCapacity = 4;
+
+    // One holder of the pictures for as long as it lives.
+    class Lease {
+    public:
+        explicit Lease(StudioWallpaperCache& cache = StudioWallpaperCache::shared());
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+    private:
+        StudioWallpaperCache& m_cache;
+    };
 
     static StudioWallpaperCache& shared();
 
@@ -33,6 +48,10 @@ private:
     std::map<std::filesystem::path, QImage> m_pictures;  // guarded by m_mutex
     std::deque<std::filesystem::path> m_order;           // guarded by m_mutex, oldest first
     int m_decodes = 0;                                   // guarded by m_mutex
+    int m_leases = 0;                                    // guarded by m_mutex
+    // Guarded by m_mutex; one more at every emptying, so a picture decoded across one is not
+    // kept.
+    std::uint64_t m_epoch = 0;
 };
 
 // `file` decoded upright with its longer side at most `maxPixelSize`; none when unreadable.

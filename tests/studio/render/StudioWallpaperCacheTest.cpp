@@ -54,4 +54,21 @@ TEST(StudioWallpaperCacheTest, AMissingFileIsNotRememberedAndIsFoundOnceItAppear
     EXPECT_EQ(cache.decodeCount(), 1);
 }
 
+TEST(StudioWallpaperCacheTest, ThePicturesGoWithTheLastLeaseAndComeBackOnTheNextDrawing) {
+    QTemporaryDir dir;
+    StudioWallpaperCache cache;
+    const auto file = writePicture(dir, "w.png", QSize(64, 36));
+    auto studio = std::make_unique<StudioWallpaperCache::Lease>(cache);
+    {
+        const StudioWallpaperCache::Lease exporting(cache);
+        ASSERT_TRUE(cache.picture(file));
+    }
+    EXPECT_TRUE(cache.contains(file)) << "the Studio still shows it";
+    studio.reset();
+    EXPECT_EQ(cache.size(), 0u);
+    const StudioWallpaperCache::Lease again(cache);
+    EXPECT_TRUE(cache.picture(file));
+    EXPECT_EQ(cache.decodeCount(), 2);
+}
+
 }  // namespace
