@@ -58,7 +58,15 @@ ours() {
     idle=$(rss VmRSS)
     idle_parts="$(rss RssAnon) anonymous, $(rss RssFile) files"
     call StartScreenRecording
-    sleep "$seconds"
+    # The resident memory while recording, every 20 s.
+    local elapsed=0 samples=""
+    while ((elapsed + 20 <= seconds)); do
+        sleep 20
+        elapsed=$((elapsed + 20))
+        samples+=" ${elapsed}s $(rss VmRSS)"
+    done
+    sleep $((seconds - elapsed))
+    echo "save.ours.recording.memory MB at$samples"
     echo 5 >"/proc/$pid/clear_refs"  # the peak from here on
     before=$(cpu_ticks "$pid")
     start=$(now)
