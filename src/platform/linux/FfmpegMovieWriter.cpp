@@ -35,9 +35,10 @@ constexpr int kExportVideoQueueLimit = 2;
 constexpr int kVideoTimeScale = 90000;
 constexpr double kAudioTolerance = 0.010;  // seconds a track's sound may drift from its times
 constexpr const char* kPreset = "ultrafast";
-// An export's encoder threads: one and a half per usable core, as the encoder itself would
-// take, but no more than this. Each thread holds frames in flight, and past six the memory
-// they take grows faster than the speed.
+// An export's encoder threads: one per usable core, but no more than this. Each thread holds
+// frames in flight: the one and a half per core the encoder would take by itself encode no
+// sooner (the compositors share the cores) and hold 13 MB more at two cores, and past six the
+// memory grows faster than the speed.
 constexpr int kMostExportEncoderThreads = 6;
 // A screen recording's encoder takes one thread per this many pixels (two at 1080p), up to the
 // usable cores, so a screen changing every frame is encoded as fast as it is grabbed.
@@ -358,7 +359,7 @@ bool FfmpegMovieWriter::openVideoEncoder(MovieExportEncoding::Settings level)
     } else {
         // An export encodes on several threads (frames in flight), so it keeps up with the
         // frames drawn in parallel for it.
-        video.thread_count = std::clamp(foundation::usableCores() * 3 / 2, 1, kMostExportEncoderThreads);
+        video.thread_count = std::clamp(foundation::usableCores(), 1, kMostExportEncoderThreads);
         av_opt_set(video.priv_data, "preset", encoding->preset.c_str(), 0);
         if (hevc) av_opt_set(video.priv_data, "x265-params", "log-level=error", 0);
         if (level == MovieExportEncoding::Settings::full) {
