@@ -174,11 +174,9 @@ if [[ -n "$item" ]]; then
     # click comes once the program has handled the closing of the notch home, so it is not
     # taken as part of that.
     problem=""
-    poll 100 settled || problem="stopped answering after the notch home closed"
-    [[ -z "$problem" ]] && xdotool mousemove "$cx" "$cy" click 3
-    if [[ -n "$problem" ]]; then
-        :
-    elif ! poll 50 open_menu >/dev/null; then
+    if ! poll 100 settled; then
+        problem="stopped answering after the notch home closed"
+    elif ! xdotool mousemove "$cx" "$cy" click 3 || ! poll 50 open_menu >/dev/null; then
         problem="no menu to quit from"
     elif ! poll 50 keyboard_taken; then
         problem="the menu to quit from never took the keyboard"
