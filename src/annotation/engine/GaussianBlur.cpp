@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/Parallel.h"
+
 namespace annotation {
 
 namespace {
@@ -13,6 +15,13 @@ namespace {
 // widths stand in for it (within about 3% of the kernel's weights), at a cost that doesn't
 // grow with the radius.
 constexpr double kExactKernelLimit = 3.0;
+
+// Lines blurred by one thread at a time; a band of columns shares the cache lines of its
+// neighbours only at its ends.
+constexpr int kLinesPerBand = 32;
+// Pictures smaller than this (a pointer's, a caption's shadow, drawn for every frame) are
+// blurred on the calling thread: starting helpers would take longer than they save.
+constexpr qsizetype kParallelPixels = 512 * 512;
 
 // One line of pixels as 4 floats each, in the channel order of a 32-bit ARGB word, or as one
 // float each (the alpha) for a picture without colour.
@@ -139,14 +148,25 @@ QImage gaussianBlur(const QImage& image, double sigma) {
     if (!(sigma > 0) || !std::isfinite(sigma) || out.isNull()) return out;
     const int width = out.width();
     const int height = out.height();
-    LineBlur blur(sigma);
 
-    // Rows, then columns; only one line at a time is held as floats. The pixels are reached
-    // through one pointer: scanLine() would check for sharing at every call.
+    // Rows, then columns; each line is blurred on its own, so bands of lines go to several
+    // threads, each holding one line at a time as floats. The pixels are reached through one
+    // pointer: scanLine() would check for sharing at every call.
     uchar* const bits = out.bits();
     const qsizetype stride = out.bytesPerLine();
     const auto row = [bits, stride](int y) {
         return reinterpret_cast<std::uint32_t*>(bits + y * stride);
+    };
+    const int threads = qsizetype(width) * height >= kParallelPixels ? foundation::pictureThreads() : 1;
+    // `blurLine(line, blur, i)` for lines [0, count), in bands of kLinesPerBand.
+    const auto everyLine = [&](int count, const auto& blurLine) {
+        const auto bands = static_cast<std::size_t>((count + kLinesPerBand - 1) / kLinesPerBand);
+        foundation::runInParallel(bands, threads, [&](std::size_t band) {
+            LineBlur blur(sigma);
+            Line line;
+            const int first = static_cast<int>(band) * kLinesPerBand;
+            for (int i = first; i < std::min(count, first + kLinesPerBand); ++i) blurLine(line, blur, i);
+        });
     };
     // A shadow's mask has no colour: its alpha alone is blurred, and its colour stays zero.
     bool colourless = true;
@@ -155,38 +175,34 @@ QImage gaussianBlur(const QImage& image, double sigma) {
         for (int x = 0; x < width; ++x) colourless &= (pixels[x] & 0x00FFFFFFu) == 0;
     }
     if (colourless) {
-        Line line;
-        for (int y = 0; y < height; ++y) {
+        everyLine(height, [&](Line& line, LineBlur& blur, int y) {
             auto* pixels = row(y);
             line.resize(static_cast<size_t>(width));
             for (int x = 0; x < width; ++x) line[static_cast<size_t>(x)] = float(pixels[x] >> 24);
             blur.apply<1>(line, width);
             for (int x = 0; x < width; ++x) pixels[x] = storeAlpha(line[static_cast<size_t>(x)]);
-        }
-        for (int x = 0; x < width; ++x) {
+        });
+        everyLine(width, [&](Line& line, LineBlur& blur, int x) {
             line.resize(static_cast<size_t>(height));
             for (int y = 0; y < height; ++y) line[static_cast<size_t>(y)] = float(row(y)[x] >> 24);
             blur.apply<1>(line, height);
             for (int y = 0; y < height; ++y) row(y)[x] = storeAlpha(line[static_cast<size_t>(y)]);
-        }
+        });
         return out;
     }
-    Line line(static_cast<size_t>(width) * 4);
-    for (int y = 0; y < height; ++y) {
+    everyLine(height, [&](Line& line, LineBlur& blur, int y) {
         auto* pixels = row(y);
         line.resize(static_cast<size_t>(width) * 4);
         for (int x = 0; x < width; ++x) load(pixels[x], &line[static_cast<size_t>(x) * 4]);
         blur.apply<4>(line, width);
         for (int x = 0; x < width; ++x) pixels[x] = store(&line[static_cast<size_t>(x) * 4]);
-    }
-    for (int x = 0; x < width; ++x) {
+    });
+    everyLine(width, [&](Line& line, LineBlur& blur, int x) {
         line.resize(static_cast<size_t>(height) * 4);
-        for (int y = 0; y < height; ++y) {
-            load(row(y)[x], &line[static_cast<size_t>(y) * 4]);
-        }
+        for (int y = 0; y < height; ++y) load(row(y)[x], &line[static_cast<size_t>(y) * 4]);
         blur.apply<4>(line, height);
         for (int y = 0; y < height; ++y) row(y)[x] = store(&line[static_cast<size_t>(y) * 4]);
-    }
+    });
     return out;
 }
 

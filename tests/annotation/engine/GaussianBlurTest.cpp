@@ -51,5 +51,40 @@ TEST(GaussianBlur, FlatImagesAndNoRadiusStayAsTheyAre) {
     EXPECT_EQ(gaussianBlur(edge, std::nan("")), edge);
 }
 
+// `length` pixels along one axis, `breadth` across it: the same varied line repeated, in rows
+// (`alongRows`) or in columns.
+QImage repeatedLines(int length, int breadth, bool alongRows) {
+    QImage image = alongRows ? QImage(length, breadth, QImage::Format_ARGB32_Premultiplied)
+                             : QImage(breadth, length, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int i = alongRows ? x : y;
+            const int alpha = 128 + (i * 37) % 128;
+            image.setPixel(x, y, qPremultiply(qRgba((i * 7) % 256, (i * i) % 256, 255 - i % 256, alpha)));
+        }
+    }
+    return image;
+}
+
+TEST(GaussianBlur, LargePicturesBlurInBandsAsSmallOnesWhole) {
+    // A large picture's lines go to several threads; each must come out as the same line of a
+    // picture small enough to be blurred on one, across every band's ends.
+    for (const bool alongRows : {true, false}) {
+        for (const double sigma : {2.0, 14.0}) {
+            SCOPED_TRACE(testing::Message() << (alongRows ? "rows" : "columns") << ", sigma " << sigma);
+            const QImage large = gaussianBlur(repeatedLines(700, 420, alongRows), sigma);
+            const QImage small = gaussianBlur(repeatedLines(700, 6, alongRows), sigma);
+            int mismatches = 0;
+            for (int y = 0; y < large.height(); ++y) {
+                for (int x = 0; x < large.width(); ++x) {
+                    const QRgb expected = alongRows ? small.pixel(x, 0) : small.pixel(0, y);
+                    mismatches += large.pixel(x, y) != expected;
+                }
+            }
+            EXPECT_EQ(mismatches, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace annotation
