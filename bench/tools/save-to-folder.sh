@@ -50,6 +50,14 @@ saved_movie() {
     echo "$movie"
 }
 
+# The program's resident and anonymous kB by mapping: "RSS ANON NAME", "[anon]" for the heap
+# and other unnamed memory.
+by_mapping() {
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { name = (NF >= 6) ? $6 : "[anon]" }
+         $1 == "Rss:" { kb[name] += $2 } $1 == "Anonymous:" { anon[name] += $2 }
+         END { for (n in kb) printf "%d %d %s\n", kb[n], anon[n], n }' "/proc/$pid/smaps"
+}
+
 ours() {
     home=$root/ours
     start_program "$(printf '{"recordingSystemAudio":false,"afterCapture.recording":"saveToFolder","exportDirectoryPath":"%s"}' \
@@ -57,6 +65,7 @@ ours() {
     local idle idle_parts start end before after movie
     idle=$(rss VmRSS)
     idle_parts="$(rss RssAnon) anonymous, $(rss RssFile) files"
+    by_mapping >"$root/idle.mappings"
     call StartScreenRecording
     # The resident memory while recording, every 20 s.
     local elapsed=0 samples=""
@@ -84,11 +93,12 @@ ours() {
     echo "save.ours.memory $idle MB idle before the recording ($idle_parts), $(rss VmRSS) MB 30 s after the save" \
         "($(rss RssAnon) anonymous, $(rss RssFile) files);" \
         "$(awk -v a="$(rss VmRSS)" -v b="$idle" 'BEGIN { printf "%.2f", a / b }')x"
-    # Where the resident memory is, by mapping (the largest ten; "[anon]" for the heap and
-    # other anonymous memory).
-    awk '/^[0-9a-f]+-[0-9a-f]+ / { name = (NF >= 6) ? $6 : "[anon]" } $1 == "Rss:" { kb[name] += $2 }
-         END { for (n in kb) printf "%d %s\n", kb[n], n }' "/proc/$pid/smaps" |
-        sort -rn | head -n 10 | awk '{ printf "save.ours.memory.where %.1f MB %s\n", $1 / 1024, $2 }'
+    # Where the resident memory grew, by mapping (the largest ten).
+    by_mapping >"$root/after.mappings"
+    awk 'NR == FNR { rss[$3] = $1; anon[$3] = $2; next }
+         { printf "%d %d %s\n", $1 - rss[$3], $2 - anon[$3], $3 }' "$root/idle.mappings" "$root/after.mappings" |
+        sort -rn | head -n 10 |
+        awk '{ printf "save.ours.memory.grew %+.1f MB (%+.1f anonymous) %s\n", $1 / 1024, $2 / 1024, $3 }'
     canvas=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x "$movie")
     echo "save.ours.movie $(ffprobe -v error -select_streams v:0 -show_entries stream=width,height,nb_frames,r_frame_rate \
         -of csv=p=0 "$movie") $(stat -c %s "$movie") bytes"
