@@ -224,14 +224,20 @@ std::expected<Sources, Error> openSources(const Configuration& config, const pla
 
 // Canvas-sized destinations that come back once the last picture over them (the writer's
 // queued copy, usually) is gone, so a frame doesn't pay for a fresh buffer's page faults.
-// Shared with the pictures, so it lives as long as the last of them.
+// Each keeps the compositor's memo of what it holds, so a backdrop already there is not drawn
+// again. Shared with the pictures, so it lives as long as the last of them.
 class FramePool : public std::enable_shared_from_this<FramePool> {
 public:
     explicit FramePool(QSize size) : m_size(size) {}
 
-    QImage take()
+    struct Destination {
+        QImage image;
+        render::StudioCanvasMemo* memo = nullptr;  // lives while `image` does
+    };
+
+    Destination take()
     {
-        std::unique_ptr<uchar[]> buffer;
+        Buffer buffer;
         {
             std::lock_guard lock(m_mutex);
             if (!m_free.empty()) {
@@ -241,16 +247,23 @@ public:
         }
         const qsizetype bytesPerLine = qsizetype(m_size.width()) * 4;
         // Left unfilled: the compositor covers every pixel, and fresh pages come zeroed anyway.
-        if (!buffer) buffer = std::make_unique_for_overwrite<uchar[]>(std::size_t(bytesPerLine) * std::size_t(m_size.height()));
+        if (!buffer.pixels) {
+            buffer.pixels = std::make_unique_for_overwrite<uchar[]>(std::size_t(bytesPerLine) * std::size_t(m_size.height()));
+        }
         auto* lease = new Lease{shared_from_this(), std::move(buffer)};
-        return QImage(lease->buffer.get(), m_size.width(), m_size.height(), bytesPerLine,
-                      QImage::Format_ARGB32_Premultiplied, &FramePool::giveBack, lease);
+        return {QImage(lease->buffer.pixels.get(), m_size.width(), m_size.height(), bytesPerLine,
+                       QImage::Format_ARGB32_Premultiplied, &FramePool::giveBack, lease),
+                &lease->buffer.memo};
     }
 
 private:
+    struct Buffer {
+        std::unique_ptr<uchar[]> pixels;
+        render::StudioCanvasMemo memo;
+    };
     struct Lease {
         std::shared_ptr<FramePool> pool;
-        std::unique_ptr<uchar[]> buffer;
+        Buffer buffer;
     };
     static void giveBack(void* info)
     {
@@ -261,7 +274,7 @@ private:
 
     QSize m_size;
     std::mutex m_mutex;
-    std::vector<std::unique_ptr<uchar[]>> m_free;  // guarded by m_mutex
+    std::vector<Buffer> m_free;  // guarded by m_mutex
 };
 
 struct RenderedFrame {
@@ -310,11 +323,12 @@ public:
                 }
                 auto inputs = source.inputs(i, camera);
                 if (!inputs) break;
-                QImage destination = pool->take();
+                FramePool::Destination destination = pool->take();
                 auto& compositor = *m_compositors[std::size_t(i % kCompositors)];
                 auto task = std::make_shared<std::packaged_task<std::expected<RenderedFrame, Error>()>>(
                     [&compositor, inputs = std::move(*inputs), destination = std::move(destination), &blender]() mutable {
-                        return renderFrame(inputs, blender ? &*blender : nullptr, compositor, std::move(destination));
+                        return renderFrame(inputs, blender ? &*blender : nullptr, compositor, std::move(destination.image),
+                                           *destination.memo);
                     });
                 m_inFlight.push_back({i, task->get_future()});
                 m_queues[std::size_t(i % kCompositors)]->async([task] { (*task)(); });
@@ -341,7 +355,8 @@ public:
 private:
     static std::expected<RenderedFrame, Error> renderFrame(const FrameInputs& inputs,
                                                            const render::StudioTransitionBlender* blender,
-                                                           render::StudioFrameCompositor& compositor, QImage destination)
+                                                           render::StudioFrameCompositor& compositor, QImage destination,
+                                                           render::StudioCanvasMemo& memo)
     {
         const auto start = Clock::now();
         QImage screen = inputs.screen;
@@ -351,9 +366,10 @@ private:
         }
         const QImage* camera = inputs.camera ? &*inputs.camera : nullptr;
         const auto drawn = compositor.render(screen, camera, inputs.sourceRepeats, destination, inputs.editorTime,
-                                             inputs.sourceTime);
+                                             inputs.sourceTime, &memo);
         if (!drawn) return std::unexpected(writerFailure(std::nullopt));
         if (inputs.blackness > 0.001) {
+            memo.holdsBackdrop = false;
             QPainter painter(&destination);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.fillRect(destination.rect(), QColor::fromRgbF(0, 0, 0, float(std::min(inputs.blackness, 1.0))));

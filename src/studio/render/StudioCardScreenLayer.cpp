@@ -17,6 +17,9 @@ namespace studio::render {
 namespace {
 
 constexpr std::uint32_t kOpaqueBlack = 0xff000000u;
+// Backdrop pixels around the card drawn again over a kept backdrop: whatever is drawn through
+// the card's clip (the pointer, its ripples) can't reach them, antialiased or not.
+constexpr int kKeptBackdropMargin = 2;
 
 bool isUsableBackdrop(const QImage& backdrop, QSize canvas) {
     if (backdrop.isNull()) return true;
@@ -96,17 +99,49 @@ bool hasAvx2() {
                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i)));
 }
 
-// scaleMixedRow's pairs over whole blocks of eight pixels; the pixels done. Pixels 0, 1, 2, 3
+// scaleMixedRow's pairs over whole blocks of eight pixels; the pixels done. A block whose pairs
+// start within eight pixels of its first (a card at its size or larger, or a little smaller)
+// takes them from two loads, shuffled; any other gathers them pair by pair. Pixels 0, 1, 2, 3
 // go through the low halves of the registers and 4, 5, 6, 7 through the high ones, so the
-// packed result comes out in order.
+// packed result comes out in order. Reads up to eight pixels past the last pair.
 [[gnu::target("avx2")]] int scaleRowAvx2(const std::uint32_t* mixed, int origin, const std::int32_t* first,
-                                         const std::uint16_t* pairWeights, int count, std::uint32_t* out,
-                                         std::uint32_t& alphas) {
+                                         const std::uint16_t* weight, const std::uint16_t* pairWeights, int count,
+                                         std::uint32_t* out, std::uint32_t& alphas) {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i bothHalves = _mm256_set1_epi32(0x00010001);
     __m256i alphaAnd = _mm256_set1_epi32(-1);
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         const std::int32_t* at = first + x;
+        if (at[7] - at[0] <= 7) {
+            const std::uint32_t* from = mixed + (at[0] - origin);
+            const __m256i offsets = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                                                     _mm256_set1_epi32(at[0]));
+            const __m256i left = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), offsets);
+            const __m256i right = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1)), offsets);
+            // Each pixel's weight in both halves of its 32 bits, then paired as the pixels are.
+            const __m256i weights = _mm256_mullo_epi32(
+                _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + x))), bothHalves);
+            const __m256i lowWeight = _mm256_unpacklo_epi32(weights, weights);
+            const __m256i highWeight = _mm256_unpackhi_epi32(weights, weights);
+            const __m256i low = _mm256_srli_epi16(
+                _mm256_add_epi16(
+                    _mm256_mullo_epi16(_mm256_unpacklo_epi8(left, zero), _mm256_sub_epi16(full, lowWeight)),
+                    _mm256_mullo_epi16(_mm256_unpacklo_epi8(right, zero), lowWeight)),
+                8);
+            const __m256i high = _mm256_srli_epi16(
+                _mm256_add_epi16(
+                    _mm256_mullo_epi16(_mm256_unpackhi_epi8(left, zero), _mm256_sub_epi16(full, highWeight)),
+                    _mm256_mullo_epi16(_mm256_unpackhi_epi8(right, zero), highWeight)),
+                8);
+            const __m256i pixels = _mm256_packus_epi16(low, high);
+            alphaAnd = _mm256_and_si256(alphaAnd, pixels);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixels);
+            continue;
+        }
         const std::uint16_t* w = pairWeights + 8 * std::size_t(x);
         const __m256i p0145 = pixelPairsAvx2(mixed - origin, at[0], at[1], at[4], at[5]);
         const __m256i p2367 = pixelPairsAvx2(mixed - origin, at[2], at[3], at[6], at[7]);
@@ -174,7 +209,7 @@ std::uint32_t scaleMixedRow(const std::uint32_t* mixed, int origin, const std::i
     int x = 0;
     std::uint32_t alphas = 0xff000000u;
 #if defined(KC_CARD_LAYER_AVX2)
-    if (hasAvx2()) x = scaleRowAvx2(mixed, origin, first, pairWeights, count, out, alphas);
+    if (hasAvx2()) x = scaleRowAvx2(mixed, origin, first, weight, pairWeights, count, out, alphas);
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -212,9 +247,25 @@ std::uint32_t scaleMixedRow(const std::uint32_t* mixed, int origin, const std::i
     return alphas & 0xff000000u;
 }
 
+#if defined(KC_CARD_LAYER_AVX2)
+// averageTwoRows over whole blocks of eight pixels; the pixels done.
+[[gnu::target("avx2")]] int averageTwoRowsAvx2(std::uint32_t* a, const std::uint32_t* b, int count) {
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + x), _mm256_avg_epu8(p, q));
+    }
+    return x;
+}
+#endif
+
 // Rows `a` and `b` into `a`: their per-channel mean, rounded up.
 void averageTwoRows(std::uint32_t* a, const std::uint32_t* b, int count) {
     int x = 0;
+#if defined(KC_CARD_LAYER_AVX2)
+    if (hasAvx2()) x = averageTwoRowsAvx2(a, b, count);
+#endif
 #if defined(__SSE2__)
     for (; x + 4 <= count; x += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
@@ -297,6 +348,9 @@ StudioCardScreenLayer::StudioCardScreenLayer(QSize canvas, const QRectF& card, d
         m_box = QRect();
         return;
     }
+    m_drawnWhenKept = m_box.adjusted(-kKeptBackdropMargin, -kKeptBackdropMargin, kKeptBackdropMargin,
+                                     kKeptBackdropMargin)
+                          .intersected(QRect(QPoint(0, 0), canvas));
     // The card's coverage as the painter's antialiased clip has it.
     QImage mask(m_box.size(), QImage::Format_ARGB32_Premultiplied);
     if (mask.isNull()) {
@@ -448,7 +502,7 @@ bool StudioCardScreenLayer::scaleSpan(const QImage& source, std::uint32_t* out, 
         const int first = p.columns.first[column];
         const int last = p.columns.first[column + std::size_t(n) - 1] + 1;
         const auto span = std::size_t(last - first + 1);
-        if (m_between.size() < span + 4) m_between.resize(span + 4);
+        if (m_between.size() < span + 12) m_between.resize(span + 12);
         const int y1 = p.rows.first[row];
         const int sh = source.height();
         mixSourceRows(reinterpret_cast<const std::uint32_t*>(source.constScanLine(std::clamp(y1, 0, sh - 1))),
@@ -465,7 +519,7 @@ bool StudioCardScreenLayer::scaleSpan(const QImage& source, std::uint32_t* out, 
 }
 
 bool StudioCardScreenLayer::draw(const QImage& backdrop, const QImage& source, std::span<const QRectF> samples,
-                                 QImage& destination) {
+                                 QImage& destination, bool backdropKept) {
     if (samples.empty() || samples.size() > kMaximumSamples) return false;
     if (!std::all_of(samples.begin(), samples.end(), isFiniteSample)) return false;
     if (destination.size() != m_canvas || destination.format() != QImage::Format_ARGB32_Premultiplied) return false;
@@ -475,19 +529,26 @@ bool StudioCardScreenLayer::draw(const QImage& backdrop, const QImage& source, s
         return false;
     }
     if (!m_box.isEmpty()) place(source, samples);
-    const int width = m_canvas.width();
-    for (int y = 0; y < m_canvas.height(); ++y) {
-        auto* out = reinterpret_cast<std::uint32_t*>(destination.scanLine(y));
+    // Over a kept backdrop only the rows and columns near the card are drawn; a card wholly
+    // off the canvas leaves nothing to draw.
+    if (backdropKept && m_box.isEmpty()) return true;
+    const QRect drawn = backdropKept ? m_drawnWhenKept : QRect(QPoint(0, 0), m_canvas);
+    const int left = drawn.left();
+    const int right = drawn.right() + 1;
+    uchar* const bits = destination.bits();
+    const qsizetype stride = destination.bytesPerLine();
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(bits + y * stride);
         const auto* under =
             backdrop.isNull() ? nullptr : reinterpret_cast<const std::uint32_t*>(backdrop.constScanLine(y));
         const RowSpan* span = y >= m_box.top() && y <= m_box.bottom() ? &m_rows[std::size_t(y - m_box.top())] : nullptr;
         if (!span || span->begin >= span->end) {
-            copyBackdropRow(under, out, 0, width);
+            copyBackdropRow(under, out, left, right);
             continue;
         }
         const RowSpan& row = *span;
-        copyBackdropRow(under, out, 0, row.begin);
-        copyBackdropRow(under, out, row.end, width);
+        copyBackdropRow(under, out, left, row.begin);
+        copyBackdropRow(under, out, row.end, right);
         // The run every sample covers wholly, inside the card's whole pixels.
         int from = row.fullBegin;
         int to = row.fullEnd;

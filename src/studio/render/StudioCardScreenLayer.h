@@ -32,9 +32,12 @@ public:
     // backdrop (ARGB32 premultiplied or RGB32 of the canvas's size; null: opaque black) with
     // `source` (RGB32 or ARGB32 premultiplied, at least 1 × 1) placed at each of `samples`.
     // False, with `destination` untouched, for other formats or sizes, no sample or more than
-    // kMaximumSamples, or an empty or not finite sample.
+    // kMaximumSamples, or an empty or not finite sample. `backdropKept`: `destination` already
+    // holds this backdrop away from the card (a frame this layer drew into it last, with nothing
+    // drawn since beyond the card's shape), so only the card and a few pixels around it are
+    // drawn.
     [[nodiscard]] bool draw(const QImage& backdrop, const QImage& source, std::span<const QRectF> samples,
-                            QImage& destination);
+                            QImage& destination, bool backdropKept = false);
 
     // Where a sample's picture maps along one axis: for each canvas pixel, the first source
     // pixel of its pair and the second one's weight (0 … 255 of 256), as a painter's smooth
@@ -78,6 +81,7 @@ private:
     QRectF m_card;
     double m_cornerRadius = 0;
     QRect m_box;  // the card's pixels on the canvas
+    QRect m_drawnWhenKept;  // m_box and a margin, the part drawn over a kept backdrop
     std::vector<RowSpan> m_rows;           // per row of m_box
     std::vector<std::uint8_t> m_coverage;  // m_box's pixels, 0 … 255
     std::vector<Placement> m_placements;

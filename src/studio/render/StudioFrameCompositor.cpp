@@ -13,6 +13,11 @@ namespace studio::render {
 
 namespace {
 
+// Exact: QRectF's == is fuzzy.
+bool sameRect(const QRectF& a, const QRectF& b) {
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
 bool fillsFrame(const RecordingCameraBubbleSettings& camera) {
     return camera.isVisible && camera.layout == RecordingCameraLayout::camera;
 }
@@ -271,13 +276,13 @@ bool StudioFrameCompositor::drawScreenOnGpu(const QImage& graded, const std::vec
 }
 
 bool StudioFrameCompositor::drawCardScreenLayer(const QImage& source, const std::vector<QRectF>& samples,
-                                                QImage& destination) {
+                                                QImage& destination, bool backdropKept) {
     if (samples.size() > StudioCardScreenLayer::kMaximumSamples) return false;
     if (!m_cardScreenLayer ||
         !m_cardScreenLayer->isFor(m_config.canvasSize, m_layout.cardRect, m_layout.cardCornerRadius)) {
         m_cardScreenLayer.emplace(m_config.canvasSize, m_layout.cardRect, m_layout.cardCornerRadius);
     }
-    return m_cardScreenLayer->draw(m_backdrop, source, samples, destination);
+    return m_cardScreenLayer->draw(m_backdrop, source, samples, destination, backdropKept);
 }
 
 void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime) {
@@ -468,7 +473,8 @@ void StudioFrameCompositor::drawProjectedCard(QPainter& painter, const QImage& l
 
 std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImage& screen, const QImage* camera,
                                                                      bool sourceRepeats, QImage& destination,
-                                                                     double editorTime, double sourceTime) {
+                                                                     double editorTime, double sourceTime,
+                                                                     StudioCanvasMemo* memo) {
     updateLook(editorTime);
     LayoutRestorer restorer(m_layout);
     bool zoomFilled = false;
@@ -533,9 +539,22 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     // layout that changes from frame to frame (a look's easing, a zoom filling the frame) is
     // left to the painter.
     bool layerDrawn = gpuDrew && !tilted;
+    bool cardLayerDrawn = false;
     if (!hit && !layerDrawn && !tilted && !m_hasAngles && !zoomFilled && !m_isInLookTransition && !motion &&
         !graded.isNull()) {
-        layerDrawn = drawCardScreenLayer(screenSource(graded, samples), samples, destination);
+        const StudioCanvasMemo now{true, backdropKey, m_config.canvasSize, m_layout.cardRect, m_layout.cardCornerRadius};
+        const bool backdropKept = memo && memo->holdsBackdrop && memo->backdropKey == now.backdropKey &&
+                                  memo->canvas == now.canvas && sameRect(memo->card, now.card) &&
+                                  memo->cornerRadius == now.cornerRadius;
+        cardLayerDrawn = drawCardScreenLayer(screenSource(graded, samples), samples, destination, backdropKept);
+        layerDrawn = cardLayerDrawn;
+        if (memo) *memo = now;
+    }
+    // The backdrop stays as drawn away from the card only when nothing but the pointer, drawn
+    // through the card's shape, comes over the card layer.
+    if (memo) {
+        memo->holdsBackdrop = cardLayerDrawn && !(camera && m_style.camera.isVisible) && !m_config.keystrokes &&
+                              m_config.annotations.empty() && !m_config.subtitles.subtitles;
     }
 
     QPainter painter(&destination);

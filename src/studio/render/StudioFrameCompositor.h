@@ -78,6 +78,17 @@ struct StudioProcessedCamera {
     std::optional<StudioPopOutLayer> popOut;
 };
 
+// What a destination drawn into again still holds from the last frame drawn into it, kept
+// with the buffer by whoever reuses it: whether that frame left the backdrop alone away from
+// the card, and for which backdrop and card.
+struct StudioCanvasMemo {
+    bool holdsBackdrop = false;
+    qint64 backdropKey = 0;
+    QSize canvas;
+    QRectF card;
+    double cornerRadius = 0;
+};
+
 // The number of motion-blur samples for a screen that moves `travel` pixels within one frame:
 // 1 up to 1.5 pixels, else one every 2 pixels, 2 … 24.
 int motionBlurSampleCount(double travel);
@@ -98,10 +109,13 @@ public:
 
     // Draws one frame into `destination` (canvas-sized, ARGB32 premultiplied). `screen` is
     // the recording's picture for the frame, `camera` the camera's or null. `sourceRepeats`:
-    // the same screen picture comes to this compositor again with its next frame.
+    // the same screen picture comes to this compositor again with its next frame. `memo`, when
+    // given, says what `destination` holds from its last frame and is brought up to date, so a
+    // backdrop that is already there away from the card is not drawn again.
     [[nodiscard]] std::expected<void, StudioRenderError> render(const QImage& screen, const QImage* camera,
                                                                 bool sourceRepeats, QImage& destination,
-                                                                double editorTime, double sourceTime);
+                                                                double editorTime, double sourceTime,
+                                                                StudioCanvasMemo* memo = nullptr);
 
     // The preview's newest processed camera picture. While one is set the compositor draws it
     // for a cut-out or blurred camera of the same kind and never segments a picture itself.
@@ -160,7 +174,8 @@ private:
     void drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime);
     // The flat card's screen layer over the backdrop, drawn without a painter; false when the
     // frame asks for more than that layer draws.
-    bool drawCardScreenLayer(const QImage& source, const std::vector<QRectF>& samples, QImage& destination);
+    bool drawCardScreenLayer(const QImage& source, const std::vector<QRectF>& samples, QImage& destination,
+                             bool backdropKept);
     // The card's shadow for a tilt, drawn at reduced resolution and kept while nothing about it changes.
     void drawCardShadow(QPainter& painter, const zoom::CardAngle& angle);
     // The flat screen layer (its top left at `origin` on the canvas) mapped onto the tilted card.

@@ -96,6 +96,7 @@ TEST(StudioCardScreenLayerTest, DrawsWhatThePainterDraws) {
          {400, 225},
          {{-40.2, -20.7, 575.1, 323.55}, {-44.0, -23.0, 580.0, 326.25}, {-48.0, -25.0, 586.0, 329.6}}},
         {"reduced, as a 1080p recording to its card", {480, 270}, {card}},
+        {"a little larger than its card, pairs near and far apart in one row", {420, 236}, {card}},
         {"halved", {766, 431}, {card, card.translated(0.6, 0.3)}},
         {"at rest on the card, square corners", {383, 215}, {card}, false, false, 0},
         {"fitted inside the card, the card showing around it", {300, 225}, {{96.0, 30.0, 287.6, 210.2}}},

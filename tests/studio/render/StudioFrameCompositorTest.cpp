@@ -236,6 +236,76 @@ TEST(StudioFrameCompositorTest, PressEffectsOffDrawThePointerWithoutItsRipple) {
     EXPECT_EQ(render(true, false), unpressed);
 }
 
+TEST(StudioFrameCompositorTest, AReusedDestinationKeepsItsBackdropOnlyWhileNothingButThePointerDrawsPastTheCard) {
+    // Frames drawn one after another into one destination with its memo come out as frames
+    // drawn afresh, whatever else is drawn; the memo says the backdrop stayed only when
+    // nothing but the pointer (drawn through the card's shape) came over the card.
+    recorder::PointerCaptureFile capture;
+    // From inside the card to past its corner, pressed on the way: ripples at the edge.
+    capture.travel = {{0, 0.5, 0.5}, {1, 1.3, 1.2}};
+    capture.presses = {{0.45, 0.95, 0.9, 0, recorder::PointerPressEvent::PressPhase::down},
+                       {0.6, 1.0, 0.95, 0, recorder::PointerPressEvent::PressPhase::up}};
+    const auto pointer = std::make_shared<recorder::PointerTimeline>(recorder::PointerTimeline::make(
+        capture, 1, QSizeF(960, 540), CursorSmoothing::off, std::nullopt, std::nullopt));
+    struct Case {
+        const char* name;
+        bool keystrokes = false;
+        bool pans = false;
+        bool camera = false;  // a bubble over the card's corner for the first half of the frames
+        bool holds = true;
+    } cases[] = {
+        {"the pointer over a still card"},
+        {"the pointer over a motion-blurred pan", false, true},
+        {"a keystroke caption", true, false, false, false},
+        {"a camera bubble that ends before the screen", false, false, true},
+    };
+    const QImage screen = render_fixtures::uiScreen({960, 540});
+    QImage cameraPicture(320, 180, QImage::Format_ARGB32_Premultiplied);
+    cameraPicture.fill(QColor(250, 200, 40));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto config = configuration();
+        config.pointer = pointer;
+        config.style.cursorStyle = CursorStyle::ring;
+        if (c.pans) {
+            // About 2.5 pixels a frame: two samples, which the card layer draws.
+            config.viewport = std::make_shared<PanViewport>(zoom::ViewportFrame{1.5, {0.3, 0.3}},
+                                                            zoom::ViewportFrame{1.5, {0.4, 0.4}}, 1.0);
+        }
+        if (c.camera) {
+            config.style.camera.isVisible = true;
+            config.layoutInputs.includeBubble = true;
+        }
+        if (c.keystrokes) {
+            config.keystrokes = std::make_shared<recorder::KeystrokeCaptionTimeline>(
+                std::vector<recorder::RecordingKeystrokeEvent>{{0.3, {"Ctrl"}, "K"}});
+        }
+        StudioFrameCompositor reusing(config);
+        StudioFrameCompositor fresh(config);
+        QImage reused = canvasImage();
+        StudioCanvasMemo memo;
+        // Past the caption's end too.
+        for (int i = 0; i < 20; ++i) {
+            const double t = 0.15 * i;
+            const QImage* camera = c.camera && i < 10 ? &cameraPicture : nullptr;
+            ASSERT_TRUE(reusing.render(screen, camera, false, reused, t, t, &memo));
+            EXPECT_EQ(memo.holdsBackdrop, c.holds && !camera);
+            QImage expected = canvasImage();
+            ASSERT_TRUE(fresh.render(screen, camera, false, expected, t, t));
+            ASSERT_EQ(reused, expected) << "at " << t;
+        }
+        // Another backdrop in the same destination: all of it is drawn again.
+        auto other = config;
+        other.style.background = StoredColor{"", "", 0.7, 0.2, 0.3, 1};
+        StudioFrameCompositor otherReusing(other);
+        StudioFrameCompositor otherFresh(other);
+        ASSERT_TRUE(otherReusing.render(screen, nullptr, false, reused, 0.5, 0.5, &memo));
+        QImage expected = canvasImage();
+        ASSERT_TRUE(otherFresh.render(screen, nullptr, false, expected, 0.5, 0.5));
+        EXPECT_EQ(reused, expected);
+    }
+}
+
 // A tilted zoom covers the whole frame: the backdrop shows at no edge of the canvas, whatever
 // the recording's shape (a card filling the frame reaches past the canvas on one axis).
 TEST(StudioFrameCompositorTest, ATiltedZoomLeavesNoBackdropAtTheEdges) {
