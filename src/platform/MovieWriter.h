@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -79,6 +80,20 @@ public:
     // `frame` is BGRA (QImage::Format_RGB32 or ARGB32) at the movie's size.
     [[nodiscard]] virtual std::expected<void, MovieWriteError> appendVideo(const QImage& frame,
                                                                          double time) = 0;
+    // What an export frame shares with the frames appended before it: outside `changing` its
+    // pixels are those of every earlier frame appended with the same `key` (not 0).
+    struct RepeatedPixels {
+        std::uint64_t key = 0;
+        QRect changing;
+    };
+    // appendVideo, told what `frame` repeats, so the part of the encoder's picture that stays
+    // the same may be left as it was. A writer that can't use it appends the whole frame.
+    [[nodiscard]] virtual std::expected<void, MovieWriteError> appendRepeatingVideo(const QImage& frame, double time,
+                                                                                  const RepeatedPixels& repeated)
+    {
+        (void)repeated;
+        return appendVideo(frame, time);
+    }
     // Interleaved float samples for audio track `track`, its first sample shown at `time`.
     // The track's sound is held to these times: a gap is filled with silence and an overlap
     // dropped, once they pass 10 ms.

@@ -2,6 +2,7 @@
 // (part of every build machine's set-up, scripts/install-deps.sh).
 #include "platform/linux/FfmpegMovieWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -251,6 +253,54 @@ TEST_F(FfmpegMovieWriterTest, SoundPlaysAtItsTimesDespiteGapsAndEncoderPriming)
     // The click was heard at 0.95 + 2400 / 48000 = 1.0 s.
     EXPECT_NEAR(double(first) / 48000.0, 1.0, 0.003);
     EXPECT_NEAR(double(count) / 48000.0, 1.15, 0.003);  // the sound ends where it stopped
+}
+
+TEST_F(FfmpegMovieWriterTest, AnExportToldWhatRepeatsEncodesTheFramesItWasGiven)
+{
+    // Frames whose outside stays the same, told so (by key), come out exactly as the same
+    // frames appended whole; a frame told nothing, and another backdrop, in between.
+    const int width = 160, height = 96;
+    const QRect changing(40, 23, 71, 41);  // odd sides: the converted area is widened
+    const auto frame = [&](int index, int backdrop) {
+        QImage image = pattern(width, height, backdrop);
+        QPainter painter(&image);
+        painter.fillRect(changing, QColor(40, 90, 200));
+        painter.fillRect(QRect(changing.left() + index, changing.top() + index / 2, 9, 9), QColor(250, 240, 30));
+        return image;
+    };
+    struct Step {
+        int backdrop;
+        std::uint64_t key;
+    };
+    std::vector<Step> steps;
+    for (int i = 0; i < 30; ++i) steps.push_back({1, 1});
+    steps[12] = {1, 0};
+    for (int i = 18; i < 24; ++i) steps[std::size_t(i)] = {2, 2};
+    const auto write = [&](const std::filesystem::path& movie, bool toldWhatRepeats) {
+        auto settings = settingsFor(movie, width, height);
+        settings.audioTracks.clear();
+        settings.exportEncoding = MovieExportEncoding{};
+        auto writer = FfmpegMovieWriterFactory().create(settings);
+        ASSERT_TRUE(writer);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            while (!(*writer)->isReadyForVideo()) std::this_thread::yield();
+            const QImage picture = frame(int(i), steps[i].backdrop);
+            const auto appended = toldWhatRepeats
+                                      ? (*writer)->appendRepeatingVideo(picture, double(i) * kFrame,
+                                                                        {steps[i].key, changing})
+                                      : (*writer)->appendVideo(picture, double(i) * kFrame);
+            ASSERT_TRUE(appended);
+        }
+        ASSERT_TRUE((*writer)->finish(std::nullopt));
+    };
+    write(file("whole.mov"), false);
+    write(file("repeating.mov"), true);
+    const auto frameSums = [](const std::filesystem::path& movie) {
+        return run("ffmpeg -v error -i '" + movie.string() + "' -map 0:v -f framemd5 - | grep -v '^#'");
+    };
+    const std::string whole = frameSums(file("whole.mov"));
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 30);
+    EXPECT_EQ(frameSums(file("repeating.mov")), whole);
 }
 
 TEST_F(FfmpegMovieWriterTest, MissingFolderCannotBeCreated)

@@ -1,6 +1,7 @@
 // The writer's 4:2:0 converter against swscale's, and its bands against one pass.
 #include "platform/linux/FfmpegYuvConverter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -161,6 +162,56 @@ TEST(FfmpegYuvConverterTest, BandsGiveTheSameFrameAsOnePass)
         FfmpegYuvConverter fourBands(FfmpegYuvConverter::Matrix::bt709, 4);
         for (int pass = 0; pass < 3; ++pass) fourBands.convert(picture.data(), stride, *banded);
         for (int plane = 0; plane < 3; ++plane) EXPECT_EQ(largestDifference(*single, *banded, plane), 0) << plane;
+    }
+}
+
+TEST(FfmpegYuvConverterTest, AnAreaAloneIsWrittenAsTheWholeConversionHasIt)
+{
+    // A picture that differs from the one converted before only inside an area: converting
+    // that area (widened to even sides, held to the frame) over the old frame gives the whole
+    // conversion of the new picture, and nothing outside the widened area is written.
+    const int width = 96, height = 740, stride = width * 4;
+    const auto before = bgraPicture(width, height, stride);
+    struct Case {
+        const char* name;
+        FfmpegYuvConverter::Area area;
+        FfmpegYuvConverter::Area widened;
+    } cases[] = {
+        {"odd sides inside", {11, 5, 70, 601}, {10, 4, 70, 602}},
+        {"reaching past the frame", {-8, 700, 120, 800}, {0, 700, 96, 740}},
+        {"one pixel", {33, 33, 34, 34}, {32, 32, 34, 34}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto after = before;
+        for (int y = std::max(0, c.area.top); y < std::min(height, c.area.bottom); ++y) {
+            for (int x = std::max(0, c.area.left); x < std::min(width, c.area.right); ++x) {
+                unsigned char* p = after.data() + std::size_t(y) * stride + 4 * std::size_t(x);
+                p[0] = static_cast<unsigned char>(255 - p[0]);
+                p[1] = static_cast<unsigned char>(x * y);
+            }
+        }
+        FfmpegYuvConverter bands(FfmpegYuvConverter::Matrix::bt709, 4);
+        auto whole = yuvFrame(width, height);
+        bands.convert(after.data(), stride, *whole);
+        auto updated = yuvFrame(width, height);
+        bands.convert(before.data(), stride, *updated);
+        bands.convert(after.data(), stride, *updated, c.area);
+        for (int plane = 0; plane < 3; ++plane) EXPECT_EQ(largestDifference(*whole, *updated, plane), 0) << plane;
+
+        auto marked = yuvFrame(width, height);
+        for (int plane = 0; plane < 3; ++plane)
+            std::fill_n(marked->data[plane], std::size_t(marked->linesize[plane]) * (plane ? height / 2 : height), 7);
+        bands.convert(after.data(), stride, *marked, c.area);
+        int writtenOutside = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const bool inside = x >= c.widened.left && x < c.widened.right && y >= c.widened.top &&
+                                    y < c.widened.bottom;
+                writtenOutside += !inside && marked->data[0][y * marked->linesize[0] + x] != 7;
+            }
+        }
+        EXPECT_EQ(writtenOutside, 0);
     }
 }
 

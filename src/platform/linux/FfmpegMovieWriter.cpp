@@ -111,6 +111,8 @@ public:
 
     bool isReadyForVideo() const override;
     std::expected<void, MovieWriteError> appendVideo(const QImage& frame, double time) override;
+    std::expected<void, MovieWriteError> appendRepeatingVideo(const QImage& frame, double time,
+                                                              const RepeatedPixels& repeated) override;
     std::expected<void, MovieWriteError> appendAudio(int track, std::span<const float> samples,
                                                      double time) override;
     std::optional<MovieWriteError> failure() const override;
@@ -119,10 +121,16 @@ public:
     bool usesBasicVideoSettings() const override { return m_basicVideo; }
 
 private:
+    // An export's 4:2:0 frame and what its picture holds: the whole of the last frame converted
+    // into it, whose repeated pixels were those of `held` (key 0: none).
+    struct ConvertedFrame {
+        Frame frame;
+        RepeatedPixels held;
+    };
     struct Item {
         int track = -1;  // -1: a video frame
         QImage frame;
-        Frame converted;  // an export's frame, converted when it was appended
+        ConvertedFrame converted;  // an export's frame, converted when it was appended
         std::vector<float> samples;
         double time = 0;
     };
@@ -144,13 +152,15 @@ private:
     // An export's picture of the movie's size converted on the appending thread, so the queue
     // holds 4:2:0 frames (3/8 of the picture's bytes) and the picture goes back to its owner at
     // once; none for a picture of another size, which the worker scales.
-    std::expected<Frame, MovieWriteError> convertOnAppend(const QImage& image);
-    Frame takeConvertedFrame();
+    // Only the part that changes is converted into a frame that holds one of the same repeated
+    // pixels.
+    std::expected<ConvertedFrame, MovieWriteError> convertOnAppend(const QImage& image, const RepeatedPixels& repeated);
+    ConvertedFrame takeConvertedFrame();
 
     // On the worker (or, after it stopped, on the finishing thread):
     // Takes the picture, and drops it as soon as it is converted.
     void encodeVideo(QImage image, double time);
-    void encodeConverted(Frame frame, double time);
+    void encodeConverted(ConvertedFrame converted, double time);
     void sendVideo(AVFrame& frame, double time);
     void placeAudio(AudioTrack& track, std::span<const float> samples, double time);
     void encodeAudio(AudioTrack& track, bool flush);
@@ -184,7 +194,7 @@ private:
     // Guarded by m_mutex:
     std::deque<Item> m_items;
     int m_queuedVideo = 0;
-    std::vector<Frame> m_freeConverted;  // an export's 4:2:0 frames back from the encoder
+    std::vector<ConvertedFrame> m_freeConverted;  // an export's 4:2:0 frames back from the encoder
     bool m_stopping = false;
     std::optional<MovieWriteError> m_failure;
     std::thread m_worker;
@@ -419,6 +429,12 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::enqueue(Item item)
 std::expected<void, MovieWriteError> FfmpegMovieWriter::appendVideo(const QImage& frame,
                                                                     double time)
 {
+    return appendRepeatingVideo(frame, time, {});
+}
+
+std::expected<void, MovieWriteError> FfmpegMovieWriter::appendRepeatingVideo(const QImage& frame, double time,
+                                                                             const RepeatedPixels& repeated)
+{
     if (frame.isNull() || !std::isfinite(time)) return {};
     if (m_settings.exportEncoding && frame.width() == m_settings.width && frame.height() == m_settings.height) {
         {
@@ -427,48 +443,60 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::appendVideo(const QImage
             if (m_failure) return std::unexpected(*m_failure);
             if (m_stopping || m_queuedVideo >= videoQueueLimit()) return std::unexpected(MovieWriteError::WriteFailed);
         }
-        auto converted = convertOnAppend(frame);
+        auto converted = convertOnAppend(frame, repeated);
         if (!converted) return std::unexpected(converted.error());
         return enqueue({-1, {}, std::move(*converted), {}, time});
     }
     return enqueue({-1, frame, {}, {}, time});
 }
 
-Frame FfmpegMovieWriter::takeConvertedFrame()
+FfmpegMovieWriter::ConvertedFrame FfmpegMovieWriter::takeConvertedFrame()
 {
     {
         std::lock_guard lock(m_mutex);
         if (!m_freeConverted.empty()) {
-            Frame frame = std::move(m_freeConverted.back());
+            ConvertedFrame converted = std::move(m_freeConverted.back());
             m_freeConverted.pop_back();
-            return frame;
+            return converted;
         }
     }
     Frame frame(av_frame_alloc());
-    if (!frame) return frame;
+    if (!frame) return {};
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = m_encodedWidth;
     frame->height = m_encodedHeight;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) frame.reset();
-    return frame;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) return {};
+    return {std::move(frame), {}};
 }
 
-std::expected<Frame, MovieWriteError> FfmpegMovieWriter::convertOnAppend(const QImage& picture)
+std::expected<FfmpegMovieWriter::ConvertedFrame, MovieWriteError> FfmpegMovieWriter::convertOnAppend(
+    const QImage& picture, const RepeatedPixels& repeated)
 {
     QImage image = picture;
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
         image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_RGB32);
-    Frame frame = takeConvertedFrame();
+    ConvertedFrame converted = takeConvertedFrame();
+    if (!converted.frame) return std::unexpected(MovieWriteError::WriteFailed);
     // A frame the encoder still refers to is given fresh memory rather than written under it.
-    if (!frame || av_frame_make_writable(frame.get()) < 0) return std::unexpected(MovieWriteError::WriteFailed);
+    const std::uint8_t* const held = converted.frame->data[0];
+    if (av_frame_make_writable(converted.frame.get()) < 0) return std::unexpected(MovieWriteError::WriteFailed);
+    const bool holdsRepeated =
+        repeated.key != 0 && converted.held.key == repeated.key && converted.frame->data[0] == held;
     if (!m_appendConverter) {
         const auto matrix = m_video->colorspace == AVCOL_SPC_BT709 ? FfmpegYuvConverter::Matrix::bt709
                                                                    : FfmpegYuvConverter::Matrix::bt601;
         m_appendConverter = std::make_unique<FfmpegYuvConverter>(matrix, FfmpegYuvConverter::bandsFor(m_encodedHeight));
     }
-    m_appendConverter->convert(image.constBits(), int(image.bytesPerLine()), *frame);
-    return frame;
+    if (holdsRepeated) {
+        const QRect& area = repeated.changing;
+        m_appendConverter->convert(image.constBits(), int(image.bytesPerLine()), *converted.frame,
+                                   {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    } else {
+        m_appendConverter->convert(image.constBits(), int(image.bytesPerLine()), *converted.frame);
+    }
+    converted.held = repeated;
+    return converted;
 }
 
 std::expected<void, MovieWriteError> FfmpegMovieWriter::appendAudio(
@@ -491,7 +519,7 @@ void FfmpegMovieWriter::run()
             m_items.pop_front();
         }
         if (!hasFailed()) {
-            if (item.converted)
+            if (item.converted.frame)
                 encodeConverted(std::move(item.converted), item.time);
             else if (item.track < 0)
                 encodeVideo(std::move(item.frame), item.time);
@@ -551,11 +579,11 @@ void FfmpegMovieWriter::encodeVideo(QImage image, double time)
     sendVideo(*m_yuv, time);
 }
 
-void FfmpegMovieWriter::encodeConverted(Frame frame, double time)
+void FfmpegMovieWriter::encodeConverted(ConvertedFrame converted, double time)
 {
-    sendVideo(*frame, time);
+    sendVideo(*converted.frame, time);
     std::lock_guard lock(m_mutex);
-    m_freeConverted.push_back(std::move(frame));
+    m_freeConverted.push_back(std::move(converted));
 }
 
 void FfmpegMovieWriter::sendVideo(AVFrame& frame, double time)

@@ -174,15 +174,25 @@ int FfmpegYuvConverter::bandsFor(int rows)
 
 void FfmpegYuvConverter::convert(const unsigned char* bgra, int stride, AVFrame& frame)
 {
-    const int pairs = frame.height / 2;
+    convert(bgra, stride, frame, {0, 0, frame.width, frame.height});
+}
+
+void FfmpegYuvConverter::convert(const unsigned char* bgra, int stride, AVFrame& frame, Area area)
+{
+    const int left = std::max(0, area.left) & ~1;
+    const int top = std::max(0, area.top) & ~1;
+    const int right = std::min(frame.width & ~1, (area.right + 1) & ~1);
+    const int bottom = std::min(frame.height & ~1, (area.bottom + 1) & ~1);
+    if (right <= left || bottom <= top) return;
+    const int pairs = (bottom - top) / 2;
     const int bands = std::min(m_bands, std::max(1, pairs));
-    const auto rowsOf = [&](int band) { return 2 * (pairs * band / bands); };
+    const auto rowsOf = [&](int band) { return top + 2 * (pairs * band / bands); };
     if (bands == 1) {
-        convertRows(bgra, stride, frame, 0, 2 * pairs);
+        convertRows(bgra, stride, frame, top, bottom, left, right);
         return;
     }
     const std::function<void(int)> job = [&](int band) {
-        if (band < bands) convertRows(bgra, stride, frame, rowsOf(band), rowsOf(band + 1));
+        if (band < bands) convertRows(bgra, stride, frame, rowsOf(band), rowsOf(band + 1), left, right);
     };
     {
         std::lock_guard lock(m_mutex);
@@ -198,15 +208,15 @@ void FfmpegYuvConverter::convert(const unsigned char* bgra, int stride, AVFrame&
 }
 
 void FfmpegYuvConverter::convertRows(const unsigned char* bgra, int stride, AVFrame& frame, int firstRow,
-                                     int endRow) const
+                                     int endRow, int left, int right) const
 {
     const Coefficients& k = m_matrix == Matrix::bt709 ? kBt709 : kBt601;
     for (int row = firstRow; row + 1 < endRow; row += 2) {
-        const std::uint8_t* top = bgra + std::ptrdiff_t(row) * stride;
-        rowPair(top, top + stride, frame.data[0] + std::ptrdiff_t(row) * frame.linesize[0],
-                frame.data[0] + std::ptrdiff_t(row + 1) * frame.linesize[0],
-                frame.data[1] + std::ptrdiff_t(row / 2) * frame.linesize[1],
-                frame.data[2] + std::ptrdiff_t(row / 2) * frame.linesize[2], frame.width, k);
+        const std::uint8_t* top = bgra + std::ptrdiff_t(row) * stride + 4 * left;
+        rowPair(top, top + stride, frame.data[0] + std::ptrdiff_t(row) * frame.linesize[0] + left,
+                frame.data[0] + std::ptrdiff_t(row + 1) * frame.linesize[0] + left,
+                frame.data[1] + std::ptrdiff_t(row / 2) * frame.linesize[1] + left / 2,
+                frame.data[2] + std::ptrdiff_t(row / 2) * frame.linesize[2] + left / 2, right - left, k);
     }
 }
 

@@ -24,16 +24,28 @@ public:
     FfmpegYuvConverter(const FfmpegYuvConverter&) = delete;
     FfmpegYuvConverter& operator=(const FfmpegYuvConverter&) = delete;
 
+    // Columns [left, right) and rows [top, bottom) of a frame.
+    struct Area {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+
     // Writes the frame's width × height (both even) from `bgra`, whose rows are `stride` bytes
     // apart and at least as wide and as many as the frame's.
     void convert(const unsigned char* bgra, int stride, AVFrame& frame);
+    // Writes only `area` of it, widened to even columns and rows and held to the frame; the
+    // rest of the frame stays as it is.
+    void convert(const unsigned char* bgra, int stride, AVFrame& frame, Area area);
 
     // The bands worth using on this machine for a picture of that many rows: one per core
     // this process may run on, at most four, and one for a picture under 720 rows.
     static int bandsFor(int rows);
 
 private:
-    void convertRows(const unsigned char* bgra, int stride, AVFrame& frame, int firstRow, int endRow) const;
+    void convertRows(const unsigned char* bgra, int stride, AVFrame& frame, int firstRow, int endRow, int left,
+                     int right) const;
     void helperLoop(int band);
 
     Matrix m_matrix;

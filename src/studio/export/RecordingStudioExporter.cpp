@@ -1,5 +1,6 @@
 #include "studio/export/RecordingStudioExporter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -280,6 +281,7 @@ private:
 struct RenderedFrame {
     QImage buffer;
     double seconds = 0;
+    render::StudioCanvasMemo held;  // what `buffer` holds of its backdrop
 };
 
 struct FrameInFlight {
@@ -374,7 +376,7 @@ private:
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.fillRect(destination.rect(), QColor::fromRgbF(0, 0, 0, float(std::min(inputs.blackness, 1.0))));
         }
-        return RenderedFrame{std::move(destination), secondsSince(start)};
+        return RenderedFrame{std::move(destination), secondsSince(start), memo};
     }
 
     std::expected<void, Error> writeOldest(Sound& sound)
@@ -392,9 +394,21 @@ private:
             std::this_thread::sleep_for(kWriterPoll);
         }
         m_writerWaitSeconds += secondsSince(waitStart);
-        const auto appended = m_writer.appendVideo(rendered->buffer, double(entry.frame) / m_fps);
+        const auto appended =
+            m_writer.appendRepeatingVideo(rendered->buffer, double(entry.frame) / m_fps, repeatedPixels(rendered->held));
         if (!appended) return std::unexpected(writerFailure(std::nullopt));
         return sound.pullUntil(double(entry.frame + 1) / m_fps, m_writer);
+    }
+
+    // What a frame shares with the earlier ones: the backdrop away from the card, the same in
+    // every frame that holds the same one; each backdrop and card its own key.
+    platform::MovieWriter::RepeatedPixels repeatedPixels(const render::StudioCanvasMemo& held)
+    {
+        if (!held.holdsBackdrop) return {};
+        auto known = std::find_if(m_heldBackdrops.begin(), m_heldBackdrops.end(),
+                                  [&](const render::StudioCanvasMemo& other) { return other.sameBackdropAs(held); });
+        if (known == m_heldBackdrops.end()) known = m_heldBackdrops.insert(known, held);
+        return {std::uint64_t(known - m_heldBackdrops.begin()) + 1, held.changing};
     }
 
     // Frames still in flight are awaited and dropped.
@@ -428,6 +442,7 @@ private:
     std::int64_t m_frames = 0;
     double m_renderSeconds = 0;
     double m_writerWaitSeconds = 0;
+    std::vector<render::StudioCanvasMemo> m_heldBackdrops;  // by repeatedPixels(), its keys' order
     // Last: their threads finish before the rest goes.
     std::vector<std::unique_ptr<foundation::SerialQueue>> m_queues;
 };

@@ -28,6 +28,10 @@ public:
 
     bool isFor(QSize canvas, const QRectF& card, double cornerRadius) const;
 
+    // The canvas pixels drawn over a kept backdrop (see draw()); beyond them the frame is the
+    // backdrop. Empty for a card off the canvas.
+    QRect drawnOverKeptBackdrop() const { return m_drawnWhenKept; }
+
     // Draws the whole frame into `destination` (ARGB32 premultiplied, the canvas's size): the
     // backdrop (ARGB32 premultiplied or RGB32 of the canvas's size; null: opaque black) with
     // `source` (RGB32 or ARGB32 premultiplied, at least 1 × 1) placed at each of `samples`.

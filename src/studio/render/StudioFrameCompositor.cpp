@@ -44,6 +44,11 @@ std::string_view describe(StudioRenderError error) {
     return "Writing the exported video failed.";
 }
 
+bool StudioCanvasMemo::sameBackdropAs(const StudioCanvasMemo& other) const {
+    return backdropKey == other.backdropKey && canvas == other.canvas && sameRect(card, other.card) &&
+           cornerRadius == other.cornerRadius && changing == other.changing;
+}
+
 int motionBlurSampleCount(double travel) {
     if (!(travel > 1.5)) return 1;
     return std::clamp(static_cast<int>(std::ceil(travel * 0.5)), 2, 24);
@@ -275,14 +280,12 @@ bool StudioFrameCompositor::drawScreenOnGpu(const QImage& graded, const std::vec
     return true;
 }
 
-bool StudioFrameCompositor::drawCardScreenLayer(const QImage& source, const std::vector<QRectF>& samples,
-                                                QImage& destination, bool backdropKept) {
-    if (samples.size() > StudioCardScreenLayer::kMaximumSamples) return false;
+StudioCardScreenLayer& StudioFrameCompositor::cardScreenLayer() {
     if (!m_cardScreenLayer ||
         !m_cardScreenLayer->isFor(m_config.canvasSize, m_layout.cardRect, m_layout.cardCornerRadius)) {
         m_cardScreenLayer.emplace(m_config.canvasSize, m_layout.cardRect, m_layout.cardCornerRadius);
     }
-    return m_cardScreenLayer->draw(m_backdrop, source, samples, destination, backdropKept);
+    return *m_cardScreenLayer;
 }
 
 void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime) {
@@ -542,11 +545,16 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     bool cardLayerDrawn = false;
     if (!hit && !layerDrawn && !tilted && !m_hasAngles && !zoomFilled && !m_isInLookTransition && !motion &&
         !graded.isNull()) {
-        const StudioCanvasMemo now{true, backdropKey, m_config.canvasSize, m_layout.cardRect, m_layout.cardCornerRadius};
-        const bool backdropKept = memo && memo->holdsBackdrop && memo->backdropKey == now.backdropKey &&
-                                  memo->canvas == now.canvas && sameRect(memo->card, now.card) &&
-                                  memo->cornerRadius == now.cornerRadius;
-        cardLayerDrawn = drawCardScreenLayer(screenSource(graded, samples), samples, destination, backdropKept);
+        StudioCardScreenLayer& cardLayer = cardScreenLayer();
+        const StudioCanvasMemo now{true,
+                                   backdropKey,
+                                   m_config.canvasSize,
+                                   m_layout.cardRect,
+                                   m_layout.cardCornerRadius,
+                                   cardLayer.drawnOverKeptBackdrop()};
+        const bool backdropKept = memo && memo->holdsBackdrop && memo->sameBackdropAs(now);
+        cardLayerDrawn = samples.size() <= StudioCardScreenLayer::kMaximumSamples &&
+                         cardLayer.draw(m_backdrop, screenSource(graded, samples), samples, destination, backdropKept);
         layerDrawn = cardLayerDrawn;
         if (memo) *memo = now;
     }

@@ -87,6 +87,10 @@ struct StudioCanvasMemo {
     QSize canvas;
     QRectF card;
     double cornerRadius = 0;
+    QRect changing;  // while it holds the backdrop, the only pixels a frame may change
+
+    // Whether the two are the same backdrop away from the same card (`holdsBackdrop` aside).
+    bool sameBackdropAs(const StudioCanvasMemo& other) const;
 };
 
 // The number of motion-blur samples for a screen that moves `travel` pixels within one frame:
@@ -172,10 +176,9 @@ private:
     // frame, or the tilted card's layer); false, with the GPU off from then on, when it can't.
     bool drawScreenOnGpu(const QImage& graded, const std::vector<QRectF>& samples, QImage& into, bool tilted);
     void drawCamera(QPainter& painter, const QImage& camera, double editorTime, double sourceTime);
-    // The flat card's screen layer over the backdrop, drawn without a painter; false when the
-    // frame asks for more than that layer draws.
-    bool drawCardScreenLayer(const QImage& source, const std::vector<QRectF>& samples, QImage& destination,
-                             bool backdropKept);
+    // The flat card's screen layer (the backdrop and the screen, drawn without a painter) for
+    // the current layout, made again when the layout changed.
+    StudioCardScreenLayer& cardScreenLayer();
     // The card's shadow for a tilt, drawn at reduced resolution and kept while nothing about it changes.
     void drawCardShadow(QPainter& painter, const zoom::CardAngle& angle);
     // The flat screen layer (its top left at `origin` on the canvas) mapped onto the tilted card.
