@@ -83,6 +83,11 @@ bool hasAvx2() {
     return k;
 }
 
+// Eight pixels from `p` on.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i eightPixels(const std::uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 // The pixel pairs from `a` and `b` in the low half, from `c` and `d` in the high one.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i pixelPairsAvx2(const std::uint32_t* row, int a, int b,
                                                                           int c, int d) {
@@ -100,10 +105,10 @@ bool hasAvx2() {
 }
 
 // scaleMixedRow's pairs over whole blocks of eight pixels; the pixels done. A block whose pairs
-// start within eight pixels of its first (a card at its size or larger, or a little smaller)
-// takes them from two loads, shuffled; any other gathers them pair by pair. Pixels 0, 1, 2, 3
-// go through the low halves of the registers and 4, 5, 6, 7 through the high ones, so the
-// packed result comes out in order. Reads up to eight pixels past the last pair.
+// start within sixteen pixels of its first (a card at its size or larger, or down to about
+// half of it) takes them from two or four loads, shuffled; any other gathers them pair by pair.
+// Pixels 0, 1, 2, 3 go through the low halves of the registers and 4, 5, 6, 7 through the high
+// ones, so the packed result comes out in order. Reads up to sixteen pixels past the last pair.
 [[gnu::target("avx2")]] int scaleRowAvx2(const std::uint32_t* mixed, int origin, const std::int32_t* first,
                                          const std::uint16_t* weight, const std::uint16_t* pairWeights, int count,
                                          std::uint32_t* out, std::uint32_t& alphas) {
@@ -114,14 +119,19 @@ bool hasAvx2() {
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         const std::int32_t* at = first + x;
-        if (at[7] - at[0] <= 7) {
+        if (at[7] - at[0] <= 15) {
             const std::uint32_t* from = mixed + (at[0] - origin);
             const __m256i offsets = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
                                                      _mm256_set1_epi32(at[0]));
-            const __m256i left = _mm256_permutevar8x32_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), offsets);
-            const __m256i right = _mm256_permutevar8x32_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1)), offsets);
+            __m256i left = _mm256_permutevar8x32_epi32(eightPixels(from), offsets);
+            __m256i right = _mm256_permutevar8x32_epi32(eightPixels(from + 1), offsets);
+            if (at[7] - at[0] > 7) {
+                // Pairs from the next eight pixels too: the shuffle reads the offset's low three
+                // bits, so the same offsets pick them from the second loads.
+                const __m256i farther = _mm256_cmpgt_epi32(offsets, _mm256_set1_epi32(7));
+                left = _mm256_blendv_epi8(left, _mm256_permutevar8x32_epi32(eightPixels(from + 8), offsets), farther);
+                right = _mm256_blendv_epi8(right, _mm256_permutevar8x32_epi32(eightPixels(from + 9), offsets), farther);
+            }
             // Each pixel's weight in both halves of its 32 bits, then paired as the pixels are.
             const __m256i weights = _mm256_mullo_epi32(
                 _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + x))), bothHalves);
@@ -502,7 +512,7 @@ bool StudioCardScreenLayer::scaleSpan(const QImage& source, std::uint32_t* out, 
         const int first = p.columns.first[column];
         const int last = p.columns.first[column + std::size_t(n) - 1] + 1;
         const auto span = std::size_t(last - first + 1);
-        if (m_between.size() < span + 12) m_between.resize(span + 12);
+        if (m_between.size() < span + 20) m_between.resize(span + 20);
         const int y1 = p.rows.first[row];
         const int sh = source.height();
         mixSourceRows(reinterpret_cast<const std::uint32_t*>(source.constScanLine(std::clamp(y1, 0, sh - 1))),
