@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <QPainter>
@@ -537,6 +538,9 @@ std::expected<std::filesystem::path, RecordingStudioExportError> exportMovie(con
                                                                              const Services& services)
 {
     const auto started = Clock::now();
+    // The export's wallpaper is let go with it unless a Studio window still shows it.
+    std::optional<render::StudioWallpaperCache::Lease> wallpapers;
+    wallpapers.emplace();
     const Configuration config = configuration.normalized();
     const VideoCompressionSettings& settings = config.exportSettings;
     const double fps = MovieExportSettings::framesPerSecond(settings);
@@ -589,6 +593,9 @@ std::expected<std::filesystem::path, RecordingStudioExportError> exportMovie(con
     const auto shared = compositorConfiguration(config, sources->timeline, camera != nullptr, size, fps, motionBlur);
     compositors.push_back(std::make_unique<render::StudioFrameCompositor>(shared));
     while (std::ssize(compositors) < kCompositors) compositors.push_back(compositors.front()->makeSibling());
+    // Without looks along the movie the backdrop is drawn once, now: the decoded wallpaper
+    // isn't needed for the frames.
+    if (!shared.lookTrack) wallpapers.reset();
 
     StudioFrameInputSource inputs(*sources->screen, sources->timeline, fps, kCompositors);
     std::expected<std::int64_t, Error> frames = [&] {
@@ -622,11 +629,7 @@ std::expected<std::filesystem::path, RecordingStudioExportError> run(const Confi
                                                                      const CancelFlag& cancelFlag,
                                                                      const Progress& progress, const Services& services)
 {
-    auto movie = [&] {
-        // The export's wallpaper is let go with it unless a Studio window still shows it.
-        const render::StudioWallpaperCache::Lease wallpapers;
-        return exportMovie(configuration, cancelFlag, progress, services);
-    }();
+    auto movie = exportMovie(configuration, cancelFlag, progress, services);
     // The readers, compositors, encoder and wallpaper are gone: the memory they freed goes
     // back now.
     foundation::returnFreedMemory();

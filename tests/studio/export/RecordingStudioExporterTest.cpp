@@ -23,6 +23,7 @@
 #include "studio/export/MovieExportSettings.h"
 #include "studio/export/StudioFrameInputs.h"
 #include "studio/render/ExportFraming.h"
+#include "studio/render/StudioWallpaperCache.h"
 #include "support/GuiApplication.h"
 #include "support/ScreenMovieChecker.h"
 
@@ -217,6 +218,41 @@ TEST_F(RecordingStudioExporterTest, MovWithoutAudioOrFaststart)
     EXPECT_EQ(probe(*movie, "stream=nb_read_frames -count_frames"), "38\n");
     const std::string head = runCommand("head -c 64 " + quotedPath(*movie));
     EXPECT_EQ(head.find("moov"), std::string::npos);
+}
+
+TEST_F(RecordingStudioExporterTest, TheDecodedWallpaperGoesOnceTheBackdropIsDrawnUnlessLooksChangeAlongTheMovie)
+{
+    // While the frames are drawn (seen from the progress), with no Studio window holding it.
+    const fs::path wallpaper = folder() / "wallpaper.png";
+    QImage picture(640, 360, QImage::Format_RGB32);
+    picture.fill(QColor(200, 120, 40));
+    ASSERT_TRUE(picture.save(QString::fromStdString(wallpaper.string())));
+    for (const bool looksChange : {false, true}) {
+        SCOPED_TRACE(looksChange ? "looks along the movie" : "one look");
+        auto config = baseConfiguration();
+        config.exportSettings.removeAudio = true;
+        config.clipTimeline.segments = {RecordingClipSegment::make(0, 1)};
+        config.style.padding = 0.1;
+        config.style.background = AnnotationCustomWallpaper{wallpaper};
+        if (looksChange) {
+            StudioLookTrack track;
+            track.base = config.style;
+            auto other = config.style;
+            other.padding = 0.2;
+            track.entries = {{0, 0.5, config.style}, {0.5, 1, other}};
+            config.lookTrack = track;
+        }
+        std::vector<bool> keptWhileDrawing;
+        const auto movie = RecordingStudioExporter::run(
+            config, {},
+            [&](double) { keptWhileDrawing.push_back(render::StudioWallpaperCache::shared().contains(wallpaper)); },
+            services());
+        ASSERT_TRUE(movie) << describe(movie.error());
+        ASSERT_FALSE(keptWhileDrawing.empty());
+        EXPECT_EQ(std::count(keptWhileDrawing.begin(), keptWhileDrawing.end(), looksChange),
+                  std::ssize(keptWhileDrawing));
+        EXPECT_FALSE(render::StudioWallpaperCache::shared().contains(wallpaper)) << "after the export";
+    }
 }
 
 // Peak signal-to-noise ratio of the luma of two BGRA pictures, in dB: the movie keeps
