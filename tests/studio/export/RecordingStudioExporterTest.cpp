@@ -235,12 +235,9 @@ TEST_F(RecordingStudioExporterTest, TheDecodedWallpaperGoesOnceTheBackdropIsDraw
         config.style.padding = 0.1;
         config.style.background = AnnotationCustomWallpaper{wallpaper};
         if (looksChange) {
-            StudioLookTrack track;
-            track.base = config.style;
-            auto other = config.style;
-            other.padding = 0.2;
-            track.entries = {{0, 0.5, config.style}, {0.5, 1, other}};
-            config.lookTrack = track;
+            auto wider = config.style;
+            wider.padding = 0.2;
+            config.lookTrack = StudioLookTrack{config.style, {{0, 0.5, config.style}, {0.5, 1, wider}}};
         }
         std::vector<bool> keptWhileDrawing;
         const auto movie = RecordingStudioExporter::run(
