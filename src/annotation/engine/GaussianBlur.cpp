@@ -158,14 +158,16 @@ QImage gaussianBlur(const QImage& image, double sigma) {
         return reinterpret_cast<std::uint32_t*>(bits + y * stride);
     };
     const int threads = qsizetype(width) * height >= kParallelPixels ? foundation::pictureThreads() : 1;
-    // `blurLine(line, blur, i)` for lines [0, count), in bands of kLinesPerBand.
+    // `blurLine(line, blur, i)` for lines [0, count), in bands of kLinesPerBand on several
+    // threads, or all in one on the calling thread.
     const auto everyLine = [&](int count, const auto& blurLine) {
-        const auto bands = static_cast<std::size_t>((count + kLinesPerBand - 1) / kLinesPerBand);
+        const int perBand = threads > 1 ? kLinesPerBand : std::max(count, 1);
+        const auto bands = static_cast<std::size_t>((count + perBand - 1) / perBand);
         foundation::runInParallel(bands, threads, [&](std::size_t band) {
             LineBlur blur(sigma);
             Line line;
-            const int first = static_cast<int>(band) * kLinesPerBand;
-            for (int i = first; i < std::min(count, first + kLinesPerBand); ++i) blurLine(line, blur, i);
+            const int first = static_cast<int>(band) * perBand;
+            for (int i = first; i < std::min(count, first + perBand); ++i) blurLine(line, blur, i);
         });
     };
     // A shadow's mask has no colour: its alpha alone is blurred, and its colour stays zero.

@@ -45,8 +45,9 @@ std::string_view describe(StudioRenderError error) {
 }
 
 bool StudioCanvasMemo::sameBackdropAs(const StudioCanvasMemo& other) const {
+    // `changing` follows from the canvas and the card.
     return backdropKey == other.backdropKey && canvas == other.canvas && sameRect(card, other.card) &&
-           cornerRadius == other.cornerRadius && changing == other.changing;
+           cornerRadius == other.cornerRadius;
 }
 
 int motionBlurSampleCount(double travel) {
