@@ -9,7 +9,9 @@
 # the seconds, the CPU-seconds, the peak resident memory (reset at the stop) and the resident
 # memory idle before the recording and 30 s after the save. Beside it, in the same round and on
 # the same cores, ffmpeg doing the comparable plain work on the same recording (scaled to the
-# card, padded to the canvas, libx264 at the same preset and bit rate). The program and ffmpeg
+# card, padded to the canvas, libx264 at the same preset and bit rate), and the idle memory of
+# the program started afresh 30 s after one full-screen screenshot: what the interface's first
+# use costs without any movie work. The program and ffmpeg
 # run on SAVE_CORES ("2,3"), the server and the moving picture on SCREEN_CORES ("4,5").
 # Alternated ROUNDS times (1). One figure per line, the machine's load beside each.
 set -uo pipefail
@@ -133,8 +135,25 @@ theirs() {
         "$root/time"
 }
 
+# The program afresh, one full-screen screenshot instead of the recording, idle 30 s after it.
+still_only() {
+    home=$root/still
+    start_program '{}' "$save_cores" || return 1
+    local idle
+    idle=$(rss VmRSS)
+    call TakeFullScreenScreenshot
+    sleep 30
+    echo "save.still_only.memory $idle MB idle before, $(rss VmRSS) MB 30 s after one screenshot" \
+        "($(rss RssAnon) anonymous, $(rss RssFile) files);" \
+        "$(awk -v a="$(rss VmRSS)" -v b="$idle" 'BEGIN { printf "%.2f", a / b }')x"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=""
+}
+
 for ((round = 1; round <= rounds; round++)); do
     ours || exit 1
     theirs || { echo "ffmpeg failed" >&2; exit 1; }
+    still_only || { echo "the screenshot run failed" >&2; exit 1; }
 done
 echo "machine.load $(load) loadavg after"
