@@ -513,10 +513,7 @@ std::expected<void, StudioRenderError> StudioFrameCompositor::render(const QImag
     m_screenLayerCache->releaseBefore(editorTime);
     bool keepForNext = false;
     if (eligible && sourceRepeats && m_config.framesPerSecond > 0) {
-        const QRectF next = screenRect(editorTime + m_config.frameStep / m_config.framesPerSecond);
-        const QRectF& now = samples.front();
-        keepForNext = next.x() == now.x() && next.y() == now.y() && next.width() == now.width() &&
-                      next.height() == now.height();
+        keepForNext = sameRect(screenRect(editorTime + m_config.frameStep / m_config.framesPerSecond), samples.front());
     }
 
     // A card filling the frame in another shape than the canvas reaches past it; the flat layer
