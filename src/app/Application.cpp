@@ -217,7 +217,10 @@ AppDelegate::Services Application::delegateServices() {
         .terminate =
             [this] {
                 m_terminated = true;
-                QCoreApplication::quit();
+                // Without a display, quitting would close every window through a dead
+                // connection (and a window may ask before it closes): the caller ends the
+                // process instead.
+                if (!m_displayLost) QCoreApplication::quit();
             },
     };
 }
@@ -296,6 +299,7 @@ void Application::quitForSignal() {
 }
 
 void Application::finishForLostDisplay() {
+    m_displayLost = true;
     m_delegate.quitWithoutAsking();
     // The save's steps come back to this thread as posted calls; timers and windows are gone
     // with the display.
