@@ -21,6 +21,7 @@
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 #include "settings/AfterCaptureSettings.h"
+#include "settings/Settings.h"
 #include "ui/widgets/CanvasToolbar.h"
 
 namespace app {
@@ -183,6 +184,17 @@ Application::Application(std::unique_ptr<PlatformServices> services)
             }
             return nullptr;
         },
+    });
+    // settings.json edited by hand while the program runs: what is applied once is applied
+    // again (the views follow every change by themselves).
+    QObject::connect(&m_defaults, &platform::Defaults::changedOnDisk, &m_defaults, [this](const QStringList& keys) {
+        const auto has = [&keys](std::string_view key) {
+            return keys.contains(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+        };
+        if (has(settings::appAppearance.key)) m_desktop.presence().applyAppearance();
+        if (has(settings::appIconStyle.key)) m_desktop.presence().applyIconStyle();
+        if (has(settings::showsDockIcon.key)) m_desktop.dockIcon().apply();
+        if (has(settings::captureHotkey.key)) m_capture.hotkeys().registerHotkeys();
     });
     m_delegate.setOnOpenFiles([this](const std::vector<QUrl>& files) {
         m_library.importImageFiles(
