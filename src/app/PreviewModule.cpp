@@ -60,6 +60,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
                   .history = library.history(),
                   .textRecognition = capture.textRecognition(),
                   .uploader = m_uploader,
+                  .poster = platform::mainThreadPoster(),
                   .showNotice = context.notices.poster(),
                   .dismissNotice =
                       [&notices = context.notices](std::optional<foundation::Uuid> id) {

@@ -32,6 +32,7 @@
 #include "platform/QtScheduler.h"
 #include "platform/WindowShape.h"
 #include "platform/fake/FakeInputMonitor.h"
+#include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/fake/FakeScreenProvider.h"
 #include "platform/fake/FakeTextRecognizer.h"
@@ -300,6 +301,7 @@ protected:
     platform::FakeTextRecognizer recognizer;
     capture::TextRecognition textRecognition{recognizer};
     NoCloudUpload uploader;
+    platform::FakeMainThreadPoster poster;
     library::ScreenshotExport exporter{defaults, codec, pasteboard, &history};
     std::vector<notch::NotchNotice> notices;
     PreviewCards cards{
@@ -311,6 +313,7 @@ protected:
          .history = history,
          .textRecognition = textRecognition,
          .uploader = uploader,
+         .poster = poster,
          .showNotice = [this](notch::NotchNotice notice) { notices.push_back(notice); },
          .dismissNotice = [](std::optional<foundation::Uuid>) {}}};
     platform::FakeScreenProvider screens;
