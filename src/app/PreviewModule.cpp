@@ -170,10 +170,11 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
                                                 [this] { m_cards.stack().expand(); });
 }
 
-std::function<cloud::CloudUploader::RenderResult()> PreviewModule::recordingRender(const fs::path& folder) {
-    return [session = recorder::RecordingSession(folder),
-            services = m_studios->sessionRendererServices()]() -> cloud::CloudUploader::RenderResult {
-        auto movie = studio::RecordingSessionRenderer::render(session, {}, services);
+std::function<cloud::CloudUploader::RenderResult(const foundation::CancellationToken&)> PreviewModule::recordingRender(
+    const fs::path& folder) {
+    return [session = recorder::RecordingSession(folder), services = m_studios->sessionRendererServices()](
+               const foundation::CancellationToken& cancel) -> cloud::CloudUploader::RenderResult {
+        auto movie = studio::RecordingSessionRenderer::render(session, {}, services, cancel);
         if (!movie) return std::unexpected(movie.error().description);
         return *movie;
     };
