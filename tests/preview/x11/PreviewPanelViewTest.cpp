@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <sys/wait.h>
 #include <cstdlib>
@@ -459,6 +460,19 @@ TEST_F(PreviewPanelViewTest, saveWritesIntoTheExportFolderUnderAFreeName) {
     const std::string name = exported().back().stem().string();  // " 1" sorts first
     EXPECT_EQ(exported(), (std::vector<fs::path>{name + " 1.png", name + ".png"}));
     EXPECT_EQ(notices.back().title, "Saved");
+}
+
+// The panel never becomes the active window, where Qt shows tooltips by default: a card's
+// buttons say what they do all the same.
+TEST_F(PreviewPanelViewTest, aCardsButtonsShowTheirTooltipsThoughThePanelIsNeverActive) {
+    showCard(QColor(0x30, 0x70, 0xD0));
+    hoverFrontCard();
+    ASSERT_FALSE(presenter.panel()->isActiveWindow());
+    QWidget* save = frontCard().controls()->findChild<QWidget*>("save");
+    ASSERT_NE(save, nullptr);
+    below.moveTo(save->mapToGlobal(save->rect().center()));
+    EXPECT_TRUE(processUntil([] { return QToolTip::isVisible() && QToolTip::text() == "Save to your folder"; }))
+        << "no tooltip over Save";
 }
 
 TEST_F(PreviewPanelViewTest, copyPutsThePictureOnTheClipboard) {
