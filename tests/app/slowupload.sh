@@ -74,23 +74,25 @@ requests() { wc -l <"$endpoint/requests.log" 2>/dev/null || echo 0; }
 reading() { (($(taken) > 0)); }
 cut_after() { tail -n +$(($1 + 1)) "$endpoint/requests.log" 2>/dev/null | grep -q '^cut'; }
 clipboard() { xclip -selection clipboard -o 2>/dev/null; }
-# Alt+1 over the area from (300, 200) to (900, 600), Return; sets $shot to the new capture.
-capture_area() {
-    local before
-    before=$(ls "$history_folder" 2>/dev/null)
-    xdotool key alt+1
-    poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay"; return 1; }
-    poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; return 1; }
-    xdotool mousemove 300 200 mousedown 1 mousemove 500 300 mousemove 900 600 mouseup 1
-    xdotool key Return
-    xdotool mousemove 1766 948
-    new_shot() { comm -13 <(echo "$before") <(ls "$history_folder" 2>/dev/null) | grep '\.png$' | head -1; }
-    poll 150 new_shot >/dev/null || { problem="no new screenshot in the history"; return 1; }
-    shot="$history_folder/$(new_shot)"
+# "Quit Kestrel Capture" from the tray menu (its last entry); nonzero with $problem set unless
+# the program then ends, with status 0, within 10 s. $1 says what ran meanwhile.
+quit_from_tray() {
+    local tx ty tw th status
+    read -r _ tx ty tw th <<<"$(tray_item)"
+    [[ -n "${tx:-}" ]] || { problem="no tray item"; return 1; }
+    xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 3
+    poll 50 open_menu >/dev/null || { problem="no tray menu"; return 1; }
+    poll 50 keyboard_taken || { problem="the tray menu never took the keyboard"; return 1; }
+    xdotool key Up Return
+    poll 100 gone "$pid" || { problem="still running 10 s after Quit $1"; return 1; }
+    wait "$pid"
+    status=$?
+    pid=""
+    ((status == 0)) || { problem="exit status $status after Quit $1"; return 1; }
 }
 
 # 1. The card's Link.
-capture_area || finish
+editor_capture || finish
 poll 100 card_settled || { problem="the screenshot left no card"; shoot slow-1-no-card; finish; }
 xdotool mousemove 1700 950 sleep 0.2 mousemove 1766 948
 poll 50 light_word_at '^Lin' 300 200 1620 860 >/dev/null ||
@@ -123,7 +125,7 @@ with open(path + ".edited", "w") as f:
     json.dump(settings, f)
 os.replace(path + ".edited", path)
 PYTHON
-capture_area || finish
+editor_capture || finish
 uploading_notice() { [[ "$(notice_words)" == *Uploading* ]]; }
 poll 100 uploading_notice || { problem="no \"Uploading…\" notice: the hand edit was not taken up, or no upload ($(notice_words))"; shoot slow-2-no-notice; finish; }
 poll 100 reading || { problem="the endpoint was sent nothing"; finish; }
@@ -136,21 +138,11 @@ notice_gone() { [[ "$(notice_words)" != *Uploading* ]]; }
 poll 50 notice_gone || { problem="the notice stayed after Cancel"; shoot slow-2-stayed; finish; }
 
 # 3. Quit from the tray menu while an upload runs.
-capture_area || finish
+editor_capture || finish
 poll 100 uploading_notice || { problem="no upload to quit during"; finish; }
 poll 100 reading || { problem="the endpoint was sent nothing"; finish; }
 before=$(requests)
-read -r _ tx ty tw th <<<"$(tray_item)"
-[[ -n "${tx:-}" ]] || { problem="no tray item"; finish; }
-xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 3
-poll 50 open_menu >/dev/null || { problem="no tray menu"; finish; }
-poll 50 keyboard_taken || { problem="the tray menu never took the keyboard"; finish; }
-xdotool key Up Return
-poll 100 gone "$pid" || { problem="still running 10 s after Quit during an upload"; finish; }
-wait "$pid"
-status=$?
-pid=""
-((status == 0)) || { problem="exit status $status after Quit"; finish; }
+quit_from_tray "during an upload" || finish
 poll 100 cut_after "$before" || { problem="the endpoint didn't see the upload cut"; finish; }
 
 # 4. Quit while a recording's side files go, to an endpoint that takes the movie at once and
@@ -184,15 +176,5 @@ before=$(requests)
 action StopScreenRecording >/dev/null 2>&1
 side_files_going() { tail -n +$((before + 1)) "$endpoint/requests.log" 2>/dev/null | grep -q '^start POST'; }
 poll 600 side_files_going || { problem="the recording's side files never went: $(cat "$endpoint/requests.log")"; finish; }
-read -r _ tx ty tw th <<<"$(tray_item)"
-[[ -n "${tx:-}" ]] || { problem="no tray item"; finish; }
-xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 3
-poll 50 open_menu >/dev/null || { problem="no tray menu"; finish; }
-poll 50 keyboard_taken || { problem="the tray menu never took the keyboard"; finish; }
-xdotool key Up Return
-poll 100 gone "$pid" || { problem="still running 10 s after Quit while the side files went"; finish; }
-wait "$pid"
-status=$?
-pid=""
-((status == 0)) || problem="exit status $status after Quit"
+quit_from_tray "while the side files went"
 finish
