@@ -247,6 +247,9 @@ public:
         ::close(m_listener);
     }
     int port() const { return m_port; }
+    // Whether the connection was accepted: until then its first bytes wait in the kernel where
+    // they can't be counted.
+    bool accepted() const { return m_connection.load() >= 0; }
     // The body bytes this end has taken: read, or waiting in its receive buffer.
     std::int64_t taken() const {
         const int connection = m_connection.load();
@@ -306,6 +309,7 @@ TEST_F(CurlUpload, ProgressFollowsWhatASlowEndpointHasTaken) {
             ++reports;
             last = sent;
             // What the endpoint has taken only grows, so asking after the report bounds it.
+            if (!endpoint.accepted()) return;
             if (const std::int64_t taken = endpoint.taken(); sent > taken) ahead.emplace_back(sent, taken);
         },
         {});
