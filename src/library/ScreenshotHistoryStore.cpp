@@ -132,18 +132,17 @@ void ScreenshotHistoryStore::load() {
         for (const json::Value& row : *tree) {
             auto item = decodeRow(row);
             if (!item) continue;
-            // A row names a plain file inside "History", never a path elsewhere or a link
-            // leading out of it. Recording rows are confined by their session folder.
-            std::optional<fs::file_status> status;
-            if (!item->recordingSessionPath) {
-                const bool plain = isPlainFileName(item->fileName);
-                std::error_code error;
-                if (plain) status = fs::symlink_status(historyFolder / item->fileName, error);
-                if (!plain || fs::is_symlink(*status)) {
-                    foundation::log::notice("Library entry skipped: its file name “" + item->fileName +
-                                            "” is not a file in the History folder");
-                    continue;
-                }
+            // Every row names a plain file inside "History", never a path elsewhere or a link
+            // leading out of it: a recording row falls back to that file when its session folder
+            // doesn't resolve (the folder itself is only used inside "Recordings").
+            const bool plain = isPlainFileName(item->fileName);
+            std::error_code error;
+            const fs::file_status status =
+                plain ? fs::symlink_status(historyFolder / item->fileName, error) : fs::file_status();
+            if (!plain || fs::is_symlink(status)) {
+                foundation::log::notice("Library entry skipped: its file name “" + item->fileName +
+                                        "” is not a file in the History folder");
+                continue;
             }
             ++readable;
             // Every row must have an id of its own (the Library tells captures apart by it):
@@ -152,7 +151,8 @@ void ScreenshotHistoryStore::load() {
                 ++repeated;
                 continue;
             }
-            const bool present = status ? fs::exists(*status) : historyFileExists(item->fileURL());
+            const bool present =
+                item->recordingSessionPath ? historyFileExists(item->fileURL()) : fs::exists(status);
             if (present) visible.push_back(std::move(*item));
             else m_hiddenItems.push_back(std::move(*item));
         }

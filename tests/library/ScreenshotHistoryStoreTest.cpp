@@ -501,15 +501,22 @@ TEST_F(HistoryTest, RowsNamingFilesOutsideHistoryAreSkippedAndLogged) {
     const std::vector<std::string> names{"../../secret", "../secret", (root() / "secret").string(),
                                          "/etc/shadow", "..", "", "sub/x.png", "link.png"};
     std::string text = "[" + row(kId1, 10, "good.png");
-    int n = 0;
-    for (const std::string& name : names) {
-        const std::string id = "44444444-4444-4444-8444-00000000000" + std::to_string(n++);
-        text += "," + row(id.c_str(), 20, name.c_str());
+    int n = 10;
+    // Plain rows, and recording rows whose folder is gone: those fall back to their file name.
+    const std::string goneSession =
+        R"(,"recordingSessionPath":")" + (RecordingSession::recordingsRootURL() / "gone.zephyrsnaprec").string() + "\"";
+    for (const std::string& extra : {std::string(), goneSession}) {
+        for (const std::string& name : names) {
+            const std::string id = "44444444-4444-4444-8444-0000000000" + std::to_string(n++);
+            text += "," + row(id.c_str(), 20, name.c_str(), extra);
+        }
     }
     writeIndex(text + "]");
 
     const auto store = load();
     EXPECT_EQ(ids(*store), std::vector<std::string>{kId1});
+    ASSERT_EQ(store->recentItems().size(), 1u) << "the tray's Recent shows no file elsewhere";
+    EXPECT_EQ(store->recentItems()[0].fileURL(), history() / "good.png");
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(std::ranges::any_of(m_log, [&](const std::string& line) {
