@@ -114,8 +114,9 @@ void CaptureLibraryActions::perform(CaptureLibraryAction action) {
             return;
         case CaptureLibraryAction::rename:
             if (!single) return;
-            m_model.setRenamingItem(item);
+            // The text first: the field opens as the item is set, with the text there is then.
             m_model.setRenameText(QString::fromStdString(item.name));
+            m_model.setRenamingItem(item);
             return;
         case CaptureLibraryAction::copy:
             runOperation("Copying…", [this, items](Finish finish) { copyToPasteboard(items, std::move(finish)); });

@@ -63,6 +63,42 @@ TEST_F(CaptureLibraryViewKeysTest, Keys) {
     EXPECT_EQ(m_host.quickLooks, std::vector<fs::path>{"/data/History/shot.png"});
 }
 
+// Typed into a field the way a user types: one key event a character.
+void type(QWidget& field, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&field, &press);
+    }
+}
+
+void pressKey(QWidget& widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+}
+
+// Rename opens on the capture's own name every time: after another capture was renamed, and on
+// the first Rename of a run alike. Return stores what was typed.
+TEST_F(CaptureLibraryViewKeysTest, RenameStartsFromTheCapturesOwnName) {
+    show(fourKinds());
+    for (const auto& [id, name] : {std::pair{"A", "shot.png"}, {"B", "X.GIF"}, {"M", "motion.mp4"}, {"A", "shot.png"}}) {
+        SCOPED_TRACE(id);
+        m_model->setSelection({id});
+        ASSERT_TRUE(m_view->handleKey(Qt::Key_Return, Qt::NoModifier));
+        CaptureCard* card = m_view->grid().cardFor(id);
+        ASSERT_NE(card, nullptr);
+        auto* field = card->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible());
+        EXPECT_EQ(field->text().toStdString(), name);
+        field->selectAll();
+        type(*field, QStringLiteral("Third one"));
+        EXPECT_EQ(m_model->renameText(), QStringLiteral("Third one"));
+        pressKey(*field, Qt::Key_Return);
+        EXPECT_FALSE(m_model->renamingItem().has_value());
+        EXPECT_EQ(m_model->statusMessage(), "Renamed");
+    }
+}
+
 // A field of the Library's window keeps its keys while another window of the program is the
 // active one (the Library shown again after a capture, before the desktop activates it): Ctrl+A
 // and Return are the field's, not the grid's Select All and Rename.
