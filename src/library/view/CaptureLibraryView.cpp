@@ -331,6 +331,7 @@ bool CaptureLibraryView::showsSelectionCapsule() const { return !m_selecting && 
 
 void CaptureLibraryView::setSelecting(bool selecting) {
     m_selecting = selecting;
+    m_model.setPicking(selecting);
     if (selecting) {
         m_model.setSelection({});
     } else {
@@ -454,6 +455,8 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
 
 void CaptureLibraryView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The window and the notch share the model; the Library shown last says how it selects.
+    m_model.setPicking(m_selecting);
     m_model.refresh();
     if (!m_keysInstalled) {
         qApp->installEventFilter(this);
@@ -467,6 +470,7 @@ void CaptureLibraryView::hideEvent(QHideEvent* event) {
         qApp->removeEventFilter(this);
         m_keysInstalled = false;
     }
+    if (m_selecting) m_model.setPicking(false);
     m_model.setRenamingItem(std::nullopt);
 }
 
