@@ -1,5 +1,8 @@
 #include "library/view/LibraryViewParts.h"
 
+#include <functional>
+#include <initializer_list>
+
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -18,6 +21,19 @@ namespace {
 QFont textFont(double size, QFont::Weight weight = QFont::Normal) { return ui::interfaceFont(qRound(size), weight); }
 
 QString toQString(const std::string& text) { return QString::fromStdString(text); }
+
+// The tooltip of the button of a painted bar under the pointer, none between buttons.
+void showButtonTip(QWidget& bar, QHelpEvent& help, std::initializer_list<int> buttons,
+                   const std::function<QRectF(int)>& rect, QString (*tip)(int)) {
+    for (int button : buttons) {
+        if (rect(button).contains(help.pos())) {
+            QToolTip::showText(help.globalPos(), tip(button), &bar, rect(button).toRect());
+            return;
+        }
+    }
+    QToolTip::hideText();
+    help.ignore();
+}
 
 void capsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border, double line) {
     painter.setBrush(fill);
@@ -178,15 +194,8 @@ QString LibrarySelectionCapsule::toolTip(int button) {
 
 bool LibrarySelectionCapsule::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        for (int button : {copy, exportItems, trash, collapse}) {
-            if (buttonRect(button).contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), toolTip(button), this, buttonRect(button).toRect());
-                return true;
-            }
-        }
-        QToolTip::hideText();
-        event->ignore();
+        showButtonTip(*this, *static_cast<QHelpEvent*>(event), {copy, exportItems, trash, collapse},
+                      [this](int button) { return buttonRect(button); }, &LibrarySelectionCapsule::toolTip);
         return true;
     }
     return QWidget::event(event);
@@ -328,15 +337,8 @@ QRectF LibrarySelectionBar::buttonRect(int button) const { return layout().butto
 
 bool LibrarySelectionBar::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        for (int button : {copy, exportItems, trash}) {
-            if (buttonRect(button).contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), toolTip(button), this, buttonRect(button).toRect());
-                return true;
-            }
-        }
-        QToolTip::hideText();
-        event->ignore();
+        showButtonTip(*this, *static_cast<QHelpEvent*>(event), {copy, exportItems, trash},
+                      [this](int button) { return buttonRect(button); }, &LibrarySelectionBar::toolTip);
         return true;
     }
     return QWidget::event(event);
