@@ -1,9 +1,11 @@
 #include "library/view/LibraryViewParts.h"
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 
 #include <QFontMetricsF>
+#include <QtMath>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -305,8 +307,8 @@ LibrarySelectionBar::Layout LibrarySelectionBar::layout() const {
     const QFontMetricsF selectAllMetrics(barSelectAllFont());
     const double selectAllWidth = selectAllMetrics.horizontalAdvance(QStringLiteral("Select All")) + 12;
     const QFontMetricsF countMetrics(barCountFont());
-    const double countWidth =
-        std::max(countMetrics.horizontalAdvance(QStringLiteral("Select captures")), countMetrics.horizontalAdvance(m_countText)) + 16;
+    const double countWidth = std::ceil(std::max(countMetrics.horizontalAdvance(QStringLiteral("Select captures")),
+                                                 countMetrics.horizontalAdvance(m_countText))) + 16;
     const auto placeButtons = [&](bool compact) {
         double right = result.buttons[done].left() - 10;
         for (int i = 2; i >= 0; --i) {
@@ -356,7 +358,7 @@ void LibrarySelectionBar::paintEvent(QPaintEvent*) {
         painter.setPen(ui::tokens::ink.resolve(look));
         const QRectF text = parts.count.adjusted(8, 0, -8, 0);
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                         painter.fontMetrics().elidedText(m_countText, Qt::ElideRight, static_cast<int>(text.width())));
+                         painter.fontMetrics().elidedText(m_countText, Qt::ElideRight, qCeil(text.width())));
     }
     if (!parts.buttons[selectAll].isNull()) {
         painter.setFont(barSelectAllFont());
