@@ -68,7 +68,8 @@ std::vector<const SmartRedactionRegion*> AnnotationEditorModel::smartRedactionRe
     // Marks hide a detail at the strength of the covers placed now, and never at less than a
     // default cover's: selecting a weak blur makes its strength the tool's, which mustn't make
     // it one that hides.
-    const double strength = std::max(m_redactionDensity, AnnoCurrentStyle{}.currentRedactionDensity);
+    const double strength =
+        std::max(m_redactionDensity, AnnoCurrentStyle{}.currentRedactionDensity);
     const QPainterPath hidden =
         hiddenArea(m_engine.document().shapes(), strength, m_smartRedactionShapeIDs).simplified();
     // What a region holds besides its margin, less a pixel for a recogniser that boxes the

@@ -96,8 +96,9 @@ std::vector<Case> cases() {
                         // Without a backdrop and a tilt the padding has no say.
                         if (backdrop == Backdrop::none && tilt == TiltPreset::flat && padding > 0)
                             continue;
-                        out.push_back({crop, backdrop, tilt, padding, rotation,
-                                       rotation == 0 ? RedactionKind::blur : RedactionKind::pixelate});
+                        out.push_back(
+                            {crop, backdrop, tilt, padding, rotation,
+                             rotation == 0 ? RedactionKind::blur : RedactionKind::pixelate});
                     }
     return out;
 }
@@ -152,8 +153,8 @@ TEST_P(RedactionSaveTest, TheSavedPictureHoldsNoPartOfTheAddress) {
     cover.x = 14;
     cover.y = kLineTop - 14;
     cover.rotation = c.rotation;
-    cover.kind = RedactionProps{.kind = c.kind, .w = kWidth - 28.0, .h = kHeight - 8.0 - cover.y,
-                                .density = 0.55};
+    cover.kind = RedactionProps{
+        .kind = c.kind, .w = kWidth - 28.0, .h = kHeight - 8.0 - cover.y, .density = 0.55};
     m_model->engine().replaceDocument({cover}, {});
 
     if (c.crop != Crop::none) {
@@ -167,7 +168,8 @@ TEST_P(RedactionSaveTest, TheSavedPictureHoldsNoPartOfTheAddress) {
     AnnotationBackgroundSettings look;
     look.padding = c.padding;
     if (c.backdrop == Backdrop::gradient) {
-        look.style = AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[3]);
+        look.style =
+            AnnotationBackgroundStyle::gradient(AnnotationBackgroundGradient::presets()[3]);
     } else if (c.backdrop == Backdrop::wallpaper) {
         const fs::path wallpaper = root() / "in" / "wallpaper.png";
         ASSERT_TRUE(wallpaperPicture().save(QString::fromStdString(wallpaper.string())));
@@ -195,7 +197,8 @@ TEST_P(RedactionSaveTest, TheSavedPictureHoldsNoPartOfTheAddress) {
     const auto plain = renderFlattenedImage(*bare, {}, look);
     ASSERT_TRUE(plain);
     const std::string control = read(*plain);
-    EXPECT_NE(control.find("example"), std::string::npos) << "unreadable even uncovered:\n" << control;
+    EXPECT_NE(control.find("example"), std::string::npos) << "unreadable even uncovered:\n"
+                                                          << control;
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, RedactionSaveTest, testing::ValuesIn(cases()),

@@ -193,12 +193,19 @@ TEST_F(CoveredDetailTest, OnlyAMarkThatHidesTheDetailCountsAsItsCover) {
     AnnotationSwatch halfBlack = black;
     halfBlack.alpha = 0.5;
     const auto box = [](const AnnotationSwatch& swatch, AnnoFillStyle fill, double opacity) {
-        return AnnoShape{.id = {"mark"}, .x = 290, .y = 390, .opacity = opacity,
+        return AnnoShape{.id = {"mark"},
+                         .x = 290,
+                         .y = 390,
+                         .opacity = opacity,
                          .kind = GeoProps{.w = 220, .h = 50, .swatch = swatch, .fill = fill}};
     };
     const auto cover = [](RedactionKind kind, double density, double opacity) {
-        return AnnoShape{.id = {"mark"}, .x = 290, .y = 390, .opacity = opacity,
-                         .kind = RedactionProps{.kind = kind, .w = 220, .h = 50, .density = density}};
+        return AnnoShape{
+            .id = {"mark"},
+            .x = 290,
+            .y = 390,
+            .opacity = opacity,
+            .kind = RedactionProps{.kind = kind, .w = 220, .h = 50, .density = density}};
     };
     struct Row {
         const char* name;

@@ -211,8 +211,9 @@ TEST_F(AnnoShapeDrawingTest, ACoverReachingPastThePictureLiesOnThePictureOnly) {
     };
     for (const RedactionKind kind : {RedactionKind::blur, RedactionKind::pixelate}) {
         for (const bool readsCanvas : {true, false}) {
-            SCOPED_TRACE(testing::Message() << (kind == RedactionKind::blur ? "blur" : "pixelate")
-                                            << (readsCanvas ? " sampling the canvas" : " sampling the picture"));
+            SCOPED_TRACE(testing::Message()
+                         << (kind == RedactionKind::blur ? "blur" : "pixelate")
+                         << (readsCanvas ? " sampling the canvas" : " sampling the picture"));
             QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
             canvas.fill(green);
             QPainter painter(&canvas);
@@ -225,7 +226,8 @@ TEST_F(AnnoShapeDrawingTest, ACoverReachingPastThePictureLiesOnThePictureOnly) {
             } else {
                 t.sample = fromPicture(halves());
             }
-            document.replaceContents({shapeAt("C", 20, 30, RedactionProps{kind, 60, 60, 0.55})}, {});
+            document.replaceContents({shapeAt("C", 20, 30, RedactionProps{kind, 60, 60, 0.55})},
+                                     {});
             AnnoShapeDrawing::draw(document, painter, t);
             painter.end();
             // Past the picture's edges the backdrop shows as it was.
@@ -234,7 +236,8 @@ TEST_F(AnnoShapeDrawingTest, ACoverReachingPastThePictureLiesOnThePictureOnly) {
             EXPECT_EQ(canvas.pixel(95, 95), green.rgb());
             // On the picture the cover is opaque and made of the picture's pixels only: grey,
             // no green, across the black and white halves and down to its last row.
-            for (const QPoint at : {QPoint(45, 55), QPoint(55, 79), QPoint(79, 79), QPoint(41, 79)}) {
+            for (const QPoint at :
+                 {QPoint(45, 55), QPoint(55, 79), QPoint(79, 79), QPoint(41, 79)}) {
                 const QRgb pixel = canvas.pixel(at);
                 EXPECT_EQ(qAlpha(pixel), 255) << at.x() << "," << at.y();
                 EXPECT_EQ(qGreen(pixel), qRed(pixel)) << at.x() << "," << at.y();

@@ -593,11 +593,15 @@ TEST_P(CropAndSaveTest, TheSavedPictureIsWhatTheCanvasShowsAfterACrop) {
     // A box, a lens and a blur reaching past the crop's right edge, and a box wholly outside
     // it.
     const AnnoShape lens{.id = {"lens"}, .x = 90, .y = 30, .opacity = 1, .kind = MagnifierProps{.w = 80, .h = 80}};
-    const AnnoShape blur{.id = {"blur"}, .x = 120, .y = 120, .opacity = 1,
-                         .kind = RedactionProps{.kind = RedactionKind::blur, .w = 140, .h = 60, .density = 0.55}};
-    m_model->engine().replaceDocument({filledBox("box", 150, 100, 200, 30), lens, blur,
-                                       filledBox("beyond", 300, 200, 60, 60)},
-                                      {});
+    const AnnoShape blur{
+        .id = {"blur"},
+        .x = 120,
+        .y = 120,
+        .opacity = 1,
+        .kind = RedactionProps{.kind = RedactionKind::blur, .w = 140, .h = 60, .density = 0.55}};
+    m_model->engine().replaceDocument(
+        {filledBox("box", 150, 100, 200, 30), lens, blur, filledBox("beyond", 300, 200, 60, 60)},
+        {});
     m_model->beginCrop();
     m_model->setCropRect({0, 0, 0.5, 0.5});
     m_model->applyCrop();
@@ -624,7 +628,8 @@ TEST_P(CropAndSaveTest, TheSavedPictureIsWhatTheCanvasShowsAfterACrop) {
     // picture only.
     const QRectF frame = canvas.imageFrame();
     const double k = frame.width() / 200;
-    const QRect pastTheEdge = QRectF(frame.right() + 2, frame.top() + 133 * k, 56 * k, 15 * k).toRect();
+    const QRect pastTheEdge =
+        QRectF(frame.right() + 2, frame.top() + 133 * k, 56 * k, 15 * k).toRect();
     EXPECT_EQ(differingShare(shown.copy(pastTheEdge), unmarked.copy(pastTheEdge), 8), 0);
     QImage outside = shown;
     QPainter(&outside).fillRect(area.adjusted(-2, -2, 2, 2), Qt::black);
