@@ -527,6 +527,15 @@ editor_capture() {
     stem=$(basename "$shot" .png)
 }
 
+# Shows the picture $2 in a window titled $1 at (250, 150), under the area editor_capture
+# takes, and waits for it. Nonzero with $problem set.
+show_page() {
+    display -geometry +250+150 -borderwidth 0 -title "$1" "$2" &
+    helpers+=("$!")
+    page_titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+    poll 100 page_titled "$1" || { problem="the $1 window never showed"; return 1; }
+}
+
 # The editor the card of the capture $stem opens on a double click, at the front: sets
 # $editor and its geometry $wx $wy $ww $wh, then the places editor_layout names. Nonzero with
 # $problem set when no editor opens.

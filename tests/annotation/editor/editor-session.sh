@@ -48,10 +48,7 @@ convert -size 760x520 xc:'#fafaf7' -fill '#1e1e22' -font DejaVu-Sans-Bold -point
     -annotate +80+200 'Card: 4242 4242 4242 4242' -annotate +80+250 'Link: https://example.org/pay/4821' \
     -annotate +80+300 'Total: $1,200.00' \
     "$root/invoice.png" || { problem="couldn't draw the invoice"; finish; }
-display -geometry +250+150 -borderwidth 0 -title invoice "$root/invoice.png" &
-helpers+=("$!")
-invoice_shown() { xdotool search --onlyvisible --name '^invoice$' >/dev/null 2>&1; }
-poll 100 invoice_shown || { problem="the invoice window never showed"; finish; }
+show_page invoice "$root/invoice.png" || finish
 
 editor_program || finish
 editor_capture || finish

@@ -28,10 +28,7 @@ editor_desktop || finish
 convert -size 760x520 xc:'#fafaf7' -fill '#1e1e22' -font DejaVu-Sans-Bold -pointsize 40 -annotate +80+110 'Account card' \
     -font DejaVu-Sans -pointsize 22 -annotate +80+330 'Contact: jane.doe@example.com +1 555 0100' \
     "$root/card.png" || { problem="couldn't draw the card"; finish; }
-display -geometry +250+150 -borderwidth 0 -title card "$root/card.png" &
-helpers+=("$!")
-card_shown() { xdotool search --onlyvisible --name '^card$' >/dev/null 2>&1; }
-poll 100 card_shown || { problem="the card window never showed"; finish; }
+show_page card "$root/card.png" || finish
 
 editor_program || finish
 editor_capture || finish
