@@ -664,6 +664,19 @@ pick_glow_wallpaper() {
     step "$2"
 }
 
+# Redact: opens the tab and waits for the status "$1" and the accent-blue Hide button titled
+# "$2" (its white title reads negated); sets $row, the button's middle in window points.
+# Nonzero with $problem set.
+redact_offers() {
+    open_tab 3
+    poll 40 in_panel "$1" || { problem="the Redact tab never said \"$1\""; return 1; }
+    row=""
+    found_hide() { row=$(hide_button_row); [[ -n "$row" ]]; }
+    poll 50 found_hide || { problem="the Redact tab offers nothing to hide"; return 1; }
+    text_at "$2" "${panel_w}x40+$((panel_x - wx))+$((row - 20))" >/dev/null ||
+        { problem="the Redact tab doesn't offer \"$2\""; return 1; }
+}
+
 # The close question of the editor window $editor: another window of the program, sized like a
 # sheet, below the title bar.
 alert_window() {

@@ -98,14 +98,7 @@ click_text "Iso left" "$panel_area" || { problem="couldn't click \"Iso left\""; 
 step 06-tilt-iso-left
 
 # Redact: four found, three to hide; Hide covers them.
-open_tab 3
-poll 40 in_panel "Found 4 private details." || { problem="the Redact tab never said \"Found 4 private details.\""; finish; }
-# The Hide button is the accent-blue row of the panel; its white title reads negated.
-row=""
-found_hide() { row=$(hide_button_row); [[ -n "$row" ]]; }
-poll 50 found_hide || { problem="the Redact tab offers nothing to hide"; finish; }
-text_at "Hide 3 details" "${panel_w}x40+$((panel_x - wx))+$((row - 20))" >/dev/null ||
-    { problem="the Redact tab doesn't offer \"Hide 3 details\""; finish; }
+redact_offers "Found 4 private details." "Hide 3 details" || finish
 step 07-redact-found
 xdotool mousemove $((panel_x + panel_w / 2)) $((wy + row)) click 1
 poll 20 in_panel "Show 3 details" || { problem="Hide didn't cover the three details"; finish; }

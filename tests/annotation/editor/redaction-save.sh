@@ -36,13 +36,7 @@ open_editor_from_card || finish
 step 01-opened
 
 # Redact reads the fresh capture: both details, both to hide.
-open_tab 3
-poll 40 in_panel "Found 2 private details." || { problem="the Redact tab never said \"Found 2 private details.\""; finish; }
-row=""
-found_hide() { row=$(hide_button_row); [[ -n "$row" ]]; }
-poll 50 found_hide || { problem="the Redact tab offers nothing to hide"; finish; }
-text_at "Hide 2 details" "${panel_w}x40+$((panel_x - wx))+$((row - 20))" >/dev/null ||
-    { problem="the Redact tab doesn't offer \"Hide 2 details\""; finish; }
+redact_offers "Found 2 private details." "Hide 2 details" || finish
 step 02-redact-found
 
 # Where the picture lies in the canvas column: the card's paper (the canvas around it is
