@@ -90,6 +90,7 @@ std::vector<Case> cases() {
     std::vector<Case> out;
     for (const Crop crop : {Crop::none, Crop::belowTheCover, Crop::throughTheCover})
         for (const Backdrop backdrop : {Backdrop::none, Backdrop::gradient, Backdrop::wallpaper})
+            // The iso tilts turn the line too far for the recogniser to read it even uncovered.
             for (const TiltPreset tilt : {TiltPreset::flat, TiltPreset::left, TiltPreset::float_})
                 for (const double padding : {0.0, 0.3})
                     for (const double rotation : {0.0, 0.012}) {
@@ -103,8 +104,8 @@ std::vector<Case> cases() {
     return out;
 }
 
-// The picture in grey with every shade's distance from white made three times as large, and a
-// white margin round it: text left faint under a translucent cover, or cut by the picture's
+// The picture in grey with every shade's distance from white made `factor` times as large, and
+// a white margin round it: text left faint under a translucent cover, or cut by the picture's
 // edge, becomes text the recogniser finds.
 QImage deepened(const QImage& picture, int factor) {
     QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
