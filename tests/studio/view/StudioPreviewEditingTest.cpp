@@ -380,6 +380,40 @@ TEST_F(StudioPreviewEditingTest, ThePreviewGradesOnceWithTheCurrentLook) {
     expectNear(shownAt(bubble->center()), QColor(Qt::gray));
 }
 
+// Inside a crossfade the preview dissolves the outgoing clip's still into the movie with the
+// weight the export gives its held picture; outside it the movie shows alone.
+TEST_F(StudioPreviewEditingTest, ACrossfadeDissolvesInThePreview) {
+    const fs::path session = makeSession();
+    std::vector<platform::MovieFrame> frames;
+    for (int k = 0; k < 300; ++k) {
+        QImage image(8, 8, QImage::Format_RGBA8888);
+        image.fill(QColor(255, 0, 0));
+        frames.push_back(platform::MovieFrame{.image = image, .presentationTime = k / 30.0});
+    }
+    movieReader.setFrames(session / "screen.mov", frames);
+    RecordingStudioModel& studio = openLoaded(session);
+    studio.setClipTimeline(RecordingClipTimeline{{RecordingClipSegment::make(0, 4), RecordingClipSegment::make(6, 10)}});
+    studio.setTransition(RecordingClipTransition::Kind::crossfade, 0.8, studio.clipTimeline().segments[0].id);
+    settle();
+    ASSERT_EQ(studio.transitionStills().size(), 1u);
+    StudioCanvas& view = openCanvas(studio);
+
+    const QColor grey(Qt::gray);  // the fake player's picture
+    for (const double t : {4.2, 4.6, 5.5}) {
+        SCOPED_TRACE(t);
+        studio.seek(t);
+        screen->completeSeeks();
+        refresh();
+        const auto window = studio.clipTimeline().transitionWindow(t);
+        const double weight = window ? window->crossfadeOutgoingWeight(t) : 0;
+        const QRectF canvas = view.canvasRect();
+        const QPointF middle = view.previewPlacement().card.center() - canvas.topLeft();
+        const QColor shown = view.lastFrame().pixelColor((middle * view.lastFrame().width() / canvas.width()).toPoint());
+        EXPECT_NEAR(shown.red(), weight * 255 + (1 - weight) * grey.red(), 4);
+        EXPECT_NEAR(shown.green(), (1 - weight) * grey.green(), 4);
+    }
+}
+
 // The paused preview with its marks and the selection's handles, and the transition card, in
 // both appearances; kept in KC_SHOTS when it names a folder.
 TEST_F(StudioPreviewEditingTest, PicturesInLightAndDark) {
