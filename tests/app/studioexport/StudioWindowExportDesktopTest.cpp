@@ -44,6 +44,7 @@
 #include "studio/view/StudioProgressPills.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtTestApplication.h"
+#include "support/ScreenMovieChecker.h"
 #include "support/TempStorage.h"
 
 namespace app {
@@ -56,8 +57,6 @@ using State = studio::RecordingStudioExportState;
 constexpr int kFramesPerSecond = 30;
 
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 // Peak signal-to-noise ratio of two pictures of one size over their red, green and blue, in dB.
 double psnr(const QImage& a, const QImage& b) {
@@ -309,15 +308,15 @@ TEST_F(StudioWindowExportDesktopTest, TheExportedFramesAreThePreviewsComposition
     // across it, so a picture from another instant shows.
     ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=1280x720:rate=30:duration=4,hue=s=0.5 "
                     "-f lavfi -i sine=frequency=330:duration=4 -c:v libx264 -preset ultrafast -pix_fmt yuv420p "
-                    "-c:a aac " + quoted(session / "screen.mov")));
+                    "-c:a aac " + testing_support::quotedPath(session / "screen.mov")));
     // The portrait the camera cut-out's own tests use (tests/recorder/data).
     const fs::path tests = fs::path(KC_TEST_DATA_DIR).parent_path().parent_path().parent_path();
     const fs::path portrait = tests / "recorder" / "data" / "cutout-portrait.png";
     ASSERT_TRUE(fs::exists(portrait)) << portrait;
-    ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -loop 1 -framerate 30 -i " + quoted(portrait) +
+    ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -loop 1 -framerate 30 -i " + testing_support::quotedPath(portrait) +
                     " -f lavfi -i color=c=yellow:size=12x180:rate=30 -filter_complex "
                     "\"[0]scale=640:360,setsar=1[p];[p][1]overlay=x='mod(t*160\\,640)':y=0:shortest=1\" -t 4 "
-                    "-c:v libx264 -preset ultrafast -qp 0 -pix_fmt yuv444p " + quoted(session / "camera.mov")));
+                    "-c:v libx264 -preset ultrafast -qp 0 -pix_fmt yuv444p " + testing_support::quotedPath(session / "camera.mov")));
     std::ofstream(session / "edit.json")
         << R"({"formatVersion":5,
  "style":{"background":{"solid":{"_0":{"id":"deep","title":"Deep","red":0.16,"green":0.35,"blue":0.46,"alpha":1}}},"padding":0.08,"cornerRadius":0.03,
@@ -355,8 +354,8 @@ TEST_F(StudioWindowExportDesktopTest, TheExportedFramesAreThePreviewsComposition
     for (const int frame : {20, 50, 95}) {
         SCOPED_TRACE(frame);
         const fs::path exported = root() / ("export-" + std::to_string(frame) + ".png");
-        ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -i " + quoted(movie) + " -vf \"select=eq(n\\," +
-                        std::to_string(frame) + ")\" -frames:v 1 " + quoted(exported)));
+        ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -i " + testing_support::quotedPath(movie) + " -vf \"select=eq(n\\," +
+                        std::to_string(frame) + ")\" -frames:v 1 " + testing_support::quotedPath(exported)));
         const QImage written(QString::fromStdString(exported.string()));
         ASSERT_FALSE(written.isNull());
 
