@@ -2,6 +2,8 @@
 //  - BM_Export1080p60/<preset>: a 10 s 1080p60 recording exported at 1080p60 (blurred
 //    wallpaper, card shadow, a panning 1.5× zoom, the pointer), with its sound; the x264
 //    preset chosen by these figures. Counter "realtime": seconds of movie per second.
+//  - BM_ExportCutoutCamera: the same with a 720p30 camera shown as a cut-out person, its
+//    person found in every frame by the program's segmentation. Counter "realtime" as above.
 //  - BM_Mix: 10 s of the mix with an enhanced mono voice, stereo system sound and ducked
 //    music, pulled offline. Counter "realtime" as above.
 // Run as the export runs on a small machine:
@@ -22,14 +24,17 @@
 #include <benchmark/benchmark.h>
 
 #include "foundation/Memory.h"
+#include "platform/ImageAnalysis.h"
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieWriter.h"
+#include "platform/linux/LoadedBackends.h"
 #include "recorder/PointerCaptureFile.h"
 #include "recorder/PointerTimeline.h"
 #include "studio/audio/RecordingAudioGain.h"
 #include "studio/document/RecordingClipSegment.h"
 #include "studio/document/RecordingCompositionBuilder.h"
 #include "studio/export/RecordingStudioExporter.h"
+#include "studio/render/SegmentedCameraCutout.h"
 #include "support/GradientPicture.h"
 
 namespace {
@@ -89,10 +94,9 @@ const fs::path& folder()
     return made;
 }
 
-void BM_Export1080p60(benchmark::State& state, const char* preset)
+// The benchmark's export: the 10 s recording with its look, zoom and pointer.
+RecordingStudioExporter::Configuration exportConfiguration()
 {
-    platform::FfmpegCompositionReading reading;
-    platform::FfmpegMovieWriterFactory writers;
     RecordingStudioExporter::Configuration config;
     config.screenURL = folder() / "screen.mov";
     config.canvasSize = {1920, 1080};
@@ -109,6 +113,13 @@ void BM_Export1080p60(benchmark::State& state, const char* preset)
         capture, 10, QSizeF(1920, 1080), CursorSmoothing::smooth, std::nullopt, std::nullopt));
     config.exportSettings.quality = VideoCompressionQuality::high;
     config.audioMix = {1, 1, 1, true};
+    return config;
+}
+
+void runExport(benchmark::State& state, const RecordingStudioExporter::Configuration& config, const char* preset)
+{
+    platform::FfmpegCompositionReading reading;
+    platform::FfmpegMovieWriterFactory writers;
     const RecordingStudioExporter::Services services{reading, writers, folder() / "StudioExports", preset};
     for (auto _ : state) {
         const auto movie = RecordingStudioExporter::run(config, {}, {}, services);
@@ -120,6 +131,32 @@ void BM_Export1080p60(benchmark::State& state, const char* preset)
         fs::remove(*movie, ignored);
     }
     state.counters["realtime"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Export1080p60(benchmark::State& state, const char* preset) { runExport(state, exportConfiguration(), preset); }
+
+void BM_ExportCutoutCamera(benchmark::State& state)
+{
+    const fs::path camera = folder() / "camera.mov";
+    if (!fs::exists(camera) &&
+        std::system(("ffmpeg -nostdin -y -v error -f lavfi -i testsrc=size=1280x720:rate=30:duration=10 "
+                     "-c:v libx264 -preset ultrafast -pix_fmt yuv420p '" + camera.string() + "'").c_str()) != 0) {
+        state.SkipWithError("the camera movie could not be made");
+        return;
+    }
+    const auto analysis = platform::makeLoadedImageAnalysis();
+    if (!analysis) {
+        state.SkipWithError("no person segmentation");
+        return;
+    }
+    RecordingStudioExporter::Configuration config = exportConfiguration();
+    config.cameraURL = camera;
+    config.style.camera.isVisible = true;
+    config.style.camera.layout = RecordingCameraLayout::cutout;
+    config.style.camera.size = 0.4;
+    config.cameraCutout = std::make_shared<render::SegmentedCameraCutout>(
+        *analysis, render::SegmentedCameraCutout::PersonQuality::accurate);
+    runExport(state, config, "ultrafast");
 }
 
 void BM_Mix(benchmark::State& state)
@@ -154,6 +191,7 @@ void BM_Mix(benchmark::State& state)
 BENCHMARK_CAPTURE(BM_Export1080p60, veryfast, "veryfast")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Export1080p60, superfast, "superfast")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Export1080p60, ultrafast, "ultrafast")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportCutoutCamera)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Mix)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

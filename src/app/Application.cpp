@@ -12,6 +12,7 @@
 #include "capture/CaptureRequest.h"
 #include "library/CaptureLibraryItem.h"
 #include "library/HistoryFiles.h"
+#include "library/HistoryIndexDamage.h"
 #include "library/HistoryRecovery.h"
 #include "library/view/CaptureLibraryThumbnail.h"
 #include "notch/NotchPeek.h"
@@ -348,13 +349,20 @@ void Application::start(const LaunchArguments& launch) {
     m_commands.publishActions();
 
     m_delegate.handleOpenedURLs(launch.urls);
-    // Settings set aside at load are told before the launch's surface opens: a prompt stays
-    // over the Library's sheet, and it waits to be dismissed.
-    if (const auto& problem = m_defaults.loadProblem()) {
-        m_context.notices.post({.symbol = "exclamationmark.triangle",
-                                .title = "Settings were reset",
-                                .detail = *problem,
-                                .isPrompt = true});
+    // Library entries and settings set aside at load are told before the launch's surface
+    // opens: a prompt stays over the Library's sheet, and it waits to be dismissed. One prompt
+    // holds both when both were.
+    std::string title;
+    std::string detail;
+    const auto add = [&](const std::string& what, const std::string& why) {
+        title += (title.empty() ? "" : "; ") + what;
+        detail += (detail.empty() ? "" : " ") + why;
+    };
+    if (const auto& problem = m_library.history().loadProblem()) add(library::headline(*problem), library::describe(*problem));
+    if (const auto& problem = m_defaults.loadProblem()) add("Settings were reset", *problem);
+    if (!title.empty()) {
+        m_context.notices.post(
+            {.symbol = "exclamationmark.triangle", .title = title, .detail = detail, .isPrompt = true});
     }
     m_scheduler.schedule(0, [this, startedInBackground = launch.startedInBackground] {
         m_delegate.finishLaunch({.startedInBackground = startedInBackground,

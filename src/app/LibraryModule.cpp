@@ -48,7 +48,15 @@ LibraryModule::LibraryModule(PlatformServices& platform, const AppContext& conte
     : m_notices(context.notices),
       m_movies(*platform.movieReader),
       m_history(*platform.movieReader),
-      m_model(m_history, context.scheduler) {
+      // The folder being recorded has no Library item: its footage is still being written.
+      m_model(m_history, context.scheduler,
+              [this] { return m_activeRecordingSession ? m_activeRecordingSession() : std::optional<fs::path>(); }) {
+    // The Library reloads whenever the history or the recording projects change (a Studio's
+    // rename, save or delete reloads only the projects).
+    QObject::connect(&m_history, &library::ScreenshotHistoryStore::itemsChanged, &m_model,
+                     [this] { m_model.refresh(); });
+    QObject::connect(&m_projects, &recorder::RecordingProjectStore::projectsChanged, &m_model,
+                     [this] { m_model.refresh(); });
     m_model.setOpenWindow([&notch] {
         foundation::log::diagnostic("Library opened");
         notch.presenter().showLibrary(std::nullopt, std::nullopt, false);

@@ -48,7 +48,8 @@ public:
                           const std::function<void(const std::filesystem::path&)>& open);
     // Brings back the recordings an earlier run left unfinished (a launch step; may ask).
     void recoverInterruptedRecordings();
-    // The session folder of the recording in progress, which the recovery leaves alone.
+    // The session folder of the recording in progress, which the recovery leaves alone and the
+    // Library doesn't list.
     void setActiveRecordingSession(std::function<std::optional<std::filesystem::path>()> session) {
         m_activeRecordingSession = std::move(session);
     }

@@ -80,9 +80,6 @@ LibraryWindow::LibraryWindow(PlatformServices& platform, const AppContext& conte
           m_views.emplace_back(view);
           return view;
       }) {
-    // The Library reloads whenever the history or the recording projects change.
-    QObject::connect(&library.history(), &library::ScreenshotHistoryStore::itemsChanged, &library.model(),
-                     [&model = library.model()] { model.refresh(); });
     notch.presenter().setLibraryWindow([this] { m_windows.show(ui::SurfaceWindowPresenter::Surface::library); },
                                        this);
     // The notch's Library sheet shows the same Library, laid out for the sheet.

@@ -66,6 +66,13 @@ StudioWindowOpener::StudioWindowOpener(Services services)
           .openSettings = {},
           .dismissCards = m_services.dismissCards,
           .isCloudConfigured = [uploader = m_services.uploader] { return uploader && uploader->isConfigured(); },
+          .uploadProgress = [uploader = m_services.uploader](const foundation::Uuid& id) -> std::optional<double> {
+              return uploader ? uploader->uploadProgress(id) : std::nullopt;
+          },
+          .watchUploads =
+              [uploader = m_services.uploader](QObject* context, std::function<void()> changed) {
+                  if (uploader) QObject::connect(uploader, &preview::CloudUploadLink::uploadsChanged, context, std::move(changed));
+              },
           .defaultSocialEnabled = [uploader = m_services.uploader] { return !uploader || uploader->defaultSocialEnabled(); },
           .save = [](studio::RecordingStudioModel& model) { return model.save(); },
           .discardChanges = [](studio::RecordingStudioModel& model,

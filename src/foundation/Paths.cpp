@@ -234,6 +234,13 @@ bool isDevBuild() {
     return std::string_view(bundleIdentifier()).ends_with(".dev");
 }
 
+std::string homeAbbreviated(const fs::path& path) {
+    const std::string home = homeFolder().string();
+    const std::string text = path.string();
+    if (home.size() > 1 && text.starts_with(home + "/")) return "~" + text.substr(home.size());
+    return text;
+}
+
 fs::path storageRoot() {
     switch (buildVariant()) {
     case BuildVariant::Dev:

@@ -56,6 +56,10 @@ const char* bundleIdentifier();
 bool isFreshBuild();
 bool isDevBuild();
 
+// A path in the user's home written from "~" ("~/.local/share/Zephyrsnap"), as the user knows it
+// and shorter; any other path as it is.
+std::string homeAbbreviated(const fs::path& path);
+
 // The storage root: "Zephyrsnap", "Zephyrsnap Dev" or "Zephyrsnap Fresh" under the data home.
 // Computed on each use and never created here.
 fs::path storageRoot();

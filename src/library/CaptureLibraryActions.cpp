@@ -114,8 +114,9 @@ void CaptureLibraryActions::perform(CaptureLibraryAction action) {
             return;
         case CaptureLibraryAction::rename:
             if (!single) return;
-            m_model.setRenamingItem(item);
+            // The text first: the field opens as the item is set, with the text there is then.
             m_model.setRenameText(QString::fromStdString(item.name));
+            m_model.setRenamingItem(item);
             return;
         case CaptureLibraryAction::copy:
             runOperation("Copying…", [this, items](Finish finish) { copyToPasteboard(items, std::move(finish)); });
@@ -445,6 +446,12 @@ void CaptureLibraryActions::moveToTrash(const std::vector<CaptureLibraryItem>& i
 }
 
 void CaptureLibraryActions::hideTrashedItems(const std::set<std::string>& ids) {
+    // The card sliding into the first removed card's place becomes selected; while captures are
+    // picked one by one, none is (the next Delete would trash a capture nobody picked).
+    if (m_model.isPicking()) {
+        m_model.hideItems(ids);
+        return;
+    }
     const auto& visible = m_model.visibleItems();
     const auto first = std::ranges::find_if(visible, [&ids](const CaptureLibraryItem& item) { return ids.contains(item.id); });
     if (first != visible.end()) {

@@ -267,7 +267,7 @@ void CaptureLibraryModel::applyFilter() {
     std::set<std::string> selection = m_selection;
     std::erase_if(selection,
                   [this](const std::string& id) { return !m_visibleIndices.contains(id); });
-    if (selection.empty() && !m_visibleItems.empty()) selection.insert(m_visibleItems.front().id);
+    if (selection.empty() && !m_visibleItems.empty() && !m_picking) selection.insert(m_visibleItems.front().id);
     setSelection(std::move(selection));
 }
 

@@ -127,6 +127,11 @@ public:
     void selectAll();
     // Narrows a selection of several to one; false when fewer than two were selected.
     bool collapseSelection();
+    // While the Library's selection mode picks captures one by one, only what the user picked
+    // is selected: the filter pass leaves an empty selection empty, and a Move to Trash selects
+    // nothing in place of what it hid.
+    void setPicking(bool picking) { m_picking = picking; }
+    bool isPicking() const { return m_picking; }
 
 signals:
     void filterChanged();
@@ -162,6 +167,7 @@ private:
     QString m_searchText;
     std::set<std::string> m_selection;
     std::optional<std::string> m_selectionAnchor;
+    bool m_picking = false;
     std::vector<CaptureLibraryItem> m_items;
     // What the filter pass asks of each item, index for index with m_items: the case- and
     // accent-folded name and file name, and whether the file is a GIF.

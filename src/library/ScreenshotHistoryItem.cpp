@@ -23,12 +23,13 @@ fs::path ScreenshotHistoryItem::fileURL() const {
         const RecordingSession session(*folder);
         return session.exportedMovieURL().value_or(session.fileURL(RecordingSession::kScreenMovie));
     }
-    return historyFolderURL() / fileName;
+    // A name that isn't a plain file name leads nowhere: the empty path names no file.
+    return historyFileURL(fileName).value_or(fs::path());
 }
 
 fs::path ScreenshotHistoryItem::studioURL() const {
     if (const auto folder = recordingSessionURL()) return *folder;
-    return historyFolderURL() / fileName;
+    return historyFileURL(fileName).value_or(fs::path());
 }
 
 namespace {

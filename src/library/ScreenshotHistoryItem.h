@@ -36,7 +36,8 @@ struct ScreenshotHistoryItem {
     // root's "Recordings" folder. A path anywhere else is never acted on.
     std::optional<fs::path> recordingSessionURL() const;
     // The capture file: a recording's exported movie, else its "screen.mov"; for every other
-    // row the file named fileName in "History".
+    // row (and a recording whose folder doesn't resolve) the file named fileName in "History";
+    // the empty path when fileName is not a plain file name.
     fs::path fileURL() const;
     // What the Studio opens for this row: the session folder of a recording, else fileURL().
     fs::path studioURL() const;

@@ -15,6 +15,7 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "library/HistoryFiles.h"
+#include "library/HistoryIndexDamage.h"
 #include "recorder/CaptureManifest.h"
 #include "recorder/RecordingSession.h"
 
@@ -35,38 +36,6 @@ std::optional<ScreenshotHistoryItem> decodeRow(const json::Value& row) {
 }
 
 constexpr fs::perms kPrivateFile = fs::perms::owner_read | fs::perms::owner_write;
-
-// The rows of an index that doesn't parse as a whole (cut short, or a byte that isn't UTF-8):
-// every object at the top level of the list that parses on its own, in order. The text is
-// split by matching braces outside strings, so damage inside one row costs that row only.
-std::vector<json::Value> salvagedRows(std::string_view text) {
-    std::vector<json::Value> rows;
-    std::size_t start = text.find('[');
-    if (start == std::string_view::npos) return rows;
-    int depth = 0;
-    bool inString = false;
-    std::size_t rowStart = 0;
-    for (std::size_t i = start + 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (depth++ == 0) rowStart = i;
-        } else if ((c == '}' || c == ']') && depth > 0) {
-            if (--depth == 0) {
-                if (auto row = json::parse(text.substr(rowStart, i + 1 - rowStart))) rows.push_back(std::move(*row));
-            }
-        } else if (c == ']' && depth == 0) {
-            break;
-        }
-    }
-    return rows;
-}
 
 std::string errnoDescription(const std::error_code& error, const fs::path& path) {
     return foundation::fileError(error, path).description;
@@ -102,6 +71,7 @@ void ScreenshotHistoryStore::setItems(std::vector<ScreenshotHistoryItem> items) 
 
 void ScreenshotHistoryStore::load() {
     m_indexNotKept = false;
+    m_loadProblem.reset();
     const auto bytes = foundation::readFile(indexURL());
     if (!bytes) {
         if (bytes.error().code != ENOENT) {
@@ -109,17 +79,32 @@ void ScreenshotHistoryStore::load() {
             foundation::log::notice("The Library index couldn't be read; it is left as it is: " +
                                     bytes.error().description);
             m_indexNotKept = true;
+            m_loadProblem = HistoryLoadProblem{.readError = bytes.error().description};
         }
         setItems({});
         return;
     }
     std::vector<ScreenshotHistoryItem> visible;
     m_hiddenItems.clear();
+    // What the index held that couldn't be taken, as far as its text tells.
+    std::vector<LostHistoryEntry> lost;
     auto tree = json::parse(*bytes);
     bool damaged = false;
+    bool cutShort = false;
     if (!tree && bytes->find('[') != std::string::npos) {
-        tree = json::Value(salvagedRows(*bytes));
+        // Row by row: damage inside one row costs that row only.
+        const HistoryIndexEntries entries = historyIndexEntryTexts(*bytes);
+        json::Value rows = json::Value::array();
+        for (const std::string_view text : entries.texts) {
+            if (auto row = json::parse(text)) {
+                rows.push_back(std::move(*row));
+            } else {
+                lost.push_back(lostHistoryEntry(text));
+            }
+        }
+        tree = std::move(rows);
         damaged = true;
+        cutShort = entries.isCutShort;
         foundation::log::notice("The Library index is damaged; " + std::to_string(tree->size()) +
                                 " entries could be read from it");
     }
@@ -131,19 +116,22 @@ void ScreenshotHistoryStore::load() {
         const fs::path historyFolder = historyFolderURL();
         for (const json::Value& row : *tree) {
             auto item = decodeRow(row);
-            if (!item) continue;
-            // A row names a plain file inside "History", never a path elsewhere or a link
-            // leading out of it. Recording rows are confined by their session folder.
-            std::optional<fs::file_status> status;
-            if (!item->recordingSessionPath) {
-                const bool plain = isPlainFileName(item->fileName);
-                std::error_code error;
-                if (plain) status = fs::symlink_status(historyFolder / item->fileName, error);
-                if (!plain || fs::is_symlink(*status)) {
-                    foundation::log::notice("Library entry skipped: its file name “" + item->fileName +
-                                            "” is not a file in the History folder");
-                    continue;
-                }
+            if (!item) {
+                lost.push_back(lostHistoryEntry(row.dump()));
+                continue;
+            }
+            // Every row names a plain file inside "History", never a path elsewhere or a link
+            // leading out of it: a recording row falls back to that file when its session folder
+            // doesn't resolve (the folder itself is only used inside "Recordings").
+            const bool plain = isPlainFileName(item->fileName);
+            std::error_code error;
+            const fs::file_status status =
+                plain ? fs::symlink_status(historyFolder / item->fileName, error) : fs::file_status();
+            if (!plain || fs::is_symlink(status)) {
+                foundation::log::notice("Library entry skipped: its file name “" + item->fileName +
+                                        "” is not a file in the History folder");
+                lost.push_back(lostHistoryEntry(row.dump()));
+                continue;
             }
             ++readable;
             // Every row must have an id of its own (the Library tells captures apart by it):
@@ -152,44 +140,49 @@ void ScreenshotHistoryStore::load() {
                 ++repeated;
                 continue;
             }
-            const bool present = status ? fs::exists(*status) : historyFileExists(item->fileURL());
+            const bool present =
+                item->recordingSessionPath ? historyFileExists(item->fileURL()) : fs::exists(status);
             if (present) visible.push_back(std::move(*item));
             else m_hiddenItems.push_back(std::move(*item));
         }
-        if (damaged || readable < tree->size()) m_indexNotKept = !preserveUnreadableHistory(*bytes);
+        if (damaged || readable < tree->size()) {
+            m_loadProblem = HistoryLoadProblem{
+                .lost = std::move(lost), .isCutShort = cutShort, .keptCopy = preserveUnreadableHistory(*bytes)};
+        }
         if (repeated > 0) {
             foundation::log::notice("Library entries dropped because an earlier entry has their id: " +
                                     std::to_string(repeated));
         }
     } else if (!bytes->empty()) {
-        m_indexNotKept = !preserveUnreadableHistory(*bytes);
+        m_loadProblem = HistoryLoadProblem{.keptCopy = preserveUnreadableHistory(*bytes)};
     }
+    if (m_loadProblem) m_indexNotKept = !m_loadProblem->keptCopy;
     std::stable_sort(visible.begin(), visible.end(),
                      [](const auto& a, const auto& b) { return a.createdAt > b.createdAt; });
     setItems(std::move(visible));
 }
 
-bool ScreenshotHistoryStore::preserveUnreadableHistory(const std::string& bytes) const {
+std::optional<fs::path> ScreenshotHistoryStore::preserveUnreadableHistory(const std::string& bytes) const {
     const QByteArray digest =
         QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
                                  QCryptographicHash::Sha256);
     const std::string hex = digest.left(8).toHex().toStdString();
     const fs::path copy = storageRootURL() / ("history-unreadable-" + hex + ".json");
     std::error_code error;
-    if (fs::is_regular_file(copy, error)) return true;  // the same content, kept before
+    if (fs::is_regular_file(copy, error)) return copy;  // the same content, kept before
     if (auto written = foundation::writeFileAtomically(copy, bytes, kPrivateFile); !written) {
         foundation::log::notice("Some Library entries couldn't be read, and the original couldn't be copied aside ("
                                 + written.error().description + "); it is left as it is");
-        return false;
+        return std::nullopt;
     }
     foundation::log::notice("Some Library entries couldn't be read; the original is kept at " + copy.string());
-    return true;
+    return copy;
 }
 
 bool ScreenshotHistoryStore::keepOldIndexBeforeReplacing() {
     if (!m_indexNotKept) return true;
     const auto bytes = foundation::readFile(indexURL());
-    if (bytes ? preserveUnreadableHistory(*bytes) : bytes.error().code == ENOENT) m_indexNotKept = false;
+    if (bytes ? preserveUnreadableHistory(*bytes).has_value() : bytes.error().code == ENOENT) m_indexNotKept = false;
     return !m_indexNotKept;
 }
 

@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include "foundation/SerialQueue.h"
+#include "library/HistoryIndexDamage.h"
 #include "library/ScreenshotHistoryItem.h"
 
 namespace platform {
@@ -134,6 +135,10 @@ public:
     // image fails and changes nothing.
     [[nodiscard]] std::expected<fs::path, EditedScreenshotError> revertEditedScreenshot(const fs::path& screenshot);
 
+    // What the load at start couldn't take from "history.json" (entries lost, the index
+    // unreadable); none when it read whole. The user is told once, at launch.
+    const std::optional<HistoryLoadProblem>& loadProblem() const { return m_loadProblem; }
+
     // Why the latest addScreenshot or addVideo failed; cleared by one that succeeds.
     const std::optional<HistoryError>& lastAddFailure() const { return m_lastAddFailure; }
 
@@ -162,8 +167,9 @@ private:
     // The index written off the calling thread; a failure is printed.
     void saveInBackground();
     void load();
-    // Copies an index that didn't read as expected aside; false (logged) when that failed.
-    bool preserveUnreadableHistory(const std::string& bytes) const;
+    // Copies an index that didn't read as expected aside; where it is kept, none (logged) when
+    // that failed.
+    std::optional<fs::path> preserveUnreadableHistory(const std::string& bytes) const;
     // Makes sure the index on disk may be replaced: true once nothing of it would be lost.
     bool keepOldIndexBeforeReplacing();
     std::expected<fs::path, HistoryError> importFile(const fs::path& source, const char* failurePrefix);
@@ -184,6 +190,7 @@ private:
     // save() leaves the index as it is.
     bool m_indexNotKept = false;
     std::optional<HistoryError> m_lastAddFailure;
+    std::optional<HistoryLoadProblem> m_loadProblem;
     // Every write of the index, in the order asked. Last: its end finishes them first.
     foundation::SerialQueue m_indexWrites{"library.history.index"};
 };

@@ -9,7 +9,6 @@
 #include <system_error>
 #include <vector>
 
-#include <QDir>
 #include <QFileSystemWatcher>
 
 #include "foundation/AtomicFile.h"
@@ -214,14 +213,6 @@ std::string secondsNow() {
                               .count());
 }
 
-// A folder in the user's home written from "~", as the user knows it and shorter.
-std::string homeAbbreviated(const fs::path& folder) {
-    const std::string home = QDir::homePath().toStdString();
-    const std::string path = folder.string();
-    if (home.size() > 1 && path.starts_with(home + "/")) return "~" + path.substr(home.size());
-    return path;
-}
-
 }  // namespace
 
 void Defaults::load() {
@@ -247,7 +238,7 @@ void Defaults::load() {
     auto copied = foundation::copyAside(*m_file, aside);
     m_loadProblem = name + (tree ? " holds no settings. " : " isn't valid JSON. ") +
                     (copied ? "The old file is kept as “" + aside.filename().string() + "” in " +
-                                  homeAbbreviated(aside.parent_path()) + "."
+                                  foundation::homeAbbreviated(aside.parent_path()) + "."
                             : "Copying the old file aside failed: " + copied.error().description);
     foundation::log::notice(
         "Settings file “" + m_file->string() + "” is not a settings object; starting with defaults" +

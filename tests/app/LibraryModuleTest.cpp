@@ -1,6 +1,8 @@
 #include "app/LibraryModule.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ModulesOnFakes.h"
+#include "recorder/RecordingSession.h"
 #include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
 
@@ -31,6 +34,14 @@ protected:
         return file;
     }
     static QUrl url(const fs::path& file) { return QUrl::fromLocalFile(QString::fromStdString(file.string())); }
+    static void waitUntil(const std::function<bool()>& done) {
+        // A guard against a hang, not a timing check.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ASSERT_TRUE(done());
+    }
 };
 
 // Opened files that don't become captures are told in the notch, each with its cause; the
@@ -81,6 +92,40 @@ TEST_F(LibraryModuleTest, OpenedFilesThatArentImportedAreNamedInANotice) {
         EXPECT_EQ(notice->detail, c.detail);
         EXPECT_EQ(notice->detailLines, 2);
     }
+}
+
+// The Library model as the module builds it follows the recording projects as it follows the
+// history, and never lists the folder being recorded, whatever reloads it.
+TEST_F(LibraryModuleTest, TheLibraryFollowsTheProjectsAndLeavesOutTheRecordingInProgress) {
+    const auto session = [](const char* name) {
+        const fs::path folder = recorder::RecordingSession::recordingsRootURL() / name;
+        writeFile(folder / "screen.mov", "movie");
+        return folder;
+    };
+    const fs::path finished = session("Kestrelcapture_2025-03-05-14-07-09_AAAAAA.zephyrsnaprec");
+    const fs::path live = session("Kestrelcapture_2025-03-05-15-00-00_BBBBBB.zephyrsnaprec");
+    modules().library.setActiveRecordingSession([&] { return std::optional<fs::path>(live); });
+    library::CaptureLibraryModel& model = modules().library.model();
+    const auto ids = [&] {
+        std::vector<std::string> found;
+        for (const auto& item : model.items()) found.push_back(item.id);
+        return found;
+    };
+    const auto waitForRefresh = [&] {
+        waitUntil([&] { return model.isLoading(); });
+        modules().clock.advance(library::CaptureLibraryModel::kRefreshDelay);
+        waitUntil([&] { return !model.isLoading(); });
+    };
+
+    // A Studio's rename, save or delete reloads only the projects.
+    modules().library.projects().reload();
+    waitForRefresh();
+    EXPECT_EQ(ids(), std::vector<std::string>{"recording:" + finished.string()});
+
+    // The history naming the live folder doesn't bring it in either.
+    ASSERT_TRUE(modules().library.history().addRecording(live));
+    waitForRefresh();
+    EXPECT_EQ(ids(), std::vector<std::string>{"recording:" + finished.string()});
 }
 
 }  // namespace

@@ -534,6 +534,156 @@ editor_capture() {
     stem=$(basename "$shot" .png)
 }
 
+# Shows the picture $2 in a window titled $1 at (250, 150), under the area editor_capture
+# takes, and waits for it. Nonzero with $problem set.
+show_page() {
+    display -geometry +250+150 -borderwidth 0 -title "$1" "$2" &
+    helpers+=("$!")
+    page_titled() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+    poll 100 page_titled "$1" || { problem="the $1 window never showed"; return 1; }
+}
+
+# The editor the card of the capture $stem opens on a double click, at the front: sets
+# $editor and its geometry $wx $wy $ww $wh, then the places editor_layout names. Nonzero with
+# $problem set when no editor opens.
+editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | head -1; }
+open_editor_from_card() {
+    poll 100 card_settled || { problem="no preview card to open"; return 1; }
+    xdotool mousemove 1766 948 click --repeat 2 --delay 80 1
+    poll 300 editor_window >/dev/null || { problem="the card opened no editor"; return 1; }
+    editor=$(editor_window)
+    xdotool windowactivate --sync "$editor" 2>/dev/null
+    eval "$(xdotool getwindowgeometry --shell "$editor")"
+    wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+    editor_layout
+}
+
+# Where the editor window's parts are: the inspector is the last 388 points of the window;
+# its rail's tabs are 66 apart, in the order Look, Tilt, Annotate, Redact.
+editor_layout() {
+    rail_x=$((wx + ww - 358))
+    panel_x=$((wx + ww - 318)) panel_w=300
+    canvas_w=$((ww - 388))
+    panel_area="${panel_w}x$((wh - 60))+$((panel_x - wx))+60"
+}
+tab_y() { echo $((wy + 94 + 66 * $1)); }
+open_tab() { xdotool mousemove "$rail_x" "$(tab_y "$1")" click 1; }
+
+# Grabs the window into $1.png and prints what it holds, to compare.
+window_print() { grab "$1" && md5sum <"$root/$1.png"; }
+# A picture of the window for people to look at, once it has stopped changing (taken as it
+# stands when it keeps moving).
+step() {
+    steady_reset
+    poll 40 steady_for 300 window_print "step-$1" || true
+}
+
+# Prints "left top right bottom", the screen box of the words $1 read inside the window's area
+# $2 (WxH+X+Y, in window points); nothing when they don't read there. A word matches as it
+# stands or without the phrase's own last stop, so "Background" is not found in "Background,".
+# Light text on a dark area is read negated.
+text_box() {
+    local phrase=$1 area=$2
+    grab ocr-window
+    convert "$root/ocr-window.png" -crop "$area" +repage -colorspace gray "$root/ocr-area.png" 2>/dev/null || return 1
+    local mean
+    mean=$(convert "$root/ocr-area.png" -format '%[fx:mean]' info: 2>/dev/null)
+    local negate=()
+    awk -v m="${mean:-1}" 'BEGIN { exit !(m < 0.5) }' && negate=(-negate)
+    convert "$root/ocr-area.png" "${negate[@]}" -resize 200% "$root/ocr-big.png" 2>/dev/null || return 1
+    local offset=${area#*+}
+    OMP_THREAD_LIMIT=1 tesseract "$root/ocr-big.png" - --psm 11 tsv 2>/dev/null |
+        python3 -c '
+import sys
+phrase, ox, oy, wx, wy = sys.argv[1].split(), int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+words = []
+for line in sys.stdin:
+    f = line.rstrip("\n").split("\t")
+    if len(f) == 12 and f[0] == "5" and f[11].strip():
+        words.append((f[11].strip(), int(f[6]), int(f[7]), int(f[8]), int(f[9])))
+for i in range(len(words) - len(phrase) + 1):
+    if all(words[i + k][0] in (w, w.rstrip(".,:")) for k, w in enumerate(phrase)):
+        run = words[i:i + len(phrase)]
+        left = min(w[1] for w in run); top = min(w[2] for w in run)
+        right = max(w[1] + w[3] for w in run); bottom = max(w[2] + w[4] for w in run)
+        x, y = wx + ox, wy + oy
+        print(x + left // 2, y + top // 2, x + right // 2, y + bottom // 2)
+        sys.exit(0)
+sys.exit(1)
+' "$phrase" "${offset%+*}" "${offset#*+}" "$wx" "$wy"
+}
+# Prints "x y", the middle of text_box's box.
+text_at() {
+    local box
+    box=$(text_box "$@") || return 1
+    read -r left top right bottom <<<"$box"
+    echo $(((left + right) / 2)) $(((top + bottom) / 2))
+}
+in_panel() { text_at "$1" "$panel_area" >/dev/null; }
+click_text() {
+    local at
+    at=$(text_at "$1" "$2") || return 1
+    xdotool mousemove ${at% *} ${at#* } click 1
+}
+# The middle row of the panel's rows that are mostly accent blue (the Hide button; a switch is
+# far narrower), in window points, or nothing.
+hide_button_row() {
+    grab panel
+    local height=$((wh - 60))
+    convert "$root/panel.png" -crop "${panel_w}x${height}+$((panel_x - wx))+60" +repage \
+        -fuzz 10% -fill black -opaque white -fuzz 12% -fill white -opaque '#007AFF' -fuzz 0 -fill black +opaque white \
+        -colorspace gray -scale "1x${height}!" -depth 8 txt:- 2>/dev/null |
+        python3 -c '
+import re, sys
+rows = [int(m.group(1)) for m in (re.match(r"0,(\d+): \((\d+)", line) for line in sys.stdin)
+        if m and int(m.group(2)) > 128]
+if rows: print(60 + rows[len(rows) // 2])
+'
+}
+
+# A checksum of the canvas column as it is drawn now.
+canvas_sum() {
+    grab canvas
+    convert "$root/canvas.png" -crop "${canvas_w}x$((wh - 60))+0+60" +repage rgb:- 2>/dev/null | md5sum
+}
+canvas_changed_from() { [[ "$(canvas_sum)" != "$1" ]]; }
+# The window's title marks unsaved edits.
+edited() { xdotool getwindowname "$editor" 2>/dev/null | grep -q '\*'; }
+
+# Look: the Background switch on, then another wallpaper tile: the first of the Glow family
+# (the default backdrop is a wave). Each redraws the canvas; a step picture after each, named
+# $1 and $2. Nonzero with $problem set.
+pick_glow_wallpaper() {
+    open_tab 0
+    poll 20 in_panel "Background" || { problem="the Look tab shows no Background row"; return 1; }
+    local at plain tide
+    at=$(text_at "Background" "$panel_area")
+    plain=$(canvas_sum)
+    # The switch ends the row, left of the panel's scroll bar.
+    xdotool mousemove $((panel_x + panel_w - 40)) "${at#* }" click 1
+    poll 50 canvas_changed_from "$plain" || { problem="the Background switch didn't put a backdrop on the canvas"; return 1; }
+    step "$1"
+    poll 20 in_panel "Glow" || { problem="the Look tab shows no Glow wallpapers"; return 1; }
+    at=$(text_at "Glow" "$panel_area")
+    tide=$(canvas_sum)
+    xdotool mousemove $((panel_x + 33)) $((${at#* } + 39)) click 1
+    poll 50 canvas_changed_from "$tide" || { problem="a Glow wallpaper tile didn't change the backdrop"; return 1; }
+    step "$2"
+}
+
+# Redact: opens the tab and waits for the status "$1" and the accent-blue Hide button titled
+# "$2" (its white title reads negated); sets $row, the button's middle in window points.
+# Nonzero with $problem set.
+redact_offers() {
+    open_tab 3
+    poll 40 in_panel "$1" || { problem="the Redact tab never said \"$1\""; return 1; }
+    row=""
+    found_hide() { row=$(hide_button_row); [[ -n "$row" ]]; }
+    poll 50 found_hide || { problem="the Redact tab offers nothing to hide"; return 1; }
+    text_at "$2" "${panel_w}x40+$((panel_x - wx))+$((row - 20))" >/dev/null ||
+        { problem="the Redact tab doesn't offer \"$2\""; return 1; }
+}
+
 # The close question of the editor window $editor: another window of the program, sized like a
 # sheet, below the title bar.
 alert_window() {

@@ -1,6 +1,7 @@
 #include "library/view/CaptureLibraryView.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +62,88 @@ TEST_F(CaptureLibraryViewKeysTest, Keys) {
     EXPECT_TRUE(m_view->handleKey(Qt::Key_Space, Qt::NoModifier));
     waitUntil([this] { return !m_model->operationTitle(); });
     EXPECT_EQ(m_host.quickLooks, std::vector<fs::path>{"/data/History/shot.png"});
+}
+
+// Typed into a field the way a user types: one key event a character.
+void type(QWidget& field, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&field, &press);
+    }
+}
+
+void pressKey(QWidget& widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+}
+
+// Rename opens on the capture's own name every time: after another capture was renamed, and on
+// the first Rename of a run alike. Return stores what was typed.
+TEST_F(CaptureLibraryViewKeysTest, RenameStartsFromTheCapturesOwnName) {
+    show(fourKinds());
+    for (const auto& [id, name] : {std::pair{"A", "shot.png"}, {"B", "X.GIF"}, {"M", "motion.mp4"}, {"A", "shot.png"}}) {
+        SCOPED_TRACE(id);
+        m_model->setSelection({id});
+        ASSERT_TRUE(m_view->handleKey(Qt::Key_Return, Qt::NoModifier));
+        CaptureCard* card = m_view->grid().cardFor(id);
+        ASSERT_NE(card, nullptr);
+        auto* field = card->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible());
+        EXPECT_EQ(field->text().toStdString(), name);
+        field->selectAll();
+        type(*field, QStringLiteral("Third one"));
+        EXPECT_EQ(m_model->renameText(), QStringLiteral("Third one"));
+        pressKey(*field, Qt::Key_Return);
+        EXPECT_FALSE(m_model->renamingItem().has_value());
+        EXPECT_EQ(m_model->statusMessage(), "Renamed");
+    }
+}
+
+// In selection mode only what the user picked is selected: once two picked captures are
+// deleted nothing is, through the refresh that follows, so a second Delete trashes nothing.
+TEST_F(CaptureLibraryViewKeysTest, NothingIsSelectedAfterADeleteInSelectionMode) {
+    std::vector<CaptureLibraryItem> items;
+    for (int i = 0; i < 4; ++i) {
+        CaptureLibraryItem item = makeItem("I" + std::to_string(i), "s" + std::to_string(i) + ".png", 10 - i);
+        item.fileURL = root() / "History" / item.name;
+        writeFile(item.fileURL, "x");
+        items.push_back(item);
+    }
+    show(items);
+    m_view->setSelecting(true);
+    for (const char* id : {"I1", "I2"}) {
+        CaptureCard* card = m_view->grid().cardFor(id);
+        ASSERT_NE(card, nullptr);
+        const QPointF centre = QRectF(card->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, card->mapToGlobal(centre), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(card, &press);
+    }
+    ASSERT_EQ(m_model->selection(), (std::set<std::string>{"I1", "I2"}));
+
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Backspace, Qt::NoModifier));
+    EXPECT_TRUE(m_model->selection().empty());
+    waitUntil([this] { return !m_model->operationTitle(); });
+    m_scanned = {items[0], items[3]};
+    m_clock.advance(CaptureLibraryModel::kRefreshDelay);
+    waitUntil([this] { return !m_model->isLoading(); });
+    EXPECT_EQ(m_model->visibleItems().size(), 2u);
+    EXPECT_TRUE(m_model->selection().empty());
+    EXPECT_EQ(m_view->selectionBarText(), "Select captures");
+
+    EXPECT_TRUE(m_view->handleKey(Qt::Key_Backspace, Qt::NoModifier));
+    waitUntil([this] { return !m_model->operationTitle(); });
+    EXPECT_EQ(m_workspace->trashed().size(), 2u);
+    EXPECT_TRUE(fs::exists(items[0].fileURL));
+    EXPECT_TRUE(fs::exists(items[3].fileURL));
+
+    // Out of selection mode the card taking a deleted one's place is selected, as ever.
+    m_view->setSelecting(false);
+    m_model->setSelection({"I0"});
+    m_actions->perform(CaptureLibraryAction::trash);
+    EXPECT_EQ(m_model->selection(), std::set<std::string>{"I3"});
+    waitUntil([this] { return !m_model->operationTitle(); });
 }
 
 // A field of the Library's window keeps its keys while another window of the program is the

@@ -296,6 +296,16 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     EXPECT_FALSE(keycap->isVisible());
     field.clear();  // cleared while not focused: back at once
     EXPECT_TRUE(keycap->isVisible());
+
+    // The placeholder says what the field searches, names, where it has room, and is never cut.
+    EXPECT_EQ(field.placeholderText(), "Search by name");
+    for (const int width : {112, 140, 184}) {
+        SCOPED_TRACE(width);
+        field.setFixedWidth(width);
+        QCoreApplication::processEvents();
+        EXPECT_LE(28 + field.fontMetrics().horizontalAdvance(field.placeholderText()) + 8, width);
+        if (width == 184) EXPECT_EQ(field.placeholderText(), "Search by name");
+    }
 }
 
 TEST_F(CaptureLibraryViewTest, TheNewCaptureButtonQuotesTheShortcutAsItIsNow) {
@@ -405,6 +415,54 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleLeavesRoomForTheToolbarsButton
         EXPECT_EQ(capsule->isCompact(), width == 1000);
     }
     EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::collapse), "Back to one  Esc");
+}
+
+// The selection-mode bar at every width the grid gives it, in a window down to its narrowest
+// and in the notch's sheet: no two parts overlap, so a press on the drawn "Copy" copies, and
+// the buttons give up their titles before anything runs over.
+TEST_F(CaptureLibraryViewTest, TheSelectionBarFitsEveryWidth) {
+    std::vector<int> pressed;
+    LibrarySelectionBar bar([&](int button) { pressed.push_back(button); });
+    using B = LibrarySelectionBar;
+    for (const int count : {0, 3, 1234}) {
+        for (const int width : {260, 300, 360, 420, 480, 528, 560, 620}) {
+            SCOPED_TRACE(std::to_string(width) + " wide, " + std::to_string(count) + " selected");
+            bar.setCount(count);
+            bar.resize(width, 48);
+            std::vector<QRectF> parts;
+            if (!bar.countRect().isNull()) parts.push_back(bar.countRect());
+            for (int button : {B::selectAll, B::copy, B::exportItems, B::trash, B::done}) {
+                if (!bar.buttonRect(button).isNull()) parts.push_back(bar.buttonRect(button));
+            }
+            EXPECT_GE(parts.size(), 4u) << "Copy, Export, Delete and Done always show";
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                EXPECT_TRUE(QRectF(bar.rect()).contains(parts[i])) << i;
+                if (i > 0) EXPECT_LE(parts[i - 1].right(), parts[i].left()) << i;
+            }
+            if (width >= 420) {
+                EXPECT_FALSE(bar.countRect().isNull()) << "the count has room";
+                EXPECT_FALSE(bar.buttonRect(B::selectAll).isNull());
+            }
+        }
+    }
+    bar.resize(620, 48);
+    EXPECT_FALSE(bar.isCompact());
+    bar.resize(420, 48);
+    EXPECT_TRUE(bar.isCompact());
+
+    bar.setCount(2);
+    for (const int width : {420, 620}) {
+        bar.resize(width, 48);
+        pressed.clear();
+        for (int button : {B::selectAll, B::copy, B::exportItems, B::trash, B::done}) {
+            const QPointF centre = bar.buttonRect(button).center();
+            QMouseEvent press(QEvent::MouseButtonPress, centre, bar.mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&bar, &press);
+        }
+        EXPECT_EQ(pressed, (std::vector<int>{B::selectAll, B::copy, B::exportItems, B::trash, B::done})) << width;
+    }
+    EXPECT_EQ(LibrarySelectionBar::toolTip(B::trash), "Move the selected captures to the Trash  \u232B");
 }
 
 // At the window's narrowest every toolbar control shows whole, side by side inside the margin:

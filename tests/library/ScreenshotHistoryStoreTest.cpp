@@ -11,7 +11,9 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "library/HistoryFiles.h"
+#include "library/HistoryIndexDamage.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "recorder/CaptureManifest.h"
 #include "recorder/RecordingSession.h"
@@ -122,6 +124,63 @@ TEST_F(HistoryTest, UnreadableRowsAreDroppedAndTheIndexCopiedAsideOnce) {
     writeIndex(R"({"rows":[]})");
     EXPECT_TRUE(load()->items().empty());
     EXPECT_EQ(backups().size(), 2u);
+}
+
+// A damaged index is told with what it cost: the names given to the entries lost, their share
+// links, the videos no longer listed, and where the old index is kept. One that reads whole,
+// and one that is only missing, say nothing.
+TEST_F(HistoryTest, ADamagedIndexSaysWhatWasLost) {
+    for (const char* name : {"a.png", "b.png", "c.png", "clip.mp4"}) addHistoryFile(name);
+    const std::string named = row(kId2, 20, "b.png", R"(,"displayName":"Quarterly \"Q3\"","cloudURL":"https://l.test/2")");
+    const std::string whole = "[" + row(kId1, 30, "a.png") + "," + named + "," + row(kId3, 10, "c.png") + "]";
+    std::string badByte = whole;
+    badByte.replace(badByte.find("pixelWidth\":10,\"pixelHeight\":20,\"disp"), 1, "\xff");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> detail;  // the sentences before the one naming the kept copy
+    };
+    const std::vector<Case> cases{
+        {"whole", whole, std::nullopt},
+        {"a row without its required size", "[" + row(kId1, 30, "a.png") + R"(,{"id":")" + kId2 +
+             R"(","createdAt":1,"updatedAt":1,"fileName":"b.png","displayName":"Invoice","cloudURL":"x"}])",
+         "1 entry couldn't be read: the name “Invoice” and 1 share link are lost. Its picture is back under its "
+         "file name."},
+        {"a byte that isn't UTF-8 in a named row", badByte,
+         "1 entry couldn't be read: the name “Quarterly \"Q3\"” and 1 share link are lost. Its picture is back "
+         "under its file name."},
+        {"cut in the third row", whole.substr(0, whole.find(kId3) + 10),
+         "The list ends early, and 1 entry couldn't be read. Their pictures are back under their file names."},
+        {"a Motion video with an unknown kind", "[" + row(kId1, 30, "clip.mp4", R"(,"kind":"movie")") + "]",
+         "1 entry couldn't be read. 1 video stays in the History folder, unlisted."},
+        {"not a list", R"({"rows":[]})",
+         "The list couldn't be read; the pictures in its folder are back under their file names."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& copy : backups()) fs::remove(copy);
+        writeIndex(c.text);
+        const auto store = load();
+        if (!c.detail) {
+            EXPECT_FALSE(store->loadProblem().has_value());
+            continue;
+        }
+        ASSERT_TRUE(store->loadProblem().has_value());
+        EXPECT_EQ(headline(*store->loadProblem()), "The Library's list was damaged");
+        ASSERT_EQ(backups().size(), 1u);
+        EXPECT_EQ(describe(*store->loadProblem()),
+                  *c.detail + " The old list is kept in " + foundation::homeAbbreviated(foundation::storageRoot()) + ".");
+    }
+
+    // Not readable at all: said so, and the index is left alone.
+    fs::remove(index());
+    fs::create_directories(index());
+    const auto unreadable = load();
+    ASSERT_TRUE(unreadable->loadProblem().has_value());
+    EXPECT_EQ(headline(*unreadable->loadProblem()), "The Library's list couldn't be read");
+    EXPECT_TRUE(describe(*unreadable->loadProblem()).starts_with("“history.json” couldn't be read ("));
+    fs::remove(index());
+    EXPECT_FALSE(load()->loadProblem().has_value()) << "no index yet is no damage";
 }
 
 // Where the copy can't be made, the log says so rather than naming a copy that isn't there,
@@ -501,15 +560,22 @@ TEST_F(HistoryTest, RowsNamingFilesOutsideHistoryAreSkippedAndLogged) {
     const std::vector<std::string> names{"../../secret", "../secret", (root() / "secret").string(),
                                          "/etc/shadow", "..", "", "sub/x.png", "link.png"};
     std::string text = "[" + row(kId1, 10, "good.png");
-    int n = 0;
-    for (const std::string& name : names) {
-        const std::string id = "44444444-4444-4444-8444-00000000000" + std::to_string(n++);
-        text += "," + row(id.c_str(), 20, name.c_str());
+    int n = 10;
+    // Plain rows, and recording rows whose folder is gone: those fall back to their file name.
+    const std::string goneSession =
+        R"(,"recordingSessionPath":")" + (RecordingSession::recordingsRootURL() / "gone.zephyrsnaprec").string() + "\"";
+    for (const std::string& extra : {std::string(), goneSession}) {
+        for (const std::string& name : names) {
+            const std::string id = "44444444-4444-4444-8444-0000000000" + std::to_string(n++);
+            text += "," + row(id.c_str(), 20, name.c_str(), extra);
+        }
     }
     writeIndex(text + "]");
 
     const auto store = load();
     EXPECT_EQ(ids(*store), std::vector<std::string>{kId1});
+    ASSERT_EQ(store->recentItems().size(), 1u) << "the tray's Recent shows no file elsewhere";
+    EXPECT_EQ(store->recentItems()[0].fileURL(), history() / "good.png");
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(std::ranges::any_of(m_log, [&](const std::string& line) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,16 @@ protected:
         });
     }
 
+    // The default content size, 1000 x 660, along each side the screen has room for it (with a
+    // title bar and edges); within the screen along a side that hasn't (offscreen: 800 x 800).
+    static void expectDefaultSize(const QWidget& window) {
+        const QSize room = window.screen()->availableGeometry().size();
+        if (room.width() >= 1100) EXPECT_EQ(window.width(), 1000);
+        else EXPECT_LT(window.width(), room.width());
+        if (room.height() >= 760) EXPECT_EQ(window.height(), 660);
+        else EXPECT_LT(window.height(), room.height());
+    }
+
     QApplication& m_app = testing_support::ensureApplication();
     platform::Defaults m_defaults;
     int m_contentsMade = 0;
@@ -46,7 +57,7 @@ TEST_F(SurfaceWindowPresenterTest, MakesTheLibraryWindowOnceAndHidesItOnClose) {
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Library");
-    EXPECT_EQ(window->size(), QSize(1000, 660));
+    expectDefaultSize(*window);
     EXPECT_EQ(window->minimumSize(), QSize(760, 520));
 
     presenter->show(Surface::library);
@@ -58,6 +69,26 @@ TEST_F(SurfaceWindowPresenterTest, MakesTheLibraryWindowOnceAndHidesItOnClose) {
     EXPECT_EQ(presenter->window(Surface::library), window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(m_contentsMade, 1);
+}
+
+// Shown again while minimised (the tray's All Captures, the URL command), the window comes
+// back to the screen rather than staying in the taskbar; and a frame kept from a larger screen
+// is fitted to the screen it opens on.
+TEST_F(SurfaceWindowPresenterTest, TheWindowComesBackFromMinimisedAndFittedToTheScreen) {
+    auto presenter = makePresenter();
+    presenter->show(Surface::library);
+    QWidget* window = presenter->window(Surface::library);
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    presenter->show(Surface::library);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+
+    const QRect workArea = window->screen()->availableGeometry();
+    window->setGeometry(QRect(workArea.topLeft() + QPoint(200, 50), workArea.size() + QSize(300, 300)));
+    EXPECT_TRUE(window->close());
+    presenter->show(Surface::library);
+    EXPECT_TRUE(workArea.contains(window->geometry())) << "within the work area, title bar and all";
 }
 
 TEST_F(SurfaceWindowPresenterTest, KnowsItsOwnWindowAndTheViewsInside) {
@@ -79,7 +110,7 @@ TEST_F(SurfaceWindowPresenterTest, KnowsItsOwnWindowAndTheViewsInside) {
 }
 
 TEST_F(SurfaceWindowPresenterTest, RemembersTheFrameAcrossLaunches) {
-    const QRect moved(120, 90, 900, 600);
+    const QRect moved(20, 90, 770, 600);  // on the screen, title bar and all
     {
         auto presenter = makePresenter();
         presenter->show(Surface::library);
@@ -97,7 +128,7 @@ TEST_F(SurfaceWindowPresenterTest, AnUnreadableStoredFrameKeepsTheDefault) {
     m_defaults.setData(settings::libraryWindowFrame.key, {"not a frame"});
     auto presenter = makePresenter();
     presenter->show(Surface::library);
-    EXPECT_EQ(presenter->window(Surface::library)->size(), QSize(1000, 660));
+    expectDefaultSize(*presenter->window(Surface::library));
 }
 
 }  // namespace

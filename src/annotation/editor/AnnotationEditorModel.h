@@ -295,7 +295,8 @@ public:
     bool hasCurrentSmartRedactionScan() const;
     std::int64_t smartRedactionCount(SmartRedactionKind kind) const;
     // The regions of the chosen kinds that still show: one that marks other than this
-    // model's covers already hide (a crop's bars, a blur drawn by hand) is not offered again.
+    // model's covers already hide beyond reading (an opaque bar, a blur drawn by hand at the
+    // covers' strength or more) is not offered again; under a faint box or a weak blur it is.
     std::int64_t selectedSmartRedactionCount() const;
     void setSmartRedactionKind(SmartRedactionKind kind, bool included);
     // Covers the chosen regions in one undo step, replacing the covers placed before;

@@ -65,8 +65,13 @@ std::int64_t AnnotationEditorModel::smartRedactionCount(SmartRedactionKind kind)
 std::vector<const SmartRedactionRegion*> AnnotationEditorModel::smartRedactionRegionsToHide() const {
     std::vector<const SmartRedactionRegion*> shown;
     if (!hasCurrentSmartRedactionScan()) return shown;
+    // Marks hide a detail at the strength of the covers placed now, and never at less than a
+    // default cover's: selecting a weak blur makes its strength the tool's, which mustn't make
+    // it one that hides.
+    const double strength =
+        std::max(m_redactionDensity, AnnoCurrentStyle{}.currentRedactionDensity);
     const QPainterPath hidden =
-        redactedArea(m_engine.document().shapes(), m_smartRedactionShapeIDs).simplified();
+        hiddenArea(m_engine.document().shapes(), strength, m_smartRedactionShapeIDs).simplified();
     // What a region holds besides its margin, less a pixel for a recogniser that boxes the
     // same characters a little differently on the cropped picture.
     const QSizeF margin = textPadding(static_cast<int>(m_imageSize.width()),

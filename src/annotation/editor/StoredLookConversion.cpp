@@ -194,7 +194,7 @@ AnnotationBackgroundSettings backgroundSettings(const StoredBackground& stored,
                                                  ? AnnotationWindowFrameTone::dark
                                                  : AnnotationWindowFrameTone::light);
     settings.browserAddress = stored.browserAddress.value_or("");
-    return settings;
+    return withinLookRanges(std::move(settings));
 }
 
 }  // namespace annotation

@@ -72,11 +72,16 @@ void drawRedaction(const AnnoShape& shape, const RedactionProps& props, QPainter
                    const AnnoShapeDrawing::Target& target) {
     const QTransform full = fullTransform(shape, target);
     const QRectF local(0, 0, props.w, props.h);
-    const QRectF rect = integral(full.mapRect(local));
+    // A cover is made of the picture's own pixels and lies on them only: where the mark
+    // reaches past the picture (beyond a crop's edge, onto a backdrop) it draws nothing, so no
+    // backdrop or empty pixel is blurred into it and no cut sample is stretched over the mark.
+    const QRectF rect = integral(full.mapRect(local)).intersected(pictureArea(target));
     if (rect.width() < 1 || rect.height() < 1) return;
     const std::optional<QImage> cover = coverFor(props, rect, target);
     if (!cover) return;
     painter.save();
+    // Inside the picture's outline, where a rounded picture ends.
+    if (target.spotlightClip) painter.setClipPath(*target.spotlightClip, Qt::IntersectClip);
     const QTransform user = painter.worldTransform();
     // Clipped to the mark's own (possibly rotated) rectangle, drawn in user space.
     painter.setWorldTransform(full, true);

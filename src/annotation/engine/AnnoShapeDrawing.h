@@ -32,7 +32,8 @@ public:
         // The picture's pixels under a rectangle of user space, or nothing; without it no
         // cover and no lens is drawn.
         std::function<std::optional<QImage>(const QRectF&)> sample;
-        // In user space; limits the spotlight dimming (the picture's area without it).
+        // The picture's outline in user space: limits the spotlight dimming and the covers
+        // (the picture's area without it).
         std::optional<QPainterPath> spotlightClip;
         // Finished covers; without it covers are made on every pass.
         AnnoRedactionPreviewCache* redactionPreviewCache = nullptr;
@@ -42,8 +43,9 @@ public:
     AnnoShapeDrawing() = delete;
 
     // Draws the marks not in `hiddenIds` in four passes, each over the previous: blur and
-    // pixelate covers, magnifier lenses, the spotlight dimming, then every other mark from its
-    // render elements. Marks in `textlessIds` are drawn without their text.
+    // pixelate covers (on the part of the picture under the mark), magnifier lenses, the
+    // spotlight dimming, then every other mark from its render elements. Marks in
+    // `textlessIds` are drawn without their text.
     static void draw(AnnoDocument& document, QPainter& painter, const Target& target,
                      const AnnoShapeIDSet& hiddenIds = {}, const AnnoShapeIDSet& textlessIds = {});
 

@@ -37,6 +37,20 @@ QString css(const QColor& color) { return color.name(QColor::HexArgb); }
 
 // The search field's least width: its symbol and "Search".
 constexpr int kNarrowestSearch = 112;
+// What the field searches, said where it has room; "Search" alone where it is narrow.
+const QString kSearchPlaceholder = QStringLiteral("Search by name");
+const QString kShortSearchPlaceholder = QStringLiteral("Search");
+// Where the placeholder's text begins and the room it keeps after it.
+constexpr int kSearchTextLeft = 28;
+constexpr int kSearchTextRight = 8;
+
+// The search field is 184 wide where the toolbar has room (its words and the key that finds
+// it side by side), narrower where it hasn't.
+class LibrarySearchField final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override { return {maximumWidth(), QLineEdit::sizeHint().height()}; }
+};
 
 bool isTextInput(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
@@ -215,8 +229,8 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     connect(m_selectButton, &QPushButton::clicked, this, [this] { setSelecting(!m_selecting); });
     row->addWidget(m_selectButton);
 
-    m_search = new QLineEdit(bar);
-    m_search->setPlaceholderText(QStringLiteral("Search"));
+    m_search = new LibrarySearchField(bar);
+    m_search->setPlaceholderText(kSearchPlaceholder);
     // Narrower (down to a word and its symbol) where the window is narrow.
     m_search->setFixedHeight(28);
     m_search->setMinimumWidth(kNarrowestSearch);
@@ -331,6 +345,7 @@ bool CaptureLibraryView::showsSelectionCapsule() const { return !m_selecting && 
 
 void CaptureLibraryView::setSelecting(bool selecting) {
     m_selecting = selecting;
+    m_model.setPicking(selecting);
     if (selecting) {
         m_model.setSelection({});
     } else {
@@ -418,12 +433,16 @@ bool CaptureLibraryView::handleKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void CaptureLibraryView::updateSearchKeycap() {
+    const QFontMetrics metrics = m_search->fontMetrics();
+    const bool saysWhat =
+        m_search->width() >= kSearchTextLeft + metrics.horizontalAdvance(kSearchPlaceholder) + kSearchTextRight;
+    m_search->setPlaceholderText(saysWhat ? kSearchPlaceholder : kShortSearchPlaceholder);
     const QSize size = m_searchKeycap->sizeHint();
     m_searchKeycap->setGeometry(m_search->width() - size.width() - 6, (m_search->height() - size.height()) / 2,
                                 size.width(), size.height());
     // Where it would run into the placeholder, the key is not shown.
-    const int placeholder = m_search->fontMetrics().horizontalAdvance(m_search->placeholderText());
-    const bool fits = m_search->width() - size.width() - 6 >= 28 + placeholder + 8;
+    const int placeholder = metrics.horizontalAdvance(m_search->placeholderText());
+    const bool fits = m_search->width() - size.width() - 6 >= kSearchTextLeft + placeholder + kSearchTextRight;
     m_searchKeycap->setVisible(fits && m_search->text().isEmpty() && !m_search->hasFocus());
 }
 
@@ -454,6 +473,8 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
 
 void CaptureLibraryView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The window and the notch share the model; the Library shown last says how it selects.
+    m_model.setPicking(m_selecting);
     m_model.refresh();
     if (!m_keysInstalled) {
         qApp->installEventFilter(this);
@@ -467,6 +488,7 @@ void CaptureLibraryView::hideEvent(QHideEvent* event) {
         qApp->removeEventFilter(this);
         m_keysInstalled = false;
     }
+    if (m_selecting) m_model.setPicking(false);
     m_model.setRenamingItem(std::nullopt);
 }
 

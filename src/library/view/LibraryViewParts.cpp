@@ -1,5 +1,11 @@
 #include "library/view/LibraryViewParts.h"
 
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +23,19 @@ namespace {
 QFont textFont(double size, QFont::Weight weight = QFont::Normal) { return ui::interfaceFont(qRound(size), weight); }
 
 QString toQString(const std::string& text) { return QString::fromStdString(text); }
+
+// The tooltip of the button of a painted bar under the pointer, none between buttons.
+void showButtonTip(QWidget& bar, QHelpEvent& help, std::initializer_list<int> buttons,
+                   const std::function<QRectF(int)>& rect, QString (*tip)(int)) {
+    for (int button : buttons) {
+        if (rect(button).contains(help.pos())) {
+            QToolTip::showText(help.globalPos(), tip(button), &bar, rect(button).toRect());
+            return;
+        }
+    }
+    QToolTip::hideText();
+    help.ignore();
+}
 
 void capsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border, double line) {
     painter.setBrush(fill);
@@ -190,15 +209,8 @@ QString LibrarySelectionCapsule::toolTip(int button) {
 
 bool LibrarySelectionCapsule::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        for (int button : {copy, exportItems, trash, collapse}) {
-            if (buttonRect(button).contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), toolTip(button), this, buttonRect(button).toRect());
-                return true;
-            }
-        }
-        QToolTip::hideText();
-        event->ignore();
+        showButtonTip(*this, *static_cast<QHelpEvent*>(event), {copy, exportItems, trash, collapse},
+                      [this](int button) { return buttonRect(button); }, &LibrarySelectionCapsule::toolTip);
         return true;
     }
     return QWidget::event(event);
@@ -264,62 +276,138 @@ void LibrarySelectionBar::setCount(int count) {
     update();
 }
 
-QRectF LibrarySelectionBar::buttonRect(int button) const {
+namespace {
+
+// The selection bar's words, as they are drawn.
+QFont barCountFont() { return textFont(13, QFont::DemiBold); }
+QFont barButtonFont() { return textFont(12.5, QFont::Medium); }
+QFont barSelectAllFont() { return textFont(12.5); }
+QFont barDoneFont() { return textFont(12.5, QFont::DemiBold); }
+
+struct BarEntry {
+    int button;
+    const char* title;
+    const char* symbol;
+};
+constexpr BarEntry kBarEntries[] = {{LibrarySelectionBar::copy, "Copy", "doc.on.doc"},
+                                    {LibrarySelectionBar::exportItems, "Export", "square.and.arrow.up"},
+                                    {LibrarySelectionBar::trash, "Delete", "trash"}};
+
+constexpr double kBarInset = 10;
+constexpr double kBarSymbolButton = 36;
+
+}  // namespace
+
+QString LibrarySelectionBar::toolTip(int button) {
     switch (button) {
-        case selectAll:
-            return {130, 10, 74, 28};
-        case done:
-            return {width() - 10.0 - 64, 9, 64, 30};
-        default:
-            return {width() - 10.0 - 64 - 8 - (3 - (button - copy)) * 92.0, 8, 86, 32};
+        case copy: return QStringLiteral("Copy");
+        case exportItems: return QStringLiteral("Export");
+        case trash: return QStringLiteral("Move the selected captures to the Trash  \u232B");
+        default: return {};
     }
+}
+
+LibrarySelectionBar::Layout LibrarySelectionBar::layout() const {
+    Layout result;
+    const double w = width();
+    const QFontMetricsF buttonMetrics(barButtonFont());
+    // From the right: Done, then the three buttons titled while they fit.
+    const double doneWidth = std::max(64.0, QFontMetricsF(barDoneFont()).horizontalAdvance(QStringLiteral("Done")) + 28);
+    result.buttons[done] = QRectF(w - kBarInset - doneWidth, 9, doneWidth, 30);
+    const auto titledWidth = [&](const BarEntry& entry) {
+        return 10 + 14 + 6 + buttonMetrics.horizontalAdvance(QString::fromUtf8(entry.title)) + 10;
+    };
+    const QFontMetricsF selectAllMetrics(barSelectAllFont());
+    const double selectAllWidth = selectAllMetrics.horizontalAdvance(QStringLiteral("Select All")) + 12;
+    const QFontMetricsF countMetrics(barCountFont());
+    const double countWidth = std::ceil(std::max(countMetrics.horizontalAdvance(QStringLiteral("Select captures")),
+                                                 countMetrics.horizontalAdvance(m_countText))) + 16;
+    const auto placeButtons = [&](bool compact) {
+        double right = result.buttons[done].left() - 10;
+        for (int i = 2; i >= 0; --i) {
+            const double width = compact ? kBarSymbolButton : titledWidth(kBarEntries[i]);
+            result.buttons[kBarEntries[i].button] = QRectF(right - width, 8, width, 32);
+            right -= width + 6;
+        }
+        return result.buttons[copy].left();
+    };
+    double buttonsLeft = placeButtons(false);
+    if (buttonsLeft - 12 < kBarInset + countWidth + 6 + selectAllWidth) {
+        result.compact = true;
+        buttonsLeft = placeButtons(true);
+    }
+    // From the left: the count, shortened (and at last left out) where room runs short, then
+    // Select All, which gives way last.
+    const double room = buttonsLeft - 12 - kBarInset - 6 - selectAllWidth;
+    const double count = std::min(countWidth, room);
+    result.count = count >= 40 ? QRectF(kBarInset, 0, count, height()) : QRectF();
+    const double selectAllLeft = result.count.isNull() ? kBarInset : result.count.right() + 6;
+    if (selectAllLeft + selectAllWidth <= buttonsLeft - 12) {
+        result.buttons[selectAll] = QRectF(selectAllLeft, 10, selectAllWidth, 28);
+    }
+    return result;
+}
+
+QRectF LibrarySelectionBar::buttonRect(int button) const { return layout().buttons[button]; }
+
+bool LibrarySelectionBar::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        showButtonTip(*this, *static_cast<QHelpEvent*>(event), {copy, exportItems, trash},
+                      [this](int button) { return buttonRect(button); }, &LibrarySelectionBar::toolTip);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void LibrarySelectionBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ui::Appearance look = ui::appearanceFor(this);
+    const Layout parts = layout();
     const QColor base = look == ui::Appearance::dark ? QColor(44, 44, 48, 245) : QColor(250, 250, 252, 245);
     capsule(painter, QRectF(rect()).adjusted(1, 1, -1, -1), base, ui::tokens::ink.resolve(look, 0.1), 0.5);
-    painter.setFont(textFont(13, QFont::DemiBold));
-    painter.setPen(ui::tokens::ink.resolve(look));
-    painter.drawText(QRectF(18, 0, 112, height()), Qt::AlignVCenter | Qt::AlignLeft, m_countText);
-    painter.setFont(textFont(12.5));
-    painter.setPen(ui::tokens::accent.resolve(look));
-    painter.drawText(buttonRect(selectAll), Qt::AlignCenter, QStringLiteral("Select All"));
-    struct Entry {
-        int button;
-        const char* title;
-        const char* symbol;
-        QColor color;
-    };
-    const Entry entries[] = {{copy, "Copy", "doc.on.doc", ui::tokens::ink.resolve(look)},
-                             {exportItems, "Export", "square.and.arrow.up", ui::tokens::ink.resolve(look)},
-                             {trash, "Delete", "trash", ui::tokens::danger.resolve(look)}};
-    painter.setFont(textFont(12.5, QFont::Medium));
-    for (const auto& entry : entries) {
-        const QRectF r = buttonRect(entry.button);
+    if (!parts.count.isNull()) {
+        painter.setFont(barCountFont());
+        painter.setPen(ui::tokens::ink.resolve(look));
+        const QRectF text = parts.count.adjusted(8, 0, -8, 0);
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(m_countText, Qt::ElideRight, qCeil(text.width())));
+    }
+    if (!parts.buttons[selectAll].isNull()) {
+        painter.setFont(barSelectAllFont());
+        painter.setPen(ui::tokens::accent.resolve(look));
+        painter.drawText(parts.buttons[selectAll], Qt::AlignCenter, QStringLiteral("Select All"));
+    }
+    painter.setFont(barButtonFont());
+    for (const BarEntry& entry : kBarEntries) {
+        const QColor color = entry.button == trash ? ui::tokens::danger.resolve(look) : ui::tokens::ink.resolve(look);
+        const QRectF r = parts.buttons[entry.button];
         painter.setOpacity(m_count == 0 ? 0.4 : 1.0);
-        QColor fill = entry.color;
+        QColor fill = color;
         fill.setAlphaF(0.1F);
         capsule(painter, r, fill, Qt::transparent, 0);
-        ui::paintSymbol(painter, entry.symbol, QRectF(r.left() + 10, r.center().y() - 7, 14, 14), entry.color);
-        painter.setPen(entry.color);
+        if (parts.compact) {
+            ui::paintSymbol(painter, entry.symbol, QRectF(r.center().x() - 7, r.center().y() - 7, 14, 14), color);
+            continue;
+        }
+        ui::paintSymbol(painter, entry.symbol, QRectF(r.left() + 10, r.center().y() - 7, 14, 14), color);
+        painter.setPen(color);
         painter.drawText(r.adjusted(30, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(entry.title));
     }
     painter.setOpacity(1);
-    const QRectF d = buttonRect(done);
+    const QRectF d = parts.buttons[done];
     painter.setBrush(ui::tokens::accent.resolve(look));
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(d, 7, 7);
     painter.setPen(Qt::white);
-    painter.setFont(textFont(12.5, QFont::DemiBold));
+    painter.setFont(barDoneFont());
     painter.drawText(d, Qt::AlignCenter, QStringLiteral("Done"));
 }
 
 void LibrarySelectionBar::mousePressEvent(QMouseEvent* event) {
+    const Layout parts = layout();
     for (int button : {selectAll, copy, exportItems, trash, done}) {
-        if (!buttonRect(button).contains(event->position())) continue;
+        if (!parts.buttons[button].contains(event->position())) continue;
         const bool needsSelection = button == copy || button == exportItems || button == trash;
         if (needsSelection && m_count == 0) return;
         m_pressed(button);

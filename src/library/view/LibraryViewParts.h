@@ -89,7 +89,9 @@ private:
 };
 
 // The bar over the bottom of the grid in selection mode: the count or "Select captures",
-// Select All, Copy, Export, Delete (dimmed while nothing is picked) and Done.
+// Select All, Copy, Export, Delete (dimmed while nothing is picked) and Done. Laid out from the
+// widths of its words: where the bar is short of room Copy, Export and Delete keep their
+// symbols and drop their titles (the tooltips still name them), then the count gives way.
 class LibrarySelectionBar : public QWidget {
     Q_OBJECT
 
@@ -98,13 +100,26 @@ public:
     LibrarySelectionBar(std::function<void(int button)> pressed, QWidget* parent = nullptr);
     void setCount(int count);
     const QString& countText() const { return m_countText; }
+    // Empty for Select All where the bar has no room for it.
+    QRectF buttonRect(int button) const;
+    // Where the count is drawn; empty when the bar has no room for it.
+    QRectF countRect() const { return layout().count; }
+    // Whether Copy, Export and Delete show their symbols alone.
+    bool isCompact() const { return layout().compact; }
+    static QString toolTip(int button);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QRectF buttonRect(int button) const;
+    struct Layout {
+        QRectF count;
+        QRectF buttons[5];  // by Button
+        bool compact = false;
+    };
+    Layout layout() const;
     std::function<void(int)> m_pressed;
     QString m_countText;
     int m_count = 0;

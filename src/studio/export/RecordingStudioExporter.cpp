@@ -542,6 +542,9 @@ std::expected<std::filesystem::path, RecordingStudioExportError> exportMovie(con
     std::optional<render::StudioWallpaperCache::Lease> wallpapers;
     wallpapers.emplace();
     const Configuration config = configuration.normalized();
+    // The pictures of image marks lie in the recording's folder, which a render made without
+    // the Studio (a card's save or upload) has not told the store about.
+    render::StudioAnnotationImages::shared().addSearchDirectory(config.screenURL.parent_path());
     const VideoCompressionSettings& settings = config.exportSettings;
     const double fps = MovieExportSettings::framesPerSecond(settings);
     const bool motionBlur = settings.effectiveMotionBlurEnabled();

@@ -108,6 +108,8 @@ public:
     RecordingTimelineThumbnailStore* timelineThumbnails() const { return m_services.thumbnails; }
     RecordingTimelineWaveformStore* timelineWaveform() const { return m_services.waveform; }
     bool hasWallpaperCacheLease() const { return m_wallpaperCacheLease != nullptr; }
+    // The players show the recording as it is: the preview grades their pictures with the look of
+    // each moment in the same renderer the export uses, so colours are graded in one place.
     platform::MoviePlayer& screenPlayer() { return *m_screenPlayer; }
     platform::MoviePlayer& cameraPlayer() { return *m_cameraPlayer; }
     // A still of `movie` a third of the way in, upright and at most 480 × 480 pixels, read off
@@ -679,8 +681,6 @@ private:
     void registerPieceLooksUndo(const PieceLookTable& previous);
     void restoreStyle(const RecordingStudioStyle& look);
     void restorePieceLooks(const PieceLookTable& looks);
-    void applyScreenGrade();
-    void applyCameraGrade(const StudioColorGrade& grade);
     void writeExportAspect(ExportAspectPreset aspect, ExportAspectContentMode mode);
     void reshapeCameraCorners();
     void setPieceLookEntry(const foundation::Uuid& pieceID, std::optional<RecordingPieceLook> entry);

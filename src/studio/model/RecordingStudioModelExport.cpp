@@ -15,6 +15,7 @@
 #include "studio/export/ExportFeedback.h"
 #include "studio/export/ExportSpeed.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/render/SegmentedCameraCutout.h"
 
 namespace studio {
 
@@ -169,6 +170,12 @@ RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfigura
     configuration.screenURL = screenMovieURL();
     if (m_hasCameraVideo && m_session && cameraShows) {
         configuration.cameraURL = m_session->directoryURL() / recorder::RecordingSession::kCameraMovie;
+        // The person of a cut-out camera and the background of a blurred one, as the preview
+        // finds them; the export asks for the finer mask of the person.
+        if (m_services.imageAnalysis) {
+            configuration.cameraCutout = std::make_shared<render::SegmentedCameraCutout>(
+                *m_services.imageAnalysis, render::SegmentedCameraCutout::PersonQuality::accurate);
+        }
     }
     configuration.cameraOffset = m_cameraOffset;
     configuration.style = m_style;

@@ -142,7 +142,6 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
               m_manifest ? m_manifest->cameraLeadIn.value_or(0.0) : 0.0);
         m_cameraPlayer->replaceItem(platform::PlayerItem(m_session->fileURL("camera.mov")));
         m_cameraPlayer->setMuted(true);
-        applyCameraGrade(lookMoment(displayTime()).style.camera.grade);
     } else {
         RecordingStudioStyle style = m_style;
         style.camera.isVisible = false;

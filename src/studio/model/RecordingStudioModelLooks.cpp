@@ -12,7 +12,6 @@
 #include "studio/document/RecordingStudioStylePresetStore.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
 #include "studio/model/RecordingStudioModel.h"
-#include "studio/render/StudioColorGrading.h"
 
 namespace studio {
 
@@ -48,16 +47,6 @@ bool isFinite(const RecordingPieceLook& look) {
     return isFinite(probe);
 }
 
-platform::MoviePlayer::FrameGrade gradeHook(const StudioColorGrade& grade) {
-    if (!grade.isNoticeable()) return {};
-    auto chain = std::make_shared<const render::StudioColorGradeChain>(grade);
-    return [chain](QImage& picture) {
-        QImage graded;
-        chain->apply(picture, graded);
-        picture = std::move(graded);
-    };
-}
-
 }  // namespace
 
 // --- Base look and per-clip looks ------------------------------------------------------------
@@ -86,7 +75,6 @@ void RecordingStudioModel::styleDidChange(const RecordingStudioStyle& previous) 
         refreshPreviewReframe();  // the reframing aims with the pointer just rebuilt
     }
     if (m_isLoaded && !m_isRestoringStyle && !(previous == m_style)) registerStyleUndo(previous);
-    if (!(previous.screenGrade == m_style.screenGrade)) applyScreenGrade();
     scheduleProjectSave();
 }
 
@@ -141,10 +129,6 @@ void RecordingStudioModel::restorePieceLooks(const PieceLookTable& looks) {
     m_pieceLooksUndoGroupEnds = -1e300;
     registerUndo(std::string(kChangeLook), [current](RecordingStudioModel& model) { model.restorePieceLooks(current); });
 }
-
-void RecordingStudioModel::applyScreenGrade() { m_screenPlayer->setFrameGrade(gradeHook(m_style.screenGrade)); }
-
-void RecordingStudioModel::applyCameraGrade(const StudioColorGrade& grade) { m_cameraPlayer->setFrameGrade(gradeHook(grade)); }
 
 void RecordingStudioModel::rebuildPointerTimeline() {
     notify(StudioProperty::reframeFocusTimeline);

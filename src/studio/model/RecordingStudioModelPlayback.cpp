@@ -263,7 +263,6 @@ std::optional<std::string> RecordingStudioModel::rebuildPlayback(double editorTi
     m_screenPlayer->replaceItem(std::move(item));
     ++m_itemGeneration;
     notify(StudioProperty::endObserver);
-    applyScreenGrade();
     updatePlaybackAudioMix();
     refreshTransitionStills();
     setCurrentTime(std::min(m_duration, std::isfinite(editorTime) ? std::max(editorTime, 0.0) : 0.0));

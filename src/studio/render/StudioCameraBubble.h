@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
+#include <memory>
 #include <optional>
 
 #include "studio/document/RecordingStudioStyle.h"
@@ -46,6 +47,10 @@ public:
     virtual std::optional<QImage> backgroundBlurImage(const QImage& camera, double blurFraction) = 0;
     // The person alone on a clear background.
     virtual std::optional<QImage> personCutout(const QImage& camera) = 0;
+    // A cut-out of the same kind for another compositor of the export, so that their frames do
+    // not wait on each other's; none: the compositors share this one (it must then be safe to
+    // call from their threads).
+    virtual std::shared_ptr<StudioCameraCutout> sibling() const { return nullptr; }
 };
 
 // The blur of the bubble's background as a share of the camera picture's shorter side.

@@ -71,8 +71,12 @@ StudioFrameCompositor::StudioFrameCompositor(StudioFrameCompositorConfiguration 
 }
 
 std::unique_ptr<StudioFrameCompositor> StudioFrameCompositor::makeSibling() const {
-    if (m_currentLook) return std::make_unique<StudioFrameCompositor>(m_config);
-    return std::make_unique<StudioFrameCompositor>(m_config, FirstLook{m_layout, m_backdrop});
+    StudioFrameCompositorConfiguration config = m_config;
+    if (config.cameraCutout) {
+        if (auto own = config.cameraCutout->sibling()) config.cameraCutout = std::move(own);
+    }
+    if (m_currentLook) return std::make_unique<StudioFrameCompositor>(std::move(config));
+    return std::make_unique<StudioFrameCompositor>(std::move(config), FirstLook{m_layout, m_backdrop});
 }
 
 void StudioFrameCompositor::configure() {

@@ -106,6 +106,7 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     setMinimumSize(1000, 720 + bar);
     resize(1360, 860 + bar);
     connect(m_model.get(), &RecordingStudioModel::propertyChanged, this, &RecordingStudioWindow::modelChanged);
+    if (m_environment.watchUploads) m_environment.watchUploads(this, [this] { moveSharePill(); });
     wireCloseGuard();
     applyPalette();
     // A switch of the program's appearance while the window is open (the first run, at once,
@@ -312,14 +313,21 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
         rebuildHeader();
         return;
     case StudioProperty::exportState:
+        if (!moveExportPill()) rebuildHeader();
+        refreshCropButton();
+        refreshTimeline();
+        return;
     case StudioProperty::shareState:
+    case StudioProperty::shareItemID:
+        if (!moveSharePill()) rebuildHeader();
+        refreshTimeline();
+        return;
     case StudioProperty::saveFlash:
     case StudioProperty::undoRevision:
     case StudioProperty::duration:
     case StudioProperty::lastSavedDocument:
     case StudioProperty::isPlaying:
         rebuildHeader();
-        if (property == StudioProperty::exportState) rebuildCanvasBar();
         refreshTimeline();
         return;
     case StudioProperty::isCroppingVideo:

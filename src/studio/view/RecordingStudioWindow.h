@@ -5,16 +5,19 @@
 #include <memory>
 #include <optional>
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QPointer>
 
+#include "foundation/Uuid.h"
 #include "library/CaptureLibraryEditorRegistration.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/view/StudioCanvas.h"
 #include "studio/view/StudioExportEstimate.h"
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioKeyHandling.h"
+#include "studio/view/StudioProgressPills.h"
 #include "studio/view/StudioSidebar.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 
@@ -58,6 +61,10 @@ struct RecordingStudioEnvironment {
     // Shows a saved file selected in the file manager.
     std::function<void(const std::filesystem::path&)> revealFile;
     std::function<bool()> isCloudConfigured;
+    // How far the upload of a share's item has come (0 … 1); none: no entry for it.
+    std::function<std::optional<double>(const foundation::Uuid&)> uploadProgress;
+    // Calls `changed` on the main thread, while `context` lives, whenever an upload moves on.
+    std::function<void(QObject* context, std::function<void()> changed)> watchUploads;
     // The stored default of a share's social-preview flag; none: on.
     std::function<bool()> defaultSocialEnabled;
     // The wallpapers the side panel's background section offers; refreshed when it shows.
@@ -128,7 +135,12 @@ private:
     void modelChanged(StudioProperty property);
     void buildContent();
     void rebuildHeader();
+    // A running export's or share's new progress, shown in the pill already there; false when
+    // the header must be built anew.
+    bool moveExportPill();
+    bool moveSharePill();
     void rebuildCanvasBar();
+    void refreshCropButton();
     void refreshTimeline();
     void refreshTitle();
     void applyPalette();
@@ -157,6 +169,10 @@ private:
     QHBoxLayout* m_headerRow = nullptr;
     QWidget* m_canvasBar = nullptr;
     QHBoxLayout* m_canvasBarRow = nullptr;
+    // The pills of a running export and share, kept across rebuilds of the header.
+    QPointer<ExportProgressPill> m_exportPill;
+    QPointer<SharePill> m_sharePill;
+    QPointer<QAbstractButton> m_cropButton;  // the normal face's; none in the crop face
     StudioCanvas* m_canvas = nullptr;
     StudioTimelineEditor* m_timelineEditor = nullptr;
     QLabel* m_failureDetail = nullptr;

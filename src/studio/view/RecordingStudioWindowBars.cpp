@@ -101,9 +101,49 @@ constexpr CropAspectRatio kCropShapes[] = {CropAspectRatio::freeform,   CropAspe
 
 // --- Header ----------------------------------------------------------------------------------
 
+bool RecordingStudioWindow::moveExportPill() {
+    const auto& state = m_model->exportState();
+    if (state.kind != RecordingStudioExportState::Kind::exporting || !m_exportPill) return false;
+    m_exportPill->setProgress(state.progress);
+    return true;
+}
+
+bool RecordingStudioWindow::moveSharePill() {
+    const auto& share = m_model->shareState();
+    using Kind = RecordingStudioShareState::Kind;
+    if ((share.kind != Kind::rendering && share.kind != Kind::uploading) || !m_sharePill) return false;
+    if (share.kind == Kind::rendering) {
+        m_sharePill->setProgress("Rendering", share.progress);
+    } else {
+        const auto& item = m_model->shareItemID();
+        const auto uploaded = item && m_environment.uploadProgress ? m_environment.uploadProgress(*item) : std::nullopt;
+        m_sharePill->setProgress("Uploading", uploaded.value_or(0));
+    }
+    return true;
+}
+
+namespace {
+
+// A failure in the header: the orange title whose help is the message, then "Try Again".
+void addFailureControls(QHBoxLayout* row, const QString& title, const std::string& message,
+                        std::function<void()> retry, QWidget* parent) {
+    auto* failed = headerButton(title, "exclamationmark.triangle.fill", QColor(255, 149, 0), parent);
+    failed->setObjectName("failureLabel");
+    failed->setToolTip(QString::fromStdString(message));
+    row->addWidget(failed);
+    auto* again = new QPushButton("Try Again", parent);
+    again->setObjectName("tryAgainButton");
+    QObject::connect(again, &QPushButton::clicked, parent, std::move(retry));
+    row->addWidget(again);
+}
+
+}  // namespace
+
 void RecordingStudioWindow::rebuildHeader() {
+    // A running export's or share's pill stays the same widget, so a click on its cross that
+    // straddles the rebuild still lands.
     while (auto* item = m_headerRow->takeAt(0)) {
-        if (auto* widget = item->widget()) {
+        if (auto* widget = item->widget(); widget && widget != m_exportPill && widget != m_sharePill) {
             widget->hide();
             widget->deleteLater();
         }
@@ -213,15 +253,22 @@ void RecordingStudioWindow::rebuildHeader() {
         });
         m_headerRow->addWidget(save);
     }
+    const auto shareAgain = [this] {
+        const bool social = m_environment.defaultSocialEnabled ? m_environment.defaultSocialEnabled() : true;
+        m_model->share(m_model->title(), social);
+    };
+    bool showsSharePill = false;
     if (m_environment.isCloudConfigured && m_environment.isCloudConfigured()) {
         const auto& share = model.shareState();
         using Kind = RecordingStudioShareState::Kind;
         if (share.kind == Kind::rendering || share.kind == Kind::uploading) {
-            m_headerRow->addWidget(new SharePill(share.kind == Kind::rendering ? "Rendering" : "Uploading",
-                                                 share.kind == Kind::rendering ? share.progress : 0,
-                                                 [&model] { model.cancelShare(); }, m_header));
+            if (!m_sharePill) m_sharePill = new SharePill("Rendering", 0, [&model] { model.cancelShare(); }, m_header);
+            moveSharePill();
+            m_headerRow->addWidget(m_sharePill);
+            showsSharePill = true;
         } else if (share.kind == Kind::finished) {
             auto* copied = headerButton("Link Copied", "checkmark.circle.fill", accent, m_header);
+            copied->setObjectName("linkCopiedButton");
             copied->setToolTip("Copy the link again");
             const QString link = QString::fromStdString(share.text);
             connect(copied, &QToolButton::clicked, this, [link] { QApplication::clipboard()->setText(link); });
@@ -234,20 +281,27 @@ void RecordingStudioWindow::rebuildHeader() {
                 connect(open, &QToolButton::clicked, this, [link] { QDesktopServices::openUrl(QUrl(link)); });
                 m_headerRow->addWidget(open);
             }
+            auto* again = headerButton({}, "link", secondary, m_header);
+            again->setObjectName("shareAgainButton");
+            again->setToolTip("Share again");
+            again->setAccessibleName("Share again");
+            connect(again, &QToolButton::clicked, this, shareAgain);
+            m_headerRow->addWidget(again);
+        } else if (share.kind == Kind::failed) {
+            addFailureControls(m_headerRow, "Couldn't Share", share.text, shareAgain, m_header);
         } else {
-            auto* shareButton = headerButton(share.kind == Kind::failed ? "Couldn't Share" : "Share",
-                                             share.kind == Kind::failed ? "exclamationmark.triangle.fill" : "link",
-                                             secondary, m_header);
+            auto* shareButton = headerButton("Share", "link", secondary, m_header);
             shareButton->setObjectName("shareButton");
-            shareButton->setToolTip(share.kind == Kind::failed ? QString::fromStdString(share.text)
-                                                               : "Upload the video and copy its link");
+            shareButton->setToolTip("Upload the video and copy its link");
             shareButton->setEnabled(model.canStartShare());
-            connect(shareButton, &QToolButton::clicked, this, [this] {
-                const bool social = m_environment.defaultSocialEnabled ? m_environment.defaultSocialEnabled() : true;
-                m_model->share(m_model->title(), social);
-            });
+            connect(shareButton, &QToolButton::clicked, this, shareAgain);
             m_headerRow->addWidget(shareButton);
         }
+    }
+    if (!showsSharePill && m_sharePill) {
+        m_sharePill->hide();
+        m_sharePill->deleteLater();
+        m_sharePill = nullptr;
     }
     m_headerRow->addSpacing(4);
 
@@ -275,24 +329,27 @@ void RecordingStudioWindow::rebuildHeader() {
         return button;
     };
     if (exportState.kind == ExportKind::exporting) {
-        m_headerRow->addWidget(new ExportProgressPill(exportState.progress, [&model] { model.cancelExport(); }, m_header));
-    } else if (exportState.kind == ExportKind::finished) {
+        if (!m_exportPill) m_exportPill = new ExportProgressPill(0, [&model] { model.cancelExport(); }, m_header);
+        moveExportPill();
+        m_headerRow->addWidget(m_exportPill);
+    } else if (m_exportPill) {
+        m_exportPill->hide();
+        m_exportPill->deleteLater();
+        m_exportPill = nullptr;
+    }
+    if (exportState.kind == ExportKind::finished) {
         auto* exported = headerButton("Exported", "checkmark.circle.fill", QColor::fromRgbF(0.2, 0.72, 0.42), m_header);
         exported->setObjectName("exportedButton");
         setTextColor(exported, secondary);
         exported->setToolTip(QString::fromStdString(exportedFileHelp(exportState.url)));
-        const QString folder = QString::fromStdString(exportState.url.parent_path().string());
-        connect(exported, &QToolButton::clicked, this, [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+        connect(exported, &QToolButton::clicked, this, [this, file = exportState.url] {
+            if (m_environment.revealFile) m_environment.revealFile(file);
+        });
         m_headerRow->addWidget(exported);
         m_headerRow->addWidget(exportButton());
     } else if (exportState.kind == ExportKind::failed) {
-        auto* failed = headerButton("Couldn't Export", "exclamationmark.triangle.fill", QColor(255, 149, 0), m_header);
-        failed->setToolTip(QString::fromStdString(exportState.message));
-        m_headerRow->addWidget(failed);
-        auto* retry = new QPushButton("Try Again", m_header);
-        connect(retry, &QPushButton::clicked, this, [this] { requestExport(); });
-        m_headerRow->addWidget(retry);
-    } else {
+        addFailureControls(m_headerRow, "Couldn't Export", exportState.message, [this] { requestExport(); }, m_header);
+    } else if (exportState.kind == ExportKind::idle) {
         m_headerRow->addWidget(exportButton());
     }
 }
@@ -338,7 +395,13 @@ void RecordingStudioWindow::presentRename() {
 
 // --- Canvas bar ------------------------------------------------------------------------------
 
+void RecordingStudioWindow::refreshCropButton() {
+    if (!m_cropButton) return;
+    m_cropButton->setEnabled(m_model->isLoaded() && m_model->exportState().kind != RecordingStudioExportState::Kind::exporting);
+}
+
 void RecordingStudioWindow::rebuildCanvasBar() {
+    m_cropButton = nullptr;
     while (auto* item = m_canvasBarRow->takeAt(0)) {
         if (auto* widget = item->widget()) {
             widget->hide();
@@ -421,9 +484,10 @@ void RecordingStudioWindow::rebuildCanvasBar() {
     auto* cropButton = new ui::CanvasToolbarButton("Crop", "crop", m_canvasBar);
     cropButton->setObjectName("cropButton");
     cropButton->setToolTip("Crop the video");
-    cropButton->setEnabled(model.isLoaded() && model.exportState().kind != RecordingStudioExportState::Kind::exporting);
     connect(cropButton, &QAbstractButton::clicked, this, [&model] { model.beginVideoCrop(); });
     m_canvasBarRow->addWidget(cropButton);
+    m_cropButton = cropButton;
+    refreshCropButton();
     m_canvasBarRow->addStretch(1);
     if (model.isLoaded() && preset == ExportAspectPreset::original) {
         const QSizeF video = model.videoSize();

@@ -325,8 +325,15 @@ void StudioCanvas::compose(QSize pixels) {
     if (m_model.hasCameraVideo()) camera = m_model.cameraPlayer().currentFrame();
     const double t = m_model.displayTime();
     updateCameraPump(t);
-    (void)m_compositor->render(screen ? *screen : m_placeholder, camera ? camera.get() : nullptr, false, m_frame, t,
-                               m_model.sourceTime(t));
+    QImage picture = screen ? *screen : m_placeholder;
+    // Inside a crossfade the outgoing clip's still dissolves into the movie, mixed as the export
+    // mixes its held picture.
+    if (!m_model.isCroppingVideo()) {
+        if (const auto still = m_model.transitionStill(t)) {
+            if (auto blended = m_blender.blend(*still->still, picture, still->weight)) picture = std::move(*blended);
+        }
+    }
+    (void)m_compositor->render(picture, camera ? camera.get() : nullptr, false, m_frame, t, m_model.sourceTime(t));
     if (!m_model.isCroppingVideo()) {
         if (const auto window = m_model.clipTimeline().transitionWindow(t)) {
             const double blackness = window->blackness(t);

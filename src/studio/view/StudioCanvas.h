@@ -12,6 +12,7 @@
 #include "annotation/engine/CropGeometry.h"
 #include "studio/model/StudioProperty.h"
 #include "studio/render/StudioFrameCompositor.h"
+#include "studio/render/StudioTransitionBlender.h"
 #include "studio/view/StudioAnnotationEditOverlay.h"
 #include "studio/view/StudioCutoutCameraPump.h"
 
@@ -128,6 +129,7 @@ private:
     RecordingStudioModel& m_model;
     QTimer m_timer;
     std::unique_ptr<render::StudioFrameCompositor> m_compositor;
+    render::StudioTransitionBlender m_blender;
     // Cuts out the camera off the main thread; the compositor draws its newest picture.
     std::unique_ptr<StudioCutoutCameraPump> m_cameraPump;
     QSize m_compositorSize;

@@ -82,6 +82,12 @@ void StudioCutoutCameraPump::setEffect(std::optional<RecordingCameraBackgroundBl
     if (crossesModes) restartTimer();
 }
 
+void StudioCutoutCameraPump::setTargetSize(QSize size) {
+    if (size == m_targetSize) return;
+    m_targetSize = size;
+    m_needsFrame = true;
+}
+
 void StudioCutoutCameraPump::setRunning(bool running) {
     if (running == m_running) return;
     m_running = running;

@@ -79,8 +79,9 @@ public:
     void setEffect(std::optional<RecordingCameraBackgroundBlur> blur);
     std::optional<RecordingCameraBackgroundBlur> effect() const { return m_blur; }
     // The size the picture is drawn at, in pixels: frames are scaled down to cover it before they
-    // are processed. Empty: the frame's own size. Takes effect from the next frame.
-    void setTargetSize(QSize size) { m_targetSize = size; }
+    // are processed. Empty: the frame's own size. A new size marks the shown picture stale, so a
+    // paused preview drawn larger gets a picture made for its size.
+    void setTargetSize(QSize size);
     // Where the preview placed the pop-out person last: the worker makes the person's layer
     // for that placement too, so drawing it costs the preview nothing. Takes effect from the
     // next frame.
@@ -103,6 +104,8 @@ public:
     const std::optional<render::StudioProcessedCamera>& picture() const { return m_picture; }
     // How many pictures were made so far.
     int pictureCount() const { return m_pictureCount; }
+    // The frame last handed to processing: the newest picture's once the pump is not working.
+    const std::shared_ptr<const QImage>& lastFrame() const { return m_lastFrame; }
     // Runs on the main thread whenever a new picture is there.
     void setPictureHandler(std::function<void()> handler) { m_onPicture = std::move(handler); }
 
@@ -123,7 +126,7 @@ private:
     FrameTickSchedule m_schedule;
     int m_timerStarts = 0;
     std::shared_ptr<const QImage> m_lastFrame;  // the last frame handed to processing
-    bool m_needsFrame = true;                   // no picture yet, or the effect changed
+    bool m_needsFrame = true;                   // no picture yet, or the effect or the size changed
     bool m_working = false;
     std::optional<render::StudioProcessedCamera> m_picture;
     int m_pictureCount = 0;

@@ -38,17 +38,22 @@ SharePill::SharePill(std::string stage, double progress, std::function<void()> o
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 0, 0);
     row->setSpacing(6);
-    auto* ring = new ui::EditorProgressRing(14, 2, this);
-    ring->setProgress(progress);
-    row->addWidget(ring);
-    m_text = new QLabel(QString::fromStdString(stage + " " + studioPercentText(progress)), this);
+    m_ring = new ui::EditorProgressRing(14, 2, this);
+    row->addWidget(m_ring);
+    m_text = new QLabel(this);
     m_text->setFont(ui::interfaceFont(12, QFont::Medium));
     row->addWidget(m_text);
+    setProgress(stage, progress);
     m_cancel = cancelCross("Cancel Share", 16, 8.5, ui::tokens::textSecondary.resolve(this), Qt::transparent, this);
     connect(m_cancel, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] {
         if (onCancel) onCancel();
     });
     row->addWidget(m_cancel);
+}
+
+void SharePill::setProgress(const std::string& stage, double progress) {
+    m_ring->setProgress(progress);
+    m_text->setText(QString::fromStdString(stage + " " + studioPercentText(progress)));
 }
 
 QString SharePill::text() const { return m_text->text(); }
@@ -60,10 +65,9 @@ ExportProgressPill::ExportProgressPill(double progress, std::function<void()> on
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 6, 0);
     row->setSpacing(8);
-    auto* ring = new ui::EditorProgressRing(14, 2, this);
-    ring->setProgress(progress);
-    row->addWidget(ring);
-    m_text = new QLabel(QString::fromStdString("Exporting " + studioPercentText(progress)), this);
+    m_ring = new ui::EditorProgressRing(14, 2, this);
+    row->addWidget(m_ring);
+    m_text = new QLabel(this);
     m_text->setFont(ui::interfaceFont(13, QFont::DemiBold));
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::WindowText, ui::tokens::textPrimary.resolve(this));
@@ -75,6 +79,12 @@ ExportProgressPill::ExportProgressPill(double progress, std::function<void()> on
         if (onCancel) onCancel();
     });
     row->addWidget(m_cancel);
+    setProgress(progress);
+}
+
+void ExportProgressPill::setProgress(double progress) {
+    m_ring->setProgress(progress);
+    m_text->setText(QString::fromStdString("Exporting " + studioPercentText(progress)));
 }
 
 QString ExportProgressPill::text() const { return m_text->text(); }

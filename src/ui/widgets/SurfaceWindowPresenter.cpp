@@ -1,5 +1,7 @@
 #include "ui/widgets/SurfaceWindowPresenter.h"
 
+#include <vector>
+
 #include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <QWidget>
 
 #include "ui/DesignTokens.h"
+#include "ui/WindowScreenFit.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/WindowShortcuts.h"
@@ -21,6 +24,24 @@ namespace {
 
 constexpr QSize kLibraryContentSize{1000, 660};
 constexpr QSize kLibraryMinimumSize{760, 520};
+// The window manager's frame allowed for before it has framed the window once: a title bar
+// and thin edges, rather more than most draw.
+constexpr QMargins kUnknownFrame{8, 40, 8, 8};
+
+// A window that opens again lies whole on one screen, whatever the screens were when its frame
+// was kept: no larger than that screen's work area (its least size too) and inside it.
+// `knownFrame`: the window manager's frame as it was last seen, null while never seen.
+void fitToScreens(QWidget& window, QMargins knownFrame) {
+    std::vector<QRect> workAreas;
+    for (const QScreen* screen : QGuiApplication::screens()) workAreas.push_back(screen->availableGeometry());
+    if (workAreas.empty()) return;
+    const QMargins frame = knownFrame.isNull() ? kUnknownFrame : knownFrame;
+    const QRect workArea = workAreaFor(window.geometry().marginsAdded(frame), workAreas);
+    const QSize room = workArea.marginsRemoved(frame).size();
+    window.setMinimumSize(kLibraryMinimumSize.boundedTo(room));
+    const QRect fitted = fittedWindowGeometry(window.geometry(), frame, workAreas);
+    if (fitted != window.geometry()) window.setGeometry(fitted);
+}
 
 void centreOnScreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
@@ -56,6 +77,9 @@ void SurfaceWindowPresenter::show(Surface surface) {
         found = m_windows.emplace(surface, makeWindow(surface)).first;
     }
     QWidget& window = *found->second;
+    // Brought back from the taskbar's minimised windows too, not only from behind others.
+    if (!window.isVisible() || window.isMinimized()) fitToScreens(window, m_frameMargins);
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     window.activateWindow();
@@ -76,9 +100,17 @@ bool SurfaceWindowPresenter::isInSurfaceWindow(const QWidget* view) {
 }
 
 bool SurfaceWindowPresenter::eventFilter(QObject* watched, QEvent* event) {
-    // Closing hides (the window is never deleted on close); remember where it was.
+    // Closing hides (the window is never deleted on close); remember where it was, and the
+    // window manager's frame around it (the native window goes with the hide).
     if (event->type() == QEvent::Hide) {
-        if (auto* window = qobject_cast<QWidget*>(watched)) saveFrame(*window);
+        if (auto* window = qobject_cast<QWidget*>(watched)) {
+            saveFrame(*window);
+            const QRect frame = window->frameGeometry();
+            const QRect inside = window->geometry();
+            const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
+                                   frame.right() - inside.right(), frame.bottom() - inside.bottom());
+            if (!margins.isNull()) m_frameMargins = margins;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

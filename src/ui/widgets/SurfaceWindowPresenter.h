@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include <QMargins>
 #include <QObject>
 
 class QWidget;
@@ -60,6 +61,8 @@ private:
     ContentFactory m_makeContent;
     // Top-level windows have no Qt parent; the presenter owns them.
     std::map<Surface, std::unique_ptr<QWidget>> m_windows;
+    // The window manager's frame around the window when it was last hidden; null before.
+    QMargins m_frameMargins;
 };
 
 }  // namespace ui

@@ -1,14 +1,14 @@
-#include <algorithm>
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QImageWriter>
+#include <algorithm>
+#include <cstdlib>
 
 #include "annotation/editor/AnnotationDocument.h"
-#include "annotation/editor/look/AnnotatedImageFlattening.h"
 #include "annotation/editor/EditorModelFixture.h"
+#include "annotation/editor/StoredLookConversion.h"
+#include "annotation/editor/look/AnnotatedImageFlattening.h"
 #include "annotation/engine/ShapeFixtures.h"
 #include "library/HistoryFiles.h"
 
@@ -178,6 +178,31 @@ TEST_F(EditorModelTest, UnreadablePicturesAndDocuments) {
     EXPECT_FALSE(m_model->errorMessage());
     EXPECT_TRUE(m_model->engine().document().shapes().empty());
     EXPECT_EQ(m_model->baseImageURL(), shot);
+}
+
+TEST_F(EditorModelTest, ALookWrittenByHandOpensAndSavesWithinTheControlsReach) {
+    // Padding 50 round a 400 × 300 picture asked for a canvas of 30400 × 30300 pixels.
+    const fs::path shot = capture(400, 300);
+    AnnotationBackgroundSettings look;
+    look.style = AnnotationBackgroundStyle::solid({"c", "Custom", 0.2, 0.4, 0.6, 1});
+    AnnotationDocument document;
+    document.background = storedBackground(look);
+    document.background.padding = 50;
+    document.background.shadow = 1e4;
+    document.background.progressiveBlur = StoredProgressiveBlurSettings{
+        .isEnabled = true, .edgeMode = "bleed", .mode = "radial", .strength = 1e5, .falloff = 0.55};
+    writeFile(annotationDocumentURL(shot), encodeAnnotationDocument(document).value());
+    m_model->load(shot);
+    EXPECT_EQ(m_model->backgroundSettings().padding, 0.3);
+    EXPECT_EQ(m_model->backgroundSettings().shadow, 1);
+    EXPECT_EQ(m_model->backgroundSettings().progressiveBlur.strength, 50);
+
+    addMarks(*m_model);
+    const auto saved = saveAndWait();
+    ASSERT_TRUE(saved && *saved);
+    const QImage file(QString::fromStdString((**saved).string()));
+    // The picture and 0.3 of its shorter side on each side.
+    EXPECT_EQ(file.size(), QSize(400 + 2 * 90, 300 + 2 * 90));
 }
 
 TEST_F(EditorModelTest, LooksOfAScreenshotNeverEdited) {

@@ -46,10 +46,10 @@ TEST(LookMemoryTest, WriterWritesAtMostEveryHalfSecondAndTheLastLook) {
             clock.advance(0.05);
         }
         EXPECT_LE(writes, 3);
-        look.padding = 0.5;
+        look.padding = 0.25;
         writer.remember(look);
     }
-    EXPECT_EQ(readLookMemory(defaults)->padding, 0.5) << "the end of a drag writes the last look";
+    EXPECT_EQ(readLookMemory(defaults)->padding, 0.25) << "the end of a drag writes the last look";
 }
 
 }  // namespace

@@ -188,6 +188,63 @@ TEST_P(CoveredDetailTest, ADetailUnderAMarkIsNotOfferedAgain) {
     EXPECT_EQ(model->selectedSmartRedactionCount(), 1);
 }
 
+TEST_F(CoveredDetailTest, OnlyAMarkThatHidesTheDetailCountsAsItsCover) {
+    const AnnotationSwatch black = AnnotationSwatch::palette()[0];
+    AnnotationSwatch halfBlack = black;
+    halfBlack.alpha = 0.5;
+    const auto box = [](const AnnotationSwatch& swatch, AnnoFillStyle fill, double opacity) {
+        return AnnoShape{.id = {"mark"},
+                         .x = 290,
+                         .y = 390,
+                         .opacity = opacity,
+                         .kind = GeoProps{.w = 220, .h = 50, .swatch = swatch, .fill = fill}};
+    };
+    const auto cover = [](RedactionKind kind, double density, double opacity) {
+        return AnnoShape{
+            .id = {"mark"},
+            .x = 290,
+            .y = 390,
+            .opacity = opacity,
+            .kind = RedactionProps{.kind = kind, .w = 220, .h = 50, .density = density}};
+    };
+    struct Row {
+        const char* name;
+        AnnoShape mark;
+        bool hides;
+    };
+    const Row rows[] = {
+        {"an opaque black box", box(black, AnnoFillStyle::solid, 1), true},
+        {"a black box at 10 % opacity", box(black, AnnoFillStyle::solid, 0.1), false},
+        {"a box of half-transparent black", box(halfBlack, AnnoFillStyle::solid, 1), false},
+        {"an outlined box", box(black, AnnoFillStyle::none, 1), false},
+        {"a blur at the covers' strength", cover(RedactionKind::blur, 0.55, 1), true},
+        // A cover is drawn whole whatever the mark's opacity.
+        {"a faded blur at the covers' strength", cover(RedactionKind::blur, 0.55, 0.1), true},
+        {"a strong pixelate", cover(RedactionKind::pixelate, 1, 1), true},
+        {"a weak blur", cover(RedactionKind::blur, 0.2, 1), false},
+        {"a weak pixelate", cover(RedactionKind::pixelate, 0.3, 1), false},
+    };
+    auto model = modelFindingTheAddress();
+    model->load(m_history->addScreenshot(makePicture("shot.png", 1000, 800)).value());
+    model->startSmartRedactionScan();
+    finishScans();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        model->engine().replaceDocument({row.mark}, {});
+        EXPECT_EQ(model->selectedSmartRedactionCount(), row.hides ? 0 : 1);
+        EXPECT_EQ(model->applySmartRedaction(), row.hides ? 0 : 1);
+        model->clearSmartRedactionShapes();
+    }
+    // Selecting the weak blur makes its strength the tool's; it still hides nothing.
+    model->engine().replaceDocument({cover(RedactionKind::blur, 0.2, 1)}, {});
+    model->setRedactionDensity(0.2);
+    EXPECT_EQ(model->selectedSmartRedactionCount(), 1);
+    // Covers chosen stronger than the default ask as much of a hand-drawn blur.
+    model->setRedactionDensity(0.9);
+    model->engine().replaceDocument({cover(RedactionKind::blur, 0.55, 1)}, {});
+    EXPECT_EQ(model->selectedSmartRedactionCount(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(SmartRedaction, CoveredDetailTest,
                          testing::Values(SmartRedactionCover::bar, SmartRedactionCover::blur),
                          [](const auto& info) { return info.param == SmartRedactionCover::bar ? "Bar" : "Blur"; });

@@ -77,7 +77,7 @@ TEST(StoredLookConversionTest, FallbacksOfStoredValues) {
     EXPECT_EQ(look.shadowStyle, AnnotationShadowStyle::soft);
     EXPECT_EQ(look.windowFrame, AnnotationWindowFrame::none);
     EXPECT_EQ(look.backdropBlur, 0);
-    EXPECT_EQ(look.padding, 7);
+    EXPECT_EQ(look.padding, 0.3);  // held to the Padding slider's reach
     EXPECT_EQ(look.camera.projectionVersion, 2);
 
     stored.camera = StoredCameraSettings{};
@@ -107,6 +107,64 @@ TEST(StoredLookConversionTest, FallbacksOfStoredValues) {
     blur.isEnabled = false;
     blur.edgeMode.reset();
     EXPECT_EQ(progressiveBlurSettings(blur).edgeMode, AnnotationProgressiveBlurEdgeMode::bleed);
+}
+
+StoredProgressiveBlurSettings& blurOf(StoredBackground& stored) {
+    if (!stored.progressiveBlur)
+        stored.progressiveBlur = StoredProgressiveBlurSettings{.mode = "radial"};
+    return *stored.progressiveBlur;
+}
+
+StoredCameraSettings& cameraOf(StoredBackground& stored) {
+    if (!stored.camera) stored.camera = StoredCameraSettings{.fieldOfViewDegrees = 24, .zoom = 1};
+    return *stored.camera;
+}
+
+TEST(StoredLookConversionTest, StoredNumbersAreHeldToWhatTheControlsSet) {
+    struct Row {
+        const char* name;
+        void (*write)(StoredBackground&, double);
+        double (*read)(const AnnotationBackgroundSettings&);
+        double stored;
+        double expected;
+    };
+    const Row rows[] = {
+        // 50 asked for a canvas of about 15 GB around a 1000 × 600 picture.
+        {"padding", [](StoredBackground& s, double v) { s.padding = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.padding; }, 50, 0.3},
+        {"negative padding", [](StoredBackground& s, double v) { s.padding = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.padding; }, -2, 0},
+        {"corners", [](StoredBackground& s, double v) { s.cornerRadius = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.cornerRadius; }, 3, 0.08},
+        {"shadow", [](StoredBackground& s, double v) { s.shadow = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.shadow; }, 400, 1},
+        {"border",
+         [](StoredBackground& s, double v) {
+             s.border = StoredScreenshotBorder{true, {}, v, 1};
+         },
+         [](const AnnotationBackgroundSettings& l) { return l.border.thickness; }, 20, 0.05},
+        {"focus blur strength", [](StoredBackground& s, double v) { blurOf(s).strength = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.progressiveBlur.strength; }, 1e5, 50},
+        {"a focus blur that is off", [](StoredBackground& s, double v) { blurOf(s).strength = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.progressiveBlur.strength; }, 0, 0},
+        {"sharp area", [](StoredBackground& s, double v) { blurOf(s).focusSize = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.progressiveBlur.focusSize; }, 0, 0.1},
+        {"zoom", [](StoredBackground& s, double v) { cameraOf(s).zoom = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.camera.zoom; }, 900, 2},
+        {"depth", [](StoredBackground& s, double v) { cameraOf(s).fieldOfViewDegrees = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.camera.fieldOfViewDegrees; }, 0.001,
+         18},
+        {"roll", [](StoredBackground& s, double v) { cameraOf(s).rollDegrees = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.camera.rollDegrees; }, -720, -30},
+        {"a preset's turn", [](StoredBackground& s, double v) { cameraOf(s).rotationYDegrees = v; },
+         [](const AnnotationBackgroundSettings& l) { return l.camera.rotationYDegrees; }, 28, 28},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StoredBackground stored;
+        row.write(stored, row.stored);
+        EXPECT_EQ(row.read(backgroundSettings(stored)), row.expected);
+    }
 }
 
 TEST(StoredLookConversionTest, WallpaperPathsGoThroughTheResolver) {

@@ -30,18 +30,12 @@ editor_program || finish
 editor_capture || finish
 "$document_tool" write "$shot" "$root/wall.jpg" || { problem="couldn't write the document"; finish; }
 
-editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | head -1; }
+# The editor, measured by the canvas part of its window: below the toolbar and the canvas bar
+# (whose Copy and Crop buttons are blue too) and left of the 388-point inspector (whose colour
+# grid shows the mark's blue).
 open_editor() {
-    poll 100 card_settled || { problem="no preview card to open"; return 1; }
-    xdotool mousemove 1766 948 click --repeat 2 --delay 80 1
-    poll 300 editor_window >/dev/null || { problem="the card opened no editor"; return 1; }
-    editor=$(editor_window)
-    xdotool windowactivate --sync "$editor" 2>/dev/null
-    eval "$(xdotool getwindowgeometry --shell "$editor")"
-    # The canvas part of the window: below the toolbar and the canvas bar (whose Copy and Crop
-    # buttons are blue too) and left of the 388-point inspector (whose colour grid shows the
-    # mark's blue).
-    wx=$X wy=$((Y + 120)) ww=$((WIDTH - 388)) wh=$((HEIGHT - 120))
+    open_editor_from_card || return 1
+    wy=$((wy + 120)) ww=$((ww - 388)) wh=$((wh - 120))
 }
 open_editor || finish
 

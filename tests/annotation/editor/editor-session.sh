@@ -48,101 +48,13 @@ convert -size 760x520 xc:'#fafaf7' -fill '#1e1e22' -font DejaVu-Sans-Bold -point
     -annotate +80+200 'Card: 4242 4242 4242 4242' -annotate +80+250 'Link: https://example.org/pay/4821' \
     -annotate +80+300 'Total: $1,200.00' \
     "$root/invoice.png" || { problem="couldn't draw the invoice"; finish; }
-display -geometry +250+150 -borderwidth 0 -title invoice "$root/invoice.png" &
-helpers+=("$!")
-invoice_shown() { xdotool search --onlyvisible --name '^invoice$' >/dev/null 2>&1; }
-poll 100 invoice_shown || { problem="the invoice window never showed"; finish; }
+show_page invoice "$root/invoice.png" || finish
 
 editor_program || finish
 editor_capture || finish
 
-editor_window() { xdotool search --onlyvisible --name "^${stem}" 2>/dev/null | head -1; }
-poll 100 card_settled || { problem="no preview card to open"; finish; }
-xdotool mousemove 1766 948 click --repeat 2 --delay 80 1
-poll 300 editor_window >/dev/null || { problem="the card opened no editor"; finish; }
-editor=$(editor_window)
-xdotool windowactivate --sync "$editor" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
-# The inspector is the last 388 points of the window; its rail's tabs are 66 apart, in the
-# order Look, Tilt, Annotate, Redact.
-rail_x=$((wx + ww - 358))
-tab_y() { echo $((wy + 94 + 66 * $1)); }
-open_tab() { xdotool mousemove "$rail_x" "$(tab_y "$1")" click 1; }
-panel_x=$((wx + ww - 318)) panel_w=300
-canvas_w=$((ww - 388))
+open_editor_from_card || finish
 
-# Grabs the window into $1.png and prints what it holds, to compare.
-window_print() { grab "$1" && md5sum <"$root/$1.png"; }
-# A picture of the window for people to look at, once it has stopped changing (taken as it
-# stands when it keeps moving).
-step() {
-    steady_reset
-    poll 40 steady_for 300 window_print "step-$1" || true
-}
-
-# Prints "x y", the screen point at the middle of the words $1 read inside the window's area
-# $2 (WxH+X+Y, in window points); nothing when they don't read there. A word matches as it
-# stands or without the phrase's own last stop, so "Background" is not found in "Background,".
-# Light text on a dark area is read negated.
-text_at() {
-    local phrase=$1 area=$2
-    grab ocr-window
-    convert "$root/ocr-window.png" -crop "$area" +repage -colorspace gray "$root/ocr-area.png" 2>/dev/null || return 1
-    local mean
-    mean=$(convert "$root/ocr-area.png" -format '%[fx:mean]' info: 2>/dev/null)
-    local negate=()
-    awk -v m="${mean:-1}" 'BEGIN { exit !(m < 0.5) }' && negate=(-negate)
-    convert "$root/ocr-area.png" "${negate[@]}" -resize 200% "$root/ocr-big.png" 2>/dev/null || return 1
-    local offset=${area#*+}
-    OMP_THREAD_LIMIT=1 tesseract "$root/ocr-big.png" - --psm 11 tsv 2>/dev/null |
-        python3 -c '
-import sys
-phrase, ox, oy, wx, wy = sys.argv[1].split(), int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
-words = []
-for line in sys.stdin:
-    f = line.rstrip("\n").split("\t")
-    if len(f) == 12 and f[0] == "5" and f[11].strip():
-        words.append((f[11].strip(), int(f[6]), int(f[7]), int(f[8]), int(f[9])))
-for i in range(len(words) - len(phrase) + 1):
-    if all(words[i + k][0] in (w, w.rstrip(".,:")) for k, w in enumerate(phrase)):
-        run = words[i:i + len(phrase)]
-        left = min(w[1] for w in run); top = min(w[2] for w in run)
-        right = max(w[1] + w[3] for w in run); bottom = max(w[2] + w[4] for w in run)
-        print(wx + ox + (left + right) // 4, wy + oy + (top + bottom) // 4)
-        sys.exit(0)
-sys.exit(1)
-' "$phrase" "${offset%+*}" "${offset#*+}" "$wx" "$wy"
-}
-panel_area="${panel_w}x$((wh - 60))+$((panel_x - wx))+60"
-in_panel() { text_at "$1" "$panel_area" >/dev/null; }
-click_text() {
-    local at
-    at=$(text_at "$1" "$2") || return 1
-    xdotool mousemove ${at% *} ${at#* } click 1
-}
-# The middle row of the panel's rows that are mostly accent blue (the Hide button; a switch is
-# far narrower), in window points, or nothing.
-hide_button_row() {
-    grab panel
-    local height=$((wh - 60))
-    convert "$root/panel.png" -crop "${panel_w}x${height}+$((panel_x - wx))+60" +repage \
-        -fuzz 10% -fill black -opaque white -fuzz 12% -fill white -opaque '#007AFF' -fuzz 0 -fill black +opaque white \
-        -colorspace gray -scale "1x${height}!" -depth 8 txt:- 2>/dev/null |
-        python3 -c '
-import re, sys
-rows = [int(m.group(1)) for m in (re.match(r"0,(\d+): \((\d+)", line) for line in sys.stdin)
-        if m and int(m.group(2)) > 128]
-if rows: print(60 + rows[len(rows) // 2])
-'
-}
-# A checksum of the canvas column as it is drawn now.
-canvas_sum() {
-    grab canvas
-    convert "$root/canvas.png" -crop "${canvas_w}x$((wh - 60))+0+60" +repage rgb:- 2>/dev/null | md5sum
-}
-canvas_changed_from() { [[ "$(canvas_sum)" != "$1" ]]; }
-edited() { xdotool getwindowname "$editor" 2>/dev/null | grep -q '\*'; }
 # The colour of the window's pixel at (x, y) in window points, as #RRGGBB.
 window_pixel() {
     grab pixel
@@ -177,23 +89,7 @@ xdotool type --delay 60 'Paid'
 xdotool key Escape
 step 03-three-marks
 
-# Look: the Background switch on, then another wallpaper tile: the first of the Glow family
-# (the default backdrop is a wave). Each redraws the canvas.
-open_tab 0
-poll 20 in_panel "Background" || { problem="the Look tab shows no Background row"; finish; }
-at=$(text_at "Background" "$panel_area")
-switch_y=${at#* }
-plain=$(canvas_sum)
-# The switch ends the row, left of the panel's scroll bar.
-xdotool mousemove $((panel_x + panel_w - 40)) "$switch_y" click 1
-poll 50 canvas_changed_from "$plain" || { problem="the Background switch didn't put a backdrop on the canvas"; finish; }
-step 04-look-background-on
-poll 20 in_panel "Glow" || { problem="the Look tab shows no Glow wallpapers"; finish; }
-at=$(text_at "Glow" "$panel_area")
-tide=$(canvas_sum)
-xdotool mousemove $((panel_x + 33)) $((${at#* } + 39)) click 1
-poll 50 canvas_changed_from "$tide" || { problem="a Glow wallpaper tile didn't change the backdrop"; finish; }
-step 05-look-wallpaper-picked
+pick_glow_wallpaper 04-look-background-on 05-look-wallpaper-picked || finish
 
 # Tilt: "Iso left".
 open_tab 1
@@ -202,14 +98,7 @@ click_text "Iso left" "$panel_area" || { problem="couldn't click \"Iso left\""; 
 step 06-tilt-iso-left
 
 # Redact: four found, three to hide; Hide covers them.
-open_tab 3
-poll 40 in_panel "Found 4 private details." || { problem="the Redact tab never said \"Found 4 private details.\""; finish; }
-# The Hide button is the accent-blue row of the panel; its white title reads negated.
-row=""
-found_hide() { row=$(hide_button_row); [[ -n "$row" ]]; }
-poll 50 found_hide || { problem="the Redact tab offers nothing to hide"; finish; }
-text_at "Hide 3 details" "${panel_w}x40+$((panel_x - wx))+$((row - 20))" >/dev/null ||
-    { problem="the Redact tab doesn't offer \"Hide 3 details\""; finish; }
+redact_offers "Found 4 private details." "Hide 3 details" || finish
 step 07-redact-found
 xdotool mousemove $((panel_x + panel_w / 2)) $((wy + row)) click 1
 poll 20 in_panel "Show 3 details" || { problem="Hide didn't cover the three details"; finish; }

@@ -190,6 +190,64 @@ TEST_F(AnnoShapeDrawingTest, LensMagnifiesAroundItsCentre) {
     EXPECT_EQ(edge.pixel(55, 30), qRgb(255, 255, 255));
 }
 
+TEST_F(AnnoShapeDrawingTest, ACoverReachingPastThePictureLiesOnThePictureOnly) {
+    // The picture at (20, 20) on a green backdrop; a cover from the black half across the
+    // white half and 30 past the picture's lower right corner. The sampler reads what has been
+    // drawn, as a saved picture's does, and the way the canvas's does: the picture alone.
+    const QColor green(0, 200, 0);
+    const auto fromCanvas = [](QImage& canvas) {
+        return [&canvas](const QRectF& rect) -> std::optional<QImage> {
+            const QRect pixels = rect.toAlignedRect() & canvas.rect();
+            if (pixels.isEmpty()) return std::nullopt;
+            return canvas.copy(pixels);
+        };
+    };
+    const auto fromPicture = [](const QImage& picture) {
+        return [picture](const QRectF& rect) -> std::optional<QImage> {
+            const QRect pixels = rect.translated(-20, -20).toAlignedRect() & picture.rect();
+            if (pixels.isEmpty()) return std::nullopt;
+            return picture.copy(pixels);
+        };
+    };
+    for (const RedactionKind kind : {RedactionKind::blur, RedactionKind::pixelate}) {
+        for (const bool readsCanvas : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << (kind == RedactionKind::blur ? "blur" : "pixelate")
+                         << (readsCanvas ? " sampling the canvas" : " sampling the picture"));
+            QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(green);
+            QPainter painter(&canvas);
+            painter.drawImage(20, 20, halves());
+            AnnoShapeDrawing::Target t;
+            t.pageSize = QSizeF(kSize, kSize);
+            t.transform = QTransform::fromTranslate(20, 20);
+            if (readsCanvas) {
+                t.sample = fromCanvas(canvas);
+            } else {
+                t.sample = fromPicture(halves());
+            }
+            document.replaceContents({shapeAt("C", 20, 30, RedactionProps{kind, 60, 60, 0.55})},
+                                     {});
+            AnnoShapeDrawing::draw(document, painter, t);
+            painter.end();
+            // Past the picture's edges the backdrop shows as it was.
+            EXPECT_EQ(canvas.pixel(85, 60), green.rgb());
+            EXPECT_EQ(canvas.pixel(60, 85), green.rgb());
+            EXPECT_EQ(canvas.pixel(95, 95), green.rgb());
+            // On the picture the cover is opaque and made of the picture's pixels only: grey,
+            // no green, across the black and white halves and down to its last row.
+            for (const QPoint at :
+                 {QPoint(45, 55), QPoint(55, 79), QPoint(79, 79), QPoint(41, 79)}) {
+                const QRgb pixel = canvas.pixel(at);
+                EXPECT_EQ(qAlpha(pixel), 255) << at.x() << "," << at.y();
+                EXPECT_EQ(qGreen(pixel), qRed(pixel)) << at.x() << "," << at.y();
+            }
+            EXPECT_NE(canvas.pixel(48, 60), qRgb(0, 0, 0));  // covered: the halves' edge is gone
+            EXPECT_NE(canvas.pixel(52, 60), qRgb(255, 255, 255));
+        }
+    }
+}
+
 TEST_F(AnnoShapeDrawingTest, WithoutPictureCoversAndLensesAreLeftOut) {
     QImage white(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
     white.fill(Qt::white);

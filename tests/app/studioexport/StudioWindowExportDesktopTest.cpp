@@ -1,8 +1,9 @@
-// A Studio window of the program's opener exports a part of a recording made by the ffmpeg
-// command, on a test desktop with a private session bus: the desktop's notification service
-// (stood in for) hears "Video exported", the taskbar progress shows and then clears, and the
-// clipboard holds the movie. With KC_SHOTS naming a folder, pictures of the window while the
-// export runs and once it finished are kept there.
+// Studio windows of the program's opener on recordings made by the ffmpeg command, on a test
+// desktop with a private session bus: a part exported (the desktop's notification service, stood
+// in for, hears "Video exported", the taskbar progress shows and then clears, the clipboard holds
+// the movie), a share with the uploader's progress, and an export with a cut-out camera that
+// matches the preview frame for frame. With KC_SHOTS naming a folder, pictures along the way are
+// kept there.
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -11,16 +12,20 @@
 #include <QObject>
 #include <QPixmap>
 #include <QScreen>
+#include <QToolButton>
 #include <QUrl>
 #include <QVariantMap>
-#include <memory>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "app/StudioWindowOpener.h"
 #include "foundation/Clock.h"
 #include "platform/Defaults.h"
+#include "platform/ImageAnalysis.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/linux/FfmpegMovieReader.h"
@@ -29,12 +34,17 @@
 #include "platform/linux/FfmpegCompositionReading.h"
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "platform/linux/FfmpegMovieWriter.h"
+#include "platform/linux/LoadedBackends.h"
 #include "platform/linux/QtPasteboard.h"
+#include "preview/CloudUploadLink.h"
 #include "recorder/RecordingProjectStore.h"
 #include "recorder/StudioProjectRegistry.h"
 #include "studio/model/RecordingStudioModel.h"
+#include "studio/view/RecordingStudioWindow.h"
+#include "studio/view/StudioProgressPills.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QtTestApplication.h"
+#include "support/ScreenMovieChecker.h"
 #include "support/TempStorage.h"
 
 namespace app {
@@ -43,6 +53,29 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::processEventsUntil;
 using State = studio::RecordingStudioExportState;
+
+constexpr int kFramesPerSecond = 30;
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// Peak signal-to-noise ratio of two pictures of one size over their red, green and blue, in dB.
+double psnr(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double squares = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            const double dr = qRed(p[column]) - qRed(q[column]);
+            const double dg = qGreen(p[column]) - qGreen(q[column]);
+            const double db = qBlue(p[column]) - qBlue(q[column]);
+            squares += dr * dr + dg * dg + db * db;
+        }
+    }
+    const double mse = squares / (3.0 * x.width() * x.height());
+    return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
+}
 
 class NotificationService final : public QObject {
     Q_OBJECT
@@ -69,6 +102,40 @@ public slots:
     void onUpdate(const QString&, const QVariantMap& properties) { updates.push_back(properties); }
 };
 
+// An uploader with an endpoint whose progress and answer the test gives.
+class ScriptedUploader final : public preview::CloudUploadLink {
+public:
+    bool isConfigured() const override { return true; }
+    bool isUploading(const foundation::Uuid& id) const override { return progress.contains(id); }
+    std::optional<double> uploadProgress(const foundation::Uuid& id) const override {
+        const auto found = progress.find(id);
+        return found == progress.end() ? std::nullopt : std::optional(found->second);
+    }
+    std::optional<std::string> uploadedURL(const foundation::Uuid&) const override { return std::nullopt; }
+    bool hasFailed(const foundation::Uuid&) const override { return false; }
+    bool defaultSocialEnabled() const override { return false; }
+    void upload(const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>&, bool,
+                Completion done) override {
+        item = id;
+        uploaded.push_back(file);
+        pending = std::move(done);
+        progress[id] = 0;
+        emit uploadsChanged();
+    }
+    void cancelUpload(const foundation::Uuid&) override {}
+    void clearFailure(const foundation::Uuid&) override {}
+    void forgetItem(const foundation::Uuid&) override {}
+    void moveOn(double fraction) {
+        progress[item] = fraction;
+        emit uploadsChanged();
+    }
+
+    foundation::Uuid item;
+    std::map<foundation::Uuid, double> progress;
+    std::vector<fs::path> uploaded;
+    Completion pending;
+};
+
 class StudioWindowExportDesktopTest : public testing_support::TempStorage {
 protected:
     static void SetUpTestSuite() {
@@ -77,6 +144,61 @@ protected:
         testing_support::ensureApplication();
     }
     static void TearDownTestSuite() { s_bus.reset(); }
+
+    // "Demo", a 12 s recording made by the ffmpeg command, with sound.
+    fs::path makeDemo() {
+        const fs::path session = root() / "Demo.zephyrsnaprec";
+        fs::create_directories(session);
+        const std::string command =
+            "ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=1280x720:rate=30:duration=12 "
+            "-f lavfi -i sine=frequency=330:duration=12 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \"" +
+            (session / "screen.mov").string() + "\"";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return session;
+    }
+
+    // The program's real movie back ends, clipboard and clock around a stood-in file manager.
+    struct Backends {
+        explicit Backends(const fs::path& root) : defaults(root / "settings.json"), workspace(root / "Trash") {}
+        StudioWindowOpener::Services services(std::function<fs::path()> exportFolder,
+                                              preview::CloudUploadLink* uploader = nullptr,
+                                              platform::ImageAnalysis* imageAnalysis = nullptr) {
+            return StudioWindowOpener::Services{
+                .clock = clock,
+                .scheduler = scheduler,
+                .defaults = defaults,
+                .registry = registry,
+                .projects = projects,
+                .probe = probe,
+                .reading = reading,
+                .transcoder = transcoder,
+                .movieWriters = movieWriters,
+                .soundWriters = soundWriters,
+                .openLibrary = {},
+                .dismissCards = {},
+                .movies = &movies,
+                .imageAnalysis = imageAnalysis,
+                .showNotice = {},
+                .exportFolder = std::move(exportFolder),
+                .pasteboard = &pasteboard,
+                .workspace = &workspace,
+                .uploader = uploader,
+            };
+        }
+        foundation::SystemClock clock;
+        platform::QtScheduler scheduler;
+        platform::Defaults defaults;
+        recorder::StudioProjectRegistry registry;
+        recorder::RecordingProjectStore projects;
+        platform::FfmpegMovieReader movies;
+        platform::FfmpegMovieAssetProbe probe;
+        platform::FfmpegCompositionReading reading;
+        platform::FfmpegAudioTranscoder transcoder;
+        platform::FfmpegMovieWriterFactory movieWriters;
+        platform::FfmpegAudioFileWriterFactory soundWriters;
+        platform::QtPasteboard pasteboard;
+        platform::FakeWorkspace workspace;
+    };
 
     void shoot(QWidget& window, const char* name) {
         const char* shots = std::getenv("KC_SHOTS");
@@ -99,46 +221,9 @@ TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAn
     ASSERT_TRUE(desktop.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                 QStringLiteral("Update"), &launcher, SLOT(onUpdate(QString, QVariantMap))));
 
-    const fs::path session = root() / "Demo.zephyrsnaprec";
-    fs::create_directories(session);
-    const std::string command =
-        "ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=1280x720:rate=30:duration=12 "
-        "-f lavfi -i sine=frequency=330:duration=12 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \"" +
-        (session / "screen.mov").string() + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-
-    foundation::SystemClock clock;
-    platform::QtScheduler scheduler;
-    platform::Defaults defaults(root() / "settings.json");
-    recorder::StudioProjectRegistry registry;
-    recorder::RecordingProjectStore projects;
-    platform::FfmpegMovieReader movies;
-    platform::FfmpegMovieAssetProbe probe;
-    platform::FfmpegCompositionReading reading;
-    platform::FfmpegAudioTranscoder transcoder;
-    platform::FfmpegMovieWriterFactory movieWriters;
-    platform::FfmpegAudioFileWriterFactory soundWriters;
-    platform::QtPasteboard pasteboard;
-    platform::FakeWorkspace workspace(root() / "Trash");
-    StudioWindowOpener opener(StudioWindowOpener::Services{
-        .clock = clock,
-        .scheduler = scheduler,
-        .defaults = defaults,
-        .registry = registry,
-        .projects = projects,
-        .probe = probe,
-        .reading = reading,
-        .transcoder = transcoder,
-        .movieWriters = movieWriters,
-        .soundWriters = soundWriters,
-        .openLibrary = {},
-        .dismissCards = {},
-        .movies = &movies,
-        .showNotice = {},
-        .exportFolder = [this] { return root() / "Exports"; },
-        .pasteboard = &pasteboard,
-        .workspace = &workspace,
-    });
+    const fs::path session = makeDemo();
+    Backends backends(root());
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
     studio::RecordingStudioWindow* window = opener.open(session);
     ASSERT_NE(window, nullptr);
     studio::RecordingStudioModel& model = window->model();
@@ -173,11 +258,138 @@ TEST_F(StudioWindowExportDesktopTest, APartIsExportedWithTheNoticeTheClipboardAn
     ASSERT_NE(clipboard, nullptr);
     ASSERT_EQ(clipboard->urls().size(), 1);
     EXPECT_EQ(clipboard->urls().front().toLocalFile().toStdString(), movie.string());
-    EXPECT_EQ(workspace.shownInFiles(), std::vector<fs::path>{movie});
+    EXPECT_EQ(backends.workspace.shownInFiles(), std::vector<fs::path>{movie});
     QCoreApplication::processEvents();
     shoot(*window, "studio-export-2-finished.png");
     window->close();
     desktop.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+}
+
+// A share from the Studio window of the program's opener: the recording renders, then the pill
+// follows the uploader's progress of the share's item, and the finished share offers a new one.
+TEST_F(StudioWindowExportDesktopTest, AShareShowsTheUploadersProgress) {
+    const fs::path session = makeDemo();
+    Backends backends(root());
+    ScriptedUploader uploader;
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }, &uploader));
+    studio::RecordingStudioWindow* window = opener.open(session);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
+    // The header is built anew as the recording loads; the old controls go at the next turn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* share = window->findChild<QToolButton*>("shareButton");
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(share->isEnabled());
+    share->click();
+    ASSERT_TRUE(processEventsUntil([&] { return uploader.pending != nullptr; }, std::chrono::seconds(60)))
+        << "share state " << int(model.shareState().kind) << " " << model.shareState().text;
+    uploader.moveOn(0.42);
+    QCoreApplication::processEvents();
+    auto* pill = window->findChild<studio::SharePill*>();
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(pill->text(), "Uploading 42%");
+    shoot(*window, "studio-share-1-uploading.png");
+    uploader.pending(std::string("https://share.example/v/1"), {});
+    ASSERT_TRUE(processEventsUntil([&] { return window->findChild<QToolButton*>("shareAgainButton") != nullptr; }));
+    EXPECT_EQ(model.shareState(), studio::RecordingStudioShareState::finished("https://share.example/v/1"));
+    window->close();
+}
+
+// A recording whose camera is a portrait, laid out as a cut-out camera over a padded, shadowed
+// card, exports through the real renderer from a window on the real players and the real person
+// segmentation. At chosen instants the preview's own composition at the movie's size is compared
+// with the exported frame: they must match (PSNR of at least 35 dB), the cut-out person included.
+TEST_F(StudioWindowExportDesktopTest, TheExportedFramesAreThePreviewsCompositionWithTheCutOutCamera) {
+    const fs::path session = root() / "Portrait.zephyrsnaprec";
+    fs::create_directories(session);
+    // The screen moves every frame, in the softer colours of a desktop (the full colour bars' edges
+    // alone cost an H.264 round trip about 35 dB); the camera is a portrait with a bar sweeping
+    // across it, so a picture from another instant shows.
+    ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=1280x720:rate=30:duration=4,hue=s=0.5 "
+                    "-f lavfi -i sine=frequency=330:duration=4 -c:v libx264 -preset ultrafast -pix_fmt yuv420p "
+                    "-c:a aac " + testing_support::quotedPath(session / "screen.mov")));
+    // The portrait the camera cut-out's own tests use (tests/recorder/data).
+    const fs::path tests = fs::path(KC_TEST_DATA_DIR).parent_path().parent_path().parent_path();
+    const fs::path portrait = tests / "recorder" / "data" / "cutout-portrait.png";
+    ASSERT_TRUE(fs::exists(portrait)) << portrait;
+    ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -loop 1 -framerate 30 -i " + testing_support::quotedPath(portrait) +
+                    " -f lavfi -i color=c=yellow:size=12x180:rate=30 -filter_complex "
+                    "\"[0]scale=640:360,setsar=1[p];[p][1]overlay=x='mod(t*160\\,640)':y=0:shortest=1\" -t 4 "
+                    "-c:v libx264 -preset ultrafast -qp 0 -pix_fmt yuv444p " + testing_support::quotedPath(session / "camera.mov")));
+    std::ofstream(session / "edit.json")
+        << R"({"formatVersion":5,
+ "style":{"background":{"solid":{"_0":{"id":"deep","title":"Deep","red":0.16,"green":0.35,"blue":0.46,"alpha":1}}},"padding":0.08,"cornerRadius":0.03,
+          "shadow":0.6,"cameraIsVisible":true,"cameraCenterX":0.8,"cameraCenterY":0.7,"cameraSize":0.4,
+          "cameraRoundness":1,"cameraLayout":"cutout","cameraShrinksDuringZoom":true,"cameraBackgroundBlur":"off",
+          "cameraPopOutBackdrop":"none","cameraMirrored":false,"zoomFillsFrame":false},
+ "zoomEnabled":false,"zoomCues":[],
+ "exportSettings":{"quality":"High","speed":"Fast","codec":"H.264","resolution":"Original","removeAudio":false,
+                   "container":"MP4","frameRate":"30 fps","motionBlurEnabled":true}})";
+
+    const std::unique_ptr<platform::ImageAnalysis> analysis = platform::makeLoadedImageAnalysis();
+    ASSERT_NE(analysis, nullptr);
+    Backends backends(root());
+    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }, nullptr, analysis.get()));
+    studio::RecordingStudioWindow* window = opener.open(session);
+    ASSERT_NE(window, nullptr);
+    studio::RecordingStudioModel& model = window->model();
+    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
+    ASSERT_TRUE(model.hasCameraVideo());
+    ASSERT_EQ(model.style().camera.layout, studio::RecordingCameraLayout::cutout);
+
+    // The export first, then the preview of the same instants.
+    model.exportVideo(model.exportSettings(), std::nullopt, false);
+    ASSERT_TRUE(processEventsUntil([&] { return model.exportState().kind != State::Kind::exporting; },
+                                   std::chrono::seconds(120)));
+    ASSERT_EQ(model.exportState().kind, State::Kind::finished) << model.exportState().message;
+    const fs::path movie = model.exportState().url;
+
+    studio::StudioCanvas& canvas = *window->canvas();
+    ASSERT_NE(canvas.cameraPump(), nullptr);
+    const char* shots = std::getenv("KC_SHOTS");
+    // The canvas is composed here at the movie's size alone; its own paints would ask the camera
+    // for pictures of its size on the screen.
+    canvas.setUpdatesEnabled(false);
+    for (const int frame : {20, 50, 95}) {
+        SCOPED_TRACE(frame);
+        const fs::path exported = root() / ("export-" + std::to_string(frame) + ".png");
+        ASSERT_TRUE(run("ffmpeg -nostdin -y -v error -i " + testing_support::quotedPath(movie) + " -vf \"select=eq(n\\," +
+                        std::to_string(frame) + ")\" -frames:v 1 " + testing_support::quotedPath(exported)));
+        const QImage written(QString::fromStdString(exported.string()));
+        ASSERT_FALSE(written.isNull());
+
+        // The preview at that instant, once both players show it.
+        const auto screenBefore = model.screenPlayer().currentFrame();
+        const auto cameraBefore = model.cameraPlayer().currentFrame();
+        model.seek(double(frame) / kFramesPerSecond);
+        ASSERT_TRUE(processEventsUntil([&] {
+            return model.screenPlayer().currentFrame() != screenBefore &&
+                   model.cameraPlayer().currentFrame() != cameraBefore;
+        }));
+        // The preview composed at the movie's size, once the camera's person has been cut out
+        // of the picture shown, made for that size.
+        ASSERT_TRUE(processEventsUntil([&] {
+            canvas.compose(written.size());
+            const auto* pump = canvas.cameraPump();
+            return !pump->isWorking() && pump->lastFrame() == model.cameraPlayer().currentFrame() &&
+                   pump->picture().has_value();
+        }));
+        canvas.compose(written.size());
+        const QImage shown = canvas.lastFrame().copy();
+        ASSERT_EQ(shown.size(), written.size());
+        const double measured = psnr(shown, written);
+        std::printf("frame %d: the preview's composition beside the exported frame (%dx%d): PSNR %.1f dB\n", frame,
+                    written.width(), written.height(), measured);
+        EXPECT_GE(measured, 35.0);
+        if (shots) {
+            fs::create_directories(shots);
+            shown.save(QString::fromStdString((fs::path(shots) / ("cutout-preview-" + std::to_string(frame) + ".png")).string()));
+            written.save(QString::fromStdString((fs::path(shots) / ("cutout-export-" + std::to_string(frame) + ".png")).string()));
+        }
+    }
+    canvas.setUpdatesEnabled(true);
+    window->close();
 }
 
 }  // namespace

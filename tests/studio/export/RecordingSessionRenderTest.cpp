@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "foundation/AtomicFile.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegCompositionReading.h"
@@ -159,6 +161,32 @@ TEST_F(RecordingSessionRenderTest, ADecodableDraftWinsAndItsSettingsChooseTheCon
     ASSERT_TRUE(fallback) << fallback.error().description;
     EXPECT_EQ(*fallback, folder() / "Demo.mov");
     EXPECT_FALSE(fs::exists(folder() / "Demo.mp4"));
+}
+
+// A picture added in the Studio lies in the recording's folder; a render made without the
+// Studio having opened the recording in this process still finds it there.
+TEST_F(RecordingSessionRenderTest, AnImageMarkIsDrawnFromTheRecordingsFolder) {
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(QString::fromStdString((folder() / "image-0001.png").string())));
+    RecordingEditDocument document = plainDocument();
+    StudioAnnotation mark;
+    mark.fields = *foundation::json::parse(R"({"id": "0D1C2B3A-4F5E-4D6C-8B7A-000000000006", "kind": "image",
+        "start": 0, "end": 10, "rect": [[0.25, 0.25], [0.5, 0.5]], "imageName": "image-0001.png",
+        "frameStyle": "none", "cornerRoundness": 0, "imageOpacity": 1, "animation": "none"})");
+    document.annotations = std::vector{mark};
+    write(RecordingSession::kEdit, document);
+    const auto movie = render();
+    ASSERT_TRUE(movie) << movie.error().description;
+
+    const fs::path still = m_root / "still.png";
+    runCommand("ffmpeg -nostdin -y -v error -ss 1 -i " + quotedPath(*movie) + " -frames:v 1 " + quotedPath(still));
+    const QImage frame(QString::fromStdString(still.string()));
+    ASSERT_FALSE(frame.isNull());
+    const QColor middle = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    EXPECT_GT(middle.red(), 200) << middle.name().toStdString();
+    EXPECT_LT(middle.green(), 60) << middle.name().toStdString();
+    EXPECT_LT(middle.blue(), 60) << middle.name().toStdString();
 }
 
 TEST_F(RecordingSessionRenderTest, ACameraMovieWithoutPicturesFails) {

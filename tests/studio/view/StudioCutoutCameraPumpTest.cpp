@@ -1,5 +1,5 @@
 // The preview camera's frame pump: its rates, one frame in flight, dropped frames while it
-// works, a failed frame keeping the picture, and a changed look done again while paused.
+// works, a failed frame keeping the picture, and a changed look or size done again while paused.
 
 #include <gtest/gtest.h>
 
@@ -184,14 +184,22 @@ TEST_F(CutoutCameraPumpTest, AChangedLookWhilePausedProcessesTheLastFrameAgain) 
     EXPECT_EQ(pump.picture()->blur, Blur::light);
 }
 
-TEST_F(CutoutCameraPumpTest, ScalesFramesDownToCoverTheDrawnSize) {
+// A paused preview drawn at another size gets its picture made again for that size; the same
+// size again makes nothing new.
+TEST_F(CutoutCameraPumpTest, ScalesFramesDownToCoverTheDrawnSizeAndFollowsANewSize) {
     frame = frameOf(Qt::red, QSize(1280, 720));
     pump.setTargetSize(QSize(200, 300));
     pump.pump();
     finishWork();
+    pump.setTargetSize(QSize(200, 300));
+    pump.pump();
+    pump.setTargetSize(QSize(400, 600));
+    pump.pump();
+    finishWork();
     const auto calls = segmenter->callList();
-    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].size, QSize(534, 300));
+    EXPECT_EQ(calls[1].size, QSize(1067, 600));
 }
 
 TEST_F(CutoutCameraPumpTest, MakesThePersonsLayerWhereThePreviewPlacedIt) {

@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 
 #include "studio/model/StudioModelHarness.h"
+#include "studio/document/StoredRecordingStudioStyle.h"
 #include "studio/render/StudioAnnotationDrawing.h"
+#include "studio/render/StudioColorGrading.h"
 #include "studio/view/StudioAnnotationEditOverlay.h"
 #include "studio/view/StudioCanvas.h"
 #include "studio/view/StudioClipTransitionCard.h"
@@ -320,6 +322,96 @@ TEST_F(StudioPreviewEditingTest, TheFloatingCameraMovesByDragging) {
     studio.setStyle(style);
     refresh();
     EXPECT_FALSE(view.draggableCameraRect().has_value());
+}
+
+// The preview grades the screen and the camera once, with the look of the moment, as the export
+// does; a camera look changed after the recording opened shows at once.
+TEST_F(StudioPreviewEditingTest, ThePreviewGradesOnceWithTheCurrentLook) {
+    SessionSpec spec;
+    spec.camera = true;
+    // The camera look of the last recording is the new one's.
+    RecordingCameraBubbleSettings remembered;
+    remembered.layout = RecordingCameraLayout::bubble;
+    remembered.grade = StudioColorGrade{-0.6, 0, 0, 0};
+    RememberedStudioLooks(defaults(), {}).rememberCamera(remembered);
+    RecordingStudioModel& studio = openLoaded(makeSession(spec));
+    ASSERT_TRUE(studio.hasCameraVideo());
+    RecordingStudioStyle style = studio.style();
+    ASSERT_EQ(style.camera.grade, remembered.grade);
+    style.screenGrade = StudioColorGrade{0.5, 0, 0, 0};
+    studio.setStyle(style);
+    StudioCanvas& view = openCanvas(studio);
+    // New pictures from both players.
+    studio.seek(2);
+    screen->completeSeeks();
+    camera->completeSeeks();
+    refresh();
+
+    // The players show this grey (the fake's picture), graded once.
+    const auto gradedOnce = [](const StudioColorGrade& grade) {
+        QImage grey(16, 9, QImage::Format_RGBA8888);
+        grey.fill(Qt::gray);
+        QImage graded;
+        render::StudioColorGradeChain(grade).apply(grey, graded);
+        return graded.pixelColor(8, 4);
+    };
+    const auto shownAt = [&](QPointF point) {
+        const QRectF canvas = view.canvasRect();
+        const double scale = view.lastFrame().width() / canvas.width();
+        return view.lastFrame().pixelColor(((point - canvas.topLeft()) * scale).toPoint());
+    };
+    const auto expectNear = [](QColor shown, QColor expected) {
+        EXPECT_NEAR(shown.red(), expected.red(), 3) << shown.name().toStdString() << " for " << expected.name().toStdString();
+        EXPECT_NEAR(shown.blue(), expected.blue(), 3) << shown.name().toStdString() << " for " << expected.name().toStdString();
+    };
+    const auto bubble = view.draggableCameraRect();
+    ASSERT_TRUE(bubble);
+    const QPointF screenPoint = view.previewPlacement().card.topLeft() + QPointF(40, 40);
+    ASSERT_FALSE(bubble->contains(screenPoint));
+    expectNear(shownAt(screenPoint), gradedOnce(style.screenGrade));
+    expectNear(shownAt(bubble->center()), gradedOnce(style.camera.grade));
+
+    style = studio.style();
+    style.camera.grade = StudioColorGrade{};
+    studio.setStyle(style);
+    studio.seek(3);
+    camera->completeSeeks();
+    refresh();
+    expectNear(shownAt(bubble->center()), QColor(Qt::gray));
+}
+
+// Inside a crossfade the preview dissolves the outgoing clip's still into the movie with the
+// weight the export gives its held picture; outside it the movie shows alone.
+TEST_F(StudioPreviewEditingTest, ACrossfadeDissolvesInThePreview) {
+    const fs::path session = makeSession();
+    std::vector<platform::MovieFrame> frames;
+    for (int k = 0; k < 300; ++k) {
+        QImage image(8, 8, QImage::Format_RGBA8888);
+        image.fill(QColor(255, 0, 0));
+        frames.push_back(platform::MovieFrame{.image = image, .presentationTime = k / 30.0});
+    }
+    movieReader.setFrames(session / "screen.mov", frames);
+    RecordingStudioModel& studio = openLoaded(session);
+    studio.setClipTimeline(RecordingClipTimeline{{RecordingClipSegment::make(0, 4), RecordingClipSegment::make(6, 10)}});
+    studio.setTransition(RecordingClipTransition::Kind::crossfade, 0.8, studio.clipTimeline().segments[0].id);
+    settle();
+    ASSERT_EQ(studio.transitionStills().size(), 1u);
+    StudioCanvas& view = openCanvas(studio);
+
+    const QColor grey(Qt::gray);  // the fake player's picture
+    for (const double t : {4.2, 4.6, 5.5}) {
+        SCOPED_TRACE(t);
+        studio.seek(t);
+        screen->completeSeeks();
+        refresh();
+        const auto window = studio.clipTimeline().transitionWindow(t);
+        const double weight = window ? window->crossfadeOutgoingWeight(t) : 0;
+        const QRectF canvas = view.canvasRect();
+        const QPointF middle = view.previewPlacement().card.center() - canvas.topLeft();
+        const QColor shown = view.lastFrame().pixelColor((middle * view.lastFrame().width() / canvas.width()).toPoint());
+        EXPECT_NEAR(shown.red(), weight * 255 + (1 - weight) * grey.red(), 4);
+        EXPECT_NEAR(shown.green(), (1 - weight) * grey.green(), 4);
+    }
 }
 
 // The paused preview with its marks and the selection's handles, and the transition card, in

@@ -1,6 +1,7 @@
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -21,6 +22,34 @@ bool sameColorFields(const AnnotationBackgroundColor& a, const AnnotationBackgro
 }
 
 }  // namespace
+
+namespace {
+
+double within(double value, LookRange range) {
+    return std::isnan(value) ? range.lo : std::clamp(value, range.lo, range.hi);
+}
+
+}  // namespace
+
+AnnotationBackgroundSettings withinLookRanges(AnnotationBackgroundSettings look) {
+    look.padding = within(look.padding, lookRanges::padding);
+    look.cornerRadius = within(look.cornerRadius, lookRanges::cornerRadius);
+    look.shadow = within(look.shadow, lookRanges::shadow);
+    look.border.thickness = within(look.border.thickness, lookRanges::borderThickness);
+    look.border.opacity = within(look.border.opacity, lookRanges::unit);
+    look.backdropBlur = within(look.backdropBlur, lookRanges::unit);
+    look.backdropGrain = within(look.backdropGrain, lookRanges::unit);
+    auto& blur = look.progressiveBlur;
+    blur.strength = within(blur.strength, lookRanges::blurStrength);
+    blur.focusSize = within(blur.focusSize, lookRanges::blurFocusSize);
+    auto& camera = look.camera;
+    camera.rotationYDegrees = within(camera.rotationYDegrees, lookRanges::turn);
+    camera.rotationXDegrees = within(camera.rotationXDegrees, lookRanges::lean);
+    camera.rollDegrees = within(camera.rollDegrees, lookRanges::roll);
+    camera.zoom = within(camera.zoom, lookRanges::zoom);
+    camera.fieldOfViewDegrees = within(camera.fieldOfViewDegrees, lookRanges::depth);
+    return look;
+}
 
 bool sameText(const std::string& a, const std::string& b) {
     if (a == b) return true;

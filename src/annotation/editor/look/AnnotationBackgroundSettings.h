@@ -230,6 +230,34 @@ private:
     bool hasBlurAbove(bool bleedOnly) const;
 };
 
+// How far the look's controls reach, the one table the panels and the readers of stored looks
+// share: a look read from a document, a saved look or a setting is held within it, so numbers
+// written by hand can't ask for a canvas of gigabytes or a blur wider than the picture.
+struct LookRange {
+    double lo;
+    double hi;
+};
+namespace lookRanges {
+inline constexpr LookRange padding{0, 0.3};
+inline constexpr LookRange cornerRadius{0, 0.08};
+inline constexpr LookRange shadow{0, 1};
+// The outline rows set 0.006; a stored border may be a few times as thick.
+inline constexpr LookRange borderThickness{0, 0.05};
+inline constexpr LookRange unit{0, 1};
+// The Strength slider starts at 2; a stored 0 (a blur that is off) stays 0.
+inline constexpr LookRange blurStrength{0, 50};
+inline constexpr LookRange blurFocusSize{0.1, 1};
+inline constexpr LookRange turn{-45, 45};
+inline constexpr LookRange lean{-45, 45};
+inline constexpr LookRange roll{-30, 30};
+inline constexpr LookRange zoom{0.5, 2};
+inline constexpr LookRange depth{18, 70};
+}  // namespace lookRanges
+
+// `look` with every number its controls set held within their range (a value that is no
+// number takes the range's low end).
+AnnotationBackgroundSettings withinLookRanges(AnnotationBackgroundSettings look);
+
 // Compares texts as Unicode text: canonically equivalent spellings are equal.
 bool sameText(const std::string& a, const std::string& b);
 

@@ -106,11 +106,14 @@ LookPanel::LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* 
     auto* frame = new ui::InspectorGroup("Frame", context, nullptr, this);
     m_frameCard = new ui::InspectorCard(frame->childContext(), frame);
     const S defaults;
-    addSlider(m_frameCard, "Padding", 0.3, defaults.padding, ui::percentText, &S::padding);
+    addSlider(m_frameCard, "Padding", lookRanges::padding.hi, defaults.padding, ui::percentText,
+              &S::padding);
     addSlider(
-        m_frameCard, "Corners", 0.08, defaults.cornerRadius,
-        [](double v) { return ui::percentText(v / 0.08); }, &S::cornerRadius);
-    addSlider(m_frameCard, "Shadow", 1, defaults.shadow, ui::percentText, &S::shadow);
+        m_frameCard, "Corners", lookRanges::cornerRadius.hi, defaults.cornerRadius,
+        [](double v) { return ui::percentText(v / lookRanges::cornerRadius.hi); },
+        &S::cornerRadius);
+    addSlider(m_frameCard, "Shadow", lookRanges::shadow.hi, defaults.shadow, ui::percentText,
+              &S::shadow);
     m_shadowStyle = new ui::InspectorMenuRow("Style", {"Soft", "Long", "Glow", "Crisp"},
                                              indexOf(kShadowStyles, look.shadowStyle));
     m_shadowStyle->chips()->onSelect = [this](int i) { setShadowStyle(kShadowStyles[i]); };

@@ -71,23 +71,26 @@ TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent)
     adjustColumn->setSpacing(14);
     auto* sliders = new ui::InspectorCard(adjust->childContext(), adjustContent);
     addSlider(
-        sliders, "Turn", -45, 45, 0, 0, turnText,
+        sliders, "Turn", lookRanges::turn.lo, lookRanges::turn.hi, 0, 0, turnText,
         [](const auto& s) { return -s.camera.rotationYDegrees; },
         [](auto& s, double v) { s.camera.rotationYDegrees = -v; });
     addSlider(
-        sliders, "Lean", -45, 45, 0, 0, leanText,
+        sliders, "Lean", lookRanges::lean.lo, lookRanges::lean.hi, 0, 0, leanText,
         [](const auto& s) { return s.camera.rotationXDegrees; },
         [](auto& s, double v) { s.camera.rotationXDegrees = v; });
     addSlider(
-        sliders, "Roll", -30, 30, 0, 0, rollText,
+        sliders, "Roll", lookRanges::roll.lo, lookRanges::roll.hi, 0, 0, rollText,
         [](const auto& s) { return s.camera.rollDegrees; },
         [](auto& s, double v) { s.camera.rollDegrees = v; });
     addSlider(
-        sliders, "Zoom", 0.5, 2, 1, 1, ui::percentText, [](const auto& s) { return s.camera.zoom; },
-        [](auto& s, double v) { s.camera.zoom = v; });
+        sliders, "Zoom", lookRanges::zoom.lo, lookRanges::zoom.hi, 1, 1, ui::percentText,
+        [](const auto& s) { return s.camera.zoom; }, [](auto& s, double v) { s.camera.zoom = v; });
     addSlider(
-        sliders, "Depth", 18, 70, 24, std::nullopt,
-        [](double v) { return ui::percentText((v - 18) / 52); },
+        sliders, "Depth", lookRanges::depth.lo, lookRanges::depth.hi, 24, std::nullopt,
+        [](double v) {
+            return ui::percentText((v - lookRanges::depth.lo) /
+                                   (lookRanges::depth.hi - lookRanges::depth.lo));
+        },
         [](const auto& s) { return s.camera.fieldOfViewDegrees; },
         [](auto& s, double v) { s.camera.fieldOfViewDegrees = v; });
     // One box width down the card, so the tracks line up.
@@ -136,13 +139,13 @@ TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent)
     m_shape->chips()->onSelect = [this](int i) { setFocusBlurShape(kShapes[i]); };
     blurCard->addRow(m_shape);
     addSlider(
-        blurCard, "Strength", 2, 50, 18, std::nullopt,
-        [](double v) { return ui::percentText(v / 50); },
+        blurCard, "Strength", 2, lookRanges::blurStrength.hi, 18, std::nullopt,
+        [](double v) { return ui::percentText(v / lookRanges::blurStrength.hi); },
         [](const auto& s) { return s.progressiveBlur.strength; },
         [](auto& s, double v) { s.progressiveBlur.strength = v; });
     addSlider(
-        blurCard, "Sharp area", 0.1, 1, 0.45, std::nullopt, ui::percentText,
-        [](const auto& s) { return s.progressiveBlur.focusSize; },
+        blurCard, "Sharp area", lookRanges::blurFocusSize.lo, lookRanges::blurFocusSize.hi, 0.45,
+        std::nullopt, ui::percentText, [](const auto& s) { return s.progressiveBlur.focusSize; },
         [](auto& s, double v) { s.progressiveBlur.focusSize = v; });
     blurColumn->addWidget(blurCard);
     blur->addWidget(m_blurContent);

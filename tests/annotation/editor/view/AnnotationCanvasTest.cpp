@@ -590,11 +590,18 @@ TEST_P(CropAndSaveTest, TheSavedPictureIsWhatTheCanvasShowsAfterACrop) {
     m_model->load(m_history->addScreenshot(file).value());
     m_model->setBackgroundSettings(GetParam().look);
 
-    // A box and a lens reaching past the crop's right edge, and one wholly outside it.
+    // A box, a lens and a blur reaching past the crop's right edge, and a box wholly outside
+    // it.
     const AnnoShape lens{.id = {"lens"}, .x = 90, .y = 30, .opacity = 1, .kind = MagnifierProps{.w = 80, .h = 80}};
-    m_model->engine().replaceDocument({filledBox("box", 150, 100, 200, 30), lens,
-                                       filledBox("beyond", 300, 200, 60, 60)},
-                                      {});
+    const AnnoShape blur{
+        .id = {"blur"},
+        .x = 120,
+        .y = 120,
+        .opacity = 1,
+        .kind = RedactionProps{.kind = RedactionKind::blur, .w = 140, .h = 60, .density = 0.55}};
+    m_model->engine().replaceDocument(
+        {filledBox("box", 150, 100, 200, 30), lens, blur, filledBox("beyond", 300, 200, 60, 60)},
+        {});
     m_model->beginCrop();
     m_model->setCropRect({0, 0, 0.5, 0.5});
     m_model->applyCrop();
@@ -617,6 +624,13 @@ TEST_P(CropAndSaveTest, TheSavedPictureIsWhatTheCanvasShowsAfterACrop) {
     // Beyond that the marks leave the canvas as it is without them.
     m_model->engine().replaceDocument({}, {});
     QImage unmarked = shot();
+    // So does the blur where it reaches past the picture (below the box): a cover lies on the
+    // picture only.
+    const QRectF frame = canvas.imageFrame();
+    const double k = frame.width() / 200;
+    const QRect pastTheEdge =
+        QRectF(frame.right() + 2, frame.top() + 133 * k, 56 * k, 15 * k).toRect();
+    EXPECT_EQ(differingShare(shown.copy(pastTheEdge), unmarked.copy(pastTheEdge), 8), 0);
     QImage outside = shown;
     QPainter(&outside).fillRect(area.adjusted(-2, -2, 2, 2), Qt::black);
     QPainter(&unmarked).fillRect(area.adjusted(-2, -2, 2, 2), Qt::black);

@@ -1,0 +1,55 @@
+#include "ui/WindowScreenFit.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ui {
+
+namespace {
+
+long long area(const QRect& rect) {
+    return rect.isEmpty() ? 0 : static_cast<long long>(rect.width()) * rect.height();
+}
+
+// How far apart two rectangles lie: 0 when they touch or overlap.
+long long gap(const QRect& a, const QRect& b) {
+    const long long dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
+    const long long dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+QRect workAreaFor(const QRect& framed, const std::vector<QRect>& workAreas) {
+    QRect best;
+    long long bestShare = 0;
+    for (const QRect& workArea : workAreas) {
+        const long long share = area(workArea.intersected(framed));
+        if (share > bestShare) {
+            bestShare = share;
+            best = workArea;
+        }
+    }
+    if (bestShare > 0) return best;
+    long long nearest = std::numeric_limits<long long>::max();
+    for (const QRect& workArea : workAreas) {
+        if (const long long distance = gap(workArea, framed); distance < nearest) {
+            nearest = distance;
+            best = workArea;
+        }
+    }
+    return best;
+}
+
+QRect fittedWindowGeometry(const QRect& geometry, const QMargins& frame, const std::vector<QRect>& workAreas) {
+    const QRect framed = geometry.marginsAdded(frame);
+    const QRect workArea = workAreaFor(framed, workAreas);
+    if (workArea.isEmpty() || workArea.contains(framed)) return geometry;
+    const int width = std::min(framed.width(), workArea.width());
+    const int height = std::min(framed.height(), workArea.height());
+    const int left = std::clamp(framed.left(), workArea.left(), workArea.left() + workArea.width() - width);
+    const int top = std::clamp(framed.top(), workArea.top(), workArea.top() + workArea.height() - height);
+    return QRect(left, top, width, height).marginsRemoved(frame);
+}
+
+}  // namespace ui
