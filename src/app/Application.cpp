@@ -188,6 +188,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
     });
     // settings.json edited by hand while the program runs: what is applied once is applied
     // again (the views follow every change by themselves).
+    m_defaults.watchFile();
     QObject::connect(&m_defaults, &platform::Defaults::changedOnDisk, &m_defaults, [this](const QStringList& keys) {
         const auto has = [&keys](std::string_view key) {
             return keys.contains(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));

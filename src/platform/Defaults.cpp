@@ -68,7 +68,6 @@ Defaults::Defaults(QObject* parent) : QObject(parent) {}
 
 Defaults::Defaults(fs::path file, QObject* parent) : QObject(parent), m_file(std::move(file)) {
     load();
-    watchFile();
 }
 
 Defaults::~Defaults() = default;
@@ -291,6 +290,8 @@ void Defaults::reloadFromDisk() {
     emit changedOnDisk(keys);
 }
 
+// The file and its folder are watched: an editor may replace the file rather than write it,
+// and the folder may not exist before the first write.
 void Defaults::watchFile() {
     if (!m_file) return;
     if (!m_watcher) {
@@ -344,7 +345,8 @@ void Defaults::persist() {
         return;
     }
     m_lastContents = std::move(*text);
-    watchFile();
+    // The folder or the file may have been made just now.
+    if (m_watcher) watchFile();
 }
 
 }  // namespace platform

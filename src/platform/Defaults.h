@@ -28,8 +28,8 @@ namespace platform {
 // With a file, the whole store is one JSON object written atomically after every change; a
 // file that can't be read is copied aside ("settings-unreadable-<time>.json") and the program
 // starts with defaults. The file may be edited while the program runs: it is read again when
-// it changes on disk and before every change made here, so an edit is taken up and never
-// overwritten (an edit that can't be read is ignored, and copied aside before the file is next
+// it changes on disk (see watchFile) and before every change made here, so an edit is taken up
+// and never overwritten (an edit that can't be read is ignored, and copied aside before the file is next
 // written). Without a file it lives in memory (tests). Main thread only.
 class Defaults : public QObject {
     Q_OBJECT
@@ -67,8 +67,12 @@ public:
 
     // Reads the file again when it was changed by someone else since it was last read or
     // written here: the values it holds replace the stored ones, and changed() is emitted for
-    // every key that differs. Runs by itself when the file changes; callable any time.
+    // every key that differs. Runs before every change made here, and when the file changes
+    // once watchFile() was called; callable any time.
     void reloadFromDisk();
+    // From now on the file is read again as soon as it changes on disk (the program's store
+    // does this; a store only written through this object needs not). Nothing without a file.
+    void watchFile();
 
     // Adds to the registered defaults (a key registered again takes the new value).
     void registerDefaults(const std::map<std::string, Value>& defaults);
@@ -98,8 +102,6 @@ private:
 
     void load();
     void persist();
-    // Watches the file and its folder (an editor may replace the file rather than write it).
-    void watchFile();
     // The settings the text holds, or nothing when it is no settings object.
     static std::optional<Stored> parseStored(const std::string& text);
 

@@ -213,6 +213,7 @@ TEST_F(DefaultsTest, UnreadableFileIsCopiedAsideAndTheStoreStartsEmpty) {
 TEST_F(DefaultsTest, AFileEditedWhileRunningIsReadAgainAndNeverOverwritten) {
     testing_support::ensureApplication();
     Defaults defaults(settingsFile());
+    defaults.watchFile();
     defaults.setString("exportFormat", "png");
     defaults.setBool("playSounds", true);
     std::vector<std::string> keys;
