@@ -200,7 +200,8 @@ public:
     // --- stored copy -------------------------------------------------------------------
     // <data folder>/Motion/<24 hex digits>.json for the editor's screenshot; none without one.
     std::optional<std::filesystem::path> storeURL() const;
-    // Applies the stored Motion; false when there is none usable.
+    // Applies the stored Motion; false when there is none usable. A file that can't be read is
+    // copied aside and the user told where; until that copy is made it is not replaced.
     bool loadStored();
     void save();
 
@@ -243,6 +244,9 @@ private:
     void setSoundtrack(std::optional<MotionSoundtrack> soundtrack);
     void setLastSaved(std::optional<foundation::Date> date);
     void scheduleTick();
+    // Copies the unreadable stored file aside; false (with why) when that couldn't be done.
+    bool keepUnreadableStoreAside(const std::filesystem::path& url, std::string& failure);
+    void reportUnreadableStore(const std::filesystem::path& url);
     void finishPlanning(const MotionPlan& proposal);
     void finishExport();
 
@@ -269,6 +273,9 @@ private:
     foundation::ScheduledTask m_tickTask;
     bool m_canSave = false;
     bool m_hasPlanned = false;
+    // The stored file couldn't be read and no copy of it is kept yet: saves don't replace it.
+    bool m_unreadableStoreNotKept = false;
+    std::optional<std::filesystem::path> m_unreadableStoreCopy;
     QPointer<annotation::AnnotationEditorModel> m_model;
     std::optional<double> m_playbackOrigin;
     std::unique_ptr<platform::MoviePlayer> m_soundtrackPlayer;
