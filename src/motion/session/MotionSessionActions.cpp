@@ -46,11 +46,13 @@ using ExportOutcome = std::expected<fs::path, std::string>;
 
 void ScreenshotMotionSession::planShots() {
     if (!m_model || m_model->previewImage().isNull()) return;
+    // The close-ups are fitted to the film as it is laid out now.
+    const std::optional<MotionLayout> layout = filmLayout();
     setIsPlanning(true);
     foundation::runOffMain(
         foundation::BackgroundTask{*m_planningQueue, m_services.poster, m_lifetime.handle()},
-        [planner = m_services.planner, picture = m_model->previewImage()] {
-            return planner ? planner(picture) : MotionPlan::standard();
+        [planner = m_services.planner, picture = m_model->previewImage(), layout] {
+            return planner ? planner(picture, layout) : MotionPlan::standard();
         },
         [this](MotionPlan proposal) { finishPlanning(proposal); });
 }

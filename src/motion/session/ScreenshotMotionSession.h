@@ -17,6 +17,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Date.h"
 #include "foundation/SerialQueue.h"
+#include "motion/MotionCameraPath.h"
 #include "motion/MotionExporter.h"
 #include "motion/MotionPlan.h"
 #include "motion/MotionSoundtrack.h"
@@ -71,9 +72,10 @@ struct ScreenshotMotionServices {
     const foundation::Clock& clock;
     foundation::Scheduler& scheduler;
     foundation::MainThreadPoster& poster;
-    // Proposes a plan for a picture (the shot planner over the picture's findings). Runs on a
-    // worker of the session's; only its shots are used.
-    std::function<MotionPlan(const QImage& picture)> planner;
+    // Proposes a plan for a picture laid out as the film shows it, when its layout is known
+    // (the shot planner over the picture's findings). Runs on a worker of the session's; only
+    // its shots are used.
+    std::function<MotionPlan(const QImage& picture, const std::optional<MotionLayout>& layout)> planner;
     // Reads a sound file's length and tracks (on a worker).
     const platform::MovieAssetProbe* probe = nullptr;
     // Makes the preview music's player.
@@ -244,6 +246,8 @@ private:
     void setSoundtrack(std::optional<MotionSoundtrack> soundtrack);
     void setLastSaved(std::optional<foundation::Date> date);
     void scheduleTick();
+    // The film's layout of the editor's picture in the plan's shape; none without a picture.
+    std::optional<MotionLayout> filmLayout() const;
     // Copies the unreadable stored file aside; false (with why) when that couldn't be done.
     bool keepUnreadableStoreAside(const std::filesystem::path& url, std::string& failure);
     void reportUnreadableStore(const std::filesystem::path& url);

@@ -113,6 +113,13 @@ TEST_F(ActionsTest, PlanningReplacesOnlyTheShotsAndPlaysFromTheStart) {
     EXPECT_EQ(m_session->plan(), expected);
     EXPECT_FALSE(m_session->isPlanning());
     EXPECT_EQ(m_session->selectedShotID(), m_proposal.shots.front().id);
+    // The planner fits its close-ups to the film as it is laid out: square here.
+    ASSERT_TRUE(m_plannedLayout);
+    const MotionLayout film = MotionLayout::make(backgroundSettings(MotionShape::square, m_model->backgroundSettings()),
+                                                 m_model->imageSize());
+    EXPECT_EQ(m_plannedLayout->canvasSize, film.canvasSize);
+    EXPECT_EQ(m_plannedLayout->imageFrame, film.imageFrame);
+    EXPECT_DOUBLE_EQ(film.canvasSize.width(), film.canvasSize.height());
 }
 
 TEST_F(ActionsTest, AFinishedPlanPlaysFromTheBeginning) {
