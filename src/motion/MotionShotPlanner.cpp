@@ -19,8 +19,8 @@ constexpr double kNearestCentres = 0.16;
 constexpr double kRowBand = 0.12;
 constexpr double kBarEdge = 0.01;       // a bar touches the picture's edge within this
 constexpr double kBarThickness = 0.06;  // and is at most this thick across it
-// A heading that is this much of the window around it is filmed with its window.
-constexpr double kHeadingShareOfFrame = 1.0 / 3;
+// A heading in a window of at most this much of the picture is filmed with its window.
+constexpr double kLargestWindowForHeading = 0.25;
 constexpr double kFrameMargin = 0.02;   // of the frame's shorter side, kept clear round a region
 constexpr double kZoomStep = 0.05;
 
@@ -99,14 +99,14 @@ bool isDesktopBar(const QRectF& region) {
 
 namespace {
 
-// The heading as a close-up sees it: the window it lies in when it is a good part of that
-// window (the smallest such window), else itself.
+// The heading as a close-up sees it: the window it lies in when a close-up can show that window
+// whole (the smallest such window), else itself.
 QRectF headingOrItsWindow(const QRectF& heading, const std::vector<MotionSalientObject>& frames) {
     const QRectF* window = nullptr;
     for (const MotionSalientObject& frame : frames) {
         const QRectF& box = frame.box;
         if (!box.adjusted(-0.005, -0.005, 0.005, 0.005).contains(heading)) continue;
-        if (area(heading) < kHeadingShareOfFrame * area(box)) continue;
+        if (area(box) > kLargestWindowForHeading) continue;
         if (!window || area(box) < area(*window)) window = &box;
     }
     return window ? *window : heading;

@@ -44,7 +44,7 @@ std::vector<QRectF> headingBlocks(const std::vector<MotionTextLine>& lines);
 bool isDesktopBar(const QRectF& region);
 
 // At most three regions worth a close-up, in reading order: up to two heading blocks (a
-// heading that is a third or more of the window framing it stands for that window, so the
+// heading in a window of at most a quarter of the picture stands for that window, so the
 // close-up shows all of it however much of it was read), then windows and other framed
 // rectangles, then salient objects (each of area between 0.4 % and 60 %) while fewer than three
 // are taken; bars of the desktop never count, and a candidate overlapping an accepted region

@@ -88,11 +88,13 @@ TEST(MotionShotPlanner, BarsOfTheDesktopAreNeverWorthACloseUp) {
 }
 
 // A desktop: a banner read only in part inside its window, the taskbar's line of text taller
-// than the body, a dialog and a terminal framed all round, and a bright corner of the screen.
+// than the body, a line of a terminal read as a heading, a dialog and the terminal framed all
+// round, and a bright corner of the screen.
 TEST(MotionShotPlanner, WindowsComeBeforeWhatElseStandsOutAndHeadingsBringTheirWindow) {
     MotionImageFindings findings;
     findings.lines = bodyWith({line("S IS THE SECOND SCREEN", 0.443, 0.061, 0.557, 0.055),
-                               line("Menu  Terminal  Backup  12:34", 0.003, 0.977, 0.995, 0.023)});
+                               line("Menu  Terminal  Backup  12:34", 0.003, 0.977, 0.995, 0.023),
+                               line("ImageMagick-6", 0.275, 0.153, 0.104, 0.03)});
     findings.frames = {{QRectF(0.368, 0.059, 0.632, 0.111), 1},
                        {QRectF(0.649, 0.556, 0.132, 0.107), 1},
                        {QRectF(0.034, 0.131, 0.377, 0.428), 0.95}};
@@ -100,8 +102,12 @@ TEST(MotionShotPlanner, WindowsComeBeforeWhatElseStandsOutAndHeadingsBringTheirW
     const auto regions = motionRegions(findings);
     ASSERT_EQ(regions.size(), 3u);
     EXPECT_EQ(regions[0], QRectF(0.368, 0.059, 0.632, 0.111));  // the banner's whole window
-    EXPECT_EQ(regions[1], QRectF(0.034, 0.131, 0.377, 0.428));
+    EXPECT_EQ(regions[1], QRectF(0.034, 0.131, 0.377, 0.428));  // the terminal, for its line
     EXPECT_EQ(regions[2], QRectF(0.649, 0.556, 0.132, 0.107));
+    // In a window too large to show whole, a heading is filmed alone.
+    findings.frames[2].box = QRectF(0.0, 0.12, 0.8, 0.8);
+    const auto alone = motionRegions(findings);
+    EXPECT_NE(std::ranges::find(alone, QRectF(0.275, 0.153, 0.104, 0.03)), alone.end());
 }
 
 // Every close-up keeps what it aims at inside the frame under its tilt, in every shape of film:
@@ -144,6 +150,7 @@ TEST(MotionShotPlannerOnADesktop, FilmsTheWindowsWholeAndNeverTheTaskbar) {
     };
     EXPECT_TRUE(holds(QPointF(0.7, 0.6))) << "the dialog";
     EXPECT_TRUE(holds(QPointF(0.38, 0.1))) << "the banner's first letter";
+    EXPECT_TRUE(holds(QPointF(0.04, 0.5))) << "the terminal's left column";
     for (const QRectF& region : regions) {
         EXPECT_FALSE(isDesktopBar(region));
         EXPECT_LT(region.bottom(), 0.97) << "reaches into the taskbar";
