@@ -52,7 +52,9 @@ double motionOutputScale(QSizeF canvas, MotionVideoSize size) {
     const double longSide = std::max(canvas.width(), canvas.height());
     const double shortSide = std::min(canvas.width(), canvas.height());
     if (!(shortSide > 0)) return 1;
-    return std::min({1.0, format.longSide / longSide, format.shortSide / shortSide});
+    const double fit = std::min(format.longSide / longSide, format.shortSide / shortSide);
+    // A picture of a few pixels is filmed at the smallest size a film can have.
+    return std::min(fit, std::max(1.0, kMotionSmallestSide / shortSide));
 }
 
 QSize motionOutputSize(QSizeF canvas, MotionVideoSize size) {
@@ -87,6 +89,8 @@ std::string describe(const MotionExportError& error) {
         return "A frame couldn't be drawn.";
     case Kind::cancelled:
         return "Export cancelled.";
+    case Kind::tooNarrow:
+        return "The picture is too narrow for a video in its own shape. Choose another Shape under Video.";
     case Kind::writerFailed:
         break;
     }
@@ -108,6 +112,8 @@ std::expected<std::filesystem::path, MotionExportError> exportMotionFilm(
 
     const QSize output = motionOutputSize(canvas, size);
     if (output.isEmpty()) return std::unexpected(Error{Kind::couldNotStart, std::nullopt, std::nullopt});
+    if (std::min(output.width(), output.height()) < kMotionSmallestSide)
+        return std::unexpected(Error{Kind::tooNarrow, std::nullopt, std::nullopt});
     const std::vector<MotionImageLevel> levels =
         makeMotionImageLevels(screenshot, motionOutputScale(canvas, size));
     const MotionLayout baseLayout = MotionLayout::make(adapted, QSizeF(levels.front().image.size()));

@@ -30,10 +30,15 @@ struct MotionVideoFormat {
 };
 MotionVideoFormat videoFormat(MotionVideoSize size);
 
-// The canvas fitted into the size's box in either orientation, never enlarged, each side
-// rounded to an even number.
+// The smallest a film's shorter side may be: below it the encoders refuse a frame, and HEVC
+// writes past its buffers.
+inline constexpr int kMotionSmallestSide = 64;
+
+// The canvas fitted into the size's box in either orientation, never enlarged but to give the
+// film kMotionSmallestSide on its shorter side, each side rounded to an even number.
 QSize motionOutputSize(QSizeF canvas, MotionVideoSize size);
-// The canvas scale that gives `motionOutputSize` (before rounding): at most 1.
+// The canvas scale that gives `motionOutputSize` (before rounding): at most 1 unless the canvas
+// is smaller than a film can be.
 double motionOutputScale(QSizeF canvas, MotionVideoSize size);
 // bits per pixel × width × height × 60, whole bits a second.
 std::int64_t motionVideoBitRate(MotionVideoSize size, QSize output);
@@ -51,6 +56,7 @@ struct MotionExportError {
         couldNotStart,
         frameFailed,   // with the look renderer's error, or none
         cancelled,
+        tooNarrow,     // the canvas is too thin to fit the box with a side of kMotionSmallestSide
     };
     Kind kind = Kind::writerFailed;
     std::optional<platform::MovieWriteError> writerError;
@@ -59,7 +65,8 @@ struct MotionExportError {
     bool operator==(const MotionExportError&) const = default;
 };
 // "The movie couldn't be written." (or the writer's own sentence), "The movie couldn't be
-// started.", "A frame couldn't be drawn." or "Export cancelled.".
+// started.", "A frame couldn't be drawn.", "Export cancelled." or, for a picture too thin for a
+// film in its own shape, what to do about it.
 std::string describe(const MotionExportError& error);
 
 struct MotionExportServices {
