@@ -48,6 +48,10 @@ std::int64_t motionVideoBitRate(MotionVideoSize size, QSize output);
 int motionFrameCount(double duration);
 // Frames rendered at once on `cores` cores: all but one, at least 2 and at most 8.
 int motionBatchSize(int cores);
+// When a film shows what it is about: half-way through its first shot's hold, the camera
+// arrived and the intro card gone (0 without shots). Its first frame is often the empty
+// backdrop the opening rises from, or a card before its words.
+double motionPosterTime(const MotionPlan& plan);
 
 // Why a film wasn't written. No case leaves a file behind.
 struct MotionExportError {
@@ -88,6 +92,12 @@ std::expected<std::filesystem::path, MotionExportError> exportMotionFilm(
     const annotation::AnnotationBackgroundSettings& look, MotionVideoSize size, bool motionBlur,
     const MotionExportServices& services, const std::atomic<bool>& cancel,
     const std::function<void(double)>& progress);
+
+// The film's poster: its frame at motionPosterTime(), at the film's size, without motion blur.
+// Blocks; run it off the interface thread.
+std::expected<QImage, MotionExportError> renderMotionPoster(
+    const MotionPlan& plan, const QImage& screenshot, const annotation::AnnotationBackgroundSettings& look,
+    MotionVideoSize size);
 
 }  // namespace motion
 

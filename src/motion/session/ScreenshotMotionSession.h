@@ -22,6 +22,7 @@
 #include "motion/MotionPlan.h"
 #include "motion/MotionSoundtrack.h"
 #include "platform/MovieAssetProbe.h"
+#include "platform/MovieRemuxer.h"
 #include "platform/MoviePlayer.h"
 
 namespace annotation {
@@ -42,6 +43,10 @@ class MovieWriterFactory;
 }  // namespace platform
 
 namespace motion {
+
+// The Library's title for the film of a screenshot the Library calls `screenshotName`: that
+// name, or, for a name the history gave, the automatic "Motion · " title of `createdAt`.
+std::string motionItemTitle(const std::string& screenshotName, foundation::Date createdAt);
 
 // The observed properties of a Motion session; `propertyChanged` names the one that changed.
 enum class MotionProperty {
@@ -88,6 +93,11 @@ struct ScreenshotMotionServices {
     const platform::MovieSoundReader* sound = nullptr;
     platform::AudioFileWriterFactory* audioFiles = nullptr;
     std::string encoderPreset = "ultrafast";
+    // Gives a finished film its poster as its cover picture (on a worker); a failure leaves the
+    // film without one.
+    std::function<std::expected<void, platform::MovieRemuxError>(
+        const std::filesystem::path& movie, const QImage& poster, const std::filesystem::path& destination)>
+        setCover = platform::setMovieCover;
     // The export folder, read when an export is saved (a worker may call it).
     std::function<std::filesystem::path()> exportFolder;
     library::ScreenshotHistoryStore* history = nullptr;
