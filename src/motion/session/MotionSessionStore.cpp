@@ -44,25 +44,29 @@ bool ScreenshotMotionSession::keepUnreadableStoreAside(const fs::path& url, std:
 void ScreenshotMotionSession::reportUnreadableStore(const fs::path& url) {
     std::string failure;
     m_unreadableStoreNotKept = !keepUnreadableStoreAside(url, failure);
-    const std::string folder = foundation::homeAbbreviated(url.parent_path());
     std::string detail;
     if (m_unreadableStoreNotKept) {
         foundation::log::notice("Motion: “" + url.string() + "” could not be read, nor copied aside (" +
                                 failure + "); it is left as it is");
-        detail = "Its shots were planned afresh. The old file couldn't be copied aside (" + failure +
-                 "), so it is left as it is in " + folder + ".";
+        detail = "Its shots were planned afresh. The old file couldn't be copied aside, so it is left as it is: " +
+                 failure;
     } else {
         foundation::log::notice("Motion: “" + url.string() + "” could not be read; a copy is at " +
                                 m_unreadableStoreCopy->string());
-        detail = "Its shots were planned afresh. The old file is kept as “" +
-                 m_unreadableStoreCopy->filename().string() + "” in " + folder + ".";
+        detail = "Its shots were planned afresh; the old file is kept aside.";
     }
     if (!m_services.showNotice) return;
     notch::NotchNotice notice;
     notice.symbol = "exclamationmark.triangle";
-    notice.title = "This screenshot's Motion couldn't be read";
+    notice.title = "The Motion couldn't be read";
     notice.detail = std::move(detail);
-    notice.detailLines = 2;  // where the old file is must be read whole
+    notice.detailLines = 2;  // read whole
+    if (!m_unreadableStoreNotKept) {
+        notice.actions = {{.title = "Show", .isPrimary = false,
+                           .perform = [show = m_services.showInFiles, file = *m_unreadableStoreCopy] {
+                               if (show) show(file);
+                           }}};
+    }
     notice.duration = std::chrono::duration<double>(8);
     m_services.showNotice(std::move(notice));
 }

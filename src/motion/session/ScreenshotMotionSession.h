@@ -213,7 +213,8 @@ public:
     // <data folder>/Motion/<24 hex digits>.json for the editor's screenshot; none without one.
     std::optional<std::filesystem::path> storeURL() const;
     // Applies the stored Motion; false when there is none usable. A file that can't be read is
-    // copied aside and the user told where; until that copy is made it is not replaced.
+    // copied aside and the user told where (with "Show" for the copy); until that copy is made
+    // it is not replaced.
     bool loadStored();
     void save();
 

@@ -9,7 +9,6 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Json.h"
-#include "foundation/Paths.h"
 #include "foundation/Log.h"
 #include "motion/session/MotionSessionFixture.h"
 #include "notch/NotchNotice.h"
@@ -131,6 +130,7 @@ protected:
     ScreenshotMotionServices services() override {
         ScreenshotMotionServices made = MotionSessionTest::services();
         made.showNotice = [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); };
+        made.showInFiles = [this](const fs::path& file) { m_shown = file; };
         return made;
     }
     void SetUp() override {
@@ -168,6 +168,7 @@ protected:
 
     fs::path m_picture;
     std::vector<notch::NotchNotice> m_notices;
+    fs::path m_shown;  // what "Show" showed in the file manager
 };
 
 TEST_F(StoredMotionSessionTest, ABurstOfEditsIsWrittenOnceHalfASecondAfterTheLast) {
@@ -295,10 +296,12 @@ TEST_F(StoredMotionSessionTest, AFileThatCannotBeReadIsKeptAsideAndTold) {
         EXPECT_EQ(readFile(copies[0]), bytes);
         EXPECT_EQ(copies[0], unreadableStoredMotionURL(storedFile(), bytes));
         ASSERT_EQ(m_notices.size(), 1u);
-        EXPECT_EQ(m_notices[0].title, "This screenshot's Motion couldn't be read");
-        const std::string detail = m_notices[0].detail.value_or("");
-        EXPECT_NE(detail.find("“" + copies[0].filename().string() + "”"), std::string::npos) << detail;
-        EXPECT_NE(detail.find(foundation::homeAbbreviated(copies[0].parent_path())), std::string::npos) << detail;
+        EXPECT_EQ(m_notices[0].title, "The Motion couldn't be read");
+        EXPECT_EQ(m_notices[0].detail, "Its shots were planned afresh; the old file is kept aside.");
+        ASSERT_EQ(m_notices[0].actions.size(), 1u);
+        EXPECT_EQ(m_notices[0].actions[0].title, "Show");
+        m_notices[0].actions[0].perform();
+        EXPECT_EQ(m_shown, copies[0]);
     }
 }
 
