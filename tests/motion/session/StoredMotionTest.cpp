@@ -48,6 +48,13 @@ MotionPlan editedPlan() {
     return plan;
 }
 
+// editedPlan() as the stored file holds it.
+Value storedEditedPlan() {
+    StoredMotion motion;
+    motion.plan = editedPlan();
+    return Value::parse(encodeStoredMotion(motion).value());
+}
+
 // The ids and beat are not stored.
 void expectSamePlan(MotionPlan loaded, MotionPlan saved) {
     ASSERT_EQ(loaded.shots.size(), saved.shots.size());
@@ -60,9 +67,7 @@ void expectSamePlan(MotionPlan loaded, MotionPlan saved) {
 }
 
 TEST(StoredMotionCodingTest, UnknownNamesReadAsEachFieldsDefault) {
-    StoredMotion motion;
-    motion.plan = editedPlan();
-    Value value = Value::parse(encodeStoredMotion(motion).value());
+    Value value = storedEditedPlan();
     value["shots"][0]["angle"] = "spin";
     for (const char* key : {"feel", "pace", "opening", "ending", "shape"}) value[key] = "Other";
     for (const char* key : {"look", "size", "template"}) value["intro"][key] = "Other";
@@ -83,9 +88,7 @@ TEST(StoredMotionCodingTest, UnknownNamesReadAsEachFieldsDefault) {
 // A damaged or hand-edited file can't size the film past what the inspector allows: a hold of
 // 10^12 s would be an export of 6·10^13 frames.
 TEST(StoredMotionCodingTest, NumbersAreHeldToWhatTheControlsAllow) {
-    StoredMotion motion;
-    motion.plan = editedPlan();
-    const Value stored = Value::parse(encodeStoredMotion(motion).value());
+    const Value stored = storedEditedPlan();
     struct Case {
         const char* name;
         const char* key;  // of the second shot, or of the intro card for "duration"
@@ -261,9 +264,7 @@ TEST_F(StoredMotionSessionTest, ASecondAttachNeitherLoadsNorPlans) {
 // A file that can't be read holds titles, cards and music the next save would lose: it is copied
 // aside, byte for byte, and the user is told where before a planned Motion replaces it.
 TEST_F(StoredMotionSessionTest, AFileThatCannotBeReadIsKeptAsideAndTold) {
-    StoredMotion good;
-    good.plan = editedPlan();
-    const Value stored = Value::parse(encodeStoredMotion(good).value());
+    const Value stored = storedEditedPlan();
     struct Case {
         const char* name;
         std::function<void(Value&)> damage;
@@ -307,9 +308,7 @@ TEST_F(StoredMotionSessionTest, AFileThatCannotBeReadIsKeptAsideAndTold) {
 
 // An empty stored plan counts as none: planned afresh and replaced, with nothing to keep or tell.
 TEST_F(StoredMotionSessionTest, AFileWithoutShotsIsPlannedAfreshAndReplaced) {
-    StoredMotion good;
-    good.plan = editedPlan();
-    Value stored = Value::parse(encodeStoredMotion(good).value());
+    Value stored = storedEditedPlan();
     stored["shots"] = Value::array();
     writeStored(stored);
     reopen();
@@ -343,9 +342,7 @@ TEST_F(StoredMotionSessionTest, AnUnreadableFileIsCopiedAsideBeforeALaterSaveRep
 }
 
 TEST_F(StoredMotionSessionTest, OptionalKeysMayBeMissing) {
-    StoredMotion motion;
-    motion.plan = editedPlan();
-    Value value = Value::parse(encodeStoredMotion(motion).value());
+    Value value = storedEditedPlan();
     for (Value& shot : value["shots"]) shot.erase("holdsStill");
     ASSERT_FALSE(value.contains("musicPath"));
     writeStored(value);
