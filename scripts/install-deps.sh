@@ -46,6 +46,7 @@ PACKAGES=(
     libxext-dev
     libxfixes-dev
     libxrandr-dev
+    libxinerama-dev
     libxtst-dev
     libxi-dev
     libxcursor-dev
