@@ -6,6 +6,8 @@
 #  1. a scrolling capture of `seq 1 400 | nl` scrolled to its first line: Alt+1, a drag over the
 #     text, Scroll; the capture scrolls by itself to the end and stops there, and the picture
 #     in History holds the 400 lines, each once and in order (read back with tesseract);
+#  2. Text over a file listing (`ls -l /etc | head -30`, DejaVu Sans Mono at 11 px): the
+#     clipboard holds at least 94 % of its words in their order, the permissions included.
 # Set KC_SHOTS to a folder to keep the pictures of the capture bar and of the results.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -19,7 +21,7 @@ finish() {
     echo "$passed passed, $failed failed"
     exit 1
 }
-desktop_script_start xdotool xterm xwininfo python3 convert identify tesseract icewm
+desktop_script_start xdotool xterm xwininfo python3 convert identify tesseract icewm xclip
 editor_desktop || finish
 start_program_in_root --background || finish
 poll 100 key_grabbed 8 1 || { problem="the capture shortcut was not grabbed"; finish; }
@@ -30,11 +32,10 @@ open_overlay() {
     xdotool key alt+1
     poll 100 overlay_shown && poll 100 keyboard_taken
 }
-# Starts an xterm titled $1 at $2 (columns x rows + x + y) running the command $3, and sets
-# $X $Y $WIDTH $HEIGHT to its text area on the screen.
+# Starts an xterm titled $1 at $2 (columns x rows + x + y) running the command $3 in the font
+# $4, and sets $X $Y $WIDTH $HEIGHT to its text area on the screen.
 terminal() {
-    xterm -T "$1" -sl 2000 -geometry "$2" -fa 'DejaVu Sans Mono' -fs 10 \
-        -e bash -c "$3; exec sleep 1000" &
+    xterm -T "$1" -sl 2000 -geometry "$2" -fa "$4" -e bash -c "$3; exec sleep 1000" &
     helpers+=("$!")
     poll 100 xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 1
     local window
@@ -70,7 +71,7 @@ pixels_of() { import -window root -crop "$1" +repage rgb:- 2>/dev/null | md5sum;
 # --- 1. a scrolling capture of a terminal to its end ---
 problem=""
 before=$(shots)
-if ! terminal numbers 60x30+200+120 'seq 1 400 | nl'; then
+if ! terminal numbers 60x30+200+120 'seq 1 400 | nl' 'DejaVu Sans Mono:size=10'; then
     problem="the terminal never showed"
 else
     area="${WIDTH}x${HEIGHT}+$X+$Y"
@@ -109,6 +110,50 @@ else
 fi
 dismiss_overlay
 report "a scrolling capture of a terminal holds its 400 lines once each, in order" "$problem" "$root/stderr"
+
+# --- 2. the text of a file listing, in its rows ---
+problem=""
+ls -l /etc | head -30 >"$root/listing.txt"
+if ! terminal listing 170x34+0+60 "cat '$root/listing.txt'" 'DejaVu Sans Mono:pixelsize=11'; then
+    problem="the terminal never showed"
+else
+    if ! open_overlay; then
+        problem="Alt+1 didn't open the capture overlay"
+    else
+        xdotool mousemove $((X + 1)) $((Y + 1)) mousedown 1 mousemove $((X + 500)) $((Y + 300)) \
+            mousemove $((X + 1100)) $((Y + 460)) mouseup 1
+        # The bar stands below the area (the screen shows nothing else to read there).
+        poll 50 word_at Text $((Y + 460)) $((Y + 600)) >/dev/null
+        shoot terminal-3-capture-bar
+        if ! click_word Text $((Y + 460)) $((Y + 600)); then
+            problem="no Text on the capture bar"
+        elif ! poll 300 bash -c 'xclip -o -selection clipboard 2>/dev/null | grep -q root'; then
+            problem="the listing's text never reached the clipboard"
+        else
+            xclip -o -selection clipboard >"$root/copied.txt"
+            [[ -n "${KC_SHOTS:-}" ]] && cp "$root/copied.txt" "$KC_SHOTS/terminal-3-listing.txt"
+            read -r in_order any_order < <(python3 - "$root/listing.txt" "$root/copied.txt" <<'PYTHON'
+import collections, sys
+truth = open(sys.argv[1]).read().split()
+read = open(sys.argv[2]).read().split()
+previous = [0] * (len(read) + 1)
+for word in truth:
+    current = [0] * (len(read) + 1)
+    for j, other in enumerate(read):
+        current[j + 1] = previous[j] + 1 if word == other else max(previous[j + 1], current[j])
+    previous = current
+available = collections.Counter(read)
+found = sum(min(count, available[word]) for word, count in collections.Counter(truth).items())
+print("%.3f %.3f" % (previous[-1] / len(truth), found / len(truth)))
+PYTHON
+            )
+            awk -v a="$in_order" -v b="$any_order" 'BEGIN { exit !(a >= 0.94 && b >= 0.75) }' ||
+                problem="$in_order of the words in order, $any_order in any order, in: $(head -c 600 "$root/copied.txt")"
+        fi
+    fi
+fi
+dismiss_overlay
+report "Text over a file listing copies it in its rows" "$problem" "$root/stderr"
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
