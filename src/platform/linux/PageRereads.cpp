@@ -127,8 +127,55 @@ std::vector<QRect> findListings(const std::vector<QRectF>& lines) {
     return listings;
 }
 
+namespace {
+
+constexpr int kInkContrast = 40;
+constexpr int kTile = 48;  // pixels: the ground is told tile by tile
+
+// The shade of the ground under each tile of `grey` (tiles of kTile pixels, row by row): the
+// most common shade of the tile and those around it, where most of them lie near that shade;
+// -1 where no shade holds the ground (the edge between a dark and a light area). A page whose
+// panels differ in colour (a black terminal beside an orange box) has its own ground in each,
+// so text on every one of them stands out from its own ground.
+std::vector<int> localGround(const QImage& grey) {
+    constexpr double kGroundShare = 0.6;  // of the pixels near the ground's shade
+    const int width = grey.width();
+    const int height = grey.height();
+    const int tilesX = (width + kTile - 1) / kTile;
+    const int tilesY = (height + kTile - 1) / kTile;
+    std::vector<std::array<int, 256>> shades(static_cast<std::size_t>(tilesX) * tilesY);
+    for (auto& histogram : shades) histogram.fill(0);
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        auto* tileRow = &shades[static_cast<std::size_t>(y / kTile) * tilesX];
+        for (int x = 0; x < width; ++x) ++tileRow[x / kTile][row[x]];
+    }
+    std::vector<int> ground(shades.size(), -1);
+    for (int ty = 0; ty < tilesY; ++ty) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            std::array<int, 256> around{};
+            for (int ny = std::max(0, ty - 1); ny <= std::min(tilesY - 1, ty + 1); ++ny) {
+                for (int nx = std::max(0, tx - 1); nx <= std::min(tilesX - 1, tx + 1); ++nx) {
+                    const auto& histogram = shades[static_cast<std::size_t>(ny) * tilesX + nx];
+                    for (int shade = 0; shade < 256; ++shade) around[shade] += histogram[shade];
+                }
+            }
+            const int mode = static_cast<int>(std::ranges::max_element(around) - around.begin());
+            int near = 0;
+            int all = 0;
+            for (int shade = 0; shade < 256; ++shade) {
+                all += around[shade];
+                if (std::abs(shade - mode) < kInkContrast) near += around[shade];
+            }
+            if (near >= kGroundShare * all) ground[static_cast<std::size_t>(ty) * tilesX + tx] = mode;
+        }
+    }
+    return ground;
+}
+
+}  // namespace
+
 std::vector<QRect> unreadInk(const QImage& grey, const std::vector<QRectF>& lines) {
-    constexpr int kInkContrast = 40;
     constexpr int kCell = 8;
     constexpr int kInkPerCell = 3;  // pixels
     constexpr int kAroundLine = 3;  // pixels of a line's box edge that still belong to it
@@ -137,12 +184,8 @@ std::vector<QRect> unreadInk(const QImage& grey, const std::vector<QRectF>& line
     const int width = grey.width();
     const int height = grey.height();
     if (width <= 0 || height <= 0) return {};
-    std::array<int, 256> shades{};
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < width; ++x) ++shades[row[x]];
-    }
-    const int ground = static_cast<int>(std::ranges::max_element(shades) - shades.begin());
+    const std::vector<int> ground = localGround(grey);
+    const int tilesX = (width + kTile - 1) / kTile;
     std::vector<bool> covered(static_cast<std::size_t>(width) * height, false);
     for (const QRectF& line : lines) {
         const QRect box = line.toAlignedRect()
@@ -161,11 +204,14 @@ std::vector<QRect> unreadInk(const QImage& grey, const std::vector<QRectF>& line
         const uchar* row = grey.constScanLine(y);
         for (int x = 0; x < width; ++x) {
             if (covered[static_cast<std::size_t>(y) * width + x]) continue;
-            if (std::abs(row[x] - ground) < kInkContrast) continue;
+            const int here = ground[static_cast<std::size_t>(y / kTile) * tilesX + x / kTile];
+            if (here < 0 || std::abs(row[x] - here) < kInkContrast) continue;
             ++ink[static_cast<std::size_t>(y / kCell) * cellsX + x / kCell];
         }
     }
-    // Parts: cells with ink joined with their eight neighbours.
+    // Parts: cells with ink joined with their neighbours above and below, and along the row
+    // across the gap between two words, so a line of words is one part.
+    constexpr int kWordGapCells = 3;
     std::vector<QRect> parts;
     std::vector<int> stack;
     for (int start = 0; start < cellsX * cellsY; ++start) {
@@ -180,7 +226,8 @@ std::vector<QRect> unreadInk(const QImage& grey, const std::vector<QRectF>& line
             const int cy = cell / cellsX;
             cells |= QRect(cx, cy, 1, 1);
             for (int ny = std::max(0, cy - 1); ny <= std::min(cellsY - 1, cy + 1); ++ny) {
-                for (int nx = std::max(0, cx - 1); nx <= std::min(cellsX - 1, cx + 1); ++nx) {
+                for (int nx = std::max(0, cx - kWordGapCells);
+                     nx <= std::min(cellsX - 1, cx + kWordGapCells); ++nx) {
                     const auto next = static_cast<std::size_t>(ny) * cellsX + nx;
                     if (ink[next] < kInkPerCell) continue;
                     ink[next] = 0;

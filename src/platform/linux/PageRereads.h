@@ -27,10 +27,13 @@ namespace platform {
 
 // Parts of `grey` that hold ink no line covers (`lines`, in the same pixels): the engine's
 // layout pass now and then passes over a whole column of short lines, such as the numbers of a
-// listing beside its text, and reads none of it. The picture is looked at in cells; the cells
-// holding ink of another shade than the picture's ground, outside every line, are joined into
-// parts. Parts too small for a word, or so large that they are a picture or a panel rather
-// than text, are left alone. Largest first, at most eight.
+// listing beside its text, and reads none of it; and the engine tells ink from ground by one
+// shade for the whole page, so light text on a coloured panel beside a dark pane goes unread.
+// Read on its own, a part is told from its own ground. The picture is looked at in cells; the
+// cells holding ink of another shade than the ground around them (each panel's own), outside
+// every line, are joined into parts, a line of words into one. Parts too small for a word, or
+// so large that they are a picture or a panel rather than text, are left alone. Largest
+// first, at most eight.
 [[nodiscard]] std::vector<QRect> unreadInk(const QImage& grey, const std::vector<QRectF>& lines);
 
 }  // namespace platform
