@@ -11,7 +11,7 @@ namespace foundation {
 
 // Moves a file to `to`, replacing what is there. Across file systems the file is copied beside
 // `to` first and renamed into place, so `to` is never left half written; the source is removed
-// only after that succeeded. Such a copy into the storage root is 0600.
+// only after that succeeded. A file moved into the storage root is 0600 there.
 [[nodiscard]] std::expected<void, FileError> moveFile(const std::filesystem::path& from,
                                                       const std::filesystem::path& to);
 

@@ -117,6 +117,11 @@ TEST_F(AtomicFileTest, WhatIsMadeInTheStorageRootIsPrivateWhateverTheUmask) {
         {"direct write", [](const fs::path& p) { return writeFileDirectly(p, "{}").has_value(); }},
         {"empty file for a movie writer", [](const fs::path& p) { return createEmptyFile(p).has_value(); }},
         {"copy", [&](const fs::path& p) { return copyFile(source, p).has_value(); }},
+        // A render made elsewhere and moved in (an export adopted into its session folder).
+        {"move", [&](const fs::path& p) {
+             const fs::path rendered = m_folder / "rendered.mov";
+             return copyFile(source, rendered).has_value() && moveFile(rendered, p).has_value();
+         }},
     };
     for (const Case& c : makers) {
         SCOPED_TRACE(c.name);
