@@ -243,6 +243,8 @@ ScreenRecordingWriterResult ScreenRecordingWriter::finish()
     auto finished = m_writer->finish(end);
     result.error = m_failureError;
     if (!result.error && !finished) result.error = finished.error();
+    // A movie the disk cut short lasts what its file kept.
+    if (const auto kept = m_writer->keptDuration(); kept && *kept < result.duration) result.duration = *kept;
     reset();
     return result;
 }
