@@ -36,6 +36,8 @@ bool isBlank(std::string_view text) {
     return std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
+}  // namespace
+
 SaveProblem saveProblem(int code) {
     switch (code) {
         case ENOSPC:
@@ -49,8 +51,6 @@ SaveProblem saveProblem(int code) {
             return SaveProblem::other;
     }
 }
-
-}  // namespace
 
 std::string_view describe(SaveProblem problem) {
     switch (problem) {
