@@ -118,6 +118,24 @@ std::expected<void, FileError> moveFile(const fs::path& from, const fs::path& to
     return {};
 }
 
+std::expected<void, FileError> reserveFileSpace(const fs::path& path, std::uintmax_t bytes) {
+    if (int code = injectedWriteFault(WriteStep::create)) return std::unexpected(fileError(errnoCode(code), path));
+    const mode_t mode = static_cast<mode_t>(newFileMode(path));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0) return std::unexpected(fileError(errnoCode(errno), path));
+    struct stat info {};
+    int failed = ::fstat(fd, &info) != 0 ? errno : 0;
+    const auto held = failed ? std::uintmax_t{0} : std::uintmax_t(info.st_size);
+    if (!failed && held < bytes) {
+        failed = injectedWriteFault(WriteStep::write);
+        // Allocates the blocks (writing zeros where the file system can't allocate otherwise).
+        if (!failed) failed = ::posix_fallocate(fd, 0, off_t(bytes));
+    }
+    ::close(fd);
+    if (failed) return std::unexpected(fileError(errnoCode(failed), path));
+    return {};
+}
+
 std::expected<void, FileError> copyFile(const fs::path& from, const fs::path& to,
                                         std::optional<fs::perms> mode, const CancellationToken& cancel) {
     // A missing or unreadable source is its own fault, not the destination's.

@@ -272,6 +272,13 @@ int ScreenRecordingWriter::droppedFrameCount() const
     return m_droppedFrames;
 }
 
+ScreenRecordingWriter::Progress ScreenRecordingWriter::progress() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_writer) return {};
+    return {m_timing.pauses.startTime(), m_timing.latestAdjustedTime};
+}
+
 void ScreenRecordingWriter::reset()
 {
     m_writer.reset();
