@@ -38,8 +38,8 @@ helpers+=("$DBUS_SESSION_BUS_PID")
 editor_desktop || finish
 private_sound_server no-microphone || finish
 
-# The data folder on a disk of 48 MB.
-mount -t tmpfs -o size=48m,mode=0700 kc-small-disk "$root/data" ||
+# The data folder on a disk of 96 MB.
+mount -t tmpfs -o size=96m,mode=0700 kc-small-disk "$root/data" ||
     { problem="no small disk could be mounted"; finish; }
 trap 'umount -l "$root/data" 2>/dev/null; desktop_script_cleanup' EXIT
 recordings="$root/data/Zephyrsnap/Recordings"
@@ -72,8 +72,8 @@ alert_shown() {
 
 # --- 1. the disk fills up while recording ---
 problem=""
-# All but 14 MB of the disk taken by something else.
-fallocate -l $((34 * 1024 * 1024)) "$root/data/other-files" || problem="the disk couldn't be filled"
+# All but 30 MB of the disk taken by something else: room for a few fragments of the movie.
+fallocate -l $((66 * 1024 * 1024)) "$root/data/other-files" || problem="the disk couldn't be filled"
 action StartScreenRecording >/dev/null 2>&1 || problem="$problem; StartScreenRecording failed"
 poll 100 session >/dev/null || problem="$problem; the recording didn't start"
 folder=$(session)
