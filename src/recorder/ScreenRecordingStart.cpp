@@ -109,6 +109,9 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
         handleStartFailure(std::string(describe(sound.error())));
         return;
     }
+    // The display stays awake from here: the picture may wait a moment for the sound.
+    m_services.displaySleep.end();
+    m_services.displaySleep.begin("Screen recording in progress");
     m_screenRepainted = true;
     if (source.followsOwnWindows && m_services.whenScreenRepainted) {
         m_screenRepainted = false;
@@ -177,8 +180,6 @@ void ScreenRecordingManager::startPicture(const ScreenRecordingSource& source,
     m_accumulatedPauseDuration = 0;
     setElapsedTime(0);
     setState(ScreenRecordingState::recording);
-    m_services.displaySleep.end();
-    m_services.displaySleep.begin("Screen recording in progress");
     startClock();
     scheduleSessionFileSave();
     startEnded();

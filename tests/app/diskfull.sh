@@ -55,31 +55,19 @@ poll 100 xdotool search --onlyvisible --name 'noise' >/dev/null 2>&1 || { proble
 start_program_in_root DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" --background || finish
 poll 100 gdbus introspect --session --dest com.quorvian.kestrelcapture \
     --object-path /com/quorvian/kestrelcapture >/dev/null 2>&1 || { problem="the program never came up"; finish; }
-action() {
-    gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
-        --object-path /com/quorvian/kestrelcapture --method "com.quorvian.kestrelcapture.$1"
-}
 session() { ls -td "$recordings"/*.zephyrsnaprec 2>/dev/null | head -n 1 | grep .; }
-# An alert: a new window of ours, sized like a message box.
-alert_shown() {
-    local w
-    for w in $(comm -13 <(echo "$ours_before") <(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort)); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        ((WIDTH > 200 && HEIGHT > 80 && WIDTH < 1200 && HEIGHT < 700)) && { echo "$w"; return 0; }
-    done
-    return 1
-}
+alert_shown() { message_box; }
 
 # --- 1. the disk fills up while recording ---
 problem=""
 # All but 30 MB of the disk taken by something else: room for a few fragments of the movie.
 fallocate -l $((66 * 1024 * 1024)) "$root/data/other-files" || problem="the disk couldn't be filled"
-action StartScreenRecording >/dev/null 2>&1 || problem="$problem; StartScreenRecording failed"
+automation_action StartScreenRecording >/dev/null 2>&1 || problem="$problem; StartScreenRecording failed"
 poll 100 session >/dev/null || problem="$problem; the recording didn't start"
 folder=$(session)
 folder=${folder:-$root/none}
 poll 100 test -f "$folder/capture.json" || problem="$problem; no capture.json as the recording started"
-ours_before=$(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort)
+ours_before=$(our_window_ids)
 # The pointer moves meanwhile, for "input.json".
 xdotool mousemove 400 400 mousemove 800 500 mousemove 1200 600
 if ! poll 600 alert_shown >/dev/null; then
@@ -152,11 +140,11 @@ rm -f "$root/data/other-files"
 # A folder where the index goes: the next write of it fails.
 mv "$history_index" "$root/data/history.json.kept"
 mkdir "$history_index"
-action StartScreenRecording >/dev/null 2>&1 || problem="StartScreenRecording failed"
+automation_action StartScreenRecording >/dev/null 2>&1 || problem="StartScreenRecording failed"
 second() { [[ "$(session)" != "$folder" ]]; }
 poll 100 second || problem="$problem; the second recording didn't start"
 poll 300 movie_longer_than "$(session)/screen.mov" 1.5 || problem="$problem; the movie never grew past 1.5 s"
-action StopScreenRecording >/dev/null 2>&1
+automation_action StopScreenRecording >/dev/null 2>&1
 notice_says() { notice_text | grep -q "not saved to History"; }
 poll 100 notice_says || problem="$problem; no notice that it is not in History: $(notice_text)"
 shoot diskfull-3-notice

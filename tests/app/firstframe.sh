@@ -93,8 +93,7 @@ poll 150 session >/dev/null || { problem="the recording didn't start"; finish; }
 folder=$(session)
 # Two fragments on disk: more than two seconds of pictures.
 poll 300 movie_longer_than "$folder/screen.mov" 2.5 || { problem="the movie never grew past 2.5 s"; finish; }
-gdbus call --session --dest com.quorvian.kestrelcapture --object-path /com/quorvian/kestrelcapture \
-    --method com.quorvian.kestrelcapture.StopScreenRecording >/dev/null
+automation_action StopScreenRecording >/dev/null
 poll 100 test -f "$folder/capture.json" || { problem="no capture.json after the stop"; finish; }
 
 ffmpeg -nostdin -v error -i "$folder/screen.mov" -frames:v 1 "$root/frame-0.png" &&

@@ -100,11 +100,19 @@ session_count() { sessions | grep -c . ; }
 # True once $1 session folders hold a screen movie.
 movies_written() { (($(compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | grep -c .) >= $1)); }
 in_history() { grep -q "$(basename "$1")" "$history_index" 2>/dev/null; }
-# The screen saver is held once a recording runs: its sound has begun and its pictures are
-# coming (a sound server may take a second to give its first sound). `held_again` is true once
-# it was held more often than $holds times.
-holds() { grep -c "^Inhibit" "$root/screensaver.log" 2>/dev/null; }
-held_again() { (($(holds) > holds_before)); }
+# Stores the setting $1 as the text $2, for the program's next start.
+set_setting() {
+    python3 - "$root/config/kestrelcapture/settings.json" "$1" "$2" <<'PYTHON'
+import json, os, sys
+path, key, value = sys.argv[1:4]
+settings = json.load(open(path)) if os.path.exists(path) else {}
+settings[key] = value
+json.dump(settings, open(path, "w"))
+PYTHON
+}
+# A recording runs once its session folder has "capture.json": its sound has begun and its
+# pictures are coming (a sound server may take a second to give its first sound).
+runs() { [[ -f "$1/capture.json" ]]; }
 # Ends the running program with SIGTERM, as the desktop does at log-out; a program still running
 # 10 s later is a problem.
 quit_program() {
@@ -126,9 +134,9 @@ elif ! poll 100 movies_written 1; then
     problem="no screen.mov within 10 s"
 else
     shoot recording-1-recording
-    # The screen saver is held once the recording runs: its sound has begun and its pictures
-    # are coming. A click before then is not part of it.
     poll 50 grep -q "^Inhibit" "$root/screensaver.log" || problem="the screen saver was not held"
+    # A click before the recording runs is not part of it.
+    poll 100 runs "$(sessions | head -n 1)" || problem="$problem; the recording never ran"
     # On the window that takes presses.
     xdotool mousemove 1000 700 click 1
     # Two circles of 75 moves each, some 30 moves a second, as a script draws them (xdotool
@@ -190,8 +198,7 @@ if [[ "$answer" != "()" ]] || ! poll 100 movies_written 2; then
 else
     first_take=$(comm -13 <(echo "$before") <(sessions))
     # The retake shortcut is there while the recording runs.
-    holds_before=1
-    poll 100 held_again || problem="the second recording never ran"
+    poll 100 runs "$first_take" || problem="the second recording never ran"
     retaken() {
         local now
         now=$(comm -13 <(echo "$before") <(sessions))
@@ -232,25 +239,18 @@ report "SIGTERM while recording saves the recording before the program ends" "$p
 
 # --- SIGKILL while recording, with the microphone and a tone: the next launch recovers it ---
 problem=""
-python3 - "$root/config/kestrelcapture/settings.json" <<'PYTHON'
-import json, os, sys
-path = sys.argv[1]
-settings = json.load(open(path)) if os.path.exists(path) else {}
-settings["recordingMicrophoneDeviceID"] = "testmic"
-json.dump(settings, open(path, "w"))
-PYTHON
+set_setting recordingMicrophoneDeviceID testmic
 ffmpeg -nostdin -v error -f lavfi -i "sine=frequency=440:duration=60" "$root/tone.wav" ||
     problem="no tone to play"
 paplay "$root/tone.wav" &
 tone_pid=$!
 launch || problem="$problem; the program didn't come back"
-holds_before=$(holds)
 answer=$(action StartScreenRecording 2>&1)
 if [[ -n "$problem" || "$answer" != "()" ]] || ! poll 100 movies_written 4; then
     problem="$problem; the third recording didn't start: $answer"
 else
     newest=$(ls -td "$recordings"/*.zephyrsnaprec | head -n 1)
-    poll 100 held_again || problem="the recording never ran"
+    poll 100 runs "$newest" || problem="the recording never ran"
     # The pointer travels left to right across the screen, 60 moves over some 2 s.
     path=$(awk 'BEGIN { for (i = 0; i < 60; i++) printf "mousemove %d 540 sleep 0.03 ", 300 + i * 20 }')
     # shellcheck disable=SC2086
@@ -307,13 +307,7 @@ report "a recording cut by SIGKILL keeps its pointer and sounds and is recovered
 # --- the camera: the bubble while the recording is set up, its own movie while recording ---
 problem=""
 quit_program
-python3 - "$root/config/kestrelcapture/settings.json" <<'PYTHON'
-import json, os, sys
-path = sys.argv[1]
-settings = json.load(open(path)) if os.path.exists(path) else {}
-settings["recordingCameraDeviceID"] = "test-pattern"
-json.dump(settings, open(path, "w"))
-PYTHON
+set_setting recordingCameraDeviceID test-pattern
 bubble_shown() { xdotool search --onlyvisible --name '^Camera$' >/dev/null 2>&1; }
 overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
 before=$(sessions)

@@ -124,6 +124,15 @@ protected:
     {
         return std::filesystem::path(m_folder.path().toStdString()) / name;
     }
+    // 320 x 240, `seconds` of frames and sound, finished.
+    static void writeWhole(const std::filesystem::path& movie, double seconds)
+    {
+        FfmpegMovieWriterFactory factory;
+        auto writer = factory.create(settingsFor(movie, 320, 240));
+        ASSERT_TRUE(writer);
+        feed(**writer, 320, 240, seconds);
+        ASSERT_TRUE((*writer)->finish(seconds));
+    }
 
 private:
     QTemporaryDir m_folder;
@@ -132,12 +141,7 @@ private:
 TEST_F(FfmpegMovieWriterTest, WritesH264AndTwoAacTracksInFragments)
 {
     const auto movie = file("screen.mov");
-    FfmpegMovieWriterFactory factory;
-    auto writer = factory.create(settingsFor(movie, 320, 240));
-    ASSERT_TRUE(writer);
-    feed(**writer, 320, 240, 5);
-    ASSERT_TRUE((*writer)->finish(5.0));
-    writer->reset();
+    ASSERT_NO_FATAL_FAILURE(writeWhole(movie, 5));
 
     const std::string tracks = streams(movie);
     EXPECT_EQ(tracks.substr(0, tracks.find("aac")), "h264,320,240,300\n");
@@ -202,13 +206,7 @@ TEST_F(FfmpegMovieWriterTest, FullDiskFailsOnceAndKeepsWhatWasWritten)
 {
     // The same movie written whole shows where its fragments start: 0, 2 and 4 s.
     const auto whole = file("whole.mov");
-    {
-        FfmpegMovieWriterFactory factory;
-        auto writer = factory.create(settingsFor(whole, 320, 240));
-        ASSERT_TRUE(writer);
-        feed(**writer, 320, 240, 5);
-        ASSERT_TRUE((*writer)->finish(5.0));
-    }
+    ASSERT_NO_FATAL_FAILURE(writeWhole(whole, 5));
     const std::vector<std::uint64_t> fragments = boxOffsets(whole, "moof");
     ASSERT_EQ(fragments.size(), 3u);
 
