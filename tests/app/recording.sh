@@ -13,7 +13,7 @@
 # SIGTERM during a recording saves it before the program ends. SIGKILL during a recording with
 # the test microphone on and a tone playing leaves "input.json" with the pointer's path so far
 # and "capture.json" with both sounds; the next launch recovers the recording with its start
-# time and both sounds.
+# time and both sounds, the tone heard from its first frame.
 # With FFmpeg's test pattern as the camera, an area recording set up in the capture overlay shows
 # the camera bubble inside the area, hides it while recording, and leaves "camera.mov" with the
 # manifest's camera lead-in and size.
@@ -299,6 +299,9 @@ PYTHON
     travelled || problem="$problem; the recovery lost input.json"
     tracks=$(ffprobe -v error -show_entries stream=codec_type,channels -of csv=p=0 "$newest/screen.mov" 2>/dev/null | sort | tr '\n' ' ')
     [[ "$tracks" == "audio,1 audio,2 video " ]] || problem="$problem; screen.mov holds: $tracks"
+    # The tone is heard from the movie's first frame on, not after a silent start.
+    opening=$(ffmpeg -nostdin -v error -i "$newest/screen.mov" -map 0:a:0 -t 0.25 -ac 1 -f s16le - 2>/dev/null | sounding)
+    ((opening > 6000)) || problem="$problem; the system sound is silent in the movie's first quarter second ($opening samples sound)"
     [[ -e "$newest/.reserved-space" ]] && problem="$problem; the space held for the stop is still there"
 fi
 kill "$tone_pid" 2>/dev/null
