@@ -34,22 +34,36 @@ QString NewCaptureButton::shortcut() const {
     return m_shortcutText ? QString::fromStdString(m_shortcutText()) : QString();
 }
 
+void NewCaptureButton::setCompact(bool compact) {
+    if (compact == m_compact) return;
+    m_compact = compact;
+    updateGeometry();
+    update();
+}
+
+int NewCaptureButton::titledWidth() const {
+    const double width =
+        kPadding + kButtonSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) + kPadding;
+    return static_cast<int>(std::ceil(width));
+}
+
 QSize NewCaptureButton::sizeHint() const {
+    if (m_compact) return minimumSizeHint();
     const double width = kPadding + kButtonSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) +
                          kSpacing + QFontMetricsF(keysFont()).horizontalAdvance(shortcut()) + kPadding;
     return {static_cast<int>(std::ceil(width)), kHeight};
 }
 
 QSize NewCaptureButton::minimumSizeHint() const {
-    const double width =
-        kPadding + kButtonSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) + kPadding;
-    return {static_cast<int>(std::ceil(width)), kHeight};
+    if (m_compact) return {static_cast<int>(std::ceil(2 * kPadding + kButtonSymbolSize)), kHeight};
+    return {titledWidth(), kHeight};
 }
 
 bool NewCaptureButton::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         // Read when asked, like the drawn shortcut.
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QStringLiteral("Capture ") + shortcut(), this);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           (m_compact ? kTitle + QStringLiteral("  ") : QStringLiteral("Capture ")) + shortcut(), this);
         return true;
     }
     return QAbstractButton::event(event);
@@ -68,6 +82,14 @@ void NewCaptureButton::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.fillPath(shape, ui::tokens::accent.resolve(look));
 
+    if (m_compact) {
+        ui::paintSymbol(painter,
+                        "plus",
+                        QRectF((width() - kButtonSymbolSize) / 2, (height() - kButtonSymbolSize) / 2, kButtonSymbolSize,
+                               kButtonSymbolSize),
+                        Qt::white);
+        return;
+    }
     // Without the shortcut, the plus and the title sit in the middle.
     double x = withShortcut ? kPadding : std::max(kPadding, (width() - minimumSizeHint().width()) / 2.0 + kPadding);
     const QRectF symbol(x, (height() - kButtonSymbolSize) / 2, kButtonSymbolSize, kButtonSymbolSize);

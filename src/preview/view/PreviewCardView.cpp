@@ -291,6 +291,11 @@ void PreviewCardView::showEvent(QShowEvent* event) {
     announceCopy();
 }
 
+void PreviewCardView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (m_controls->isVisible()) m_controls->update();
+}
+
 void PreviewCardView::announceCopy() {
     if (!m_item.announcesCopy) return;
     m_facts.showsCopied = true;

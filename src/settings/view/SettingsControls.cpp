@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "settings/view/NotchSettingsForm.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
@@ -116,22 +117,10 @@ SettingsSwitchRow::SettingsSwitchRow(const std::vector<std::string>& labels, QWi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(14);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(3);
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        auto* label = new QLabel(QString::fromStdString(labels[i]), this);
-        if (i == 0) {
-            label->setFont(ui::interfaceFont(13, QFont::Normal));
-        } else {
-            QFont font = ui::interfaceFont(12, QFont::Normal);
-            font.setPixelSize(12);  // the design's 11.5, rounded to whole pixels
-            label->setFont(font);
-            label->setWordWrap(true);
-        }
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-        column->addWidget(label);
-        m_labels.push_back(label);
-    }
+    std::vector<QString> details;
+    for (std::size_t i = 1; i < labels.size(); ++i) details.push_back(QString::fromStdString(labels[i]));
+    QVBoxLayout* column =
+        form::rowText(this, labels.empty() ? QString() : QString::fromStdString(labels.front()), details, m_labels);
     row->addLayout(column, 1);
     row->addSpacing(8);
     m_switch = new ui::EditorSwitch(labels.empty() ? std::string() : labels.front(), this);
@@ -149,16 +138,6 @@ bool SettingsSwitchRow::isOn() const { return m_switch->isOn(); }
 void SettingsSwitchRow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) applyColors();
     QWidget::changeEvent(event);
-}
-
-void SettingsSwitchRow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    for (QLabel* label : m_labels) {
-        if (!label->wordWrap()) continue;
-        // The height follows the width only, so setting it settles at once.
-        const int lines = label->heightForWidth(label->width());
-        if (lines > 0 && lines != label->minimumHeight()) label->setMinimumHeight(lines);
-    }
 }
 
 void SettingsSwitchRow::showEvent(QShowEvent* event) {

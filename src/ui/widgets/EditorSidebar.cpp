@@ -17,6 +17,7 @@
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/OverlayScrollBar.h"
 
 namespace ui {
 
@@ -33,13 +34,24 @@ QColor mixed(const QColor& from, const QColor& to, double t) {
                             float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
 
-// The rounded panel behind the scroll view.
+// The rounded panel behind the scroll view. Its scroll bar lies over the panel's trailing
+// padding, clear of the rounded corners, so the content is as wide when it scrolls as when
+// it doesn't.
 class PanelFrame : public QWidget {
 public:
     explicit PanelFrame(QWidget* parent) : QWidget(parent) {}
     std::optional<ColorToken> fill;
+    OverlayScrollBar* scrollBar = nullptr;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (!scrollBar) return;
+        constexpr int kEdge = 4, kEnds = 14;
+        scrollBar->setGeometry(width() - kEdge - OverlayScrollBar::kWidth, kEnds, OverlayScrollBar::kWidth,
+                               std::max(0, height() - 2 * kEnds));
+        scrollBar->raise();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -238,6 +250,8 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame->scrollBar = new OverlayScrollBar(*m_scroll->verticalScrollBar(), frame);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
     // A style sheet anywhere above would otherwise fill the viewport and the page with the

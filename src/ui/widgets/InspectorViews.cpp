@@ -299,7 +299,10 @@ void InspectorPage::addWidget(QWidget* widget) { m_stack->addWidget(widget); }
 namespace {
 constexpr double kChipSpacing = 6;
 constexpr double kGlyphSide = 14;
-constexpr double kGlyphGap = 5;
+// A chip with a picture stacks it over its title, 4 apart, in a chip 46 high with corners of 9.
+constexpr double kGlyphGap = 4;
+constexpr double kGlyphChipHeight = 46;
+constexpr double kGlyphChipRadius = 9;
 QFont chipFont(bool compact) { return interfaceFont(compact ? 12 : 13, QFont::Medium); }
 }  // namespace
 
@@ -327,12 +330,15 @@ void LookChips::setGlyph(GlyphPainter glyph) {
 }
 
 double LookChips::naturalWidth(int index) const {
-    return std::ceil(QFontMetricsF(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index]))) +
-           (m_isCompact ? 16 : 22) + (m_glyph ? kGlyphSide + kGlyphGap : 0);
+    const double title =
+        std::ceil(QFontMetricsF(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index])));
+    return (m_glyph ? std::max(title, kGlyphSide) : title) + (m_isCompact ? 16 : 22);
 }
 
+double LookChips::chipHeight() const { return m_glyph ? kGlyphChipHeight : m_isCompact ? 26 : 30; }
+
 QRectF LookChips::chipRect(int index) const {
-    const double height = m_isCompact ? 26 : 30;
+    const double height = chipHeight();
     const int count = static_cast<int>(m_titles.size());
     if (m_stretches && count > 0) {
         const double available = this->width() - kChipSpacing * (count - 1);
@@ -361,14 +367,14 @@ QRectF LookChips::chipRect(int index) const {
 QSize LookChips::sizeHint() const {
     double width = 0;
     for (int i = 0; i < static_cast<int>(m_titles.size()); ++i) width += naturalWidth(i) + (i ? kChipSpacing : 0);
-    return {static_cast<int>(std::ceil(width)), m_isCompact ? 26 : 30};
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(chipHeight())};
 }
 
 QSize LookChips::minimumSizeHint() const {
     if (!m_stretches) return sizeHint();
     // Stretched chips share whatever width the row has.
     const int count = static_cast<int>(m_titles.size());
-    return {count * 28, m_isCompact ? 26 : 30};
+    return {count * 28, static_cast<int>(chipHeight())};
 }
 
 void LookChips::paintEvent(QPaintEvent*) {
@@ -378,7 +384,8 @@ void LookChips::paintEvent(QPaintEvent*) {
     for (int i = 0; i < static_cast<int>(m_titles.size()); ++i) {
         const QRectF chip = chipRect(i);
         QPainterPath path;
-        path.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chip.height() / 2, chip.height() / 2);
+        const double radius = m_glyph ? kGlyphChipRadius : chip.height() / 2;
+        path.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         const bool selected = i == m_selected;
         p.fillPath(path, selected ? tokens::textPrimary.resolve(this) : primaryAt(this, isDark(this) ? 0.08 : 0.055));
         const QColor ink = selected ? tokens::textInverse.resolve(this) : tokens::textSecondary.resolve(this);
@@ -387,16 +394,18 @@ void LookChips::paintEvent(QPaintEvent*) {
             p.drawText(chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]));
             continue;
         }
-        // The glyph and the title as one centred group.
-        const QString title = QString::fromStdString(m_titles[i]);
-        const double group = kGlyphSide + kGlyphGap + QFontMetricsF(p.font()).horizontalAdvance(title);
-        const double left = chip.center().x() - group / 2;
+        // The glyph over the title, as one group in the middle of the chip; the glyph takes the
+        // accent while its chip is chosen.
+        const QFontMetricsF metrics(p.font());
+        const double group = kGlyphSide + kGlyphGap + metrics.height();
+        const double top = chip.center().y() - group / 2;
         p.save();
-        m_glyph(p, i, QRectF(left, chip.center().y() - kGlyphSide / 2, kGlyphSide, kGlyphSide), ink);
+        m_glyph(p, i, QRectF(chip.center().x() - kGlyphSide / 2, top, kGlyphSide, kGlyphSide),
+                selected ? tokens::accent.resolve(this) : tokens::textSecondary.resolve(this));
         p.restore();
         p.setPen(ink);
-        p.drawText(QRectF(left + kGlyphSide + kGlyphGap, chip.top(), group, chip.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, title);
+        p.drawText(QRectF(chip.left(), top + kGlyphSide + kGlyphGap, chip.width(), metrics.height()), Qt::AlignCenter,
+                   QString::fromStdString(m_titles[i]));
     }
 }
 

@@ -125,6 +125,7 @@ TEST_F(AnnotationEditorWindowTest, SavingTwiceFastSavesOnceAndASecondSaveRewrite
     ASSERT_EQ(m_notices.size(), 1u);
     EXPECT_EQ(m_notices[0].title, "Saved");
     EXPECT_EQ(m_notices[0].detail, exported()[0].filename().string());
+    EXPECT_EQ(m_notices[0].detailLines, 2) << "the saved file's name is read whole";
     ASSERT_EQ(m_notices[0].actions.size(), 1u);
     m_notices[0].actions[0].perform();
     EXPECT_EQ(m_workspace.shownInFiles(), exported());
