@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "studio/captions/TranscriptCuts.h"
+#include "studio/model/RecordingStudioModel.h"
 
 namespace studio {
 
@@ -117,6 +118,10 @@ StudioCaptionsSectionState captionsSectionState(const RecordingTranscriptionStat
             break;
     }
     return hasCues ? StudioCaptionsSectionState::full : StudioCaptionsSectionState::empty;
+}
+
+StudioCaptionsSectionState captionsSectionState(const RecordingStudioModel& model) {
+    return captionsSectionState(model.transcriptionState(), !model.subtitleCues().empty());
 }
 
 bool followsSpokenWords(const SubtitleBarStyle& style) {

@@ -56,6 +56,9 @@ struct StudioCaptionsServices {
     // Shows the saved file selected in the file manager.
     std::function<void(const std::filesystem::path&)> revealFile;
     std::function<void()> beep;
+    // Where the user adds speech models for more languages; empty: the Language page does not
+    // tell.
+    std::filesystem::path speechModelFolder;
 };
 
 // The sidebar's captions section: makes captions from the narration, shows or hides them,
@@ -100,6 +103,8 @@ public:
     QWidget* languagePage() const { return m_page; }
     ui::EditorSoftButton* listenAgainButton() const { return m_listenAgain; }
     ui::EditorSoftButton* removeButton() const { return m_remove; }
+    QLabel* languageNote() const { return m_languageNote; }
+    ui::EditorSoftButton* speechModelsButton() const { return m_speechModels; }
     StudioCaptionsEditGroup* editGroup() const { return m_edit; }
     QAbstractButton* makeCaptionsButton() const { return m_makeCaptions; }
     QAbstractButton* tryAgainButton() const { return m_tryAgain; }
@@ -155,6 +160,8 @@ private:
     QWidget* m_page = nullptr;
     ui::EditorSoftButton* m_listenAgain = nullptr;
     ui::EditorSoftButton* m_remove = nullptr;
+    QLabel* m_languageNote = nullptr;
+    ui::EditorSoftButton* m_speechModels = nullptr;
     StudioCaptionsEditGroup* m_edit = nullptr;
     QAbstractButton* m_makeCaptions = nullptr;
     QAbstractButton* m_tryAgain = nullptr;

@@ -55,6 +55,8 @@ struct RecordingStudioEnvironment {
     // The languages captions can be made in, answered later on the main thread; none: only the
     // system's language is offered.
     std::function<void(std::function<void(std::vector<std::string>)> done)> captionLanguages;
+    // Where speech models for more caption languages go; empty: the Studio does not tell.
+    std::filesystem::path speechModelFolder;
     // Shows a saved file selected in the file manager.
     std::function<void(const std::filesystem::path&)> revealFile;
     std::function<bool()> isCloudConfigured;
