@@ -49,6 +49,7 @@
 #include "ui/widgets/EditorShortcutsSheet.h"
 #include "ui/widgets/EditorWindowCount.h"
 #include "ui/widgets/KeyboardFocusRing.h"
+#include "ui/widgets/TextUndoPassThrough.h"
 #include "ui/widgets/WindowShortcuts.h"
 
 namespace studio {
@@ -94,6 +95,8 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     setObjectName("recordingStudioWindow");
     m_closeGuard = new ui::EditorCloseGuard(this);
     ui::addCloseWindowShortcut(this);
+    // Ctrl+Z in a field with nothing of its own to take back undoes the last edit.
+    new ui::TextUndoPassThrough(*this);
     ui::KeyboardFocusRing::shared().addWindow(this);
     m_model = m_environment.makeModel(m_url);
     m_registration.update(m_url);
@@ -236,7 +239,8 @@ void RecordingStudioWindow::makeSidebar() {
         StudioSection::captions, [this](StudioSidebar& sidebar, const ui::InspectorContext& context) {
             StudioCaptionsServices services{.defaults = m_environment.defaults,
                                             .languages = m_environment.captionLanguages,
-                                            .revealFile = m_environment.revealFile};
+                                            .revealFile = m_environment.revealFile,
+                                            .speechModelFolder = m_environment.speechModelFolder};
             services.loadPosterFrame = [this](const std::filesystem::path& movie, std::function<void(QImage)> done) {
                 m_model->loadPosterFrame(movie, m_captionStillTask.next(),
                                        [done = std::move(done)](std::optional<QImage> still) {

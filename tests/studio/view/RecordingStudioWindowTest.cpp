@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "platform/KeyCodes.h"
@@ -748,6 +749,52 @@ TEST_F(RecordingStudioWindowTest, AMarkShowsOnItsLaneAndInTheAnnotateSection) {
     section->kindTiles().back()->click();
     EXPECT_NE(window->imagePicker(), nullptr);
     window->imagePicker()->reject();
+    delete window;
+}
+
+// Ctrl+Z in the mark's text field takes back its typing first, then goes on to the Studio's
+// undo; the header's Redo follows, and Ctrl+Shift+Z redoes.
+TEST_F(RecordingStudioWindowTest, UndoKeysInATextFieldGoOnToTheStudioOnceTheFieldHasNothingToUndo) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    model.addAnnotation(render::StudioAnnotationKind::text);
+    settle();
+    ASSERT_EQ(model.annotations().size(), 1u);
+    const std::string written = model.selectedAnnotation()->text;
+    auto* section = window->sidebar()->findChild<StudioAnnotateSection*>();
+    ASSERT_NE(section, nullptr);
+    QLineEdit* field = nullptr;
+    for (QLineEdit* candidate : section->findChildren<QLineEdit*>()) {
+        if (candidate->accessibleName() == "What it says") field = candidate;
+    }
+    ASSERT_NE(field, nullptr);
+    window->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == field && window->isActiveWindow(); }));
+
+    QTest::keyClicks(field, "Hi");
+    EXPECT_EQ(model.selectedAnnotation()->text, written + "Hi");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(field->text().toStdString(), written) << "the field took back its own typing";
+    ASSERT_EQ(model.annotations().size(), 1u) << "and only that";
+    EXPECT_EQ(model.selectedAnnotation()->text, written);
+
+    // The header's buttons take their keys with a click that lands a moment later.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(processEventsUntil([&] { return model.annotations().empty(); }))
+        << "the second Ctrl+Z undid adding the text";
+    const auto shownButton = [&](const char* name) -> QAbstractButton* {
+        for (auto* button : window->findChildren<QAbstractButton*>(name)) {
+            if (button->isVisible()) return button;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return shownButton("redoButton") != nullptr; }));
+    EXPECT_TRUE(shownButton("redoButton")->isEnabled());
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(processEventsUntil([&] { return model.annotations().size() == 1; })) << "Ctrl+Shift+Z redid it";
     delete window;
 }
 
