@@ -31,6 +31,7 @@
 #include "studio/timeline/view/StudioAnnotationLane.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioAddMenu.h"
+#include "studio/view/StudioAppearTransition.h"
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "studio/view/StudioProgressPills.h"
@@ -804,26 +805,62 @@ TEST_F(RecordingStudioWindowTest, TheTimelineToolbarsControlsNeverOverlap) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto* toolbar = window->findChild<QWidget*>("studioTimelineToolbar");
     ASSERT_NE(toolbar, nullptr);
-    const char* names[] = {"exportPartButton", "zoomOutButton", "timelineZoomSlider", "zoomInButton",
+    const char* names[] = {"selectTool",     "splitTool",          "studioAddButton",     "joinButton",
+                           "deleteButton",   "undoAllCutsButton",  "transportTime",       "transportDuration",
+                           "exportPartButton", "zoomOutButton",    "timelineZoomSlider",  "zoomInButton",
                            "timelineZoomReadout", "fitTimelineButton"};
     // The least the content needs, which the window's smallest size keeps where the screen
-    // has the room (the test screen has not).
+    // has the room (the test screen has not); and a 1366-point screen, side panel shown.
     const int least = window->centralWidget()->minimumSizeHint().width();
     EXPECT_GT(least, 1000);
-    for (int width : {least, least + 60, 1500}) {
-        SCOPED_TRACE(width);
-        window->resize(width, 720);
-        QCoreApplication::processEvents();
-        int right = std::numeric_limits<int>::min();
-        for (const char* name : names) {
-            SCOPED_TRACE(name);
-            auto* control = toolbar->findChild<QWidget*>(name);
-            ASSERT_NE(control, nullptr);
-            const QRect rect(control->mapTo(toolbar, QPoint(0, 0)), control->size());
-            EXPECT_GE(rect.left(), right) << "laid over the control before it";
-            EXPECT_LE(rect.right(), toolbar->width());
-            EXPECT_GE(control->width(), control->minimumSizeHint().width());
-            right = rect.right();
+    EXPECT_LE(least, 1356) << "the content fits a 1366-point screen";
+    for (const bool cut : {false, true}) {
+        if (cut) {
+            // Join, Delete and Undo All Cuts come in: the widest the tools get.
+            window->model().splitClip(3);
+            window->model().selectClip(window->model().clipTimeline().segments.front().id);
+            settle();
+        }
+        for (int width : {least, 1356, least + 60, 1500}) {
+            SCOPED_TRACE(std::to_string(width) + (cut ? " with a clip selected" : ""));
+            window->resize(width, 720);
+            SCOPED_TRACE("window " + std::to_string(window->width()) + ", least " + std::to_string(least));
+            ASSERT_TRUE(processEventsUntil([&] {
+                return std::ranges::none_of(window->timelineEditor()->findChildren<StudioAppearTransition*>(),
+                                            [](const StudioAppearTransition* t) { return t->isMoving(); });
+            }));
+            // The row settles over a few layout passes (a control that steps aside asks for one).
+            const auto places = [&] {
+                std::vector<QRect> rects;
+                for (const char* name : names) {
+                    const auto* control = toolbar->findChild<QWidget*>(name);
+                    rects.push_back(control->isVisibleTo(toolbar) ? control->geometry() : QRect());
+                }
+                return rects;
+            };
+            for (int pass = 0, still = 0; pass < 50 && still < 3; ++pass) {
+                const auto before = places();
+                QCoreApplication::processEvents();
+                still = places() == before ? still + 1 : 0;
+            }
+            int right = std::numeric_limits<int>::min();
+            for (const char* name : names) {
+                SCOPED_TRACE(name);
+                auto* control = toolbar->findChild<QWidget*>(name);
+                ASSERT_NE(control, nullptr);
+                if (!control->isVisibleTo(toolbar)) continue;
+                const QRect rect(control->mapTo(toolbar, QPoint(0, 0)), control->size());
+                EXPECT_GE(rect.left(), right) << "laid over the control before it";
+                EXPECT_LE(rect.right(), toolbar->width());
+                // The slider may narrow; nothing else gives.
+                const bool slider = std::string_view(name) == "timelineZoomSlider";
+                EXPECT_GE(control->width(), slider ? control->minimumWidth() : control->sizeHint().width()) << "cut";
+                right = rect.right();
+            }
+            if (width == 1500) {
+                EXPECT_TRUE(toolbar->findChild<QWidget*>("timelineZoomReadout")->isVisibleTo(toolbar))
+                    << "the read-out stands where the content has its room";
+            }
         }
     }
     delete window;
