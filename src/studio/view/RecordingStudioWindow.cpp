@@ -155,6 +155,8 @@ void RecordingStudioWindow::buildContent() {
     m_sidebarRow->setSpacing(0);
     auto* editColumn = new QWidget(layoutPage);
     editColumn->setObjectName("studioEditColumn");
+    m_editColumn = editColumn;
+    editColumn->installEventFilter(this);
     m_sidebarRow->addWidget(editColumn, 1);
     auto* layout = new QVBoxLayout(editColumn);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -202,9 +204,28 @@ void RecordingStudioWindow::buildContent() {
     if (m_isSidebarPresented) makeSidebar();
 
     m_keys = new ui::EditorKeyMonitor(*root, [this](const ui::EditorKeyPress& press) { return handleKeyDown(press); });
+    fitTimelineHeight();
     rebuildHeader();
     rebuildCanvasBar();
     refreshTimeline();
+}
+
+bool RecordingStudioWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_editColumn && event->type() == QEvent::Resize) fitTimelineHeight();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void RecordingStudioWindow::fitTimelineHeight() {
+    if (!m_editColumn || !m_timelineEditor) return;
+    // The canvas card holds the bar (40 high, 12 above and 4 below) over the canvas, which keeps
+    // 16 points on either side of the preview and 18 beside it.
+    constexpr int kCardGaps = 3 * 10;  // above the canvas card, between the cards, below the timeline
+    constexpr int kCanvasBar = 12 + 40 + 4;
+    const QSizeF target = studioPreviewTargetSize(*m_model);
+    const double aspect = target.height() > 0 ? target.width() / target.height() : 16.0 / 9.0;
+    const double halfWindow = width() / 2.0;
+    const int canvas = static_cast<int>(std::ceil(halfWindow / aspect)) + 32;
+    m_timelineEditor->setHeightLimit(m_editColumn->height() - kCardGaps - kCanvasBar - canvas);
 }
 
 // --- Side panel ------------------------------------------------------------------------------
@@ -332,6 +353,7 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
     case StudioProperty::exportAspectMode:
     case StudioProperty::videoSize:
         rebuildCanvasBar();
+        fitTimelineHeight();
         return;
     case StudioProperty::clipTimeline:
     case StudioProperty::selectedClipID:

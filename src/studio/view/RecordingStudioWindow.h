@@ -123,10 +123,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Escape that the key handler and the focused control left alone closes the window.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // On a short window the timeline gives way (its lower lanes scroll) before the preview
+    // narrows under half the window's width.
+    void fitTimelineHeight();
     void modelChanged(StudioProperty property);
     void buildContent();
     void rebuildHeader();
@@ -158,6 +162,7 @@ private:
     QWidget* m_header = nullptr;
     QHBoxLayout* m_headerRow = nullptr;
     QWidget* m_canvasBar = nullptr;
+    QWidget* m_editColumn = nullptr;
     QHBoxLayout* m_canvasBarRow = nullptr;
     StudioCanvas* m_canvas = nullptr;
     StudioTimelineEditor* m_timelineEditor = nullptr;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -863,6 +864,43 @@ TEST_F(RecordingStudioWindowTest, TheTimelineToolbarsControlsNeverOverlap) {
             }
         }
     }
+    delete window;
+}
+
+// On a short window the timeline's lower lanes scroll before the preview narrows under half
+// the window's width; where even that cannot be had, the timeline keeps only its clip strip
+// and a glimpse below it.
+TEST_F(RecordingStudioWindowTest, TheTimelineGivesWayToThePreviewOnAShortWindow) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    for (double at : {1.0, 4.0, 7.0}) {
+        model.seek(at);
+        model.addZoom(2);
+        model.addAnnotation(render::StudioAnnotationKind::text);
+    }
+    settle();
+    StudioTimelineEditor* timeline = window->timelineEditor();
+    ASSERT_TRUE(processEventsUntil([&] { return !timeline->areLanesMoving(); }));
+    const int whole = timeline->preferredHeight();
+    for (const int height : {1000, 900, 760}) {
+        SCOPED_TRACE(height);
+        window->resize(1366, height);
+        ASSERT_TRUE(processEventsUntil([&] { return window->height() == height; }));
+        QCoreApplication::processEvents();
+        const double preview = window->canvas()->canvasRect().width();
+        if (timeline->height() == whole) {
+            EXPECT_GE(preview, 1366 / 2.0 - 1) << "room for both";
+        } else if (timeline->height() > timeline->leastHeight()) {
+            EXPECT_NEAR(preview, 1366 / 2.0, 2) << "the timeline gave just enough";
+            EXPECT_TRUE(timeline->verticalScrollBar()->isVisibleTo(timeline));
+        } else {
+            EXPECT_EQ(timeline->height(), timeline->leastHeight());
+            EXPECT_GT(preview, 1366 * 0.35);
+        }
+    }
+    EXPECT_EQ(timeline->height(), timeline->leastHeight()) << "760 points leave only the least";
+    window->resize(1366, 1000);
+    ASSERT_TRUE(processEventsUntil([&] { return timeline->height() == whole; })) << "the lanes come back whole";
     delete window;
 }
 
