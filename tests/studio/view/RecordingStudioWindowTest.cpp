@@ -1068,6 +1068,35 @@ TEST_F(StudioExportSheetTest, ChoicesKeepTheSheetInPlace) {
     }
 }
 
+// "Include sound" moves the estimate at once, as every other choice does.
+TEST_F(StudioExportSheetTest, IncludeSoundChangesTheEstimate) {
+    testing_support::ensureApplication();
+    platform::Defaults defaults(root() / "settings.json");
+    StudioExportSheet::Inputs inputs;
+    inputs.duration = 600;
+    inputs.canvasSize = {1920, 1080};
+    StudioExportSheet sheet(inputs, defaults, {});
+    sheet.show();
+    QCoreApplication::processEvents();
+    const auto shownEstimate = [&] {
+        for (QLabel* label : sheet.findChildren<QLabel*>("estimate")) {
+            if (label->isVisibleTo(&sheet)) return label->text();
+        }
+        return QString();
+    };
+    const QString withSound = shownEstimate();
+    ASSERT_FALSE(withSound.isEmpty());
+    QCheckBox* sound = nullptr;
+    for (QCheckBox* box : sheet.findChildren<QCheckBox*>("includeSound")) {
+        if (box->isVisibleTo(&sheet)) sound = box;
+    }
+    ASSERT_NE(sound, nullptr);
+    sound->click();
+    QCoreApplication::processEvents();
+    EXPECT_NE(shownEstimate(), withSound) << "ten minutes of sound weigh in the estimate";
+    EXPECT_EQ(shownEstimate().toStdString(), sheet.estimateLabelText());
+}
+
 TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
     testing_support::ensureApplication();
     platform::Defaults defaults(root() / "settings.json");
