@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSpinner.h"
+#include "ui/widgets/FileFilters.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
 
@@ -62,13 +64,24 @@ std::optional<std::filesystem::path> chooseWithDialog(QWidget* parent, const std
     const bool srt = kind == RecordingCaptionFile::srt;
     const QString filter =
         srt ? QStringLiteral("SubRip captions (*.srt)") : QStringLiteral("WebVTT captions (*.vtt)");
-    const QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Captions File"),
-                                                      QString::fromStdString(name), filter);
+    const QString purpose = QStringLiteral("Save Captions File");
+    const QString folder = ui::filePanelFolder(purpose, QStandardPaths::MoviesLocation);
+    const QString file = QFileDialog::getSaveFileName(parent, purpose, QDir(folder).filePath(QString::fromStdString(name)), filter);
     if (file.isEmpty()) return std::nullopt;
+    ui::rememberFilePanelFolder(purpose, file);
     return std::filesystem::path(file.toStdString());
 }
 
 }  // namespace
+
+std::string captionsFileName(const std::string& title, RecordingCaptionFile kind) {
+    // A title is a name, never a path: "Q1/Q2 review" proposes "Q1-Q2 review.srt" in the folder.
+    std::string name = title;
+    std::ranges::replace(name, '/', '-');
+    std::erase(name, '\0');
+    if (name.empty() || name.front() == '.') name.insert(0, "Captions");
+    return name + "." + std::string(foundation::json::enumName(kind));
+}
 
 StudioCaptionsSection::StudioCaptionsSection(RecordingStudioModel& model,
                                              StudioCaptionsServices services,
@@ -553,7 +566,7 @@ bool StudioCaptionsSection::saveCaptionsFile(RecordingCaptionFile kind,
 }
 
 void StudioCaptionsSection::chooseAndSaveCaptionsFile(RecordingCaptionFile kind) {
-    const std::string name = m_model.title() + "." + std::string(foundation::json::enumName(kind));
+    const std::string name = captionsFileName(m_model.title(), kind);
     const auto file = m_services.chooseCaptionsFile ? m_services.chooseCaptionsFile(name, kind)
                                                     : chooseWithDialog(window(), name, kind);
     if (!file) return;

@@ -39,6 +39,10 @@ class RecordingStudioModel;
 class StudioCaptionsEditGroup;
 class StudioCaptionsSidebarState;
 
+// The name the save panel proposes for the captions of a recording titled `title`: the title as
+// a file name (a "/" in it never makes a folder), then the kind's extension.
+std::string captionsFileName(const std::string& title, RecordingCaptionFile kind);
+
 // What the captions section asks of the program. Each hook may be empty: the section then uses
 // Qt's own save dialog, opens the saved file's folder, beeps with QApplication, lists no
 // languages and draws its samples without a still.

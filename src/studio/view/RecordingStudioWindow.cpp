@@ -48,6 +48,7 @@
 #include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 #include "ui/widgets/EditorWindowCount.h"
+#include "ui/widgets/FileFilters.h"
 #include "ui/widgets/KeyboardFocusRing.h"
 #include "ui/widgets/TextUndoPassThrough.h"
 #include "ui/widgets/WindowShortcuts.h"
@@ -519,7 +520,8 @@ void RecordingStudioWindow::presentImagePicker() {
         m_imagePicker->activateWindow();
         return;
     }
-    auto* picker = new QFileDialog(this, QStringLiteral("Choose an Image"));
+    auto* picker = new QFileDialog(this, QStringLiteral("Choose an Image"),
+                                   ui::filePanelFolder(QStringLiteral("Choose an Image"), QStandardPaths::PicturesLocation));
     picker->setObjectName("chooseImagePanel");
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setAcceptMode(QFileDialog::AcceptOpen);
@@ -528,6 +530,7 @@ void RecordingStudioWindow::presentImagePicker() {
     // The window is the context: a panel answered after the window went calls nothing.
     connect(picker, &QFileDialog::fileSelected, this, [this](const QString& file) {
         if (file.isEmpty()) return;
+        ui::rememberFilePanelFolder(QStringLiteral("Choose an Image"), file);
         m_model->addImage(std::filesystem::path(QFile::encodeName(file).toStdString()));
     });
     m_imagePicker = picker;

@@ -311,6 +311,18 @@ TEST_F(CaptionsSectionTest, SavingWritesTheEditedTimesAndRevealsTheFile) {
     EXPECT_FALSE(fs::exists(*chosenFile));
 }
 
+// The proposed name is a file name: a "/" in the title never makes a folder.
+TEST(CaptionsFileNameTest, TheTitleBecomesAPlainFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"My recording", "My recording.srt"},
+        {"Q1/Q2 review", "Q1-Q2 review.srt"},
+        {"../up", "Captions..-up.srt"},  // never a hidden file, never a way up
+        {"", "Captions.srt"},
+    };
+    for (const auto& [title, name] : cases) EXPECT_EQ(captionsFileName(title, RecordingCaptionFile::srt), name) << title;
+    EXPECT_EQ(captionsFileName("Demo", RecordingCaptionFile::vtt), "Demo.vtt");
+}
+
 TEST_F(CaptionsSectionTest, LanguagePageOpensInThePanel) {
     withCaptions();
     StudioCaptionsSection& captions = makeSection();
