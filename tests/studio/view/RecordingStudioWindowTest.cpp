@@ -1013,7 +1013,18 @@ TEST_F(RecordingStudioWindowTest, TheExportSheetStoresNothingOnCancel) {
     delete window;
 }
 
-class StudioExportSheetTest : public testing_support::TempStorage {};
+class StudioExportSheetTest : public testing_support::TempStorage {
+protected:
+    // The inputs of a sheet for `duration` seconds on a 1920 × 1080 canvas (the application
+    // made for its widgets).
+    static StudioExportSheet::Inputs inputsFor(double duration) {
+        testing_support::ensureApplication();
+        StudioExportSheet::Inputs inputs;
+        inputs.duration = duration;
+        inputs.canvasSize = {1920, 1080};
+        return inputs;
+    }
+};
 
 TEST_F(StudioExportSheetTest, AStoredSizeTheCanvasDoesNotOfferShowsAsOriginalAndIsHandedBack) {
     testing_support::ensureApplication();
@@ -1071,12 +1082,8 @@ TEST_F(StudioExportSheetTest, ChoicesKeepTheSheetInPlace) {
 
 // "Include sound" moves the estimate at once, as every other choice does.
 TEST_F(StudioExportSheetTest, IncludeSoundChangesTheEstimate) {
-    testing_support::ensureApplication();
     platform::Defaults defaults(root() / "settings.json");
-    StudioExportSheet::Inputs inputs;
-    inputs.duration = 600;
-    inputs.canvasSize = {1920, 1080};
-    StudioExportSheet sheet(inputs, defaults, {});
+    StudioExportSheet sheet(inputsFor(600), defaults, {});
     sheet.show();
     QCoreApplication::processEvents();
     const auto shownEstimate = [&] {
