@@ -207,6 +207,16 @@ TEST_F(CaptureLibraryViewTest, ACardShowsEachChangeOnItsNextPicture) {
     EXPECT_NE(card.grab().toImage(), resting);
 }
 
+// A card's picture has the grid card's 1-point edge, stronger under the pointer, so a dark
+// recording's card stands apart from the dark page.
+TEST_F(CaptureLibraryViewTest, CardPicturesHaveTheirEdge) {
+    EXPECT_DOUBLE_EQ(captureCardEdge(false).opacity, 0.09);
+    EXPECT_DOUBLE_EQ(captureCardEdge(true).opacity, 0.18);
+    EXPECT_DOUBLE_EQ(captureCardEdge(false).width, 1);
+    EXPECT_GT(captureCardEdge(false).opacity * 255 * captureCardEdge(false).width, 16)
+        << "white at this strength shows on black (the 0.5-point edge at 8 % gave 10 levels)";
+}
+
 // Counts the resizes of the grid's viewport. A layout that feeds back on its own scroll bar
 // resizes it without end; past a thousand the bar is pinned so the test can end and fail.
 class ResizeCounter : public QObject {

@@ -182,6 +182,8 @@ void CaptureCard::update() {
     m_overlay->update();
 }
 
+CaptureCardEdge captureCardEdge(bool hovering) { return {.opacity = hovering ? 0.18 : 0.09, .width = 1}; }
+
 const QImage& CaptureCard::overlayPicture(double devicePixelRatio) {
     const ui::Appearance look = ui::appearanceFor(this);
     const QDate today = QDate::currentDate();
@@ -283,8 +285,11 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
 
     // Border and selection ring.
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(ui::tokens::ink.resolve(look, 0.08), 0.5));
-    painter.drawRoundedRect(thumb.adjusted(0.25, 0.25, -0.25, -0.25), kCornerRadius, kCornerRadius);
+    // A 1-point edge inside the picture keeps a dark recording's card apart from a dark page.
+    const CaptureCardEdge edge = captureCardEdge(m_hovering);
+    painter.setPen(QPen(ui::tokens::ink.resolve(look, edge.opacity), edge.width));
+    const double inset = edge.width / 2;
+    painter.drawRoundedRect(thumb.adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
     if (m_selected) {
         painter.setPen(QPen(accent, 2.5));
         painter.drawRoundedRect(thumb.adjusted(1.25, 1.25, -1.25, -1.25), kCornerRadius - 1, kCornerRadius - 1);

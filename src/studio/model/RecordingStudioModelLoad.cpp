@@ -173,11 +173,7 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     RecordingClipTimeline timeline;
     if (document) {
         applyEditDocument(*document);
-        if (document->clips && !document->clips->empty()) {
-            timeline = RecordingClipTimeline{*document->clips}.sanitized(m_sourceDuration);
-        } else {
-            timeline = RecordingClipTimeline::fromLegacyTrim(m_sourceDuration, document->trimStart, document->trimEnd);
-        }
+        timeline = RecordingClipTimeline::ofDocument(*document, m_sourceDuration);
     } else if (!m_session) {
         setStyle(RecordingStudioStyle::plain());
         setZoomEnabled(false);

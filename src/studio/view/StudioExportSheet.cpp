@@ -289,7 +289,10 @@ void StudioExportSheet::rebuild() {
         sound->setObjectName("includeSound");
         sound->setFont(ui::interfaceFont(12, QFont::Normal));
         sound->setChecked(!m_settings.removeAudio);
-        connect(sound, &QCheckBox::toggled, this, [this](bool on) { m_settings.removeAudio = !on; });
+        connect(sound, &QCheckBox::toggled, this, [this](bool on) {
+            m_settings.removeAudio = !on;
+            rebuild();  // the estimate counts the sound
+        });
         options->addWidget(sound, 0, Qt::AlignBottom);
     }
     column->addLayout(options);

@@ -83,15 +83,29 @@ void StudioZoomCueBlock::setBlock(const RecordingZoomTimelineBlock& block, const
 
 bool StudioZoomCueBlock::isSelected() const { return model().selectedCueID() == m_block.cue.id; }
 
+void StudioZoomCueBlock::setLabelRoom(double room) {
+    if (room == m_labelRoom) return;
+    m_labelRoom = room;
+    update();
+}
+
+double StudioZoomCueBlock::labelRoom() const { return std::min(frame().width, m_labelRoom); }
+
+bool StudioZoomCueBlock::showsLabel() const {
+    const double text =
+        QFontMetricsF(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
+    return text + 2 * kTightInset <= labelRoom();
+}
+
 StudioZoomCueBlock::LabelDetail StudioZoomCueBlock::labelDetail() const {
-    const double w = frame().width;
+    const double w = labelRoom();
     if (w > kStyleThreshold) return LabelDetail::amountAndStyle;
     if (w > kSymbolThreshold) return LabelDetail::symbolAndAmount;
     return LabelDetail::amount;
 }
 
 double StudioZoomCueBlock::labelInset() const {
-    const double w = frame().width;
+    const double w = labelRoom();
     if (labelDetail() != LabelDetail::amount) return kCueLabelInset;
     const double text =
         QFontMetricsF(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
@@ -135,10 +149,11 @@ void StudioZoomCueBlock::paintContent(QPainter& painter, const QRectF& block) {
         painter.fillRect(QRectF(block.right() - e, block.top(), e, block.height()), out);
     }
 
+    if (!showsLabel()) return;
     const LabelDetail detail = labelDetail();
     const double inset = labelInset();
     double x = block.left() + inset;
-    const double right = block.right() - inset;
+    const double right = block.left() + labelRoom() - inset;
     const double midY = block.center().y();
     painter.save();
     painter.setClipRect(QRectF(x, block.top(), std::max(0.0, right - x), block.height()), Qt::IntersectClip);
