@@ -10,6 +10,8 @@
 #include <QPaintDevice>
 #include <QPointF>
 
+#include "ui/MonospacedDigits.h"
+
 namespace ui {
 
 namespace {
@@ -161,12 +163,7 @@ QFont fontCounter() {
 }
 
 QFont numberFont(double size, QFont::Weight weight) {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    setInterfaceSize(font, size);
-    font.setWeight(weight);
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    return font;
+    return monospacedDigits(interfaceFont(size, weight));
 }
 
 QEasingCurve EaseCurve::easing() const {

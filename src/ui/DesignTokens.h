@@ -126,7 +126,8 @@ QFont fontMicro();        // 10, medium
 QFont fontSmall();        // 11, medium
 QFont fontSmallStrong();  // 11, semibold
 QFont fontCounter();      // 12, medium, digits of one width
-// Numbers that change in place (times, percentages): DejaVu Sans Mono, digits of one width.
+// Numbers that change in place (times, percentages): the interface font with digits of one
+// width (see `monospacedDigits`).
 QFont numberFont(double size, QFont::Weight weight);
 
 // An eased timing curve of a fixed length.

@@ -101,7 +101,8 @@ TEST(DesignTokensTest, fontsAndCurves) {
     EXPECT_EQ(QFontInfo(fontSmall()).family(), QStringLiteral("Inter"));
     EXPECT_EQ(fontSmallStrong().pixelSize(), 11);
     EXPECT_GT(fontSmallStrong().weight(), fontSmall().weight());
-    EXPECT_TRUE(QFontInfo(fontCounter()).fixedPitch());
+    EXPECT_EQ(QFontMetricsF(fontCounter()).horizontalAdvance(QStringLiteral("1")),
+              QFontMetricsF(fontCounter()).horizontalAdvance(QStringLiteral("8")));
 
     EXPECT_DOUBLE_EQ(quickEase.duration, 0.12);
     const QEasingCurve ease = quickEase.easing();
