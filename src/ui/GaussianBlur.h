@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-namespace annotation {
+namespace ui {
 
 // A Gaussian blur of standard deviation `sigma` pixels, run as a horizontal and a vertical
 // pass over premultiplied channels. Small deviations apply the kernel exactly; larger ones
@@ -12,4 +12,4 @@ namespace annotation {
 // ARGB32 premultiplied; a sigma that is not positive returns the input converted.
 QImage gaussianBlur(const QImage& image, double sigma);
 
-}  // namespace annotation
+}  // namespace ui
