@@ -27,7 +27,12 @@ ScaledFont scaledFont(const QFont& font, double dpi) {
     QFont loaded = font;
     const int whole = std::max(1, static_cast<int>(std::lround(pixels * kOversize)));
     loaded.setPixelSize(whole);
-    return {loaded, pixels / whole};
+    const double scale = pixels / whole;
+    // Spacing given in pixels grows with the loaded size, to come out as given once scaled.
+    if (font.letterSpacingType() == QFont::AbsoluteSpacing && font.letterSpacing() != 0)
+        loaded.setLetterSpacing(QFont::AbsoluteSpacing, font.letterSpacing() / scale);
+    if (font.wordSpacing() != 0) loaded.setWordSpacing(font.wordSpacing() / scale);
+    return {loaded, scale};
 }
 
 double dpiOf(const QPaintDevice* device) { return device ? device->logicalDpiY() : 96.0; }

@@ -159,6 +159,11 @@ TEST(DesignTokensTest, aFractionalSizeIsDrawnAndMeasuredAtThatSizeOnEveryDevice)
         EXPECT_NEAR(InterfaceTextMetrics(font(12.5), &device).horizontalAdvance(QStringLiteral("HHHH")),
                     (advance12 + advance13) / 2, 0.6);
     }
+    // Letter spacing in pixels stays as given at the exact size.
+    QFont tracked = interfaceFont(12.5, QFont::Medium);
+    const double untracked = InterfaceTextMetrics(tracked).horizontalAdvance(QStringLiteral("HHHH"));
+    tracked.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    EXPECT_NEAR(InterfaceTextMetrics(tracked).horizontalAdvance(QStringLiteral("HHHH")), untracked + 8, 0.5);
     EXPECT_EQ(interfaceFont(13, QFont::Normal).pixelSize(), 13) << "a whole size stays a pixel size";
     QFont other(QStringLiteral("DejaVu Sans"));
     setInterfaceSize(other, 9.5);
