@@ -10,8 +10,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorKitLogic.h"
@@ -46,6 +48,22 @@ void TokenLabel::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
 }
 
+void TokenLabel::paintEvent(QPaintEvent* event) {
+    const double size = interfaceSize(font());
+    const bool fractional = std::abs(size - std::round(size)) > 1e-3;
+    const bool plain = textFormat() == Qt::PlainText ||
+                       (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+    if (!fractional || !plain || text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRectF box = QRectF(contentsRect()).adjusted(margin(), margin(), -margin(), -margin());
+    drawInterfaceText(painter, box, flags, text(), font());
+}
+
 void TokenLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
@@ -60,7 +78,7 @@ InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWi
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_title = new TokenLabel(QString::fromStdString(title), isCaption ? tokens::textTertiary : tokens::textPrimary, this);
-    m_title->setFont(isCaption ? interfaceFont(12, QFont::Medium) : interfaceFont(14, QFont::DemiBold));
+    m_title->setFont(isCaption ? interfaceFont(12, QFont::Medium) : interfaceFont(13.5, QFont::DemiBold));
     row->addWidget(m_title);
     row->addStretch(1);
     if (accessory) row->addWidget(accessory);
@@ -69,7 +87,7 @@ InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWi
 
 QLabel* makeInspectorLabel(const std::string& text, QWidget* parent) {
     auto* label = new TokenLabel(QString::fromStdString(text), tokens::textPrimary, parent);
-    label->setFont(interfaceFont(13, QFont::Normal));
+    label->setFont(interfaceFont(12.5, QFont::Normal));
     return label;
 }
 
@@ -106,7 +124,7 @@ protected:
         const QColor ink = tokens::textPrimary.resolve(this);
         paintSymbol(p, "dice", QRectF(8, 5.5, 11, 11), ink, kSymbolSemibold);
         p.setPen(ink);
-        p.drawText(QRectF(8 + 11 + 4, 0, width() - 23, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        ui::drawInterfaceText(p, QRectF(8 + 11 + 4, 0, width() - 23, height()), Qt::AlignVCenter | Qt::AlignLeft, text(), p.font());
     }
     void enterEvent(QEnterEvent*) override {
         m_hovered = true;
@@ -141,7 +159,8 @@ InspectorShuffleLabel::InspectorShuffleLabel(const std::string& text, const std:
 
 EditorSoftTextField::EditorSoftTextField(const std::string& prompt, QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText(QString::fromStdString(prompt));
-    setFont(interfaceFont(14, QFont::Normal));
+    // 13.5: a line edit draws at the nearest whole size.
+    setFont(interfaceFont(13.5, QFont::Normal));
     setFrame(false);
     setFixedHeight(36);
     setTextMargins(11, 0, 11, 0);
@@ -300,7 +319,7 @@ namespace {
 constexpr double kChipSpacing = 6;
 constexpr double kGlyphSide = 14;
 constexpr double kGlyphGap = 5;
-QFont chipFont(bool compact) { return interfaceFont(compact ? 12 : 13, QFont::Medium); }
+QFont chipFont(bool compact) { return interfaceFont(compact ? 11.5 : 12, QFont::Medium); }
 }  // namespace
 
 LookChips::LookChips(std::vector<std::string> titles, int selected, bool isCompact, QWidget* parent)
@@ -327,7 +346,7 @@ void LookChips::setGlyph(GlyphPainter glyph) {
 }
 
 double LookChips::naturalWidth(int index) const {
-    return std::ceil(QFontMetricsF(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index]))) +
+    return std::ceil(ui::InterfaceTextMetrics(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index]))) +
            (m_isCompact ? 16 : 22) + (m_glyph ? kGlyphSide + kGlyphGap : 0);
 }
 
@@ -384,19 +403,19 @@ void LookChips::paintEvent(QPaintEvent*) {
         const QColor ink = selected ? tokens::textInverse.resolve(this) : tokens::textSecondary.resolve(this);
         p.setPen(ink);
         if (!m_glyph) {
-            p.drawText(chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]));
+            ui::drawInterfaceText(p, chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]), p.font());
             continue;
         }
         // The glyph and the title as one centred group.
         const QString title = QString::fromStdString(m_titles[i]);
-        const double group = kGlyphSide + kGlyphGap + QFontMetricsF(p.font()).horizontalAdvance(title);
+        const double group = kGlyphSide + kGlyphGap + ui::InterfaceTextMetrics(p.font()).horizontalAdvance(title);
         const double left = chip.center().x() - group / 2;
         p.save();
         m_glyph(p, i, QRectF(left, chip.center().y() - kGlyphSide / 2, kGlyphSide, kGlyphSide), ink);
         p.restore();
         p.setPen(ink);
-        p.drawText(QRectF(left + kGlyphSide + kGlyphGap, chip.top(), group, chip.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, title);
+        ui::drawInterfaceText(p, QRectF(left + kGlyphSide + kGlyphGap, chip.top(), group, chip.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, title, p.font());
     }
 }
 
