@@ -10,6 +10,7 @@
 #include <QToolTip>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -18,9 +19,7 @@ namespace {
 
 // The interface font at a size between two whole pixels, for the device it is drawn on.
 QFont interfaceFontAt(double pixels, QFont::Weight weight, const QPaintDevice& device) {
-    QFont font = ui::interfaceFont(qRound(pixels), weight);
-    font.setPointSizeF(pixels * 72.0 / device.logicalDpiY());
-    return font;
+    return ui::interfaceFont(pixels, weight, device);
 }
 
 QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
@@ -282,8 +281,8 @@ void CameraTileButton::paintEvent(QPaintEvent*) {
     p.restore();
     p.setFont(titleFont());
     p.setPen(m_selected ? ui::tokens::textPrimary.resolve(this) : ui::tokens::textSecondary.resolve(this));
-    p.drawText(QRectF(0, ring.bottom() + m_frame.titleGap, width(), kTitleHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-               m_title);
+    ui::drawInterfaceText(p, QRectF(0, ring.bottom() + m_frame.titleGap, width(), kTitleHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+               m_title, p.font());
 }
 
 QFont CameraTileButton::titleFont() const {
