@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorKitLogic.h"
 
@@ -11,8 +12,7 @@ namespace annotation {
 
 namespace {
 
-// 11.5 points, on whole pixels.
-QFont accentFont() { return ui::interfaceFont(12, QFont::DemiBold); }
+QFont accentFont() { return ui::interfaceFont(11.5, QFont::DemiBold); }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void AccentTextButton::paintEvent(QPaintEvent*) {
     QColor ink = ui::tokens::accent.resolve(this);
     if (isDown()) ink = ui::alpha(ink, 0.7);
     p.setPen(ink);
-    p.drawText(rect(), Qt::AlignCenter, text());
+    ui::drawInterfaceText(p, rect(), Qt::AlignCenter, text(), p.font());
 }
 
 SmallSymbolButton::SmallSymbolButton(std::string symbol, const std::string& help, QWidget* parent)
