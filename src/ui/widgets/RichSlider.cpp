@@ -25,6 +25,27 @@ namespace ui {
 
 namespace {
 
+// The slider's symbol at 11 on a soft rounded plate, 22 square.
+class SymbolPlate final : public QWidget {
+public:
+    SymbolPlate(std::string symbol, QWidget* parent) : QWidget(parent), m_symbol(std::move(symbol)) {
+        setFixedSize(22, 22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, 22, 22), 6, 6);
+        painter.fillPath(shape, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.08 : 0.05));
+        paintSymbol(painter, m_symbol, QRectF(5.5, 5.5, 11, 11), tokens::textSecondary.resolve(this));
+    }
+
+private:
+    std::string m_symbol;
+};
+
 // The card form's own track; it reports drags to its slider.
 class SliderTrack : public QWidget {
 public:
@@ -295,23 +316,7 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
         auto* row = new QHBoxLayout;
         row->setSpacing(7);
         if (const auto symbol = sliderSymbolName(m_options.title); symbol && hasSymbol(*symbol)) {
-            auto* tile = new QLabel(this);
-            tile->setFixedSize(22, 22);
-            tile->setAlignment(Qt::AlignCenter);
-            // The symbol at 11 on a soft rounded plate.
-            const double ratio = devicePixelRatioF();
-            QPixmap plate(QSize(22, 22) * ratio);
-            plate.setDevicePixelRatio(ratio);
-            plate.fill(Qt::transparent);
-            {
-                QPainter painter(&plate);
-                painter.setRenderHint(QPainter::Antialiasing);
-                QPainterPath shape;
-                shape.addRoundedRect(QRectF(0, 0, 22, 22), 6, 6);
-                painter.fillPath(shape, alpha(tokens::textPrimary.resolve(parent), isDark(parent) ? 0.08 : 0.05));
-                paintSymbol(painter, *symbol, QRectF(5.5, 5.5, 11, 11), tokens::textSecondary.resolve(parent));
-            }
-            tile->setPixmap(plate);
+            auto* tile = new SymbolPlate(*symbol, this);
             row->addWidget(tile);
         }
         m_title->setFont(interfaceFont(13, QFont::Normal));
