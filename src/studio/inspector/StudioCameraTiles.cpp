@@ -11,6 +11,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -90,12 +91,7 @@ void paintScreenMock(QPainter& p, const QRectF& f) {
 
 void paintBubble(QPainter& p, const QPainterPath& shape, const std::optional<QImage>& face, double border,
                  bool shadow, const QObject* colors) {
-    if (shadow) {
-        p.save();
-        p.translate(0, 1);
-        p.fillPath(shape, QColor(0, 0, 0, 40));
-        p.restore();
-    }
+    if (shadow) ui::paintShadow(p, shape, {Qt::black, 0.25, 2, QPointF(0, 1)});
     p.save();
     p.setClipPath(shape);
     paintCameraFaceFill(p, shape.boundingRect(), face, colors);
