@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -414,18 +415,35 @@ std::optional<QString> registerTabularCopy(const QRawFont& face) {
 }  // namespace
 
 QFont monospacedDigits(const QFont& font) {
-    const QRawFont face = QRawFont::fromFont(font);
     // One copy per face (family and style), made once; a face that can't be derived from is
-    // remembered as such.
+    // remembered as such. Fonts asked for before are answered without looking at the face.
     static std::mutex mutex;
     static std::map<std::pair<QString, QString>, std::optional<QString>> derived;
+    static std::map<QString, std::optional<QString>> byFont;
+    static std::set<QString> copies;  // the families made here: their digits are tabular already
+    const QString fontKey = font.key();
     std::optional<QString> family;
-    if (face.isValid()) {
+    {
         const std::lock_guard lock(mutex);
-        const auto key = std::pair(face.familyName(), face.styleName());
-        auto found = derived.find(key);
-        if (found == derived.end()) found = derived.emplace(key, registerTabularCopy(face)).first;
-        family = found->second;
+        if (copies.contains(font.family())) return font;
+        if (const auto known = byFont.find(fontKey); known != byFont.end()) {
+            family = known->second;
+        } else {
+            const QRawFont face = QRawFont::fromFont(font);
+            if (face.isValid()) {
+                const auto key = std::pair(face.familyName(), face.styleName());
+                auto found = derived.find(key);
+                if (found == derived.end()) {
+                    found = derived.emplace(key, registerTabularCopy(face)).first;
+                    if (found->second) copies.insert(*found->second);
+                }
+                family = found->second;
+            }
+            // Fonts come in a few dozen sizes and weights; a table that somehow grew past that
+            // starts over.
+            if (byFont.size() >= 512) byFont.clear();
+            byFont.emplace(fontKey, family);
+        }
     }
     QFont result = font;
     if (family) {

@@ -33,6 +33,9 @@ TEST(MonospacedDigitsTest, everyDigitTakesOneWidthInTheInterfaceFace) {
         EXPECT_DOUBLE_EQ(advance(tabular, 'a'), advance(plain, 'a'));
         EXPECT_DOUBLE_EQ(QFontMetricsF(tabular).height(), QFontMetricsF(plain).height());
     }
+    // A font that has them already stays as it is.
+    const QFont once = monospacedDigits(interfaceFont(12, QFont::Medium));
+    EXPECT_EQ(monospacedDigits(once).family(), once.family());
     // Asked again, the copy already made serves.
     EXPECT_EQ(monospacedDigits(interfaceFont(12, QFont::Medium)).family(),
               monospacedDigits(interfaceFont(30, QFont::Medium)).family());
