@@ -245,9 +245,19 @@ void StudioExportSheet::rebuild() {
              sizeCaption);
         QWidget* warning = nullptr;
         if (const auto text = gifLengthWarning(length)) {
-            warning = studio::text("\u26A0 " + *text, 11, QFont::Normal, ui::tokens::warning.resolve(this), m_body);
-            static_cast<QLabel*>(warning)->setWordWrap(true);
-            warning->setObjectName("gifLengthWarning");
+            const QColor orange = ui::tokens::warning.resolve(this);
+            warning = new QWidget(m_body);
+            auto* row = new QHBoxLayout(warning);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(4);
+            auto* symbol = new QLabel(warning);
+            symbol->setObjectName("gifLengthWarningSymbol");
+            symbol->setPixmap(ui::symbolPixmap("exclamationmark.triangle", QSize(11, 11), orange, devicePixelRatioF()));
+            row->addWidget(symbol, 0, Qt::AlignTop);
+            auto* label = studio::text(*text, 11, QFont::Normal, orange, warning);
+            label->setWordWrap(true);
+            label->setObjectName("gifLengthWarning");
+            row->addWidget(label, 1);
         }
         cell(1, 1, "Quality", "sparkles",
              chips({"GIF", "APNG"}, m_gifOptions.kind == GIFExportOptions::Kind::gif ? 0 : 1, [this](int index) {
