@@ -106,7 +106,7 @@ class ShuffleButton : public QAbstractButton {
 public:
     explicit ShuffleButton(QWidget* parent) : QAbstractButton(parent), m_press(0.94, this) {
         setText(QStringLiteral("Shuffle"));
-        setFont(interfaceFont(12, QFont::Medium));
+        setFont(interfaceFont(11.5, QFont::Medium));
         setFixedHeight(22);
         setFocusPolicy(Qt::NoFocus);
         m_press.follow(this);
