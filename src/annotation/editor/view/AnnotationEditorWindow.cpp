@@ -3,6 +3,7 @@
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include <QApplication>
