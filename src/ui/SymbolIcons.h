@@ -16,6 +16,7 @@ namespace ui {
 
 // Stroke widths on the drawings' 24-unit grid, matching the weights the design asks for.
 inline constexpr double kSymbolRegular = 2.0;
+inline constexpr double kSymbolMedium = 2.15;
 inline constexpr double kSymbolSemibold = 2.3;
 inline constexpr double kSymbolBold = 2.6;
 

@@ -95,7 +95,7 @@ void SettingsRailRow::paintEvent(QPaintEvent*) {
     const double symbolOpacity = m_selected ? 1.0 : 0.7;
     const QRectF symbolBox(12, (bounds.height() - 20) / 2, 20, 20);
     ui::paintSymbol(painter, symbolName(m_section), symbolBox.adjusted(3, 3, -3, -3), ink(this, symbolOpacity),
-                    ui::kSymbolSemibold);
+                    ui::kSymbolMedium);
     const double titleOpacity = m_selected ? 1.0 : 0.72 + (0.9 - 0.72) * m_hover.amount();
     painter.setFont(ui::interfaceFont(13, m_selected ? QFont::DemiBold : QFont::Medium));
     painter.setPen(ink(this, titleOpacity));
