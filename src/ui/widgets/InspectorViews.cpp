@@ -53,7 +53,8 @@ void TokenLabel::paintEvent(QPaintEvent* event) {
     const bool fractional = std::abs(size - std::round(size)) > 1e-3;
     const bool plain = textFormat() == Qt::PlainText ||
                        (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
-    if (!fractional || !plain || text().isEmpty()) {
+    const bool selectable = textInteractionFlags() & Qt::TextSelectableByMouse;
+    if (!fractional || !plain || selectable || text().isEmpty()) {
         QLabel::paintEvent(event);
         return;
     }
