@@ -83,6 +83,8 @@ int main(int argc, char* argv[]) {
     const int status = QApplication::exec();
     signalWatcher.setOnFirstSignal({});
     platform::setDisplayLossHandler({});
+    // A start from now on gets nothing done here: it becomes the instance itself.
+    instanceLink.stopListening();
     kestrel.reset();
     foundation::removePrivateTempFolder();
     return status;

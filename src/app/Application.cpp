@@ -22,6 +22,7 @@
 #include "platform/ScreenProvider.h"
 #include "platform/ScreenSource.h"
 #include "settings/AfterCaptureSettings.h"
+#include "settings/Settings.h"
 #include "ui/widgets/CanvasToolbar.h"
 
 namespace app {
@@ -185,6 +186,18 @@ Application::Application(std::unique_ptr<PlatformServices> services)
             return nullptr;
         },
     });
+    // settings.json edited by hand while the program runs: what is applied once is applied
+    // again (the views follow every change by themselves).
+    m_defaults.watchFile();
+    QObject::connect(&m_defaults, &platform::Defaults::changedOnDisk, &m_defaults, [this](const QStringList& keys) {
+        const auto has = [&keys](std::string_view key) {
+            return keys.contains(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+        };
+        if (has(settings::appAppearance.key)) m_desktop.presence().applyAppearance();
+        if (has(settings::appIconStyle.key)) m_desktop.presence().applyIconStyle();
+        if (has(settings::showsDockIcon.key)) m_desktop.dockIcon().apply();
+        if (has(settings::captureHotkey.key)) m_capture.hotkeys().registerHotkeys();
+    });
     m_delegate.setOnOpenFiles([this](const std::vector<QUrl>& files) {
         m_library.importImageFiles(
             files, [this](const fs::path& file) { m_preview.openAnnotationEditor(file); });
@@ -218,7 +231,10 @@ AppDelegate::Services Application::delegateServices() {
         .terminate =
             [this] {
                 m_terminated = true;
-                QCoreApplication::quit();
+                // Without a display, quitting would close every window through a dead
+                // connection (and a window may ask before it closes): the caller ends the
+                // process instead.
+                if (!m_displayLost) QCoreApplication::quit();
             },
     };
 }
@@ -297,6 +313,7 @@ void Application::quitForSignal() {
 }
 
 void Application::finishForLostDisplay() {
+    m_displayLost = true;
     m_delegate.quitWithoutAsking();
     // The save's steps come back to this thread as posted calls; timers and windows are gone
     // with the display.

@@ -77,6 +77,8 @@ private:
     std::unique_ptr<PlatformServices> m_platform;
     // Set when the delegate asks the program to end.
     bool m_terminated = false;
+    // Set once the X display went away: nothing may touch a window from then on.
+    bool m_displayLost = false;
     foundation::SystemClock m_clock;
     platform::Defaults m_defaults;
     platform::QtScheduler m_scheduler;

@@ -35,10 +35,11 @@ public:
             if (link) {
                 done(*link);
             } else {
-                done(std::unexpected(failure.description));
+                done(std::unexpected(failure.cancelled ? std::string() : failure.description));
             }
         });
     }
+    void cancelUpload(const foundation::Uuid& id) override { m_link.cancelUpload(id); }
 
 private:
     preview::CloudUploadLink& m_link;

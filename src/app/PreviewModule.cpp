@@ -60,6 +60,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
                   .history = library.history(),
                   .textRecognition = capture.textRecognition(),
                   .uploader = m_uploader,
+                  .poster = platform::mainThreadPoster(),
                   .showNotice = context.notices.poster(),
                   .dismissNotice =
                       [&notices = context.notices](std::optional<foundation::Uuid> id) {
@@ -169,10 +170,11 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
                                                 [this] { m_cards.stack().expand(); });
 }
 
-std::function<cloud::CloudUploader::RenderResult()> PreviewModule::recordingRender(const fs::path& folder) {
-    return [session = recorder::RecordingSession(folder),
-            services = m_studios->sessionRendererServices()]() -> cloud::CloudUploader::RenderResult {
-        auto movie = studio::RecordingSessionRenderer::render(session, {}, services);
+std::function<cloud::CloudUploader::RenderResult(const foundation::CancellationToken&)> PreviewModule::recordingRender(
+    const fs::path& folder) {
+    return [session = recorder::RecordingSession(folder), services = m_studios->sessionRendererServices()](
+               const foundation::CancellationToken& cancel) -> cloud::CloudUploader::RenderResult {
+        auto movie = studio::RecordingSessionRenderer::render(session, {}, services, cancel);
         if (!movie) return std::unexpected(movie.error().description);
         return *movie;
     };
@@ -262,9 +264,10 @@ std::unique_ptr<motion::ScreenshotMotionSession> PreviewModule::makeMotionSessio
     motion::ScreenshotMotionServices services{context.clock, context.scheduler, platform::mainThreadPoster()};
     if (platform.textRecognizer && platform.imageAnalysis) {
         services.planner = [recognizer = platform.textRecognizer.get(),
-                            analysis = platform.imageAnalysis.get()](const QImage& picture) {
+                            analysis = platform.imageAnalysis.get()](const QImage& picture,
+                                                                     const std::optional<motion::MotionLayout>& layout) {
             return motion::automaticMotionPlan(
-                motion::motionRegions(motion::findMotionFindings(picture, *recognizer, *analysis)));
+                motion::motionRegions(motion::findMotionFindings(picture, *recognizer, *analysis)), layout);
         };
     }
     services.probe = platform.assetProbe.get();

@@ -109,7 +109,8 @@ private:
                                                                        const AppContext& context,
                                                                        LibraryModule& library);
     // The blocking render of a recording for an upload, with the Studio's readers and looks.
-    std::function<cloud::CloudUploader::RenderResult()> recordingRender(const std::filesystem::path& folder);
+    std::function<cloud::CloudUploader::RenderResult(const foundation::CancellationToken&)> recordingRender(
+        const std::filesystem::path& folder);
 
     platform::Defaults& m_defaults;
     LibraryModule& m_library;

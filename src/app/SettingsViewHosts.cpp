@@ -79,6 +79,7 @@ settings::UploadAccount uploadAccount(cloud::CloudCredentialStore& store) {
         .workerURL = [&store] { return store.workerURL(); },
         .hasToken = [&store] { return !store.uploadToken().empty(); },
         .saveWorkerURL = [&store](const std::string& url) { return store.saveWorkerURL(url); },
+        .checkWorkerURL = &cloud::CloudCredentialStore::workerURLProblem,
         .saveToken = [&store](const std::string& token, std::function<void(std::optional<std::string>)> done) {
             store.saveUploadToken(token, std::move(done));
         },

@@ -173,10 +173,15 @@ SingleInstanceLink::SingleInstanceLink(QObject* parent) : QObject(parent) {}
 
 SingleInstanceLink::~SingleInstanceLink() {
     if (!m_thread) return;
-    QMetaObject::invokeMethod(m_listener, [listener = m_listener] { listener->close(); },
-                              Qt::BlockingQueuedConnection);
+    stopListening();
     m_thread->quit();
     m_thread->wait();
+}
+
+void SingleInstanceLink::stopListening() {
+    if (!m_thread) return;
+    QMetaObject::invokeMethod(m_listener, [listener = m_listener] { listener->close(); },
+                              Qt::BlockingQueuedConnection);
 }
 
 std::expected<void, std::string> SingleInstanceLink::listen(const fs::path& socketPath) {

@@ -47,6 +47,9 @@ public:
 
     // Makes the private folder if needed, checks it, removes a stale socket and listens.
     [[nodiscard]] std::expected<void, std::string> listen(const std::filesystem::path& socket);
+    // Takes the socket away once the program ends: what is handed over from then on could no
+    // longer be acted on, so a later start finds no instance and becomes the first.
+    void stopListening();
 
 signals:
     // A later start's arguments, in its order (maybe none: the program was started again).

@@ -61,10 +61,17 @@ void CloudCredentialStore::setUploadToken(const std::string& token) {
     emit uploadTokenChanged();
 }
 
+std::optional<std::string> CloudCredentialStore::workerURLProblem(const std::string& url) {
+    const std::string clean(trimmedText(url));
+    if (clean.empty()) return std::nullopt;
+    if (auto endpoint = workerEndpoint(clean, "/api/upload"); !endpoint) return endpoint.error().description();
+    return std::nullopt;
+}
+
 std::optional<std::string> CloudCredentialStore::saveWorkerURL(const std::string& url) {
     const std::string clean(trimmedText(url));
     if (!clean.empty()) {
-        if (auto endpoint = workerEndpoint(clean, "/api/upload"); !endpoint) return endpoint.error().description();
+        if (auto problem = workerURLProblem(clean)) return problem;
         m_defaults.setString(settings::cloudWorkerURL.key, clean);
     } else {
         settings::remove(m_defaults, settings::cloudWorkerURL);

@@ -54,6 +54,9 @@ public:
     // The settings' edits. The worker URL is checked, then kept and saved to "cloudWorkerURL"
     // (empty clears it); a refused one returns the sentence why and changes nothing.
     std::optional<std::string> saveWorkerURL(const std::string& url);
+    // Why a worker URL would be refused (not http or https, or plain http to another computer,
+    // which would send the token in the clear), or nothing; an empty one is fine.
+    static std::optional<std::string> workerURLProblem(const std::string& url);
     // The token, trimmed, goes to the Secret Service off the main thread and is held once the
     // service holds it; empty removes it there. `done` runs on the main thread with the
     // sentence why it was refused, or nothing; never after the store is gone.

@@ -94,7 +94,8 @@ std::optional<QByteArray> posterJPEG(const platform::MovieReader& reader, const 
     return jpegBytes(*frame, kPosterQuality);
 }
 
-std::optional<Storyboard> storyboard(const platform::MovieReader& reader, const std::filesystem::path& movieURL) {
+std::optional<Storyboard> storyboard(const platform::MovieReader& reader, const std::filesystem::path& movieURL,
+                                     const foundation::CancellationToken& cancel) {
     const auto info = reader.probe(movieURL);
     if (!info || !info->duration || !info->hasVideo) return std::nullopt;
     // The upright size, as the frames come upright: a portrait movie's tiles are portrait.
@@ -115,6 +116,7 @@ std::optional<Storyboard> storyboard(const platform::MovieReader& reader, const 
                                               .maxPixelSize = plan->frameMaxPixelSize};
         std::unique_ptr<platform::MovieFrameDecoder> decoder;
         for (int n = 0; n < meta.count; ++n) {
+            if (cancel.isCancelled()) return std::nullopt;
             options.startTime = plan->sampleTimes[static_cast<std::size_t>(n)];
             if (!decoder || !decoder->restartAt(options.startTime)) {
                 auto opened = reader.openFrameDecoder(movieURL, options);

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include "foundation/BackgroundTask.h"
+
 namespace platform {
 class MovieReader;
 }  // namespace platform
@@ -60,8 +62,10 @@ struct Storyboard {
                                                    const std::filesystem::path& movieURL);
 
 // The sprite of planStoryboard()'s tiles on black, at quality 70. A frame that can't be
-// decoded leaves its tile black and the others in their places.
+// decoded leaves its tile black and the others in their places. Nothing once `cancel` is
+// cancelled (checked before each frame).
 [[nodiscard]] std::optional<Storyboard> storyboard(const platform::MovieReader& reader,
-                                                   const std::filesystem::path& movieURL);
+                                                   const std::filesystem::path& movieURL,
+                                                   const foundation::CancellationToken& cancel = {});
 
 }  // namespace cloud

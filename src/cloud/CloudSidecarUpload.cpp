@@ -98,11 +98,12 @@ std::expected<platform::HttpRequest, CloudUploadError> makeAssetsRequest(
 std::expected<void, CloudUploadError> postAssets(platform::Http& http, std::string_view assetID,
                                                  const std::vector<SidecarTextField>& fields,
                                                  const std::vector<SidecarFilePart>& files,
-                                                 std::string_view workerURL, std::string_view token) {
+                                                 std::string_view workerURL, std::string_view token,
+                                                 const foundation::CancellationToken& cancel) {
     if (fields.empty() && files.empty()) return {};
     const auto request = makeAssetsRequest(assetID, fields, files, workerURL, token, newSidecarBoundary());
     if (!request) return std::unexpected(request.error());
-    const auto sent = http.send(*request, {}, foundation::CancellationToken{});
+    const auto sent = http.send(*request, {}, cancel);
     if (!sent) {
         CloudUploadError error{CloudUploadError::Kind::transport};
         error.message = sent.error().message;
@@ -118,7 +119,9 @@ std::expected<void, CloudUploadError> postAssets(platform::Http& http, std::stri
     return {};
 }
 
-void uploadSidecars(const SidecarJob& job, const platform::MovieReader& reader, platform::Http& http) {
+void uploadSidecars(const SidecarJob& job, const platform::MovieReader& reader, platform::Http& http,
+                    const foundation::CancellationToken& cancel) {
+    if (cancel.isCancelled()) return;
     std::vector<SidecarTextField> fields;
     std::vector<SidecarFilePart> files;
 
@@ -128,7 +131,8 @@ void uploadSidecars(const SidecarJob& job, const platform::MovieReader& reader, 
 
     if (const auto poster = posterJPEG(reader, job.movieURL))
         files.push_back({"poster", "poster.jpg", "image/jpeg", poster->toStdString()});
-    if (const auto board = storyboard(reader, job.movieURL)) {
+    if (cancel.isCancelled()) return;
+    if (const auto board = storyboard(reader, job.movieURL, cancel)) {
         files.push_back({"storyboard", "storyboard.jpg", "image/jpeg", board->jpeg.toStdString()});
         fields.push_back({"storyboard_meta", board->meta});
     }
@@ -140,8 +144,9 @@ void uploadSidecars(const SidecarJob& job, const platform::MovieReader& reader, 
         }
     }
 
-    const auto posted = postAssets(http, job.assetID, fields, files, job.workerURL, job.token);
-    if (!posted) {
+    if (cancel.isCancelled()) return;
+    const auto posted = postAssets(http, job.assetID, fields, files, job.workerURL, job.token, cancel);
+    if (!posted && !cancel.isCancelled()) {
         const std::string line = "Sidecar upload failed for " + job.assetID + ": " + posted.error().description() + "\n";
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cloud/CloudUploadRequest.h"
+#include "foundation/BackgroundTask.h"
 
 namespace platform {
 class MovieReader;
@@ -55,7 +56,8 @@ std::expected<platform::HttpRequest, CloudUploadError> makeAssetsRequest(
 std::expected<void, CloudUploadError> postAssets(platform::Http& http, std::string_view assetID,
                                                  const std::vector<SidecarTextField>& fields,
                                                  const std::vector<SidecarFilePart>& files,
-                                                 std::string_view workerURL, std::string_view token);
+                                                 std::string_view workerURL, std::string_view token,
+                                                 const foundation::CancellationToken& cancel = {});
 
 // What the uploader hands the side-file job once a movie is up.
 struct SidecarJob {
@@ -70,7 +72,10 @@ struct SidecarJob {
 
 // Makes the poster, the storyboard and the transcript one after another, leaving out what
 // can't be made, and posts the form. A failure only prints "Sidecar upload failed for <id>: …"
-// to standard output. Blocking: run it as a background task nobody waits for.
-void uploadSidecars(const SidecarJob& job, const platform::MovieReader& reader, platform::Http& http);
+// to standard output. Blocking: run it as a background task nobody waits for. Once `cancel`
+// is cancelled (the program quits) it stops at the next step, the post included, and says
+// nothing.
+void uploadSidecars(const SidecarJob& job, const platform::MovieReader& reader, platform::Http& http,
+                    const foundation::CancellationToken& cancel = {});
 
 }  // namespace cloud

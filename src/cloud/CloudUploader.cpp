@@ -53,6 +53,7 @@ CloudUploader::CloudUploader(Services services, QObject* parent)
 CloudUploader::~CloudUploader() {
     m_lifetime.end();
     for (const auto& [id, upload] : m_activeTasks) upload->cancel.cancel();
+    m_stopping.cancel();
 }
 
 bool CloudUploader::isConfigured() const { return m_services.credentials.isConfigured(); }
@@ -102,7 +103,9 @@ void CloudUploader::upload(const foundation::Uuid& id, const fs::path& file, con
 void CloudUploader::startRender(const std::shared_ptr<Upload>& upload, const fs::path& folder) {
     auto render = m_services.prepareRender(folder);
     foundation::runOffMain(foundation::BackgroundTask{nextLane(), m_services.poster, m_lifetime.handle(), upload->cancel},
-                           [render = std::move(render)] { return render(); },
+                           [render = std::move(render)](const foundation::CancellationToken& cancel) {
+                               return render(cancel);
+                           },
                            [this, upload](RenderResult movie) {
                                if (!movie) return finish(upload, std::nullopt, movie.error());
                                prepare(upload, *movie);
@@ -269,9 +272,8 @@ void CloudUploader::startSidecarUpload(const std::string& uploadID, const fs::pa
                    .workerURL = credentials.workerURL,
                    .token = credentials.uploadToken};
     // Nobody waits for it; a failure only prints a line.
-    m_sidecars.async([job = std::move(job), &reader = *m_services.reader, &http = m_services.http] {
-        uploadSidecars(job, reader, http);
-    });
+    m_sidecars.async([job = std::move(job), &reader = *m_services.reader, &http = m_services.http,
+                      stopping = m_stopping] { uploadSidecars(job, reader, http, stopping); });
 }
 
 }  // namespace cloud

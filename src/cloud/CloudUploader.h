@@ -44,16 +44,19 @@ struct CloudUploadOptions {
 // item are kept here for the views, and the taskbar shows the progress. After a movie, its side
 // files follow in the background. Copying the link and recording it are the callers' part.
 //
-// A cancel ends the upload at any step, a render included: the caller hears at once, and what
-// a worker still finishes afterwards is dropped. Main thread only.
+// A cancel ends the upload at any step, a render included: the caller hears at once, the
+// render or transfer stops soon after, and what a worker still finishes afterwards is dropped.
+// Main thread only.
 class CloudUploader final : public preview::CloudUploadLink {
     Q_OBJECT
 
 public:
     using RenderResult = std::expected<std::filesystem::path, std::string>;
     // Called on the main thread with a recording's folder; returns the blocking render of it
-    // (the finished movie, or why not), which runs on a worker.
-    using PrepareRender = std::function<std::function<RenderResult()>(const std::filesystem::path& folder)>;
+    // (the finished movie, or why not), which runs on a worker and stops soon once the token
+    // is cancelled.
+    using PrepareRender = std::function<std::function<RenderResult(const foundation::CancellationToken&)>(
+        const std::filesystem::path& folder)>;
 
     struct Services {
         CloudCredentialStore& credentials;
@@ -73,7 +76,8 @@ public:
 
     // Everything in `services` must outlive the uploader.
     explicit CloudUploader(Services services, QObject* parent = nullptr);
-    // Cancels what still runs, so quitting doesn't wait on a transfer.
+    // Cancels what still runs (renders, transfers, side files) and drops what has not
+    // started, so quitting doesn't wait on them.
     ~CloudUploader() override;
 
     bool isConfigured() const override;
@@ -130,7 +134,9 @@ private:
     std::map<foundation::Uuid, std::shared_ptr<Upload>> m_activeTasks;
     std::size_t m_nextLane = 0;
     foundation::Lifetime m_lifetime;
-    // Last: their destructors finish the queued work before the rest goes.
+    // The side files': cancelled by the destructor, which skips those queued.
+    foundation::CancellationToken m_stopping;
+    // Last: their destructors finish the queued work (cancelled by then) before the rest goes.
     foundation::SerialQueue m_sidecars{"cloud.sidecars"};
     std::array<foundation::SerialQueue, 3> m_lanes{foundation::SerialQueue("cloud.upload.1"),
                                                    foundation::SerialQueue("cloud.upload.2"),

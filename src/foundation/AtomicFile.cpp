@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/FileDescriptor.h"
 #include "foundation/Paths.h"
 
 namespace foundation {
@@ -47,31 +48,6 @@ FileError writeError(int code, const fs::path& path) {
 FileError readError(int code, const fs::path& path) {
     return describedError(code, std::generic_category().message(code), path, "read");
 }
-
-// Owns a file descriptor: closes it on every way out of a function unless closed already.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now and reports close's errno (0 on success): a delayed write error on some
-    // file systems shows up only here.
-    int close() {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-    // Hands the descriptor to the caller, who closes it from then on.
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 // Writes every byte, across short writes and interruptions; 0 or the errno of the failure.
 int writeAll(int fd, std::string_view bytes) {
@@ -110,7 +86,7 @@ std::expected<void, FileError> writeAtomically(const fs::path& path, std::string
     // Hidden, and in the same folder so the rename stays on one file system.
     std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).native();
     if (int code = injectedWriteFault(WriteStep::create)) return std::unexpected(writeError(code, path));
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) return std::unexpected(writeError(errno, path));
 
     auto fail = [&](int code) {
@@ -150,7 +126,7 @@ namespace {
 // and in a private location exactly those, whatever the umask and whatever the file had.
 std::expected<int, FileError> openForWriting(const fs::path& path) {
     const mode_t mode = newFileModeOf(path);
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
     if (fd.get() < 0) return std::unexpected(writeError(errno, path));
     if (isPrivateLocation(path) && ::fchmod(fd.get(), mode) != 0) {
         return std::unexpected(writeError(errno, path));
@@ -163,7 +139,7 @@ std::expected<int, FileError> openForWriting(const fs::path& path) {
 std::expected<void, FileError> createEmptyFile(const fs::path& path) {
     auto opened = openForWriting(path);
     if (!opened) return std::unexpected(std::move(opened.error()));
-    Descriptor fd(*opened);
+    FileDescriptor fd(*opened);
     if (int code = fd.close()) return std::unexpected(writeError(code, path));
     return {};
 }
@@ -171,7 +147,7 @@ std::expected<void, FileError> createEmptyFile(const fs::path& path) {
 std::expected<void, FileError> writeFileDirectly(const fs::path& path, std::string_view bytes) {
     auto opened = openForWriting(path);
     if (!opened) return std::unexpected(std::move(opened.error()));
-    Descriptor fd(*opened);
+    FileDescriptor fd(*opened);
     if (int code = writeAll(fd.get(), bytes)) return std::unexpected(writeError(code, path));
     if (int code = fd.close()) return std::unexpected(writeError(code, path));
     return {};
@@ -183,7 +159,7 @@ namespace {
 // it otherwise. The caller closes the descriptor.
 std::expected<int, FileError> openRegularFile(const fs::path& path, struct stat& info) {
     // O_NONBLOCK so a FIFO in the file's place fails the check below instead of blocking.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) return std::unexpected(readError(errno, path));
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(readError(errno, path));
     if (S_ISDIR(info.st_mode)) return std::unexpected(readError(EISDIR, path));
@@ -205,7 +181,7 @@ std::expected<std::string, FileError> readFile(const fs::path& path, std::size_t
     struct stat info {};
     auto opened = openRegularFile(path, info);
     if (!opened) return std::unexpected(std::move(opened.error()));
-    Descriptor fd(*opened);
+    FileDescriptor fd(*opened);
     const auto tooLarge = [&] {
         const std::size_t megabytes = limit >> 20;
         const std::string bound = megabytes > 0 ? std::to_string(megabytes) + " MB"

@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <vector>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/FileDescriptor.h"
 #include "foundation/Paths.h"
 #include "foundation/Uuid.h"
 
@@ -22,26 +26,61 @@ fs::path stagedName(const fs::path& to) {
     return to.parent_path() / ("." + to.filename().string() + "." + Uuid::make().toString());
 }
 
-// Copies `from` to the new file `staged` and flushes it; 0 or the error. The caller removes
-// `staged` on failure.
-std::error_code copyAndSync(const fs::path& from, const fs::path& staged,
-                            std::optional<fs::perms> mode) {
-    if (int code = injectedWriteFault(WriteStep::create)) return errnoCode(code);
-    std::error_code error;
-    fs::copy_file(from, staged, fs::copy_options::none, error);
-    if (error) return error;
-    if (int code = injectedWriteFault(WriteStep::write)) return errnoCode(code);
-    if (mode) {
-        fs::permissions(staged, *mode, error);
-        if (error) return error;
+// Copies the bytes of `in` to `out` a piece at a time, in the kernel where the file systems
+// allow it, checking `cancel` between pieces (ECANCELED once it is cancelled).
+std::error_code copyBytes(int in, int out, const CancellationToken& cancel) {
+    constexpr std::size_t kPiece = 8 << 20;
+    bool inKernel = true;
+    std::vector<char> buffer;
+    for (;;) {
+        if (cancel.isCancelled()) return errnoCode(ECANCELED);
+        if (inKernel) {
+            const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kPiece, 0);
+            if (copied > 0) continue;
+            if (copied == 0) return {};
+            if (errno == EINTR) continue;
+            // Nothing was copied yet by the kernel on these errors: the plain way takes over.
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+                return errnoCode(errno);
+            }
+            inKernel = false;
+            buffer.resize(1 << 20);
+        }
+        const ssize_t read = ::read(in, buffer.data(), buffer.size());
+        if (read < 0) {
+            if (errno == EINTR) continue;
+            return errnoCode(errno);
+        }
+        if (read == 0) return {};
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t step = ::write(out, buffer.data() + written, static_cast<std::size_t>(read - written));
+            if (step < 0) {
+                if (errno == EINTR) continue;
+                return errnoCode(errno);
+            }
+            written += step;
+        }
     }
+}
+
+// Copies `from` to the new file `staged` and flushes it; 0 or the error. The caller removes
+// `staged` on failure. Without `mode` the copy takes the source's permissions.
+std::error_code copyAndSync(const fs::path& from, const fs::path& staged, std::optional<fs::perms> mode,
+                            const CancellationToken& cancel) {
+    if (int code = injectedWriteFault(WriteStep::create)) return errnoCode(code);
+    FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return errnoCode(errno);
+    struct stat source {};
+    if (::fstat(in.get(), &source) != 0) return errnoCode(errno);
+    FileDescriptor out(::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.get() < 0) return errnoCode(errno);
+    if (std::error_code error = copyBytes(in.get(), out.get(), cancel)) return error;
+    if (int code = injectedWriteFault(WriteStep::write)) return errnoCode(code);
+    const auto permissions = mode ? static_cast<mode_t>(*mode) : source.st_mode;
+    if (::fchmod(out.get(), permissions & 07777) != 0) return errnoCode(errno);
     if (int code = injectedWriteFault(WriteStep::sync)) return errnoCode(code);
-    const int fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errnoCode(errno);
-    const int synced = ::fsync(fd);
-    const int syncError = errno;
-    ::close(fd);
-    if (synced != 0) return errnoCode(syncError);
+    if (::fsync(out.get()) != 0) return errnoCode(errno);
+    if (int code = out.close()) return errnoCode(code);
     return {};
 }
 
@@ -55,8 +94,8 @@ std::expected<void, FileError> moveFile(const fs::path& from, const fs::path& to
     // A missing or unreadable source is its own fault, not the destination's.
     if (auto readable = checkReadableFile(from); !readable) return readable;
     const fs::path staged = stagedName(to);
-    std::error_code error =
-        copyAndSync(from, staged, isPrivateLocation(to) ? std::optional(newFileMode(to)) : std::nullopt);
+    std::error_code error = copyAndSync(from, staged, isPrivateLocation(to) ? std::optional(newFileMode(to)) : std::nullopt,
+                                        CancellationToken{});
     if (!error && injectedWriteFault(WriteStep::rename) != 0) {
         error = errnoCode(injectedWriteFault(WriteStep::rename));
     } else if (!error && std::rename(staged.c_str(), to.c_str()) != 0) {
@@ -72,12 +111,12 @@ std::expected<void, FileError> moveFile(const fs::path& from, const fs::path& to
 }
 
 std::expected<void, FileError> copyFile(const fs::path& from, const fs::path& to,
-                                        std::optional<fs::perms> mode) {
+                                        std::optional<fs::perms> mode, const CancellationToken& cancel) {
     // A missing or unreadable source is its own fault, not the destination's.
     if (auto readable = checkReadableFile(from); !readable) return readable;
     const fs::path staged = stagedName(to);
     if (!mode && isPrivateLocation(to)) mode = newFileMode(to);
-    std::error_code error = copyAndSync(from, staged, mode);
+    std::error_code error = copyAndSync(from, staged, mode, cancel);
     if (!error) {
         if (int code = injectedWriteFault(WriteStep::rename)) {
             error = errnoCode(code);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/AtomicFile.h"
+#include "foundation/BackgroundTask.h"
 
 namespace foundation {
 
@@ -17,10 +18,11 @@ namespace foundation {
 // Copies a regular file to `to`, which must not exist yet. The copy is made in a hidden file
 // beside `to`, flushed to disk and only then given its name, so a failure (a full disk) leaves
 // nothing at `to` and no part anywhere. `mode` sets the copy's permissions; by default it
-// keeps the source's, except in the storage root, where a copy is 0600 (Paths.h).
+// keeps the source's, except in the storage root, where a copy is 0600 (Paths.h). A cancelled
+// `cancel` stops the copy between pieces of a few megabytes (ECANCELED), leaving nothing.
 [[nodiscard]] std::expected<void, FileError> copyFile(
     const std::filesystem::path& from, const std::filesystem::path& to,
-    std::optional<std::filesystem::perms> mode = std::nullopt);
+    std::optional<std::filesystem::perms> mode = std::nullopt, const CancellationToken& cancel = {});
 
 // Where a folder dialog for `wanted` opens: `wanted` when it is a folder, else the nearest
 // folder above it that exists (a save folder not made yet), else `fallback`. A relative

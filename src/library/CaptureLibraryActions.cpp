@@ -261,7 +261,8 @@ void CaptureLibraryActions::uploadAndCopyLink(const CaptureLibraryItem& item, bo
         [self, id = *id, item, finish](std::expected<std::string, std::string> link) {
             if (!self) return;
             if (!link) {
-                finish(link.error());
+                // A cancelled upload says nothing.
+                finish(link.error().empty() ? std::nullopt : std::optional(link.error()));
                 return;
             }
             (void)self->m_services.history.setCloudURL(*link, id);
@@ -271,6 +272,12 @@ void CaptureLibraryActions::uploadAndCopyLink(const CaptureLibraryItem& item, bo
             self->m_model.showStatus("Link copied");
             finish(std::nullopt);
         });
+    // The "Uploading…" notice stops it; an upload that ended at once has cleared the title.
+    if (m_model.operationTitle()) {
+        m_model.setOperationCancel([self, id = *id] {
+            if (self) self->m_services.uploader.cancelUpload(id);
+        });
+    }
 }
 
 void CaptureLibraryActions::commitRename() {

@@ -63,10 +63,12 @@ public:
     virtual bool isConfigured() const = 0;
     virtual bool defaultSocialEnabled() const = 0;
     // Uploads `file` under `id`; `done` runs once on the main thread with the share link or a
-    // sentence for the user.
+    // sentence for the user (empty when the upload was cancelled).
     virtual void upload(const foundation::Uuid& id, const fs::path& file,
                         const std::optional<std::string>& title, bool socialEnabled,
                         std::function<void(std::expected<std::string, std::string>)> done) = 0;
+    // Stops the upload under `id`; its `done` hears it at once.
+    virtual void cancelUpload(const foundation::Uuid& id) = 0;
 };
 
 }  // namespace library

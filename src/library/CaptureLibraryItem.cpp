@@ -20,14 +20,6 @@ QDateTime localDateTime(foundation::Date date) {
         static_cast<qint64>(std::floor(date.unixSeconds() * 1000.0)));
 }
 
-// Names the history gives automatically: "Kestrel Capture 2025-03-05 at 14.07.09.png" and
-// their older spellings. Anchored at the start only, so a copy number or extension may follow.
-bool isAutomaticName(const std::string& name) {
-    static const std::regex pattern(
-        R"(^(Kestrel ?Capture|Zephyrsnap)[ _]\d{4}-\d{2}-\d{2}[ _](at )?\d{2}\.\d{2}\.\d{2})");
-    return std::regex_search(name, pattern);
-}
-
 // Abbreviated month, day, hour and minute ("Mar 4, 9:05 AM"); with a day period only where
 // the locale writes its times so.
 bool writesTwelveHours(const QLocale& locale) {
@@ -58,6 +50,16 @@ QString abbreviatedDate(foundation::Date date, const QLocale& locale) {
 
 }  // namespace
 
+bool isAutomaticCaptureName(const std::string& name) {
+    static const std::regex pattern(
+        R"(^(Kestrel ?Capture|Zephyrsnap)[ _]\d{4}-\d{2}-\d{2}[ _](at )?\d{2}\.\d{2}\.\d{2})");
+    return std::regex_search(name, pattern);
+}
+
+std::string automaticCaptureTitle(std::string_view kind, foundation::Date createdAt, const QLocale& locale) {
+    return std::string(kind) + " \u00B7 " + shortDateTime(createdAt, locale).toStdString();
+}
+
 bool CaptureLibraryItem::libraryOrder(const CaptureLibraryItem& a, const CaptureLibraryItem& b) {
     if (a.createdAt == b.createdAt) return a.id < b.id;
     return a.createdAt > b.createdAt;
@@ -73,9 +75,8 @@ std::string CaptureLibraryItem::pathExtension() const {
 std::string CaptureLibraryItem::displayTitle(const QLocale& locale) const {
     const bool gif = pathExtension() == "gif";
     if (isVideo && !gif) return name;
-    if (!isAutomaticName(name)) return name;
-    return std::string(gif ? "GIF" : "Screenshot") + " \u00B7 " +
-           shortDateTime(createdAt, locale).toStdString();
+    if (!isAutomaticCaptureName(name)) return name;
+    return automaticCaptureTitle(gif ? "GIF" : "Screenshot", createdAt, locale);
 }
 
 std::string CaptureLibraryItem::cardTitle(foundation::Date now, const QLocale& locale) const {

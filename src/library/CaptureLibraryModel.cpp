@@ -93,9 +93,25 @@ void CaptureLibraryModel::setSelection(std::set<std::string> selection) {
 }
 
 void CaptureLibraryModel::setOperationTitle(std::optional<std::string> title) {
-    if (title == m_operationTitle) return;
+    const bool couldCancel = canCancelOperation();
+    m_cancelOperation = {};
+    if (title == m_operationTitle) {
+        if (couldCancel) emit operationTitleChanged();
+        return;
+    }
     m_operationTitle = std::move(title);
     emit operationTitleChanged();
+}
+
+void CaptureLibraryModel::setOperationCancel(std::function<void()> cancel) {
+    if (!m_operationTitle) return;
+    m_cancelOperation = std::move(cancel);
+    emit operationTitleChanged();
+}
+
+void CaptureLibraryModel::cancelOperation() {
+    // A copy: stopping the operation ends it, and its end clears the member.
+    if (const std::function<void()> cancel = m_cancelOperation) cancel();
 }
 
 void CaptureLibraryModel::setErrorMessage(std::optional<std::string> message) {

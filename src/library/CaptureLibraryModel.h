@@ -87,7 +87,13 @@ public:
     bool isLoading() const { return m_isLoading; }
 
     const std::optional<std::string>& operationTitle() const { return m_operationTitle; }
+    // Setting the title (none included) ends the way to stop the operation before it.
     void setOperationTitle(std::optional<std::string> title);
+    // How the running operation is stopped (an upload); the notice then offers it.
+    void setOperationCancel(std::function<void()> cancel);
+    bool canCancelOperation() const { return static_cast<bool>(m_cancelOperation); }
+    // Stops the running operation when it can be stopped; nothing otherwise.
+    void cancelOperation();
     const std::optional<std::string>& errorMessage() const { return m_errorMessage; }
     void setErrorMessage(std::optional<std::string> message);
     const std::optional<std::string>& statusMessage() const { return m_statusMessage; }
@@ -176,6 +182,7 @@ private:
     std::map<CaptureLibraryFilter, int> m_counts;
     bool m_isLoading = false;
     std::optional<std::string> m_operationTitle;
+    std::function<void()> m_cancelOperation;
     std::optional<std::string> m_errorMessage;
     std::optional<std::string> m_statusMessage;
     std::optional<CaptureLibraryItem> m_renamingItem;

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <vector>
 
+#include <QFileSystemWatcher>
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Base64.h"
@@ -85,6 +87,8 @@ std::optional<Defaults::Value> Defaults::object(std::string_view key) const {
 bool Defaults::hasStoredValue(std::string_view key) const { return m_stored.contains(key); }
 
 void Defaults::set(std::string_view key, Value value) {
+    // An edit made on disk meanwhile is taken up first, so this write keeps it.
+    reloadFromDisk();
     if (value.is_null()) {
         remove(key);
         return;
@@ -121,6 +125,7 @@ void Defaults::setData(std::string_view key, const foundation::Data& value) {
 }
 
 void Defaults::remove(std::string_view key) {
+    reloadFromDisk();
     auto existing = m_stored.find(key);
     if (existing == m_stored.end()) return;
     m_stored.erase(existing);
@@ -198,6 +203,17 @@ std::optional<foundation::Data> Defaults::data(std::string_view key) const {
     return foundation::Data{std::move(*bytes)};
 }
 
+namespace {
+
+// Seconds since 1970, for the names of files kept aside.
+std::string secondsNow() {
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count());
+}
+
+}  // namespace
+
 void Defaults::load() {
     std::error_code error;
     if (!fs::exists(*m_file, error)) return;
@@ -210,19 +226,14 @@ void Defaults::load() {
         m_loadProblem = name + " couldn't be read: " + bytes.error().description;
         return;
     }
+    m_lastContents = *bytes;
     auto tree = json::parse(*bytes);
-    if (tree && tree->is_object()) {
-        for (auto& [key, value] : tree->items()) {
-            if (!value.is_null()) m_stored.insert_or_assign(key, value);
-        }
+    if (auto stored = parseStored(*bytes)) {
+        m_stored = std::move(*stored);
         return;
     }
 
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    const fs::path aside =
-        m_file->parent_path() / ("settings-unreadable-" + std::to_string(seconds) + ".json");
+    const fs::path aside = m_file->parent_path() / ("settings-unreadable-" + secondsNow() + ".json");
     auto copied = foundation::copyAside(*m_file, aside);
     m_loadProblem = name + (tree ? " holds no settings. " : " isn't valid JSON. ") +
                     (copied ? "The old file is kept as “" + aside.filename().string() + "” in " +
@@ -232,6 +243,74 @@ void Defaults::load() {
         "Settings file “" + m_file->string() + "” is not a settings object; starting with defaults" +
         (copied ? ", the old file is kept as “" + aside.filename().string() + "”."
                 : ". Copying it aside failed: " + copied.error().description));
+}
+
+std::optional<Defaults::Stored> Defaults::parseStored(const std::string& text) {
+    auto tree = json::parse(text);
+    if (!tree || !tree->is_object()) return std::nullopt;
+    Stored stored;
+    for (auto& [key, value] : tree->items()) {
+        if (!value.is_null()) stored.insert_or_assign(key, value);
+    }
+    return stored;
+}
+
+void Defaults::reloadFromDisk() {
+    if (!m_file) return;
+    // A file gone or unreadable for now changes nothing: the settings in use stay.
+    auto bytes = foundation::readFile(*m_file);
+    if (!bytes || (m_lastContents && *bytes == *m_lastContents)) return;
+    auto stored = parseStored(*bytes);
+    if (!stored) {
+        if (!m_unreadableOnDisk) {
+            foundation::log::notice("Settings file “" + m_file->string() +
+                                    "” was changed into something that is not a settings object; the "
+                                    "settings in use stay, and the file is kept aside before it is next written.");
+        }
+        m_unreadableOnDisk = true;
+        return;
+    }
+    m_unreadableOnDisk = false;
+    m_lastContents = std::move(*bytes);
+    std::vector<std::string> changedKeys;
+    for (const auto& [key, value] : *stored) {
+        const auto old = m_stored.find(key);
+        if (old == m_stored.end() || old->second != value) changedKeys.push_back(key);
+    }
+    for (const auto& [key, value] : m_stored) {
+        if (!stored->contains(key)) changedKeys.push_back(key);
+    }
+    m_stored = std::move(*stored);
+    if (changedKeys.empty()) return;
+    QStringList keys;
+    for (const std::string& key : changedKeys) {
+        keys.push_back(QString::fromStdString(key));
+        emit changed(keys.back());
+    }
+    emit changedOnDisk(keys);
+}
+
+// The file and its folder are watched: an editor may replace the file rather than write it,
+// and the folder may not exist before the first write.
+void Defaults::watchFile() {
+    if (!m_file) return;
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        const auto changedOnDisk = [this] {
+            reloadFromDisk();
+            // A file replaced by rename is a new file: watch it again.
+            watchFile();
+        };
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, changedOnDisk);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, changedOnDisk);
+    }
+    const QString folder = QString::fromStdString(m_file->parent_path().string());
+    const QString file = QString::fromStdString(m_file->string());
+    std::error_code error;
+    if (!m_watcher->directories().contains(folder) && fs::is_directory(m_file->parent_path(), error)) {
+        m_watcher->addPath(folder);
+    }
+    if (!m_watcher->files().contains(file) && fs::exists(*m_file, error)) m_watcher->addPath(file);
 }
 
 void Defaults::persist() {
@@ -250,9 +329,24 @@ void Defaults::persist() {
                                 foundation::fileError(error, m_file->parent_path()).description);
         return;
     }
+    if (m_unreadableOnDisk) {
+        // What was edited in is kept, even if it can't be read.
+        const fs::path aside = m_file->parent_path() / ("settings-unreadable-" + secondsNow() + ".json");
+        if (auto copied = foundation::copyAside(*m_file, aside); !copied) {
+            foundation::log::notice("Settings not saved: the unreadable file couldn't be kept aside: " +
+                                    copied.error().description);
+            return;
+        }
+        foundation::log::notice("The unreadable settings file is kept as “" + aside.filename().string() + "”.");
+        m_unreadableOnDisk = false;
+    }
     if (auto written = foundation::writeFileAtomically(*m_file, *text); !written) {
         foundation::log::notice("Settings not saved: " + written.error().description);
+        return;
     }
+    m_lastContents = std::move(*text);
+    // The folder or the file may have been made just now.
+    if (m_watcher) watchFile();
 }
 
 }  // namespace platform

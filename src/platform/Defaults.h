@@ -9,6 +9,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+class QFileSystemWatcher;
 
 #include "foundation/JsonCoding.h"
 
@@ -24,7 +27,10 @@ namespace platform {
 //
 // With a file, the whole store is one JSON object written atomically after every change; a
 // file that can't be read is copied aside ("settings-unreadable-<time>.json") and the program
-// starts with defaults. Without a file it lives in memory (tests). Main thread only.
+// starts with defaults. The file may be edited while the program runs: it is read again when
+// it changes on disk (see watchFile) and before every change made here, so an edit is taken up
+// and never overwritten (an edit that can't be read is ignored, and copied aside before the file is next
+// written). Without a file it lives in memory (tests). Main thread only.
 class Defaults : public QObject {
     Q_OBJECT
 
@@ -59,6 +65,15 @@ public:
     // cause and where the old file is kept; nothing when it read (or there was none).
     const std::optional<std::string>& loadProblem() const { return m_loadProblem; }
 
+    // Reads the file again when it was changed by someone else since it was last read or
+    // written here: the values it holds replace the stored ones, and changed() is emitted for
+    // every key that differs. Runs before every change made here, and when the file changes
+    // once watchFile() was called; callable any time.
+    void reloadFromDisk();
+    // From now on the file is read again as soon as it changes on disk (the program's store
+    // does this; a store only written through this object needs not). Nothing without a file.
+    void watchFile();
+
     // Adds to the registered defaults (a key registered again takes the new value).
     void registerDefaults(const std::map<std::string, Value>& defaults);
 
@@ -77,13 +92,27 @@ signals:
     // After every change of a stored value (not for registered defaults, nor for setting the
     // value already stored), with its key.
     void changed(const QString& key);
+    // After the file was read again because it changed on disk, with the keys it changed (each
+    // has had its changed() already). What the program applies once (the look, the shortcut)
+    // is applied again on it.
+    void changedOnDisk(const QStringList& keys);
 
 private:
+    using Stored = std::map<std::string, Value, std::less<>>;
+
     void load();
     void persist();
+    // The settings the text holds, or nothing when it is no settings object.
+    static std::optional<Stored> parseStored(const std::string& text);
 
     std::optional<std::filesystem::path> m_file;
-    std::map<std::string, Value, std::less<>> m_stored;
+    // The file's bytes as last read or written here; none while there is no file.
+    std::optional<std::string> m_lastContents;
+    // The file on disk was changed into something unreadable: it is copied aside before the
+    // next write replaces it.
+    bool m_unreadableOnDisk = false;
+    QFileSystemWatcher* m_watcher = nullptr;
+    Stored m_stored;
     std::map<std::string, Value, std::less<>> m_registered;
     std::optional<std::string> m_loadProblem;
 };

@@ -45,7 +45,8 @@ struct HttpError {
     std::string message;  // the transport's own words
 };
 
-// Body bytes sent so far and expected in all; called on the sending thread.
+// Body bytes the other end has taken so far (sent and acknowledged, so a slow endpoint's pace
+// shows) and expected in all; called on the sending thread.
 using HttpProgress = std::function<void(std::int64_t sent, std::int64_t expected)>;
 
 // An HTTP client: certificates verified, redirects never followed (a 3xx answer is an answer),

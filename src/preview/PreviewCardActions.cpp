@@ -1,5 +1,6 @@
 #include "preview/PreviewCardActions.h"
 
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "settings/AfterCaptureSettings.h"
 #include "settings/Settings.h"
 #include "library/ScreenshotExport.h"
+#include "foundation/FileOps.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "platform/Defaults.h"
@@ -30,18 +32,19 @@ std::string describeFileError(const std::error_code& error) { return error.messa
 
 // Copies a recording into the export folder under a free name: the movie's own name as a
 // ".mov", or with its own extension when it is another container (the bytes are copied as they
-// are, so the name must keep saying what they are).
-std::expected<fs::path, std::string> copyMovieToFolder(const fs::path& movie, const fs::path& folder) {
+// are, so the name must keep saying what they are). Blocks on the disk for as long as the copy
+// takes: call it from a worker. A cancelled copy leaves nothing and has no sentence.
+std::expected<fs::path, std::optional<std::string>> copyMovieToFolder(const fs::path& movie, const fs::path& folder,
+                                                                      const foundation::CancellationToken& cancel) {
     std::error_code error = foundation::createFolders(folder);
     if (error) return std::unexpected(describeFileError(error));
     std::string extension = movie.extension().string();
     if (extension.empty() || extension == ".mov" || extension == ".MOV") extension = ".mov";
     const std::string name = movie.stem().string() + extension;
     const fs::path destination = library::uniqueFileURL(name, folder);
-    fs::copy_file(movie, destination, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        library::removeItemQuietly(destination);
-        return std::unexpected(describeFileError(error));
+    if (auto copied = foundation::copyFile(movie, destination, std::nullopt, cancel); !copied) {
+        if (copied.error().code == ECANCELED) return std::unexpected(std::nullopt);
+        return std::unexpected(copied.error().description + ".");
     }
     return destination;
 }
@@ -50,6 +53,19 @@ std::expected<fs::path, std::string> copyMovieToFolder(const fs::path& movie, co
 
 PreviewCardActions::PreviewCardActions(ScreenshotPreviewStack& stack, PreviewServices& services)
     : m_stack(stack), m_services(services) {}
+
+PreviewCardActions::~PreviewCardActions() {
+    m_lifetime.end();
+    // A copy still running is given up (nothing is left of it); the recording stays in the
+    // Library.
+    m_stopping.cancel();
+}
+
+void PreviewCardActions::setPreparing(const foundation::Uuid& id, bool preparing) {
+    auto ids = m_stack.preparingItemIDs();
+    if (preparing ? !ids.insert(id).second : ids.erase(id) == 0) return;
+    m_stack.setPreparingItemIDs(std::move(ids));
+}
 
 // Save ------------------------------------------------------------------------------------------
 
@@ -225,51 +241,48 @@ void PreviewCardActions::preparedMovieURL(
     const fs::path& movie, std::optional<foundation::Uuid> id,
     std::function<void(std::expected<fs::path, std::optional<std::string>>)> done) {
     const bool renders = id && m_services.movieNeedsRender && m_services.movieNeedsRender(movie);
-    if (renders) {
-        auto preparing = m_stack.preparingItemIDs();
-        preparing.insert(*id);
-        m_stack.setPreparingItemIDs(std::move(preparing));
-    }
+    if (renders) setPreparing(*id, true);
     if (!m_services.exportableMovieURL) {
-        if (renders) {
-            auto preparing = m_stack.preparingItemIDs();
-            preparing.erase(*id);
-            m_stack.setPreparingItemIDs(std::move(preparing));
-        }
+        if (renders) setPreparing(*id, false);
         done(movie);
         return;
     }
     QPointer<ScreenshotPreviewStack> stack(&m_stack);
     m_services.exportableMovieURL(
-        movie, [stack, renders, id, done = std::move(done)](
+        movie, [this, stack, renders, id, done = std::move(done)](
                    std::expected<fs::path, std::optional<std::string>> result) {
             // The stack and these actions go together: with it gone, nobody is left to tell.
             if (!stack) return;
-            if (renders) {
-                auto preparing = stack->preparingItemIDs();
-                preparing.erase(*id);
-                stack->setPreparingItemIDs(std::move(preparing));
-            }
+            if (renders) setPreparing(*id, false);
             done(std::move(result));
         });
 }
 
 void PreviewCardActions::saveRecording(const fs::path& movie, std::optional<foundation::Uuid> id,
                                        std::function<void(std::optional<fs::path>)> done) {
-    preparedMovieURL(movie, id, [this, done = std::move(done)](auto prepared) {
+    preparedMovieURL(movie, id, [this, id, done = std::move(done)](auto prepared) mutable {
         constexpr std::string_view title = "The recording could not be saved";
         if (!prepared) {
             presentFailureAlert(std::string(title), prepared.error());
             done(std::nullopt);
             return;
         }
-        auto saved = copyMovieToFolder(*prepared, m_services.exporter.exportDirectoryURL());
-        if (!saved) {
-            presentFailureAlert(std::string(title), saved.error());
-            done(std::nullopt);
-            return;
-        }
-        done(*saved);
+        // A movie runs to gigabytes: the copy goes on a worker while the card shows that it is
+        // being prepared, and the program stays free meanwhile.
+        if (id) setPreparing(*id, true);
+        foundation::runOffMain(
+            foundation::BackgroundTask{m_files, m_services.poster, m_lifetime.handle(), m_stopping},
+            [source = *prepared, folder = m_services.exporter.exportDirectoryURL()](
+                const foundation::CancellationToken& cancel) { return copyMovieToFolder(source, folder, cancel); },
+            [this, id, title, done = std::move(done)](std::expected<fs::path, std::optional<std::string>> saved) {
+                if (id) setPreparing(*id, false);
+                if (!saved) {
+                    presentFailureAlert(std::string(title), saved.error());
+                    done(std::nullopt);
+                    return;
+                }
+                done(*saved);
+            });
     });
 }
 

@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include "foundation/BackgroundTask.h"
+#include "foundation/SerialQueue.h"
 #include "foundation/Uuid.h"
 
 namespace preview {
@@ -24,6 +26,10 @@ class PreviewCardActions {
 public:
     // Both must outlive this object.
     PreviewCardActions(ScreenshotPreviewStack& stack, PreviewServices& services);
+    // Gives up a recording's copy still running; its completion never comes.
+    ~PreviewCardActions();
+    PreviewCardActions(const PreviewCardActions&) = delete;
+    PreviewCardActions& operator=(const PreviewCardActions&) = delete;
 
     // The card's Save: once saved, only the notice again; otherwise the picture into the export
     // folder under a free name (the save panel when that fails), or the recording (rendered
@@ -49,7 +55,8 @@ public:
     // The save panel that takes over when the export folder can't be written.
     void presentSavePanel(const foundation::Uuid& id, const std::string& errorDescription);
 
-    // The recording copied into the export folder; none after the failure alert.
+    // The recording copied into the export folder, off the main thread while the card shows
+    // that it is being prepared; none after the failure alert (or when the copy was given up).
     void saveRecording(const fs::path& movie, std::optional<foundation::Uuid> id,
                        std::function<void(std::optional<fs::path>)> done);
     // The recording's movie on the clipboard as a file; false after the failure alert.
@@ -65,9 +72,16 @@ private:
     void showCopiedNotice();
     void showSaveFailedNotice(const std::string& description);
     void presentFailureAlert(const std::string& title, const std::optional<std::string>& error);
+    // Puts the card in the stack's preparing set or takes it out.
+    void setPreparing(const foundation::Uuid& id, bool preparing);
 
     ScreenshotPreviewStack& m_stack;
     PreviewServices& m_services;
+    foundation::Lifetime m_lifetime;
+    // The copies': cancelled by the destructor before the queue is joined.
+    foundation::CancellationToken m_stopping;
+    // Last: recordings' copies into the export folder, one after another.
+    foundation::SerialQueue m_files{"preview.card-files"};
 };
 
 }  // namespace preview

@@ -11,6 +11,9 @@
 #include "foundation/Uuid.h"
 #include "notch/NotchNotice.h"
 
+namespace foundation {
+class MainThreadPoster;
+}
 namespace library {
 class ScreenshotExport;
 }
@@ -47,6 +50,8 @@ struct PreviewServices {
     library::ScreenshotHistoryStore& history;
     capture::TextRecognition& textRecognition;
     CloudUploadLink& uploader;
+    // Brings the results of work done off the main thread back to it (a recording's copy).
+    foundation::MainThreadPoster& poster;
 
     // Posts a notice in the notch (NotchPresenter::showNotice).
     std::function<void(notch::NotchNotice)> showNotice;

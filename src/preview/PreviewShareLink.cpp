@@ -70,12 +70,16 @@ void PreviewShareLink::copyLink(const foundation::Uuid& id) {
 }
 
 void PreviewShareLink::uploadAndCopyLink(const fs::path& file, const foundation::Uuid& uploadID) {
+    auto& uploader = m_services.uploader;
     if (m_services.showNotice) {
+        // With no card, the notice is the one place the upload shows: it can be stopped there.
+        // The uploader lives as long as the program, which the notice never outlives.
         m_services.showNotice({.symbol = "arrow.up.circle",
                                .title = "Uploading…",
-                               .detail = file.filename().string()});
+                               .detail = file.filename().string(),
+                               .actions = {{.title = "Cancel",
+                                            .perform = [&uploader, uploadID] { uploader.cancelUpload(uploadID); }}}});
     }
-    auto& uploader = m_services.uploader;
     QPointer<ScreenshotPreviewStack> stack(&m_stack);
     uploader.upload(uploadID, file, std::nullopt, uploader.defaultSocialEnabled(),
                     [this, stack, file](std::optional<std::string> link, CloudUploadFailure failure) {

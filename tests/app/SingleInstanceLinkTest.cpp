@@ -69,6 +69,21 @@ TEST_F(SingleInstanceLinkTest, ALaterStartHandsItsArgumentsToTheFirst) {
     EXPECT_TRUE(received[1].isEmpty());
 }
 
+// A program that is ending takes nothing more: a start then becomes the instance itself rather
+// than hand over what the ending one would drop.
+TEST_F(SingleInstanceLinkTest, AfterStopListeningALaterStartIsTheFirst) {
+    const fs::path socket = root() / "run" / "com.quorvian.kestrelcapture" / "instance";
+    SingleInstanceLink ending;
+    ASSERT_TRUE(ending.listen(socket));
+    ASSERT_EQ(forwardWhileServing(socket, {}), Result::delivered);
+    ending.stopListening();
+    EXPECT_EQ(SingleInstanceLink::forward(socket, {"kestrelcapture://library"}, 500), Result::noInstance);
+
+    SingleInstanceLink next;
+    ASSERT_TRUE(next.listen(socket));
+    EXPECT_EQ(forwardWhileServing(socket, {}), Result::delivered);
+}
+
 TEST_F(SingleInstanceLinkTest, ManyStartsAtOnceAreAnsweredWhileTheMainThreadIsBusy) {
     const fs::path socket = root() / "run" / "kc" / "instance";
     SingleInstanceLink link;

@@ -513,15 +513,22 @@ editor_program() {
 }
 
 # Alt+1, the area from (300, 200) to (900, 600), Return: the screenshot's road. Sets $shot and
-# $stem; the pointer then rests where the card comes (a hovered card stays past its 8 seconds).
+# $stem to the new capture's; the pointer then rests where the card comes (a hovered card stays
+# past its 8 seconds).
 editor_capture() {
+    local before
+    before=$(ls "$history_folder" 2>/dev/null)
     xdotool key alt+1
     poll 100 overlay_shown || { problem="Alt+1 didn't open the capture overlay"; return 1; }
     poll 100 keyboard_taken || { problem="the capture overlay never took the keyboard"; return 1; }
     xdotool mousemove 300 200 mousedown 1 mousemove 500 300 mousemove 900 600 mouseup 1
     xdotool key Return
     xdotool mousemove 1766 948
-    shot_file() { compgen -G "$history_folder/*.png" | head -1; }
+    shot_file() {
+        local name
+        name=$(comm -13 <(echo "$before") <(ls "$history_folder" 2>/dev/null) | grep '\.png$' | head -1)
+        [[ -n "$name" ]] && echo "$history_folder/$name"
+    }
     poll 150 shot_file >/dev/null || { problem="no screenshot in the history"; return 1; }
     shot=$(shot_file)
     stem=$(basename "$shot" .png)

@@ -3,8 +3,9 @@
 #
 # Upload set up from the program, as a user does: on the Saving page of the notch's settings the
 # worker address and a typed token are saved; the token goes to the keyring and never to
-# "settings.json", the page says a token is saved, and "Copy link" joins the "After a
-# screenshot" picker. Set KC_SHOTS to a folder to keep pictures.
+# "settings.json", the page says the address and the token are saved (a plain http address to
+# another computer is refused, and says why), and "Copy link" joins the "After a screenshot"
+# picker. Set KC_SHOTS to a folder to keep pictures.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 binary=$1
@@ -33,6 +34,14 @@ worker_stored() {
     [[ "$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1])).get("cloudWorkerURL", ""))' "$settings" 2>/dev/null)" == "https://upload.test.example" ]]
 }
 poll 100 worker_stored || { problem="the worker address was not stored: $(cat "$settings")"; shoot upload-2-worker; finish; }
+poll 50 word_at "Saved*" 150 500 >/dev/null || { problem="nothing says the address was saved"; shoot upload-2-saved; finish; }
+# Plain http to another computer would send the token in the clear: refused, and said why.
+xdotool key ctrl+a
+xdotool type --delay 20 "http://far.example"
+xdotool key Return
+poll 50 word_at "must" 150 500 >/dev/null || { problem="a plain http address to another computer went without a word"; shoot upload-2-http; finish; }
+worker_stored || { problem="the refused address replaced the saved one: $(cat "$settings")"; finish; }
+shoot upload-2-http
 
 # The token: typed into its field ("Paste your token"), saved with Return.
 click_word Paste 150 500 || { problem="no token field"; shoot upload-3-no-token-field; finish; }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -43,13 +44,26 @@ public:
         lock.unlock();
         for (const auto& [sent, expected] : steps) progress ? progress(sent, expected) : void();
         lock.lock();
-        while (!m_open && !cancel.isCancelled()) m_changed.wait_for(lock, 5ms);
-        if (cancel.isCancelled()) return std::unexpected(platform::HttpError{platform::HttpError::Kind::cancelled, "cancelled"});
+        // Held for at most 10 s, so a request nobody cancels fails the test instead of hanging it.
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while ((!m_open || (request.method == "POST" && m_postsHeld)) && !cancel.isCancelled() &&
+               std::chrono::steady_clock::now() < limit) {
+            m_changed.wait_for(lock, 5ms);
+        }
+        if (cancel.isCancelled()) {
+            m_cancelled.push_back(request.method);
+            m_changed.notify_all();
+            return std::unexpected(platform::HttpError{platform::HttpError::Kind::cancelled, "cancelled"});
+        }
         if (request.method == "POST") return platform::HttpResponse{200, ""};  // the side files
         return m_answer;
     }
 
     void hold() { std::lock_guard lock(m_mutex); m_open = false; }
+    // Holds the side files' POSTs (until cancelled), while the uploads themselves go through.
+    void holdPosts() { std::lock_guard lock(m_mutex); m_postsHeld = true; }
+    // The methods of the requests that ended cancelled, in order.
+    std::vector<std::string> cancelled() const { std::lock_guard lock(m_mutex); return m_cancelled; }
     // Progress steps wait for `releaseSteps`, so the test decides when their reports are posted.
     void holdSteps() { std::lock_guard lock(m_mutex); m_stepsHeld = true; }
     void releaseSteps() {
@@ -75,6 +89,8 @@ private:
     std::condition_variable m_changed;
     bool m_open = true;
     bool m_stepsHeld = false;
+    bool m_postsHeld = false;
+    std::vector<std::string> m_cancelled;
     std::expected<platform::HttpResponse, platform::HttpError> m_answer = platform::HttpResponse{
         201, R"({"id":"a1","url":"https://up.example/v/a1","filename":"x","size":3})"};
     std::vector<std::pair<std::int64_t, std::int64_t>> m_steps;
@@ -111,14 +127,21 @@ protected:
             .poster = poster,
             .reader = &reader,
             .dock = &dock,
-            .prepareRender = [this](const fs::path& folder) -> std::function<CloudUploader::RenderResult()> {
+            .prepareRender = [this](const fs::path& folder)
+                -> std::function<CloudUploader::RenderResult(const foundation::CancellationToken&)> {
                 renderedFolders.push_back(folder);
-                return [this]() -> CloudUploader::RenderResult {
+                // Runs until the test finishes it, or stops when cancelled, as the real one does.
+                return [this](const foundation::CancellationToken& cancel) -> CloudUploader::RenderResult {
                     std::unique_lock lock(renderMutex);
                     renderStarted = true;
                     renderChanged.notify_all();
-                    renderChanged.wait_for(lock, 10s, [&] { return renderResult.has_value(); });
+                    const auto limit = std::chrono::steady_clock::now() + 10s;
+                    while (!renderResult && !cancel.isCancelled() && std::chrono::steady_clock::now() < limit) {
+                        renderChanged.wait_for(lock, 5ms);
+                    }
+                    renderSawCancel = cancel.isCancelled();
                     renderReturned = true;
+                    renderChanged.notify_all();
                     return renderResult.value_or(std::unexpected("no render"));
                 };
             }});
@@ -169,6 +192,7 @@ protected:
     std::optional<CloudUploader::RenderResult> renderResult;
     std::vector<fs::path> renderedFolders;
     std::atomic<bool> renderReturned = false;
+    std::atomic<bool> renderSawCancel = false;
     bool renderStarted = false;  // guarded by renderMutex
     std::unique_ptr<cloud::CloudCredentialStore> credentials;
     std::unique_ptr<CloudUploader> uploader;
@@ -345,8 +369,8 @@ TEST_F(CloudUploaderStates, ARenderFailureOrACancelDuringTheRender) {
     EXPECT_TRUE(outcome.called && outcome.failure.cancelled) << "the caller hears at once";
     EXPECT_FALSE(uploader->isUploading(item));
     EXPECT_TRUE(dock.progressByTask().empty());
-    finishRender(session / "screen.mov");
     ASSERT_TRUE(runUntil([&] { return renderReturned.load(); }));
+    EXPECT_TRUE(renderSawCancel) << "the render itself is stopped, not left to run on";
     poster.drain();
     EXPECT_TRUE(http.requests().empty()) << "a cancelled render sends nothing";
     EXPECT_FALSE(uploader->hasFailed(item));
@@ -362,6 +386,34 @@ TEST_F(CloudUploaderStates, ARenderFailureIsTheRenderersError) {
     EXPECT_TRUE(uploader->hasFailed(item));
     EXPECT_FALSE(uploader->isUploading(item));
     EXPECT_TRUE(dock.progressByTask().empty());
+}
+
+// Quitting destroys the uploader: a running render, a transfer and a movie's side files all
+// stop rather than hold the program's end.
+TEST_F(CloudUploaderStates, GoingAwayStopsTheRenderTheTransferAndTheSideFiles) {
+    http.holdPosts();
+    const fs::path movie = root() / "clip.mov";
+    writeFile(movie, "movie");
+    start(movie);
+    ASSERT_TRUE(runUntil([&] { return outcome.called; }));
+    ASSERT_TRUE(http.waitForRequests(2)) << "the side files' post is held";
+
+    const fs::path session = root() / "rec.zephyrsnaprec";
+    writeFile(session / "screen.mov", "movie");
+    uploader->upload(Uuid::make(), session / "screen.mov", std::nullopt, true, {});
+    {
+        std::unique_lock lock(renderMutex);
+        ASSERT_TRUE(renderChanged.wait_for(lock, 10s, [&] { return renderStarted; }));
+    }
+    http.hold();
+    uploader->upload(Uuid::make(), png, std::nullopt, true, {});
+    ASSERT_TRUE(runUntil([&] { return http.requests().size() >= 3; }));
+
+    uploader.reset();
+    EXPECT_TRUE(renderSawCancel);
+    auto cancelled = http.cancelled();
+    std::ranges::sort(cancelled);
+    EXPECT_EQ(cancelled, (std::vector<std::string>{"POST", "PUT"}));
 }
 
 TEST_F(CloudUploaderStates, TheSocialDefaultIsOnUntilSetOff) {

@@ -9,11 +9,18 @@
 #include <string>
 #include <vector>
 
+#include <thread>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "TestEndpoint.h"
 #include "cloud/CloudSidecarImages.h"
@@ -211,6 +218,107 @@ TEST_F(CurlUpload, ACancelMidBodyCutsTheRequest) {
     const auto request = endpoint.requests()[0];
     EXPECT_EQ(request["complete"], false);
     EXPECT_LT(request["length"].get<std::int64_t>(), 64 * 1024 * 1024);
+}
+
+// An endpoint on 127.0.0.1 that takes a request's body slowly, a small piece at a time, with a
+// small receive buffer: what it has taken so far (read, or held by its kernel) can be asked at
+// any moment. It answers 201 once the whole body is in.
+class SlowEndpoint {
+public:
+    explicit SlowEndpoint(std::int64_t bodyLength) : m_bodyLength(bodyLength) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int small = 4096;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 1) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~SlowEndpoint() {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable()) m_thread.join();
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+    // Whether the connection was accepted: until then its first bytes wait in the kernel where
+    // they can't be counted.
+    bool accepted() const { return m_connection.load() >= 0; }
+    // The body bytes this end has taken: read, or waiting in its receive buffer.
+    std::int64_t taken() const {
+        const int connection = m_connection.load();
+        int queued = 0;
+        if (connection >= 0) ::ioctl(connection, SIOCINQ, &queued);
+        return m_bodyRead.load() + std::max(0, queued);
+    }
+
+private:
+    void serve() {
+        const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) return;
+        m_connection = connection;
+        std::string head;
+        char byte = 0;
+        while (!head.ends_with("\r\n\r\n") && ::read(connection, &byte, 1) == 1) head += byte;
+        std::vector<char> piece(2048);
+        while (!m_stop && m_bodyRead < m_bodyLength) {
+            const ssize_t got = ::read(connection, piece.data(), piece.size());
+            if (got <= 0) break;
+            m_bodyRead += got;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the endpoint's own slow pace
+        }
+        const std::string answer = "HTTP/1.1 201 Created\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+        (void)!::write(connection, answer.data(), answer.size());
+        m_connection = -1;
+        ::close(connection);
+    }
+
+    std::int64_t m_bodyLength;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<int> m_connection{-1};
+    std::atomic<std::int64_t> m_bodyRead{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Progress is what the endpoint has taken, never what merely went into this computer's send
+// buffer: a screenshot would otherwise read 100% at once while a slow endpoint still reads it.
+TEST_F(CurlUpload, ProgressFollowsWhatASlowEndpointHasTaken) {
+    constexpr std::int64_t kSize = 1 << 20;
+    SlowEndpoint endpoint(kSize);
+    ASSERT_NE(endpoint.port(), 0);
+    const fs::path file = root() / "shot.png";
+    writeRandomFile(file, kSize);
+    platform::HttpRequest request{.method = "PUT", .url = "http://127.0.0.1:" + std::to_string(endpoint.port()) + "/api/upload"};
+    request.bodyFile = file;
+    std::vector<std::pair<std::int64_t, std::int64_t>> ahead;  // reported, taken by then
+    std::int64_t last = 0;
+    int reports = 0;
+    platform::CurlHttp http;
+    const auto answer = http.send(
+        request,
+        [&](std::int64_t sent, std::int64_t expected) {
+            EXPECT_EQ(expected, kSize);
+            ++reports;
+            last = sent;
+            // What the endpoint has taken only grows, so asking after the report bounds it.
+            if (!endpoint.accepted()) return;
+            if (const std::int64_t taken = endpoint.taken(); sent > taken) ahead.emplace_back(sent, taken);
+        },
+        {});
+    ASSERT_TRUE(answer.has_value()) << answer.error().message;
+    EXPECT_EQ(answer->status, 201);
+    EXPECT_GT(reports, 10) << "the figure moved along with the endpoint";
+    EXPECT_EQ(last, kSize);
+    EXPECT_TRUE(ahead.empty()) << "reported " << ahead.front().first << " bytes when the endpoint had taken "
+                               << ahead.front().second;
 }
 
 TEST_F(CurlUpload, SideFilesArriveAsOneFormInOrderWithTheStoryboardItsMetaDescribes) {

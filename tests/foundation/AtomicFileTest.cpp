@@ -296,6 +296,24 @@ TEST_F(AtomicFileTest, CopiesAreWholeNeverReplaceAndTakeTheGivenMode) {
     EXPECT_EQ(modeOf(m_folder / "index.json"), 0600u);
 }
 
+// A movie runs to gigabytes: it is copied a piece at a time, and a cancel (the program
+// quitting) stops it between pieces, leaving neither the copy nor a part of it.
+TEST_F(AtomicFileTest, ALargeCopyComesWholeInPiecesAndACancelLeavesNothing) {
+    const fs::path source = m_scratch.root() / "screen.mov";
+    std::string bytes(9 << 20, '\0');
+    for (std::size_t n = 0; n < bytes.size(); ++n) bytes[n] = static_cast<char>(n * 7 % 253);
+    ASSERT_TRUE(writeFileAtomically(source, bytes));
+    ASSERT_TRUE(copyFile(source, m_folder / "whole.mov"));
+    EXPECT_EQ(readFile(m_folder / "whole.mov").value_or(""), bytes);
+
+    CancellationToken cancel;
+    cancel.cancel();
+    const auto copied = copyFile(source, m_folder / "given-up.mov", std::nullopt, cancel);
+    ASSERT_FALSE(copied);
+    EXPECT_EQ(copied.error().code, ECANCELED);
+    EXPECT_EQ(namesInFolder(m_folder), std::set<std::string>{"whole.mov"});
+}
+
 TEST_F(AtomicFileTest, ACopyFromASourceThatCantBeReadNamesTheSource) {
     const fs::path unreadable = m_scratch.root() / "locked.png";
     ASSERT_TRUE(writeFileAtomically(unreadable, "picture bytes", fs::perms(0)));

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QImage>
+
 #include <gtest/gtest.h>
 
 #include "foundation/Clock.h"
@@ -74,11 +76,18 @@ public:
     void upload(const foundation::Uuid& id, const fs::path& file, const std::optional<std::string>& title,
                 bool, std::function<void(std::expected<std::string, std::string>)> done) override {
         uploads.push_back({id, file, title});
-        if (failure) {
+        if (hold) {
+            held = {id, std::move(done)};
+        } else if (failure) {
             done(std::unexpected(*failure));
         } else {
             done("https://example.invalid/" + std::to_string(uploads.size()));
         }
+    }
+    // As the uploader does: the held upload hears an empty sentence at once.
+    void cancelUpload(const foundation::Uuid& id) override {
+        cancelled.push_back(id);
+        if (held.second && held.first == id) std::exchange(held.second, {})(std::unexpected(std::string()));
     }
 
     struct Upload {
@@ -88,6 +97,9 @@ public:
     };
     bool configured = true;
     std::optional<std::string> failure;
+    bool hold = false;  // uploads wait to be cancelled
+    std::pair<foundation::Uuid, std::function<void(std::expected<std::string, std::string>)>> held;
+    std::vector<foundation::Uuid> cancelled;
     std::vector<Upload> uploads;
 };
 
@@ -349,6 +361,33 @@ TEST_F(CaptureLibraryActionsTest, CopyLinkWithoutEndpointOrWithAFailedUploadCopi
     EXPECT_EQ(m_model->errorMessage(), "The server didn’t answer.");
     EXPECT_TRUE(m_pasteboard.textWrites().empty());
     EXPECT_EQ(m_history->items().front().cloudURL, std::nullopt);
+}
+
+// "Uploading…" is the one sign of the Library's upload, and the way to stop it: cancelled, it
+// goes without a word, copies nothing and leaves nothing to cancel.
+TEST_F(CaptureLibraryActionsTest, TheUploadingNoticeStopsItsUpload) {
+    addScreenshot("shot.png");
+    refreshAndWait();
+    m_model->selectAll();
+    EXPECT_FALSE(m_model->canCancelOperation());
+    m_uploader.hold = true;
+    m_actions->perform(CaptureLibraryAction::copyLink);
+    EXPECT_EQ(m_model->operationTitle(), "Uploading…");
+    ASSERT_TRUE(m_model->canCancelOperation());
+
+    m_model->cancelOperation();
+    ASSERT_EQ(m_uploader.cancelled.size(), 1u);
+    EXPECT_EQ(m_uploader.cancelled[0], m_uploader.uploads[0].id);
+    EXPECT_EQ(m_model->operationTitle(), std::nullopt);
+    EXPECT_FALSE(m_model->canCancelOperation());
+    EXPECT_EQ(m_model->errorMessage(), std::nullopt);
+    EXPECT_TRUE(m_pasteboard.textWrites().empty());
+    EXPECT_EQ(m_history->items().front().cloudURL, std::nullopt);
+
+    // Other operations have no way to be stopped.
+    m_uploader.hold = false;
+    m_actions->perform(CaptureLibraryAction::copy);
+    EXPECT_FALSE(m_model->canCancelOperation());
 }
 
 TEST_F(CaptureLibraryActionsTest, DispatcherGuards) {

@@ -95,6 +95,7 @@ public:
     bool defaultSocialEnabled() const override { return true; }
     void upload(const foundation::Uuid&, const fs::path&, const std::optional<std::string>&, bool,
                 std::function<void(std::expected<std::string, std::string>)>) override {}
+    void cancelUpload(const foundation::Uuid&) override {}
 };
 
 // The Library view offscreen over a model fed by a scripted scan.

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include "foundation/Json.h"
 #include "foundation/Log.h"
+#include "support/QtTestApplication.h"
 #include "support/TempStorage.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -202,6 +206,54 @@ TEST_F(DefaultsTest, UnreadableFileIsCopiedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(Defaults(settingsFile()).string("exportFormat"), "jpeg");
         EXPECT_FALSE(Defaults(settingsFile()).loadProblem()) << "a file that reads has none";
     }
+}
+
+// settings.json edited by hand while the program runs: the edit is taken up (when the file
+// changes, and before any change made here), and what the program changes next keeps it.
+TEST_F(DefaultsTest, AFileEditedWhileRunningIsReadAgainAndNeverOverwritten) {
+    testing_support::ensureApplication();
+    Defaults defaults(settingsFile());
+    defaults.watchFile();
+    defaults.setString("exportFormat", "png");
+    defaults.setBool("playSounds", true);
+    std::vector<std::string> keys;
+    std::vector<QStringList> onDisk;
+    QObject::connect(&defaults, &Defaults::changed, [&keys](const QString& key) { keys.push_back(key.toStdString()); });
+    QObject::connect(&defaults, &Defaults::changedOnDisk, [&onDisk](const QStringList& changed) { onDisk.push_back(changed); });
+
+    // An editor that replaces the file, as most do.
+    const fs::path edited = settingsFile().parent_path() / "edited.json";
+    writeFile(edited, R"({"exportFormat": "jpeg", "playSounds": true, "notchPeek": false})");
+    fs::rename(edited, settingsFile());
+    const auto taken = [&] {
+        QCoreApplication::processEvents();
+        return defaults.string("exportFormat") == "jpeg";
+    };
+    ASSERT_TRUE(testing_support::waitUntil(taken, std::chrono::seconds(10))) << "the change on disk is noticed";
+    EXPECT_EQ(keys, (std::vector<std::string>{"exportFormat", "notchPeek"}));
+    ASSERT_EQ(onDisk.size(), 1u);
+    EXPECT_EQ(onDisk[0], (QStringList{"exportFormat", "notchPeek"}));
+    EXPECT_TRUE(defaults.hasStoredValue("notchPeek"));
+
+    // An edit written in place and a change made here right after, before any event: both stay.
+    writeFile(settingsFile(), R"({"exportFormat": "heic", "playSounds": true})");
+    defaults.setBool("captureWindowShadow", false);
+    EXPECT_EQ(Defaults(settingsFile()).string("exportFormat"), "heic");
+    EXPECT_FALSE(Defaults(settingsFile()).hasStoredValue("notchPeek")) << "a key taken out by hand stays out";
+    EXPECT_TRUE(Defaults(settingsFile()).hasStoredValue("captureWindowShadow"));
+
+    // An edit that can't be read changes nothing in use, and is kept aside before the next write.
+    writeFile(settingsFile(), "{ \"exportFormat\": ");
+    defaults.reloadFromDisk();
+    EXPECT_EQ(defaults.string("exportFormat"), "heic");
+    defaults.setString("exportFormat", "png");
+    std::vector<std::string> aside;
+    for (const auto& entry : fs::directory_iterator(settingsFile().parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("settings-unreadable-")) aside.push_back(readFile(entry.path()));
+    }
+    EXPECT_EQ(aside, std::vector<std::string>{"{ \"exportFormat\": "});
+    EXPECT_EQ(Defaults(settingsFile()).string("exportFormat"), "png");
 }
 
 TEST_F(DefaultsTest, InMemoryStoreWritesNoFile) {

@@ -133,6 +133,7 @@ TEST_F(AfterCaptureTest, AFinishedRecordingAlwaysGetsACardThenTheAfterRecordingS
         }
 
         EXPECT_TRUE(afterCapture().handleFinishedRecording(movie));
+        if (c.saved) ASSERT_TRUE(landBackgroundWork()) << "the movie is copied off the main thread";
         ASSERT_EQ(stack().items().size(), 1u);
         const auto& card = stack().items().front();
         EXPECT_EQ(card.kind, PreviewMediaKind::video);

@@ -173,8 +173,50 @@ TEST_F(CardActionsTest, ARecordingIsRenderedWhileTheCardShowsItsPreparingState) 
 
     actions().save(id);
     finishRender(rendered);
+    EXPECT_TRUE(stack().preparingItemIDs().contains(id)) << "still preparing while the movie is copied";
+    ASSERT_TRUE(landBackgroundWork());
+    EXPECT_FALSE(stack().preparingItemIDs().contains(id));
     EXPECT_EQ(savedURL(id), exportFolder() / "take-rendered.mov");
     EXPECT_EQ(readFile(exportFolder() / "take-rendered.mov"), "rendered");
+}
+
+// A recording runs to gigabytes: Save copies it on a worker, the card shows "Preparing…" and
+// stays meanwhile, and the program's thread is free; the copy then lands as a whole file.
+TEST_F(CardActionsTest, ARecordingIsCopiedOffTheMainThreadWhileTheCardShowsItIsPreparing) {
+    const fs::path movie = root() / "take.mov";
+    std::string bytes(3 << 20, '\0');
+    for (std::size_t n = 0; n < bytes.size(); ++n) bytes[n] = static_cast<char>(n * 31 % 251);
+    writeFile(movie, bytes);
+    const Uuid id = addCard(movie, PreviewMediaKind::video);
+
+    actions().save(id);
+    EXPECT_TRUE(stack().preparingItemIDs().contains(id));
+    EXPECT_TRUE(m_notices.empty()) << "nothing is said before the copy is done";
+    m_clock.advance(20);
+    EXPECT_FALSE(leaving(id)) << "a card being prepared stays";
+
+    ASSERT_TRUE(landBackgroundWork());
+    EXPECT_FALSE(stack().preparingItemIDs().contains(id));
+    EXPECT_EQ(savedURL(id), exportFolder() / "take.mov");
+    EXPECT_EQ(readFile(exportFolder() / "take.mov"), bytes);
+    EXPECT_EQ(noticeTitles(), std::vector<std::string>{"Saved"});
+    EXPECT_TRUE(leaving(id));
+
+    // A second save of another card with the same name takes a free one; a folder that can't
+    // be made is said in the alert, and the card stays.
+    const Uuid again = addCard(movie, PreviewMediaKind::video);
+    actions().save(again);
+    ASSERT_TRUE(landBackgroundWork());
+    EXPECT_EQ(savedURL(again), exportFolder() / "take 1.mov");
+    writeFile(root() / "a-file", "x");
+    m_defaults.setString("exportDirectoryPath", (root() / "a-file" / "Exports").string());
+    const Uuid blocked = addCard(movie, PreviewMediaKind::video);
+    actions().save(blocked);
+    ASSERT_TRUE(landBackgroundWork());
+    ASSERT_EQ(m_dialogs.alerts.size(), 1u);
+    EXPECT_EQ(m_dialogs.alerts[0].first, "The recording could not be saved");
+    EXPECT_FALSE(savedURL(blocked).has_value());
+    EXPECT_FALSE(stack().preparingItemIDs().contains(blocked));
 }
 
 TEST_F(CardActionsTest, RefreshKeepsTheClipboardAndTheSavedCopyInStep) {

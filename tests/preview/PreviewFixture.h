@@ -20,6 +20,7 @@
 #include "foundation/Paths.h"
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/Defaults.h"
+#include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeTextRecognizer.h"
@@ -161,6 +162,7 @@ protected:
                          .history = *m_history,
                          .textRecognition = *m_textRecognition,
                          .uploader = uploader,
+                         .poster = m_poster,
                          .showNotice = [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); },
                          .dismissNotice = [this](std::optional<foundation::Uuid>) { ++m_noticeDismissals; },
                          .isOpenInEditor = [this](const fs::path& url) { return m_openInEditor.contains(url); },
@@ -221,7 +223,15 @@ protected:
         if (!done()) loop.exec();
     }
 
+    // Work the cards send off the main thread (a recording's copy) comes back through it.
+    bool landBackgroundWork() {
+        if (!m_poster.waitForPending(1, std::chrono::seconds(20))) return false;
+        m_poster.drain();
+        return true;
+    }
+
     foundation::FakeClock m_clock;
+    platform::FakeMainThreadPoster m_poster;
     platform::Defaults m_defaults;
     platform::QtImageCodec m_codec;
     platform::FakePasteboard m_pasteboard;

@@ -87,11 +87,18 @@ TEST_F(ShareLinkTest, ACardlessUploadReplacesItsUploadingNotice) {
     m_uploader.finish(upload, "https://share.example/x");
     EXPECT_EQ(noticeTitles(), (std::vector<std::string>{"Uploading…", "Link copied"}));
 
+    // The notice is the one place a card-less upload shows: its Cancel stops it, and the
+    // notice goes.
     const Uuid cancelled = Uuid::make();
     shareLink().uploadAndCopyLink(picture, cancelled);
-    m_uploader.cancelUpload(cancelled);
+    ASSERT_EQ(m_notices.back().title, "Uploading…");
+    ASSERT_EQ(m_notices.back().actions.size(), 1u);
+    EXPECT_EQ(m_notices.back().actions[0].title, "Cancel");
+    EXPECT_TRUE(m_uploader.isUploading(cancelled));
+    m_notices.back().actions[0].perform();
+    EXPECT_FALSE(m_uploader.isUploading(cancelled));
     EXPECT_EQ(m_noticeDismissals, 1);
-    EXPECT_EQ(m_notices.back().title, "Uploading…");
+    EXPECT_EQ(m_notices.back().title, "Uploading…") << "nothing else is said";
 }
 
 }  // namespace

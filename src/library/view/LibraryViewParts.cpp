@@ -117,6 +117,7 @@ void LibraryNoticePill::refit() {
     const int textWidth = QFontMetrics(f).horizontalAdvance(toQString(text()));
     int width = 9 + 14 + 4 + textWidth + 4 + 9;
     if (current == Kind::error) width = std::min(width + 16, 220 + 18);
+    if (current == Kind::operation && hasCloseMark()) width += 16;
     // Never wider than its text, and narrower (the text cut short) rather than under the buttons
     // beside it when the toolbar is crowded.
     m_width = width;
@@ -127,7 +128,8 @@ void LibraryNoticePill::refit() {
     // The whole message, as plain text, when the pill cuts it.
     setToolTip(current == Kind::error ? QStringLiteral("<p style='white-space:pre'>") + toQString(text()).toHtmlEscaped() +
                                             QStringLiteral("</p>")
-                                      : QString());
+               : hasCloseMark() ? QStringLiteral("Cancel Upload")
+                                : QString());
     update();
 }
 
@@ -153,16 +155,27 @@ void LibraryNoticePill::paintEvent(QPaintEvent*) {
     ui::paintSymbol(painter, symbol, QRectF(9, 5, 14, 14), textColor);
     painter.setFont(textFont(11, current == Kind::status ? QFont::DemiBold : QFont::Medium));
     painter.setPen(textColor);
-    QRectF textRect(27, 0, width() - 27 - 9 - (current == Kind::error ? 16 : 0), height());
-    ui::drawInterfaceText(painter, textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(toQString(text()), Qt::ElideRight, static_cast<int>(textRect.width())), painter.font());
-    if (current == Kind::error) {
+    QRectF textRect(27, 0, width() - 27 - 9 - (hasCloseMark() ? 16 : 0), height());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(toQString(text()), Qt::ElideRight, static_cast<int>(textRect.width())));
+    if (hasCloseMark()) {
         ui::paintSymbol(painter, "xmark", QRectF(width() - 9 - 10, 7, 10, 10), textColor);
     }
 }
 
+bool LibraryNoticePill::hasCloseMark() const {
+    const Kind current = kind();
+    return current == Kind::error || (current == Kind::operation && m_model.canCancelOperation());
+}
+
 void LibraryNoticePill::mousePressEvent(QMouseEvent* event) {
-    if (kind() == Kind::error && event->position().x() > width() - 24) m_model.setErrorMessage(std::nullopt);
+    if (!hasCloseMark() || event->position().x() <= width() - 24) return;
+    // An error goes; an upload is stopped.
+    if (kind() == Kind::error) {
+        m_model.setErrorMessage(std::nullopt);
+    } else {
+        m_model.cancelOperation();
+    }
 }
 
 namespace {

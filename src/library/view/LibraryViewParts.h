@@ -50,6 +50,8 @@ protected:
 private:
     enum class Kind { none, operation, error, status };
     Kind kind() const;
+    // The ✕ at the end: an error's, which dismisses it, or a running upload's, which stops it.
+    bool hasCloseMark() const;
     void refit();
 
     static constexpr int kHeight = 24;

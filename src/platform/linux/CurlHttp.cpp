@@ -2,10 +2,17 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace platform {
 
@@ -17,6 +24,9 @@ void initialiseOnce() {
 }
 
 struct Transfer {
+    // The connection's socket once libcurl has made it (libcurl names it only after the
+    // transfer).
+    curl_socket_t socket = CURL_SOCKET_BAD;
     std::FILE* file = nullptr;
     const HttpProgress* progress = nullptr;
     const foundation::CancellationToken* cancel = nullptr;
@@ -44,12 +54,40 @@ size_t writeAnswer(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
+// Keeps the socket libcurl made for the connection. It is made writable again as soon as
+// little of what was handed to it waits to go out, rather than when half its buffer of a few
+// megabytes has drained: libcurl then comes back, and reports progress, as the other end takes
+// the bytes, whatever its pace (what is in flight is not limited by this).
+int noteSocket(void* user, curl_socket_t socket, curlsocktype purpose) {
+    if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKOPT_OK;
+    static_cast<Transfer*>(user)->socket = socket;
+    const int waitingAtMost = 128 * 1024;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &waitingAtMost, sizeof waitingAtMost);
+    return CURL_SOCKOPT_OK;
+}
+
+// Bytes written to the connection that the other end has not acknowledged yet: they sit in
+// this computer's send buffer, which takes a few megabytes at once. 0 when it can't be told.
+curl_off_t unacknowledgedBytes(curl_socket_t socket) {
+    if (socket == CURL_SOCKET_BAD) return 0;
+    int queued = 0;
+    if (::ioctl(socket, SIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+    return queued;
+}
+
+// Reports the body bytes the other end has taken, not those merely handed to the kernel: a
+// small file would otherwise read as sent at once while a slow endpoint is still reading it.
+// libcurl calls this often while bytes move and about once a second while they don't, so the
+// figure follows the acknowledgements and a cancel is seen within a second.
 int reportProgress(void* user, curl_off_t, curl_off_t, curl_off_t totalUp, curl_off_t sentUp) {
     auto* transfer = static_cast<Transfer*>(user);
     if (transfer->cancel->isCancelled()) return 1;
-    if (sentUp != transfer->lastSent && (sentUp > 0 || totalUp > 0)) {
-        transfer->lastSent = sentUp;
-        if (*transfer->progress) (*transfer->progress)(sentUp, totalUp);
+    // The queue also holds TLS framing, so the difference can dip a little: it never goes back.
+    const curl_off_t taken =
+        std::max<curl_off_t>({0, transfer->lastSent, sentUp - unacknowledgedBytes(transfer->socket)});
+    if (taken != transfer->lastSent && (taken > 0 || totalUp > 0)) {
+        transfer->lastSent = taken;
+        if (*transfer->progress) (*transfer->progress)(taken, totalUp);
     }
     return 0;
 }
@@ -159,6 +197,8 @@ std::expected<HttpResponse, HttpError> CurlHttp::send(const HttpRequest& request
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, noteSocket);
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, &transfer);
 
     const CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK) return std::unexpected(errorFor(code, detail, transfer));

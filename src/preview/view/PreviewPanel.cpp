@@ -67,6 +67,9 @@ PreviewPanel::PreviewPanel(PreviewCards& cards, platform::WindowShape& windowSha
     setObjectName(QStringLiteral("PreviewPanel"));
     setWindowTitle(QStringLiteral("Preview"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The panel never becomes the active window, and Qt shows tooltips only in the active
+    // window unless told otherwise: the cards' buttons say what they do all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
     setAttribute(Qt::WA_TranslucentBackground);
     if (!m_translucent) setMask(ui::nothingVisible());

@@ -26,8 +26,8 @@ QLabel* errorLabel(QWidget* parent) {
     return label;
 }
 
-// A field with its buttons on one line and its refusal under it.
-QWidget* fieldColumn(QLineEdit* field, std::initializer_list<QWidget*> buttons, QLabel* error) {
+// A field with its buttons on one line and its refusal (or confirmation) under it.
+QWidget* fieldColumn(QLineEdit* field, std::initializer_list<QWidget*> buttons, std::initializer_list<QLabel*> notes) {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,7 +37,7 @@ QWidget* fieldColumn(QLineEdit* field, std::initializer_list<QWidget*> buttons, 
     line->addWidget(field, 1);
     for (QWidget* button : buttons) line->addWidget(button);
     layout->addLayout(line);
-    layout->addWidget(error);
+    for (QLabel* note : notes) layout->addWidget(note);
     return column;
 }
 
@@ -62,8 +62,12 @@ UploadSettingsGroup::UploadSettingsGroup(UploadAccount account, QWidget* parent)
     m_worker->setMinimumWidth(220);
     m_saveWorker = new SettingsPillButton(QStringLiteral("Save"));
     m_workerError = errorLabel(this);
+    m_workerSaved = errorLabel(this);
+    m_workerSaved->setObjectName(QStringLiteral("uploadSaved"));
+    m_secondary.push_back(m_workerSaved);
     group->addRow(labelledRow(QStringLiteral("Worker URL"), QStringLiteral("Where uploads go; the link comes back from it."),
-                              fieldColumn(m_worker, {m_saveWorker}, m_workerError), m_primary, m_secondary));
+                              fieldColumn(m_worker, {m_saveWorker}, {m_workerError, m_workerSaved}), m_primary,
+                              m_secondary));
 
     m_token = new QLineEdit;
     m_token->setObjectName(QStringLiteral("uploadToken"));
@@ -75,19 +79,26 @@ UploadSettingsGroup::UploadSettingsGroup(UploadAccount account, QWidget* parent)
     m_tokenStatus = new QLabel;
     m_tokenStatus->setFont(textFont(12, QFont::Normal));
     m_secondary.push_back(m_tokenStatus);
-    auto* tokenValue = fieldColumn(m_token, {m_saveToken, m_removeToken}, m_tokenError);
+    auto* tokenValue = fieldColumn(m_token, {m_saveToken, m_removeToken}, {m_tokenError});
     static_cast<QVBoxLayout*>(tokenValue->layout())->insertWidget(0, m_tokenStatus);
     group->addRow(labelledRow(QStringLiteral("Upload token"), QStringLiteral("Kept in the system keyring, never shown."),
                               tokenValue, m_primary, m_secondary));
 
     connect(m_saveWorker, &QAbstractButton::clicked, this, [this] { saveWorker(); });
     connect(m_worker, &QLineEdit::returnPressed, this, [this] { saveWorker(); });
+    // What was said about the saved address no longer holds once it is edited.
+    connect(m_worker, &QLineEdit::textEdited, this, [this] {
+        m_workerSaved->hide();
+        showError(m_workerError, std::nullopt);
+    });
     connect(m_saveToken, &QAbstractButton::clicked, this, [this] { saveToken(m_token->text().toStdString()); });
     connect(m_token, &QLineEdit::returnPressed, this, [this] { saveToken(m_token->text().toStdString()); });
     connect(m_removeToken, &QAbstractButton::clicked, this, [this] { saveToken(std::string()); });
     connect(m_token, &QLineEdit::textChanged, this, [this] { refresh(); });
     if (m_account.observe) m_account.observe(this, [this] { refresh(); });
-    m_worker->setText(QString::fromStdString(m_account.workerURL ? m_account.workerURL() : std::string()));
+    const std::string stored = m_account.workerURL ? m_account.workerURL() : std::string();
+    m_worker->setText(QString::fromStdString(stored));
+    if (m_account.checkWorkerURL) showError(m_workerError, m_account.checkWorkerURL(stored));
     refresh();
     applyColors();
 }
@@ -107,7 +118,10 @@ void UploadSettingsGroup::refresh() {
 
 void UploadSettingsGroup::saveWorker() {
     if (!m_account.saveWorkerURL) return;
-    showError(m_workerError, m_account.saveWorkerURL(m_worker->text().toStdString()));
+    const auto refused = m_account.saveWorkerURL(m_worker->text().toStdString());
+    showError(m_workerError, refused);
+    m_workerSaved->setText(m_worker->text().trimmed().isEmpty() ? QStringLiteral("Removed.") : QStringLiteral("Saved."));
+    m_workerSaved->setVisible(!refused);
 }
 
 void UploadSettingsGroup::saveToken(const std::string& token) {

@@ -21,6 +21,9 @@ struct UploadAccount {
     std::function<bool()> hasToken;
     // Checks and saves the address; the sentence why it was refused, or nothing.
     std::function<std::optional<std::string>(const std::string& url)> saveWorkerURL;
+    // Why an address would be refused, or nothing: an address stored by other means (the
+    // settings file edited by hand) is told apart when it can't be used.
+    std::function<std::optional<std::string>(const std::string& url)> checkWorkerURL;
     // Saves the token to the keyring (empty: removes it); `done` runs later on the main thread
     // with the sentence why it was refused, or nothing.
     std::function<void(const std::string& token, std::function<void(std::optional<std::string>)> done)> saveToken;
@@ -30,7 +33,8 @@ struct UploadAccount {
 };
 
 // The Saving page's "Upload" group: the worker address with "Save", and a write-only token
-// field with "Save" and "Remove"; a refusal shows under its field. Main thread only.
+// field with "Save" and "Remove"; a refusal shows under its field, and a saved address says so
+// there until the field is edited again. Main thread only.
 class UploadSettingsGroup final : public QWidget {
     Q_OBJECT
 
@@ -41,6 +45,8 @@ public:
     QLineEdit* tokenField() const { return m_token; }
     QLabel* tokenStatus() const { return m_tokenStatus; }
     QLabel* workerError() const { return m_workerError; }
+    // "Saved." (or "Removed.") once the address was saved.
+    QLabel* workerSaved() const { return m_workerSaved; }
     QLabel* tokenError() const { return m_tokenError; }
     SettingsPillButton* saveTokenButton() const { return m_saveToken; }
     SettingsPillButton* removeTokenButton() const { return m_removeToken; }
@@ -64,6 +70,7 @@ private:
     QLineEdit* m_token = nullptr;
     QLabel* m_tokenStatus = nullptr;
     QLabel* m_workerError = nullptr;
+    QLabel* m_workerSaved = nullptr;
     QLabel* m_tokenError = nullptr;
     SettingsPillButton* m_saveWorker = nullptr;
     SettingsPillButton* m_saveToken = nullptr;

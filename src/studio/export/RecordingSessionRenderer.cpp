@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <stop_token>
 #include <system_error>
 
 #include "foundation/Log.h"
@@ -239,7 +240,7 @@ std::optional<RecordingEditDocument> readEditDocument(const RecordingSession& se
 }
 
 std::expected<fs::path, Error> render(const RecordingSession& session, const Progress& progress,
-                                      const Services& services) {
+                                      const Services& services, const foundation::CancellationToken& cancel) {
     const auto manifest = session.readRecord<recorder::CaptureManifest>(RecordingSession::kManifest);
     const bool synthesized = manifest && manifest->pointerSynthesized.value_or(false);
     const auto document = readEditDocument(session);
@@ -288,16 +289,20 @@ std::expected<fs::path, Error> render(const RecordingSession& session, const Pro
 
     const RecordingStudioExporter::Services exportServices{services.reading, services.writers, services.outputFolder,
                                                            services.encoderPreset};
-    const RecordingStudioExporter::CancelFlag neverCancelled;
+    RecordingStudioExporter::CancelFlag cancelFlag;
+    // Runs at once when the token is cancelled already, else on the thread that cancels it.
+    const std::stop_callback relay(cancel.stopToken(), [&cancelFlag] { cancelFlag.cancel(); });
     const auto movie = RecordingStudioExporter::run(
-        plan.configuration, neverCancelled,
+        plan.configuration, cancelFlag,
         [&progress](double fraction) {
             if (progress) progress(fraction);
         },
         exportServices);
     if (!movie) {
         removeSoundEffects();
-        return std::unexpected(Error{Error::Kind::exportFailed, describe(movie.error())});
+        const bool stopped = movie.error().kind == RecordingStudioExportError::Kind::cancelled;
+        return std::unexpected(Error{stopped ? Error::Kind::cancelled : Error::Kind::exportFailed,
+                                     describe(movie.error())});
     }
     auto adopted = session.adoptExport(*movie, document);
     removeSoundEffects();

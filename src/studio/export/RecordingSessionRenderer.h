@@ -10,6 +10,7 @@
 
 #include <QSizeF>
 
+#include "foundation/BackgroundTask.h"
 #include "platform/AudioFileWriter.h"
 #include "platform/CompositionReading.h"
 #include "platform/MovieAssetProbe.h"
@@ -39,6 +40,7 @@ struct RecordingSessionRenderError {
         unreadable,          // a movie of the session could not be read
         exportFailed,        // the frame renderer's run failed
         adoptFailed,         // the finished movie couldn't be moved into the folder
+        cancelled,           // stopped through its token; nothing to tell the user
     };
     Kind kind = Kind::exportFailed;
     std::string description;  // a sentence for the user
@@ -116,9 +118,11 @@ using Progress = std::function<void(double)>;
 // rendering (no camera, no drawn pointer, no edit document, no starting zooms), the folder's
 // export when "render.json" says it shows exactly the current edits, else a new render moved
 // into the folder with its stamp. A readable "edit.draft.json" wins over "edit.json". Blocks
-// for the whole render: call it from a worker. `progress` is called on that thread.
+// for the whole render: call it from a worker. `progress` is called on that thread. A
+// cancelled `cancel` stops the render between frames (cancelled; nothing is left behind).
 [[nodiscard]] std::expected<std::filesystem::path, RecordingSessionRenderError> render(
-    const recorder::RecordingSession& session, const Progress& progress, const Services& services);
+    const recorder::RecordingSession& session, const Progress& progress, const Services& services,
+    const foundation::CancellationToken& cancel = {});
 
 // The edit document a render uses: the draft when it decodes, else "edit.json", else none.
 std::optional<RecordingEditDocument> readEditDocument(const recorder::RecordingSession& session);

@@ -9,7 +9,10 @@ ShareableMovie::ShareableMovie(std::function<RecordingSessionRenderer::Services(
                                DockExportProgressCoordinator& dock, foundation::MainThreadPoster& poster)
     : m_services(std::move(services)), m_dock(dock), m_poster(poster) {}
 
-ShareableMovie::~ShareableMovie() { m_lifetime.end(); }
+ShareableMovie::~ShareableMovie() {
+    m_lifetime.end();
+    m_stopping.cancel();
+}
 
 bool ShareableMovie::needsFreshRender(const fs::path& movie) {
     const fs::path folder = movie.parent_path();
@@ -31,9 +34,10 @@ void ShareableMovie::exportableMovieURL(const fs::path& movie, Done done) {
         progress = m_dock.reporter(*task, m_poster);
     }
     foundation::runOffMain(
-        foundation::BackgroundTask{m_queue, m_poster, m_lifetime.handle()},
-        [session = RecordingSession(folder), progress = std::move(progress), services = m_services()] {
-            return RecordingSessionRenderer::render(session, progress, services);
+        foundation::BackgroundTask{m_queue, m_poster, m_lifetime.handle(), m_stopping},
+        [session = RecordingSession(folder), progress = std::move(progress),
+         services = m_services()](const foundation::CancellationToken& stopping) {
+            return RecordingSessionRenderer::render(session, progress, services, stopping);
         },
         [this, task, done = std::move(done)](std::expected<fs::path, RecordingSessionRenderError> result) {
             if (task) m_dock.end(*task);

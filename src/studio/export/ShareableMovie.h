@@ -14,7 +14,8 @@ namespace studio {
 // The movie to hand out when a recording leaves the program from the Library or a card: the
 // movie itself when it is not a recording's, else the recording rendered with its edits (the
 // stored export while it is current), with taskbar progress while a render is due. Main
-// thread only; renders run one after another on its own worker.
+// thread only; renders run one after another on its own worker. Destroying it stops the
+// render that runs and drops those still queued, so quitting never waits for them.
 class ShareableMovie {
 public:
     using Done = std::function<void(std::expected<std::filesystem::path, RecordingSessionRenderError>)>;
@@ -36,6 +37,8 @@ private:
     DockExportProgressCoordinator& m_dock;
     foundation::MainThreadPoster& m_poster;
     foundation::Lifetime m_lifetime;
+    // Every render's: cancelled by the destructor before the queue is joined.
+    foundation::CancellationToken m_stopping;
     foundation::SerialQueue m_queue{"kestrelcapture.shareable-movie"};  // last: finishes its work first
 };
 

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <sys/wait.h>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "platform/QtScheduler.h"
 #include "platform/WindowShape.h"
 #include "platform/fake/FakeInputMonitor.h"
+#include "platform/fake/FakeMainThreadPoster.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/fake/FakeScreenProvider.h"
 #include "platform/fake/FakeTextRecognizer.h"
@@ -300,6 +302,7 @@ protected:
     platform::FakeTextRecognizer recognizer;
     capture::TextRecognition textRecognition{recognizer};
     NoCloudUpload uploader;
+    platform::FakeMainThreadPoster poster;
     library::ScreenshotExport exporter{defaults, codec, pasteboard, &history};
     std::vector<notch::NotchNotice> notices;
     PreviewCards cards{
@@ -311,6 +314,7 @@ protected:
          .history = history,
          .textRecognition = textRecognition,
          .uploader = uploader,
+         .poster = poster,
          .showNotice = [this](notch::NotchNotice notice) { notices.push_back(notice); },
          .dismissNotice = [](std::optional<foundation::Uuid>) {}}};
     platform::FakeScreenProvider screens;
@@ -456,6 +460,19 @@ TEST_F(PreviewPanelViewTest, saveWritesIntoTheExportFolderUnderAFreeName) {
     const std::string name = exported().back().stem().string();  // " 1" sorts first
     EXPECT_EQ(exported(), (std::vector<fs::path>{name + " 1.png", name + ".png"}));
     EXPECT_EQ(notices.back().title, "Saved");
+}
+
+// The panel never becomes the active window, where Qt shows tooltips by default: a card's
+// buttons say what they do all the same.
+TEST_F(PreviewPanelViewTest, aCardsButtonsShowTheirTooltipsThoughThePanelIsNeverActive) {
+    showCard(QColor(0x30, 0x70, 0xD0));
+    hoverFrontCard();
+    ASSERT_FALSE(presenter.panel()->isActiveWindow());
+    QWidget* save = frontCard().controls()->findChild<QWidget*>("save");
+    ASSERT_NE(save, nullptr);
+    below.moveTo(save->mapToGlobal(save->rect().center()));
+    EXPECT_TRUE(processUntil([] { return QToolTip::isVisible() && QToolTip::text() == "Save to your folder"; }))
+        << "no tooltip over Save";
 }
 
 TEST_F(PreviewPanelViewTest, copyPutsThePictureOnTheClipboard) {

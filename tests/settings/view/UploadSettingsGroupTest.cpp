@@ -17,6 +17,11 @@ namespace {
 
 // An account in memory whose token saves wait until the test answers them.
 struct MemoryAccount {
+    static std::optional<std::string> check(const std::string& url) {
+        if (url.starts_with("http://")) return "The worker URL must start with https:// unless it points to this computer.";
+        return std::nullopt;
+    }
+
     std::string workerURL;
     std::optional<std::string> token;
     std::vector<std::string> savedTokens;
@@ -28,10 +33,11 @@ struct MemoryAccount {
             .workerURL = [this] { return workerURL; },
             .hasToken = [this] { return token.has_value(); },
             .saveWorkerURL = [this](const std::string& url) -> std::optional<std::string> {
-                if (url.starts_with("http://")) return "The worker URL must start with https:// unless it points to this computer.";
+                if (auto problem = check(url)) return problem;
                 workerURL = url;
                 return std::nullopt;
             },
+            .checkWorkerURL = &MemoryAccount::check,
             .saveToken =
                 [this](const std::string& typed, std::function<void(std::optional<std::string>)> done) {
                     savedTokens.push_back(typed);
@@ -71,10 +77,35 @@ TEST_F(UploadSettingsGroupTest, ARefusedAddressShowsWhyUnderItsField) {
               QStringLiteral("The worker URL must start with https:// unless it points to this computer."));
     EXPECT_EQ(m_memory.workerURL, "https://up.example");
 
+    EXPECT_TRUE(group.workerSaved()->isHidden()) << "nothing was saved";
+
     group.workerField()->setText(QStringLiteral("https://new.example"));
     emit group.workerField()->returnPressed();
     EXPECT_TRUE(group.workerError()->isHidden());
     EXPECT_EQ(m_memory.workerURL, "https://new.example");
+}
+
+// "Save" says that it saved, until the address is edited again; an address stored by hand that
+// can't be used says why at once.
+TEST_F(UploadSettingsGroupTest, ASavedAddressSaysSoAndAStoredOneThatCantBeUsedSaysWhy) {
+    UploadSettingsGroup group(m_memory.account());
+    EXPECT_TRUE(group.workerError()->isHidden());
+    EXPECT_TRUE(group.workerSaved()->isHidden());
+    group.workerField()->setText(QStringLiteral("https://saved.example"));
+    emit group.workerField()->returnPressed();
+    EXPECT_FALSE(group.workerSaved()->isHidden());
+    EXPECT_EQ(group.workerSaved()->text(), QStringLiteral("Saved."));
+    emit group.workerField()->textEdited(QStringLiteral("https://saved.example/"));
+    EXPECT_TRUE(group.workerSaved()->isHidden());
+    group.workerField()->clear();
+    emit group.workerField()->returnPressed();
+    EXPECT_EQ(group.workerSaved()->text(), QStringLiteral("Removed."));
+
+    m_memory.workerURL = "http://far.example";
+    UploadSettingsGroup stored(m_memory.account());
+    EXPECT_FALSE(stored.workerError()->isHidden());
+    EXPECT_EQ(stored.workerError()->text(),
+              QStringLiteral("The worker URL must start with https:// unless it points to this computer."));
 }
 
 TEST_F(UploadSettingsGroupTest, ATypedTokenIsSavedThenClearedAndRemoveTakesItAway) {

@@ -64,8 +64,9 @@ protected:
         look.padding = 0;
         return {m_probe, m_reading, m_writers, m_soundWriters, {}, look, std::nullopt, m_root / "out", m_root / "tmp"};
     }
-    auto render(const RecordingSessionRenderer::Progress& progress = {}) {
-        return RecordingSessionRenderer::render(session(), progress, services());
+    auto render(const RecordingSessionRenderer::Progress& progress = {},
+                const foundation::CancellationToken& cancel = {}) {
+        return RecordingSessionRenderer::render(session(), progress, services(), cancel);
     }
 
     static RecordingEditDocument plainDocument() {
@@ -205,6 +206,27 @@ TEST_F(RecordingSessionRenderTest, AnEmptyScreenMovieFailsBeforeAnythingIsWritte
     EXPECT_EQ(movie.error().description, "The recording has no video track.");
     EXPECT_EQ(listing(folder()), before);
     EXPECT_TRUE(listing(m_root / "out").empty());
+}
+
+// The program quitting, or the upload that asked for it cancelled: the render stops at the next
+// frame and leaves nothing behind.
+TEST_F(RecordingSessionRenderTest, ACancelStopsTheRenderAndLeavesNothing) {
+    write(RecordingSession::kEdit, plainDocument());
+    const auto before = listing(folder());
+    foundation::CancellationToken cancel;
+    double lastProgress = 0;
+    const auto movie = render(
+        [&](double fraction) {
+            lastProgress = fraction;
+            cancel.cancel();  // on the render's own thread, after its first frames
+        },
+        cancel);
+    ASSERT_FALSE(movie);
+    EXPECT_EQ(movie.error().kind, RecordingSessionRenderError::Kind::cancelled);
+    EXPECT_LT(lastProgress, 0.5) << "it stopped well before the end";
+    EXPECT_EQ(listing(folder()), before);
+    EXPECT_TRUE(listing(m_root / "out").empty());
+    EXPECT_TRUE(listing(m_root / "tmp").empty());
 }
 
 TEST_F(RecordingSessionRenderTest, AFailedAdoptionLeavesNoMovieAndNoSoundEffects) {

@@ -1,5 +1,6 @@
 #include "studio/export/ShareableMovie.h"
 
+#include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,32 @@ TEST_F(ShareableMovieTest, AFailedRenderPassesItsErrorOnAndClearsTheProgress) {
     EXPECT_EQ(result.error().description, "The recording has no video track.");
     EXPECT_EQ(m_launcher.shown().back(), std::nullopt);
     EXPECT_TRUE(m_dock.progressByTask().empty());
+}
+
+// Quitting destroys it while a Library or card render runs or waits: the render stops, the
+// queued one never starts, and nothing is left in the recording's folder.
+TEST_F(ShareableMovieTest, GoingAwayStopsItsRendersAndLeavesNothing) {
+    const fs::path movie = folder() / "screen.mov";
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=size=160x90:rate=30:duration=20 "
+                           "-c:v libx264 -preset ultrafast -pix_fmt yuv420p '" + movie.string() + "'").c_str()),
+              0);
+    RecordingEditDocument document;
+    document.zoomEnabled = false;
+    ASSERT_TRUE(foundation::writeFileAtomically(folder() / "edit.json", *RecordingSession::encode(document)));
+    {
+        ShareableMovie shareable{[this] {
+                                     return RecordingSessionRenderer::Services{
+                                         m_probe, m_reading, m_writers, m_soundWriters, {}, {}, std::nullopt,
+                                         m_root / "out", m_root / "tmp"};
+                                 },
+                                 m_dock, m_poster};
+        for (int n = 0; n < 2; ++n) {
+            shareable.exportableMovieURL(movie, [](auto) { ADD_FAILURE() << "nobody is told after it went"; });
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder() / "Demo.mov"));
+    EXPECT_FALSE(fs::exists(folder() / "render.json"));
+    m_poster.drain();
 }
 
 }  // namespace
