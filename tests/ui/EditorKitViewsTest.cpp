@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -386,6 +388,31 @@ TEST(EditorSidebarMotionTest, TheSelectionDiscSlidesAndHoverEases) {
         EXPECT_DOUBLE_EQ(sidebar.tabHover(1), 0);
     }
     setEditorReduceMotion(reduceBefore);
+}
+
+// The ink width of a label's text as it draws itself.
+int labelInkWidth(double size) {
+    TokenLabel label(QStringLiteral("HHHHHHHHHH"), tokens::textPrimary);
+    label.setFont(interfaceFont(size, QFont::Normal));
+    label.resize(300, 30);
+    const QImage image = label.grab().toImage();
+    int left = image.width(), right = -1;
+    const QRgb ground = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != ground) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right - left + 1;
+}
+
+TEST_F(EditorKitViewsTest, AKitLabelDrawsAFractionalSizeAtThatSize) {
+    const int at12 = labelInkWidth(12);
+    const int at13 = labelInkWidth(13);
+    const int at12half = labelInkWidth(12.5);
+    EXPECT_GT(at12half, at12);
+    EXPECT_LT(at12half, at13) << "a label of 12.5 is not drawn at 13";
 }
 
 }  // namespace

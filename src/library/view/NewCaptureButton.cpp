@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace library {
@@ -18,8 +19,8 @@ namespace {
 constexpr double kButtonSymbolSize = 11.5;
 const QString kTitle = QStringLiteral("New Capture");
 
-QFont titleFont() { return ui::interfaceFont(13, QFont::DemiBold); }
-QFont keysFont() { return ui::interfaceFont(12, QFont::Medium); }
+QFont titleFont() { return ui::interfaceFont(12.5, QFont::DemiBold); }
+QFont keysFont() { return ui::interfaceFont(11.5, QFont::Medium); }
 
 }  // namespace
 
@@ -43,14 +44,14 @@ void NewCaptureButton::setCompact(bool compact) {
 
 int NewCaptureButton::titledWidth() const {
     const double width =
-        kPadding + kButtonSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) + kPadding;
+        kPadding + kButtonSymbolSize + kSpacing + ui::InterfaceTextMetrics(titleFont()).horizontalAdvance(kTitle) + kPadding;
     return static_cast<int>(std::ceil(width));
 }
 
 QSize NewCaptureButton::sizeHint() const {
     if (m_compact) return minimumSizeHint();
-    const double width = kPadding + kButtonSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) +
-                         kSpacing + QFontMetricsF(keysFont()).horizontalAdvance(shortcut()) + kPadding;
+    const double width = kPadding + kButtonSymbolSize + kSpacing + ui::InterfaceTextMetrics(titleFont()).horizontalAdvance(kTitle) +
+                         kSpacing + ui::InterfaceTextMetrics(keysFont()).horizontalAdvance(shortcut()) + kPadding;
     return {static_cast<int>(std::ceil(width)), kHeight};
 }
 
@@ -97,15 +98,15 @@ void NewCaptureButton::paintEvent(QPaintEvent*) {
     x += kButtonSymbolSize + kSpacing;
     painter.setPen(Qt::white);
     painter.setFont(titleFont());
-    const double title = QFontMetricsF(titleFont()).horizontalAdvance(kTitle);
-    painter.drawText(QRectF(x, 0, title + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, kTitle);
+    const double title = ui::InterfaceTextMetrics(titleFont()).horizontalAdvance(kTitle);
+    ui::drawInterfaceText(painter, QRectF(x, 0, title + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, kTitle, painter.font());
     if (!withShortcut) return;
     x += title + kSpacing;
     painter.setFont(keysFont());
     QColor keys(Qt::white);
     keys.setAlphaF(0.75);
     painter.setPen(keys);
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, shortcut());
+    ui::drawInterfaceText(painter, QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, shortcut(), painter.font());
 }
 
 }  // namespace library

@@ -22,9 +22,7 @@ void setTextColor(QLabel* label, const QColor& color) {
 }
 
 QFont textFont(double pixels, QFont::Weight weight) {
-    QFont result = ui::interfaceFont(static_cast<int>(pixels), weight);
-    result.setPixelSize(static_cast<int>(pixels + 0.5));
-    return result;
+    return ui::interfaceFont(pixels, weight);
 }
 
 SettingsPage::SettingsPage(bool embedded, QWidget* parent) : QWidget(parent), m_embedded(embedded) {}

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
@@ -118,11 +119,11 @@ protected:
         std::string symbol = m_section.symbol;
         if (m_selected && hasSymbol(symbol + ".fill")) symbol += ".fill";
         paintSymbol(p, symbol, disc.adjusted(11, 11, -11, -11), iconInk, m_selected ? kSymbolSemibold : kSymbolRegular);
-        QFont font = interfaceFont(10, m_selected ? QFont::DemiBold : QFont::Medium);
+        QFont font = interfaceFont(9.5, m_selected ? QFont::DemiBold : QFont::Medium);
         p.setFont(font);
         p.setPen(m_selected ? primary : mixed(secondary, primary, hover));
         const QString title = QFontMetrics(font).elidedText(QString::fromStdString(m_section.title), Qt::ElideRight, 60);
-        p.drawText(QRectF(0, 41, 60, 14), Qt::AlignCenter, title);
+        ui::drawInterfaceText(p, QRectF(0, 41, 60, 14), Qt::AlignCenter, title, p.font());
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) m_press.setPressed(true);

@@ -10,8 +10,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorKitLogic.h"
@@ -46,6 +48,23 @@ void TokenLabel::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
 }
 
+void TokenLabel::paintEvent(QPaintEvent* event) {
+    const double size = interfaceSize(font());
+    const bool fractional = std::abs(size - std::round(size)) > 1e-3;
+    const bool plain = textFormat() == Qt::PlainText ||
+                       (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+    const bool selectable = textInteractionFlags() & Qt::TextSelectableByMouse;
+    if (!fractional || !plain || selectable || text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRectF box = QRectF(contentsRect()).adjusted(margin(), margin(), -margin(), -margin());
+    drawInterfaceText(painter, box, flags, text(), font());
+}
+
 void TokenLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
@@ -60,7 +79,7 @@ InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWi
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_title = new TokenLabel(QString::fromStdString(title), isCaption ? tokens::textTertiary : tokens::textPrimary, this);
-    m_title->setFont(isCaption ? interfaceFont(12, QFont::Medium) : interfaceFont(14, QFont::DemiBold));
+    m_title->setFont(isCaption ? interfaceFont(12, QFont::Medium) : interfaceFont(13.5, QFont::DemiBold));
     row->addWidget(m_title);
     row->addStretch(1);
     if (accessory) row->addWidget(accessory);
@@ -69,7 +88,7 @@ InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWi
 
 QLabel* makeInspectorLabel(const std::string& text, QWidget* parent) {
     auto* label = new TokenLabel(QString::fromStdString(text), tokens::textPrimary, parent);
-    label->setFont(interfaceFont(13, QFont::Normal));
+    label->setFont(interfaceFont(12.5, QFont::Normal));
     return label;
 }
 
@@ -88,7 +107,7 @@ class ShuffleButton : public QAbstractButton {
 public:
     explicit ShuffleButton(QWidget* parent) : QAbstractButton(parent), m_press(0.94, this) {
         setText(QStringLiteral("Shuffle"));
-        setFont(interfaceFont(12, QFont::Medium));
+        setFont(interfaceFont(11.5, QFont::Medium));
         setFixedHeight(22);
         setFocusPolicy(Qt::NoFocus);
         m_press.follow(this);
@@ -106,7 +125,7 @@ protected:
         const QColor ink = tokens::textPrimary.resolve(this);
         paintSymbol(p, "dice", QRectF(8, 5.5, 11, 11), ink, kSymbolSemibold);
         p.setPen(ink);
-        p.drawText(QRectF(8 + 11 + 4, 0, width() - 23, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        ui::drawInterfaceText(p, QRectF(8 + 11 + 4, 0, width() - 23, height()), Qt::AlignVCenter | Qt::AlignLeft, text(), p.font());
     }
     void enterEvent(QEnterEvent*) override {
         m_hovered = true;
@@ -141,7 +160,8 @@ InspectorShuffleLabel::InspectorShuffleLabel(const std::string& text, const std:
 
 EditorSoftTextField::EditorSoftTextField(const std::string& prompt, QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText(QString::fromStdString(prompt));
-    setFont(interfaceFont(14, QFont::Normal));
+    // 13.5: a line edit draws at the nearest whole size.
+    setFont(interfaceFont(13.5, QFont::Normal));
     setFrame(false);
     setFixedHeight(36);
     setTextMargins(11, 0, 11, 0);
@@ -303,7 +323,7 @@ constexpr double kGlyphSide = 14;
 constexpr double kGlyphGap = 4;
 constexpr double kGlyphChipHeight = 46;
 constexpr double kGlyphChipRadius = 9;
-QFont chipFont(bool compact) { return interfaceFont(compact ? 12 : 13, QFont::Medium); }
+QFont chipFont(bool compact) { return interfaceFont(compact ? 11.5 : 12, QFont::Medium); }
 }  // namespace
 
 LookChips::LookChips(std::vector<std::string> titles, int selected, bool isCompact, QWidget* parent)
@@ -331,7 +351,7 @@ void LookChips::setGlyph(GlyphPainter glyph) {
 
 double LookChips::naturalWidth(int index) const {
     const double title =
-        std::ceil(QFontMetricsF(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index])));
+        std::ceil(ui::InterfaceTextMetrics(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index])));
     return (m_glyph ? std::max(title, kGlyphSide) : title) + (m_isCompact ? 16 : 22);
 }
 
@@ -391,12 +411,12 @@ void LookChips::paintEvent(QPaintEvent*) {
         const QColor ink = selected ? tokens::textInverse.resolve(this) : tokens::textSecondary.resolve(this);
         p.setPen(ink);
         if (!m_glyph) {
-            p.drawText(chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]));
+            ui::drawInterfaceText(p, chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]), p.font());
             continue;
         }
         // The glyph over the title, as one group in the middle of the chip; the glyph takes the
         // accent while its chip is chosen.
-        const QFontMetricsF metrics(p.font());
+        const ui::InterfaceTextMetrics metrics(p.font());
         const double group = kGlyphSide + kGlyphGap + metrics.height();
         const double top = chip.center().y() - group / 2;
         p.save();
@@ -404,8 +424,8 @@ void LookChips::paintEvent(QPaintEvent*) {
                 selected ? tokens::accent.resolve(this) : tokens::textSecondary.resolve(this));
         p.restore();
         p.setPen(ink);
-        p.drawText(QRectF(chip.left(), top + kGlyphSide + kGlyphGap, chip.width(), metrics.height()), Qt::AlignCenter,
-                   QString::fromStdString(m_titles[i]));
+        ui::drawInterfaceText(p, QRectF(chip.left(), top + kGlyphSide + kGlyphGap, chip.width(), metrics.height()),
+                              Qt::AlignCenter, QString::fromStdString(m_titles[i]), p.font());
     }
 }
 

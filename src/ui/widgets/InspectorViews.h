@@ -31,6 +31,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Plain text in a font of a fractional size is drawn at that size (a label's own drawing
+    // would round it to a whole one).
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     const ColorToken& m_color;

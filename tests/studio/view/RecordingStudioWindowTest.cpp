@@ -1117,6 +1117,9 @@ TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
     auto* warning = sheet.findChild<QLabel*>("gifLengthWarning");
     ASSERT_NE(warning, nullptr);
     EXPECT_TRUE(warning->text().contains("0:20 is long for a GIF. Export a part, or a smaller size."));
+    auto* symbol = sheet.findChild<QLabel*>("gifLengthWarningSymbol");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_FALSE(symbol->pixmap().isNull()) << "the warning shows its triangle";
     EXPECT_FALSE(sheet.exportButton()->isEnabled());
     sheet.setCopiesToClipboard(true);
     EXPECT_EQ(sheet.exportButton()->text(), "Export & Copy");

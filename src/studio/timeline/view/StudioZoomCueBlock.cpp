@@ -11,6 +11,7 @@
 #include "annotation/editor/look/TiltPreset.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/ReadoutTexts.h"
 #include "ui/SymbolIcons.h"
 
@@ -108,7 +109,7 @@ double StudioZoomCueBlock::labelInset() const {
     const double w = labelRoom();
     if (labelDetail() != LabelDetail::amount) return kCueLabelInset;
     const double text =
-        QFontMetricsF(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
+        ui::InterfaceTextMetrics(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
     if (2 * kCueLabelInset + text <= w) return kCueLabelInset;
     // A short block centres its amount in the room there is, so its depth still shows.
     return std::max(kTightInset, (w - text) / 2);
@@ -165,10 +166,10 @@ void StudioZoomCueBlock::paintContent(QPainter& painter, const QRectF& block) {
     }
     const auto drawText = [&](const QString& text, QFont::Weight weight, double opacity) {
         const QFont font = studioLaneFont(12.5, weight);
-        const QFontMetricsF metrics(font);
+        const ui::InterfaceTextMetrics metrics(font);
         painter.setFont(font);
         painter.setPen(ui::alpha(Qt::white, opacity));
-        painter.drawText(QPointF(x, midY + (metrics.ascent() - metrics.descent()) / 2), text);
+        ui::drawInterfaceText(painter, QPointF(x, midY + (metrics.ascent() - metrics.descent()) / 2), text, painter.font());
         x += metrics.horizontalAdvance(text) + kCueLabelSpacing;
     };
     drawText(zoomAmountText(m_block.cue.zoom), QFont::Black, 1);

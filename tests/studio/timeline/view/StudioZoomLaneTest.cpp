@@ -15,6 +15,7 @@
 #include "studio/timeline/view/StudioZoomLaneBackground.h"
 #include "StudioLaneHarness.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/widgets/EditorChrome.h"
 
 namespace studio::testing {
@@ -132,7 +133,7 @@ TEST_F(ZoomLaneTest, ShortBlocksStillShowTheirAmount) {
         start += 4;
     }
     makeLane(cues);
-    const QFontMetricsF metrics(studioLaneFont(12.5, QFont::Black));
+    const ui::InterfaceTextMetrics metrics(studioLaneFont(12.5, QFont::Black));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const StudioZoomCueBlock& block = blockOf(cues[i]);
