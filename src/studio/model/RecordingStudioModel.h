@@ -723,8 +723,9 @@ private:
     void failLoad(const std::string& message);
     bool loadAbandoned() const;
     // "edit.json" is there but can't be read: a copy is kept beside it before a save can
-    // replace it, and the user is told where.
-    void keepUnreadableEditAside();
+    // replace it, and the user is told where and what the recording opened with instead.
+    enum class OpenedInstead { nothing, draft };
+    void keepUnreadableEditAside(OpenedInstead opened);
 
     StudioModelServices m_services;
     std::unique_ptr<platform::MoviePlayer> m_screenPlayer;
