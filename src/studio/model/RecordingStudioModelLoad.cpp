@@ -291,8 +291,10 @@ void RecordingStudioModel::tearDown() {
     m_transcriptionTask.cancel();
     m_replacementAudioTask.cancel();
     m_musicTask.cancel();
-    m_soundEffectsWaiters.clear();
     m_soundEffectsPending = false;
+    for (auto& waiter : std::exchange(m_soundEffectsWaiters, {})) {
+        if (waiter.dropped) waiter.dropped();
+    }
     cancelShare();
     cancelProjectSave();
     m_exportTask.reset();
