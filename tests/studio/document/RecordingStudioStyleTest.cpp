@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/JsonCoding.h"
+#include "foundation/Paths.h"
 #include "platform/Defaults.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
 #include "support/TempStorage.h"
@@ -238,6 +239,40 @@ TEST_F(RememberedStudioLooksTest, BackdropDefaultsAndRemembering) {
     EXPECT_EQ(looks.lastUsedBackground(), tide);
     looks.rememberBackground({AnnotationCustomWallpaper{"/old/place/wallpaper-dune.jpg"}});
     EXPECT_EQ(looks.lastUsedBackground(), (AnnotationBackgroundStyle{AnnotationCustomWallpaper{"/old/place/wallpaper-dune.jpg"}}));
+}
+
+// A wallpaper the program ships is stored by its name, in the remembered backdrop (settings)
+// and in the look of an edit, and comes back from the copy of the program that reads it, even
+// while the writer's copy is still on disk; a name is never taken for a file where the program
+// runs. A file of the user's keeps its path.
+TEST_F(RememberedStudioLooksTest, ABuiltInWallpaperIsStoredByItsName) {
+    namespace fs = std::filesystem;
+    const fs::path before = foundation::resourceFolder();
+    const fs::path workingFolder = fs::current_path();
+    foundation::setResourceFolder(root());
+    RememberedStudioLooks looks(m_defaults, bundled());
+    looks.rememberBackground(*bundled().builtInWallpaper("tide"));
+    EXPECT_EQ(m_defaults.data(RememberedStudioLooks::backgroundKey)->bytes,
+              R"({"customWallpaper":{"path":"wallpaper-tide.jpg"}})");
+    RecordingStudioStyle style;
+    style.background = *bundled().builtInWallpaper("tide");
+    EXPECT_EQ(StoredRecordingStudioStyle::fromStyle(style).background,
+              (StoredBackgroundStyle{StoredBackgroundStyle::CustomWallpaper{"wallpaper-tide.jpg"}}));
+    style.background = AnnotationBackgroundStyle{AnnotationCustomWallpaper{"/home/someone/Pictures/sea.jpg"}};
+    EXPECT_EQ(StoredRecordingStudioStyle::fromStyle(style).background,
+              (StoredBackgroundStyle{StoredBackgroundStyle::CustomWallpaper{"/home/someone/Pictures/sea.jpg"}}));
+
+    const fs::path moved = root() / "moved";
+    writeFile(moved / "Wallpapers" / "wallpaper-tide.jpg", "jpg");
+    writeFile(root() / "cwd" / "wallpaper-tide.jpg", "not ours");
+    foundation::setResourceFolder(moved);
+    BundledWallpapers movedCopy = bundled();
+    movedCopy.resourceFolder = moved;
+    fs::current_path(root() / "cwd");
+    const auto back = RememberedStudioLooks(m_defaults, movedCopy).lastUsedBackground();
+    fs::current_path(workingFolder);
+    foundation::setResourceFolder(before);
+    EXPECT_EQ(back, (AnnotationBackgroundStyle{AnnotationCustomWallpaper{moved / "Wallpapers" / "wallpaper-tide.jpg"}}));
 }
 
 TEST_F(RememberedStudioLooksTest, RememberedCamera) {
