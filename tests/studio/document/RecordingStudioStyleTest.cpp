@@ -126,6 +126,9 @@ TEST(StoredRecordingStudioStyleTest, ClampsAndUnknownNames) {
         {R"("shadowAngle":270)", [](auto& s) { return s.shadowAngle == 180; }},
         {R"("clickRippleSize":0.1)", [](auto& s) { return s.clickRippleSize == 0.5; }},
         {R"("backgroundBlur":2)", [](auto& s) { return s.backgroundBlur == 1; }},
+        // Numbers that size what each frame draws are held to their sliders' ranges.
+        {R"("cursorScale":40)", [](auto& s) { return s.cursorScale == 4; }},
+        {R"("cursorScale":0.2)", [](auto& s) { return s.cursorScale == 1; }},
         {R"("cameraLayout":"Split")", [](auto& s) { return s.camera.layout == RecordingCameraLayout::bubble; }},
         {R"("cameraBackgroundBlur":"medium")",
          [](auto& s) { return s.camera.backgroundBlur == RecordingCameraBackgroundBlur::off; }},
@@ -135,6 +138,24 @@ TEST(StoredRecordingStudioStyleTest, ClampsAndUnknownNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         EXPECT_TRUE(c.holds(styleFromStored(storedWith(c.keys), {})));
+    }
+    struct Required {
+        const char* key;
+        double stored;
+        std::function<double(const RecordingStudioStyle&)> read;
+        double expected;
+    };
+    const Required required[] = {
+        {"shadow", 30, [](auto& s) { return s.shadow; }, 1},
+        {"shadow", -1, [](auto& s) { return s.shadow; }, 0},
+        {"cameraSize", 50, [](auto& s) { return s.camera.size; }, 0.6},
+        {"cameraSize", 0, [](auto& s) { return s.camera.size; }, 0.12},
+    };
+    for (const Required& r : required) {
+        SCOPED_TRACE(std::string(r.key) + " " + std::to_string(r.stored));
+        auto stored = *json::decode<StoredRecordingStudioStyle>(kMinimal, json::Coding::History);
+        (r.key == std::string("shadow") ? stored.shadow : stored.cameraSize) = r.stored;
+        EXPECT_EQ(r.read(styleFromStored(stored, {})), r.expected);
     }
     for (const char* broken : {R"({"padding":0.1})", R"({"background":{"none":{}},"padding":"wide"})"}) {
         EXPECT_FALSE(json::decode<StoredRecordingStudioStyle>(broken, json::Coding::History));
