@@ -84,11 +84,30 @@ void reduceRow(const QRgb* line, const AxisTaps& xs, int ow, float* out) {
 }
 
 // A row of sums, b, g, r, a per pixel, rounded into pixels.
-void storeRow(const float* sum, int ow, QRgb* dst) {
+void storeRowPlain(const float* sum, int ow, QRgb* dst) {
     for (int ox = 0; ox < ow; ++ox) {
         const float* cell = sum + static_cast<std::size_t>(ox) * 4;
         dst[ox] = qRgba(static_cast<int>(cell[2] + 0.5f), static_cast<int>(cell[1] + 0.5f),
                         static_cast<int>(cell[0] + 0.5f), static_cast<int>(cell[3] + 0.5f));
+    }
+}
+
+// The same, a pixel's four sums narrowed back to its four bytes at once.
+[[gnu::target("sse4.1")]] void storeRowSse41(const float* sum, int ow, QRgb* dst) {
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (int ox = 0; ox < ow; ++ox) {
+        const __m128i words = _mm_cvttps_epi32(_mm_add_ps(_mm_loadu_ps(sum + 4 * ox), half));
+        const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(words, words), _mm_setzero_si128());
+        dst[ox] = static_cast<QRgb>(_mm_cvtsi128_si32(bytes));
+    }
+}
+
+void storeRow(const float* sum, int ow, QRgb* dst) {
+    static const bool sse41 = __builtin_cpu_supports("sse4.1");
+    if (sse41) {
+        storeRowSse41(sum, ow, dst);
+    } else {
+        storeRowPlain(sum, ow, dst);
     }
 }
 
