@@ -140,13 +140,7 @@ std::expected<void, AudioOutputError> PulseAudioOutput::start(Renderer renderer)
         else pa_threaded_mainloop_wait(m_server->loop);
     }
     if (!ready) {
-        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_set_latency_update_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
-        m_stream = nullptr;
-        m_renderer = {};
+        dropStream();
         return std::unexpected(AudioOutputError::Failed);
     }
     m_running = true;
@@ -158,6 +152,12 @@ void PulseAudioOutput::stop()
     if (!m_server) return;
     const Locked lock(m_server->loop);
     if (!m_stream) return;
+    dropStream();
+    m_running = false;
+}
+
+void PulseAudioOutput::dropStream()
+{
     // Once the lock is held no callback runs: the renderer is not called again.
     pa_stream_set_write_callback(m_stream, nullptr, nullptr);
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
@@ -166,7 +166,6 @@ void PulseAudioOutput::stop()
     pa_stream_unref(m_stream);
     m_stream = nullptr;
     m_renderer = {};
-    m_running = false;
 }
 
 void PulseAudioOutput::onStreamState(pa_stream* stream, void* output)

@@ -34,6 +34,8 @@ private:
     // On the server's thread, its lock held.
     void refill(std::size_t bytes);
     void stampHeard();
+    // The stream's callbacks cleared and the stream let go, with its renderer; the lock held.
+    void dropStream();
 
     std::unique_ptr<Server> m_server;  // made at the first start
     pa_stream* m_stream = nullptr;     // guarded by the server's lock
