@@ -100,19 +100,19 @@ struct Bench : bench_support::StudioModelRig {
     std::unique_ptr<StudioCanvas> canvas;
 };
 
-void redraw(benchmark::State& state, bool tilted, bool newPictures = false) {
+void redraw(benchmark::State& state, bool tilted, bool newPictures = false, QSize size = QSize(1280, 720)) {
     Bench bench(tilted);
     if (!bench.model->isLoaded()) {
         state.SkipWithError("the session did not load");
         return;
     }
-    bench.canvas->compose(QSize(1280, 720));  // the renderer is made once, on the first frame
+    bench.canvas->compose(size);  // the renderer is made once, on the first frame
     // Playing: a new picture from the player for every redraw, as a recording at 60 fps gives.
     const std::shared_ptr<const QImage> pictures[2] = {screenPicture(), screenPicture()};
     int next = 0;
     for (auto _ : state) {
         if (newPictures) bench.screen->show(pictures[next++ % 2]);
-        bench.canvas->compose(QSize(1280, 720));
+        bench.canvas->compose(size);
         benchmark::DoNotOptimize(bench.canvas->lastFrame().constBits());
     }
 }
@@ -123,6 +123,10 @@ void BM_StudioPreviewRedrawTilted(benchmark::State& state) { redraw(state, true)
 BENCHMARK(BM_StudioPreviewRedrawTilted)->Unit(benchmark::kMillisecond);
 void BM_StudioPreviewRedrawNewPicture(benchmark::State& state) { redraw(state, false, true); }
 BENCHMARK(BM_StudioPreviewRedrawNewPicture)->Unit(benchmark::kMillisecond);
+// At the size of the preview in a 1920 × 1080 Studio window, whose card is under half the
+// screen picture's width: the picture is reduced for every frame.
+void BM_StudioPreviewRedrawNewPictureReduced(benchmark::State& state) { redraw(state, false, true, QSize(960, 540)); }
+BENCHMARK(BM_StudioPreviewRedrawNewPictureReduced)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
