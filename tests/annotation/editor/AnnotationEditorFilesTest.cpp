@@ -67,7 +67,7 @@ TEST_F(EditorModelTest, SaveWritesThreeFilesAndReloadMakesThemEditable) {
     // The screenshot holds the picture with these marks and this look drawn in.
     const auto picture = loadFullResolutionImage(library::baseImageURL(shot), m_codec);
     ASSERT_TRUE(picture.has_value());
-    const auto expected = renderFlattenedImage(*picture, m_model->engine().document().shapes(), look);
+    const auto expected = renderFlattenedImage(*picture, m_model->engine().document().snapshot(), look);
     ASSERT_TRUE(expected.has_value());
     EXPECT_LE(largestDifference(QImage(QString::fromStdString(shot.string())), *expected), 2);
 

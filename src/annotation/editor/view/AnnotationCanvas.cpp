@@ -149,6 +149,7 @@ CanvasPassInputs AnnotationCanvas::passInputs() const {
     in.hasProgressivelyBlurredImage = m_progressivelyBlurredImage.has_value();
     in.settledKey = m_settledScene ? &m_settledScene->key : nullptr;
     in.shapes = engine.document().shapes();
+    in.bindings = engine.document().bindings();
     in.hasSelection = !engine.selectedIds().empty();
     in.isEngineBusy = isSettleBlockingInteraction(engine.interaction());
     return in;
