@@ -17,11 +17,14 @@
 #include <QVBoxLayout>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/LookMemory.h"
+#include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationKeyCommands.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "motion/session/ScreenshotMotionSession.h"
+#include "platform/QtScheduler.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
@@ -83,7 +86,10 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
                                                std::optional<fs::path> url, QWidget* parent)
     : QMainWindow(parent),
       m_environment(environment),
-      m_model(std::make_unique<AnnotationEditorModel>(environment.modelServices)) {
+      m_clock(std::make_unique<foundation::SystemClock>()),
+      m_scheduler(std::make_unique<platform::QtScheduler>()) {
+    m_model = std::make_unique<AnnotationEditorModel>(modelServices());
+    m_lookMemory = std::make_unique<LookMemoryWriter>(m_environment.modelServices.defaults, *m_clock, *m_scheduler);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("annotationEditorWindow");
     resize(1180, 780);
@@ -224,6 +230,23 @@ AnnotationEditorWindow::~AnnotationEditorWindow() {
     delete takeCentralWidget();
     delete m_commands;
     m_motion.reset();
+}
+
+AnnotationEditorServices AnnotationEditorWindow::modelServices() {
+    AnnotationEditorServices services = m_environment.modelServices;
+    if (!services.rememberedLook) {
+        services.rememberedLook = [&defaults = m_environment.modelServices.defaults] {
+            return readStoredLookMemory(defaults);
+        };
+    }
+    if (!services.activeSavedLook) {
+        services.activeSavedLook = [store = lookPresets()]() -> std::optional<SavedLook> {
+            const std::optional<AnnotationBackgroundPreset> active = store->activePreset();
+            if (!active) return std::nullopt;
+            return SavedLook{active->id, active->background};
+        };
+    }
+    return services;
 }
 
 AnnotationBackgroundPresetStore* AnnotationEditorWindow::lookPresets() {
@@ -512,6 +535,7 @@ void AnnotationEditorWindow::chooseBackdropImage() {
         if (!file.isEmpty()) chosen = fs::path(file.toStdString());
     }
     if (!chosen) return;
+    if (m_environment.wallpapers) m_environment.wallpapers->rememberRecent(*chosen);
     AnnotationBackgroundSettings settings = m_model->backgroundSettings();
     settings.customWallpaper = AnnotationCustomWallpaper{*chosen};
     m_model->setBackgroundSettings(settings);
@@ -533,6 +557,7 @@ void AnnotationEditorWindow::onModelChanged(int raw) {
     case EditorProperty::backgroundSettings:
         // The Motion preview shows the new look at the same moment of the film.
         if (m_mode == ScreenshotEditorMode::motion && m_motion) m_motion->seek(m_motion->time());
+        m_lookMemory->remember(m_model->backgroundSettings());
         refreshEdited();
         m_commands->clearLinkCopied();
         break;
@@ -622,6 +647,8 @@ void AnnotationEditorWindow::refreshSpinner() {
 void AnnotationEditorWindow::appear() {
     if (m_onScreen) return;
     m_onScreen = true;
+    // Recent pictures deleted since the store last looked leave the Image tab.
+    if (m_environment.wallpapers) m_environment.wallpapers->refresh();
     ui::openEditorWindowCount().windowAppeared();
     raise();
     activateWindow();

@@ -248,12 +248,23 @@ void BackdropPicker::loadThumbnail(const std::string& key, const fs::path& file)
         });
 }
 
-ui::BackdropTile* BackdropPicker::pictureTile(const std::string& title, const fs::path& file, bool selected, QWidget* parent) {
+ui::BackdropTile* BackdropPicker::pictureTile(const std::string& title, const fs::path& file, bool selected,
+                                              QWidget* parent, PictureBadge badge) {
     const std::string key = file.string();
     loadThumbnail(key, file);
-    auto* tile = new ui::BackdropTile(title, [this, key](QPainter& p, const QRectF& rect) {
+    auto* tile = new ui::BackdropTile(title, [this, key, badge](QPainter& p, const QRectF& rect) {
         const auto it = m_thumbnails.find(key);
         paintCover(p, rect, it == m_thumbnails.end() ? QImage() : it->second);
+        if (badge != PictureBadge::desktop) return;
+        // The desktop's own picture: a computer on a dark disc, 3 points in from the corner.
+        const QRectF disc(rect.left() + 3, rect.bottom() - 3 - 14, 14, 14);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 115));
+        p.drawEllipse(disc);
+        p.restore();
+        ui::paintSymbol(p, "desktopcomputer", disc.adjusted(3, 3, -3, -3), Qt::white, ui::kSymbolBold);
     }, parent);
     tile->setSelected(selected);
     return tile;
@@ -432,14 +443,14 @@ QWidget* BackdropPicker::buildImageTab() {
         return tab;
     }
     std::vector<ui::BackdropTile*> tiles;
-    const auto add = [&](const std::string& title, const AnnotationCustomWallpaper& picture) {
+    const auto add = [&](const std::string& title, const AnnotationCustomWallpaper& picture, PictureBadge badge) {
         const auto style = AnnotationBackgroundStyle::customWallpaper(picture);
-        auto* tile = pictureTile(title, picture.url, m_selection == style, tab);
+        auto* tile = pictureTile(title, picture.url, m_selection == style, tab, badge);
         connect(tile, &QAbstractButton::clicked, this, [this, style] { select(style); });
         tiles.push_back(tile);
     };
-    if (desktop) add("This computer", *desktop);
-    for (const AnnotationCustomWallpaper& picture : pictures) add(picture.url.stem().string(), picture);
+    if (desktop) add("This computer", *desktop, PictureBadge::desktop);
+    for (const AnnotationCustomWallpaper& picture : pictures) add(picture.url.stem().string(), picture, PictureBadge::none);
     column->addWidget(grid(tiles, m_host.columnCount, 8, tab));
     return tab;
 }

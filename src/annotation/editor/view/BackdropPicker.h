@@ -93,7 +93,9 @@ private:
     QWidget* buildColorTab();
     QWidget* buildImageTab();
     QWidget* grid(const std::vector<ui::BackdropTile*>& tiles, int columns, int spacing, QWidget* parent);
-    ui::BackdropTile* pictureTile(const std::string& title, const std::filesystem::path& file, bool selected, QWidget* parent);
+    enum class PictureBadge { none, desktop };
+    ui::BackdropTile* pictureTile(const std::string& title, const std::filesystem::path& file, bool selected,
+                                  QWidget* parent, PictureBadge badge = PictureBadge::none);
     void select(const AnnotationBackgroundStyle& style);
     void openColorPanel();
     void loadThumbnail(const std::string& key, const std::filesystem::path& file);

@@ -96,6 +96,9 @@ LookPanel::LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* 
         if (m_host.onPickImage) m_host.onPickImage();
     };
     pickerHost.columnCount = 6;
+    pickerHost.desktopPicture = [store = m_host.wallpapers]() -> std::optional<std::filesystem::path> {
+        return store ? store->desktopPicture() : std::nullopt;
+    };
     m_picker = new BackdropPicker(m_host.defaults, look.style, recentOf(m_host.wallpapers),
                                   std::move(pickerHost), background);
     background->addWidget(m_picker);

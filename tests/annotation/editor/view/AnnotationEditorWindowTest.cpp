@@ -21,11 +21,14 @@
 #include <map>
 #include <set>
 
+#include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorWindowFixture.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
+#include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "annotation/editor/view/BackdropPicker.h"
+#include "ui/widgets/BackdropTile.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "library/ScreenshotExport.h"
 #include "library/ScreenshotHistoryStore.h"
@@ -415,8 +418,22 @@ TEST_F(AnnotationEditorWindowTest, TheShortcutsSheetComesUpOnce) {
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
 }
 
-TEST_F(AnnotationEditorWindowTest, AChosenBackdropImageBecomesTheBackdrop) {
-    const fs::path picture = capture("backdrop.png");
+// A picked picture becomes the backdrop and the first of the recent images the Image tab offers,
+// after the desktop's own picture ("This computer").
+TEST_F(AnnotationEditorWindowTest, AChosenBackdropImageBecomesTheBackdropAndARecentImage) {
+    const auto pictureFile = [&](const std::string& name) {
+        const fs::path file = root() / "Pictures" / name;
+        fs::create_directories(file.parent_path());
+        QImage image(64, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(QString::fromStdString(file.string()), "PNG");
+        return file;
+    };
+    const fs::path picture = pictureFile("backdrop.png");
+    const fs::path desktopPicture = pictureFile("desktop.png");
+    AnnotationWallpaperStore wallpapers(m_defaults, m_poster, root());
+    wallpapers.setDesktopPictureSource([&] { return std::optional(desktopPicture); });
+    m_environment->wallpapers = &wallpapers;
     m_environment->chooseBackdropImage = [&](QWidget*) { return std::optional<fs::path>(picture); };
     AnnotationEditorWindow& window = open(capture());
     window.chooseBackdropImage();
@@ -424,9 +441,46 @@ TEST_F(AnnotationEditorWindowTest, AChosenBackdropImageBecomesTheBackdrop) {
     ASSERT_TRUE(look.customWallpaper.has_value());
     EXPECT_EQ(look.customWallpaper->url, picture);
     EXPECT_EQ(look.style.kind(), AnnotationBackgroundStyle::Kind::customWallpaper);
+    ASSERT_FALSE(wallpapers.recentWallpapers().empty());
+    EXPECT_EQ(wallpapers.recentWallpapers().front().url, picture);
+
+    auto* picker = window.findChild<BackdropPicker*>();
+    ASSERT_NE(picker, nullptr);
+    picker->selectKind(BackdropKind::image);
+    std::vector<std::string> titles;
+    for (auto* tile : picker->tiles()) titles.push_back(tile->toolTip().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"This computer", "backdrop"}));
+
     m_environment->chooseBackdropImage = [](QWidget*) { return std::optional<fs::path>(); };
     window.chooseBackdropImage();
     EXPECT_EQ(window.model().backgroundSettings().customWallpaper->url, picture);
+    delete m_window.data();
+    m_environment->wallpapers = nullptr;
+}
+
+// A screenshot never edited opens with the look last used on a screenshot, else with the active
+// saved look, through what the window itself reads and writes ("lookMemory.v1").
+TEST_F(AnnotationEditorWindowTest, ALookChosenForOneScreenshotIsTheLookOfTheNext) {
+    AnnotationBackgroundSettings saved;
+    saved.style = AnnotationBackgroundStyle::solid({"custom", "Custom", 0.9, 0.5, 0.1, 1});
+    saved.padding = 0.05;
+    {
+        AnnotationBackgroundPresetStore presets(m_defaults);
+        presets.setActivePresetID(presets.savePreset("Warm", saved)->id);
+    }
+
+    AnnotationEditorWindow& first = open(capture("first.png"));
+    EXPECT_EQ(first.model().backgroundSettings(), saved);
+    EXPECT_TRUE(first.model().appliedBackgroundPresetID());
+    AnnotationBackgroundSettings chosen = first.model().backgroundSettings();
+    chosen.style = AnnotationBackgroundStyle::solid({"custom", "Custom", 0.2, 0.4, 0.6, 1});
+    chosen.padding = 0.2;
+    chosen.cornerRadius = 0.04;
+    first.model().setBackgroundSettings(chosen);
+    delete m_window.data();
+
+    AnnotationEditorWindow& second = open(capture("second.png"));
+    EXPECT_EQ(second.model().backgroundSettings(), chosen);
 }
 
 TEST_F(AnnotationEditorWindowTest, DrawsInBothAppearances) {
