@@ -76,6 +76,10 @@ public:
     // How far up from the bottom the owner's controls over the canvas reach: a fitted picture
     // keeps clear of them.
     void setBottomControlsReach(double reach);
+    // Off in the Motion mode, where the film plays over the picture: clicks, drags, the wheel and
+    // pinches go past the canvas and change no mark; the keys still reach it.
+    void setTakesPointerInput(bool takes);
+    bool takesPointerInput() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
 
     // The values of the current pass (rebuilt whenever the model or the view changes).
     const CanvasPass& pass() const { return *m_pass; }

@@ -479,7 +479,7 @@ void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
         return;
     }
     m_mode = mode;
-    m_layout->modeChanged();
+    m_layout->modeChanged(mode == ScreenshotEditorMode::motion);
     if (mode == ScreenshotEditorMode::motion) {
         if (!m_motion) {
             m_motion = m_environment.makeMotionSession();
@@ -496,7 +496,8 @@ void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
                         }
                     });
         }
-        m_model->engine().clearSelection();
+        // A text being typed ends with the selection: its field would stay over the film.
+        m_model->clearSelection();
         m_motion->attach(*m_model);
         m_layout->showMotion(m_motion.get());
         m_modeSwitch->setSelection("motion");

@@ -271,8 +271,9 @@ double ScreenshotEditorLayout::inspectorOpacity() const {
     return m_inspectorDim->isVisibleTo(m_inspector) ? 0.55 : 1.0;
 }
 
-void ScreenshotEditorLayout::modeChanged() {
+void ScreenshotEditorLayout::modeChanged(bool isMotion) {
     if (m_model.liveText().isActive()) m_model.liveText().reset();
+    m_canvas->setTakesPointerInput(!isMotion);
 }
 
 void ScreenshotEditorLayout::showMotion(motion::ScreenshotMotionSession* session) {

@@ -288,7 +288,7 @@ TEST_F(EditorLayoutTest, LeavingTheModeTurnsLiveTextOff) {
     EXPECT_TRUE(layout->canvasBar()->textButton()->isActive());
     EXPECT_EQ(layout->canvasBar()->textButton()->toolTip(), "Back to marking up  Esc");
     EXPECT_TRUE(layout->liveTextBar()->isVisibleTo(layout.get()));
-    layout->modeChanged();
+    layout->modeChanged(true);
     EXPECT_FALSE(m_model->liveText().isActive());
     EXPECT_FALSE(layout->liveTextBar()->isVisibleTo(layout.get()));
     EXPECT_EQ(layout->canvasBar()->textButton()->toolTip(), "Select and copy the text in the screenshot");
