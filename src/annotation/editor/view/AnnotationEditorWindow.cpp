@@ -348,12 +348,11 @@ void AnnotationEditorWindow::buildToolbar() {
         clearFocusedField();
         m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::save);
     });
-    if (m_commands->canUpload()) {
-        addButton("link", tr("Link"), "link", tr("Upload and copy a link  Ctrl+Shift+L"), [this] {
-            clearFocusedField();
-            m_commands->requestLink();
-        });
-    }
+    // Shown while an upload endpoint is set (refreshMotionChrome).
+    addButton("link", tr("Link"), "link", tr("Upload and copy a link  Ctrl+Shift+L"), [this] {
+        clearFocusedField();
+        m_commands->requestLink();
+    });
     QToolButton* copy = addButton("copy", tr("Copy"), "doc.on.doc", tr("Copy the finished image  Ctrl+C"), [this] {
         clearFocusedField();
         m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::copy);
@@ -382,8 +381,9 @@ void AnnotationEditorWindow::buildToolbar() {
 
 void AnnotationEditorWindow::refreshMotionChrome() {
     const bool motion = m_mode == ScreenshotEditorMode::motion;
-    for (const char* name : {"save", "link", "copy"})
+    for (const char* name : {"save", "copy"})
         if (QAction* item = m_toolbarItems.value(name)) item->setVisible(!motion);
+    if (QAction* item = m_toolbarItems.value("link")) item->setVisible(!motion && m_commands->canUpload());
     const bool exporting = m_motion && m_motion->isExporting();
     if (QAction* item = m_toolbarItems.value("export")) item->setVisible(motion && !exporting);
     if (QAction* item = m_toolbarItems.value("exporting")) {
@@ -426,13 +426,14 @@ void AnnotationEditorWindow::applyPalette() {
                            rule.name(QColor::HexArgb)));
     if (auto* libraryButton = button("library"))
         libraryButton->setIcon(ui::symbolPixmap("square.grid.2x2", QSize(13, 13), secondary, devicePixelRatioF()));
-    for (const char* name : {"undo", "redo", "save", "link"}) {
+    for (const char* name : {"undo", "redo", "save"}) {
         static const std::map<std::string, const char*> kSymbols{{"undo", "arrow.uturn.backward"},
                                                                 {"redo", "arrow.uturn.forward"},
-                                                                {"save", "square.and.arrow.down"},
-                                                                {"link", "link"}};
+                                                                {"save", "square.and.arrow.down"}};
         if (auto* b = button(name)) b->setIcon(symbolIcon(kSymbols.at(name), this));
     }
+    if (auto* link = button("link"))
+        link->setIcon(symbolIcon(m_commands->didCopyLink() ? "checkmark.circle.fill" : "link", this));
     if (auto* copy = button("copy"))
         copy->setIcon(QIcon(ui::symbolPixmap("doc.on.doc", QSize(15, 15), Qt::white, devicePixelRatioF())));
     if (auto* exportVideo = button("export"))
@@ -591,10 +592,16 @@ void AnnotationEditorWindow::refreshChrome() {
     for (const char* name : {"undo", "redo", "save", "link", "copy"}) {
         if (auto* b = button(name)) b->setEnabled(!busy && !cropping);
     }
-    if (auto* link = button("link"))
+    if (auto* link = button("link")) {
         link->setText(m_commands->isUploading() ? tr("Uploading\u2026")
                       : m_commands->didCopyLink() ? tr("Link copied")
                                                   : tr("Link"));
+        if (!m_commands->isUploading())
+            link->setIcon(symbolIcon(m_commands->didCopyLink() ? "checkmark.circle.fill" : "link", this));
+    }
+    // The endpoint may be set or removed while the window is open.
+    if (QAction* item = m_toolbarItems.value("link"))
+        item->setVisible(m_mode == ScreenshotEditorMode::still && m_commands->canUpload());
     if (auto* copy = button("copy")) {
         copy->setText(m_commands->isSaving() ? QString() : tr("Copy"));
         copy->setToolButtonStyle(m_commands->isSaving() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
@@ -687,6 +694,8 @@ bool AnnotationEditorWindow::event(QEvent* event) {
     // program (the desktop switching between light and dark) as a new application palette.
     if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::ApplicationPaletteChange)
         applyPalette();
+    // Coming back from the settings, where an upload endpoint may have been set or removed.
+    if (event->type() == QEvent::WindowActivate) refreshChrome();
     return QMainWindow::event(event);
 }
 

@@ -91,9 +91,10 @@ public:
     std::optional<std::string> uploadedURL(const foundation::Uuid&) const override { return std::nullopt; }
     bool hasFailed(const foundation::Uuid&) const override { return false; }
     bool defaultSocialEnabled() const override { return false; }
-    void upload(const foundation::Uuid&, const fs::path& file, const std::optional<std::string>&, bool,
+    void upload(const foundation::Uuid&, const fs::path& file, const std::optional<std::string>& title, bool,
                 Completion done) override {
         uploaded.push_back(file);
+        titles.push_back(title);
         pending = std::move(done);
     }
     void cancelUpload(const foundation::Uuid&) override {}
@@ -101,6 +102,7 @@ public:
     void forgetItem(const foundation::Uuid&) override {}
 
     std::vector<fs::path> uploaded;
+    std::vector<std::optional<std::string>> titles;
     Completion pending;
 };
 
@@ -199,7 +201,8 @@ TEST_F(AnnotationEditorWindowTest, AFailedExportIsShownAsTheCommandsError) {
 
 TEST_F(AnnotationEditorWindowTest, LinkWithoutAnEndpointOnlySaysLinksAreComing) {
     AnnotationEditorWindow& window = open(capture());
-    EXPECT_EQ(window.button("link"), nullptr);
+    ASSERT_NE(window.button("link"), nullptr);
+    EXPECT_FALSE(window.button("link")->isVisibleTo(&window)) << "no Link button without an endpoint";
     window.commands().requestLink();
     ASSERT_EQ(m_notices.size(), 1u);
     EXPECT_EQ(m_notices[0].title, "Links are coming soon");
@@ -222,9 +225,11 @@ TEST_F(AnnotationEditorWindowTest, LinkUploadsCopiesTheLinkAndAnEditTurnsTheButt
     m_window = window;
     window->show();
     ASSERT_NE(window->button("link"), nullptr);
+    EXPECT_TRUE(window->button("link")->isVisibleTo(window));
     drawMark();
     window->commands().requestLink();
     ASSERT_TRUE(drainUntil([&] { return static_cast<bool>(uploader.pending); }));
+    EXPECT_EQ(uploader.titles.back(), window->model().sourceURL()->stem().string()) << "the link page's title";
     EXPECT_TRUE(window->commands().isUploading());
     EXPECT_FALSE(window->commands().runSavingCommand(SavingCommand::save));  // busy
     uploader.pending("https://example.test/s/1", {});
