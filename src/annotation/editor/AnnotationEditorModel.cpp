@@ -73,6 +73,13 @@ Qt::KeyboardModifiers AnnotationEditorModel::modifiers() const {
 // --- plain setters -------------------------------------------------------------------------
 
 void AnnotationEditorModel::setBackgroundSettings(AnnotationBackgroundSettings settings) {
+    setBackgroundSettings(std::move(settings), std::nullopt);
+}
+
+void AnnotationEditorModel::setBackgroundSettings(AnnotationBackgroundSettings settings,
+                                                  std::optional<LookTransition> transition) {
+    if (settings == m_backgroundSettings) return;
+    m_lookTransition = transition;
     assign(m_backgroundSettings, std::move(settings), EditorProperty::backgroundSettings);
 }
 

@@ -23,6 +23,7 @@
 #include "annotation/editor/EditorSnapshots.h"
 #include "annotation/editor/SmartRedaction.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
+#include "annotation/editor/look/AnnotationLookTransition.h"
 #include "annotation/engine/AnnoEditor.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/SerialQueue.h"
@@ -136,6 +137,11 @@ public:
     double magnifierZoom() const { return m_magnifierZoom; }
     const AnnotationBackgroundSettings& backgroundSettings() const { return m_backgroundSettings; }
     void setBackgroundSettings(AnnotationBackgroundSettings settings);
+    // The same change, shown moving along `transition` (at once without one).
+    void setBackgroundSettings(AnnotationBackgroundSettings settings,
+                               std::optional<LookTransition> transition);
+    // How the last change of `backgroundSettings` is to be shown; read when it is told.
+    const std::optional<LookTransition>& lookTransition() const { return m_lookTransition; }
     // A look shown on the canvas in place of `backgroundSettings` while Motion previews one.
     const std::optional<AnnotationBackgroundSettings>& motionPreviewSettings() const {
         return m_motionPreviewSettings;
@@ -394,6 +400,7 @@ private:
     AnnotationSwatch m_markerSwatch = AnnotationSwatch::defaultMarker();
     double m_magnifierZoom = 2;
     AnnotationBackgroundSettings m_backgroundSettings;
+    std::optional<LookTransition> m_lookTransition;
     std::optional<AnnotationBackgroundSettings> m_motionPreviewSettings;
     std::optional<motion::MotionOverlayFrame> m_motionOverlay;
     std::optional<foundation::Uuid> m_appliedBackgroundPresetID;

@@ -16,6 +16,7 @@
 #include "annotation/editor/look/CardDrawing.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
+#include "ui/Motion.h"
 
 class QNativeGestureEvent;
 
@@ -101,6 +102,11 @@ public:
     const AnnotationBackgroundStageFill& stageFill() const { return *m_stageFill; }
     // Works the pass out again and hands it to the layers (after a change of the model).
     void refresh();
+    // The look the canvas draws: the model's, or one on its way there while a change the panels
+    // animate moves on screen (on the motion clock's frames).
+    AnnotationBackgroundSettings shownLook() const;
+    bool isMovingLook() const { return m_lookFrom.has_value(); }
+    ui::MotionTicker& lookMotion() { return m_lookTicker; }
     // Paints every layer into `painter` as the widget shows them (also for tests and
     // benchmarks).
     void render(QPainter& painter);
@@ -219,6 +225,13 @@ private:
     RenderTask m_blurTask;
     RenderTask m_settleTask;
     QVariantAnimation m_settleFade;
+    // A change of look on its way: from the look shown when it came, along `m_lookProgress`.
+    void startLookTransition();
+    bool stepLookTransition(double seconds);
+    std::optional<AnnotationBackgroundSettings> m_lookFrom;
+    AnnotationBackgroundSettings m_lastShownLook;
+    ui::MotionValue m_lookProgress{1};
+    ui::MotionTicker m_lookTicker;
     foundation::Lifetime m_lifetime;
 };
 

@@ -15,6 +15,7 @@
 #include "annotation/editor/view/PanelButtons.h"
 #include "annotation/editor/view/SavedLookTiles.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/InspectorViews.h"
@@ -282,7 +283,11 @@ void LookPanel::store(const std::function<void(S&)>& change) { storeLookChange(m
 
 void LookPanel::edit(const std::function<void(S&)>& change) {
     if (m_host.onEditorAction) m_host.onEditorAction();
-    store(change);
+    storeLookChange(m_model, change, lookSpring());
+}
+
+std::optional<LookTransition> LookPanel::lookSpring() const {
+    return panelSpring(kLookSpringResponse, ui::editorReduceMotion());
 }
 
 void LookPanel::setBackgroundEnabled(bool enabled) {
@@ -295,7 +300,7 @@ void LookPanel::selectBackdrop(const AnnotationBackgroundStyle& style) {
 
 void LookPanel::startOver() {
     if (m_host.onEditorAction) m_host.onEditorAction();
-    m_model.setBackgroundSettings(S{});
+    m_model.setBackgroundSettings(S{}, lookSpring());
 }
 
 void LookPanel::setShadowStyle(AnnotationShadowStyle style) {
@@ -339,7 +344,7 @@ void LookPanel::saveCurrentLook() {
 
 void LookPanel::applySavedLook(const AnnotationBackgroundPreset& preset) {
     if (m_host.onEditorAction) m_host.onEditorAction();
-    m_model.setBackgroundSettings(savedLookSettings(preset));
+    m_model.setBackgroundSettings(savedLookSettings(preset), lookSpring());
     m_model.setAppliedBackgroundPresetID(preset.id);
 }
 

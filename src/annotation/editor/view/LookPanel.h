@@ -115,8 +115,10 @@ private:
     void refreshPicture();
     void rebuildSavedLooks();
     void refreshSavedLookSelection();
+    // An animated edit (the look spring) after the editor action; a plain store.
     void edit(const std::function<void(AnnotationBackgroundSettings&)>& change);
     void store(const std::function<void(AnnotationBackgroundSettings&)>& change);
+    std::optional<LookTransition> lookSpring() const;
     ui::RichSlider* addSlider(ui::InspectorCard* card, const QString& title, double hi,
                               double defaultValue, std::function<std::string(double)> text,
                               double AnnotationBackgroundSettings::*field);

@@ -15,6 +15,7 @@
 #include "annotation/editor/view/PanelButtons.h"
 #include "annotation/editor/view/TiltPresetTile.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/InspectorViews.h"
@@ -210,7 +211,7 @@ void TiltPanel::store(const std::function<void(AnnotationBackgroundSettings&)>& 
 
 void TiltPanel::edit(const std::function<void(AnnotationBackgroundSettings&)>& change) {
     if (onEditorAction) onEditorAction();
-    store(change);
+    storeLookChange(m_model, change, panelSpring(kTiltSpringResponse, ui::editorReduceMotion()));
 }
 
 void TiltPanel::applyPreset(TiltPreset preset) {
@@ -229,7 +230,9 @@ void TiltPanel::recentre() {
 }
 
 void TiltPanel::setPan(QPointF pan) {
-    edit([pan](AnnotationBackgroundSettings& s) {
+    // The card follows the pad's knob under the pointer: no spring between them.
+    if (onEditorAction) onEditorAction();
+    store([pan](AnnotationBackgroundSettings& s) {
         s.camera.panX = pan.x();
         s.camera.panY = pan.y();
     });

@@ -19,6 +19,11 @@
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/look/LookThumbnail.h"
 #include "annotation/editor/view/ScreenshotInspector.h"
+#include "annotation/editor/view/LookPanel.h"
+#include "annotation/editor/view/TiltPanel.h"
+#include "foundation/Clock.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
 #include "annotation/engine/ShapeFixtures.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/CanvasToolbar.h"
@@ -278,6 +283,61 @@ TEST_F(EditorLayoutTest, TheThumbnailFollowsTheBasePicture) {
     m_model->setBackgroundSettings(look);
     QApplication::processEvents();
     EXPECT_EQ(remade, 0) << "a look change keeps the thumbnail";
+}
+
+// The edits the panels animate move the card on the canvas along their spring, while the model
+// holds the new look at once; a slider's edit and every edit under reduce motion show at once.
+TEST_F(EditorLayoutTest, PanelEditsMoveTheCardAlongTheirSpringAndAtOnceUnderReduceMotion) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    m_model->load(capture());
+    AnnotationBackgroundPresetStore presets(m_defaults);
+    auto layout = std::make_unique<ScreenshotEditorLayout>(
+        *m_model, AnnotationCanvasServices{.poster = m_poster}, ScreenshotInspectorTab::look,
+        ScreenshotEditorLayout::Hooks{.defaults = &m_defaults, .lookPresets = &presets});
+    layout->resize(1180, 760);
+    layout->show();
+    AnnotationCanvas& canvas = *layout->canvas();
+    const auto shownTurn = [&] { return canvas.pass().effectiveSettings.camera.rotationYDegrees; };
+    const auto settle = [&] {
+        for (int i = 0; i < 200 && canvas.isMovingLook(); ++i) {
+            clock.advance(0.01);
+            canvas.lookMotion().tick();
+        }
+    };
+
+    layout->inspector()->setTab(ScreenshotInspectorTab::tilt);
+    auto* tilt = layout->findChild<TiltPanel*>();
+    ASSERT_NE(tilt, nullptr);
+    tilt->applyPreset(TiltPreset::left);
+    const double turned = camera(TiltPreset::left).rotationYDegrees;
+    EXPECT_EQ(m_model->backgroundSettings().camera, camera(TiltPreset::left));
+    EXPECT_TRUE(canvas.isMovingLook());
+    EXPECT_EQ(shownTurn(), 0) << "the card starts where it was";
+    clock.advance(0.06);
+    canvas.lookMotion().tick();
+    EXPECT_GT(shownTurn(), 0);
+    EXPECT_LT(shownTurn(), turned);
+    settle();
+    EXPECT_FALSE(canvas.isMovingLook());
+    EXPECT_EQ(shownTurn(), turned);
+
+    // The look panel's spring is shorter, the slider has none.
+    layout->inspector()->setTab(ScreenshotInspectorTab::look);
+    auto* look = layout->findChild<LookPanel*>();
+    ASSERT_NE(look, nullptr);
+    look->startOver();
+    EXPECT_TRUE(canvas.isMovingLook());
+    settle();
+    EXPECT_EQ(shownTurn(), 0);
+
+    ui::setEditorReduceMotion(true);
+    look->setBackgroundEnabled(true);
+    EXPECT_FALSE(m_model->backgroundSettings().style.isNone());
+    EXPECT_FALSE(canvas.isMovingLook());
+    EXPECT_EQ(canvas.pass().effectiveSettings, m_model->backgroundSettings());
+    ui::setEditorReduceMotion(false);
+    ui::useMotionClock(nullptr);
 }
 
 TEST_F(EditorLayoutTest, LeavingTheModeTurnsLiveTextOff) {
