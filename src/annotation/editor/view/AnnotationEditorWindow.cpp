@@ -3,6 +3,7 @@
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include <QApplication>
@@ -72,6 +73,9 @@ private:
 };
 
 namespace {
+
+// The link button's symbol once its link is on the clipboard.
+constexpr const char* kLinkCopiedSymbol = "checkmark.circle.fill";
 
 QIcon symbolIcon(const char* name, const QWidget* context, double size = 15) {
     const QColor color = ui::tokens::textPrimary.resolve(context);
@@ -426,14 +430,14 @@ void AnnotationEditorWindow::applyPalette() {
                            rule.name(QColor::HexArgb)));
     if (auto* libraryButton = button("library"))
         libraryButton->setIcon(ui::symbolPixmap("square.grid.2x2", QSize(13, 13), secondary, devicePixelRatioF()));
-    for (const char* name : {"undo", "redo", "save"}) {
+    for (const char* name : {"undo", "redo", "save", "link"}) {
         static const std::map<std::string, const char*> kSymbols{{"undo", "arrow.uturn.backward"},
                                                                 {"redo", "arrow.uturn.forward"},
-                                                                {"save", "square.and.arrow.down"}};
-        if (auto* b = button(name)) b->setIcon(symbolIcon(kSymbols.at(name), this));
+                                                                {"save", "square.and.arrow.down"},
+                                                                {"link", "link"}};
+        const bool copied = name == std::string_view("link") && m_commands->didCopyLink();
+        if (auto* b = button(name)) b->setIcon(symbolIcon(copied ? kLinkCopiedSymbol : kSymbols.at(name), this));
     }
-    if (auto* link = button("link"))
-        link->setIcon(symbolIcon(m_commands->didCopyLink() ? "checkmark.circle.fill" : "link", this));
     if (auto* copy = button("copy"))
         copy->setIcon(QIcon(ui::symbolPixmap("doc.on.doc", QSize(15, 15), Qt::white, devicePixelRatioF())));
     if (auto* exportVideo = button("export"))
@@ -596,8 +600,9 @@ void AnnotationEditorWindow::refreshChrome() {
         link->setText(m_commands->isUploading() ? tr("Uploading\u2026")
                       : m_commands->didCopyLink() ? tr("Link copied")
                                                   : tr("Link"));
+        // While uploading the spinner is the icon.
         if (!m_commands->isUploading())
-            link->setIcon(symbolIcon(m_commands->didCopyLink() ? "checkmark.circle.fill" : "link", this));
+            link->setIcon(symbolIcon(m_commands->didCopyLink() ? kLinkCopiedSymbol : "link", this));
     }
     // The endpoint may be set or removed while the window is open.
     if (QAction* item = m_toolbarItems.value("link"))
