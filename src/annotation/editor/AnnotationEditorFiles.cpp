@@ -82,6 +82,7 @@ void AnnotationEditorModel::setCropStacks(std::vector<CropSnapshot> undo, std::v
 void AnnotationEditorModel::load(const fs::path& url) {
     m_liveText->reset();
     cancelSmartRedaction();
+    m_wallpaperCacheLease = std::make_unique<BoundedImageCache::Lease>(BoundedImageCache::wallpaperImages());
     removeOwnedCropFiles();
     applyStoredStylePreset();
     resetCanvasViewport();
@@ -140,6 +141,7 @@ void AnnotationEditorModel::load(const fs::path& url) {
 void AnnotationEditorModel::reset() {
     m_liveText->reset();
     cancelSmartRedaction();
+    m_wallpaperCacheLease.reset();
     markSaved(std::nullopt);
     assign(m_sourceURL, std::optional<fs::path>(), EditorProperty::sourceURL);
     assign(m_baseImageURL, std::optional<fs::path>(), EditorProperty::baseImageURL);

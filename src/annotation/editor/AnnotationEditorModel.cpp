@@ -314,7 +314,8 @@ void AnnotationEditorModel::endCanvasPinch() {
 }
 
 QSizeF AnnotationEditorModel::canvasContentSize() const {
-    return AnnotationBackgroundMetrics::make(m_backgroundSettings, m_imageSize).canvasSize;
+    return AnnotationBackgroundMetrics::make(m_motionPreviewSettings.value_or(m_backgroundSettings), m_imageSize)
+        .canvasSize;
 }
 
 void AnnotationEditorModel::resetCanvasViewport() { setCanvasViewport({}); }

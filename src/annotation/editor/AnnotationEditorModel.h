@@ -25,6 +25,7 @@
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "annotation/editor/look/AnnotationLookTransition.h"
 #include "annotation/engine/AnnoEditor.h"
+#include "annotation/engine/BoundedImageCache.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/Uuid.h"
@@ -142,6 +143,7 @@ public:
                                std::optional<LookTransition> transition);
     // How the last change of `backgroundSettings` is to be shown; read when it is told.
     const std::optional<LookTransition>& lookTransition() const { return m_lookTransition; }
+    bool holdsWallpaperCacheLease() const { return m_wallpaperCacheLease != nullptr; }
     // A look shown on the canvas in place of `backgroundSettings` while Motion previews one.
     const std::optional<AnnotationBackgroundSettings>& motionPreviewSettings() const {
         return m_motionPreviewSettings;
@@ -401,6 +403,9 @@ private:
     double m_magnifierZoom = 2;
     AnnotationBackgroundSettings m_backgroundSettings;
     std::optional<LookTransition> m_lookTransition;
+    // While a screenshot is open, decoded wallpapers stay in the renderer's shared store (it
+    // empties itself when the last lease goes).
+    std::unique_ptr<BoundedImageCache::Lease> m_wallpaperCacheLease;
     std::optional<AnnotationBackgroundSettings> m_motionPreviewSettings;
     std::optional<motion::MotionOverlayFrame> m_motionOverlay;
     std::optional<foundation::Uuid> m_appliedBackgroundPresetID;

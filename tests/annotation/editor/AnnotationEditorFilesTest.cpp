@@ -299,6 +299,19 @@ TEST_F(EditorModelTest, CropMovesMarksAndUndoesExactly) {
     EXPECT_FALSE(m_model->hasUnsavedChanges());
 }
 
+// An open screenshot keeps one lease on the renderer's wallpaper store, so a wallpaper decoded
+// for one render is there for the next; a closed one lets it go.
+TEST_F(EditorModelTest, AnOpenScreenshotHoldsOneLeaseOnTheWallpaperStore) {
+    const auto& store = BoundedImageCache::wallpaperImages();
+    const std::int64_t before = store->users();
+    m_model->load(capture());
+    EXPECT_EQ(store->users(), before + 1);
+    m_model->load(capture());
+    EXPECT_EQ(store->users(), before + 1) << "loading again keeps one lease";
+    m_model->reset();
+    EXPECT_EQ(store->users(), before);
+}
+
 TEST_F(EditorModelTest, CropHandlesFollowTheKeysHeld) {
     m_model->load(capture(1600, 900));
     m_model->dragCropHandle(CropHandle::left, {0.5, 0.5});

@@ -670,8 +670,11 @@ void AnnotationEditorWindow::appear() {
 void AnnotationEditorWindow::disappear() {
     if (!m_onScreen) return;
     m_onScreen = false;
-    // Closing the window ends a running export without leaving a file.
-    if (m_motion) m_motion->cancelExport();
+    // Leaving ends the film's playback and a running export, without leaving a file.
+    if (m_motion) {
+        m_motion->detach();
+        m_motion->cancelExport();
+    }
     m_closeGuard->detach();
     m_model->reset();
     m_registration.update(std::nullopt);

@@ -185,5 +185,26 @@ TEST_F(AnnotationEditorWindowMotionTest, TheMotionPreviewEndsTypingAndAClickOnIt
     EXPECT_EQ(engine.document().shapes().size(), before.size() + 1) << "a click in Still draws a box";
 }
 
+// Closing the window stops the film at once and takes its preview off the canvas, before the
+// window itself goes.
+TEST_F(AnnotationEditorWindowMotionTest, ClosingStopsThePlayingFilm) {
+    motion::ScreenshotMotionSession* session = nullptr;
+    m_environment->makeMotionSession = [&] {
+        auto made = std::make_unique<motion::ScreenshotMotionSession>(
+            motion::ScreenshotMotionServices{m_clock, m_clock, m_poster});
+        session = made.get();
+        return made;
+    };
+    AnnotationEditorWindow& window = openInMotion();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(drainUntil([&] {
+        session->play();
+        return session->isPlaying();
+    }));
+    window.close();  // the window is deleted later, with the session
+    EXPECT_FALSE(session->isPlaying());
+    EXPECT_FALSE(window.model().motionPreviewSettings());
+}
+
 }  // namespace
 }  // namespace annotation
