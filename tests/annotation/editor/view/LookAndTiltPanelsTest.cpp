@@ -104,7 +104,14 @@ protected:
 TEST_F(TiltPanelTest, PresetTilesApplyTheirCameraAndShowTheOneMatching) {
     ASSERT_EQ(m_panel->tiles().size(), 9u);
     EXPECT_EQ(selectedTiles(), std::vector{TiltPreset::flat});
+    EXPECT_EQ(m_panel->tiles()[0]->accessibleDescription(), "selected") << "built selected";
     EXPECT_EQ(m_panel->tiles()[6]->toolTip(), "Iso left");
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_panel->tiles()[6], &event);
+    }
+    EXPECT_EQ(selectedTiles(), std::vector{TiltPreset::flat}) << "a tile's rounded corner takes no click";
     EXPECT_EQ(m_panel->tiles()[0]->thumbnailSettings().style, defaultBackdrop())
         << "no backdrop: the default one";
 
@@ -464,6 +471,7 @@ TEST_F(LookPanelTest, SavedLooksSaveApplyAndSayWhyTheyWereRefused) {
     ASSERT_EQ(m_panel->savedLookTiles().size(), 1u);
     EXPECT_NE(m_panel->addLookTile(), nullptr);
     EXPECT_TRUE(m_panel->savedLookTiles()[0]->isSelected());
+    EXPECT_EQ(m_panel->savedLookTiles()[0]->accessibleDescription(), "selected");
 
     // A clash is told with the name as typed.
     m_typedName = "OCEAN";
