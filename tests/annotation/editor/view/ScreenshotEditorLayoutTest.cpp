@@ -19,8 +19,8 @@
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/look/LookThumbnail.h"
 #include "annotation/editor/view/ScreenshotInspector.h"
-#include "annotation/editor/view/LookPanel.h"
-#include "annotation/editor/view/TiltPanel.h"
+#include "annotation/editor/view/ScreenshotLookPanel.h"
+#include "annotation/editor/view/ScreenshotTiltPanel.h"
 #include "foundation/Clock.h"
 #include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
@@ -315,7 +315,7 @@ TEST_F(EditorLayoutTest, PanelEditsMoveTheCardAlongTheirSpringAndAtOnceUnderRedu
     };
 
     layout->inspector()->setTab(ScreenshotInspectorTab::tilt);
-    auto* tilt = layout->findChild<TiltPanel*>();
+    auto* tilt = layout->findChild<ScreenshotTiltPanel*>();
     ASSERT_NE(tilt, nullptr);
     tilt->applyPreset(TiltPreset::left);
     const double turned = camera(TiltPreset::left).rotationYDegrees;
@@ -332,7 +332,7 @@ TEST_F(EditorLayoutTest, PanelEditsMoveTheCardAlongTheirSpringAndAtOnceUnderRedu
 
     // The look panel's spring is shorter, the slider has none.
     layout->inspector()->setTab(ScreenshotInspectorTab::look);
-    auto* look = layout->findChild<LookPanel*>();
+    auto* look = layout->findChild<ScreenshotLookPanel*>();
     ASSERT_NE(look, nullptr);
     look->startOver();
     EXPECT_TRUE(canvas.isMovingLook());

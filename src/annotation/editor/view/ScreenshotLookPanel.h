@@ -62,11 +62,11 @@ struct LookPanelHost {
 // reads every value from the model's look and stores the whole look only when an edit changes
 // it; it remembers the last backdrop shown so that switching the background back on restores
 // it. Main thread only.
-class LookPanel : public QWidget {
+class ScreenshotLookPanel : public QWidget {
     Q_OBJECT
 
 public:
-    LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* parent = nullptr);
+    ScreenshotLookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* parent = nullptr);
 
     // The screenshot copy the thumbnails show (the inspector lends it); by default the panel
     // makes its own from the model's picture whenever the picture's file changes.
