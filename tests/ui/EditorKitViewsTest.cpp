@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QAction>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -59,6 +61,21 @@ TEST_F(EditorKitViewsTest, SwitchIsACapsuleThatFlipsOnAClick) {
     EXPECT_EQ(reported, std::vector<bool>{true});
     control.setOn(false);  // from outside: no report
     EXPECT_EQ(reported.size(), 1u);
+}
+
+// Disabled, the whole slider stands back to 0.45; its context item resets with its symbol.
+TEST_F(EditorKitViewsTest, SliderDimsWhenDisabledAndItsResetHasASymbol) {
+    RichSlider slider({.title = "Blur", .range = {0, 1}, .defaultValue = 0.5}, 0.2, InspectorContext{});
+    ASSERT_EQ(slider.actions().size(), 1);
+    EXPECT_EQ(slider.actions()[0]->text(), "Reset Blur");
+    EXPECT_FALSE(slider.actions()[0]->icon().isNull());
+    EXPECT_EQ(slider.graphicsEffect(), nullptr);
+    slider.setEnabled(false);
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(slider.graphicsEffect());
+    ASSERT_NE(dim, nullptr);
+    EXPECT_DOUBLE_EQ(dim->opacity(), 0.45);
+    slider.setEnabled(true);
+    EXPECT_EQ(slider.graphicsEffect(), nullptr);
 }
 
 TEST_F(EditorKitViewsTest, CardSliderBracketsAClickOnceAndSetsTheValueThere) {

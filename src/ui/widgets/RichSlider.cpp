@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/ClickAwayMonitor.h"
+#include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/InspectorViews.h"
 
 namespace ui {
@@ -344,7 +347,9 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
             if (!dragging && onEnded) onEnded();
         });
     }
-    auto* resetAction = new QAction(QString::fromStdString("Reset " + m_options.title), this);
+    auto* resetAction = new QAction(QIcon(symbolPixmap("arrow.counterclockwise", QSize(14, 14),
+                                                       tokens::textPrimary.resolve(this), devicePixelRatioF())),
+                                    QString::fromStdString("Reset " + m_options.title), this);
     connect(resetAction, &QAction::triggered, this, &RichSlider::reset);
     addAction(resetAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -381,6 +386,19 @@ void RichSlider::refreshText() {
         m_system->setValue(static_cast<int>(std::lround(f * kSystemSteps)));
     }
     if (m_track) m_track->update();
+}
+
+void RichSlider::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange) return;
+    // Disabled, the whole control stands back to the kit's disabled opacity.
+    if (isEnabled()) {
+        setGraphicsEffect(nullptr);
+    } else {
+        auto* dim = new QGraphicsOpacityEffect(this);
+        dim->setOpacity(kEditorDisabledOpacity);
+        setGraphicsEffect(dim);
+    }
 }
 
 void RichSlider::reset() {
