@@ -292,6 +292,11 @@ TEST_F(EditorKitViewsTest, SidebarIs388WideWithA60WideRail) {
     sidebar.setSelection("tilt");
     EXPECT_EQ(sidebar.panelState().openPage(), std::nullopt);
     EXPECT_EQ(built.back(), "tilt");
+    auto* title = sidebar.panel()->findChild<QLabel*>("sectionTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Tilt");
+    EXPECT_EQ(interfaceSize(title->font()), 15);
+    EXPECT_EQ(title->font().weight(), QFont::DemiBold);
     // A click on the tab already selected reports it again.
     QWidget* tiltTab = sidebar.rail()->childAt(30, 6 + 56 + 10 + 20);
     ASSERT_NE(tiltTab, nullptr);
