@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,7 +20,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/ClickAwayMonitor.h"
-#include "ui/widgets/EditorKitLogic.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/InspectorViews.h"
 
 namespace ui {
@@ -390,15 +389,7 @@ void RichSlider::refreshText() {
 
 void RichSlider::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::EnabledChange) return;
-    // Disabled, the whole control stands back to the kit's disabled opacity.
-    if (isEnabled()) {
-        setGraphicsEffect(nullptr);
-    } else {
-        auto* dim = new QGraphicsOpacityEffect(this);
-        dim->setOpacity(kEditorDisabledOpacity);
-        setGraphicsEffect(dim);
-    }
+    if (event->type() == QEvent::EnabledChange) dimWhileDisabled(*this);
 }
 
 void RichSlider::reset() {
