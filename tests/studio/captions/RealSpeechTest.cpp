@@ -149,7 +149,7 @@ TEST_F(RealSpeech, PocketsphinxOffersEveryInstalledLanguage) {
     platform::PocketsphinxSpeechRecognizer sphinx(m_dir / "models");
     EXPECT_EQ(sphinx.supportedLocales(), (std::vector<std::string>{"en-US", "fr-FR"}));
     const std::vector<float> quiet(16000, 0.0f);
-    EXPECT_EQ(sphinx.recognize(quiet, "de-DE", {}).error(), platform::SpeechError::unsupportedLocale);
+    EXPECT_EQ(sphinx.recognize(platform::SpeechSamples(quiet), "de-DE", {}).error(), platform::SpeechError::unsupportedLocale);
     EXPECT_TRUE(platform::PocketsphinxSpeechRecognizer().supportedLocales() ==
                 std::vector<std::string>{"en-US"})
         << "pocketsphinx-en-us is installed on the build machine";

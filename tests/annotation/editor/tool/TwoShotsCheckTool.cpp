@@ -17,6 +17,7 @@
 #include "annotation/editor/AnnotationDocument.h"
 #include "annotation/editor/StoredLookConversion.h"
 #include "annotation/editor/look/AnnotatedImageFlattening.h"
+#include "annotation/editor/look/BundledWallpapers.h"
 #include "annotation/engine/AnnoDocument.h"
 #include "library/HistoryFiles.h"
 #include "platform/linux/QtImageCodec.h"
@@ -96,7 +97,8 @@ void checkBoundArrow(const fs::path& shot, const platform::ImageCodec& codec) {
         return;
     }
     const QImage saved(QString::fromStdString(shot.string()));
-    const AnnotationBackgroundSettings look = backgroundSettings(document->background, {});
+    const AnnotationBackgroundSettings look = backgroundSettings(
+        document->background, [](const std::filesystem::path& file) { return BundledWallpapers::resolvedURL(file); });
     const auto bound = renderFlattenedImage(*base, {document->shapes, document->bindings}, look);
     const auto unbound = renderFlattenedImage(*base, {document->shapes, {}}, look);
     if (!bound || !unbound) {
