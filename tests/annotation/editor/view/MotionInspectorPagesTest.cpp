@@ -423,8 +423,10 @@ TEST_F(MotionPagesTest, CanvasBarShowsTheTimeAndAMarkPerShotAfterTheFirst) {
 TEST_F(MotionPagesTest, ScrubbingPausesAndHoldsThePlayheadToTheFilm) {
     usePlan(plainPlan({3.0, 3.0}));
     MotionCanvasBar bar(*m_session);
+    EXPECT_EQ(bar.playButton()->toolTip(), "Play  Space") << "a bar made while paused names its key at once";
     MotionScrubber* scrubber = bar.scrubber();
     m_session->play();
+    EXPECT_EQ(bar.playButton()->toolTip(), "Pause  Space");
     press(scrubber, {75, 12});
     EXPECT_FALSE(m_session->isPlaying());
     EXPECT_NEAR(m_session->time(), m_session->plan().totalDuration() / 2, 1e-9);
