@@ -350,6 +350,11 @@ TEST_F(MotionPagesTest, AFileOfTheUsersBringsItsRowAndControls) {
     ASSERT_TRUE(m_session->soundtrack());
     EXPECT_TRUE(page.customRow()->isVisibleTo(&page));
     EXPECT_EQ(page.customTitle()->toolTip(), "Theme");
+    page.resize(300, 900);
+    page.show();
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return page.customTitle()->text() == "Theme"; }))
+        << "the title takes the room its row gives it, not the room of the row before it was laid out: "
+        << page.customTitle()->text().toStdString();
     EXPECT_EQ(page.customLength()->text(), QString::fromUtf8("0:42 · loops"));
     EXPECT_EQ(page.addButton()->text(), QString::fromUtf8("Choose Other Music…"));
     ASSERT_NE(page.controls(), nullptr);
