@@ -27,6 +27,7 @@
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
+#include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingSession.h"
 #include "platform/ScreenProvider.h"
 #include "ui/widgets/EditorWindowCount.h"
@@ -161,6 +162,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .dismissCardsInFolder = [this](const fs::path& folder) { m_cards.stack().dismissItemsInFolder(folder); },
         .uploader = &m_uploader,
         .wallpapers = m_wallpapers.get(),
+        .fallbackPointer = platform.cursor ? recorder::defaultPointerArtwork(*platform.cursor) : std::nullopt,
     });
     m_uploader.setTaskbarProgress(m_studios->exportProgress());
     if (studio::DockExportProgressCoordinator* progress = m_studios->exportProgress()) {
