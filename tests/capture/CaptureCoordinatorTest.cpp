@@ -53,6 +53,13 @@ constexpr std::uint32_t kWindow = 501;
 // Every fake writes what it was asked into one log, so tests can check order across them.
 using Log = std::vector<std::string>;
 
+// A source picked in the capture overlay: the recording waits for the screen to be drawn again
+// where the overlay was.
+ScreenRecordingSource pickedInTheOverlay(ScreenRecordingSource source) {
+    source.followsOwnWindows = true;
+    return source;
+}
+
 class FakeOverlay final : public CaptureOverlayLink {
 public:
     explicit FakeOverlay(Log& log) : m_log(log) {}
@@ -743,8 +750,7 @@ TEST_F(CaptureCoordinatorTest, RecordingStartsAfterTheCountdownWithAGlobalSource
     countdown.end(true);
 
     EXPECT_EQ(outcome, Outcome::recording());
-    EXPECT_EQ(recorder.started,
-              std::vector{ScreenRecordingSource::area(kRight, {810, 20, 100, 50})});
+    EXPECT_EQ(recorder.started, std::vector{pickedInTheOverlay(ScreenRecordingSource::area(kRight, {810, 20, 100, 50}))});
     // With a delay there is no early indicator.
     EXPECT_EQ(std::ranges::count(log, "indicator show"), 0);
     EXPECT_EQ(log.back(), "recorder start gif");
@@ -797,7 +803,7 @@ TEST_F(CaptureCoordinatorTest, ImmediateRecordingShowsItsIndicatorFirst) {
               Outcome::recording());
     EXPECT_EQ(log, (Log{"access", "quicklook close", "overlay -", "indicator show", "countdown 0",
                         "recorder start video"}));
-    EXPECT_EQ(recorder.started, std::vector{ScreenRecordingSource::window(kWindow)});
+    EXPECT_EQ(recorder.started, std::vector{pickedInTheOverlay(ScreenRecordingSource::window(kWindow))});
 }
 
 // URL commands --------------------------------------------------------------------------------
