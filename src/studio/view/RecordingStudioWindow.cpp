@@ -168,7 +168,7 @@ void RecordingStudioWindow::buildContent() {
     auto* canvasColumn = new QVBoxLayout(canvasCard);
     canvasColumn->setContentsMargins(0, 0, 0, 0);
     canvasColumn->setSpacing(0);
-    m_canvasBar = new QWidget(canvasCard);
+    m_canvasBar = new StudioCanvasBarPlate(canvasCard);
     m_canvasBar->setObjectName("studioCanvasBar");
     m_canvasBar->setFixedHeight(40);
     m_canvasBarRow = new QHBoxLayout(m_canvasBar);

@@ -28,6 +28,7 @@
 #include "studio/view/StudioWindowChrome.h"
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/DesignTokens.h"
+#include "ui/MonospacedDigits.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AspectGlyph.h"
 #include "ui/widgets/CanvasToolbar.h"
@@ -488,13 +489,24 @@ void RecordingStudioWindow::rebuildCanvasBar() {
     m_canvasBarRow->addWidget(cropButton);
     m_cropButton = cropButton;
     refreshCropButton();
-    m_canvasBarRow->addStretch(1);
+    m_canvasBarRow->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     if (model.isLoaded() && preset == ExportAspectPreset::original) {
         const QSizeF video = model.videoSize();
+        const QColor ink = ui::tokens::textSecondary.resolve(this);
+        auto* sized = new QWidget(m_canvasBar);
+        auto* row = new QHBoxLayout(sized);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(5);
+        auto* symbol = new QLabel(sized);
+        symbol->setObjectName("pixelSizeSymbol");
+        symbol->setPixmap(ui::symbolPixmap("rectangle.dashed", QSize(13, 13), ink, devicePixelRatioF()));
+        row->addWidget(symbol);
         auto* pixels = label(QString("%1 \u00D7 %2").arg(qint64(video.width())).arg(qint64(video.height())), 12,
-                             QFont::Medium, ui::tokens::textSecondary.resolve(this), m_canvasBar);
+                             QFont::Medium, ink, sized);
+        pixels->setFont(ui::monospacedDigits(pixels->font()));
         pixels->setObjectName("pixelSize");
-        m_canvasBarRow->addWidget(pixels);
+        row->addWidget(pixels);
+        m_canvasBarRow->addWidget(sized);
         m_canvasBarRow->addSpacing(9);
     }
 }

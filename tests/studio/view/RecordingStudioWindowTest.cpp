@@ -1002,6 +1002,40 @@ TEST_F(RecordingStudioWindowTest, HeaderStatesAndRename) {
     delete window;
 }
 
+// The canvas bar lies on its faint plate; its far side names the recording's pixel size beside
+// a dashed frame while the video keeps its own shape, and is empty for any other shape.
+TEST_F(RecordingStudioWindowTest, TheCanvasBarNamesThePixelSizeOnItsPlate) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    ASSERT_TRUE(window->model().isLoaded());
+    QWidget* bar = window->findChild<QWidget*>("studioCanvasBar");
+    ASSERT_NE(bar, nullptr);
+    const auto shownPixelSize = [&]() -> QLabel* {
+        for (QLabel* label : bar->findChildren<QLabel*>("pixelSize")) {
+            if (label->isVisibleTo(bar)) return label;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return shownPixelSize() != nullptr; }));
+    QLabel* pixels = shownPixelSize();
+    const QSizeF video = window->model().videoSize();
+    EXPECT_EQ(pixels->text(), QString("%1 \u00D7 %2").arg(qint64(video.width())).arg(qint64(video.height())));
+    auto* symbol = pixels->parentWidget()->findChild<QLabel*>("pixelSizeSymbol");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_FALSE(symbol->pixmap().isNull());
+
+    // The plate: the card's colour, a shade towards the primary ink, with rounded ends.
+    const QImage card = bar->parentWidget()->grab().toImage();
+    if (const char* shots = std::getenv("KC_SHOTS")) card.save(QString::fromLocal8Bit(shots) + "/studio-canvas-bar.png");
+    const QPoint inPlate = bar->geometry().center();
+    const QPoint beside(bar->geometry().center().x(), bar->geometry().top() - 4);
+    EXPECT_NE(card.pixelColor(inPlate), card.pixelColor(beside)) << "the bar has no plate";
+    EXPECT_EQ(card.pixelColor(bar->geometry().topLeft()), card.pixelColor(beside)) << "the plate's corner is round";
+
+    window->model().setExportAspect(ExportAspectPreset::vertical9x16);
+    EXPECT_TRUE(processEventsUntil([&] { return shownPixelSize() == nullptr; }));
+    delete window;
+}
+
 TEST_F(RecordingStudioWindowTest, TheExportSheetStoresNothingOnCancel) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     window->requestExport();
