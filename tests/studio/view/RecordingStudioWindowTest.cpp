@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -1128,15 +1129,42 @@ TEST_F(StudioExportSheetTest, IncludeSoundChangesTheEstimate) {
     };
     const QString withSound = shownEstimate();
     ASSERT_FALSE(withSound.isEmpty());
-    QCheckBox* sound = nullptr;
-    for (QCheckBox* box : sheet.findChildren<QCheckBox*>("includeSound")) {
-        if (box->isVisibleTo(&sheet)) sound = box;
+    ui::EditorSwitch* sound = nullptr;
+    for (auto* control : sheet.findChildren<ui::EditorSwitch*>("includeSound")) {
+        if (control->isVisibleTo(&sheet)) sound = control;
     }
-    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(sound, nullptr) << "\"Include sound\" is a switch";
+    EXPECT_TRUE(sound->isOn());
     sound->click();
     QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet.settings().removeAudio);
     EXPECT_NE(shownEstimate(), withSound) << "ten minutes of sound weigh in the estimate";
     EXPECT_EQ(shownEstimate().toStdString(), sheet.estimateLabelText());
+    EXPECT_EQ(sheet.findChildren<ui::EditorSwitch*>("includeSound").size(), 1u) << "the switch slides in place";
+    if (const char* shots = std::getenv("KC_SHOTS")) sheet.grab().save(QString::fromLocal8Bit(shots) + "/export-sheet.png");
+}
+
+// The Advanced menu holds the Codec picker, with its two entries, and the motion blur toggle.
+TEST_F(StudioExportSheetTest, TheAdvancedMenuPicksTheCodec) {
+    platform::Defaults defaults(root() / "settings.json");
+    StudioExportSheet sheet(inputsFor(30), defaults, {});
+    auto* advanced = sheet.findChild<QToolButton*>("advancedMenu");
+    ASSERT_NE(advanced, nullptr);
+    ASSERT_NE(advanced->menu(), nullptr);
+    QMenu* codec = nullptr;
+    QStringList items;
+    for (QAction* action : advanced->menu()->actions()) {
+        items << action->text();
+        if (action->text() == "Codec") codec = action->menu();
+    }
+    EXPECT_EQ(items, (QStringList{"Codec", "", "Motion Blur on Zooms"}));
+    ASSERT_NE(codec, nullptr);
+    QStringList entries;
+    for (QAction* action : codec->actions()) entries << action->text();
+    EXPECT_EQ(entries, (QStringList{"H.264 - plays on everything", "HEVC - smaller, newer devices"}));
+    EXPECT_TRUE(codec->actions()[0]->isChecked());
+    codec->actions()[1]->trigger();
+    EXPECT_EQ(sheet.settings().codec, VideoCompressionCodec::hevc);
 }
 
 TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
