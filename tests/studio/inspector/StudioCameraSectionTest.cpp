@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include "studio/inspector/InspectorDisclosure.h"
 #include "studio/inspector/StudioCameraEdits.h"
@@ -130,6 +132,29 @@ TEST_F(CameraSectionTest, LayoutTilesStartFloatingLayoutsFreshAndKeepTheOneShown
     EXPECT_FALSE(camera().splitShare);
     EXPECT_DOUBLE_EQ(section->slider(Slider::width)->value(), 0.3);
     EXPECT_EQ(section->slider(Slider::width)->readout()->text(), "30%");
+}
+
+// A pressed tile shrinks about its centre: the edge of its picture gives way to what lies
+// around it.
+TEST_F(CameraSectionTest, APressedTileShrinks) {
+    openCamera();
+    section->resize(388, 1400);
+    section->show();
+    CameraTileButton* tile = section->layoutTile(StudioCameraChoice::circle);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return tile->isVisible() && tile->width() > 40; }));
+    const int y = tile->width() / 3;  // within the picture, above the title
+    const auto edgeIsOpen = [&] {
+        const QImage image = tile->grab().toImage();
+        return image.pixelColor(3, y) == image.pixelColor(1, y);
+    };
+    ASSERT_FALSE(edgeIsOpen()) << "the picture reaches its edge";
+    const QPointF middle = QRectF(tile->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, middle, tile->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(tile, &press);
+    EXPECT_TRUE(testing_support::processEventsUntil(edgeIsOpen)) << "the pressed tile kept its size";
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, tile->mapToGlobal(middle), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(tile, &release);
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !edgeIsOpen(); }));
 }
 
 TEST_F(CameraSectionTest, EachLayoutShowsItsOwnControls) {
