@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPainter>
 
 #include "WidgetInput.h"
 #include "studio/captions/CaptionBarStyle.h"
@@ -42,6 +43,35 @@ TEST(CaptionSamplesTest, PresetSamplesShowTheirTellingMoment) {
     const auto highlight = wordStates(style, captionSampleLine(SubtitlePreset::highlight));
     EXPECT_FALSE(highlight[0].pill);
     EXPECT_TRUE(highlight[1].pill);
+}
+
+// The look cards' shadows are soft: under the bold words and under the glass panel the shade
+// fades out over several rows instead of stopping at a hard edge.
+TEST(CaptionSamplesTest, LookCardsCastSoftShadows) {
+    testing_support::ensureApplication();
+    for (const SubtitleLook look : {SubtitleLook::bold, SubtitleLook::glass}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        QImage image(140, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paintCaptionLookSample(painter, QRectF(0, 0, 140, 60), SubtitleBarStyle{}, look);
+        }
+        // The lowest row with a dark pixel, then how many rows below it are still shaded.
+        const auto darkest = [&](int y) {
+            int least = 255;
+            for (int x = 0; x < image.width(); ++x) least = std::min(least, qGray(image.pixel(x, y)));
+            return least;
+        };
+        int lowestDark = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (darkest(y) < 128) lowestDark = y;
+        }
+        ASSERT_GE(lowestDark, 0);
+        int shaded = 0;
+        while (lowestDark + shaded + 1 < image.height() && darkest(lowestDark + shaded + 1) < 255) ++shaded;
+        EXPECT_GE(shaded, 4) << "the shadow ends at a hard edge";
+    }
 }
 
 TEST(CaptionSamplesTest, SwatchMarksReadOnTheirColourAndAClickChooses) {
