@@ -185,6 +185,16 @@ void RecordingStudioWindow::rebuildHeader() {
     if (model.canRename()) {
         title->setToolTip("Rename");
         title->setCursor(Qt::PointingHandCursor);
+        // A faint rounded plate behind the name while the pointer is over it or the rename
+        // popover is open.
+        const auto* popover = findChild<QDialog*>("renamePopover");
+        const bool renaming = popover && popover->isVisible();
+        const QString plate = ui::alpha(primary, 0.06).name(QColor::HexArgb);
+        title->setStyleSheet(QString("QPushButton { border: none; border-radius: 7px; padding: 2px 10px; color: %1;"
+                                     " background: %2; }"
+                                     "QPushButton:hover { background: %3; }")
+                                 .arg(primary.name(QColor::HexArgb), renaming ? plate : QStringLiteral("transparent"),
+                                      plate));
         connect(title, &QPushButton::clicked, this, &RecordingStudioWindow::presentRename);
     } else {
         title->setEnabled(false);
@@ -374,6 +384,10 @@ void RecordingStudioWindow::presentRename() {
     auto* cancel = new QPushButton("Cancel", popover);
     auto* rename = new QPushButton("Rename", popover);
     rename->setDefault(true);
+    const QColor accent = ui::tokens::accent.resolve(this);
+    rename->setStyleSheet(
+        QString("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 4px 12px; }")
+            .arg(accent.name()));
     buttons->addWidget(cancel);
     buttons->addWidget(rename);
     column->addLayout(buttons);
@@ -389,7 +403,10 @@ void RecordingStudioWindow::presentRename() {
         const QPoint below = title->mapToGlobal(QPoint(title->width() / 2, title->height() + 4));
         popover->move(below - QPoint(popover->width() / 2, 0));
     }
+    // The title keeps its plate while the popover is open.
+    connect(popover, &QDialog::finished, this, [this] { rebuildHeader(); });
     popover->show();
+    rebuildHeader();
     field->setFocus();
     field->selectAll();
 }

@@ -1037,6 +1037,40 @@ TEST_F(RecordingStudioWindowTest, TheCanvasBarNamesThePixelSizeOnItsPlate) {
     delete window;
 }
 
+// While the rename popover is open the title stands on its faint rounded plate, and Rename is
+// the accent button; once it closes the plate goes.
+TEST_F(RecordingStudioWindowTest, TheTitleStandsOnItsPlateWhileItIsRenamed) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    const auto title = [&]() -> QPushButton* {
+        for (auto* button : window->findChildren<QPushButton*>("studioTitle")) {
+            if (button->isVisible()) return button;
+        }
+        return nullptr;
+    };
+    const auto centreOfEdge = [&](QPushButton* button) {
+        const QImage image = window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size())).toImage();
+        return image.pixelColor(3, image.height() / 2);
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return title() != nullptr; }));
+    const QColor before = centreOfEdge(title());
+    title()->click();
+    auto* popover = window->findChild<QDialog*>("renamePopover");
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return title() && centreOfEdge(title()) != before; }))
+        << "the title has no plate while it is renamed";
+    QPushButton* rename = nullptr;
+    for (auto* button : popover->findChildren<QPushButton*>()) {
+        if (button->text() == "Rename") rename = button;
+    }
+    ASSERT_NE(rename, nullptr);
+    const QImage renameImage = rename->grab().toImage();
+    EXPECT_EQ(renameImage.pixelColor(renameImage.width() / 2, 3), ui::tokens::accent.resolve(window));
+    popover->reject();
+    EXPECT_TRUE(processEventsUntil([&] { return title() && centreOfEdge(title()) == before; }))
+        << "the plate stayed";
+    delete window;
+}
+
 TEST_F(RecordingStudioWindowTest, TheExportSheetStoresNothingOnCancel) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     window->requestExport();
