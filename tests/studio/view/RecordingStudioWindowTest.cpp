@@ -42,6 +42,7 @@
 #include "studio/view/StudioTimelineEditor.h"
 #include "studio/view/StudioVideoMenu.h"
 #include "support/AppearanceSwitch.h"
+#include "support/GoldenImage.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorControls.h"
@@ -1069,6 +1070,40 @@ TEST_F(RecordingStudioWindowTest, TheTitleStandsOnItsPlateWhileItIsRenamed) {
     EXPECT_TRUE(processEventsUntil([&] { return title() && centreOfEdge(title()) == before; }))
         << "the plate stayed";
     delete window;
+}
+
+// The canvas bar and the export sheet against their reference pictures, light and dark
+// (KC_UPDATE_GOLDEN=1 writes them anew). Text may rasterise a little differently elsewhere.
+TEST_F(RecordingStudioWindowTest, TheCanvasBarAndTheExportSheetMatchTheirReferencePictures) {
+    const testing_support::AppearanceSwitchScope switchTo;
+    const std::filesystem::path data(KC_STUDIO_VIEW_TEST_DATA);
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        const std::string name = appearance == ui::Appearance::light ? "light" : "dark";
+        SCOPED_TRACE(name);
+        switchTo(appearance);
+        QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+        window->resize(1400, 900);
+        QWidget* bar = window->findChild<QWidget*>("studioCanvasBar");
+        ASSERT_TRUE(processEventsUntil([&] {
+            for (QLabel* label : bar->findChildren<QLabel*>("pixelSize")) {
+                if (label->isVisibleTo(bar)) return true;
+            }
+            return false;
+        }));
+        settle();
+        EXPECT_TRUE(test_support::matchesGoldenImage(bar->grab().toImage(), data, "canvas-bar-" + name, 8, 0.02));
+        delete window;
+
+        StudioExportSheet::Inputs inputs;
+        inputs.duration = 600;
+        inputs.canvasSize = {1920, 1080};
+        inputs.part = TimeRange{5, 12.5};
+        StudioExportSheet sheet(inputs, defaults(), {});
+        sheet.show();
+        ASSERT_TRUE(processEventsUntil([&] { return sheet.isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(test_support::matchesGoldenImage(sheet.grab().toImage(), data, "export-sheet-" + name, 8, 0.02));
+    }
 }
 
 TEST_F(RecordingStudioWindowTest, TheExportSheetStoresNothingOnCancel) {
