@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 
 #include "studio/inspector/InspectorDisclosure.h"
 #include "studio/inspector/StudioCameraEdits.h"
@@ -149,11 +147,9 @@ TEST_F(CameraSectionTest, APressedTileShrinks) {
     };
     ASSERT_FALSE(edgeIsOpen()) << "the picture reaches its edge";
     const QPointF middle = QRectF(tile->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, middle, tile->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(tile, &press);
+    sendMouse(tile, QEvent::MouseButtonPress, middle, Qt::LeftButton);
     EXPECT_TRUE(testing_support::processEventsUntil(edgeIsOpen)) << "the pressed tile kept its size";
-    QMouseEvent release(QEvent::MouseButtonRelease, middle, tile->mapToGlobal(middle), Qt::LeftButton, Qt::NoButton, {});
-    QApplication::sendEvent(tile, &release);
+    sendMouse(tile, QEvent::MouseButtonRelease, middle, Qt::NoButton);
     EXPECT_TRUE(testing_support::processEventsUntil([&] { return !edgeIsOpen(); }));
 }
 

@@ -235,10 +235,7 @@ TEST_F(ZoomSectionTest, SpotAimsAtThePointerAndTheAimPadDragIsOneStep) {
     ZoomAimPad* pad = section->aimPad();
     pad->resize(200, 100);
     const std::size_t steps = studio.editUndoManager().undoCount();
-    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, pad->mapToGlobal(at), Qt::LeftButton, buttons, {});
-        QApplication::sendEvent(pad, &event);
-    };
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) { sendMouse(pad, type, at, buttons); };
     send(QEvent::MouseButtonPress, {100, 50}, Qt::LeftButton);
     send(QEvent::MouseMove, {40, 50}, Qt::LeftButton);
     send(QEvent::MouseMove, {20, 50}, Qt::LeftButton);
@@ -272,10 +269,7 @@ TEST_F(ZoomSectionTest, AStillArrivingDuringAnAimDragKeepsThePadAndItsOwnStep) {
     ASSERT_NE(pad, nullptr);
     pad->resize(200, 100);
     const std::size_t steps = studio.editUndoManager().undoCount();
-    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, pad->mapToGlobal(at), Qt::LeftButton, buttons, {});
-        QApplication::sendEvent(pad, &event);
-    };
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) { sendMouse(pad, type, at, buttons); };
     send(QEvent::MouseButtonPress, {100, 50}, Qt::LeftButton);
     send(QEvent::MouseMove, {150, 50}, Qt::LeftButton);
     still = QImage(16, 9, QImage::Format_RGB32);
