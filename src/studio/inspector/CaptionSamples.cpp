@@ -361,7 +361,7 @@ void CaptionLookCard::paintEvent(QPaintEvent*) {
             shape,
             QPen(ui::tokens::ink.resolve(ui::appearanceFor(this), isHovered() ? 0.18 : 0.08), 1));
     }
-    p.setFont(ui::interfaceFont(12, isSelected() ? QFont::DemiBold : QFont::Medium));
+    p.setFont(ui::interfaceFont(11.5, isSelected() ? QFont::DemiBold : QFont::Medium));
     p.setPen(isSelected() ? accent : ui::tokens::textSecondary.resolve(this));
     p.drawText(QRectF(0, 50 + 6, width(), 16), Qt::AlignHCenter | Qt::AlignTop, text());
 }

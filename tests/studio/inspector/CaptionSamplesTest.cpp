@@ -109,6 +109,27 @@ TEST(CaptionSamplesTest, AnEmptyStateOffersItsButtonOnlyWithATitleAndAnAction) {
     EXPECT_EQ(StudioEmptyState({.symbol = "keyboard", .title = "t", .detail = "d", .action = [] {}})
                   .actionButton(),
               nullptr);
+    // An extra (the captions' language picker) keeps the same 2 points of its own above it as
+    // the button does.
+    const auto gapsOf = [](StudioEmptyState& state, QWidget* extra) {
+        state.resize(320, state.sizeHint().height());
+        state.show();
+        testing_support::processEventsUntil([&] { return state.isVisible(); });
+        QLabel* detail = nullptr;
+        for (QLabel* label : state.findChildren<QLabel*>()) {
+            if (label->text() == "d") detail = label;
+        }
+        const QWidget* button = state.actionButton();
+        const int first = (extra ? extra : button)->geometry().top() - detail->geometry().bottom();
+        const int second = extra ? button->geometry().top() - extra->geometry().bottom() : first;
+        return std::pair{first, second};
+    };
+    const int plain = gapsOf(both, nullptr).first;
+    StudioEmptyState withExtra(
+        {.symbol = "keyboard", .title = "t", .detail = "d", .actionTitle = "Go", .action = [] {}});
+    auto* extra = new QLabel("extra");
+    withExtra.addExtra(extra);
+    EXPECT_EQ(gapsOf(withExtra, extra), (std::pair{plain, plain}));
     // Captions hear the microphone alone: a recording of the system sound only is told so.
     for (const CaptionsVoice voice : {CaptionsVoice::none, CaptionsVoice::systemSoundOnly}) {
         StudioEmptyState* noVoice = makeStudioCaptionsEmptyState(voice, [] {}, nullptr);
