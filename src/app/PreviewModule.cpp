@@ -28,6 +28,7 @@
 #include "platform/Defaults.h"
 #include "platform/DesktopSettings.h"
 #include "platform/QtMainThreadPoster.h"
+#include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingSession.h"
 #include "platform/ScreenProvider.h"
 #include "ui/widgets/EditorWindowCount.h"
@@ -45,7 +46,8 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
       m_uploader({.credentials = m_credentials,
                   .defaults = context.defaults,
                   .http = *platform.http,
-                  .probe = *platform.assetProbe,
+                  .images = *platform.imageCodec,
+                  .movies = *platform.movieReader,
                   .poster = platform::mainThreadPoster(),
                   .reader = platform.movieReader.get(),
                   .dock = nullptr,
@@ -164,6 +166,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .dismissCardsInFolder = [this](const fs::path& folder) { m_cards.stack().dismissItemsInFolder(folder); },
         .uploader = &m_uploader,
         .wallpapers = m_wallpapers.get(),
+        .fallbackPointer = platform.cursor ? recorder::defaultPointerArtwork(*platform.cursor) : std::nullopt,
     });
     m_uploader.setTaskbarProgress(m_studios->exportProgress());
     if (studio::DockExportProgressCoordinator* progress = m_studios->exportProgress()) {

@@ -85,6 +85,7 @@ public:
     void openAnnotationEditor(const std::filesystem::path& file);
     AnnotationEditorOpener& editors() { return *m_editors; }
     void openRecordingStudio(const std::filesystem::path& file);
+    StudioWindowOpener& studios() { return *m_studios; }
     // How the Studio's menu opens the program's settings.
     void setOpenSettings(std::function<void()> open);
 

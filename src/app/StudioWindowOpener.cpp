@@ -99,7 +99,7 @@ studio::RecordingSessionRenderer::Services StudioWindowOpener::sessionRendererSe
         .newRecordingStyle = studio::RecordingSessionRenderer::newRecordingStyle(
             preset ? std::optional(preset->style) : std::nullopt,
             studio::RememberedStudioLooks(m_services.defaults, wallpapers).newStyle(), wallpapers),
-        .fallbackPointer = std::nullopt,
+        .fallbackPointer = m_services.fallbackPointer,
         .outputFolder = output,
         .temporaryFolder = output,
         .imageAnalysis = m_services.imageAnalysis,

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <map>
 
-#include <QImageReader>
 #include <QStringList>
 #include <QUrl>
 
 #include "foundation/Json.h"
-#include "platform/MovieAssetProbe.h"
+#include "platform/ImageCodec.h"
+#include "platform/MovieReader.h"
 
 namespace cloud {
 
@@ -119,22 +119,20 @@ MediaKind mediaKind(std::string_view mimeType) {
     return mimeType.starts_with("video/") ? MediaKind::video : MediaKind::image;
 }
 
-std::optional<std::pair<int, int>> imagePixelSize(const std::filesystem::path& file) {
-    QImageReader reader(QString::fromStdString(file.string()));
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return std::nullopt;
-    return std::pair(size.width(), size.height());
+std::optional<std::pair<int, int>> imagePixelSize(const platform::ImageCodec& images, const std::filesystem::path& file) {
+    const auto size = images.pixelSize(file);
+    if (!size || size->stored.isEmpty()) return std::nullopt;
+    return std::pair(size->stored.width(), size->stored.height());
 }
 
-VideoMetadata videoMetadata(const platform::MovieAssetProbe& probe, const std::filesystem::path& file) {
+VideoMetadata videoMetadata(const platform::MovieReader& movies, const std::filesystem::path& file) {
     VideoMetadata metadata;
-    const auto facts = probe.probeAsset(file);
-    if (!facts) return metadata;
-    if (facts->naturalWidth > 0 && facts->naturalHeight > 0) {
-        metadata.pixelSize = std::pair(facts->naturalWidth, facts->naturalHeight);
+    const auto info = movies.probe(file);
+    if (!info) return metadata;
+    if (info->hasVideo && info->pixelWidth > 0 && info->pixelHeight > 0) {
+        metadata.pixelSize = std::pair(info->pixelWidth, info->pixelHeight);
     }
-    if (std::isfinite(facts->duration) && facts->duration > 0) metadata.duration = facts->duration;
+    if (info->duration && std::isfinite(*info->duration) && *info->duration > 0) metadata.duration = info->duration;
     return metadata;
 }
 

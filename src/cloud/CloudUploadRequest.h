@@ -11,7 +11,8 @@
 #include "platform/Http.h"
 
 namespace platform {
-class MovieAssetProbe;
+class ImageCodec;
+class MovieReader;
 }  // namespace platform
 
 namespace cloud {
@@ -66,16 +67,18 @@ std::string mimeType(const std::filesystem::path& file);
 // Video for "video/…", image for everything else.
 MediaKind mediaKind(std::string_view mimeType);
 
-// The pixel width and height of the file's first image, as stored (no orientation applied);
-// none when the file can't be read as a picture.
-std::optional<std::pair<int, int>> imagePixelSize(const std::filesystem::path& file);
+// The pixel width and height of the file's first image, as stored (no orientation applied),
+// read by the program's own picture decoders (HEIC included); none when the file can't be read
+// as a picture. Reads the file: off the main thread only.
+std::optional<std::pair<int, int>> imagePixelSize(const platform::ImageCodec& images, const std::filesystem::path& file);
 
 struct VideoMetadata {
     std::optional<std::pair<int, int>> pixelSize;  // upright, rotation applied
     std::optional<double> duration;                // seconds, finite and above 0
 };
-// Whatever can be read of the movie; never fails. Reads the file: off the main thread only.
-VideoMetadata videoMetadata(const platform::MovieAssetProbe& probe, const std::filesystem::path& file);
+// Whatever can be read of the movie, each fact on its own: a movie whose length can't be read
+// keeps its size. Never fails. Reads the file: off the main thread only.
+VideoMetadata videoMetadata(const platform::MovieReader& movies, const std::filesystem::path& file);
 
 // The worker URL trimmed of white space and of "/" at both ends, with "https://" in front unless
 // it starts with "http" in any case.

@@ -125,14 +125,14 @@ void CloudUploader::prepare(const std::shared_ptr<Upload>& upload, const fs::pat
     facts.mediaKind = mediaKind(facts.mimeType);
     foundation::runOffMain(
         foundation::BackgroundTask{nextLane(), m_services.poster, m_lifetime.handle(), upload->cancel},
-        [facts = std::move(facts), &probe = m_services.probe]() mutable -> std::expected<Prepared, std::string> {
+        [facts = std::move(facts), &images = m_services.images, &movies = m_services.movies]() mutable -> std::expected<Prepared, std::string> {
             if (auto readable = checkReadable(facts.file); !readable) return std::unexpected(readable.error());
             if (facts.mediaKind == MediaKind::video) {
-                const VideoMetadata metadata = videoMetadata(probe, facts.file);
+                const VideoMetadata metadata = videoMetadata(movies, facts.file);
                 facts.pixelSize = metadata.pixelSize;
                 facts.duration = metadata.duration;
             } else {
-                facts.pixelSize = imagePixelSize(facts.file);
+                facts.pixelSize = imagePixelSize(images, facts.file);
             }
             return Prepared{std::move(facts)};
         },

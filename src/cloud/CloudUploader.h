@@ -26,7 +26,7 @@ namespace platform {
 class Defaults;
 class DockExportProgressCoordinator;
 class Http;
-class MovieAssetProbe;
+class ImageCodec;
 class MovieReader;
 }  // namespace platform
 
@@ -62,7 +62,9 @@ public:
         CloudCredentialStore& credentials;
         platform::Defaults& defaults;
         platform::Http& http;
-        const platform::MovieAssetProbe& probe;
+        // Read the sent file's pixel size (and a movie's length) for the request.
+        const platform::ImageCodec& images;
+        const platform::MovieReader& movies;
         foundation::MainThreadPoster& poster;
         // The poster and storyboard of the side files; none: no side files.
         const platform::MovieReader* reader = nullptr;

@@ -34,6 +34,8 @@ public:
     virtual void showInFiles(const std::filesystem::path& file) = 0;
     // One file manager window with all these files and folders selected together.
     virtual void showInFiles(const std::vector<std::filesystem::path>& files) = 0;
+    // Opens `folder` itself in the desktop's handler for folders (the file manager).
+    virtual void openFolder(const std::filesystem::path& folder) = 0;
 
     // What the program says when showInFiles() could start no file manager at all: called on
     // the main thread with the folder that was to be shown. Without one nothing is said.

@@ -117,4 +117,35 @@ void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, con
     paintShadow(painter, shape, shadow);
 }
 
+void paintShadow(QPainter& painter, const QImage& picture, const QRectF& target, const ShadowStyle& shadow) {
+    const double alpha = shadow.opacity * shadow.color.alphaF();
+    if (!(alpha > 0) || picture.isNull() || !(target.width() > 0) || !(target.height() > 0)) return;
+    const QTransform device = painter.deviceTransform();
+    const double scale = std::max(std::sqrt(std::abs(device.determinant())), 0.01);
+    const double deviation = std::max(shadow.radius, 0.0) / 2;
+    const double margin = std::ceil(3 * deviation) + 1;
+    const QRectF area(-margin, -margin, target.width() + 2 * margin, target.height() + 2 * margin);
+    QImage silhouette(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale))),
+                      QImage::Format_ARGB32_Premultiplied);
+    if (silhouette.isNull()) return;
+    silhouette.fill(Qt::transparent);
+    {
+        QPainter drawing(&silhouette);
+        drawing.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawing.scale(silhouette.width() / area.width(), silhouette.height() / area.height());
+        drawing.drawImage(QRectF(margin, margin, target.width(), target.height()), picture);
+        drawing.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QColor opaque = shadow.color;
+        opaque.setAlphaF(1);
+        drawing.fillRect(QRectF(QPointF(0, 0), area.size()), opaque);
+    }
+    const double pictureDeviation = deviation * silhouette.width() / area.width();
+    if (pictureDeviation >= 1.0 / 3) silhouette = gaussianBlur(silhouette, pictureDeviation);
+    painter.save();
+    painter.setOpacity(painter.opacity() * alpha);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area.translated(target.topLeft() + shadow.offset), silhouette);
+    painter.restore();
+}
+
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <QPointF>
 
 class QPainter;
+class QImage;
 class QPainterPath;
 class QRectF;
 
@@ -25,5 +26,8 @@ struct ShadowStyle {
 void paintShadow(QPainter& painter, const QPainterPath& shape, const ShadowStyle& shadow);
 // The same for a rounded rectangle.
 void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, const ShadowStyle& shadow);
+// The shadow a picture drawn into `target` casts: its opaque parts' silhouette, blurred and
+// moved. Made afresh on each call, so for small pictures. Any thread.
+void paintShadow(QPainter& painter, const QImage& picture, const QRectF& target, const ShadowStyle& shadow);
 
 }  // namespace ui

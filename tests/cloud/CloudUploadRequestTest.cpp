@@ -10,7 +10,8 @@
 
 #include "cloud/CloudUploadRequest.h"
 #include "platform/fake/FakeHttp.h"
-#include "platform/fake/FakeMovieAssetProbe.h"
+#include "platform/fake/FakeMovieReader.h"
+#include "platform/linux/QtImageCodec.h"
 #include "support/TempStorage.h"
 
 namespace {
@@ -236,24 +237,30 @@ namespace {
 class CloudUploadFacts : public testing_support::TempStorage {};
 
 TEST_F(CloudUploadFacts, PixelSizeOfAPictureAndWhatCanBeReadOfAMovie) {
+    const platform::QtImageCodec images;
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QString::fromStdString((root() / "a.png").string())));
+    ASSERT_TRUE(images.reencode(root() / "a.png", root() / "a.heic", platform::ImageFormat::heic, {}));
     writeFile(root() / "not-a-picture.png", "text");
-    EXPECT_EQ(cloud::imagePixelSize(root() / "a.png"), std::pair(30, 20));
-    EXPECT_EQ(cloud::imagePixelSize(root() / "not-a-picture.png"), std::nullopt);
+    EXPECT_EQ(cloud::imagePixelSize(images, root() / "a.png"), std::pair(30, 20));
+    EXPECT_EQ(cloud::imagePixelSize(images, root() / "a.heic"), std::pair(30, 20)) << "read by the program's own HEIC reader";
+    EXPECT_EQ(cloud::imagePixelSize(images, root() / "not-a-picture.png"), std::nullopt);
 
-    platform::FakeMovieAssetProbe probe;
-    probe.setFacts("/m/clip.mov", platform::FakeMovieAssetProbe::movie("/m/clip.mov", 3.0, 1080, 1920, {2}));
-    probe.setFacts("/m/still.mov", platform::FakeMovieAssetProbe::movie("/m/still.mov", 0.0, 640, 480, {}));
-    probe.setFacts("/m/sound.mov", platform::FakeMovieAssetProbe::movie("/m/sound.mov", 2.5, 0, 0, {2}));
-    const auto clip = cloud::videoMetadata(probe, "/m/clip.mov");
+    platform::FakeMovieReader movies;
+    movies.setMovie("/m/clip.mov", {.pixelWidth = 1080, .pixelHeight = 1920, .duration = 3.0, .hasVideo = true});
+    movies.setMovie("/m/no-length.mkv", {.pixelWidth = 640, .pixelHeight = 480, .duration = std::nullopt, .hasVideo = true});
+    movies.setMovie("/m/sound.mov", {.duration = 2.5, .hasAudio = true});
+    const auto clip = cloud::videoMetadata(movies, "/m/clip.mov");
     EXPECT_EQ(clip.pixelSize, std::pair(1080, 1920));
     EXPECT_EQ(clip.duration, 3.0);
-    EXPECT_EQ(cloud::videoMetadata(probe, "/m/still.mov").duration, std::nullopt);
-    EXPECT_EQ(cloud::videoMetadata(probe, "/m/sound.mov").pixelSize, std::nullopt);
-    EXPECT_EQ(cloud::videoMetadata(probe, "/m/sound.mov").duration, 2.5);
-    const auto missing = cloud::videoMetadata(probe, "/m/missing.mov");
+    const auto noLength = cloud::videoMetadata(movies, "/m/no-length.mkv");
+    EXPECT_EQ(noLength.duration, std::nullopt);
+    EXPECT_EQ(noLength.pixelSize, std::pair(640, 480)) << "a length that can't be read drops only the length";
+    EXPECT_EQ(cloud::videoMetadata(movies, "/m/sound.mov").pixelSize, std::nullopt);
+    EXPECT_EQ(cloud::videoMetadata(movies, "/m/sound.mov").duration, 2.5);
+    movies.setError("/m/missing.mov", platform::MovieError::NotFound);
+    const auto missing = cloud::videoMetadata(movies, "/m/missing.mov");
     EXPECT_FALSE(missing.pixelSize || missing.duration);
 }
 

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "cloud/CloudCredentialStore.h"
@@ -16,10 +18,11 @@
 #include "platform/Defaults.h"
 #include "platform/DockExportProgressCoordinator.h"
 #include "platform/fake/FakeMainThreadPoster.h"
-#include "platform/fake/FakeMovieAssetProbe.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/fake/FakeNotifier.h"
 #include "platform/fake/FakeSecretStore.h"
+#include "platform/linux/LoadedBackends.h"
+#include "platform/linux/QtImageCodec.h"
 #include "support/TempStorage.h"
 
 namespace {
@@ -123,7 +126,8 @@ protected:
             .credentials = *credentials,
             .defaults = defaults,
             .http = http,
-            .probe = probe,
+            .images = images,
+            .movies = reader,
             .poster = poster,
             .reader = &reader,
             .dock = &dock,
@@ -184,7 +188,7 @@ protected:
     platform::FakeMainThreadPoster poster;
     platform::FakeLauncher launcher;
     platform::DockExportProgressCoordinator dock{launcher};
-    platform::FakeMovieAssetProbe probe;
+    platform::QtImageCodec images;
     platform::FakeMovieReader reader;
     HeldHttp http;
     std::mutex renderMutex;
@@ -414,6 +418,43 @@ TEST_F(CloudUploaderStates, GoingAwayStopsTheRenderTheTransferAndTheSideFiles) {
     auto cancelled = http.cancelled();
     std::ranges::sort(cancelled);
     EXPECT_EQ(cancelled, (std::vector<std::string>{"POST", "PUT"}));
+}
+
+// With the readers the program gives the uploader: a HEIC picture is read by the program's own
+// HEIC reader, and a movie written as a stream, whose length its file never states, keeps its size.
+TEST_F(CloudUploaderStates, AHeicPictureAndAMovieWithoutALengthGoWithTheirSizes) {
+    const auto movies = platform::makeLoadedMovieReader();
+    CloudUploader real({.credentials = *credentials,
+                        .defaults = defaults,
+                        .http = http,
+                        .images = images,
+                        .movies = *movies,
+                        .poster = poster});
+    QImage picture(48, 36, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(QString::fromStdString((root() / "shot.png").string())));
+    const fs::path heic = root() / "shot.heic";
+    ASSERT_TRUE(images.reencode(root() / "shot.png", heic, platform::ImageFormat::heic, {}));
+    const fs::path stream = root() / "stream.mkv";
+    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc=s=64x48:d=1:r=10 -c:v libx264 "
+                                "-pix_fmt yuv420p -f matroska pipe:1 > '" + stream.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    for (const fs::path& file : {heic, stream}) {
+        bool done = false;
+        real.upload(Uuid::make(), file, std::nullopt, false,
+                    [&](std::optional<std::string> link, preview::CloudUploadFailure) { done = link.has_value(); });
+        ASSERT_TRUE(runUntil([&] { return done; })) << file;
+    }
+    const auto requests = http.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(header(requests[0], "Content-Type"), "image/heic");
+    EXPECT_EQ(header(requests[0], "X-Width"), "48");
+    EXPECT_EQ(header(requests[0], "X-Height"), "36");
+    EXPECT_EQ(header(requests[1], "X-Media-Type"), "video");
+    EXPECT_EQ(header(requests[1], "X-Width"), "64");
+    EXPECT_EQ(header(requests[1], "X-Height"), "48");
+    EXPECT_TRUE(std::ranges::none_of(requests[1].headers, [](const auto& h) { return h.first == "X-Duration"; }));
 }
 
 TEST_F(CloudUploaderStates, TheSocialDefaultIsOnUntilSetOff) {

@@ -27,8 +27,8 @@
 #include "cloud/CloudSidecarUpload.h"
 #include "cloud/CloudUploadRequest.h"
 #include "platform/linux/CurlHttp.h"
-#include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "platform/linux/FfmpegMovieReader.h"
+#include "platform/linux/QtImageCodec.h"
 #include "support/TempStorage.h"
 #include "support/WaitUntil.h"
 
@@ -113,11 +113,12 @@ TEST_F(CurlUpload, APictureAndAThreeSecondMovieArriveWithTheirFacts) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     platform::CurlHttp http(endpoint.certificate());
-    platform::FfmpegMovieAssetProbe probe;
+    const platform::QtImageCodec images;
+    const platform::FfmpegMovieReader movies;
     auto pictureFacts = factsFor(picture, endpoint);
-    pictureFacts.pixelSize = cloud::imagePixelSize(picture);
+    pictureFacts.pixelSize = cloud::imagePixelSize(images, picture);
     auto movieFacts = factsFor(movie, endpoint);
-    const auto metadata = cloud::videoMetadata(probe, movie);
+    const auto metadata = cloud::videoMetadata(movies, movie);
     movieFacts.pixelSize = metadata.pixelSize;
     movieFacts.duration = metadata.duration;
     for (const auto* facts : {&pictureFacts, &movieFacts}) {

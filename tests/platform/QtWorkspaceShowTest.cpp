@@ -110,6 +110,19 @@ TEST_F(QtWorkspaceShowTest, WithoutAFileManagerTheFolderOpensOrTheFailureIsTold)
     }
 }
 
+// A folder to open goes straight to the desktop's handler for folders; a failure is told.
+TEST_F(QtWorkspaceShowTest, AFolderOpensInTheDesktopsHandler) {
+    const fs::path folder = m_file.parent_path();
+    standInOpener(0);
+    m_workspace.openFolder(folder);
+    ASSERT_TRUE(processEventsUntil([&] { return openerGone(); })) << "the handler never ran";
+    EXPECT_EQ(opened(), folder.string());
+    fs::remove(root() / "bin" / "xdg-open");
+    m_workspace.openFolder(folder);
+    ASSERT_TRUE(processEventsUntil([&] { return !m_failed.empty(); })) << "the failure was never told";
+    EXPECT_EQ(m_failed, std::vector<fs::path>{folder});
+}
+
 // A file manager on the bus is asked to show the file itself, and nothing else runs.
 TEST_F(QtWorkspaceShowTest, AFileManagerOnTheBusShowsTheFile) {
     FileManagerService service;

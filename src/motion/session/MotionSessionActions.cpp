@@ -69,7 +69,8 @@ void ScreenshotMotionSession::finishPlanning(const MotionPlan& proposal) {
     setSelectedShotID(m_plan.shots.empty() ? std::nullopt : std::optional(m_plan.shots.front().id));
     setIsPlanning(false);
     seek(0);
-    play();
+    // Planned while the editor went back to Still: the film waits there for Motion.
+    if (m_attached) play();
 }
 
 // --- music -----------------------------------------------------------------------------------
@@ -127,7 +128,7 @@ void ScreenshotMotionSession::loadSoundtrack(const fs::path& url, std::optional<
             scheduleSave();
             if (!start) {
                 seek(0);
-                play();
+                if (m_attached) play();
             } else if (wasPlaying) {
                 play();
             }

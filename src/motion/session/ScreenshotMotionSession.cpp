@@ -125,6 +125,7 @@ bool ScreenshotMotionSession::soundtrackHasBeat() const {
 
 void ScreenshotMotionSession::attach(annotation::AnnotationEditorModel& model) {
     m_model = &model;
+    m_attached = true;
     if (!m_selectedShotID && !m_plan.shots.empty()) setSelectedShotID(m_plan.shots.front().id);
     refreshCanvas();
     if (m_hasPlanned) return;
@@ -136,6 +137,7 @@ void ScreenshotMotionSession::attach(annotation::AnnotationEditorModel& model) {
 
 void ScreenshotMotionSession::detach() {
     pause();
+    m_attached = false;
     if (!m_model) return;
     m_model->setMotionPreviewSettings(std::nullopt);
     m_model->setMotionOverlay(std::nullopt);
@@ -199,6 +201,7 @@ std::optional<MotionLayout> ScreenshotMotionSession::filmLayout() const {
 }
 
 void ScreenshotMotionSession::refreshCanvas() {
+    if (!m_attached) return;
     const auto layout = filmLayout();
     if (!layout) return;
     annotation::AnnotationBackgroundSettings look =

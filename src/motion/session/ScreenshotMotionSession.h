@@ -169,7 +169,9 @@ public:
     // Binds the session to the editor's picture; the first call loads the stored Motion or
     // plans one.
     void attach(annotation::AnnotationEditorModel& model);
-    // Stops playback and takes the Motion preview off the editor's canvas.
+    // Stops playback and takes the Motion preview off the editor's canvas. Until the next
+    // attach the session leaves the canvas alone: a plan or a song that arrives meanwhile
+    // starts no playback and waits for Motion to be shown again.
     void detach();
     // Moves the playhead, held to 0 … the total length; the selection follows it.
     void seek(double time);
@@ -179,7 +181,8 @@ public:
     // The playback clock's reading `now` (seconds, monotonic): moves the playhead while playing
     // and stops at the end. Playback never loops.
     void advance(double now);
-    // Writes the look, camera and overlay at the playhead into the editor model.
+    // Writes the look, camera and overlay at the playhead into the editor model, while
+    // attached.
     void refreshCanvas();
     // Starts automatic planning of the editor's picture.
     void planShots();
@@ -288,6 +291,9 @@ private:
     foundation::ScheduledTask m_tickTask;
     bool m_canSave = false;
     bool m_hasPlanned = false;
+    // Between attach and detach: the editor shows Motion. The model stays known after a
+    // detach (the store and an export name its picture).
+    bool m_attached = false;
     // The stored file couldn't be read and no copy of it is kept yet: saves don't replace it.
     bool m_unreadableStoreNotKept = false;
     std::optional<std::filesystem::path> m_unreadableStoreCopy;

@@ -32,12 +32,18 @@ public:
         m_shownTogether.push_back(files);
         if (!m_hasFileManager && !files.empty()) reportShowFailure(files.front().parent_path());
     }
-    // Without one, every showInFiles() is reported as failed (after it is recorded).
+    void openFolder(const std::filesystem::path& folder) override {
+        m_opened.push_back(folder);
+        if (!m_hasFileManager) reportShowFailure(folder);
+    }
+    // Without one, every showInFiles() and openFolder() is reported as failed (after it is
+    // recorded).
     void setHasFileManager(bool has) { m_hasFileManager = has; }
 
     [[nodiscard]] const std::vector<std::filesystem::path>& trashed() const { return m_trashed; }
     [[nodiscard]] const std::vector<std::filesystem::path>& restored() const { return m_restored; }
     [[nodiscard]] const std::vector<std::filesystem::path>& shownInFiles() const { return m_shown; }
+    [[nodiscard]] const std::vector<std::filesystem::path>& openedFolders() const { return m_opened; }
     // Every list of files shown together in one window, oldest first.
     [[nodiscard]] const std::vector<std::vector<std::filesystem::path>>& shownTogether() const {
         return m_shownTogether;
@@ -51,6 +57,7 @@ private:
     std::vector<std::filesystem::path> m_trashed;
     std::vector<std::filesystem::path> m_restored;
     std::vector<std::filesystem::path> m_shown;
+    std::vector<std::filesystem::path> m_opened;
     std::vector<std::vector<std::filesystem::path>> m_shownTogether;
 };
 

@@ -23,7 +23,7 @@ QString qtPath(const fs::path& path) { return QString::fromStdString(path.string
 // start one; `report` is told when it couldn't. xdg-open may wait for the file manager it
 // starts, so it is never ended with the program: the process object has no parent and goes
 // only once xdg-open has ended.
-void openFolder(const fs::path& folder, const Workspace::ShowFailure& report) {
+void openWithDesktop(const fs::path& folder, const Workspace::ShowFailure& report) {
     auto* opener = new QProcess;
     const auto failed = [report, folder] {
         if (report) report(folder);
@@ -94,9 +94,11 @@ void QtWorkspace::showInFiles(const std::vector<fs::path>& files) {
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
                      [folder, report = showFailure()](QDBusPendingCallWatcher* done) {
-        if (done->isError()) openFolder(folder, report);
+        if (done->isError()) openWithDesktop(folder, report);
         done->deleteLater();
     });
 }
+
+void QtWorkspace::openFolder(const fs::path& folder) { openWithDesktop(folder, showFailure()); }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ public:
         const std::filesystem::path& inTrash, const std::filesystem::path& original) override;
     void showInFiles(const std::filesystem::path& file) override;
     void showInFiles(const std::vector<std::filesystem::path>& files) override;
+    void openFolder(const std::filesystem::path& folder) override;
 };
 
 }  // namespace platform

@@ -483,7 +483,7 @@ void NotchSettingsView::buildLookPage(QWidget* form) {
     auto* iconTitle = new QLabel(QStringLiteral("App icon"), look);
     iconTitle->setFont(textFont(13, QFont::Normal));
     m_primaryLabels.push_back(iconTitle);
-    auto* iconDetail = new QLabel(QStringLiteral("Shown in the taskbar and the window switcher."), look);
+    auto* iconDetail = new QLabel(QStringLiteral("Shown in the taskbar and the app switcher."), look);
     iconDetail->setFont(textFont(12, QFont::Normal));
     m_secondaryLabels.push_back(iconDetail);
     iconHeader->addWidget(iconTitle);

@@ -38,7 +38,7 @@ void revealExportedFile(platform::Workspace& workspace, const std::filesystem::p
     if (std::filesystem::exists(file, error)) {
         workspace.showInFiles(file);
     } else {
-        workspace.showInFiles(file.parent_path());
+        workspace.openFolder(file.parent_path());
     }
 }
 

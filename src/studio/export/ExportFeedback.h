@@ -39,7 +39,8 @@ private:
     std::map<std::uint32_t, std::filesystem::path> m_files;
 };
 
-// Shows the file selected in the file manager; when it no longer exists, the folder that held it.
+// Shows the file selected in the file manager; when it no longer exists, opens the folder that
+// held it.
 void revealExportedFile(platform::Workspace& workspace, const std::filesystem::path& file);
 
 }  // namespace studio

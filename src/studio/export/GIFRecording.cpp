@@ -50,14 +50,15 @@ RecordingStudioExporter::Configuration configuration(const RecordingSession& ses
     config.showsPressEffects = drawn && manifest->pressEffectsBaked == false;
     if (drawn) {
         const double scale = manifest->pixelScale >= 1 ? manifest->pixelScale : 1.0;
+        const QSizeF points(size.width() / scale, size.height() / scale);
         const auto recorded = session.readRecord<recorder::PointerCaptureFile>(RecordingSession::kInput);
         const recorder::PointerCaptureFile capture =
-            recorder::PointerStream::make(recorded.value_or(recorder::PointerCaptureFile{}), size.width() / scale,
-                                          size.height() / scale)
+            recorder::PointerStream::make(recorded.value_or(recorder::PointerCaptureFile{}), points.width(),
+                                          points.height())
                 .sanitizedCapture;
         if (!capture.travel.empty() || !capture.presses.empty()) {
             config.pointerTimeline = std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-                capture, duration, size, CursorSmoothing::smooth, fallbackPointer, std::nullopt, &config.clipTimeline));
+                capture, duration, points, CursorSmoothing::smooth, fallbackPointer, std::nullopt, &config.clipTimeline));
         }
     }
     return config.normalized();

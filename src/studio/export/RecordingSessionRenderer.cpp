@@ -102,8 +102,10 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
 
     // Pointer, measured in points.
     const double scale = manifest && manifest->pixelScale >= 1 ? manifest->pixelScale : 1.0;
+    const QSizeF referenceSize(w / scale, h / scale);
     const recorder::PointerCaptureFile capture =
-        recorder::PointerStream::make(inputs.pointerCapture.value_or(recorder::PointerCaptureFile{}), w / scale, h / scale)
+        recorder::PointerStream::make(inputs.pointerCapture.value_or(recorder::PointerCaptureFile{}),
+                                      referenceSize.width(), referenceSize.height())
             .sanitizedCapture;
 
     // Look.
@@ -139,7 +141,7 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
     std::shared_ptr<const recorder::PointerTimeline> pointer;
     if (!capture.travel.empty() || !capture.presses.empty()) {
         pointer = std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-            capture, duration, inputs.renderSize, style.cursorSmoothing, services.fallbackPointer,
+            capture, duration, referenceSize, style.cursorSmoothing, services.fallbackPointer,
             style.hidesIdleCursor ? std::optional(kIdleHideDelay) : std::nullopt, &clips));
         plan.hasPointerTimeline = true;
     }

@@ -14,6 +14,7 @@
 #include "studio/inspector/StudioCaptionsRules.h"
 #include "studio/render/StudioSubtitleLayer.h"
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -60,7 +61,11 @@ struct Sample {
     double size = 12;
     QSizeF padding;
     double panelRadius = 6;
+    // The text's shadow: its blur and how far down it falls.
+    double shadowRadius = 3;
     double shadowOffset = 1;
+    // The look card's glass panel has a shadow and an inner border; a sample's has neither.
+    bool panelEdges = false;
 };
 
 void paintSample(QPainter& painter, const QRectF& rect, const Sample& sample) {
@@ -94,49 +99,76 @@ void paintSample(QPainter& painter, const QRectF& rect, const Sample& sample) {
     if (const auto fill = panelFill(look)) {
         QPainterPath path;
         path.addRoundedRect(panelRect, sample.panelRadius, sample.panelRadius);
+        if (look == SubtitleLook::glass && sample.panelEdges)
+            ui::paintShadow(painter, path, {Qt::black, 0.35, 4, QPointF(0, 1)});
         painter.fillPath(path, *fill);
-        if (look == SubtitleLook::glass)
-            painter.strokePath(path, QPen(QColor::fromRgbF(1, 1, 1, 0.16f), 0.75));
+        if (look == SubtitleLook::glass && sample.panelEdges) {
+            const double inset = 0.75 / 2;
+            QPainterPath edge;
+            edge.addRoundedRect(panelRect.adjusted(inset, inset, -inset, -inset), sample.panelRadius - inset,
+                                sample.panelRadius - inset);
+            painter.strokePath(edge, QPen(QColor::fromRgbF(1, 1, 1, 0.16f), 0.75));
+        }
     }
     const double baseline = panelRect.top() + sample.padding.height() + metrics.ascent();
     const auto wordRect = [&](std::size_t i, double x) {
         return QRectF(x, baseline - metrics.ascent(), widths[i],
                       metrics.ascent() + metrics.descent());
     };
-    // Pills first, then the outline copies and the shadow, then the words, each word with its
-    // own opacity and scale.
-    const auto eachWord = [&](const std::function<void(std::size_t, const QRectF&)>& draw) {
+    // Pills first, then the outline copies and the words as one group, each word with its own
+    // opacity and scale; the group casts the look's shadow.
+    const auto eachWord = [&](QPainter& target, const std::function<void(std::size_t, const QRectF&)>& draw) {
         double x = panelRect.left() + sample.padding.width();
         for (std::size_t i = 0; i < sample.words.size(); ++i) {
             const QRectF at = wordRect(i, x);
             const SubtitleWordState& state = sample.states[i];
-            painter.save();
-            render::applyWordState(painter, at, state);
+            target.save();
+            render::applyWordState(target, at, state);
             draw(i, at);
-            painter.restore();
+            target.restore();
             x += widths[i] + space;
         }
     };
-    eachWord([&](std::size_t i, const QRectF& at) {
+    eachWord(painter, [&](std::size_t i, const QRectF& at) {
         if (sample.states[i].pill)
             render::paintWordPill(painter, at, sample.size, *sample.states[i].pill);
     });
-    painter.setFont(font);
-    const auto drawWords = [&](QPointF shift, std::optional<QColor> ink) {
-        eachWord([&](std::size_t i, const QRectF& at) {
-            painter.setPen(ink.value_or(qColor(sample.states[i].color)));
-            painter.drawText(QPointF(at.left(), baseline) + shift, sample.words[i]);
+    const auto drawWords = [&](QPainter& target, QPointF shift, std::optional<QColor> ink) {
+        target.setFont(font);
+        eachWord(target, [&](std::size_t i, const QRectF& at) {
+            target.setPen(ink.value_or(qColor(sample.states[i].color)));
+            target.drawText(QPointF(at.left(), baseline) + shift, sample.words[i]);
         });
     };
-    if (const double shadow = shadowOpacity(look); shadow > 0 && !panelFill(look)) {
-        drawWords(QPointF(0, sample.shadowOffset),
-                  QColor::fromRgbF(0, 0, 0, static_cast<float>(shadow * 0.6)));
+    const auto drawGroup = [&](QPainter& target) {
+        if (const double stroke = render::captionOutlineShare(look) * sample.size; stroke > 0) {
+            for (const auto& [dx, dy] : captionOutlineDirections())
+                drawWords(target, QPointF(dx * stroke, -dy * stroke), Qt::black);
+        }
+        drawWords(target, {}, std::nullopt);
+    };
+    const double shadow = panelFill(look) ? 0 : shadowOpacity(look);
+    if (shadow > 0) {
+        // The group is drawn once into a layer over the tile, at the painter's resolution.
+        const double scale = std::max(std::sqrt(std::abs(painter.deviceTransform().determinant())), 1.0);
+        QImage layer((rect.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter group(&layer);
+            group.setRenderHint(QPainter::Antialiasing);
+            group.setRenderHint(QPainter::TextAntialiasing);
+            group.scale(layer.width() / rect.width(), layer.height() / rect.height());
+            group.translate(-rect.topLeft());
+            drawGroup(group);
+        }
+        ui::paintShadow(painter, layer, rect, {Qt::black, shadow, sample.shadowRadius, QPointF(0, sample.shadowOffset)});
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect, layer);
+        painter.restore();
+    } else {
+        drawGroup(painter);
     }
-    if (const double stroke = render::captionOutlineShare(look) * sample.size; stroke > 0) {
-        for (const auto& [dx, dy] : captionOutlineDirections())
-            drawWords(QPointF(dx * stroke, -dy * stroke), Qt::black);
-    }
-    drawWords({}, std::nullopt);
     painter.restore();
 }
 
@@ -219,6 +251,7 @@ void paintCaptionPresetSample(QPainter& painter, const QRectF& rect, const Subti
                   (preset == SubtitlePreset::minimal ? 0.82 : 1.0);
     sample.padding = QSizeF(5, 2.5);
     sample.panelRadius = sample.style.look == SubtitleLook::glass ? 6 : 4;
+    sample.shadowRadius = 2;
     sample.shadowOffset = 0.5;
     paintSample(painter, rect, sample);
 }
@@ -234,7 +267,9 @@ void paintCaptionLookSample(QPainter& painter, const QRectF& rect, const Subtitl
     sample.size = 12 * captionLookSizeFactor(look);
     sample.padding = QSizeF(8, 4);
     sample.panelRadius = look == SubtitleLook::glass ? 9 : 6;
+    sample.shadowRadius = 3;
     sample.shadowOffset = 1;
+    sample.panelEdges = true;
     paintSample(painter, rect, sample);
 }
 
@@ -326,7 +361,7 @@ void CaptionLookCard::paintEvent(QPaintEvent*) {
             shape,
             QPen(ui::tokens::ink.resolve(ui::appearanceFor(this), isHovered() ? 0.18 : 0.08), 1));
     }
-    p.setFont(ui::interfaceFont(12, isSelected() ? QFont::DemiBold : QFont::Medium));
+    p.setFont(ui::interfaceFont(11.5, isSelected() ? QFont::DemiBold : QFont::Medium));
     p.setPen(isSelected() ? accent : ui::tokens::textSecondary.resolve(this));
     p.drawText(QRectF(0, 50 + 6, width(), 16), Qt::AlignHCenter | Qt::AlignTop, text());
 }

@@ -102,6 +102,9 @@ void paintBubble(QPainter& p, const QPainterPath& shape, const std::optional<QIm
     p.restore();
 }
 
+// The shadow under the cut-out person, picture or symbol alike.
+const ui::ShadowStyle kPersonShadow{Qt::black, 0.25, 2, QPointF(0, 1)};
+
 void paintCutout(QPainter& p, const QRectF& f, StudioCameraSide side, const std::optional<QImage>& cutFace) {
     const QSizeF size(0.62 * f.width(), 0.78 * f.height());
     const double x = cameraFirst(side) ? f.left() - 0.06 * f.width() : f.right() - size.width() + 0.06 * f.width();
@@ -120,6 +123,7 @@ void paintCutout(QPainter& p, const QRectF& f, StudioCameraSide side, const std:
             fade.setColorAt(1, Qt::transparent);
             mask.fillRect(faded.rect(), fade);
         }
+        ui::paintShadow(p, faded, target, kPersonShadow);
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(target, faded);
@@ -127,8 +131,20 @@ void paintCutout(QPainter& p, const QRectF& f, StudioCameraSide side, const std:
         return;
     }
     const QRectF symbol(box.left(), box.top() + 0.1 * f.height(), box.width(), box.height() - 0.1 * f.height());
-    ui::paintSymbol(p, "person.fill", symbol.translated(0, 1), QColor(0, 0, 0, 64));
-    ui::paintSymbol(p, "person.fill", symbol, rgb(0.36, 0.42, 0.62));
+    // The symbol is drawn once into a picture, which casts the shadow and is then laid on it.
+    const double scale = std::max(std::sqrt(std::abs(p.deviceTransform().determinant())), 1.0);
+    QImage person((symbol.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    person.fill(Qt::transparent);
+    {
+        QPainter drawing(&person);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        ui::paintSymbol(drawing, "person.fill", QRectF(QPointF(0, 0), QSizeF(person.size())), rgb(0.36, 0.42, 0.62));
+    }
+    ui::paintShadow(p, person, symbol, kPersonShadow);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(symbol, person);
+    p.restore();
 }
 
 }  // namespace
@@ -227,7 +243,8 @@ constexpr int kTitleHeight = 14;
 }
 
 CameraTileButton::CameraTileButton(const QString& title, Frame frame, QWidget* parent)
-    : QAbstractButton(parent), m_title(title), m_frame(frame) {
+    : QAbstractButton(parent), m_title(title), m_frame(frame), m_press(0.95, this) {
+    m_press.follow(this);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
@@ -254,7 +271,7 @@ void CameraTileButton::paintEvent(QPaintEvent*) {
     const QColor primary = ui::tokens::textPrimary.resolve(this);
     const QRectF ring = ringRect();
     p.save();
-    if (isDown()) p.setOpacity(0.8);
+    m_press.applyTo(p, ring.center());
     if (m_hovered && !m_selected && m_frame.hoverScale != 1) {
         p.translate(ring.center());
         p.scale(m_frame.hoverScale, m_frame.hoverScale);

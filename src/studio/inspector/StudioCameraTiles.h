@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "studio/inspector/StudioCameraEdits.h"
+#include "ui/widgets/EditorChrome.h"
 
 class QPainter;
 
@@ -67,6 +68,7 @@ protected:
 private:
     QString m_title;
     Frame m_frame;
+    ui::EditorPressFeedback m_press;
     bool m_selected = false;
     bool m_hovered = false;
 };

@@ -60,15 +60,15 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 9, 9);
         p.fillPath(shape, ui::tokens::accent.resolve(this));
-        const QFont font = ui::interfaceFont(13, QFont::DemiBold);
+        // The symbol, then the title, centred together.
+        const QFont font = ui::interfaceFont(12.5, QFont::DemiBold);
         const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
-        const double total = textWidth + 6 + 13;
+        const double total = 13 + 6 + textWidth;
         const double x = (width() - total) / 2;
+        ui::paintSymbol(p, m_symbol, QRectF(x, (height() - 13) / 2.0, 13, 13), Qt::white, ui::kSymbolSemibold);
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        ui::paintSymbol(p, m_symbol, QRectF(x + textWidth + 6, (height() - 13) / 2.0, 13, 13),
-                        Qt::white, ui::kSymbolSemibold);
+        p.drawText(QRectF(x + 13 + 6, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
@@ -115,6 +115,7 @@ StudioEmptyState::StudioEmptyState(Content content, QWidget* parent) : QWidget(p
 
 void StudioEmptyState::addExtra(QWidget* widget) {
     widget->setParent(this);
+    m_stack->insertSpacing(m_extrasAt++, 2);
     m_stack->insertWidget(m_extrasAt++, widget);
 }
 

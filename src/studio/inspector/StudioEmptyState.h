@@ -15,7 +15,8 @@ class CaptionLanguagePicker;
 
 // The sidebar's block for a section with nothing to show yet: a symbol on a soft accent disc,
 // a title, a centred detail and, only when both a title and an action are given, a full-width
-// accent button. Widgets added with addExtra() stand between the detail and the button.
+// accent button. Widgets added with addExtra() stand between the detail and the button, each 2
+// points below what comes before it.
 class StudioEmptyState : public QWidget {
     Q_OBJECT
 public:

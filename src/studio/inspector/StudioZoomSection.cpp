@@ -76,7 +76,14 @@ bool StudioZoomSection::isStale() {
 }
 
 void StudioZoomSection::screenStillChanged() {
-    if (m_c.pad) rebuild();
+    if (!m_c.pad) return;
+    // A pad in the middle of a drag takes the new still as it is: rebuilt, it would go before
+    // its drag ends, and the aim would fold into the next zoom edit's undo step.
+    if (m_c.pad->isDragging()) {
+        m_c.pad->setScreen(m_services.screenStill ? m_services.screenStill() : std::nullopt);
+        return;
+    }
+    rebuild();
 }
 
 void StudioZoomSection::build(QWidget* body, QVBoxLayout* column) {

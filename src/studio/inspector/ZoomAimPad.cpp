@@ -48,6 +48,11 @@ void ZoomAimPad::setPoint(zoom::Point point) {
     update();
 }
 
+void ZoomAimPad::setScreen(std::optional<QImage> screen) {
+    m_fields.screen = std::move(screen);
+    update();
+}
+
 int ZoomAimPad::heightForWidth(int width) const {
     return static_cast<int>(std::lround(zoomAimPadHeight(width, m_fields.aspect)));
 }

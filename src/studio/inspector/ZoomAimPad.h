@@ -47,6 +47,7 @@ public:
 
     const Fields& fields() const { return m_fields; }
     void setPoint(zoom::Point point);
+    void setScreen(std::optional<QImage> screen);
     bool isDragging() const { return m_dragging; }
 
     bool hasHeightForWidth() const override { return true; }

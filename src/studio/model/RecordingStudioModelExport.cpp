@@ -146,7 +146,7 @@ RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfigura
         pointer = m_pointerTimeline;
     } else if (synthesized && m_sourceDuration > 0) {
         pointer = std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-            m_pointerCapture, m_sourceDuration, m_videoSize, m_style.cursorSmoothing, std::nullopt,
+            m_pointerCapture, m_sourceDuration, pointerReferenceSize(), m_style.cursorSmoothing, std::nullopt,
             m_style.hidesIdleCursor ? std::optional(kIdleCursorDelay) : std::nullopt, &clips));
     }
 

@@ -138,7 +138,7 @@ void RecordingStudioModel::rebuildPointerTimeline() {
         const double idle = m_style.hidesIdleCursor ? 1.5 : 0.0;
         write(StudioProperty::pointerTimeline, m_pointerTimeline,
               std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-                  m_pointerCapture, m_sourceDuration, m_videoSize, m_style.cursorSmoothing, std::nullopt,
+                  m_pointerCapture, m_sourceDuration, pointerReferenceSize(), m_style.cursorSmoothing, std::nullopt,
                   idle > 0 ? std::optional(idle) : std::nullopt, &m_clipTimeline)));
     } else {
         write(StudioProperty::pointerTimeline, m_pointerTimeline, std::make_shared<const recorder::PointerTimeline>());

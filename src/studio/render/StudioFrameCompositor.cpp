@@ -99,7 +99,9 @@ LookResources StudioFrameCompositor::makeLookResources(const StudioLookMoment& l
         return layout;
     };
     LookResources resources;
-    if (!look.cameraFrom) {
+    if (m_config.laysOutByBaseStyle) {
+        resources.layout = layoutOf(m_config.style);
+    } else if (!look.cameraFrom) {
         resources.layout = layoutOf(look.style);
     } else {
         RecordingStudioLayout from = layoutOf(*look.cameraFrom);
@@ -401,7 +403,7 @@ void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, 
 }
 
 zoom::CardAngle StudioFrameCompositor::cardAngle(double editorTime) const {
-    if (!m_hasAngles) return zoom::CardAngle::flat();
+    if (!m_hasAngles || m_config.laysOutByBaseStyle) return zoom::CardAngle::flat();
     zoom::CardAngle angle = m_config.viewport ? m_config.viewport->angle(editorTime) : zoom::CardAngle::flat();
     if (isFlat(angle)) {
         if (const auto beside = zoom::CardAngle::besideTilt(m_style.camera)) angle = *beside;

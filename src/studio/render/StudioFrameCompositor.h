@@ -40,6 +40,9 @@ struct StudioFrameCompositorConfiguration {
     RecordingStudioStyle style;              // the base look
     std::optional<StudioLookTrack> lookTrack;  // per-clip looks over editor time
     RecordingStudioLayout::Inputs layoutInputs;
+    // The card is laid out by the base look and drawn flat whatever the look moment is, which
+    // still gives the backdrop and the shadow (the preview while the crop is edited).
+    bool laysOutByBaseStyle = false;
     std::shared_ptr<const StudioFrameViewport> viewport;  // none: the recording at rest
     std::shared_ptr<const recorder::PointerTimeline> pointer;  // none: the pointer is hidden
     bool showsPressEffects = true;  // the click ripples under the pointer

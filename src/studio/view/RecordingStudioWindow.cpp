@@ -150,7 +150,9 @@ void RecordingStudioWindow::buildContent() {
     column->addWidget(m_pages, 1);
 
     // The layout: the side panel at the leading edge, beside the canvas card over the timeline
-    // card.
+    // card. The side panel runs the whole height rather than stopping at the timeline card: its
+    // rail of section tabs needs 544 points, and above the timeline card's least height it
+    // would not fit a 768-point screen, where its last tabs would be cut off.
     auto* layoutPage = new QWidget(m_pages);
     m_sidebarRow = new QHBoxLayout(layoutPage);
     m_sidebarRow->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +170,7 @@ void RecordingStudioWindow::buildContent() {
     auto* canvasColumn = new QVBoxLayout(canvasCard);
     canvasColumn->setContentsMargins(0, 0, 0, 0);
     canvasColumn->setSpacing(0);
-    m_canvasBar = new QWidget(canvasCard);
+    m_canvasBar = new StudioCanvasBarPlate(canvasCard);
     m_canvasBar->setObjectName("studioCanvasBar");
     m_canvasBar->setFixedHeight(40);
     m_canvasBarRow = new QHBoxLayout(m_canvasBar);

@@ -28,6 +28,7 @@
 #include "studio/view/StudioWindowChrome.h"
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/DesignTokens.h"
+#include "ui/MonospacedDigits.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AspectGlyph.h"
 #include "ui/widgets/CanvasToolbar.h"
@@ -184,6 +185,16 @@ void RecordingStudioWindow::rebuildHeader() {
     if (model.canRename()) {
         title->setToolTip("Rename");
         title->setCursor(Qt::PointingHandCursor);
+        // A faint rounded plate behind the name while the pointer is over it or the rename
+        // popover is open.
+        const auto* popover = findChild<QDialog*>("renamePopover");
+        const bool renaming = popover && popover->isVisible();
+        const QString plate = ui::alpha(primary, 0.06).name(QColor::HexArgb);
+        title->setStyleSheet(QString("QPushButton { border: none; border-radius: 7px; padding: 2px 10px; color: %1;"
+                                     " background: %2; }"
+                                     "QPushButton:hover { background: %3; }")
+                                 .arg(primary.name(QColor::HexArgb), renaming ? plate : QStringLiteral("transparent"),
+                                      plate));
         connect(title, &QPushButton::clicked, this, &RecordingStudioWindow::presentRename);
     } else {
         title->setEnabled(false);
@@ -373,6 +384,10 @@ void RecordingStudioWindow::presentRename() {
     auto* cancel = new QPushButton("Cancel", popover);
     auto* rename = new QPushButton("Rename", popover);
     rename->setDefault(true);
+    const QColor accent = ui::tokens::accent.resolve(this);
+    rename->setStyleSheet(
+        QString("QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 4px 12px; }")
+            .arg(accent.name()));
     buttons->addWidget(cancel);
     buttons->addWidget(rename);
     column->addLayout(buttons);
@@ -388,7 +403,10 @@ void RecordingStudioWindow::presentRename() {
         const QPoint below = title->mapToGlobal(QPoint(title->width() / 2, title->height() + 4));
         popover->move(below - QPoint(popover->width() / 2, 0));
     }
+    // The title keeps its plate while the popover is open.
+    connect(popover, &QDialog::finished, this, [this] { rebuildHeader(); });
     popover->show();
+    rebuildHeader();
     field->setFocus();
     field->selectAll();
 }
@@ -488,13 +506,24 @@ void RecordingStudioWindow::rebuildCanvasBar() {
     m_canvasBarRow->addWidget(cropButton);
     m_cropButton = cropButton;
     refreshCropButton();
-    m_canvasBarRow->addStretch(1);
+    m_canvasBarRow->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     if (model.isLoaded() && preset == ExportAspectPreset::original) {
         const QSizeF video = model.videoSize();
+        const QColor ink = ui::tokens::textSecondary.resolve(this);
+        auto* sized = new QWidget(m_canvasBar);
+        auto* row = new QHBoxLayout(sized);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(5);
+        auto* symbol = new QLabel(sized);
+        symbol->setObjectName("pixelSizeSymbol");
+        symbol->setPixmap(ui::symbolPixmap("rectangle.dashed", QSize(13, 13), ink, devicePixelRatioF()));
+        row->addWidget(symbol);
         auto* pixels = label(QString("%1 \u00D7 %2").arg(qint64(video.width())).arg(qint64(video.height())), 12,
-                             QFont::Medium, ui::tokens::textSecondary.resolve(this), m_canvasBar);
+                             QFont::Medium, ink, sized);
+        pixels->setFont(ui::monospacedDigits(pixels->font()));
         pixels->setObjectName("pixelSize");
-        m_canvasBarRow->addWidget(pixels);
+        row->addWidget(pixels);
+        m_canvasBarRow->addWidget(sized);
         m_canvasBarRow->addSpacing(9);
     }
 }

@@ -275,7 +275,10 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
     c.canvasSize = pixels;
     c.videoCropRect = cropping ? QRectF(0, 0, 1, 1) : normalizedVideoCrop(fromUnitRect(m_model.videoCropRect()));
     c.style = m_model.style();
-    if (!cropping) c.lookTrack = m_model.lookTrack();
+    // While the crop is edited the whole video shows at the base look, on the backdrop and with
+    // the shadow of the look moment.
+    c.lookTrack = m_model.lookTrack();
+    c.laysOutByBaseStyle = cropping;
     c.layoutInputs = studioPreviewLayoutInputs(m_model, cropping);
     if (!cropping) c.viewport = m_model.previewFrameViewport();
     const auto& manifest = m_model.manifest();

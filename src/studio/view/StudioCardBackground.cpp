@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "ui/DesignTokens.h"
 #include "ui/widgets/StudioSurfaces.h"
 
 namespace studio {
@@ -12,6 +13,16 @@ StudioCardBackground::StudioCardBackground(double radius, double opacity, QWidge
 void StudioCardBackground::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     ui::paintStudioCardBackground(painter, QRectF(rect()), m_radius, m_opacity, this);
+}
+
+StudioCanvasBarPlate::StudioCanvasBarPlate(QWidget* parent) : QWidget(parent) {}
+
+void StudioCanvasBarPlate::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ui::alpha(ui::tokens::textPrimary.resolve(this), 0.05));
+    painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
 StudioAmbientFloor::StudioAmbientFloor(QWidget* parent) : QWidget(parent) {

@@ -22,6 +22,18 @@ private:
     double m_opacity;
 };
 
+// The plate under the canvas bar: a rounded rectangle in the primary ink at 5 %, following the
+// appearance. Its children are the bar's controls.
+class StudioCanvasBarPlate final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StudioCanvasBarPlate(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The flat floor colour behind the cards, filling the whole window; every click passes
 // through it.
 class StudioAmbientFloor final : public QWidget {

@@ -1,7 +1,7 @@
 #include "studio/view/StudioExportSheet.h"
 
+#include <QActionGroup>
 #include <QComboBox>
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -299,15 +299,26 @@ void StudioExportSheet::rebuild() {
     options->addLayout(then);
     options->addStretch(1);
     if (!isGif) {
-        auto* sound = new QCheckBox("Include sound", m_body);
-        sound->setObjectName("includeSound");
-        sound->setFont(ui::interfaceFont(12, QFont::Normal));
-        sound->setChecked(!m_settings.removeAudio);
-        connect(sound, &QCheckBox::toggled, this, [this](bool on) {
+        // The switch slides in place; only the estimate, which counts the sound, follows it.
+        auto* sound = new QWidget(m_body);
+        auto* soundRow = new QHBoxLayout(sound);
+        soundRow->setContentsMargins(0, 18, 0, 0);
+        soundRow->setSpacing(8);
+        soundRow->addWidget(text("Include sound", 12, QFont::Normal, primary, sound));
+        auto* control = new ui::EditorSwitch("Include sound", sound);
+        control->setObjectName("includeSound");
+        control->setOn(!m_settings.removeAudio);
+        control->onChange = [this](bool on) {
             m_settings.removeAudio = !on;
-            rebuild();  // the estimate counts the sound
-        });
-        options->addWidget(sound, 0, Qt::AlignBottom);
+            const auto value = estimateLabelText();
+            if (m_estimate && !value.empty()) {
+                m_estimate->setText(QString::fromStdString(value));
+            } else {
+                rebuild();
+            }
+        };
+        soundRow->addWidget(control);
+        options->addWidget(sound, 0, Qt::AlignVCenter);
     }
     column->addLayout(options);
 
@@ -329,13 +340,20 @@ void StudioExportSheet::rebuild() {
         advanced->setPopupMode(QToolButton::InstantPopup);
         advanced->setFont(ui::interfaceFont(12, QFont::Normal));
         auto* menu = new QMenu(advanced);
-        auto* h264 = menu->addAction("H.264 - plays on everything");
-        auto* hevc = menu->addAction("HEVC - smaller, newer devices");
-        for (auto* action : {h264, hevc}) action->setCheckable(true);
-        h264->setChecked(m_settings.codec == VideoCompressionCodec::h264);
-        hevc->setChecked(m_settings.codec == VideoCompressionCodec::hevc);
-        connect(h264, &QAction::triggered, this, [this] { m_settings.codec = VideoCompressionCodec::h264; rebuild(); });
-        connect(hevc, &QAction::triggered, this, [this] { m_settings.codec = VideoCompressionCodec::hevc; rebuild(); });
+        auto* codecs = menu->addMenu("Codec");
+        codecs->setObjectName("codecPicker");
+        auto* choices = new QActionGroup(codecs);
+        for (const auto& [codec, title] : {std::pair{VideoCompressionCodec::h264, "H.264 - plays on everything"},
+                                           std::pair{VideoCompressionCodec::hevc, "HEVC - smaller, newer devices"}}) {
+            auto* action = codecs->addAction(title);
+            action->setCheckable(true);
+            action->setChecked(m_settings.codec == codec);
+            choices->addAction(action);
+            connect(action, &QAction::triggered, this, [this, codec] {
+                m_settings.codec = codec;
+                rebuild();
+            });
+        }
         menu->addSeparator();
         auto* blur = menu->addAction("Motion Blur on Zooms");
         blur->setCheckable(true);
@@ -345,11 +363,12 @@ void StudioExportSheet::rebuild() {
         footer->addWidget(advanced);
     }
     footer->addStretch(1);
+    m_estimate = nullptr;
     if (const auto value = estimateLabelText(); !value.empty()) {
-        auto* label = text(value, 11.5, QFont::Normal, secondary, m_body);
-        label->setFont(ui::monospacedDigits(label->font()));
-        label->setObjectName("estimate");
-        footer->addWidget(label);
+        m_estimate = text(value, 11.5, QFont::Normal, secondary, m_body);
+        m_estimate->setFont(ui::monospacedDigits(m_estimate->font()));
+        m_estimate->setObjectName("estimate");
+        footer->addWidget(m_estimate);
     }
     auto* cancel = new QPushButton("Cancel", m_body);
     cancel->setObjectName("cancel");

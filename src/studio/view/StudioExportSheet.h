@@ -75,6 +75,7 @@ private:
     bool m_copiesToClipboard;
     QWidget* m_body = nullptr;
     QPushButton* m_export = nullptr;
+    QLabel* m_estimate = nullptr;
 };
 
 }  // namespace studio

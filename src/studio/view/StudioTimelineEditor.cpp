@@ -132,8 +132,10 @@ void StudioTimelineEditor::setLane(StudioTimelineLaneKind kind, StudioTimelineLa
     slot.view = lane;
     if (lane) {
         lane->setParent(m_content);
-        if (!slot.background) slot.background = new StudioZoomLaneBackground(m_content);
-        slot.background->stackUnder(lane);
+        // The lane's background lies behind the sideways scrolling, as wide as the view, so its
+        // rounded ends stay in sight however far the lanes are zoomed and scrolled.
+        if (!slot.background) slot.background = new StudioZoomLaneBackground(m_viewport);
+        slot.background->lower();
     }
     refreshLanes();
 }
@@ -376,7 +378,9 @@ void StudioTimelineEditor::applyView() {
         if (!slot.view || !isLanePlaced(kind)) continue;
         slot.view->setGeometry(0, slot.view->property("laneTop").toInt(), contentWidth,
                                slot.view->property("laneHeight").toInt());
-        if (slot.background) slot.background->setGeometry(slot.view->geometry());
+        if (slot.background) {
+            slot.background->setGeometry(0, slot.view->y() - m_scrollY, m_viewport->width(), slot.view->height());
+        }
         slot.view->setTimelineGeometry(geometry);
     }
     if (m_overlay) m_overlay->setTimeline(current, m_state.scrollX);

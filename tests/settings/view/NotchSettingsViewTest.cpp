@@ -365,6 +365,10 @@ TEST_F(NotchSettingsViewTest, AppearanceAndIconTilesShowTheStoredChoiceOrTheDefa
     view->show();
     EXPECT_TRUE(view->appearanceTile(AppAppearance::light)->isSelected());
     EXPECT_TRUE(view->iconTile(AppIconStyle::classic)->isSelected());
+    // Only the desktop's word for the Dock changes: the rest of the line stays as written.
+    const auto labels = view->findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(
+        labels, [](const QLabel* label) { return label->text() == "Shown in the taskbar and the app switcher."; }));
     EXPECT_EQ(m_defaults.string("appAppearance"), "sepia");  // stays until the user chooses
     view->appearanceTile(AppAppearance::dark)->click();
     EXPECT_EQ(m_appearances, std::vector{AppAppearance::dark});

@@ -77,7 +77,8 @@ TEST(ExportFeedbackTest, AClickShowsTheFileOrTheFolderThatHeldIt) {
     notifier.click(1);
     notifier.click(2);
     notifier.click(7);  // not ours
-    EXPECT_EQ(workspace.shownInFiles(), (std::vector<fs::path>{folder / "Demo.mp4", folder}));
+    EXPECT_EQ(workspace.shownInFiles(), std::vector<fs::path>{folder / "Demo.mp4"});
+    EXPECT_EQ(workspace.openedFolders(), std::vector<fs::path>{folder}) << "the folder that held it, opened";
 
     notifier.available = false;  // no notification service: nothing shows, nothing breaks
     notifications.postExportNotification(folder / "Demo.mp4");

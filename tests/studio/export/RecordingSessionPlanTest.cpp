@@ -180,6 +180,22 @@ TEST_F(RecordingSessionPlanTest, AnUnsynthesizedPointerIsNotDrawnButStillAimsThe
     EXPECT_TRUE(makePlan(in, services()).configuration.pointerTimeline);
 }
 
+// A recording made at two pixels a point measures its pointer in points, as the Studio does.
+TEST_F(RecordingSessionPlanTest, ThePointerIsMeasuredInTheRecordingsPoints) {
+    Inputs in = inputs();
+    in.pointerCapture = busyPointer();
+    in.manifest = synthesizedManifest();
+    in.manifest->pixelScale = 2;
+    const Plan plan = makePlan(in, services());
+    ASSERT_TRUE(plan.configuration.pointerTimeline);
+    const auto sanitized = recorder::PointerStream::make(busyPointer(), 960, 540).sanitizedCapture;
+    const RecordingClipTimeline clips = RecordingClipTimeline::wholeSource(4);
+    const auto inPoints = recorder::PointerTimeline::make(sanitized, 4, {960, 540}, services().newRecordingStyle.cursorSmoothing,
+                                                          std::nullopt, std::nullopt, &clips);
+    ASSERT_NE(inPoints.frame(2)->tiltDegrees, 0);
+    EXPECT_DOUBLE_EQ(plan.configuration.pointerTimeline->frame(2)->tiltDegrees, inPoints.frame(2)->tiltDegrees);
+}
+
 TEST_F(RecordingSessionPlanTest, FitKeepsTheWholeRecordingInTheShape) {
     Inputs in = inputs();
     RecordingEditDocument document;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPainter>
 
 #include "WidgetInput.h"
 #include "studio/captions/CaptionBarStyle.h"
@@ -44,6 +45,35 @@ TEST(CaptionSamplesTest, PresetSamplesShowTheirTellingMoment) {
     EXPECT_TRUE(highlight[1].pill);
 }
 
+// The look cards' shadows are soft: under the bold words and under the glass panel the shade
+// fades out over several rows instead of stopping at a hard edge.
+TEST(CaptionSamplesTest, LookCardsCastSoftShadows) {
+    testing_support::ensureApplication();
+    for (const SubtitleLook look : {SubtitleLook::bold, SubtitleLook::glass}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        QImage image(140, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paintCaptionLookSample(painter, QRectF(0, 0, 140, 60), SubtitleBarStyle{}, look);
+        }
+        // The lowest row with a dark pixel, then how many rows below it are still shaded.
+        const auto darkest = [&](int y) {
+            int least = 255;
+            for (int x = 0; x < image.width(); ++x) least = std::min(least, qGray(image.pixel(x, y)));
+            return least;
+        };
+        int lowestDark = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (darkest(y) < 128) lowestDark = y;
+        }
+        ASSERT_GE(lowestDark, 0);
+        int shaded = 0;
+        while (lowestDark + shaded + 1 < image.height() && darkest(lowestDark + shaded + 1) < 255) ++shaded;
+        EXPECT_GE(shaded, 4) << "the shadow ends at a hard edge";
+    }
+}
+
 TEST(CaptionSamplesTest, SwatchMarksReadOnTheirColourAndAClickChooses) {
     testing_support::ensureApplication();
     EXPECT_EQ(CaptionSwatches::contrastColor(captionColors::white), (CaptionColor{0, 0, 0, 1}));
@@ -79,6 +109,27 @@ TEST(CaptionSamplesTest, AnEmptyStateOffersItsButtonOnlyWithATitleAndAnAction) {
     EXPECT_EQ(StudioEmptyState({.symbol = "keyboard", .title = "t", .detail = "d", .action = [] {}})
                   .actionButton(),
               nullptr);
+    // An extra (the captions' language picker) keeps the same 2 points of its own above it as
+    // the button does.
+    const auto gapsOf = [](StudioEmptyState& state, QWidget* extra) {
+        state.resize(320, state.sizeHint().height());
+        state.show();
+        testing_support::processEventsUntil([&] { return state.isVisible(); });
+        QLabel* detail = nullptr;
+        for (QLabel* label : state.findChildren<QLabel*>()) {
+            if (label->text() == "d") detail = label;
+        }
+        const QWidget* button = state.actionButton();
+        const int first = (extra ? extra : button)->geometry().top() - detail->geometry().bottom();
+        const int second = extra ? button->geometry().top() - extra->geometry().bottom() : first;
+        return std::pair{first, second};
+    };
+    const int plain = gapsOf(both, nullptr).first;
+    StudioEmptyState withExtra(
+        {.symbol = "keyboard", .title = "t", .detail = "d", .actionTitle = "Go", .action = [] {}});
+    auto* extra = new QLabel("extra");
+    withExtra.addExtra(extra);
+    EXPECT_EQ(gapsOf(withExtra, extra), (std::pair{plain, plain}));
     // Captions hear the microphone alone: a recording of the system sound only is told so.
     for (const CaptionsVoice voice : {CaptionsVoice::none, CaptionsVoice::systemSoundOnly}) {
         StudioEmptyState* noVoice = makeStudioCaptionsEmptyState(voice, [] {}, nullptr);

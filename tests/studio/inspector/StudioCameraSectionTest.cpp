@@ -132,6 +132,27 @@ TEST_F(CameraSectionTest, LayoutTilesStartFloatingLayoutsFreshAndKeepTheOneShown
     EXPECT_EQ(section->slider(Slider::width)->readout()->text(), "30%");
 }
 
+// A pressed tile shrinks about its centre: the edge of its picture gives way to what lies
+// around it.
+TEST_F(CameraSectionTest, APressedTileShrinks) {
+    openCamera();
+    section->resize(388, 1400);
+    section->show();
+    CameraTileButton* tile = section->layoutTile(StudioCameraChoice::circle);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return tile->isVisible() && tile->width() > 40; }));
+    const int y = tile->width() / 3;  // within the picture, above the title
+    const auto edgeIsOpen = [&] {
+        const QImage image = tile->grab().toImage();
+        return image.pixelColor(3, y) == image.pixelColor(1, y);
+    };
+    ASSERT_FALSE(edgeIsOpen()) << "the picture reaches its edge";
+    const QPointF middle = QRectF(tile->rect()).center();
+    sendMouse(tile, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    EXPECT_TRUE(testing_support::processEventsUntil(edgeIsOpen)) << "the pressed tile kept its size";
+    sendMouse(tile, QEvent::MouseButtonRelease, middle, Qt::NoButton);
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !edgeIsOpen(); }));
+}
+
 TEST_F(CameraSectionTest, EachLayoutShowsItsOwnControls) {
     openCamera();
     struct Case {

@@ -235,10 +235,7 @@ TEST_F(ZoomSectionTest, SpotAimsAtThePointerAndTheAimPadDragIsOneStep) {
     ZoomAimPad* pad = section->aimPad();
     pad->resize(200, 100);
     const std::size_t steps = studio.editUndoManager().undoCount();
-    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, pad->mapToGlobal(at), Qt::LeftButton, buttons, {});
-        QApplication::sendEvent(pad, &event);
-    };
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) { sendMouse(pad, type, at, buttons); };
     send(QEvent::MouseButtonPress, {100, 50}, Qt::LeftButton);
     send(QEvent::MouseMove, {40, 50}, Qt::LeftButton);
     send(QEvent::MouseMove, {20, 50}, Qt::LeftButton);
@@ -255,6 +252,40 @@ TEST_F(ZoomSectionTest, SpotAimsAtThePointerAndTheAimPadDragIsOneStep) {
     EXPECT_EQ(studio.selectedZoomCue()->pinnedPoint, *pointer);
     EXPECT_EQ(studio.editUndoManager().undoActionName(), "Aim Zoom");
     EXPECT_TRUE(section->nearEdgeNote()->isHidden());
+}
+
+// The sidebar's screen still may land in the middle of a drag on the aim pad: the pad keeps its
+// drag, and the aim is its own step rather than part of the next zoom edit.
+TEST_F(ZoomSectionTest, AStillArrivingDuringAnAimDragKeepsThePadAndItsOwnStep) {
+    ZoomCue start = cueAt(1, 4);
+    start.anchorMode = ZoomAnchorMode::pinnedAnchor;
+    start.pinnedPoint = {0.5, 0.5};
+    RecordingStudioModel& studio = openSelected(start);
+    std::optional<QImage> still;
+    section = std::make_unique<StudioZoomSection>(
+        studio, StudioZoomServices{.screenStill = [&] { return still; }}, ui::InspectorContext{});
+    settle();
+    ZoomAimPad* pad = section->aimPad();
+    ASSERT_NE(pad, nullptr);
+    pad->resize(200, 100);
+    const std::size_t steps = studio.editUndoManager().undoCount();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) { sendMouse(pad, type, at, buttons); };
+    send(QEvent::MouseButtonPress, {100, 50}, Qt::LeftButton);
+    send(QEvent::MouseMove, {150, 50}, Qt::LeftButton);
+    still = QImage(16, 9, QImage::Format_RGB32);
+    section->screenStillChanged();
+    settle();
+    ASSERT_EQ(section->aimPad(), pad) << "the pad stays through its drag";
+    EXPECT_TRUE(pad->fields().screen.has_value()) << "and shows the still that came";
+    send(QEvent::MouseButtonRelease, {150, 50}, Qt::NoButton);
+    EXPECT_EQ(studio.editUndoManager().undoCount(), steps + 1);
+    EXPECT_EQ(studio.editUndoManager().undoActionName(), "Aim Zoom");
+    EXPECT_FALSE(studio.zoomEditSnapshot().has_value()) << "nothing left over for the next edit";
+
+    section->screenStillChanged();
+    settle();
+    ASSERT_NE(section->aimPad(), nullptr);
+    EXPECT_TRUE(section->aimPad()->fields().screen.has_value());
 }
 
 TEST_F(ZoomSectionTest, WithoutPointerDataThereIsNoAimAtPointer) {

@@ -21,6 +21,13 @@ inline void clickWidget(QWidget* widget, Qt::KeyboardModifiers modifiers = {},
     QApplication::sendEvent(widget, &release);
 }
 
+// A mouse event of the left button at `at` in `widget`, with `buttons` held after it: a press,
+// a move of a drag or a release, one at a time.
+inline void sendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, {});
+    QApplication::sendEvent(widget, &event);
+}
+
 inline void pressKey(QWidget* widget, Qt::Key key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);

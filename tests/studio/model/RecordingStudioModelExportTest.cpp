@@ -255,6 +255,30 @@ TEST_F(StudioExportPartTest, ThePointerIsDrawnOnlyWhenSynthesizedAndShown) {
     EXPECT_FALSE(studio.makeExportConfiguration(std::nullopt, std::nullopt).showsPressEffects);
 }
 
+// A recording made at two pixels a point measures its pointer in points: the cursor leans as far
+// in the preview as in the Library's renders of it.
+TEST_F(StudioExportPartTest, ThePointerOfARecordingAtTwoPixelsAPointIsMeasuredInPoints) {
+    recorder::CaptureManifest manifest;
+    manifest.pointerSynthesized = true;
+    manifest.pixelScale = 2;
+    recorder::PointerCaptureFile capture;
+    for (int k = 0; k <= 40; ++k) capture.travel.push_back({k / 10.0, 0.1 + k / 50.0, 0.5});
+    const fs::path folder = makeSession({.seconds = 4, .manifest = manifest});
+    writeFile(folder / "input.json", recorder::RecordingSession::encode(capture).value());
+    RecordingStudioModel& studio = openWith(folder);
+    const auto inPoints = recorder::PointerTimeline::make(studio.pointerCapture(), studio.sourceDuration(),
+                                                          studio.videoSize() / 2, studio.style().cursorSmoothing,
+                                                          std::nullopt, std::nullopt, &studio.clipTimeline());
+    const auto inPixels = recorder::PointerTimeline::make(studio.pointerCapture(), studio.sourceDuration(),
+                                                          studio.videoSize(), studio.style().cursorSmoothing,
+                                                          std::nullopt, std::nullopt, &studio.clipTimeline());
+    ASSERT_NE(inPoints.frame(1)->tiltDegrees, inPixels.frame(1)->tiltDegrees);
+    EXPECT_DOUBLE_EQ(studio.pointerTimeline().frame(1)->tiltDegrees, inPoints.frame(1)->tiltDegrees);
+    const auto part = studio.makeExportConfiguration(std::nullopt, TimeRange{0, 4}).pointerTimeline;
+    ASSERT_TRUE(part);
+    EXPECT_DOUBLE_EQ(part->frame(1)->tiltDegrees, inPoints.frame(1)->tiltDegrees);
+}
+
 TEST_F(StudioExportPartTest, ACursorInTheMovieDrawsNoPointerOverlay) {
     RecordingStudioModel& studio = openSeconds(20);  // no manifest
     const auto config = studio.makeExportConfiguration(std::nullopt, TimeRange{2, 8});

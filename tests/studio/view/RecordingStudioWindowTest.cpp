@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -41,6 +42,7 @@
 #include "studio/view/StudioTimelineEditor.h"
 #include "studio/view/StudioVideoMenu.h"
 #include "support/AppearanceSwitch.h"
+#include "support/GoldenImage.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorControls.h"
@@ -1002,6 +1004,108 @@ TEST_F(RecordingStudioWindowTest, HeaderStatesAndRename) {
     delete window;
 }
 
+// The canvas bar lies on its faint plate; its far side names the recording's pixel size beside
+// a dashed frame while the video keeps its own shape, and is empty for any other shape.
+TEST_F(RecordingStudioWindowTest, TheCanvasBarNamesThePixelSizeOnItsPlate) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    ASSERT_TRUE(window->model().isLoaded());
+    QWidget* bar = window->findChild<QWidget*>("studioCanvasBar");
+    ASSERT_NE(bar, nullptr);
+    const auto shownPixelSize = [&]() -> QLabel* {
+        for (QLabel* label : bar->findChildren<QLabel*>("pixelSize")) {
+            if (label->isVisibleTo(bar)) return label;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return shownPixelSize() != nullptr; }));
+    QLabel* pixels = shownPixelSize();
+    const QSizeF video = window->model().videoSize();
+    EXPECT_EQ(pixels->text(), QString("%1 \u00D7 %2").arg(qint64(video.width())).arg(qint64(video.height())));
+    auto* symbol = pixels->parentWidget()->findChild<QLabel*>("pixelSizeSymbol");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_FALSE(symbol->pixmap().isNull());
+
+    // The plate: the card's colour, a shade towards the primary ink, with rounded ends.
+    const QImage card = bar->parentWidget()->grab().toImage();
+    if (const char* shots = std::getenv("KC_SHOTS")) card.save(QString::fromLocal8Bit(shots) + "/studio-canvas-bar.png");
+    const QPoint inPlate = bar->geometry().center();
+    const QPoint beside(bar->geometry().center().x(), bar->geometry().top() - 4);
+    EXPECT_NE(card.pixelColor(inPlate), card.pixelColor(beside)) << "the bar has no plate";
+    EXPECT_EQ(card.pixelColor(bar->geometry().topLeft()), card.pixelColor(beside)) << "the plate's corner is round";
+
+    window->model().setExportAspect(ExportAspectPreset::vertical9x16);
+    EXPECT_TRUE(processEventsUntil([&] { return shownPixelSize() == nullptr; }));
+    delete window;
+}
+
+// While the rename popover is open the title stands on its faint rounded plate, and Rename is
+// the accent button; once it closes the plate goes.
+TEST_F(RecordingStudioWindowTest, TheTitleStandsOnItsPlateWhileItIsRenamed) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    const auto title = [&]() -> QPushButton* {
+        for (auto* button : window->findChildren<QPushButton*>("studioTitle")) {
+            if (button->isVisible()) return button;
+        }
+        return nullptr;
+    };
+    const auto centreOfEdge = [&](QPushButton* button) {
+        const QImage image = window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size())).toImage();
+        return image.pixelColor(3, image.height() / 2);
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return title() != nullptr; }));
+    const QColor before = centreOfEdge(title());
+    title()->click();
+    auto* popover = window->findChild<QDialog*>("renamePopover");
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return title() && centreOfEdge(title()) != before; }))
+        << "the title has no plate while it is renamed";
+    QPushButton* rename = nullptr;
+    for (auto* button : popover->findChildren<QPushButton*>()) {
+        if (button->text() == "Rename") rename = button;
+    }
+    ASSERT_NE(rename, nullptr);
+    const QImage renameImage = rename->grab().toImage();
+    EXPECT_EQ(renameImage.pixelColor(renameImage.width() / 2, 3), ui::tokens::accent.resolve(window));
+    popover->reject();
+    EXPECT_TRUE(processEventsUntil([&] { return title() && centreOfEdge(title()) == before; }))
+        << "the plate stayed";
+    delete window;
+}
+
+// The canvas bar and the export sheet against their reference pictures, light and dark
+// (KC_UPDATE_GOLDEN=1 writes them anew). Text may rasterise a little differently elsewhere.
+TEST_F(RecordingStudioWindowTest, TheCanvasBarAndTheExportSheetMatchTheirReferencePictures) {
+    const testing_support::AppearanceSwitchScope switchTo;
+    const std::filesystem::path data(KC_STUDIO_VIEW_TEST_DATA);
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        const std::string name = appearance == ui::Appearance::light ? "light" : "dark";
+        SCOPED_TRACE(name);
+        switchTo(appearance);
+        QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+        window->resize(1400, 900);
+        QWidget* bar = window->findChild<QWidget*>("studioCanvasBar");
+        ASSERT_TRUE(processEventsUntil([&] {
+            for (QLabel* label : bar->findChildren<QLabel*>("pixelSize")) {
+                if (label->isVisibleTo(bar)) return true;
+            }
+            return false;
+        }));
+        settle();
+        EXPECT_TRUE(test_support::matchesGoldenImage(bar->grab().toImage(), data, "canvas-bar-" + name, 8, 0.02));
+        delete window;
+
+        StudioExportSheet::Inputs inputs;
+        inputs.duration = 600;
+        inputs.canvasSize = {1920, 1080};
+        inputs.part = TimeRange{5, 12.5};
+        StudioExportSheet sheet(inputs, defaults(), {});
+        sheet.show();
+        ASSERT_TRUE(processEventsUntil([&] { return sheet.isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(test_support::matchesGoldenImage(sheet.grab().toImage(), data, "export-sheet-" + name, 8, 0.02));
+    }
+}
+
 TEST_F(RecordingStudioWindowTest, TheExportSheetStoresNothingOnCancel) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     window->requestExport();
@@ -1094,15 +1198,42 @@ TEST_F(StudioExportSheetTest, IncludeSoundChangesTheEstimate) {
     };
     const QString withSound = shownEstimate();
     ASSERT_FALSE(withSound.isEmpty());
-    QCheckBox* sound = nullptr;
-    for (QCheckBox* box : sheet.findChildren<QCheckBox*>("includeSound")) {
-        if (box->isVisibleTo(&sheet)) sound = box;
+    ui::EditorSwitch* sound = nullptr;
+    for (auto* control : sheet.findChildren<ui::EditorSwitch*>("includeSound")) {
+        if (control->isVisibleTo(&sheet)) sound = control;
     }
-    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(sound, nullptr) << "\"Include sound\" is a switch";
+    EXPECT_TRUE(sound->isOn());
     sound->click();
     QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet.settings().removeAudio);
     EXPECT_NE(shownEstimate(), withSound) << "ten minutes of sound weigh in the estimate";
     EXPECT_EQ(shownEstimate().toStdString(), sheet.estimateLabelText());
+    EXPECT_EQ(sheet.findChildren<ui::EditorSwitch*>("includeSound").size(), 1u) << "the switch slides in place";
+    if (const char* shots = std::getenv("KC_SHOTS")) sheet.grab().save(QString::fromLocal8Bit(shots) + "/export-sheet.png");
+}
+
+// The Advanced menu holds the Codec picker, with its two entries, and the motion blur toggle.
+TEST_F(StudioExportSheetTest, TheAdvancedMenuPicksTheCodec) {
+    platform::Defaults defaults(root() / "settings.json");
+    StudioExportSheet sheet(inputsFor(30), defaults, {});
+    auto* advanced = sheet.findChild<QToolButton*>("advancedMenu");
+    ASSERT_NE(advanced, nullptr);
+    ASSERT_NE(advanced->menu(), nullptr);
+    QMenu* codec = nullptr;
+    QStringList items;
+    for (QAction* action : advanced->menu()->actions()) {
+        items << action->text();
+        if (action->text() == "Codec") codec = action->menu();
+    }
+    EXPECT_EQ(items, (QStringList{"Codec", "", "Motion Blur on Zooms"}));
+    ASSERT_NE(codec, nullptr);
+    QStringList entries;
+    for (QAction* action : codec->actions()) entries << action->text();
+    EXPECT_EQ(entries, (QStringList{"H.264 - plays on everything", "HEVC - smaller, newer devices"}));
+    EXPECT_TRUE(codec->actions()[0]->isChecked());
+    codec->actions()[1]->trigger();
+    EXPECT_EQ(sheet.settings().codec, VideoCompressionCodec::hevc);
 }
 
 TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {

@@ -414,6 +414,36 @@ TEST_F(StudioPreviewEditingTest, ACrossfadeDissolvesInThePreview) {
     }
 }
 
+// While the crop is edited the whole video shows at the base look, but the backdrop is still the
+// one of the clip's own look at the playhead.
+TEST_F(StudioPreviewEditingTest, CroppingKeepsTheBackdropOfTheClipsOwnLook) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    RecordingStudioStyle style = studio.style();
+    style.background = AnnotationBackgroundStyle{StoredColor{"b", "Blue", 0, 0, 1, 1}};
+    style.padding = 0.1;
+    studio.setStyle(style);
+    studio.splitClip(5);
+    settle();
+    RecordingPieceLook red;
+    red.background = AnnotationBackgroundStyle{StoredColor{"r", "Red", 1, 0, 0, 1}};
+    red.padding = 0.2;
+    studio.setPieceLooks({{studio.clipTimeline().segments.at(1).id, red}});
+    StudioCanvas& view = openCanvas(studio);
+    studio.seek(7);
+    screen->completeSeeks();
+    refresh();
+    const auto backdropCorner = [&] { return view.lastFrame().pixelColor(2, 2).name().toStdString(); };
+    ASSERT_EQ(backdropCorner(), "#ff0000") << "the second clip's own backdrop";
+    const QRectF looked = view.previewPlacement().card;
+
+    studio.beginVideoCrop();
+    ASSERT_TRUE(studio.isCroppingVideo());
+    refresh();
+    EXPECT_EQ(backdropCorner(), "#ff0000") << "the backdrop follows the look moment while cropping";
+    EXPECT_GT(view.previewPlacement().card.width(), looked.width())
+        << "the card is laid out by the base look's smaller padding";
+}
+
 // The paused preview with its marks and the selection's handles, and the transition card, in
 // both appearances; kept in KC_SHOTS when it names a folder.
 TEST_F(StudioPreviewEditingTest, PicturesInLightAndDark) {

@@ -26,6 +26,7 @@
 #include "studio/view/StudioCapsuleButton.h"
 #include "studio/view/StudioFloatingTransport.h"
 #include "studio/view/StudioLaneHeader.h"
+#include "studio/timeline/view/StudioZoomLaneBackground.h"
 #include "studio/view/StudioTimelineEditor.h"
 #include "studio/view/StudioTimelineToolbar.h"
 #include "studio/view/StudioToolButton.h"
@@ -216,6 +217,31 @@ TEST_F(StudioTimelineEditorTest, TheKnobAndTheRulerScrubThroughTheModel) {
     EXPECT_EQ(studio.hoverPreviewTime(), 8.0);
     ASSERT_TRUE(timeline.playhead()->layout().hoverX.has_value());
     EXPECT_DOUBLE_EQ(*timeline.playhead()->layout().hoverX, 800);
+}
+
+// A lane's background lies behind the sideways scrolling: zoomed in and scrolled, it still
+// spans the view from edge to edge, level with its lane.
+TEST_F(StudioTimelineEditorTest, LaneBackgroundsStayBehindTheScrolling) {
+    StudioTimelineEditor& timeline = makeEditor();
+    auto* zooms = new ProbeLane(QColor(80, 120, 240));
+    timeline.setLane(StudioTimelineLaneKind::zooms, zooms);
+    model->addZoom(2.0);
+    ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); }));
+    toolbar().zoomInButton()->click();
+    toolbar().zoomInButton()->click();
+    timeline.scrollBar()->setValue(300);
+    ASSERT_DOUBLE_EQ(timeline.scrollX(), 300);
+    const auto backgrounds = timeline.findChildren<StudioZoomLaneBackground*>();
+    ASSERT_EQ(backgrounds.size(), 1u);
+    const QWidget* background = backgrounds.front();
+    EXPECT_TRUE(background->isVisibleTo(&timeline));
+    const QRect placed(background->mapTo(timeline.lanesArea(), QPoint(0, 0)), background->size());
+    const QRect lane(zooms->mapTo(timeline.lanesArea(), QPoint(0, 0)), zooms->size());
+    EXPECT_EQ(placed.left(), 0);
+    EXPECT_EQ(placed.width(), 1000);
+    EXPECT_EQ(placed.top(), lane.top());
+    EXPECT_EQ(placed.height(), lane.height());
+    EXPECT_LT(lane.left(), -299) << "the lane itself scrolled";
 }
 
 TEST_F(StudioTimelineEditorTest, LanesShowWithTheirContentAndFollowTheZoom) {

@@ -131,10 +131,9 @@ void MotionCanvasBar::togglePlayback() {
 
 void MotionCanvasBar::refresh() {
     const bool playing = m_session.isPlaying();
-    if (m_play->text() != (playing ? "Pause" : "Play")) {
+    if (m_play->text() != (playing ? "Pause" : "Play"))
         m_play->setTitleAndSymbol(playing ? "Pause" : "Play", playing ? "pause.fill" : "play.fill");
-        m_play->setToolTip(playing ? QStringLiteral("Pause  Space") : QStringLiteral("Play  Space"));
-    }
+    m_play->setToolTip(playing ? QStringLiteral("Pause  Space") : QStringLiteral("Play  Space"));
     const bool planning = m_session.isPlanning();
     if (m_plan->text() != (planning ? QStringLiteral("Planning\u2026") : QStringLiteral("Auto")))
         m_plan->setTitleAndSymbol(planning ? "Planning\u2026" : "Auto", "wand.and.stars");

@@ -72,6 +72,7 @@ MotionCardTile::MotionCardTile(const QString& title, double miniatureHeight, boo
     : QAbstractButton(parent), m_miniatureHeight(miniatureHeight), m_selected(isSelected) {
     setText(title);
     setAccessibleName(title);
+    setAccessibleDescription(isSelected ? QStringLiteral("selected") : QString());
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -82,6 +83,7 @@ MotionCardTile::MotionCardTile(const QString& title, double miniatureHeight, boo
 void MotionCardTile::setSelected(bool selected) {
     if (m_selected == selected) return;
     m_selected = selected;
+    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
     update();
 }
 
@@ -176,8 +178,8 @@ void MotionCardTemplateTile::paintMiniature(QPainter& p, QPointF c, const QColor
     }
     case MotionCardTemplate::bold:  // a heavy title, a rule and the subtitle (stack 20.5 high)
         capsule(p, centred(c + QPointF(0, -6.25), 36, 8), ink);
-        p.fillRect(centred(c + QPointF(0, 0.5), 14, 1.5), ui::alpha(ink, 0.45));
-        capsule(p, centred(c + QPointF(0, 7.75), 20, 3), faint);
+        p.fillRect(centred(c + QPointF(0, 2.5), 14, 1.5), ui::alpha(ink, 0.45));
+        capsule(p, centred(c + QPointF(0, 8.75), 20, 3), faint);
         break;
     }
 }
@@ -191,7 +193,7 @@ MotionCardLookTile::MotionCardLookTile(motion::MotionCardLook look, bool isSelec
 }
 
 void MotionCardLookTile::paintMiniature(QPainter& p, QPointF c, const QColor& ink) const {
-    p.setFont(ui::interfaceFont(15, QFont::Bold));
+    p.setFont(ui::interfaceFont(14, QFont::Bold));
     p.setPen(ink);
     p.drawText(centred(c, 60, 24), Qt::AlignCenter, QStringLiteral("Aa"));
 }

@@ -38,6 +38,30 @@ std::optional<motion::BundledMusic> currentTrack(const motion::ScreenshotMotionS
     return motion::matchingBundledMusic(session.soundtrack()->url);
 }
 
+// The user's own track's title on one line, cut in the middle to the room the row gives it
+// whenever that room changes.
+class MiddleElidedTitle : public ui::TokenLabel {
+public:
+    using ui::TokenLabel::TokenLabel;
+
+    void setFullText(const QString& text) {
+        m_full = text;
+        setToolTip(text);
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        ui::TokenLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() { setText(QFontMetrics(font()).elidedText(m_full, Qt::ElideMiddle, std::max(0, width()))); }
+
+    QString m_full;
+};
+
 // The warm rounded field behind the user's own track.
 class CustomTrackRow : public QWidget {
 public:
@@ -198,7 +222,7 @@ MotionMusicPage::MotionMusicPage(motion::ScreenshotMotionSession& session, const
     customLine->setSpacing(4);
     auto* customTexts = new QVBoxLayout();
     customTexts->setSpacing(1);
-    m_customTitle = new ui::TokenLabel(QString(), ui::tokens::textPrimary, m_customRow);
+    m_customTitle = new MiddleElidedTitle(QString(), ui::tokens::textPrimary, m_customRow);
     m_customTitle->setFont(ui::interfaceFont(12, QFont::DemiBold));
     m_customTitle->setMinimumWidth(10);
     m_customTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -337,10 +361,7 @@ void MotionMusicPage::refresh() {
     const bool custom = soundtrack && !current;
     m_customRow->setVisible(custom);
     if (custom) {
-        const QString title = QString::fromStdString(soundtrack->title);
-        m_customTitle->setToolTip(title);
-        m_customTitle->setText(QFontMetrics(m_customTitle->font())
-                                   .elidedText(title, Qt::ElideMiddle, std::max(40, m_customRow->width() - 90)));
+        static_cast<MiddleElidedTitle*>(m_customTitle)->setFullText(QString::fromStdString(soundtrack->title));
         m_customLength->setText(QString::fromStdString(
             motionMusicLengthText(soundtrack->duration, m_session.plan().totalDuration())));
     }

@@ -1,7 +1,10 @@
 // The editor window in Motion mode: the Motion canvas bar and inspector come and go with the
 // mode, "Saved" and the export's progress ring on the toolbar, and the preview following a new
 // look.
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -204,6 +207,43 @@ TEST_F(AnnotationEditorWindowMotionTest, ClosingStopsThePlayingFilm) {
     window.close();  // the window is deleted later, with the session
     EXPECT_FALSE(session->isPlaying());
     EXPECT_FALSE(window.model().motionPreviewSettings());
+}
+
+// Back to Still before the shots are planned: the plan that comes afterwards leaves the Still
+// canvas as it is and plays nothing, and shows once Motion is opened again.
+TEST_F(AnnotationEditorWindowMotionTest, APlanThatComesAfterLeavingMotionLeavesTheStillCanvasAlone) {
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    auto planning = std::make_shared<std::atomic<bool>>(false);
+    motion::ScreenshotMotionSession* session = nullptr;
+    m_environment->makeMotionSession = [this, released, planning, &session] {
+        motion::ScreenshotMotionServices services{m_clock, m_clock, m_poster};
+        services.planner = [released, planning](const QImage&, const std::optional<motion::MotionLayout>&) {
+            planning->store(true);
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!released->load() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+            return motion::MotionPlan::standard();
+        };
+        auto made = std::make_unique<motion::ScreenshotMotionSession>(std::move(services));
+        session = made.get();
+        return made;
+    };
+    AnnotationEditorWindow& window = openInMotion();
+    AnnotationEditorModel& model = window.model();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(drainUntil([&] { return planning->load(); }));
+    window.setMode(ScreenshotEditorMode::still);
+    ASSERT_FALSE(model.motionPreviewSettings().has_value());
+
+    released->store(true);
+    ASSERT_TRUE(drainUntil([&] { return !session->isPlanning(); }));
+    EXPECT_FALSE(model.motionPreviewSettings().has_value()) << "the Still canvas keeps its own look";
+    EXPECT_FALSE(model.motionOverlay().has_value());
+    EXPECT_FALSE(session->isPlaying()) << "nothing plays while Still is shown";
+    m_clock.advance(2);
+    EXPECT_FALSE(model.motionPreviewSettings().has_value());
+
+    window.setMode(ScreenshotEditorMode::motion);
+    EXPECT_TRUE(model.motionPreviewSettings().has_value()) << "Motion shows its film again";
 }
 
 }  // namespace

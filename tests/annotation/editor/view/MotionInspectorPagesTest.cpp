@@ -351,6 +351,11 @@ TEST_F(MotionPagesTest, AFileOfTheUsersBringsItsRowAndControls) {
     ASSERT_TRUE(m_session->soundtrack());
     EXPECT_TRUE(page.customRow()->isVisibleTo(&page));
     EXPECT_EQ(page.customTitle()->toolTip(), "Theme");
+    page.resize(300, 900);
+    page.show();
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return page.customTitle()->text() == "Theme"; }))
+        << "the title takes the room its row gives it, not the room of the row before it was laid out: "
+        << page.customTitle()->text().toStdString();
     EXPECT_EQ(page.customLength()->text(), QString::fromUtf8("0:42 · loops"));
     EXPECT_EQ(page.addButton()->text(), QString::fromUtf8("Choose Other Music…"));
     ASSERT_NE(page.controls(), nullptr);
@@ -424,8 +429,10 @@ TEST_F(MotionPagesTest, CanvasBarShowsTheTimeAndAMarkPerShotAfterTheFirst) {
 TEST_F(MotionPagesTest, ScrubbingPausesAndHoldsThePlayheadToTheFilm) {
     usePlan(plainPlan({3.0, 3.0}));
     MotionCanvasBar bar(*m_session);
+    EXPECT_EQ(bar.playButton()->toolTip(), "Play  Space") << "a bar made while paused names its key at once";
     MotionScrubber* scrubber = bar.scrubber();
     m_session->play();
+    EXPECT_EQ(bar.playButton()->toolTip(), "Pause  Space");
     press(scrubber, {75, 12});
     EXPECT_FALSE(m_session->isPlaying());
     EXPECT_NEAR(m_session->time(), m_session->plan().totalDuration() / 2, 1e-9);

@@ -241,10 +241,13 @@ TEST_F(MotionLeafViewsTest, CardTileRingFollowsSelectionOverHover) {
     EXPECT_EQ(tile.ringOpacity(), 0.9);
     int clicks = 0;
     QObject::connect(&tile, &QAbstractButton::clicked, [&] { ++clicks; });
+    EXPECT_EQ(tile.accessibleDescription(), "selected");
     tile.setSelected(false);
+    EXPECT_EQ(tile.accessibleDescription(), "");
     tile.click();
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(tile.isSelected()) << "a tile never selects itself";
+    EXPECT_EQ(MotionCardLookTile(motion::MotionCardLook::dark, true).accessibleDescription(), "selected");
 }
 
 TEST_F(MotionLeafViewsTest, CardTilesNameThemselvesAndDrawInTheCardsLook) {
