@@ -395,23 +395,28 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
                   foundation::CancellationToken()};
     if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
     job.servicesLifetime = job.exports->lifetime.handle();
-    if (!reusable) {
-        setExportState(RecordingStudioExportState::exporting(0));
-        if (job.exports->dock) job.progressID = job.exports->dock->begin();
-    }
+    // A copy of a stored render runs too, so it shows and holds off a second export or a share
+    // until its file is out, as a render does.
+    setExportState(RecordingStudioExportState::exporting(0));
+    if (job.exports->dock) job.progressID = job.exports->dock->begin();
     m_exportTask = job.token;
     notify(StudioProperty::exportTask);
 
     if (reusable) {
         // The session's render shows exactly this edit: copied out as it is, and kept.
         job.exports->queue.async([job, reusable = *reusable] {
-            auto saved = job.exports->saveToExportFolder(reusable, job.name, job.exportFolder);
-            postBack(job, [job, saved = std::move(saved)] {
-                if (saved) {
-                    completeExport(job, *saved);
-                } else if (job.model) {
-                    job.model->applyExportState(RecordingStudioExportState::failed(saved.error()), job.generation);
+            ExportOutcome outcome = std::unexpected(ExportFailure{true, {}});
+            if (!job.token.isCancelled()) {
+                auto saved = job.exports->saveToExportFolder(reusable, job.name, job.exportFolder);
+                outcome = saved ? ExportOutcome(*saved) : std::unexpected(ExportFailure{false, saved.error()});
+            }
+            postBack(job, [job, outcome = std::move(outcome)]() mutable {
+                // Cancelled while copying: the copy goes, and nothing is told.
+                if (outcome && job.token.isCancelled()) {
+                    removeItemIfPresent(*outcome);
+                    outcome = std::unexpected(ExportFailure{true, {}});
                 }
+                endExport(job, outcome);
             });
         });
         return;
@@ -474,7 +479,14 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
     const int framesPerSecond = static_cast<int>(options.frameRate);
     job.exports->queue.async([job, configuration = std::move(configuration), framesPerSecond, kind = options.kind] {
         const auto finish = [&job](ExportOutcome outcome) {
-            postBack(job, [job, outcome = std::move(outcome)] { endExport(job, outcome); });
+            postBack(job, [job, outcome = std::move(outcome)]() mutable {
+                // Cancelled while copying: the copy goes, and nothing is told.
+                if (outcome && job.token.isCancelled()) {
+                    removeItemIfPresent(*outcome);
+                    outcome = std::unexpected(ExportFailure{true, {}});
+                }
+                endExport(job, outcome);
+            });
         };
         const auto output = GIFExportOptions::temporaryOutputURL(kind);
         if (!output) return finish(std::unexpected(ExportFailure{false, output.error().description}));
