@@ -96,7 +96,7 @@ studio::RecordingSessionRenderer::Services StudioWindowOpener::sessionRendererSe
         .newRecordingStyle = studio::RecordingSessionRenderer::newRecordingStyle(
             preset ? std::optional(preset->style) : std::nullopt,
             studio::RememberedStudioLooks(m_services.defaults, wallpapers).newStyle(), wallpapers),
-        .fallbackPointer = std::nullopt,
+        .fallbackPointer = m_services.fallbackPointer,
         .outputFolder = output,
         .temporaryFolder = output,
         .imageAnalysis = m_services.imageAnalysis,
@@ -221,6 +221,7 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
         return studio::RecordingTranscriptionService::transcribe(movie, language, speechEngines(), isCancelled);
     };
     services.imageAnalysis = m_services.imageAnalysis;
+    services.fallbackPointer = m_services.fallbackPointer;
     if (m_services.showNotice) {
         services.showNotice = [show = m_services.showNotice](const std::string& title, const std::string& detail) {
             // Their details name a file, which is read whole.

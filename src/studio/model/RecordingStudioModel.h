@@ -573,7 +573,16 @@ public:
     // follows: the reframing's windows over the zoom camera, or the zoom camera; none while
     // zooms are off and nothing is reframed.
     std::shared_ptr<const render::StudioFrameViewport> previewFrameViewport() const;
+    // The recording's screen in points: the space a synthesized pointer's artwork is sized in.
     QSizeF pointerReferenceSize() const;
+    // The drawn pointer over `clipTimeline`: the look's smoothing and idle hiding, the arrow
+    // where the capture names no artwork it holds.
+    std::shared_ptr<const recorder::PointerTimeline> makeSynthesizedPointerTimeline(
+        const RecordingClipTimeline& clipTimeline) const;
+    // The pointer that aims a reframing over `clipTimeline` when none is drawn: smoothed, never
+    // hidden; none without pointer data.
+    std::shared_ptr<const recorder::PointerTimeline> makeFocusPointerTimeline(
+        const RecordingClipTimeline& clipTimeline) const;
     // A drag of the bubble on the preview: the clip's own camera when the clip under the time
     // has one, else the base look's; `placing` keeps the centre where the caller wants it.
     void moveCamera(UnitPoint requested, double editorTime, const std::function<UnitPoint(UnitPoint)>& placing);

@@ -162,6 +162,22 @@ QSizeF RecordingStudioModel::pointerReferenceSize() const {
     return m_videoSize / scale;
 }
 
+std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::makeSynthesizedPointerTimeline(
+    const RecordingClipTimeline& clipTimeline) const {
+    constexpr double kIdleCursorDelay = 1.5;
+    return std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
+        m_pointerCapture, m_sourceDuration, pointerReferenceSize(), m_style.cursorSmoothing, m_services.fallbackPointer,
+        m_style.hidesIdleCursor ? std::optional(kIdleCursorDelay) : std::nullopt, &clipTimeline));
+}
+
+std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::makeFocusPointerTimeline(
+    const RecordingClipTimeline& clipTimeline) const {
+    if (m_pointerCapture.travel.empty() && m_pointerCapture.presses.empty()) return nullptr;
+    return std::make_shared<const recorder::PointerTimeline>(
+        recorder::PointerTimeline::make(m_pointerCapture, m_sourceDuration, pointerReferenceSize(), CursorSmoothing::smooth,
+                                        m_services.fallbackPointer, std::nullopt, &clipTimeline));
+}
+
 void RecordingStudioModel::moveCamera(UnitPoint requested, double editorTime,
                                       const std::function<UnitPoint(UnitPoint)>& placing) {
     const UnitPoint center = placing ? placing(requested) : requested;

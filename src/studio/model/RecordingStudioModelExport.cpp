@@ -145,9 +145,7 @@ RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfigura
     if (synthesized && !part) {
         pointer = m_pointerTimeline;
     } else if (synthesized && m_sourceDuration > 0) {
-        pointer = std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-            m_pointerCapture, m_sourceDuration, m_videoSize, m_style.cursorSmoothing, std::nullopt,
-            m_style.hidesIdleCursor ? std::optional(kIdleCursorDelay) : std::nullopt, &clips));
+        pointer = makeSynthesizedPointerTimeline(clips);
     }
 
     // Framing into another shape.
@@ -238,10 +236,7 @@ std::optional<ReframeTrack> RecordingStudioModel::makeReframeTrack() {
 std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::reframeFocusPointer(
     std::shared_ptr<const recorder::PointerTimeline> pointer, const RecordingClipTimeline& clipTimeline) const {
     if (pointer) return pointer;
-    if (m_pointerCapture.travel.empty() && m_pointerCapture.presses.empty()) return nullptr;
-    return std::make_shared<const recorder::PointerTimeline>(
-        recorder::PointerTimeline::make(m_pointerCapture, m_sourceDuration, pointerReferenceSize(), CursorSmoothing::smooth,
-                                        std::nullopt, std::nullopt, &clipTimeline));
+    return makeFocusPointerTimeline(clipTimeline);
 }
 
 RecordingStudioExporter::Configuration::Music RecordingStudioModel::exportMusic(const RecordingBackgroundMusic& music,
