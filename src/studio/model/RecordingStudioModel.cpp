@@ -9,18 +9,12 @@
 #include "foundation/Log.h"
 #include "recorder/RecordingProjectMetadata.h"
 #include "recorder/RecordingProjectStore.h"
+#include "studio/captions/SubtitleCueBuilder.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
 
 namespace studio {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto begin = text.find_first_not_of(" \t\r\n\v\f");
-    if (begin == std::string::npos) return {};
-    const auto end = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(begin, end - begin + 1);
-}
 
 bool isFinite(const UnitRect& rect) {
     return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
@@ -75,7 +69,7 @@ std::string RecordingStudioModel::title(recorder::RecordingSession::TitleTime ti
     if (!m_session) return m_sessionURL.stem().string();
     const auto metadata = m_session->readRecord<recorder::RecordingProjectMetadata>("project.json");
     if (metadata && metadata->displayName) {
-        const std::string name = trimmed(*metadata->displayName);
+        const std::string name = trimmed(*metadata->displayName, true);
         if (!name.empty()) return name;
     }
     return recorder::RecordingSession::displayTitle(m_session->baseName(), QLocale::system(), time);

@@ -12,6 +12,7 @@
 
 #include "foundation/Log.h"
 #include "recorder/RecordingProjectMetadata.h"
+#include "studio/captions/SubtitleCueBuilder.h"
 #include "studio/export/ExportFeedback.h"
 #include "studio/export/ExportSpeed.h"
 #include "studio/model/RecordingStudioModel.h"
@@ -27,14 +28,6 @@ constexpr double kMinimumPartLength = 0.5;
 constexpr double kWholeRecordingTolerance = 0.01;
 constexpr double kDefaultPartShare = 0.25;
 constexpr double kShortestDefaultPart = 3;
-constexpr double kIdleCursorDelay = 1.5;
-
-std::string trimmedText(const std::string& text) {
-    const auto begin = text.find_first_not_of(" \t\r\n\v\f");
-    if (begin == std::string::npos) return {};
-    const auto end = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(begin, end - begin + 1);
-}
 
 }  // namespace
 
@@ -82,7 +75,7 @@ std::string RecordingStudioModel::exportTitle() const {
     if (m_session) {
         const auto metadata = m_session->readRecord<recorder::RecordingProjectMetadata>("project.json");
         if (metadata && metadata->displayName) {
-            const std::string name = trimmedText(*metadata->displayName);
+            const std::string name = trimmed(*metadata->displayName, true);
             if (!name.empty()) {
                 const auto* exports = m_services.exports;
                 return exports && exports->sanitizedFileName ? exports->sanitizedFileName(name) : name;

@@ -464,8 +464,13 @@ TEST_F(StudioLookMemoryTest, TheTitleFollowsTheRenameAndFallsBackToTheDate) {
     EXPECT_EQ(studio.title(), "Demo take");
     EXPECT_EQ(recorder::RecordingSession(session).projectMetadata().displayName, "Demo take");
     EXPECT_EQ(studio.nameRevision(), 1);
+    studio.rename("\u00A0Demo\u2003take\u2003\u00A0");  // no-break and em spaces
+    EXPECT_EQ(studio.title(), "Demo\u2003take");
     studio.rename("   ");
     EXPECT_EQ(studio.title(), dateTitle);
+    studio.rename("\u00A0\u2003\n");
+    EXPECT_EQ(studio.title(), dateTitle);
+    EXPECT_EQ(recorder::RecordingSession(session).projectMetadata().displayName, std::nullopt);
     EXPECT_EQ(studio.screenMovieURL(), session / "screen.mov");
 }
 
