@@ -77,7 +77,7 @@ std::string RecordingStudioModel::title(recorder::RecordingSession::TitleTime ti
 
 void RecordingStudioModel::rename(const std::string& name) {
     if (!m_session) return;
-    m_session->setProjectDisplayName(trimmed(name));
+    m_session->setProjectDisplayName(trimmed(name, true));
     write(StudioProperty::nameRevision, m_nameRevision, m_nameRevision + 1);
     if (m_services.projects) m_services.projects->reload();
 }
@@ -394,30 +394,6 @@ bool RecordingStudioModel::canStartAudioExport() const {
            (m_hasRecordedAudio || m_replacementAudio);
 }
 
-bool RecordingStudioModel::beginAudioExport(foundation::CancellationToken job) {
-    if (!canStartAudioExport()) return false;
-    pause();
-    setAudioExportState(RecordingStudioExportState::exporting(0));
-    m_audioExportTask = std::move(job);
-    return true;
-}
-
-void RecordingStudioModel::updateAudioExportProgress(double fraction) {
-    if (m_audioExportState.kind == RecordingStudioExportState::Kind::exporting) {
-        setAudioExportState(RecordingStudioExportState::exporting(fraction));
-    }
-}
-
-void RecordingStudioModel::finishAudioExport(std::optional<std::filesystem::path> file, std::optional<std::string> error) {
-    m_audioExportTask.reset();
-    if (!file) {
-        setAudioExportState(error ? RecordingStudioExportState::failed(*error) : RecordingStudioExportState::idle());
-        return;
-    }
-    setAudioExportState(RecordingStudioExportState::finished(*file));
-    scheduleAudioExportReset(*file);
-}
-
 void RecordingStudioModel::cancelAudioExport() {
     ++m_audioExportGeneration;
     if (m_audioExportTask) m_audioExportTask->cancel();
@@ -431,34 +407,6 @@ bool RecordingStudioModel::canStartShare() const {
     return m_isLoaded && !shareRunning(m_shareState) &&
            m_exportState.kind != RecordingStudioExportState::Kind::exporting && m_services.isCloudConfigured &&
            m_services.isCloudConfigured();
-}
-
-bool RecordingStudioModel::beginShare(foundation::CancellationToken job) {
-    if (!canStartShare()) return false;
-    pause();
-    cancelProjectSave();
-    writeDraft();
-    const bool upToDate = m_session && m_session->upToDateExportURL(makeEditDocument()).has_value();
-    setShareState(upToDate ? RecordingStudioShareState::uploading() : RecordingStudioShareState::rendering(0));
-    m_shareTask = std::move(job);
-    return true;
-}
-
-void RecordingStudioModel::updateShareRenderProgress(double fraction) {
-    if (m_shareState.kind == RecordingStudioShareState::Kind::rendering) {
-        setShareState(RecordingStudioShareState::rendering(fraction));
-    }
-}
-
-void RecordingStudioModel::finishShareRender() {
-    if (!m_shareTask || m_shareTask->isCancelled()) return;
-    setShareState(RecordingStudioShareState::uploading());
-    write(StudioProperty::shareItemID, m_shareItemID, std::optional(foundation::Uuid::make()));
-}
-
-void RecordingStudioModel::finishShare(RecordingStudioShareState state) {
-    m_shareTask.reset();
-    setShareState(std::move(state));
 }
 
 void RecordingStudioModel::cancelShare() {

@@ -428,17 +428,8 @@ public:
     void finishExport(int generation, RecordingStudioExportState state);
     void cancelExport();
     bool canStartAudioExport() const;
-    bool beginAudioExport(foundation::CancellationToken job);
-    void updateAudioExportProgress(double fraction);
-    void finishAudioExport(std::optional<std::filesystem::path> file, std::optional<std::string> error);
     void cancelAudioExport();
     bool canStartShare() const;
-    // Pauses, writes the draft at once and starts in `uploading` when an up-to-date movie
-    // exists, else `rendering` at 0.
-    bool beginShare(foundation::CancellationToken job);
-    void updateShareRenderProgress(double fraction);
-    void finishShareRender();
-    void finishShare(RecordingStudioShareState state);
     void cancelShare();
     bool saveFlash() const { return m_saveFlash; }
     int nameRevision() const { return m_nameRevision; }
