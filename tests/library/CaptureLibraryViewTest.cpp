@@ -1,5 +1,10 @@
 #include "library/view/CaptureLibraryView.h"
 
+#include <QAccessible>
+#include <QMenu>
+
+#include "ui/widgets/HoverActionBar.h"
+
 #include "CaptureLibraryViewFixture.h"
 
 namespace library {
@@ -56,19 +61,7 @@ TEST(LibraryLayoutTest, GridPlanDependsOnTheAreaAlone) {
 }
 
 
-TEST(LibraryLayoutTest, KindTagsAndEmptyStates) {
-    struct Case {
-        CaptureLibraryItem item;
-        const char* title;
-    };
-    CaptureLibraryItem recording = makeItem("R", "screen.mov", 1, true);
-    recording.session = recorder::RecordingSession("/data/Recordings/R.zephyrsnaprec");
-    for (const Case& c : {Case{makeItem("A", "X.GIF", 1, true, true), "GIF"},
-                          Case{makeItem("B", "m.mp4", 1, true, true), "Motion"}, Case{recording, "Recording"},
-                          Case{makeItem("C", "clip.mov", 1, true), "Video"},
-                          Case{makeItem("D", "odd.mov", 1), "Screenshot"}}) {
-        EXPECT_EQ(kindTag(c.item).title, c.title) << c.item.fileURL;
-    }
+TEST(LibraryLayoutTest, EmptyStates) {
     EXPECT_EQ(emptyState(std::nullopt, "", false, false, "Alt+1").detail,
               "Screenshots, recordings and GIFs land here the moment you take them. Press Alt+1 from anywhere.");
     EXPECT_EQ(emptyState(Filter::gifs, "", false, false, "Alt+1").detail, "Press Alt+1, pick an area and choose GIF.");
@@ -120,34 +113,106 @@ TEST_F(CaptureLibraryViewTest, ACardsTooltipLeavesItsButtonsClear) {
         }
         return nullptr;
     };
-    // The Copy button sits at the bar's right end; the pointer rests just above it.
-    const QPoint copyCentre(card.width() - 8 - 13, static_cast<int>(cardThumbnailHeight(card.width())) - 21);
-    const CaptureCard::Tip copy = card.toolTipAt(copyCentre);
-    ASSERT_EQ(copy.text, "Copy  Ctrl+C");
+    ui::HoverActionButton* copy = card.copyButton();
+    ASSERT_TRUE(copy->isVisible());
+    const QRect copyArea(copy->mapTo(&card, QPoint(0, 0)), copy->size());
     struct Case {
         const char* name;
+        QWidget* target;
         QPoint point;
         QString text;
     };
     const Case cases[] = {
-        {"above the Copy button", QPoint(copyCentre.x(), copy.area.top() - 2), card.toolTip()},
-        {"on the Copy button", copyCentre, QStringLiteral("Copy  Ctrl+C")},
-        {"on Edit", QPoint(20, copyCentre.y()), QStringLiteral("Edit  (double-click)")},
+        {"above the bar", &card, QPoint(copyArea.center().x(), card.hoverBar()->geometry().top() - 2), card.toolTip()},
+        {"on the Copy button", copy, QPoint(4, 4), QStringLiteral("Copy  Ctrl+C")},
+        {"on Edit", card.primaryButton(), QPoint(4, 4), QStringLiteral("Edit  (double-click)")},
+        {"on More", card.moreButton(), QPoint(4, 4), QStringLiteral("More")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QToolTip::hideText();
-        QHelpEvent help(QEvent::ToolTip, c.point, card.mapToGlobal(c.point));
-        QApplication::sendEvent(&card, &help);
+        QHelpEvent help(QEvent::ToolTip, c.point, c.target->mapToGlobal(c.point));
+        QApplication::sendEvent(c.target, &help);
         QWidget* shown = nullptr;
         waitUntil([&] { return (shown = tipLabel()) != nullptr; });
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(QToolTip::text(), c.text);
-        const QRect button(card.mapToGlobal(copy.area.topLeft()), copy.area.size());
+        const QRect button(card.mapToGlobal(copyArea.topLeft()), copyArea.size());
         EXPECT_FALSE(shown->geometry().intersects(button)) << "the tooltip covers the Copy button";
         EXPECT_GE(shown->geometry().top(), card.mapToGlobal(QPoint(0, card.height())).y());
     }
     QToolTip::hideText();
+}
+
+// What a card says and offers, by the kind of capture: its second line, its hover buttons, its
+// menu and what a screen reader hears.
+TEST_F(CaptureLibraryViewTest, ACardNamesItsKindAndOffersItsActions) {
+    std::vector<CaptureLibraryItem> items = fourKinds();
+    items[0].pixelWidth = 1920;
+    items[0].pixelHeight = 1080;
+    items[1].pixelWidth = 640;
+    items[1].pixelHeight = 400;
+    items[2].hasEdits = true;
+    items[2].cloudURL = "https://share.example/r";
+    show(items);
+    const std::vector<QString> withoutLink{"Edit", "Quick Look", "", "Copy", "", "Rename", "Export\u2026",
+                                           "Show in Files", "", "Move to Trash"};
+    const struct {
+        const char* id;
+        QString subtitle;
+        QString primary;
+        std::string symbol;
+        std::vector<QString> menu;
+    } cases[] = {
+        {"A", "Screenshot \u00B7 1920 \u00D7 1080", "Edit", "pencil", withoutLink},
+        {"B", "GIF \u00B7 640 \u00D7 400", "Play", "play.fill",
+         {"Play", "Quick Look", "", "Copy", "", "Rename", "Export\u2026", "Show in Files", "", "Move to Trash"}},
+        {"R", "Recording \u00B7 Edited", "Edit", "film",
+         {"Edit", "Quick Look", "", "Copy", "Copy Link Again", "", "Rename", "Export\u2026", "Show in Files", "",
+          "Move to Trash"}},
+        {"M", "Video", "Play", "play.fill",
+         {"Play", "Quick Look", "", "Copy", "", "Rename", "Export\u2026", "Show in Files", "", "Move to Trash"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CaptureCard& card = *m_view->grid().cardFor(c.id);
+        EXPECT_EQ(card.subtitle(), c.subtitle);
+        EXPECT_EQ(card.primaryButton()->text(), c.primary);
+        EXPECT_EQ(card.primaryButton()->systemImage(), c.symbol);
+        EXPECT_EQ(card.primaryButton()->toolTip(), c.primary + "  (double-click)");
+        EXPECT_EQ(card.moreButton()->accessibleName(), "More actions");
+        const std::unique_ptr<QMenu> menu = card.makeActionMenu();
+        std::vector<QString> titles;
+        for (QAction* action : menu->actions()) titles.push_back(action->isSeparator() ? QString() : action->text());
+        EXPECT_EQ(titles, c.menu);
+    }
+
+    // With uploads set up, a capture without a link offers to make one.
+    m_uploader.configured = true;
+    const std::unique_ptr<QMenu> menu = m_view->grid().cardFor("A")->makeActionMenu();
+    EXPECT_EQ(menu->actions().at(4)->text(), "Copy Link");
+
+    // The card is one element for a screen reader: its label, its selection and two actions.
+    CaptureCard& card = *m_view->grid().cardFor("R");
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_NE(element, nullptr);
+    const CaptureLibraryItem& item = card.item();
+    EXPECT_EQ(element->text(QAccessible::Name).toStdString(),
+              item.displayTitle() + ", Recording Project, " + item.dateSummary());
+    EXPECT_EQ(element->childCount(), 0);
+    m_model->setSelection({});
+    EXPECT_FALSE(element->state().selected);
+    m_model->setSelection({"R"});
+    EXPECT_TRUE(element->state().selected);
+    QAccessibleActionInterface* actions = element->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), QStringList({"Edit", "Copy"}));
+    std::vector<CaptureLibraryAction> requested;
+    QObject::connect(&card, &CaptureCard::actionRequested, [&](CaptureLibraryAction a) { requested.push_back(a); });
+    actions->doAction("Copy");
+    actions->doAction("Edit");
+    EXPECT_EQ(requested, (std::vector{CaptureLibraryAction::copy, CaptureLibraryAction::edit}));
+    EXPECT_EQ(card.toolTip().contains(QStringLiteral("Recording Project \u00B7 ")), true);
 }
 
 TEST_F(CaptureLibraryViewTest, CountsCardsAndTheEmptyState) {
@@ -168,9 +233,12 @@ TEST_F(CaptureLibraryViewTest, CountsCardsAndTheEmptyState) {
     CaptureCard& card = *m_view->grid().cardFor("A");
     card.setCardWidth(170);
     EXPECT_TRUE(card.copyShowsTitle());
+    EXPECT_EQ(card.copyButton()->text(), "Copy");
+    EXPECT_LE(card.hoverBar()->width(), 170);
     EXPECT_EQ(card.height(), 133);
     card.setCardWidth(169);
     EXPECT_FALSE(card.copyShowsTitle());
+    EXPECT_EQ(card.copyButton()->text(), "");
 }
 
 // A card keeps what it drew over its picture between frames; every change of what it shows
