@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QMenu>
 
+#include "library/view/LibrarySidebar.h"
 #include "ui/widgets/HoverActionBar.h"
 
 #include "CaptureLibraryViewFixture.h"
@@ -213,6 +214,34 @@ TEST_F(CaptureLibraryViewTest, ACardNamesItsKindAndOffersItsActions) {
     actions->doAction("Edit");
     EXPECT_EQ(requested, (std::vector{CaptureLibraryAction::copy, CaptureLibraryAction::edit}));
     EXPECT_EQ(card.toolTip().contains(QStringLiteral("Recording Project \u00B7 ")), true);
+}
+
+// The sidebar: its heading in capitals, a count from 1 on, the chosen row selected for a screen
+// reader too, and Settings leading to the settings page.
+TEST_F(CaptureLibraryViewTest, TheSidebarShowsCountsAndTheChosenFilter) {
+    show(fourKinds());
+    LibrarySidebar& sidebar = m_view->sidebar();
+    EXPECT_EQ(sidebar.heading()->shownText(), "CAPTURES");
+    EXPECT_EQ(sidebar.row(0)->count(), 4);
+    EXPECT_EQ(sidebar.row(0)->text(), "All Captures");
+    EXPECT_EQ(sidebar.row(LibrarySidebar::kSettingsRow)->count(), 0);
+    EXPECT_TRUE(sidebar.row(0)->isSelected());
+    sidebar.row(2)->click();
+    EXPECT_EQ(m_model->filter(), Filter::recordings);
+    EXPECT_FALSE(sidebar.row(0)->isSelected());
+    QAccessibleInterface* recordings = QAccessible::queryAccessibleInterface(sidebar.row(2));
+    ASSERT_NE(recordings, nullptr);
+    EXPECT_TRUE(recordings->state().selected);
+    EXPECT_EQ(recordings->text(QAccessible::Name), "Recordings");
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(sidebar.row(1))->state().selected);
+
+    sidebar.row(LibrarySidebar::kSettingsRow)->click();
+    EXPECT_FALSE(m_windowState.page().showsCaptures());
+    EXPECT_TRUE(sidebar.row(LibrarySidebar::kSettingsRow)->isSelected());
+    EXPECT_FALSE(sidebar.row(2)->isSelected());
+    sidebar.row(1)->click();  // back to the captures, filtered
+    EXPECT_TRUE(m_windowState.page().showsCaptures());
+    EXPECT_EQ(m_model->filter(), Filter::screenshots);
 }
 
 TEST_F(CaptureLibraryViewTest, CountsCardsAndTheEmptyState) {
