@@ -10,6 +10,7 @@
 
 #include "foundation/Json.h"
 #include "library/ScreenshotHistoryItem.h"
+#include "ui/ReadoutTexts.h"
 
 namespace library {
 
@@ -112,19 +113,7 @@ std::string CaptureLibraryItem::gridSubtitle() const {
 
 std::string CaptureLibraryItem::durationText() const {
     if (!duration || !std::isfinite(*duration) || *duration < 0) return "\u2014";
-    constexpr double kLongest = 4611686018427387904.0;  // 2^62 seconds
-    // Whole seconds rounded down, as the Studio's clock counts them, so a recording reads the
-    // same length in both.
-    const auto s = static_cast<std::int64_t>(std::min(std::floor(*duration), kLongest));
-    char text[64];
-    if (s < 3600) {
-        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60),
-                      static_cast<long long>(s % 60));
-    } else {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
-                      static_cast<long long>((s / 60) % 60), static_cast<long long>(s % 60));
-    }
-    return text;
+    return ui::clockText(*duration);
 }
 
 std::string CaptureLibraryItem::dimensionsText() const {

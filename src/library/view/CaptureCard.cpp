@@ -20,6 +20,9 @@
 #include "library/view/CaptureLibraryThumbnail.h"
 #include "library/view/LibraryLayout.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/MonospacedDigits.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/HoverActionBar.h"
@@ -36,7 +39,7 @@ constexpr double kRowInset = 6;    // the resting badges and duration from the p
 constexpr double kPillHeight = 18;
 
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal) {
-    return ui::interfaceFont(qRound(pixelSize), weight);
+    return ui::interfaceFont(pixelSize, weight);
 }
 
 // Captions are plain text: a name such as "<b>x</b>" must never read as markup.
@@ -339,6 +342,8 @@ void CaptureCard::update() {
     m_overlay->update();
 }
 
+CaptureCardEdge captureCardEdge(bool hovering) { return {.opacity = hovering ? 0.18 : 0.09, .width = 1}; }
+
 const QImage& CaptureCard::overlayPicture(double devicePixelRatio) {
     const ui::Appearance look = ui::appearanceFor(this);
     const QDate today = QDate::currentDate();
@@ -384,16 +389,17 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
         ui::paintSymbol(painter, "link", QRectF(badge.left() + 6, badge.center().y() - 5, 10, 10), Qt::white);
     }
     if (!hoverControls && m_item.isVideo && !isGif) {
-        painter.setFont(systemFont(10, QFont::DemiBold));
+        const QFont durationFont = ui::monospacedDigits(systemFont(10, QFont::DemiBold));
         const QString duration = plain(m_item.durationText());
         constexpr double kPlay = 7;
-        const double width = 6 + kPlay + 3 + painter.fontMetrics().horizontalAdvance(duration) + 6;
+        const double width = 6 + kPlay + 3 + ui::InterfaceTextMetrics(durationFont).horizontalAdvance(duration) + 6;
         const QRectF pill(thumb.right() - kRowInset - width, thumb.bottom() - kRowInset - kPillHeight, width, kPillHeight);
         paintPill(painter, pill);
         ui::paintSymbol(painter, "play.fill", QRectF(pill.left() + 6, pill.center().y() - kPlay / 2, kPlay, kPlay),
                         Qt::white);
         painter.setPen(Qt::white);
-        painter.drawText(pill.adjusted(6 + kPlay + 3, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, duration);
+        ui::drawInterfaceText(painter, pill.adjusted(6 + kPlay + 3, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, duration,
+                              durationFont);
     }
     painter.restore();
 
@@ -403,9 +409,8 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
     // Selection check in selection mode: 24 across, 8 in from the corner, a faint shadow under it.
     if (m_selecting) {
         const QRectF check(thumb.left() + 8, thumb.top() + 8, 24, 24);
+        ui::paintShadow(painter, check, check.width() / 2, {Qt::black, 0.3, 2, QPointF(0, 1)});
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.3F * 0.5F));
-        painter.drawEllipse(check.translated(0, 1).adjusted(-1, -1, 1, 1));
         painter.setBrush(m_selected ? accent : QColor::fromRgbF(0, 0, 0, 0.25F));
         painter.drawEllipse(check);
         painter.setBrush(Qt::NoBrush);
@@ -416,23 +421,27 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
 
     // The border, 1 wide inside the picture's edge; darker under the pointer.
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(ui::tokens::ink.resolve(look, m_hovering ? 0.18 : 0.09), 1));
-    painter.drawRoundedRect(thumb.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5, kCornerRadius - 0.5);
+    const CaptureCardEdge edge = captureCardEdge(m_hovering);
+    painter.setPen(QPen(ui::tokens::ink.resolve(look, edge.opacity), edge.width));
+    const double inset = edge.width / 2;
+    painter.drawRoundedRect(thumb.adjusted(inset, inset, -inset, -inset), kCornerRadius - inset, kCornerRadius - inset);
 
     // Title and second line.
     if (!m_renaming) {
         painter.setPen(ui::tokens::ink.resolve(look, m_selected || m_hovering ? 1.0 : 0.88));
-        painter.setFont(systemFont(12, QFont::DemiBold));
+        const QFont titleFont = systemFont(12, QFont::DemiBold);
         const QRectF titleRect(2, thumb.bottom() + 8, m_width - 4, 15);
-        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(plain(m_item.cardTitle(foundation::Date::now())), Qt::ElideMiddle,
-                                                          static_cast<int>(titleRect.width())));
+        ui::drawInterfaceText(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                              ui::InterfaceTextMetrics(titleFont).elidedText(
+                                  plain(m_item.cardTitle(foundation::Date::now())), Qt::ElideMiddle, titleRect.width()),
+                              titleFont);
     }
     painter.setPen(ui::tokens::ink.resolve(look, 0.48));
-    painter.setFont(systemFont(11));
+    const QFont subtitleFont = ui::monospacedDigits(systemFont(11));
     const QRectF subtitleRect(2, thumb.bottom() + 26, m_width - 4, 13);
-    painter.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(subtitle(), Qt::ElideRight, static_cast<int>(subtitleRect.width())));
+    ui::drawInterfaceText(painter, subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          ui::InterfaceTextMetrics(subtitleFont).elidedText(subtitle(), Qt::ElideRight, subtitleRect.width()),
+                          subtitleFont);
 }
 
 void CaptureCard::mousePressEvent(QMouseEvent* event) {

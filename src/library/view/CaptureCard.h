@@ -31,6 +31,14 @@ namespace library {
 
 class CaptureCardOverlay;
 class CaptureCardRing;
+
+// The edge drawn inside a grid card's picture, in the ink colour: 1 point at 9 %, 18 % under the
+// pointer.
+struct CaptureCardEdge {
+    double opacity = 0;
+    double width = 0;
+};
+CaptureCardEdge captureCardEdge(bool hovering);
 class CaptureHoverPlayerView;
 class CaptureLibraryThumbnail;
 class CaptureLibraryThumbnails;

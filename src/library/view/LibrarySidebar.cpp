@@ -1,5 +1,8 @@
 #include "library/view/LibrarySidebar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
@@ -7,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace library {
@@ -18,12 +22,12 @@ constexpr int kRowSpacing = 2;
 constexpr int kSidebarWidth = 200;
 
 QFont headingFont() {
-    QFont font = ui::interfaceFont(11, QFont::DemiBold);
+    QFont font = ui::interfaceFont(10.5, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     return font;
 }
 QFont titleFont(bool selected) { return ui::interfaceFont(13, selected ? QFont::DemiBold : QFont::Normal); }
-QFont countFont() { return ui::interfaceFont(12, QFont::Medium); }
+QFont countFont() { return ui::numberFont(11.5, QFont::Medium); }
 
 // A row as a screen reader has it: a button that says whether it is the current choice.
 class LibrarySidebarRowAccessible : public QAccessibleWidget {
@@ -63,15 +67,15 @@ LibrarySidebarHeading::LibrarySidebarHeading(QString title, QWidget* parent)
 
 QSize LibrarySidebarHeading::sizeHint() const {
     // The text, then 4 below it.
-    return {kSidebarWidth - 24, QFontMetrics(headingFont()).height() + 4};
+    return {kSidebarWidth - 24, static_cast<int>(std::ceil(ui::InterfaceTextMetrics(headingFont()).height())) + 4};
 }
 
 void LibrarySidebarHeading::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const ui::Appearance look = ui::appearanceFor(this);
-    painter.setFont(headingFont());
     painter.setPen(ui::tokens::ink.resolve(look, 0.4));
-    painter.drawText(QRectF(rect()).adjusted(10, 0, -10, -4), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    ui::drawInterfaceText(painter, QRectF(rect()).adjusted(10, 0, -10, -4), Qt::AlignLeft | Qt::AlignVCenter, shownText(),
+                          headingFont());
 }
 
 LibrarySidebarRow::LibrarySidebarRow(QString title, std::string symbol, Tint tint, QWidget* parent)
@@ -135,10 +139,10 @@ void LibrarySidebarRow::paintEvent(QPaintEvent*) {
     double right = r.right() - 10;
     if (m_count >= 1) {
         const QString count = QString::number(m_count);
-        painter.setFont(countFont());
         painter.setPen(ui::tokens::ink.resolve(look, 0.42));
-        const double width = painter.fontMetrics().horizontalAdvance(count);
-        painter.drawText(QRectF(right - width, r.top(), width, r.height()), Qt::AlignRight | Qt::AlignVCenter, count);
+        const double width = ui::InterfaceTextMetrics(countFont()).horizontalAdvance(count);
+        ui::drawInterfaceText(painter, QRectF(right - width, r.top(), width, r.height()), Qt::AlignRight | Qt::AlignVCenter,
+                              count, countFont());
         right -= width + 4;
     }
     painter.setFont(titleFont(m_selected));

@@ -121,13 +121,13 @@ private:
         painter.setBrush(record ? tokenColor(ui::tokens::recordingRed, 0.16)
                                 : tokenColor(ui::tokens::ink, 0.10));
         painter.drawEllipse(badge);
-        constexpr double kSymbol = 18;
+        constexpr double kSymbol = 17;
         ui::paintSymbol(painter, m_tile.symbol,
                         QRectF(badge.center() - QPointF(kSymbol / 2, kSymbol / 2),
                                QSizeF(kSymbol, kSymbol)),
                         record ? tokenColor(ui::tokens::recordingRed, 1)
                                : tokenColor(ui::tokens::ink, 0.92),
-                        ui::kSymbolRegular);
+                        ui::kSymbolMedium);
 
         // Subtitle: a 28-point frame at the bottom, at most two lines; the title above it.
         const QRectF subtitle(content.left(), content.bottom() - 28, content.width(), 28);

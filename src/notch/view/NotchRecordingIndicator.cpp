@@ -19,6 +19,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AppearanceFollower.h"
+#include "ui/widgets/RollingText.h"
 
 namespace notch {
 
@@ -190,12 +191,13 @@ void NotchRecordingIndicator::build(const NotchGeometry& geometry) {
     m_gifBadge = new Badge(QStringLiteral("GIF"), ui::interfaceFont(9, QFont::Black), Qt::white,
                            indicatorWhite(0.18), 4, 14, false, m_stateGroup);
     stateRow->addWidget(m_gifBadge, 0, Qt::AlignVCenter);
-    m_time = new QLabel(m_stateGroup);
+    // The time counts up with a roll on a spring (at once under reduce motion).
+    m_time = new ui::RollingText(m_services.reduceMotion ? nullptr : &m_clock, ui::SpringCurve{0.25, 0.85, 0},
+                                 ui::RollingText::Direction::countsUp, m_stateGroup);
     QFont timeFont = ui::fontCounter();
     timeFont.setPixelSize(15);
     timeFont.setWeight(QFont::DemiBold);
     m_time->setFont(timeFont);
-    m_time->setTextFormat(Qt::PlainText);
     stateRow->addWidget(m_time, 0, Qt::AlignVCenter);
     QFont pausedFont = ui::interfaceFont(9, QFont::Bold);
     pausedFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
@@ -317,6 +319,10 @@ std::vector<InputBadge*> NotchRecordingIndicator::inputBadges() const {
 
 QString NotchRecordingIndicator::timeText() const { return m_time->text(); }
 
+bool NotchRecordingIndicator::isTimeRolling() const { return m_time->isRolling(); }
+
+void NotchRecordingIndicator::tickTime() { m_time->tick(); }
+
 QString NotchRecordingIndicator::summary() const { return m_stateGroup->accessibleName(); }
 
 QString NotchRecordingIndicator::sourceText() const {
@@ -340,7 +346,7 @@ void NotchRecordingIndicator::sync() {
     m_gifBadge->setVisible(!starting && purpose == NotchRecordingPurpose::gif);
     m_time->setVisible(!starting);
     m_time->setText(QString::fromStdString(pill::elapsedText(elapsed)));
-    setTextColor(m_time, indicatorWhite(paused ? 0.5 : 1.0));
+    m_time->setColor(indicatorWhite(paused ? 0.5 : 1.0));
     m_pausedBadge->setVisible(!starting && paused);
     m_stateGroup->setAccessibleName(
         QString::fromStdString(pill::accessibilitySummary(state, purpose, elapsed)));

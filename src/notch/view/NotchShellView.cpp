@@ -83,7 +83,12 @@ NotchShellView::NotchShellView(NotchState& state, Actions actions, const foundat
         relayout();
     };
     connect(&m_state, &NotchState::isRecordingPillExpandedChanged, this, expansionChanged);
-    connect(&m_state, &NotchState::isLibraryExpandedChanged, this, expansionChanged);
+    // The Library's expand button resizes the panel on the spring of a change of surface
+    // (0.36 s, 0.82), not the snappy one of other changes.
+    connect(&m_state, &NotchState::isLibraryExpandedChanged, this, [this] {
+        followSize(true);
+        relayout();
+    });
     syncContent();
 }
 

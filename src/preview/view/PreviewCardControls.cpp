@@ -13,6 +13,7 @@
 #include "ui/DesignTokens.h"
 #include "preview/CloudUploadLink.h"
 #include "preview/PreviewCards.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 
 namespace preview {
@@ -105,7 +106,9 @@ void paintCardSymbol(QPainter& painter, std::string_view name, const QRectF& rec
 // CardRoundButton -----------------------------------------------------------------------------
 
 CardRoundButton::CardRoundButton(std::string systemImage, const std::string& help, QWidget* parent)
-    : QAbstractButton(parent), m_systemImage(std::move(systemImage)) {
+    : QAbstractButton(parent),
+      m_systemImage(std::move(systemImage)),
+      m_hover(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {
     setToolTip(QString::fromStdString(help));
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -126,12 +129,22 @@ void CardRoundButton::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(white(0.10));
     painter.drawEllipse(circle);
-    painter.setBrush(black(underMouse() ? 0.20 : 0.35));
+    painter.setBrush(black(0.35 - 0.15 * m_hover->value()));
     painter.drawEllipse(circle);
     paintCardSymbol(painter, m_systemImage, QRectF(7, 7, 10, 10), Qt::white, ui::kSymbolBold);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(white(0.22), 0.5));
     painter.drawEllipse(circle.adjusted(0.25, 0.25, -0.25, -0.25));
+}
+
+void CardRoundButton::enterEvent(QEnterEvent* event) {
+    m_hover->animateTo(1, ui::quickEase);
+    QAbstractButton::enterEvent(event);
+}
+
+void CardRoundButton::leaveEvent(QEvent* event) {
+    m_hover->animateTo(0, ui::quickEase);
+    QAbstractButton::leaveEvent(event);
 }
 
 // PreviewCardControls ------------------------------------------------------------------------

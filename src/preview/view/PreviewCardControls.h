@@ -14,6 +14,10 @@
 
 class QMenu;
 
+namespace ui {
+class MotionAnimation;
+}
+
 namespace preview {
 
 using ui::HoverActionButton;
@@ -44,9 +48,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     std::string m_systemImage;
+    ui::MotionAnimation* m_hover;  // 0 … 1, eased in and out with the pointer
 };
 
 // One entry of a card's overflow menu.
