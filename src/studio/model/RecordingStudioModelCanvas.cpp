@@ -145,7 +145,8 @@ PreviewViewport RecordingStudioModel::previewViewport(double editorTime) const {
         magnification = frame.magnification;
         anchor = UnitPoint{frame.anchor.x, frame.anchor.y};
     }
-    const UnitRect& crop = m_videoCropRect;
+    // The crop tool shows the whole frame, so a mark made meanwhile is sized for that view.
+    const UnitRect crop = m_isCroppingVideo ? UnitRect{0, 0, 1, 1} : m_videoCropRect;
     const CropZoom zoomed = videoCropZoom(magnification, anchor, QRectF(crop.x, crop.y, crop.width, crop.height));
     return PreviewViewport{zoomed.magnification, zoomed.anchor};
 }
