@@ -7,7 +7,6 @@
 #include "ui/widgets/HoverActionBar.h"
 
 #include "CaptureLibraryViewFixture.h"
-#include "library/view/LibrarySidebar.h"
 
 namespace library {
 namespace {
@@ -523,6 +522,37 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleLeavesRoomForTheToolbarsButton
         EXPECT_EQ(capsule->isCompact(), width == 1000);
     }
     EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::collapse), "Back to one  Esc");
+}
+
+// The capsule's buttons are buttons of their own: a click on one runs its action, and a screen
+// reader hears its title, or its help once the capsule is too narrow for titles.
+TEST_F(CaptureLibraryViewTest, TheSelectionCapsulesButtonsAreHeardAndPressed) {
+    std::vector<int> pressed;
+    LibrarySelectionCapsule capsule([&](int button) { pressed.push_back(button); });
+    capsule.resize(capsule.sizeHint());
+    capsule.show();
+    const auto heard = [&](int button) {
+        return QAccessible::queryAccessibleInterface(capsule.button(button))->text(QAccessible::Name);
+    };
+    EXPECT_EQ(heard(LibrarySelectionCapsule::trash), "Trash");
+    capsule.button(LibrarySelectionCapsule::exportItems)->click();
+    // A press and release over the drawn Trash reach that button.
+    const QPointF trash = capsule.buttonRect(LibrarySelectionCapsule::trash).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QWidget* under = capsule.childAt(trash.toPoint());
+        ASSERT_EQ(under, capsule.button(LibrarySelectionCapsule::trash));
+        QMouseEvent event(type, under->mapFrom(&capsule, trash), capsule.mapToGlobal(trash), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(under, &event);
+    }
+    EXPECT_EQ(pressed, (std::vector<int>{LibrarySelectionCapsule::exportItems, LibrarySelectionCapsule::trash}));
+
+    capsule.resize(capsule.minimumSizeHint());
+    ASSERT_TRUE(capsule.isCompact());
+    EXPECT_FALSE(capsule.button(LibrarySelectionCapsule::copy)->isTitleShown());
+    EXPECT_EQ(heard(LibrarySelectionCapsule::copy), "Copy the files  Ctrl+C");
+    EXPECT_EQ(capsule.button(LibrarySelectionCapsule::copy)->geometry(),
+              capsule.buttonRect(LibrarySelectionCapsule::copy).toAlignedRect());
 }
 
 // The selection-mode bar at every width the grid gives it, in a window down to its narrowest
