@@ -24,6 +24,7 @@
 #include "ui/MonospacedDigits.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleSelection.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/HoverActionBar.h"
 
@@ -217,12 +218,7 @@ void CaptureCard::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
     if (m_ring) m_ring->setVisible(selected);
-    if (QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.selected = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
+    ui::announceSelectedChanged(this);
     update();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleSelection.h"
 
 namespace library {
 
@@ -99,12 +100,7 @@ void LibrarySidebarRow::setCount(int count) {
 void LibrarySidebarRow::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
-    if (QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.selected = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
-    }
+    ui::announceSelectedChanged(this);
     update();
 }
 
