@@ -95,7 +95,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
       m_capture(*m_platform, m_context, m_notch, m_library),
       m_preview(*m_platform, m_context, m_library, m_capture),
       m_libraryWindow(*m_platform, m_context, m_notch, m_library, m_preview,
-                      [this] { m_capture.coordinator().capture(capture::CaptureAction::screenshot); }),
+                      [this] { m_capture.coordinator().toggle(); }),
       m_commands({.coordinator = m_capture.coordinator(),
                   .recorder = m_capture.recorder(),
                   .library = m_library.model(),

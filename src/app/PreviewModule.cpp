@@ -30,6 +30,7 @@
 #include "platform/QtMainThreadPoster.h"
 #include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingSession.h"
+#include "recorder/PointerActivityRecorder.h"
 #include "platform/ScreenProvider.h"
 #include "ui/widgets/EditorWindowCount.h"
 
@@ -157,6 +158,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .dismissCards = [this](const fs::path& session) { m_cards.stack().dismissItemsMatching(session); },
         .movies = platform.movieReader.get(),
         .imageAnalysis = platform.imageAnalysis.get(),
+        .fallbackPointer = recorder::defaultPointerArtwork(*platform.cursor),
         .showNotice = context.notices.poster(),
         .presets = m_studioLooks.get(),
         .exportFolder = [this] { return m_export.exportDirectoryURL(); },

@@ -225,6 +225,7 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
         return studio::RecordingTranscriptionService::transcribe(movie, language, speechEngines(), isCancelled);
     };
     services.imageAnalysis = m_services.imageAnalysis;
+    services.fallbackPointer = m_services.fallbackPointer;
     if (m_services.showNotice) {
         services.showNotice = [show = m_services.showNotice](const std::string& title, const std::string& detail) {
             // Their details name a file, which is read whole.

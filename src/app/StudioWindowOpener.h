@@ -80,6 +80,8 @@ public:
         const platform::MovieReader* movies = nullptr;
         // Finds the person in camera pictures (cut-out and background blur); none: plain bubbles.
         platform::ImageAnalysis* imageAnalysis = nullptr;
+        // The desktop's arrow, drawn where a recorded pointer names artwork its recording lacks.
+        std::optional<recorder::PointerArtwork> fallbackPointer;
         // Shows a notice in the notch (a picture that couldn't be added).
         std::function<void(notch::NotchNotice)> showNotice;
         // The saved Studio looks every window shares.

@@ -220,6 +220,8 @@ void CaptureLibraryActions::copyNextFile(std::shared_ptr<CopyRun> run) {
     });
 }
 
+bool CaptureLibraryActions::canUploadLinks() const { return m_services.uploader.isConfigured(); }
+
 void CaptureLibraryActions::copyLink(const CaptureLibraryItem& item) {
     if (item.cloudURL) {
         m_services.pasteboard.writeText(*item.cloudURL);

@@ -84,6 +84,8 @@ public:
     void importFiles(std::vector<fs::path> files, Finish finish);
 
     void moveToTrash(const std::vector<CaptureLibraryItem>& items);
+    // An upload endpoint and token are set, so a capture without a link can get one.
+    bool canUploadLinks() const;
 
 private:
     struct TrashRun;

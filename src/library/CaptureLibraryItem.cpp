@@ -100,9 +100,15 @@ std::string CaptureLibraryItem::kindLabel() const {
     return isVideo ? "Video" : "Screenshot";
 }
 
-std::string CaptureLibraryItem::detailText(const QLocale& locale) const {
+std::string CaptureLibraryItem::dateSummary(const QLocale& locale) const {
     return abbreviatedDate(createdAt, locale).toStdString() + " \u00B7 " +
            (isVideo ? durationText() : dimensionsText());
+}
+
+std::string CaptureLibraryItem::gridSubtitle() const {
+    if (pathExtension() == "gif") return "GIF \u00B7 " + dimensionsText();
+    if (!isVideo) return "Screenshot \u00B7 " + dimensionsText();
+    return std::string(session ? "Recording" : "Video") + (hasEdits ? " \u00B7 Edited" : "");
 }
 
 std::string CaptureLibraryItem::durationText() const {

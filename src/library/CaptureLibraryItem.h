@@ -67,7 +67,11 @@ struct CaptureLibraryItem {
     // name of the user's own stays.
     std::string cardTitle(foundation::Date now, const QLocale& locale = QLocale::system()) const;
     std::string kindLabel() const;
-    std::string detailText(const QLocale& locale = QLocale::system()) const;
+    // The creation date, " · ", then a video's duration or a picture's size.
+    std::string dateSummary(const QLocale& locale = QLocale::system()) const;
+    // A grid card's second line: "GIF · 640 × 400", "Screenshot · 1920 × 1080", "Video",
+    // "Recording" or "Recording · Edited".
+    std::string gridSubtitle() const;
     std::string durationText() const;
     std::string dimensionsText() const;
     // A GIF, or a movie that isn't a recording project: played rather than edited.

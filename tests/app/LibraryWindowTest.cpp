@@ -1,40 +1,51 @@
+// The Library as the program builds it for the notch's sheet and the window, on fake platform
+// services: what its rows lead to.
+
 #include "app/LibraryWindow.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
-#include "ModulesOnFakes.h"
 #include "library/view/CaptureLibraryView.h"
 #include "library/view/LibrarySidebar.h"
-#include "notch/NotchSurface.h"
-#include "support/QtTestApplication.h"
+#include "ModulesOnFakes.h"
+#include "support/WaitUntil.h"
 
 namespace app {
 namespace {
 
-// The notch's Library sheet: its Settings row opens the notch's own Settings surface, and the
-// Library's page stays on the captures.
-TEST_F(ModulesTest, TheSheetsSettingsRowOpensTheNotchSettings) {
-    Modules& m = modules();
-    LibraryWindow window(*m.platform, m.context, m.notch, m.library, m.preview, {});
-    notch::NotchPresenter& presenter = m.notch.presenter();
-    presenter.expand(notch::NotchSurface::library());
-    m.clock.advance(1);  // the sheet opens
-    QApplication::processEvents();
-    library::LibrarySidebar* sidebar = nullptr;
-    for (QWidget* widget : QApplication::allWidgets()) {
-        auto* view = qobject_cast<library::CaptureLibraryView*>(widget);
-        if (view) sidebar = view->findChild<library::LibrarySidebar*>();
-    }
-    ASSERT_NE(sidebar, nullptr) << "the sheet shows no Library";
+class LibraryWindowTest : public ModulesTest {};
 
-    const QPointF row = sidebar->rowRect(library::LibrarySidebar::kSettingsRow).center();
-    QMouseEvent press(QEvent::MouseButtonPress, row, sidebar->mapToGlobal(row), Qt::LeftButton, Qt::LeftButton, {});
-    QApplication::sendEvent(sidebar, &press);
-    ASSERT_TRUE(presenter.expanded().has_value());
+// The Library views the program has made, by layout.
+std::vector<library::CaptureLibraryView*> libraryViews() {
+    std::vector<library::CaptureLibraryView*> views;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* view = qobject_cast<library::CaptureLibraryView*>(widget)) views.push_back(view);
+    }
+    return views;
+}
+
+TEST_F(LibraryWindowTest, TheSheetsSettingsRowOpensTheNotchsSettings) {
+    Modules& m = modules();
+    LibraryWindow window(*m.platform, m.context, m.notch, m.library, m.preview, [] {});
+    notch::NotchPresenter& presenter = m.notch.presenter();
+    presenter.showLibrary(std::nullopt, std::nullopt, /*fromNotch=*/true);
+    library::CaptureLibraryView* sheet = nullptr;
+    using namespace std::chrono_literals;
+    testing_support::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            for (library::CaptureLibraryView* view : libraryViews()) sheet = view;
+            return sheet != nullptr;
+        },
+        5s);
+    ASSERT_NE(sheet, nullptr) << "the notch showed no Library sheet";
+    ASSERT_EQ(presenter.expanded()->kind(), notch::NotchSurface::Case::library);
+
+    sheet->sidebar().row(library::LibrarySidebar::kSettingsRow)->click();
+    ASSERT_TRUE(presenter.expanded());
     EXPECT_EQ(presenter.expanded()->kind(), notch::NotchSurface::Case::settings);
-    EXPECT_TRUE(window.windowShowsCaptures());
+    EXPECT_TRUE(window.windowShowsCaptures()) << "the Library's own page stays on the captures";
 }
 
 }  // namespace

@@ -154,12 +154,12 @@ moving() {
 poll 200 moving || { problem="the hovered recording card showed ${#seen[@]} pictures, not a playing movie"; finish; }
 shoot 6-hover-playing
 
-# "Show in Files" from the invoice card's menu (its seventh entry) names its file to the file
-# manager on the bus.
+# "Show in Files" from the invoice card's menu (its sixth entry, with no link to copy and no
+# uploads set up) names its file to the file manager on the bus.
 xdotool mousemove $((X + 346)) $((Y + 161)) click 3
 menu_open() { [[ "$(windows_now)" != "$before_look" ]]; }
 poll 50 menu_open || { problem="a right click opened no menu on the card"; finish; }
-xdotool key Down Down Down Down Down Down Down Return
+xdotool key Down Down Down Down Down Down Return
 shown_items() { grep '^ShowItems ' "$root/file-manager"; }
 poll 100 shown_items >/dev/null || { problem="Show in Files never reached the file manager"; finish; }
 [[ "$(shown_items)" == "ShowItems file://$history_folder/invoice.png" ]] ||

@@ -38,10 +38,10 @@ open_url() {
         XDG_RUNTIME_DIR="$root/runtime" timeout 10 "$binary" "$1" >/dev/null 2>&1
 }
 # The number the Library's sidebar shows beside "Recordings" (nothing while it is 0): the
-# sidebar enlarged and read as sparse text.
+# sidebar enlarged and made black and white, for its faint counts, and read as sparse text.
 recordings_count() {
     import -window root -crop "250x180+$((lx + 10))+$((ly + 60))" +repage "$root/sidebar.png" 2>/dev/null || return 1
-    convert "$root/sidebar.png" -colorspace gray -resize 300% "$root/sidebar-big.png" 2>/dev/null || return 1
+    convert "$root/sidebar.png" -colorspace gray -resize 300% -threshold 80% "$root/sidebar-big.png" 2>/dev/null || return 1
     OMP_THREAD_LIMIT=1 tesseract "$root/sidebar-big.png" - --psm 6 2>/dev/null |
         awk '/Recordings/ { for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+$/) { print $i; exit } }'
 }

@@ -127,7 +127,7 @@ TEST(CaptureLibraryItemTest, KindsSizesAndPlayability) {
     EXPECT_EQ(shot.dimensionsText(), "1920 \u00D7 1080");
     EXPECT_EQ(shot.kindLabel(), "Screenshot");
     EXPECT_FALSE(shot.isPlayable());
-    EXPECT_EQ(shot.detailText(kUS), "Mar 4, 2026 \u00B7 1920 \u00D7 1080");
+    EXPECT_EQ(shot.dateSummary(kUS), "Mar 4, 2026 \u00B7 1920 \u00D7 1080");
     shot.pixelWidth = 0;
     EXPECT_EQ(shot.dimensionsText(), "Unknown");
 
@@ -136,7 +136,7 @@ TEST(CaptureLibraryItemTest, KindsSizesAndPlayability) {
     motion.duration = 8;
     EXPECT_EQ(motion.kindLabel(), "Video");
     EXPECT_TRUE(motion.isPlayable());
-    EXPECT_EQ(motion.detailText(kUS), "Mar 4, 2026 \u00B7 0:08");
+    EXPECT_EQ(motion.dateSummary(kUS), "Mar 4, 2026 \u00B7 0:08");
     EXPECT_EQ(motion.locationURL(), motion.fileURL);
 
     EXPECT_TRUE(item("g", "g.gif").isPlayable());
@@ -188,6 +188,40 @@ TEST_F(CaptureLibraryItemFilesTest, ADragOffersTheFileOrTheExportedMovie) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(shot.fileURL.string()))});
     EXPECT_EQ(CaptureCard::dragData(recording), nullptr);
+}
+
+TEST(CaptureLibraryItemTest, AGridCardsSecondLineNamesTheKindItsSizeOrItsEdits) {
+    CaptureLibraryItem shot = item("s", "s.png");
+    shot.pixelWidth = 1920;
+    shot.pixelHeight = 1080;
+    CaptureLibraryItem unsized = shot;
+    unsized.pixelHeight = 0;
+    CaptureLibraryItem gif = item("g", "Clip.GIF", true);
+    gif.pixelWidth = 640;
+    gif.pixelHeight = 400;
+    gif.isMotion = true;  // the file's kind comes first
+    CaptureLibraryItem video = item("v", "talk.mp4", true);
+    video.hasEdits = true;  // a video without a recording has nothing to edit in the Studio
+    CaptureLibraryItem recording = item("r", "screen.mov", true);
+    recording.session = RecordingSession("/data/Recordings/R.zephyrsnaprec");
+    CaptureLibraryItem edited = recording;
+    edited.hasEdits = true;
+    const struct {
+        const char* name;
+        CaptureLibraryItem item;
+        std::string line;
+    } cases[] = {
+        {"screenshot", shot, "Screenshot \u00B7 1920 \u00D7 1080"},
+        {"screenshot without a size", unsized, "Screenshot \u00B7 Unknown"},
+        {"GIF", gif, "GIF \u00B7 640 \u00D7 400"},
+        {"imported video", video, "Video \u00B7 Edited"},
+        {"recording", recording, "Recording"},
+        {"edited recording", edited, "Recording \u00B7 Edited"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.item.gridSubtitle(), c.line);
+    }
 }
 
 TEST(CaptureLibraryItemTest, SecondsTexts) {

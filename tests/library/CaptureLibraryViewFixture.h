@@ -91,8 +91,9 @@ public:
 
 class NullUploader final : public CaptureLibraryUploader {
 public:
-    bool isConfigured() const override { return false; }
+    bool isConfigured() const override { return configured; }
     bool defaultSocialEnabled() const override { return true; }
+    bool configured = false;
     void upload(const foundation::Uuid&, const fs::path&, const std::optional<std::string>&, bool,
                 std::function<void(std::expected<std::string, std::string>)>) override {}
     void cancelUpload(const foundation::Uuid&) override {}

@@ -1,7 +1,12 @@
 #include "library/view/CaptureLibraryView.h"
 
-#include "CaptureLibraryViewFixture.h"
+#include <QAccessible>
+#include <QMenu>
+
 #include "library/view/LibrarySidebar.h"
+#include "ui/widgets/HoverActionBar.h"
+
+#include "CaptureLibraryViewFixture.h"
 
 namespace library {
 namespace {
@@ -57,19 +62,7 @@ TEST(LibraryLayoutTest, GridPlanDependsOnTheAreaAlone) {
 }
 
 
-TEST(LibraryLayoutTest, KindTagsAndEmptyStates) {
-    struct Case {
-        CaptureLibraryItem item;
-        const char* title;
-    };
-    CaptureLibraryItem recording = makeItem("R", "screen.mov", 1, true);
-    recording.session = recorder::RecordingSession("/data/Recordings/R.zephyrsnaprec");
-    for (const Case& c : {Case{makeItem("A", "X.GIF", 1, true, true), "GIF"},
-                          Case{makeItem("B", "m.mp4", 1, true, true), "Motion"}, Case{recording, "Recording"},
-                          Case{makeItem("C", "clip.mov", 1, true), "Video"},
-                          Case{makeItem("D", "odd.mov", 1), "Screenshot"}}) {
-        EXPECT_EQ(kindTag(c.item).title, c.title) << c.item.fileURL;
-    }
+TEST(LibraryLayoutTest, EmptyStates) {
     EXPECT_EQ(emptyState(std::nullopt, "", false, false, "Alt+1").detail,
               "Screenshots, recordings and GIFs land here the moment you take them. Press Alt+1 from anywhere.");
     EXPECT_EQ(emptyState(Filter::gifs, "", false, false, "Alt+1").detail, "Press Alt+1, pick an area and choose GIF.");
@@ -121,34 +114,134 @@ TEST_F(CaptureLibraryViewTest, ACardsTooltipLeavesItsButtonsClear) {
         }
         return nullptr;
     };
-    // The Copy button sits at the bar's right end; the pointer rests just above it.
-    const QPoint copyCentre(card.width() - 8 - 13, static_cast<int>(cardThumbnailHeight(card.width())) - 21);
-    const CaptureCard::Tip copy = card.toolTipAt(copyCentre);
-    ASSERT_EQ(copy.text, "Copy  Ctrl+C");
+    ui::HoverActionButton* copy = card.copyButton();
+    ASSERT_TRUE(copy->isVisible());
+    const QRect copyArea(copy->mapTo(&card, QPoint(0, 0)), copy->size());
     struct Case {
         const char* name;
+        QWidget* target;
         QPoint point;
         QString text;
     };
     const Case cases[] = {
-        {"above the Copy button", QPoint(copyCentre.x(), copy.area.top() - 2), card.toolTip()},
-        {"on the Copy button", copyCentre, QStringLiteral("Copy  Ctrl+C")},
-        {"on Edit", QPoint(20, copyCentre.y()), QStringLiteral("Edit  (double-click)")},
+        {"above the bar", &card, QPoint(copyArea.center().x(), card.hoverBar()->geometry().top() - 2), card.toolTip()},
+        {"on the Copy button", copy, QPoint(4, 4), QStringLiteral("Copy  Ctrl+C")},
+        {"on Edit", card.primaryButton(), QPoint(4, 4), QStringLiteral("Edit  (double-click)")},
+        {"on More", card.moreButton(), QPoint(4, 4), QStringLiteral("More")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QToolTip::hideText();
-        QHelpEvent help(QEvent::ToolTip, c.point, card.mapToGlobal(c.point));
-        QApplication::sendEvent(&card, &help);
+        QHelpEvent help(QEvent::ToolTip, c.point, c.target->mapToGlobal(c.point));
+        QApplication::sendEvent(c.target, &help);
         QWidget* shown = nullptr;
         waitUntil([&] { return (shown = tipLabel()) != nullptr; });
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(QToolTip::text(), c.text);
-        const QRect button(card.mapToGlobal(copy.area.topLeft()), copy.area.size());
+        const QRect button(card.mapToGlobal(copyArea.topLeft()), copyArea.size());
         EXPECT_FALSE(shown->geometry().intersects(button)) << "the tooltip covers the Copy button";
         EXPECT_GE(shown->geometry().top(), card.mapToGlobal(QPoint(0, card.height())).y());
     }
     QToolTip::hideText();
+}
+
+// What a card says and offers, by the kind of capture: its second line, its hover buttons, its
+// menu and what a screen reader hears.
+TEST_F(CaptureLibraryViewTest, ACardNamesItsKindAndOffersItsActions) {
+    std::vector<CaptureLibraryItem> items = fourKinds();
+    items[0].pixelWidth = 1920;
+    items[0].pixelHeight = 1080;
+    items[1].pixelWidth = 640;
+    items[1].pixelHeight = 400;
+    items[2].hasEdits = true;
+    items[2].cloudURL = "https://share.example/r";
+    show(items);
+    const std::vector<QString> withoutLink{"Edit", "Quick Look", "", "Copy", "", "Rename", "Export\u2026",
+                                           "Show in Files", "", "Move to Trash"};
+    const struct {
+        const char* id;
+        QString subtitle;
+        QString primary;
+        std::string symbol;
+        std::vector<QString> menu;
+    } cases[] = {
+        {"A", "Screenshot \u00B7 1920 \u00D7 1080", "Edit", "pencil", withoutLink},
+        {"B", "GIF \u00B7 640 \u00D7 400", "Play", "play.fill",
+         {"Play", "Quick Look", "", "Copy", "", "Rename", "Export\u2026", "Show in Files", "", "Move to Trash"}},
+        {"R", "Recording \u00B7 Edited", "Edit", "film",
+         {"Edit", "Quick Look", "", "Copy", "Copy Link Again", "", "Rename", "Export\u2026", "Show in Files", "",
+          "Move to Trash"}},
+        {"M", "Video", "Play", "play.fill",
+         {"Play", "Quick Look", "", "Copy", "", "Rename", "Export\u2026", "Show in Files", "", "Move to Trash"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CaptureCard& card = *m_view->grid().cardFor(c.id);
+        EXPECT_EQ(card.subtitle(), c.subtitle);
+        EXPECT_EQ(card.primaryButton()->text(), c.primary);
+        EXPECT_EQ(card.primaryButton()->systemImage(), c.symbol);
+        EXPECT_EQ(card.primaryButton()->toolTip(), c.primary + "  (double-click)");
+        EXPECT_EQ(card.moreButton()->accessibleName(), "More actions");
+        const std::unique_ptr<QMenu> menu = card.makeActionMenu();
+        std::vector<QString> titles;
+        for (QAction* action : menu->actions()) titles.push_back(action->isSeparator() ? QString() : action->text());
+        EXPECT_EQ(titles, c.menu);
+    }
+
+    // With uploads set up, a capture without a link offers to make one.
+    m_uploader.configured = true;
+    const std::unique_ptr<QMenu> menu = m_view->grid().cardFor("A")->makeActionMenu();
+    EXPECT_EQ(menu->actions().at(4)->text(), "Copy Link");
+
+    // The card is one element for a screen reader: its label, its selection and two actions.
+    CaptureCard& card = *m_view->grid().cardFor("R");
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_NE(element, nullptr);
+    const CaptureLibraryItem& item = card.item();
+    EXPECT_EQ(element->text(QAccessible::Name).toStdString(),
+              item.displayTitle() + ", Recording Project, " + item.dateSummary());
+    EXPECT_EQ(element->childCount(), 0);
+    m_model->setSelection({});
+    EXPECT_FALSE(element->state().selected);
+    m_model->setSelection({"R"});
+    EXPECT_TRUE(element->state().selected);
+    QAccessibleActionInterface* actions = element->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), QStringList({"Edit", "Copy"}));
+    std::vector<CaptureLibraryAction> requested;
+    QObject::connect(&card, &CaptureCard::actionRequested, [&](CaptureLibraryAction a) { requested.push_back(a); });
+    actions->doAction("Copy");
+    actions->doAction("Edit");
+    EXPECT_EQ(requested, (std::vector{CaptureLibraryAction::copy, CaptureLibraryAction::edit}));
+    EXPECT_EQ(card.toolTip().contains(QStringLiteral("Recording Project \u00B7 ")), true);
+}
+
+// The sidebar: its heading in capitals, a count from 1 on, the chosen row selected for a screen
+// reader too, and Settings leading to the settings page.
+TEST_F(CaptureLibraryViewTest, TheSidebarShowsCountsAndTheChosenFilter) {
+    show(fourKinds());
+    LibrarySidebar& sidebar = m_view->sidebar();
+    EXPECT_EQ(sidebar.heading()->shownText(), "CAPTURES");
+    EXPECT_EQ(sidebar.row(0)->count(), 4);
+    EXPECT_EQ(sidebar.row(0)->text(), "All Captures");
+    EXPECT_EQ(sidebar.row(LibrarySidebar::kSettingsRow)->count(), 0);
+    EXPECT_TRUE(sidebar.row(0)->isSelected());
+    sidebar.row(2)->click();
+    EXPECT_EQ(m_model->filter(), Filter::recordings);
+    EXPECT_FALSE(sidebar.row(0)->isSelected());
+    QAccessibleInterface* recordings = QAccessible::queryAccessibleInterface(sidebar.row(2));
+    ASSERT_NE(recordings, nullptr);
+    EXPECT_TRUE(recordings->state().selected);
+    EXPECT_EQ(recordings->text(QAccessible::Name), "Recordings");
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(sidebar.row(1))->state().selected);
+
+    sidebar.row(LibrarySidebar::kSettingsRow)->click();
+    EXPECT_FALSE(m_windowState.page().showsCaptures());
+    EXPECT_TRUE(sidebar.row(LibrarySidebar::kSettingsRow)->isSelected());
+    EXPECT_FALSE(sidebar.row(2)->isSelected());
+    sidebar.row(1)->click();  // back to the captures, filtered
+    EXPECT_TRUE(m_windowState.page().showsCaptures());
+    EXPECT_EQ(m_model->filter(), Filter::screenshots);
 }
 
 TEST_F(CaptureLibraryViewTest, CountsCardsAndTheEmptyState) {
@@ -169,9 +262,12 @@ TEST_F(CaptureLibraryViewTest, CountsCardsAndTheEmptyState) {
     CaptureCard& card = *m_view->grid().cardFor("A");
     card.setCardWidth(170);
     EXPECT_TRUE(card.copyShowsTitle());
+    EXPECT_EQ(card.copyButton()->text(), "Copy");
+    EXPECT_LE(card.hoverBar()->width(), 170);
     EXPECT_EQ(card.height(), 133);
     card.setCardWidth(169);
     EXPECT_FALSE(card.copyShowsTitle());
+    EXPECT_EQ(card.copyButton()->text(), "");
 }
 
 // A card keeps what it drew over its picture between frames; every change of what it shows
@@ -426,6 +522,37 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleLeavesRoomForTheToolbarsButton
         EXPECT_EQ(capsule->isCompact(), width == 1000);
     }
     EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::collapse), "Back to one  Esc");
+}
+
+// The capsule's buttons are buttons of their own: a click on one runs its action, and a screen
+// reader hears its title, or its help once the capsule is too narrow for titles.
+TEST_F(CaptureLibraryViewTest, TheSelectionCapsulesButtonsAreHeardAndPressed) {
+    std::vector<int> pressed;
+    LibrarySelectionCapsule capsule([&](int button) { pressed.push_back(button); });
+    capsule.resize(capsule.sizeHint());
+    capsule.show();
+    const auto heard = [&](int button) {
+        return QAccessible::queryAccessibleInterface(capsule.button(button))->text(QAccessible::Name);
+    };
+    EXPECT_EQ(heard(LibrarySelectionCapsule::trash), "Trash");
+    capsule.button(LibrarySelectionCapsule::exportItems)->click();
+    // A press and release over the drawn Trash reach that button.
+    const QPointF trash = capsule.buttonRect(LibrarySelectionCapsule::trash).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QWidget* under = capsule.childAt(trash.toPoint());
+        ASSERT_EQ(under, capsule.button(LibrarySelectionCapsule::trash));
+        QMouseEvent event(type, under->mapFrom(&capsule, trash), capsule.mapToGlobal(trash), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(under, &event);
+    }
+    EXPECT_EQ(pressed, (std::vector<int>{LibrarySelectionCapsule::exportItems, LibrarySelectionCapsule::trash}));
+
+    capsule.resize(capsule.minimumSizeHint());
+    ASSERT_TRUE(capsule.isCompact());
+    EXPECT_FALSE(capsule.button(LibrarySelectionCapsule::copy)->isTitleShown());
+    EXPECT_EQ(heard(LibrarySelectionCapsule::copy), "Copy the files  Ctrl+C");
+    EXPECT_EQ(capsule.button(LibrarySelectionCapsule::copy)->geometry(),
+              capsule.buttonRect(LibrarySelectionCapsule::copy).toAlignedRect());
 }
 
 // The selection-mode bar at every width the grid gives it, in a window down to its narrowest

@@ -1,5 +1,7 @@
 #include "library/view/CaptureCard.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -9,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolTip>
 #include <QUrl>
 
@@ -18,18 +21,45 @@
 #include "library/view/LibraryLayout.h"
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/MonospacedDigits.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleSelection.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/HoverActionBar.h"
 
 namespace library {
 
 namespace {
 
 constexpr double kCornerRadius = 10;
+constexpr double kRingOutset = 3;  // the selection ring lies this far outside the picture
+constexpr double kRingRadius = 13;
+constexpr double kBarInset = 8;    // the hover bar above the picture's bottom edge
+constexpr double kRowInset = 6;    // the resting badges and duration from the picture's edges
+constexpr double kPillHeight = 18;
 
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal) {
     return ui::interfaceFont(pixelSize, weight);
+}
+
+// Captions are plain text: a name such as "<b>x</b>" must never read as markup.
+QString plain(const std::string& text) { return QString::fromStdString(text); }
+
+// A plain-text tooltip: Qt would read "<…>" in a name as markup.
+QString plainTip(const QString& text) {
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// The resting row's pill: black at 0.55 with a faint white edge drawn inside.
+void paintPill(QPainter& painter, const QRectF& pill) {
+    const double r = pill.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.55F));
+    painter.drawRoundedRect(pill, r, r);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12F), 0.5));
+    painter.drawRoundedRect(pill.adjusted(0.25, 0.25, -0.25, -0.25), r - 0.25, r - 0.25);
 }
 
 }  // namespace
@@ -51,22 +81,79 @@ private:
     CaptureCard* m_card;
 };
 
+// The accent ring of a selected card, a sibling of the card in the grid so that it can lie
+// just outside the picture. Never takes a click.
+class CaptureCardRing : public QWidget {
+public:
+    explicit CaptureCardRing(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ui::tokens::accent.resolve(ui::appearanceFor(this)), 2));
+        painter.setBrush(Qt::NoBrush);
+        // Drawn inside the shape's edge.
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRingRadius - 1, kRingRadius - 1);
+    }
+};
+
 namespace {
 
-// Captions are plain text: a name such as "<b>x</b>" must never read as markup.
-QString plain(const std::string& text) { return QString::fromStdString(text); }
+// The card as one accessibility element: its label, whether it is selected, and its two
+// actions; the picture, the texts and the hover buttons are not exposed on their own.
+class CaptureCardAccessible : public QAccessibleWidget {
+public:
+    explicit CaptureCardAccessible(CaptureCard* card) : QAccessibleWidget(card, QAccessible::ListItem) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
+        const CaptureLibraryItem& item = card()->item();
+        return plain(item.displayTitle() + ", " + item.kindLabel() + ", " + item.dateSummary());
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = card()->isSelected();
+        return state;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QStringList actionNames() const override { return {QStringLiteral("Edit"), QStringLiteral("Copy")}; }
+    void doAction(const QString& name) override {
+        if (name == QStringLiteral("Edit")) emit card()->actionRequested(CaptureLibraryAction::edit);
+        if (name == QStringLiteral("Copy")) emit card()->actionRequested(CaptureLibraryAction::copy);
+    }
+
+private:
+    CaptureCard* card() const { return static_cast<CaptureCard*>(widget()); }
+};
+
+QAccessibleInterface* cardAccessible(const QString&, QObject* object) {
+    auto* card = qobject_cast<CaptureCard*>(object);
+    return card ? new CaptureCardAccessible(card) : nullptr;
+}
 
 }  // namespace
 
 CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
     : QWidget(parent), m_thumbnail(new CaptureLibraryThumbnail(thumbnails, this)) {
+    static const bool accessible = (QAccessible::installFactory(cardAccessible), true);
+    (void)accessible;
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     // Clicks on the picture reach the card.
     m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_thumbnail->lower();
     m_overlay = new CaptureCardOverlay(this);
+    if (parent) m_ring = new CaptureCardRing(parent);
     m_renameField = new QLineEdit(this);
+    m_renameField->setPlaceholderText(QStringLiteral("Name"));
+    m_renameField->setFrame(false);
     m_renameField->hide();
     m_renameField->installEventFilter(this);
     connect(m_renameField, &QLineEdit::textEdited, this, &CaptureCard::renameTextEdited);
@@ -74,13 +161,55 @@ CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
     setCardWidth(m_width);
 }
 
+CaptureCard::~CaptureCard() { delete m_ring; }
+
+void CaptureCard::buildHoverBar(const QString& primaryTitle, const char* primarySymbol, bool copyTitled) {
+    // The buttons size themselves from their titles: the bar is made again when one changes.
+    delete m_bar;
+    m_bar = new ui::HoverActionBar(this);
+    m_primary = new ui::HoverActionButton(primaryTitle.toStdString(), primarySymbol, true,
+                                          (primaryTitle + QStringLiteral("  (double-click)")).toStdString(), m_bar);
+    m_copy = new ui::HoverActionButton(copyTitled ? std::optional<std::string>("Copy") : std::nullopt, "doc.on.doc",
+                                       false, "Copy  Ctrl+C", m_bar);
+    m_more = new ui::HoverActionButton(std::nullopt, "ellipsis", false, "More", m_bar);
+    m_more->setAccessibleName(QStringLiteral("More actions"));
+    for (ui::HoverActionButton* button : {m_primary, m_copy, m_more}) {
+        m_bar->addItem(button);
+        // Their tooltips show below the card too, so none covers the bar.
+        button->installEventFilter(this);
+    }
+    connect(m_primary, &QAbstractButton::clicked, this, [this] { emit actionRequested(CaptureLibraryAction::edit); });
+    connect(m_copy, &QAbstractButton::clicked, this, [this] { emit actionRequested(CaptureLibraryAction::copy); });
+    connect(m_more, &QAbstractButton::clicked, this, [this] {
+        const std::unique_ptr<QMenu> menu = makeActionMenu();
+        menu->exec(m_more->mapToGlobal(QPoint(0, m_more->height() + 2)));
+    });
+}
+
+void CaptureCard::updateHoverBar() {
+    const bool plays = m_item.isPlayable();
+    const QString title = plays ? QStringLiteral("Play") : QStringLiteral("Edit");
+    const char* symbol = plays ? "play.fill" : m_item.isVideo ? "film" : "pencil";
+    const bool copyTitled = copyShowsTitle();
+    if (!m_bar || m_primary->text() != title || m_primary->systemImage() != symbol ||
+        m_copy->text().isEmpty() == copyTitled) {
+        buildHoverBar(title, symbol, copyTitled);
+    }
+    m_bar->adjustSize();
+    const QRectF thumb = thumbnailRect();
+    const QSize size = m_bar->sizeHint();
+    m_bar->setGeometry(qRound(thumb.center().x() - size.width() / 2.0), qRound(thumb.bottom() - kBarInset - size.height()),
+                       size.width(), size.height());
+    m_bar->setVisible(showsHoverControls());
+    m_bar->raise();
+}
+
 void CaptureCard::setItem(const CaptureLibraryItem& item) {
     if (item == m_item) return;
     m_item = item;
     m_thumbnail->setItem(item);
-    // A plain-text tooltip: Qt would read "<…>" in a name as markup.
-    setToolTip(QStringLiteral("<p style='white-space:pre'>") + plain(item.displayTitle()).toHtmlEscaped() +
-               QStringLiteral("</p>"));
+    setToolTip(plainTip(plain(item.name + "\n" + item.kindLabel() + " \u00B7 " + item.dateSummary())));
+    updateHoverBar();
     updateHoverPreview();
     update();
 }
@@ -88,12 +217,15 @@ void CaptureCard::setItem(const CaptureLibraryItem& item) {
 void CaptureCard::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
+    if (m_ring) m_ring->setVisible(selected);
+    ui::announceSelectedChanged(this);
     update();
 }
 
 void CaptureCard::setSelecting(bool selecting) {
     if (selecting == m_selecting) return;
     m_selecting = selecting;
+    updateHoverBar();
     updateHoverPreview();
     update();
 }
@@ -105,36 +237,55 @@ void CaptureCard::setRenaming(bool renaming, const QString& text) {
     m_renameField->setVisible(renaming);
     if (renaming && m_renameField->text() != text) m_renameField->setText(text);
     if (started) {
+        styleRenameField();
         m_renameField->setFocus();
         m_renameField->selectAll();
     }
+    updateHoverBar();
     updateHoverPreview();
     update();
+}
+
+void CaptureCard::styleRenameField() {
+    const ui::Appearance look = ui::appearanceFor(this);
+    const auto rgba = [](const QColor& c) {
+        return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+    };
+    m_renameField->setFont(systemFont(12, QFont::Medium));
+    m_renameField->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 4px; "
+                       "padding: 0 3px; }")
+            .arg(rgba(ui::tokens::ink.resolve(look)), rgba(ui::tokens::ink.resolve(look, 0.12)),
+                 rgba(ui::tokens::accent.resolve(look))));
 }
 
 void CaptureCard::setCardWidth(double width) {
     m_width = width;
     setFixedSize(qRound(width), qRound(cardHeight(width)));
     layoutChildren();
+    updateHoverBar();
 }
 
 bool CaptureCard::copyShowsTitle() const { return m_width >= kCopyTitleMinWidth; }
 
 QRectF CaptureCard::thumbnailRect() const { return {0, 0, m_width, cardThumbnailHeight(m_width)}; }
 
+QRectF CaptureCard::linkBadgeRect() const {
+    const QRectF thumb = thumbnailRect();
+    // The pill holds the symbol alone: 6 on each side of it.
+    return {thumb.left() + kRowInset, thumb.bottom() - kRowInset - kPillHeight, 6 + 10 + 6, kPillHeight};
+}
+
+QString CaptureCard::subtitle() const { return plain(m_item.gridSubtitle()); }
+
 CaptureCard::Tip CaptureCard::toolTipAt(QPoint point) const {
-    const QRect primary = primaryButtonRect().toAlignedRect();
-    const QRect copy = copyButtonRect().toAlignedRect();
     if (showsHoverControls()) {
-        if (primary.contains(point)) {
-            return {m_item.isPlayable() ? QStringLiteral("Play  (double-click)") : QStringLiteral("Edit  (double-click)"),
-                    primary};
-        }
-        if (copy.contains(point)) return {QStringLiteral("Copy  Ctrl+C"), copy};
+        if (m_bar->geometry().contains(point)) return {};
         // Above the bar, so that moving onto a button brings that button's tooltip.
-        if (point.y() < primary.top()) return {toolTip(), QRect(0, 0, width(), primary.top())};
-        return {};
+        return {toolTip(), QRect(0, 0, width(), m_bar->geometry().top())};
     }
+    const QRect badge = linkBadgeRect().toAlignedRect();
+    if (m_item.cloudURL && badge.contains(point)) return {QStringLiteral("Has a share link"), badge};
     return {toolTip(), rect()};
 }
 
@@ -143,28 +294,21 @@ QPoint CaptureCard::toolTipPosition(QPoint point) const {
     return mapToGlobal(QPoint(point.x(), height() - 16 + 4));
 }
 
+void CaptureCard::showTip(QPoint point, const QString& text, QRect area) {
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(toolTipPosition(point), text, this, area);
+}
+
 bool CaptureCard::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const Tip tip = toolTipAt(help->pos());
-    if (tip.text.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-        return true;
-    }
-    QToolTip::showText(toolTipPosition(help->pos()), tip.text, this, tip.area);
+    if (tip.text.isEmpty()) event->ignore();
+    showTip(help->pos(), tip.text, tip.area);
     return true;
-}
-
-QRectF CaptureCard::primaryButtonRect() const {
-    const QRectF thumb = thumbnailRect();
-    return {thumb.left() + 8, thumb.bottom() - 34, 64, 26};
-}
-
-QRectF CaptureCard::copyButtonRect() const {
-    const QRectF thumb = thumbnailRect();
-    const double width = copyShowsTitle() ? 64 : 26;
-    return {thumb.right() - 8 - width, thumb.bottom() - 34, width, 26};
 }
 
 void CaptureCard::layoutChildren() {
@@ -172,8 +316,18 @@ void CaptureCard::layoutChildren() {
     m_thumbnail->setGeometry(thumb.toAlignedRect());
     if (m_hoverPreview) m_hoverPreview->setGeometry(thumb.toAlignedRect());
     m_overlay->setGeometry(rect());
-    m_renameField->setGeometry(0, qRound(thumb.bottom() + 6), qRound(m_width), 22);
+    m_renameField->setGeometry(0, qRound(thumb.bottom() + 8), qRound(m_width), 18);
     m_renameField->raise();
+    if (m_ring) {
+        m_ring->setGeometry(QRectF(thumb.translated(pos())).adjusted(-kRingOutset, -kRingOutset, kRingOutset, kRingOutset)
+                                .toAlignedRect());
+        m_ring->stackUnder(this);
+    }
+}
+
+void CaptureCard::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    layoutChildren();
 }
 
 void CaptureCard::paintEvent(QPaintEvent*) {}
@@ -208,126 +362,87 @@ const QImage& CaptureCard::overlayPicture(double devicePixelRatio) {
 
 void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = ui::tokens::ink.resolve(look);
     const QColor accent = ui::tokens::accent.resolve(look);
     const QRectF thumb = thumbnailRect();
     QPainterPath rounded;
     rounded.addRoundedRect(thumb, kCornerRadius, kCornerRadius);
+    const bool hoverControls = showsHoverControls();
 
     // The picture itself is the child widget; everything here lies over or around it.
     painter.save();
     painter.setClipPath(rounded);
-    if (showsHoverControls()) {
-        painter.fillRect(thumb, QColor(0, 0, 0, 90));
+    if (hoverControls) {
+        ui::paintHoverActionShade(painter, thumb);
     } else if (m_selecting && !m_selected) {
-        painter.fillRect(thumb, QColor(0, 0, 0, 31));
+        painter.fillRect(thumb, QColor::fromRgbF(0, 0, 0, 0.12F));
+    }
+
+    // Resting row: the share-link badge at the left, a video's duration at the right.
+    const bool isGif = m_item.pathExtension() == "gif";
+    if (!hoverControls && m_item.cloudURL) {
+        const QRectF badge = linkBadgeRect();
+        paintPill(painter, badge);
+        ui::paintSymbol(painter, "link", QRectF(badge.left() + 6, badge.center().y() - 5, 10, 10), Qt::white);
+    }
+    if (!hoverControls && m_item.isVideo && !isGif) {
+        const QFont durationFont = ui::monospacedDigits(systemFont(10, QFont::DemiBold));
+        const QString duration = plain(m_item.durationText());
+        constexpr double kPlay = 7;
+        const double width = 6 + kPlay + 3 + ui::InterfaceTextMetrics(durationFont).horizontalAdvance(duration) + 6;
+        const QRectF pill(thumb.right() - kRowInset - width, thumb.bottom() - kRowInset - kPillHeight, width, kPillHeight);
+        paintPill(painter, pill);
+        ui::paintSymbol(painter, "play.fill", QRectF(pill.left() + 6, pill.center().y() - kPlay / 2, kPlay, kPlay),
+                        Qt::white);
+        painter.setPen(Qt::white);
+        ui::drawInterfaceText(painter, pill.adjusted(6 + kPlay + 3, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, duration,
+                              durationFont);
     }
     painter.restore();
 
-    // Kind tag, top left.
-    const CaptureKindTag tag = kindTag(m_item);
-    painter.setFont(systemFont(8.5, QFont::DemiBold));
-    const double tagWidth = painter.fontMetrics().horizontalAdvance(plain(tag.title)) + 26;
-    const QRectF tagRect(thumb.left() + 6 + (m_selecting ? 26 : 0), thumb.top() + 6, tagWidth, 17);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 140));
-    painter.drawRoundedRect(tagRect, 8.5, 8.5);
-    ui::paintSymbol(painter, tag.symbol, QRectF(tagRect.left() + 5, tagRect.top() + 3, 11, 11), tag.tint);
-    painter.setPen(Qt::white);
-    ui::drawInterfaceText(painter, tagRect.adjusted(19, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, plain(tag.title), painter.font());
+    // The hover bar's shadow, under the bar.
+    if (hoverControls) ui::HoverActionBar::paintShadow(painter, QRectF(m_bar->geometry()));
 
-    // Resting row: link badge and a video's duration.
-    const bool isGif = m_item.pathExtension() == "gif";
-    if (!showsHoverControls() && m_item.isVideo && !isGif) {
-        painter.setFont(systemFont(9, QFont::DemiBold));
-        const QString duration = plain(m_item.durationText());
-        const double width = painter.fontMetrics().horizontalAdvance(duration) + 12;
-        const QRectF pill(thumb.right() - 6 - width, thumb.bottom() - 23, width, 17);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 150));
-        painter.drawRoundedRect(pill, 8.5, 8.5);
-        painter.setPen(Qt::white);
-        ui::drawInterfaceText(painter, pill, Qt::AlignCenter, duration, painter.font());
-    }
-    if (!showsHoverControls() && m_item.cloudURL) {
-        const QRectF badge(thumb.left() + 6, thumb.bottom() - 23, 17, 17);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 150));
-        painter.drawEllipse(badge);
-        ui::paintSymbol(painter, "link", badge.adjusted(3, 3, -3, -3), Qt::white);
-    }
-
-    // Hover bar: Edit or Play, and Copy.
-    if (showsHoverControls()) {
-        painter.setFont(systemFont(10.5, QFont::DemiBold));
-        const auto button = [&](const QRectF& rect, const char* symbol, const QString& title) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, 235));
-            painter.drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
-            const double symbolLeft = title.isEmpty() ? rect.center().x() - 6 : rect.left() + 8;
-            ui::paintSymbol(painter, symbol, QRectF(symbolLeft, rect.center().y() - 6, 12, 12), QColor(22, 22, 26));
-            if (!title.isEmpty()) {
-                painter.setPen(QColor(22, 22, 26));
-                ui::drawInterfaceText(painter, rect.adjusted(24, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, title, painter.font());
-            }
-        };
-        const bool plays = m_item.isPlayable();
-        button(primaryButtonRect(), plays ? "play.fill" : "pencil", plays ? "Play" : "Edit");
-        button(copyButtonRect(), "doc.on.doc", copyShowsTitle() ? QStringLiteral("Copy") : QString());
-    }
-
-    // Selection check in selection mode.
+    // Selection check in selection mode: 24 across, 8 in from the corner, a faint shadow under it.
     if (m_selecting) {
-        const QRectF check(thumb.left() + 6, thumb.top() + 5, 20, 20);
+        const QRectF check(thumb.left() + 8, thumb.top() + 8, 24, 24);
         ui::paintShadow(painter, check, check.width() / 2, {Qt::black, 0.3, 2, QPointF(0, 1)});
-        painter.setPen(QPen(Qt::white, 1.5));
-        painter.setBrush(m_selected ? accent : QColor(0, 0, 0, 60));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_selected ? accent : QColor::fromRgbF(0, 0, 0, 0.25F));
         painter.drawEllipse(check);
-        if (m_selected) ui::paintSymbol(painter, "checkmark", check.adjusted(4, 4, -4, -4), Qt::white);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawEllipse(check.adjusted(1, 1, -1, -1));
+        if (m_selected) ui::paintSymbol(painter, "checkmark", check.adjusted(6.5, 6.5, -6.5, -6.5), Qt::white);
     }
 
-    // Border and selection ring.
+    // The border, 1 wide inside the picture's edge; darker under the pointer.
     painter.setBrush(Qt::NoBrush);
-    // A 1-point edge inside the picture keeps a dark recording's card apart from a dark page.
     const CaptureCardEdge edge = captureCardEdge(m_hovering);
     painter.setPen(QPen(ui::tokens::ink.resolve(look, edge.opacity), edge.width));
     const double inset = edge.width / 2;
-    painter.drawRoundedRect(thumb.adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
-    if (m_selected) {
-        painter.setPen(QPen(accent, 2.5));
-        painter.drawRoundedRect(thumb.adjusted(1.25, 1.25, -1.25, -1.25), kCornerRadius - 1, kCornerRadius - 1);
-    }
+    painter.drawRoundedRect(thumb.adjusted(inset, inset, -inset, -inset), kCornerRadius - inset, kCornerRadius - inset);
 
-    // Title and date line.
+    // Title and second line.
     if (!m_renaming) {
-        painter.setPen(ink);
-        painter.setFont(systemFont(11.5, QFont::DemiBold));
+        painter.setPen(ui::tokens::ink.resolve(look, m_selected || m_hovering ? 1.0 : 0.88));
+        const QFont titleFont = systemFont(12, QFont::DemiBold);
         const QRectF titleRect(2, thumb.bottom() + 8, m_width - 4, 15);
         ui::drawInterfaceText(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(plain(m_item.cardTitle(foundation::Date::now())), Qt::ElideMiddle,
-                                                          static_cast<int>(titleRect.width())), painter.font());
+                              ui::InterfaceTextMetrics(titleFont).elidedText(
+                                  plain(m_item.cardTitle(foundation::Date::now())), Qt::ElideMiddle, titleRect.width()),
+                              titleFont);
     }
-    painter.setPen(ui::tokens::ink.resolve(look, 0.5));
-    painter.setFont(systemFont(10));
-    const QRectF detailRect(2, thumb.bottom() + 25, m_width - 4, 13);
-    ui::drawInterfaceText(painter, detailRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(plain(m_item.detailText()), Qt::ElideRight,
-                                                      static_cast<int>(detailRect.width())), painter.font());
+    painter.setPen(ui::tokens::ink.resolve(look, 0.48));
+    const QFont subtitleFont = ui::monospacedDigits(systemFont(11));
+    const QRectF subtitleRect(2, thumb.bottom() + 26, m_width - 4, 13);
+    ui::drawInterfaceText(painter, subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          ui::InterfaceTextMetrics(subtitleFont).elidedText(subtitle(), Qt::ElideRight, subtitleRect.width()),
+                          subtitleFont);
 }
 
 void CaptureCard::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     m_pressPoint = event->position();
-    if (showsHoverControls()) {
-        if (primaryButtonRect().contains(event->position())) {
-            emit actionRequested(CaptureLibraryAction::edit);
-            return;
-        }
-        if (copyButtonRect().contains(event->position())) {
-            emit actionRequested(CaptureLibraryAction::copy);
-            return;
-        }
-    }
     emit selectRequested(event->modifiers());
 }
 
@@ -362,33 +477,45 @@ void CaptureCard::mouseDoubleClickEvent(QMouseEvent* event) {
     emit actionRequested(CaptureLibraryAction::edit);
 }
 
-void CaptureCard::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    const bool plays = m_item.isPlayable();
+std::unique_ptr<QMenu> CaptureCard::makeActionMenu() {
+    auto menu = std::make_unique<QMenu>(this);
     const auto add = [&](CaptureLibraryAction action, const QString& text) {
-        connect(menu.addAction(text), &QAction::triggered, this, [this, action] { emit actionRequested(action); });
+        connect(menu->addAction(text), &QAction::triggered, this, [this, action] { emit actionRequested(action); });
     };
+    add(CaptureLibraryAction::edit, m_item.isPlayable() ? QStringLiteral("Play") : QStringLiteral("Edit"));
     add(CaptureLibraryAction::preview, QStringLiteral("Quick Look"));
-    add(CaptureLibraryAction::edit, plays ? QStringLiteral("Play") : QStringLiteral("Edit"));
-    add(CaptureLibraryAction::rename, QStringLiteral("Rename"));
-    menu.addSeparator();
+    menu->addSeparator();
     add(CaptureLibraryAction::copy, QStringLiteral("Copy"));
-    add(CaptureLibraryAction::copyLink, QStringLiteral("Copy Link"));
+    // A link is offered where there is one, or where an upload can make one.
+    if (m_item.cloudURL) {
+        add(CaptureLibraryAction::copyLink, QStringLiteral("Copy Link Again"));
+    } else if (m_uploadsConfigured && m_uploadsConfigured()) {
+        add(CaptureLibraryAction::copyLink, QStringLiteral("Copy Link"));
+    }
+    menu->addSeparator();
+    add(CaptureLibraryAction::rename, QStringLiteral("Rename"));
     add(CaptureLibraryAction::exportItems, QStringLiteral("Export\u2026"));
     add(CaptureLibraryAction::reveal, QStringLiteral("Show in Files"));
-    menu.addSeparator();
+    menu->addSeparator();
     add(CaptureLibraryAction::trash, QStringLiteral("Move to Trash"));
-    menu.exec(event->globalPos());
+    return menu;
+}
+
+void CaptureCard::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu = makeActionMenu();
+    menu->exec(event->globalPos());
 }
 
 void CaptureCard::enterEvent(QEnterEvent*) {
     m_hovering = true;
+    updateHoverBar();
     updateHoverPreview();
     update();
 }
 
 void CaptureCard::leaveEvent(QEvent*) {
     m_hovering = false;
+    updateHoverBar();
     updateHoverPreview();
     update();
 }
@@ -422,6 +549,13 @@ bool CaptureCard::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (event->type() == QEvent::FocusOut && m_renaming) emit commitRenameRequested();
+    }
+    if (event->type() == QEvent::ToolTip) {
+        if (auto* button = qobject_cast<ui::HoverActionButton*>(watched); button && button->parent() == m_bar) {
+            const QRect area(button->mapTo(this, QPoint(0, 0)), button->size());
+            showTip(area.center(), button->toolTip(), area);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include <QDate>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QWidget>
 
 #include "library/CaptureLibraryActions.h"
@@ -17,11 +19,18 @@ struct MoviePlayback;
 }
 
 class QLineEdit;
+class QMenu;
 class QPainter;
+
+namespace ui {
+class HoverActionBar;
+class HoverActionButton;
+}
 
 namespace library {
 
 class CaptureCardOverlay;
+class CaptureCardRing;
 
 // The edge drawn inside a grid card's picture, in the ink colour: 1 point at 9 %, 18 % under the
 // pointer.
@@ -34,15 +43,17 @@ class CaptureHoverPlayerView;
 class CaptureLibraryThumbnail;
 class CaptureLibraryThumbnails;
 
-// One capture in the Library grid: the thumbnail with its kind tag and duration, the title and
-// the date line below. Under the pointer it shows a bar with Edit (or Play) and Copy; a double
-// click edits; the context menu holds every action. It changes nothing itself: every request
-// leaves through a signal that the Library view turns into model calls.
+// One capture in the Library grid: the thumbnail with a share-link badge and a video's duration,
+// the title and a second line naming the kind with its size or its edits. Under the pointer it
+// shows a bar with Edit (or Play), Copy and a menu of every action; a double click edits. It
+// is one accessibility element, with Edit and Copy as its actions. It changes nothing itself:
+// every request leaves through a signal that the Library view turns into model calls.
 class CaptureCard : public QWidget {
     Q_OBJECT
 
 public:
     CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent = nullptr);
+    ~CaptureCard() override;
 
     void setItem(const CaptureLibraryItem& item);
     const CaptureLibraryItem& item() const { return m_item; }
@@ -55,13 +66,26 @@ public:
     // What plays a recording or video under the pointer; none: no hover video.
     void setHoverPlayback(const ui::MoviePlayback* playback);
     CaptureHoverPlayerView* hoverPreview() const { return m_hoverPreview; }
+    // Whether uploads are set up, read when a menu opens: "Copy Link" is offered then.
+    void setUploadsConfigured(std::function<bool()> configured) { m_uploadsConfigured = std::move(configured); }
+    // The context menu, and the hover bar's "More" menu: its items act on this card alone.
+    std::unique_ptr<QMenu> makeActionMenu();
+    // The hover bar and its buttons (Edit or Play, Copy, More), shown with the hover controls.
+    ui::HoverActionBar* hoverBar() const { return m_bar; }
+    ui::HoverActionButton* primaryButton() const { return m_primary; }
+    ui::HoverActionButton* copyButton() const { return m_copy; }
+    ui::HoverActionButton* moreButton() const { return m_more; }
+    // The line under the title, as drawn.
+    QString subtitle() const;
 
     bool isHovered() const { return m_hovering; }
+    bool isSelected() const { return m_selected; }
     // What a drag of the card offers: the file URL of the item's dragURL, or nothing.
     static std::unique_ptr<QMimeData> dragData(const CaptureLibraryItem& item);
     // Whether the hover bar's Copy button shows its title at this card's width.
     bool copyShowsTitle() const;
-    // The tooltip for a point of the card, and the part of the card where it holds.
+    // The tooltip for a point of the card, and the part of the card where it holds: the
+    // share-link badge's over it, none over the hover bar, else the card's own.
     struct Tip {
         QString text;
         QRect area;
@@ -84,6 +108,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -100,8 +125,12 @@ private:
     void paintOverlay(QPainter& painter, ui::Appearance look);
     bool showsHoverControls() const { return m_hovering && !m_renaming && !m_selecting; }
     QRectF thumbnailRect() const;
-    QRectF primaryButtonRect() const;
-    QRectF copyButtonRect() const;
+    QRectF linkBadgeRect() const;
+    void buildHoverBar(const QString& primaryTitle, const char* primarySymbol, bool copyTitled);
+    // The bar's buttons follow the item and the width: Play or Edit, Copy with or without its title.
+    void updateHoverBar();
+    void showTip(QPoint point, const QString& text, QRect area);
+    void styleRenameField();
     void layoutChildren();
     // Shows the hover video while the hover controls show and motion isn't reduced.
     void updateHoverPreview();
@@ -111,6 +140,14 @@ private:
     QLineEdit* m_renameField = nullptr;
     CaptureCardOverlay* m_overlay = nullptr;
     CaptureHoverPlayerView* m_hoverPreview = nullptr;
+    ui::HoverActionBar* m_bar = nullptr;
+    ui::HoverActionButton* m_primary = nullptr;
+    ui::HoverActionButton* m_copy = nullptr;
+    ui::HoverActionButton* m_more = nullptr;
+    // Beside the card in the grid, just outside the picture; the card deletes it, unless the
+    // grid went first.
+    QPointer<CaptureCardRing> m_ring;
+    std::function<bool()> m_uploadsConfigured;
     QImage m_overlayPicture;
     bool m_overlayStale = true;
     ui::Appearance m_overlayLook = ui::Appearance::light;

@@ -61,6 +61,7 @@ void CaptureLibraryGrid::relayout() {
 CaptureCard* CaptureLibraryGrid::makeCard() {
     auto* card = new CaptureCard(m_thumbnails, m_content);
     card->setHoverPlayback(m_hoverPlayback);
+    card->setUploadsConfigured(m_uploadsConfigured);
     connect(card, &CaptureCard::selectRequested, this, [this, card](Qt::KeyboardModifiers modifiers) {
         emit cardSelectRequested(card->item().id, modifiers);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     void setSelecting(bool selecting);
     // What plays recordings and videos under the pointer; none: no hover video.
     void setHoverPlayback(const ui::MoviePlayback* playback) { m_hoverPlayback = playback; }
+    // Whether uploads are set up, for the cards' menus.
+    void setUploadsConfigured(std::function<bool()> configured) { m_uploadsConfigured = std::move(configured); }
     GridColumns columns() const { return m_columns; }
     // The card shown for an item, when its row is in view.
     CaptureCard* cardFor(const std::string& id) const;
@@ -54,6 +57,7 @@ private:
     CaptureLibraryModel& m_model;
     CaptureLibraryThumbnails& m_thumbnails;
     const ui::MoviePlayback* m_hoverPlayback = nullptr;
+    std::function<bool()> m_uploadsConfigured;
     LibraryLayout m_layout;
     QWidget* m_content = nullptr;
     GridColumns m_columns;

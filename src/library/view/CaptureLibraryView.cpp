@@ -114,6 +114,7 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
     m_gridArea = new QStackedWidget(m_capturesPage);
     m_grid = new CaptureLibraryGrid(model, thumbnails, layout, m_gridArea);
     m_grid->setHoverPlayback(options.hoverPlayback);
+    m_grid->setUploadsConfigured([this] { return m_actions.canUploadLinks(); });
     m_empty = new LibraryEmptyState(m_gridArea);
     m_gridArea->addWidget(m_grid);
     m_gridArea->addWidget(m_empty);

@@ -52,6 +52,8 @@ public:
         // True while a recording or a scrolling capture runs: the button is disabled and dimmed
         // then. Read at start and at each refreshCaptureBusy().
         std::function<bool()> isCaptureBusy;
+        // The sheet's Settings row: the notch's own Settings surface; unset: nothing.
+        std::function<void()> showSettingsSurface;
         // Builds the embedded settings view of a section; unset: the page stays empty.
         std::function<QWidget*(LibraryWindowState::SettingsSection)> settingsView;
         // The sheet's Settings row: opens the notch's Settings surface.
@@ -79,6 +81,7 @@ public:
 
     // For tests and the window: the parts.
     CaptureLibraryGrid& grid() const { return *m_grid; }
+    LibrarySidebar& sidebar() const { return *m_sidebar; }
     QLineEdit& searchField() const { return *m_search; }
     QWidget& emptyState() const;
     std::string toolbarTitle() const;

@@ -48,13 +48,6 @@ const QColor kGifTint = QColor::fromRgbF(0.72F, 0.6F, 1.0F);
 
 }  // namespace
 
-CaptureKindTag kindTag(const CaptureLibraryItem& item) {
-    if (item.pathExtension() == "gif") return {"GIF", "sparkles", kGifTint};
-    if (item.isMotion) return {"Motion", "film.fill", kMotionTint};
-    if (item.isVideo) return {item.session ? "Recording" : "Video", "video.fill", kVideoTint};
-    return {"Screenshot", "camera.viewfinder", kScreenshotTint};
-}
-
 std::string filterTitle(std::optional<CaptureLibraryFilter> filter) {
     switch (filter.value_or(CaptureLibraryFilter::all)) {
         case CaptureLibraryFilter::all:

@@ -11,7 +11,9 @@
 namespace library {
 
 // Where a Library view lives: the Library window, or the notch's Library sheet (narrower
-// columns, no Settings page, no new-capture button).
+// columns, no Settings page, no new-capture button). No surface shows the Library as a strip
+// of cards, so there is no such layout, nor the pieces only a strip would hold: strip cards
+// with their kind tag, the new-capture tile, the filter capsule and the gear button.
 enum class LibraryLayout { window, sheet };
 
 // The grid's columns for an offered width: usable width max(196, W − 16), as many columns of at
@@ -41,14 +43,6 @@ double cardThumbnailHeight(double width);
 double cardHeight(double width);
 // The hover bar's Copy button shows its title from this card width on.
 inline constexpr double kCopyTitleMinWidth = 170;
-
-// The small capsule that says what a card shows.
-struct CaptureKindTag {
-    std::string title;
-    std::string symbol;
-    QColor tint;
-};
-CaptureKindTag kindTag(const CaptureLibraryItem& item);
 
 // Titles, symbols and tints of the sidebar's filter rows.
 std::string filterTitle(std::optional<CaptureLibraryFilter> filter);

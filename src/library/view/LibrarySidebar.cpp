@@ -1,21 +1,152 @@
 #include "library/view/LibrarySidebar.h"
 
-#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
 
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/AccessibleSelection.h"
 
 namespace library {
 
 namespace {
 
-constexpr double kRowHeight = 30;
-constexpr double kRowSpacing = 2;
-constexpr double kHeadingHeight = 28;
+constexpr int kRowHeight = 30;
+constexpr int kRowSpacing = 2;
+constexpr int kSidebarWidth = 200;
+
+QFont headingFont() {
+    QFont font = ui::interfaceFont(10.5, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return font;
+}
+QFont titleFont(bool selected) { return ui::interfaceFont(13, selected ? QFont::DemiBold : QFont::Normal); }
+QFont countFont() { return ui::numberFont(11.5, QFont::Medium); }
+
+// A row as a screen reader has it: a button that says whether it is the current choice.
+class LibrarySidebarRowAccessible : public QAccessibleWidget {
+public:
+    explicit LibrarySidebarRowAccessible(LibrarySidebarRow* row) : QAccessibleWidget(row, QAccessible::Button) {}
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) return row()->text();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = row()->isSelected();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) row()->click();
+    }
+
+private:
+    LibrarySidebarRow* row() const { return static_cast<LibrarySidebarRow*>(widget()); }
+};
+
+QAccessibleInterface* rowAccessible(const QString&, QObject* object) {
+    auto* row = qobject_cast<LibrarySidebarRow*>(object);
+    return row ? new LibrarySidebarRowAccessible(row) : nullptr;
+}
 
 }  // namespace
+
+LibrarySidebarHeading::LibrarySidebarHeading(QString title, QWidget* parent)
+    : QWidget(parent), m_title(std::move(title)) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(m_title);
+}
+
+QSize LibrarySidebarHeading::sizeHint() const {
+    // The text, then 4 below it.
+    return {kSidebarWidth - 24, static_cast<int>(std::ceil(ui::InterfaceTextMetrics(headingFont()).height())) + 4};
+}
+
+void LibrarySidebarHeading::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const ui::Appearance look = ui::appearanceFor(this);
+    painter.setPen(ui::tokens::ink.resolve(look, 0.4));
+    ui::drawInterfaceText(painter, QRectF(rect()).adjusted(10, 0, -10, -4), Qt::AlignLeft | Qt::AlignVCenter, shownText(),
+                          headingFont());
+}
+
+LibrarySidebarRow::LibrarySidebarRow(QString title, std::string symbol, Tint tint, QWidget* parent)
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_tint(std::move(tint)) {
+    static const bool accessible = (QAccessible::installFactory(rowAccessible), true);
+    (void)accessible;
+    setText(title);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(kRowHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize LibrarySidebarRow::sizeHint() const { return {kSidebarWidth - 24, kRowHeight}; }
+
+void LibrarySidebarRow::setCount(int count) {
+    if (count == m_count) return;
+    m_count = count;
+    update();
+}
+
+void LibrarySidebarRow::setSelected(bool selected) {
+    if (selected == m_selected) return;
+    m_selected = selected;
+    ui::announceSelectedChanged(this);
+    update();
+}
+
+void LibrarySidebarRow::enterEvent(QEnterEvent*) {
+    m_hovered = true;
+    update();
+}
+
+void LibrarySidebarRow::leaveEvent(QEvent*) {
+    m_hovered = false;
+    update();
+}
+
+void LibrarySidebarRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::Appearance look = ui::appearanceFor(this);
+    const QRectF r = QRectF(rect());
+    // The hover highlight never shows on the selected row.
+    const double fill = m_selected ? 0.12 : m_hovered ? 0.05 : 0;
+    if (fill > 0) {
+        QPainterPath shape;
+        shape.addRoundedRect(r, 8, 8);
+        painter.fillPath(shape, ui::tokens::ink.resolve(look, fill));
+    }
+    // Symbol in an 18-wide frame, 9 to the title, 10 in from the edges.
+    constexpr double kSymbol = 14;
+    const QRectF frame(r.left() + 10, r.top(), 18, r.height());
+    ui::paintSymbol(painter, m_symbol,
+                    QRectF(frame.center().x() - kSymbol / 2, frame.center().y() - kSymbol / 2, kSymbol, kSymbol),
+                    m_selected ? m_tint(look) : ui::tokens::ink.resolve(look, 0.6));
+    double right = r.right() - 10;
+    if (m_count >= 1) {
+        const QString count = QString::number(m_count);
+        painter.setPen(ui::tokens::ink.resolve(look, 0.42));
+        const double width = ui::InterfaceTextMetrics(countFont()).horizontalAdvance(count);
+        ui::drawInterfaceText(painter, QRectF(right - width, r.top(), width, r.height()), Qt::AlignRight | Qt::AlignVCenter,
+                              count, countFont());
+        right -= width + 4;
+    }
+    painter.setFont(titleFont(m_selected));
+    painter.setPen(ui::tokens::ink.resolve(look, m_selected ? 1.0 : 0.8));
+    const QRectF title(frame.right() + 9, r.top(), std::max(0.0, right - frame.right() - 9), r.height());
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, static_cast<int>(title.width())));
+}
 
 LibrarySidebar::LibrarySidebar(CaptureLibraryModel& model, LibraryWindowState& windowState, LibraryLayout layout,
                                double topInset, std::function<void()> showSettingsSurface, QWidget* parent)
@@ -23,20 +154,32 @@ LibrarySidebar::LibrarySidebar(CaptureLibraryModel& model, LibraryWindowState& w
       m_model(model),
       m_windowState(windowState),
       m_layout(layout),
-      m_topInset(topInset),
       m_showSettingsSurface(std::move(showSettingsSurface)) {
-    setFixedWidth(200);
-    setMouseTracking(true);
-    const auto repaint = [this] { update(); };
-    connect(&m_model, &CaptureLibraryModel::countsChanged, this, repaint);
-    connect(&m_model, &CaptureLibraryModel::filterChanged, this, repaint);
-    connect(&m_windowState, &LibraryWindowState::pageChanged, this, repaint);
-}
-
-QRectF LibrarySidebar::rowRect(int row) const {
-    const double width = 200 - 24;
-    if (row == kSettingsRow) return {12, height() - 16 - kRowHeight, width, kRowHeight};
-    return {12, m_topInset + kHeadingHeight + row * (kRowHeight + kRowSpacing), width, kRowHeight};
+    setFixedWidth(kSidebarWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, static_cast<int>(topInset), 12, 16);
+    column->setSpacing(kRowSpacing);
+    m_heading = new LibrarySidebarHeading(QStringLiteral("Captures"), this);
+    column->addWidget(m_heading);
+    for (const CaptureLibraryFilter filter : kAllCaptureLibraryFilters) {
+        LibrarySidebarRow::Tint tint = [filter](ui::Appearance look) {
+            return filter == CaptureLibraryFilter::all ? ui::tokens::ink.resolve(look, 0.6) : kindTint(filter);
+        };
+        m_rows.push_back(new LibrarySidebarRow(QString::fromStdString(filterTitle(filter)), filterSymbol(filter),
+                                               std::move(tint), this));
+    }
+    m_rows.push_back(new LibrarySidebarRow(QStringLiteral("Settings"), "gearshape",
+                                           [](ui::Appearance look) { return ui::tokens::accent.resolve(look); }, this));
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (static_cast<int>(i) == kSettingsRow) column->addStretch(1);
+        if (static_cast<int>(i) == kSettingsRow) column->addSpacing(16);
+        column->addWidget(m_rows[i]);
+        connect(m_rows[i], &QAbstractButton::clicked, this, [this, i] { activate(static_cast<int>(i)); });
+    }
+    connect(&m_model, &CaptureLibraryModel::countsChanged, this, &LibrarySidebar::refresh);
+    connect(&m_model, &CaptureLibraryModel::filterChanged, this, &LibrarySidebar::refresh);
+    connect(&m_windowState, &LibraryWindowState::pageChanged, this, &LibrarySidebar::refresh);
+    refresh();
 }
 
 bool LibrarySidebar::isRowSelected(int row) const {
@@ -46,57 +189,22 @@ bool LibrarySidebar::isRowSelected(int row) const {
     return m_model.filter().value_or(CaptureLibraryFilter::all) == kAllCaptureLibraryFilters[row];
 }
 
+void LibrarySidebar::refresh() {
+    const auto& counts = m_model.counts();
+    for (int row = 0; row <= kSettingsRow; ++row) {
+        m_rows[static_cast<std::size_t>(row)]->setSelected(isRowSelected(row));
+        if (row == kSettingsRow) continue;
+        const auto found = counts.find(kAllCaptureLibraryFilters[row]);
+        m_rows[static_cast<std::size_t>(row)]->setCount(found == counts.end() ? 0 : found->second);
+    }
+}
+
 void LibrarySidebar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const ui::Appearance look = ui::appearanceFor(this);
     painter.fillRect(rect(), ui::tokens::ink.resolve(look, 0.035));
     // The hairline on the right edge.
     painter.fillRect(QRectF(width() - 0.5, 0, 0.5, height()), ui::tokens::ink.resolve(look, 0.08));
-
-    QFont heading = ui::interfaceFont(11, QFont::DemiBold);
-    painter.setFont(heading);
-    painter.setPen(ui::tokens::ink.resolve(look, 0.45));
-    painter.drawText(QRectF(20, m_topInset, 160, kHeadingHeight - 4), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Captures"));
-
-    QFont rowFont = ui::interfaceFont(13, QFont::Normal);
-    for (int row = 0; row <= kSettingsRow; ++row) {
-        const QRectF r = rowRect(row);
-        const bool selected = isRowSelected(row);
-        if (selected || m_hoveredRow == row) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(selected ? ui::tokens::ink.resolve(look, 0.09) : ui::tokens::ink.resolve(look, 0.05));
-            painter.drawRoundedRect(r, 7, 7);
-        }
-        std::string title;
-        std::string symbol;
-        QColor tint;
-        int count = 0;
-        if (row == kSettingsRow) {
-            title = "Settings";
-            symbol = "gearshape";
-            tint = ui::tokens::accent.resolve(look);
-        } else {
-            const CaptureLibraryFilter filter = kAllCaptureLibraryFilters[row];
-            title = filterTitle(filter);
-            symbol = filterSymbol(filter);
-            tint = filter == CaptureLibraryFilter::all ? ui::tokens::ink.resolve(look, 0.6) : kindTint(filter);
-            const auto found = m_model.counts().find(filter);
-            count = found == m_model.counts().end() ? 0 : found->second;
-        }
-        ui::paintSymbol(painter, symbol, QRectF(r.left() + 8, r.center().y() - 7, 14, 14), tint);
-        rowFont.setWeight(selected ? QFont::DemiBold : QFont::Normal);
-        painter.setFont(rowFont);
-        painter.setPen(ui::tokens::ink.resolve(look, selected ? 1.0 : 0.85));
-        painter.drawText(r.adjusted(30, 0, -36, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(title));
-        if (count >= 1) {
-            const QFont countFont = ui::numberFont(11.5, QFont::Medium);
-            painter.setPen(ui::tokens::ink.resolve(look, 0.5));
-            ui::drawInterfaceText(painter, r.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter,
-                                  QString::number(count), countFont);
-        }
-    }
 }
 
 void LibrarySidebar::activate(int row) {
@@ -104,36 +212,13 @@ void LibrarySidebar::activate(int row) {
         if (m_layout == LibraryLayout::window) {
             m_windowState.showSettings();
         } else if (m_showSettingsSurface) {
-            m_showSettingsSurface();  // the Library's page is left alone
+            // The sheet has no Settings page: the notch opens its own.
+            m_showSettingsSurface();
         }
         return;
     }
     m_model.setFilter(kAllCaptureLibraryFilters[row]);
     if (!m_windowState.page().showsCaptures()) m_windowState.showCaptures();
-}
-
-void LibrarySidebar::mousePressEvent(QMouseEvent* event) {
-    for (int row = 0; row <= kSettingsRow; ++row) {
-        if (rowRect(row).contains(event->position())) {
-            activate(row);
-            return;
-        }
-    }
-}
-
-void LibrarySidebar::mouseMoveEvent(QMouseEvent* event) {
-    std::optional<int> hovered;
-    for (int row = 0; row <= kSettingsRow; ++row) {
-        if (rowRect(row).contains(event->position())) hovered = row;
-    }
-    if (hovered == m_hoveredRow) return;
-    m_hoveredRow = hovered;
-    update();
-}
-
-void LibrarySidebar::leaveEvent(QEvent*) {
-    m_hoveredRow.reset();
-    update();
 }
 
 }  // namespace library

@@ -188,10 +188,83 @@ constexpr int kCapsuleCollapse = 28;
 
 }  // namespace
 
+SelectionBarButton::SelectionBarButton(QString title, std::string symbol, std::function<QColor(ui::Appearance)> tint,
+                                       QString help, QWidget* parent)
+    : QAbstractButton(parent),
+      m_title(std::move(title)),
+      m_symbol(std::move(symbol)),
+      m_tint(std::move(tint)),
+      m_help(std::move(help)) {
+    setFocusPolicy(Qt::NoFocus);
+    setText(m_title);
+    updateAccessibleName();
+}
+
+void SelectionBarButton::setTitleShown(bool shown) {
+    if (shown == m_titleShown) return;
+    m_titleShown = shown;
+    updateAccessibleName();
+    update();
+}
+
+void SelectionBarButton::updateAccessibleName() { setAccessibleName(m_titleShown ? m_title : m_help); }
+
+void SelectionBarButton::enterEvent(QEnterEvent*) {
+    m_hovered = true;
+    update();
+}
+
+void SelectionBarButton::leaveEvent(QEvent*) {
+    m_hovered = false;
+    update();
+}
+
+void SelectionBarButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::Appearance look = ui::appearanceFor(this);
+    capsule(painter, QRectF(rect()), ui::tokens::ink.resolve(look, m_hovered ? 0.16 : 0.08), Qt::transparent, 0);
+    QColor tint = m_tint(look);
+    tint.setAlphaF(tint.alphaF() * (m_hovered ? 1.0F : 0.85F));
+    constexpr double kSymbol = 11;
+    const QFont font = textFont(11.5, QFont::DemiBold);
+    // Symbol, 4, title, centred in the capsule.
+    const double titleWidth = m_titleShown ? 4 + ui::InterfaceTextMetrics(font).horizontalAdvance(m_title) : 0;
+    const double left = (width() - kSymbol - titleWidth) / 2;
+    ui::paintSymbol(painter, m_symbol, QRectF(left, (height() - kSymbol) / 2, kSymbol, kSymbol), tint);
+    if (m_titleShown) {
+        painter.setPen(tint);
+        ui::drawInterfaceText(painter, QRectF(left + kSymbol + 4, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                              m_title, font);
+    }
+}
+
 LibrarySelectionCapsule::LibrarySelectionCapsule(std::function<void(int)> pressed, QWidget* parent)
     : QWidget(parent), m_pressed(std::move(pressed)) {
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    const auto ink = [](ui::Appearance look) { return ui::tokens::ink.resolve(look); };
+    const struct {
+        const char* title;
+        const char* symbol;
+        std::function<QColor(ui::Appearance)> tint;
+    } entries[] = {{"Copy", "doc.on.doc", ink},
+                   {"Export", "square.and.arrow.up", ink},
+                   {"Trash", "trash", [](ui::Appearance look) { return ui::tokens::danger.resolve(look); }}};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new SelectionBarButton(QString::fromUtf8(entries[i].title), entries[i].symbol, entries[i].tint,
+                                              toolTip(i), this);
+        connect(button, &QAbstractButton::clicked, this, [this, i] { m_pressed(i); });
+        m_buttons.push_back(button);
+    }
+}
+
+void LibrarySelectionCapsule::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (int i = 0; i < 3; ++i) {
+        m_buttons[static_cast<std::size_t>(i)]->setGeometry(buttonRect(i).toAlignedRect());
+        m_buttons[static_cast<std::size_t>(i)]->setTitleShown(!isCompact());
+    }
 }
 
 QSize LibrarySelectionCapsule::sizeHint() const { return {kCapsuleCount + 3 * kTitledButton + kCapsuleCollapse, 28}; }
@@ -237,33 +310,12 @@ void LibrarySelectionCapsule::paintEvent(QPaintEvent*) {
     painter.setFont(textFont(11, QFont::DemiBold));
     painter.setPen(ui::tokens::ink.resolve(look, 0.92));
     ui::drawInterfaceText(painter, QRectF(6, 0, 80, height()), Qt::AlignVCenter | Qt::AlignLeft, m_countText, painter.font());
-    struct Entry {
-        const char* title;
-        const char* symbol;
-        QColor tint;
-    };
-    const Entry entries[] = {{"Copy", "doc.on.doc", ui::tokens::ink.resolve(look)},
-                             {"Export", "square.and.arrow.up", ui::tokens::ink.resolve(look)},
-                             {"Trash", "trash", ui::tokens::danger.resolve(look)}};
-    for (int i = 0; i < 3; ++i) {
-        const QRectF r = buttonRect(i);
-        if (isCompact()) {
-            ui::paintSymbol(painter, entries[i].symbol, QRectF(r.center().x() - 6, r.center().y() - 6, 12, 12),
-                            entries[i].tint);
-            continue;
-        }
-        ui::paintSymbol(painter, entries[i].symbol, QRectF(r.left() + 6, r.center().y() - 6, 12, 12), entries[i].tint);
-        painter.setPen(entries[i].tint);
-        ui::drawInterfaceText(painter, r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(entries[i].title), painter.font());
-    }
     const QRectF x = buttonRect(collapse);
     ui::paintSymbol(painter, "xmark", x.adjusted(7, 7, -7, -7), ui::tokens::ink.resolve(look, 0.8));
 }
 
 void LibrarySelectionCapsule::mousePressEvent(QMouseEvent* event) {
-    for (int button : {copy, exportItems, trash, collapse}) {
-        if (buttonRect(button).contains(event->position())) m_pressed(button);
-    }
+    if (buttonRect(collapse).contains(event->position())) m_pressed(collapse);
 }
 
 LibrarySelectionBar::LibrarySelectionBar(std::function<void(int)> pressed, QWidget* parent)

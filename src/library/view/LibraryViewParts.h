@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include <QAbstractButton>
 #include <QWidget>
+
+#include "ui/DesignTokens.h"
 
 class QLabel;
 class QPushButton;
@@ -60,6 +64,37 @@ private:
     int m_width = 0;
 };
 
+// One button of the selection capsule: a symbol and, unless it is compact, a title, in its
+// tint, on a faint capsule that darkens under the pointer. A screen reader hears its title, or
+// its help when it shows none; the help is its tooltip, which the capsule shows below it.
+class SelectionBarButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    SelectionBarButton(QString title, std::string symbol, std::function<QColor(ui::Appearance)> tint, QString help,
+                       QWidget* parent = nullptr);
+    // Whether the title shows; without it the button is its symbol alone.
+    void setTitleShown(bool shown);
+    bool isTitleShown() const { return m_titleShown; }
+    const QString& help() const { return m_help; }
+    bool isHovered() const { return m_hovered; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void updateAccessibleName();
+
+    QString m_title;
+    std::string m_symbol;
+    std::function<QColor(ui::Appearance)> m_tint;
+    QString m_help;
+    bool m_titleShown = true;
+    bool m_hovered = false;
+};
+
 // Outside selection mode with two or more selected: "N selected", Copy, Export, Trash, ✕.
 // Where the toolbar is short of room, Copy, Export and Trash keep their symbols and drop their
 // titles (the tooltips still name them), so the capsule never runs under the buttons beside it.
@@ -77,15 +112,19 @@ public:
     bool isCompact() const { return width() < sizeHint().width(); }
     QRectF buttonRect(int button) const;
     static QString toolTip(int button);
+    // Copy, Export and Trash.
+    SelectionBarButton* button(int button) const { return m_buttons.at(static_cast<std::size_t>(button)); }
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::function<void(int)> m_pressed;
     QString m_countText;
+    std::vector<SelectionBarButton*> m_buttons;
 };
 
 // The bar over the bottom of the grid in selection mode: the count or "Select captures",

@@ -67,7 +67,6 @@ const KaraokeTimeline& KaraokeTimeline::empty() {
 }
 
 std::optional<KaraokeTimeline::Line> KaraokeTimeline::line(double t) const {
-    if (std::isnan(t)) t = 0;  // a NaN moment reads like the start
     if (!std::isfinite(t) || m_cues.empty()) return std::nullopt;
     const auto after = std::upper_bound(m_cues.begin(), m_cues.end(), t,
                                         [](double time, const CueLine& cue) { return time < cue.start; });

@@ -32,7 +32,6 @@ double SubtitleTimeline::displayEnd(std::size_t i) const {
 }
 
 std::optional<std::size_t> SubtitleTimeline::cueIndex(double t) const {
-    if (std::isnan(t)) t = 0;  // a NaN moment reads like the start
     if (!std::isfinite(t) || m_cues.empty()) return std::nullopt;
     const auto after = std::upper_bound(m_cues.begin(), m_cues.end(), t,
                                         [](double time, const RecordingSubtitleCue& cue) { return time < cue.start; });
@@ -44,7 +43,6 @@ std::optional<std::size_t> SubtitleTimeline::cueIndex(double t) const {
 }
 
 std::optional<double> SubtitleTimeline::remainingTime(double t) const {
-    if (std::isnan(t)) t = 0;
     const auto i = cueIndex(t);
     if (!i) return std::nullopt;
     if (*i + 1 < m_cues.size() && m_cues[*i + 1].start - m_cues[*i].end <= kBridgedPause) {

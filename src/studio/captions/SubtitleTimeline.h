@@ -18,7 +18,7 @@ public:
     static const SubtitleTimeline& empty();
 
     const std::vector<RecordingSubtitleCue>& cues() const { return m_cues; }
-    // None for an infinite moment; NaN reads like 0.
+    // None for a moment that isn't finite.
     std::optional<std::size_t> cueIndex(double time) const;
     // Seconds the line stays up; infinite when it runs into the next line.
     std::optional<double> remainingTime(double time) const;

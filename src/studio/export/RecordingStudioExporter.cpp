@@ -489,11 +489,12 @@ render::StudioFrameCompositorConfiguration compositorConfiguration(const Configu
     c.lookTrack = config.lookTrack;
     c.layoutInputs.includeBubble = hasCamera;
     c.layoutInputs.usesUniformPadding = config.usesUniformPadding;
-    // A reframed export fills its shape with the recording at the recording's own aspect.
-    c.layoutInputs.contentAspect = config.fitContentAspect;
-    if (!c.layoutInputs.contentAspect && config.viewport) c.layoutInputs.contentAspect = config.viewport->contentAspect();
-    c.layoutInputs.contentMode =
-        config.fitContentAspect ? RecordingStudioLayout::ContentMode::fit : RecordingStudioLayout::ContentMode::fill;
+    // A reframed export fills its shape with the recording at the recording's own aspect; only
+    // an export that isn't reframed fits its content whole.
+    const std::optional<double> reframedAspect = config.viewport ? config.viewport->contentAspect() : std::nullopt;
+    c.layoutInputs.contentAspect = reframedAspect ? reframedAspect : config.fitContentAspect;
+    c.layoutInputs.contentMode = !reframedAspect && config.fitContentAspect ? RecordingStudioLayout::ContentMode::fit
+                                                                            : RecordingStudioLayout::ContentMode::fill;
     c.layoutInputs.contentCropRect = config.videoCropRect;
     c.viewport = config.viewport;
     c.pointer = config.style.hidesCursor ? nullptr : config.pointerTimeline;

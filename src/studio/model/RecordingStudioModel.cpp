@@ -9,18 +9,12 @@
 #include "foundation/Log.h"
 #include "recorder/RecordingProjectMetadata.h"
 #include "recorder/RecordingProjectStore.h"
+#include "studio/captions/SubtitleCueBuilder.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
 
 namespace studio {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto begin = text.find_first_not_of(" \t\r\n\v\f");
-    if (begin == std::string::npos) return {};
-    const auto end = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(begin, end - begin + 1);
-}
 
 bool isFinite(const UnitRect& rect) {
     return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
@@ -75,7 +69,7 @@ std::string RecordingStudioModel::title(recorder::RecordingSession::TitleTime ti
     if (!m_session) return m_sessionURL.stem().string();
     const auto metadata = m_session->readRecord<recorder::RecordingProjectMetadata>("project.json");
     if (metadata && metadata->displayName) {
-        const std::string name = trimmed(*metadata->displayName);
+        const std::string name = trimmed(*metadata->displayName, true);
         if (!name.empty()) return name;
     }
     return recorder::RecordingSession::displayTitle(m_session->baseName(), QLocale::system(), time);
@@ -83,7 +77,7 @@ std::string RecordingStudioModel::title(recorder::RecordingSession::TitleTime ti
 
 void RecordingStudioModel::rename(const std::string& name) {
     if (!m_session) return;
-    m_session->setProjectDisplayName(trimmed(name));
+    m_session->setProjectDisplayName(trimmed(name, true));
     write(StudioProperty::nameRevision, m_nameRevision, m_nameRevision + 1);
     if (m_services.projects) m_services.projects->reload();
 }
@@ -400,30 +394,6 @@ bool RecordingStudioModel::canStartAudioExport() const {
            (m_hasRecordedAudio || m_replacementAudio);
 }
 
-bool RecordingStudioModel::beginAudioExport(foundation::CancellationToken job) {
-    if (!canStartAudioExport()) return false;
-    pause();
-    setAudioExportState(RecordingStudioExportState::exporting(0));
-    m_audioExportTask = std::move(job);
-    return true;
-}
-
-void RecordingStudioModel::updateAudioExportProgress(double fraction) {
-    if (m_audioExportState.kind == RecordingStudioExportState::Kind::exporting) {
-        setAudioExportState(RecordingStudioExportState::exporting(fraction));
-    }
-}
-
-void RecordingStudioModel::finishAudioExport(std::optional<std::filesystem::path> file, std::optional<std::string> error) {
-    m_audioExportTask.reset();
-    if (!file) {
-        setAudioExportState(error ? RecordingStudioExportState::failed(*error) : RecordingStudioExportState::idle());
-        return;
-    }
-    setAudioExportState(RecordingStudioExportState::finished(*file));
-    scheduleAudioExportReset(*file);
-}
-
 void RecordingStudioModel::cancelAudioExport() {
     ++m_audioExportGeneration;
     if (m_audioExportTask) m_audioExportTask->cancel();
@@ -437,34 +407,6 @@ bool RecordingStudioModel::canStartShare() const {
     return m_isLoaded && !shareRunning(m_shareState) &&
            m_exportState.kind != RecordingStudioExportState::Kind::exporting && m_services.isCloudConfigured &&
            m_services.isCloudConfigured();
-}
-
-bool RecordingStudioModel::beginShare(foundation::CancellationToken job) {
-    if (!canStartShare()) return false;
-    pause();
-    cancelProjectSave();
-    writeDraft();
-    const bool upToDate = m_session && m_session->upToDateExportURL(makeEditDocument()).has_value();
-    setShareState(upToDate ? RecordingStudioShareState::uploading() : RecordingStudioShareState::rendering(0));
-    m_shareTask = std::move(job);
-    return true;
-}
-
-void RecordingStudioModel::updateShareRenderProgress(double fraction) {
-    if (m_shareState.kind == RecordingStudioShareState::Kind::rendering) {
-        setShareState(RecordingStudioShareState::rendering(fraction));
-    }
-}
-
-void RecordingStudioModel::finishShareRender() {
-    if (!m_shareTask || m_shareTask->isCancelled()) return;
-    setShareState(RecordingStudioShareState::uploading());
-    write(StudioProperty::shareItemID, m_shareItemID, std::optional(foundation::Uuid::make()));
-}
-
-void RecordingStudioModel::finishShare(RecordingStudioShareState state) {
-    m_shareTask.reset();
-    setShareState(std::move(state));
 }
 
 void RecordingStudioModel::cancelShare() {

@@ -429,17 +429,8 @@ public:
     void finishExport(int generation, RecordingStudioExportState state);
     void cancelExport();
     bool canStartAudioExport() const;
-    bool beginAudioExport(foundation::CancellationToken job);
-    void updateAudioExportProgress(double fraction);
-    void finishAudioExport(std::optional<std::filesystem::path> file, std::optional<std::string> error);
     void cancelAudioExport();
     bool canStartShare() const;
-    // Pauses, writes the draft at once and starts in `uploading` when an up-to-date movie
-    // exists, else `rendering` at 0.
-    bool beginShare(foundation::CancellationToken job);
-    void updateShareRenderProgress(double fraction);
-    void finishShareRender();
-    void finishShare(RecordingStudioShareState state);
     void cancelShare();
     bool saveFlash() const { return m_saveFlash; }
     int nameRevision() const { return m_nameRevision; }
@@ -574,7 +565,16 @@ public:
     // follows: the reframing's windows over the zoom camera, or the zoom camera; none while
     // zooms are off and nothing is reframed.
     std::shared_ptr<const render::StudioFrameViewport> previewFrameViewport() const;
+    // The recording's screen in points: the space a synthesized pointer's artwork is sized in.
     QSizeF pointerReferenceSize() const;
+    // The drawn pointer over `clipTimeline`: the look's smoothing and idle hiding, the arrow
+    // where the capture names no artwork it holds.
+    std::shared_ptr<const recorder::PointerTimeline> makeSynthesizedPointerTimeline(
+        const RecordingClipTimeline& clipTimeline) const;
+    // The pointer that aims a reframing over `clipTimeline` when none is drawn: smoothed, never
+    // hidden; none without pointer data.
+    std::shared_ptr<const recorder::PointerTimeline> makeFocusPointerTimeline(
+        const RecordingClipTimeline& clipTimeline) const;
     // A drag of the bubble on the preview: the clip's own camera when the clip under the time
     // has one, else the base look's; `placing` keeps the centre where the caller wants it.
     void moveCamera(UnitPoint requested, double editorTime, const std::function<UnitPoint(UnitPoint)>& placing);

@@ -145,7 +145,8 @@ PreviewViewport RecordingStudioModel::previewViewport(double editorTime) const {
         magnification = frame.magnification;
         anchor = UnitPoint{frame.anchor.x, frame.anchor.y};
     }
-    const UnitRect& crop = m_videoCropRect;
+    // The crop tool shows the whole frame, so a mark made meanwhile is sized for that view.
+    const UnitRect crop = m_isCroppingVideo ? UnitRect{0, 0, 1, 1} : m_videoCropRect;
     const CropZoom zoomed = videoCropZoom(magnification, anchor, QRectF(crop.x, crop.y, crop.width, crop.height));
     return PreviewViewport{zoomed.magnification, zoomed.anchor};
 }
@@ -160,6 +161,22 @@ std::shared_ptr<const render::StudioFrameViewport> RecordingStudioModel::preview
 QSizeF RecordingStudioModel::pointerReferenceSize() const {
     const double scale = m_manifest ? std::max(1.0, m_manifest->pixelScale) : 1.0;
     return m_videoSize / scale;
+}
+
+std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::makeSynthesizedPointerTimeline(
+    const RecordingClipTimeline& clipTimeline) const {
+    constexpr double kIdleCursorDelay = 1.5;
+    return std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
+        m_pointerCapture, m_sourceDuration, pointerReferenceSize(), m_style.cursorSmoothing, m_services.fallbackPointer,
+        m_style.hidesIdleCursor ? std::optional(kIdleCursorDelay) : std::nullopt, &clipTimeline));
+}
+
+std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::makeFocusPointerTimeline(
+    const RecordingClipTimeline& clipTimeline) const {
+    if (m_pointerCapture.travel.empty() && m_pointerCapture.presses.empty()) return nullptr;
+    return std::make_shared<const recorder::PointerTimeline>(
+        recorder::PointerTimeline::make(m_pointerCapture, m_sourceDuration, pointerReferenceSize(), CursorSmoothing::smooth,
+                                        m_services.fallbackPointer, std::nullopt, &clipTimeline));
 }
 
 void RecordingStudioModel::moveCamera(UnitPoint requested, double editorTime,

@@ -269,10 +269,8 @@ std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::resolveRe
     if (m_manifest && m_manifest->pointerSynthesized.value_or(false)) {
         m_reframeFocusTimeline = m_pointerTimeline;
         notify(StudioProperty::reframeFocusTimeline);
-    } else if (!m_pointerCapture.travel.empty() || !m_pointerCapture.presses.empty()) {
-        m_reframeFocusTimeline = std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-            m_pointerCapture, m_sourceDuration, pointerReferenceSize(), CursorSmoothing::smooth, std::nullopt,
-            std::nullopt, &m_clipTimeline));
+    } else if (auto focus = makeFocusPointerTimeline(m_clipTimeline)) {
+        m_reframeFocusTimeline = std::move(focus);
         ++m_reframeFocusBuilds;
         notify(StudioProperty::reframeFocusTimeline);
     }

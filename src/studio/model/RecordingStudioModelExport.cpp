@@ -12,6 +12,7 @@
 
 #include "foundation/Log.h"
 #include "recorder/RecordingProjectMetadata.h"
+#include "studio/captions/SubtitleCueBuilder.h"
 #include "studio/export/ExportFeedback.h"
 #include "studio/export/ExportSpeed.h"
 #include "studio/model/RecordingStudioModel.h"
@@ -27,14 +28,6 @@ constexpr double kMinimumPartLength = 0.5;
 constexpr double kWholeRecordingTolerance = 0.01;
 constexpr double kDefaultPartShare = 0.25;
 constexpr double kShortestDefaultPart = 3;
-constexpr double kIdleCursorDelay = 1.5;
-
-std::string trimmedText(const std::string& text) {
-    const auto begin = text.find_first_not_of(" \t\r\n\v\f");
-    if (begin == std::string::npos) return {};
-    const auto end = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(begin, end - begin + 1);
-}
 
 }  // namespace
 
@@ -82,7 +75,7 @@ std::string RecordingStudioModel::exportTitle() const {
     if (m_session) {
         const auto metadata = m_session->readRecord<recorder::RecordingProjectMetadata>("project.json");
         if (metadata && metadata->displayName) {
-            const std::string name = trimmedText(*metadata->displayName);
+            const std::string name = trimmed(*metadata->displayName, true);
             if (!name.empty()) {
                 const auto* exports = m_services.exports;
                 return exports && exports->sanitizedFileName ? exports->sanitizedFileName(name) : name;
@@ -145,9 +138,7 @@ RecordingStudioExporter::Configuration RecordingStudioModel::makeExportConfigura
     if (synthesized && !part) {
         pointer = m_pointerTimeline;
     } else if (synthesized && m_sourceDuration > 0) {
-        pointer = std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-            m_pointerCapture, m_sourceDuration, pointerReferenceSize(), m_style.cursorSmoothing, std::nullopt,
-            m_style.hidesIdleCursor ? std::optional(kIdleCursorDelay) : std::nullopt, &clips));
+        pointer = makeSynthesizedPointerTimeline(clips);
     }
 
     // Framing into another shape.
@@ -238,10 +229,7 @@ std::optional<ReframeTrack> RecordingStudioModel::makeReframeTrack() {
 std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::reframeFocusPointer(
     std::shared_ptr<const recorder::PointerTimeline> pointer, const RecordingClipTimeline& clipTimeline) const {
     if (pointer) return pointer;
-    if (m_pointerCapture.travel.empty() && m_pointerCapture.presses.empty()) return nullptr;
-    return std::make_shared<const recorder::PointerTimeline>(
-        recorder::PointerTimeline::make(m_pointerCapture, m_sourceDuration, pointerReferenceSize(), CursorSmoothing::smooth,
-                                        std::nullopt, std::nullopt, &clipTimeline));
+    return makeFocusPointerTimeline(clipTimeline);
 }
 
 RecordingStudioExporter::Configuration::Music RecordingStudioModel::exportMusic(const RecordingBackgroundMusic& music,
@@ -395,23 +383,28 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
                   foundation::CancellationToken()};
     if (job.exports->exportFolder) job.exportFolder = job.exports->exportFolder();
     job.servicesLifetime = job.exports->lifetime.handle();
-    if (!reusable) {
-        setExportState(RecordingStudioExportState::exporting(0));
-        if (job.exports->dock) job.progressID = job.exports->dock->begin();
-    }
+    // A copy of a stored render runs too, so it shows and holds off a second export or a share
+    // until its file is out, as a render does.
+    setExportState(RecordingStudioExportState::exporting(0));
+    if (job.exports->dock) job.progressID = job.exports->dock->begin();
     m_exportTask = job.token;
     notify(StudioProperty::exportTask);
 
     if (reusable) {
         // The session's render shows exactly this edit: copied out as it is, and kept.
         job.exports->queue.async([job, reusable = *reusable] {
-            auto saved = job.exports->saveToExportFolder(reusable, job.name, job.exportFolder);
-            postBack(job, [job, saved = std::move(saved)] {
-                if (saved) {
-                    completeExport(job, *saved);
-                } else if (job.model) {
-                    job.model->applyExportState(RecordingStudioExportState::failed(saved.error()), job.generation);
+            ExportOutcome outcome = std::unexpected(ExportFailure{true, {}});
+            if (!job.token.isCancelled()) {
+                auto saved = job.exports->saveToExportFolder(reusable, job.name, job.exportFolder);
+                outcome = saved ? ExportOutcome(*saved) : std::unexpected(ExportFailure{false, saved.error()});
+            }
+            postBack(job, [job, outcome = std::move(outcome)]() mutable {
+                // Cancelled while copying: the copy goes, and nothing is told.
+                if (outcome && job.token.isCancelled()) {
+                    removeItemIfPresent(*outcome);
+                    outcome = std::unexpected(ExportFailure{true, {}});
                 }
+                endExport(job, outcome);
             });
         });
         return;
@@ -474,7 +467,14 @@ void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::op
     const int framesPerSecond = static_cast<int>(options.frameRate);
     job.exports->queue.async([job, configuration = std::move(configuration), framesPerSecond, kind = options.kind] {
         const auto finish = [&job](ExportOutcome outcome) {
-            postBack(job, [job, outcome = std::move(outcome)] { endExport(job, outcome); });
+            postBack(job, [job, outcome = std::move(outcome)]() mutable {
+                // Cancelled while copying: the copy goes, and nothing is told.
+                if (outcome && job.token.isCancelled()) {
+                    removeItemIfPresent(*outcome);
+                    outcome = std::unexpected(ExportFailure{true, {}});
+                }
+                endExport(job, outcome);
+            });
         };
         const auto output = GIFExportOptions::temporaryOutputURL(kind);
         if (!output) return finish(std::unexpected(ExportFailure{false, output.error().description}));

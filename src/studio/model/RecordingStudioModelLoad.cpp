@@ -250,9 +250,9 @@ void RecordingStudioModel::continueLoadWithAudio(std::optional<RecordingEditDocu
     if (loadAbandoned()) return stopLoadQuietly();
     write(StudioProperty::replacementAudio, m_replacementAudio, std::move(replacement));
     write(StudioProperty::music, m_music, std::move(music));
+    detectSpeechForMusic();
 
     if (const auto failed = rebuildPlayback()) return failLoad("Could not prepare the recording timeline: " + *failed);
-    detectSpeechForMusic();
 
     rebuildPointerTimeline();
     rebuildViewportTimeline();
@@ -293,7 +293,6 @@ void RecordingStudioModel::tearDown() {
     m_soundEffectsTask.cancel();
     m_soundEffectsDelay.cancel();
     m_speechTask.cancel();
-    m_transcriptionTask.cancel();
     m_replacementAudioTask.cancel();
     m_musicTask.cancel();
     m_soundEffectsPending = false;
@@ -301,6 +300,7 @@ void RecordingStudioModel::tearDown() {
         if (waiter.dropped) waiter.dropped();
     }
     cancelShare();
+    m_transcriptionTask.cancel();
     cancelProjectSave();
     m_exportTask.reset();
     m_audioExportTask.reset();

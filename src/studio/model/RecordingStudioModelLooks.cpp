@@ -135,11 +135,7 @@ void RecordingStudioModel::rebuildPointerTimeline() {
     write(StudioProperty::reframeFocusResolved, m_reframeFocusResolved, false);
     const bool synthesized = m_manifest && m_manifest->pointerSynthesized.value_or(false);
     if (synthesized && m_sourceDuration > 0) {
-        const double idle = m_style.hidesIdleCursor ? 1.5 : 0.0;
-        write(StudioProperty::pointerTimeline, m_pointerTimeline,
-              std::make_shared<const recorder::PointerTimeline>(recorder::PointerTimeline::make(
-                  m_pointerCapture, m_sourceDuration, pointerReferenceSize(), m_style.cursorSmoothing, std::nullopt,
-                  idle > 0 ? std::optional(idle) : std::nullopt, &m_clipTimeline)));
+        write(StudioProperty::pointerTimeline, m_pointerTimeline, makeSynthesizedPointerTimeline(m_clipTimeline));
     } else {
         write(StudioProperty::pointerTimeline, m_pointerTimeline, std::make_shared<const recorder::PointerTimeline>());
     }

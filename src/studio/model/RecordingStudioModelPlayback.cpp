@@ -316,7 +316,9 @@ std::optional<RecordingMusicLevel> RecordingStudioModel::playbackMusicLevel() co
 }
 
 void RecordingStudioModel::detectSpeechForMusic() {
-    if (m_speechRanges || !m_services.reading || !m_screenAsset) return;
+    // The speech is the recording's own, so one detection serves every music setting: while
+    // one reads the voice track, an edit starts no other.
+    if (m_speechRanges || m_isDetectingSpeech || !m_services.reading || !m_screenAsset) return;
     if (!m_music || !m_music->settings.ducksUnderVoice) return;
     const platform::CompositionReading& reading = *m_services.reading;
     platform::MovieAsset asset = m_screenAsset->asset;
@@ -325,9 +327,11 @@ void RecordingStudioModel::detectSpeechForMusic() {
     }
     const foundation::BackgroundTask task{m_services.mediaQueue, m_services.poster, m_lifetime.handle(),
                                           m_speechTask.next()};
+    m_isDetectingSpeech = true;
     foundation::runOffMain(
         task, [&reading, asset = std::move(asset)] { return RecordingSpeechRanges::detect(asset, reading); },
         [this](std::vector<TimeRange> ranges) {
+            m_isDetectingSpeech = false;
             if (m_isTornDown) return;
             m_speechRanges = std::move(ranges);
             updatePlaybackAudioMix();

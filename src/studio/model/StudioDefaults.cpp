@@ -25,7 +25,14 @@ ZoomLook ZoomLook::of(const zoom::ZoomCue& cue) {
 }
 
 std::optional<ZoomLook> ZoomLook::stored(const platform::Defaults& defaults) {
-    const auto stored = defaults.object(kNewZoomLookKey);
+    std::optional<json::Value> stored;
+    if (const auto bytes = defaults.data(kNewZoomLookKey)) {
+        auto parsed = json::parse(bytes->bytes);
+        if (parsed) stored = std::move(*parsed);
+    } else {
+        // Earlier builds kept the look as a plain object under the key.
+        stored = defaults.object(kNewZoomLookKey);
+    }
     if (!stored || !stored->is_object()) return std::nullopt;
     const auto zoomValue = stored->find("zoom");
     const auto styleValue = stored->find("style");
@@ -44,7 +51,9 @@ void ZoomLook::store(const ZoomLook& look, platform::Defaults& defaults) {
     value["zoom"] = look.zoom;
     value["style"] = std::string(json::enumName(look.style));
     value["angle"] = look.angle;
-    defaults.set(kNewZoomLookKey, std::move(value));
+    auto bytes = json::serialize(value, json::Coding::History);  // keys in the order written
+    if (!bytes) return;
+    defaults.setData(kNewZoomLookKey, foundation::Data{std::move(*bytes)});
 }
 
 zoom::TiltPreset ZoomLook::tilt() const {

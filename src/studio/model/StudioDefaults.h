@@ -21,8 +21,9 @@ inline constexpr std::string_view kNewZoomLookKey = "recordingStudio.newZoomLook
 // "recordingExportDefaultSettings", else medium, fast, H.264, 1080p, 60 fps.
 VideoCompressionSettings recordingDefaultExportSettings(const platform::Defaults& defaults);
 
-// The look remembered for new zooms, across recordings: {"zoom", "style", "angle"} under
-// "recordingStudio.newZoomLook.v1". All three keys must read (a style outside the four names
+// The look remembered for new zooms, across recordings: {"zoom", "style", "angle"} as JSON
+// bytes under "recordingStudio.newZoomLook.v1" (a plain object there, as earlier builds kept
+// it, reads too). All three keys must read (a style outside the four names
 // fails the record); the angle is free text, resolved to flat where it names no tilt.
 struct ZoomLook {
     double zoom = 1.5;

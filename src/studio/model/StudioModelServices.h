@@ -9,6 +9,7 @@
 #include <QtCore/qnamespace.h>
 
 #include "foundation/Uuid.h"
+#include "recorder/PointerCaptureFile.h"
 #include "studio/captions/RecordingTranscriptionService.h"
 #include "studio/document/AnnotationBackgroundStyle.h"
 
@@ -100,6 +101,9 @@ struct StudioModelServices {
     // Finds the person in camera pictures, for the preview's cut-out and background blur;
     // none: plain camera bubbles.
     platform::ImageAnalysis* imageAnalysis = nullptr;
+    // The desktop's arrow ("pointer-default"), drawn where a recorded pointer names artwork
+    // the recording doesn't hold; none: nothing is drawn there.
+    std::optional<recorder::PointerArtwork> fallbackPointer;
     // Shows a notice, title and detail: a picture that could not be added, saved edits that
     // could not be read.
     std::function<void(const std::string&, const std::string&)> showNotice;

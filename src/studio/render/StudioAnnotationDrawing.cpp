@@ -83,11 +83,7 @@ void drawText(QPainter& painter, const StudioAnnotation& mark, double reveal, co
         p.setBrush(qColor(components(mark.color)));
         p.drawRoundedRect(layout.pill, layout.radius, layout.radius);
     });
-    QString shown = layout.string;
-    if (reveal < 1) {
-        const auto count = static_cast<qsizetype>(std::floor(layout.string.size() * std::max(reveal, 0.0)));
-        shown = layout.string.left(count);
-    }
+    const QString shown = typedText(layout.string, reveal);
     if (shown.isEmpty()) return;
     QTextLayout line(shown, labelFont(layout.fontSize));
     line.beginLayout();

@@ -80,6 +80,18 @@ StudioAnnotationAnimationState animationState(const StudioAnnotation& mark, doub
     return state;
 }
 
+QString typedText(const QString& text, double reveal) {
+    if (!(reveal < 1)) return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1) ++count;
+    const int shown = static_cast<int>(std::floor(count * std::max(reveal, 0.0)));
+    finder.toStart();
+    qsizetype end = 0;
+    for (int i = 0; i < shown; ++i) end = finder.toNextBoundary();
+    return text.left(end);
+}
+
 bool isVisible(const StudioAnnotation& mark, double time) { return animationState(mark, time).opacity > 0.001; }
 
 }  // namespace studio::render

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "studio/render/StudioAnnotation.h"
 
 namespace studio::render {
@@ -27,5 +29,8 @@ double entranceDuration(const StudioAnnotation& mark);
 StudioAnnotationAnimationState animationState(const StudioAnnotation& mark, double time);
 // Opacity above 0.001.
 bool isVisible(const StudioAnnotation& mark, double time);
+// What a typing label shows at `reveal`: its first floor(n × reveal) characters of n, counted
+// as grapheme clusters, so an emoji or an accented letter is never cut in half.
+QString typedText(const QString& text, double reveal);
 
 }  // namespace studio::render

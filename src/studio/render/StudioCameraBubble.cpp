@@ -200,10 +200,12 @@ std::optional<StudioPopOutLayer> makeLayer(const QImage& person, const StudioPop
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.translate(-layerRect.topLeft());
         QPainterPath clip(QPointF(area.left(), area.top()));
+        // Square at the top, where the head may rise above the bubble; the bottom corners are
+        // the bubble's own circular ones.
         clip.lineTo(area.left(), area.bottom() - r);
-        clip.quadTo(area.left(), area.bottom(), area.left() + r, area.bottom());
+        clip.arcTo(QRectF(area.left(), area.bottom() - 2 * r, 2 * r, 2 * r), 180, 90);
         clip.lineTo(area.right() - r, area.bottom());
-        clip.quadTo(area.right(), area.bottom(), area.right(), area.bottom() - r);
+        clip.arcTo(QRectF(area.right() - 2 * r, area.bottom() - 2 * r, 2 * r, 2 * r), 270, 90);
         clip.lineTo(area.right(), area.top());
         clip.closeSubpath();
         p.setClipPath(clip);

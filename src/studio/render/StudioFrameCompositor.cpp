@@ -323,9 +323,10 @@ void StudioFrameCompositor::drawCamera(QPainter& painter, const QImage& camera, 
                          scene.amount < 0.01;
     std::optional<QRectF> popOutRect;
     if (popsOut) {
-        // The person's rectangle is 16:9 whatever the camera's own shape; the picture fits inside it.
+        // The person's rectangle has the camera's own shape; the picture fits inside it.
+        const double widthShare = camera.width() / std::max(1.0, static_cast<double>(camera.height()));
         popOutRect = RecordingStudioLayout::popOutCameraRect(
-            bubble, 16.0 / 9.0, gradientColors(settings.popOutBackdrop) ? std::nullopt : std::optional<QSizeF>(canvas));
+            bubble, widthShare, gradientColors(settings.popOutBackdrop) ? std::nullopt : std::optional<QSizeF>(canvas));
     }
     m_lastCameraDrawSize = popOutRect ? popOutRect->size() : drawSize;
     const auto& processed = m_processedCamera;

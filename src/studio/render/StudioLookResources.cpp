@@ -24,7 +24,7 @@ QColor colorOf(const StoredColor& c) {
 
 void paintWallpaper(QPainter& painter, const AnnotationCustomWallpaper& wallpaper, const RecordingStudioStyle& style,
                     QSize size) {
-    const auto image = StudioWallpaperCache::shared().picture(wallpaper.url);
+    const auto image = StudioWallpaperCache::shared().picture(wallpaper.url, QSizeF(size));
     if (!image) {
         painter.fillRect(QRect(QPoint(0, 0), size), kEmptyBackdrop);
         return;

@@ -36,7 +36,8 @@ TEST(SubtitleTimeline, BridgesShortPausesOnly) {
     EXPECT_EQ(apart.cueIndex(1.2), std::nullopt);
     EXPECT_EQ(apart.remainingTime(0.5), 0.5);
     EXPECT_EQ(apart.cueIndex(-1), std::nullopt);
-    EXPECT_EQ(apart.cueIndex(kNaN), 0u);  // like time 0
+    EXPECT_EQ(apart.cueIndex(kNaN), std::nullopt);
+    EXPECT_EQ(apart.remainingTime(kNaN), std::nullopt);
     EXPECT_EQ(apart.cueIndex(kOpenEnd), std::nullopt);
 }
 
@@ -67,7 +68,7 @@ TEST(KaraokeTimeline, SpreadsTokensOverHeardWords) {
     EXPECT_EQ(late->activeIndex, std::nullopt);
     EXPECT_EQ(late->spokenCount, 4u);
     EXPECT_EQ(timeline.line(3.0), std::nullopt);
-    EXPECT_EQ(timeline.line(kNaN), timeline.line(0));
+    EXPECT_EQ(timeline.line(kNaN), std::nullopt);
 }
 
 TEST(KaraokeTimeline, AssignsWordsWithAMillisecondTolerance) {

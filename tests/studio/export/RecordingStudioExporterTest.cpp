@@ -514,6 +514,7 @@ TEST(RecordingStudioExporterRulesTest, AReframedExportFillsItsShapeWithTheRecord
     config.viewport = render::makeFrameViewport(std::make_shared<const zoom::ViewportTimeline>(), std::move(track));
     RecordingClipTimeline timeline;
     timeline.segments = {RecordingClipSegment::make(0, 5)};
+    config.fitContentAspect = 1.0;  // the reframing wins over a fitted aspect
     const auto c = RecordingStudioExporter::compositorConfiguration(config, timeline, false, {1080, 1920}, 30, false);
     ASSERT_TRUE(c.layoutInputs.contentAspect);
     EXPECT_DOUBLE_EQ(*c.layoutInputs.contentAspect, 1920.0 / 1080.0);

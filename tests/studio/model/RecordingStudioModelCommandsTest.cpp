@@ -344,7 +344,7 @@ TEST_F(StudioCommandsTest, TheRememberedLookGoesOnNewZoomsAndABadRecordIsNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.dump());
-        defaults().set(kNewZoomLookKey, c.stored);
+        defaults().set(kNewZoomLookKey, c.stored);  // as earlier builds kept it
         RecordingStudioModel& studio = openLoaded(makeSession());
         studio.addZoom(1.0);
         ASSERT_EQ(studio.zoomCues().size(), 1u);
@@ -367,6 +367,10 @@ TEST_F(StudioCommandsTest, AZoomWithEasingSkippedIsRememberedAsCut) {
     EXPECT_EQ(studio.zoomLookRevision(), 1);
     EXPECT_TRUE(studio.selectedZoomMatchesDefaultLook());
     EXPECT_EQ(ZoomLook::stored(defaults())->style, zoom::ZoomStyle::cut);
+    // Kept as JSON bytes, as the program's other structured settings are.
+    const auto kept = defaults().data(kNewZoomLookKey);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->bytes, R"({"zoom":2,"style":"cut","angle":"left"})");
     EXPECT_TRUE(studio.canApplyZoomToAll());
     studio.applySelectedZoomToAll();
     for (const auto& each : studio.zoomCues()) {

@@ -162,6 +162,20 @@ TEST_F(StudioCropTest, CropVideoIsOneNormalisedStep) {
     EXPECT_EQ(studio.videoCropPixelSize(), QSizeF(960, 540));
 }
 
+TEST_F(StudioCropTest, ThePreviewShowsTheWholeFrameWhileTheCropToolIsOpen) {
+    RecordingStudioModel& studio = openCropping();
+    studio.setWorkingVideoCropRect({0.25, 0, 0.5, 0.5});
+    studio.applyVideoCrop();
+    settle();
+    // Unzoomed, the preview centres on the crop.
+    const PreviewViewport cropped = studio.previewViewport(1);
+    EXPECT_EQ(cropped, (PreviewViewport{1, {0.5, 0.25}}));
+    studio.beginVideoCrop();
+    EXPECT_EQ(studio.previewViewport(1), (PreviewViewport{1, {0.5, 0.5}}));
+    studio.cancelVideoCrop();
+    EXPECT_EQ(studio.previewViewport(1), cropped);
+}
+
 TEST_F(StudioCropTest, TheEditShowsTheWholeVideoWithItsPadding) {
     RecordingStudioModel& studio = openCropping();
     RecordingStudioStyle style = studio.style();

@@ -378,43 +378,17 @@ TEST_F(StudioEditTest, SelectionKeepsMusicAndItemsApart) {
     EXPECT_EQ(studio.selectedClipID(), clip);
 }
 
-TEST_F(StudioEditTest, ExportAndShareRefuseOverlappingJobs) {
+TEST_F(StudioEditTest, AnExportRefusesAnOverlappingJobAndALateReportChangesNothing) {
     RecordingStudioModel& studio = openLoaded(makeSession());
+    ASSERT_TRUE(studio.canStartShare());
     const auto generation = studio.beginVideoExport({});
     ASSERT_TRUE(generation);
     EXPECT_FALSE(studio.beginVideoExport({}));
-    EXPECT_FALSE(studio.beginShare({}));
+    EXPECT_FALSE(studio.canStartShare());
     studio.cancelExport();
     studio.updateExportProgress(*generation, 0.5);  // a late report of the cancelled run
     EXPECT_EQ(studio.exportState(), RecordingStudioExportState::idle());
-    ASSERT_TRUE(studio.beginShare({}));
-    EXPECT_EQ(studio.shareState(), RecordingStudioShareState::rendering(0));
-    EXPECT_FALSE(studio.beginVideoExport({}));
-    studio.finishShareRender();
-    EXPECT_EQ(studio.shareState(), RecordingStudioShareState::uploading());
-    EXPECT_TRUE(studio.shareItemID());
-    studio.finishShare(RecordingStudioShareState::finished("https://example.invalid/s"));
-    studio.tearDown();
-    EXPECT_EQ(studio.shareState().kind, RecordingStudioShareState::Kind::finished);
-}
-
-TEST_F(StudioEditTest, AFinishedAudioExportReturnsToIdleSixSecondsLaterOrOnAFormatChange) {
-    RecordingStudioModel& studio = openLoaded(makeSession());
-    cloudConfigured = false;
-    EXPECT_FALSE(studio.canStartShare());
-    ASSERT_TRUE(studio.beginAudioExport({}));
-    studio.finishAudioExport(fs::path("/a.m4a"), std::nullopt);
-    advance(5);
-    ASSERT_TRUE(studio.beginAudioExport({}));
-    studio.finishAudioExport(fs::path("/b.m4a"), std::nullopt);
-    advance(1.5);  // the first reset was cancelled
-    EXPECT_EQ(studio.audioExportState(), RecordingStudioExportState::finished("/b.m4a"));
-    advance(4.6);
-    EXPECT_EQ(studio.audioExportState(), RecordingStudioExportState::idle());
-    ASSERT_TRUE(studio.beginAudioExport({}));
-    studio.finishAudioExport(fs::path("/c.m4a"), std::nullopt);
-    studio.setAudioExportFormat(RecordingAudioFormat::wav);
-    EXPECT_EQ(studio.audioExportState(), RecordingStudioExportState::idle());
+    EXPECT_TRUE(studio.canStartShare());
 }
 
 TEST_F(StudioEditTest, TearDownKeepsAnEditMadeJustBeforeAndActsOnce) {
@@ -464,8 +438,13 @@ TEST_F(StudioLookMemoryTest, TheTitleFollowsTheRenameAndFallsBackToTheDate) {
     EXPECT_EQ(studio.title(), "Demo take");
     EXPECT_EQ(recorder::RecordingSession(session).projectMetadata().displayName, "Demo take");
     EXPECT_EQ(studio.nameRevision(), 1);
+    studio.rename("\u00A0Demo\u2003take\u2003\u00A0");  // no-break and em spaces
+    EXPECT_EQ(studio.title(), "Demo\u2003take");
     studio.rename("   ");
     EXPECT_EQ(studio.title(), dateTitle);
+    studio.rename("\u00A0\u2003\n");
+    EXPECT_EQ(studio.title(), dateTitle);
+    EXPECT_EQ(recorder::RecordingSession(session).projectMetadata().displayName, std::nullopt);
     EXPECT_EQ(studio.screenMovieURL(), session / "screen.mov");
 }
 

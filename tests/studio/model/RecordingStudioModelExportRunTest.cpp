@@ -75,8 +75,9 @@ protected:
             return temporary("sound-" + std::to_string(audioConfigurations.size()) + "." +
                              std::string(rawValue(configuration.format)));
         };
-        exports.saveToExportFolder = [](const fs::path& source, const std::string& name,
-                                        const fs::path& folder) -> std::expected<fs::path, std::string> {
+        exports.saveToExportFolder = [this](const fs::path& source, const std::string& name,
+                                            const fs::path& folder) -> std::expected<fs::path, std::string> {
+            saveGate.pass();
             fs::create_directories(folder);
             std::error_code error;
             fs::copy_file(source, folder / name, fs::copy_options::overwrite_existing, error);
@@ -94,6 +95,7 @@ protected:
     }
     void TearDown() override {
         renderGate.open();
+        saveGate.open();
         encodeGate.open();
         audioGate.open();
         model.reset();
@@ -162,7 +164,7 @@ protected:
     std::vector<RecordingStudioExporter::Configuration> configurations;
     std::vector<StudioExportServices::Progress> progressCallbacks;
     std::optional<RecordingStudioExportError> renderError;
-    testing_support::Gate renderGate, encodeGate, audioGate;
+    testing_support::Gate renderGate, saveGate, encodeGate, audioGate;
     std::optional<fs::path> encodedFrom, animation;
     int encodedFps = 0;
     std::vector<RecordingAudioExporter::Configuration> audioConfigurations;
@@ -299,14 +301,39 @@ TEST_F(StudioExportRunTest, AnUpToDateRenderIsCopiedWithoutRenderingAndStays) {
     const recorder::RecordingSession session(studio.sessionURL());
     writeFile(studio.sessionURL() / "Demo.mov", "rendered");
     session.writeRenderStamp(studio.makeEditDocument());
+    ASSERT_TRUE(studio.canStartShare());
+    saveGate.close();
     studio.exportVideo(studio.exportSettings(), TimeRange{0, 90}, false);  // the whole recording
-    EXPECT_EQ(studio.exportState(), State::idle());
+    // The copy shows as an export under way and holds off a second export and a share.
+    EXPECT_EQ(studio.exportState(), State::exporting(0));
+    EXPECT_EQ(dock.progressByTask().size(), 1u);
+    EXPECT_FALSE(studio.canStartShare());
+    const int generation = studio.exportGeneration();
+    studio.exportVideo(studio.exportSettings(), std::nullopt, true);
+    EXPECT_EQ(studio.exportGeneration(), generation);
+    saveGate.open();
     finishWork();
     EXPECT_TRUE(configurations.empty());
-    EXPECT_TRUE(launcher.shown.empty());
     EXPECT_EQ(studio.exportState(), State::finished(exportFolder() / "Demo.mov"));
+    EXPECT_EQ(announced, std::vector{exportFolder() / "Demo.mov"});
+    EXPECT_TRUE(clipboard.empty());
+    EXPECT_TRUE(dock.progressByTask().empty());
     EXPECT_TRUE(fs::exists(studio.sessionURL() / "Demo.mov"));
     EXPECT_EQ(saves, 0);  // nothing edited, nothing saved before
+
+    // Cancelled while it copies: nothing is kept or announced.
+    fs::remove(exportFolder() / "Demo.mov");
+    saveGate.close();
+    studio.exportVideo(studio.exportSettings(), std::nullopt, false);
+    EXPECT_EQ(studio.exportState(), State::exporting(0));
+    studio.cancelExport();
+    saveGate.open();
+    finishWork();
+    EXPECT_EQ(studio.exportState(), State::idle());
+    EXPECT_EQ(announced.size(), 1u);
+    EXPECT_TRUE(exported().empty());
+    EXPECT_TRUE(dock.progressByTask().empty());
+    EXPECT_TRUE(fs::exists(studio.sessionURL() / "Demo.mov"));
 }
 
 TEST_F(StudioExportRunTest, ARenderFailureShowsItsSentenceAndNothingElse) {

@@ -23,6 +23,7 @@ protected:
     StudioModelServices services() {
         StudioModelServices made = StudioModelTest::services();
         made.exports = &exports;
+        made.fallbackPointer = fallbackPointer;
         return made;
     }
     RecordingStudioModel& openWith(const fs::path& folder) {
@@ -44,6 +45,7 @@ protected:
     foundation::SerialQueue queue{"export-test"};
     foundation::SerialQueue audioQueue{"export-test-audio"};
     StudioExportServices exports;
+    std::optional<recorder::PointerArtwork> fallbackPointer;
 };
 
 TEST_F(StudioExportPartTest, NormalisingAPartRefusesWholeShortAndUnusableRanges) {
@@ -277,6 +279,29 @@ TEST_F(StudioExportPartTest, ThePointerOfARecordingAtTwoPixelsAPointIsMeasuredIn
     const auto part = studio.makeExportConfiguration(std::nullopt, TimeRange{0, 4}).pointerTimeline;
     ASSERT_TRUE(part);
     EXPECT_DOUBLE_EQ(part->frame(1)->tiltDegrees, inPoints.frame(1)->tiltDegrees);
+}
+
+TEST_F(StudioExportPartTest, APointerWithoutArtworkOfItsOwnIsDrawnAsTheArrowInEveryExport) {
+    fallbackPointer = recorder::PointerArtwork{"pointer-default", foundation::Data{}, {0.1, 0.1}, {32, 32}};
+    recorder::CaptureManifest manifest;
+    manifest.pointerSynthesized = true;
+    manifest.pixelScale = 2;
+    recorder::PointerCaptureFile capture;  // its samples name no artwork it holds
+    capture.travel.push_back({.time = 1, .x = 0.1, .y = 0.1, .artworkID = "gone"});
+    capture.travel.push_back({.time = 9, .x = 0.6, .y = 0.5});
+    const fs::path folder = makeSession({.seconds = 20, .manifest = manifest});
+    writeFile(folder / "input.json", recorder::RecordingSession::encode(capture).value());
+    RecordingStudioModel& studio = openWith(folder);
+
+    const auto drawn = [](const recorder::PointerTimeline& pointer, double time) -> std::string {
+        const auto frame = pointer.frame(time);
+        const recorder::PointerArtwork* artwork = frame ? pointer.artwork(frame->artworkID) : nullptr;
+        return artwork ? artwork->artworkID : "nothing";
+    };
+    EXPECT_EQ(drawn(studio.pointerTimeline(), 4), "pointer-default");
+    const auto part = studio.makeExportConfiguration(std::nullopt, TimeRange{2, 8});
+    ASSERT_TRUE(part.pointerTimeline);
+    EXPECT_EQ(drawn(*part.pointerTimeline, 1), "pointer-default");
 }
 
 TEST_F(StudioExportPartTest, ACursorInTheMovieDrawsNoPointerOverlay) {

@@ -207,8 +207,13 @@ public:
         return nullptr;
     }
     std::unique_ptr<platform::CompositionSoundReader> openSound(const platform::PlayerItem&) const override {
+        ++opened;
+        if (whileReading) whileReading();
         return std::make_unique<Sound>();
     }
+    mutable int opened = 0;
+    // Runs as a detection starts to read, as if the user edited meanwhile.
+    std::function<void()> whileReading;
 };
 
 TEST_F(StudioPlaybackTest, TheMusicDucksUnderTheSpeechOnceItIsFound) {
@@ -233,6 +238,28 @@ TEST_F(StudioPlaybackTest, TheMusicDucksUnderTheSpeechOnceItIsFound) {
         EXPECT_FLOAT_EQ(platform::rampVolume(music->ramps, 3.0), withReading ? 0.3f : 1.0f);
         model.reset();
     }
+}
+
+TEST_F(StudioPlaybackTest, AMusicEditDuringTheSpeechDetectionStartsNoOther) {
+    SpeechReading speech;
+    reading = &speech;
+    const fs::path session = makeSession();
+    writeFile(session / "song.m4a", "song");
+    probe.setFacts(session / "song.m4a", platform::FakeMovieAssetProbe::movie(session / "song.m4a", 30, 0, 0, {2}));
+    RecordingEditDocument document;
+    document.style = StoredRecordingStudioStyle::fromStyle(RecordingStudioStyle{});
+    document.backgroundMusic = RecordingMusicSettings{.fileName = "song.m4a", .ducksUnderVoice = true};
+    writeDocument(session / "edit.json", document);
+    speech.whileReading = [this] { model->setMusicSetting(&RecordingMusicSettings::volume, 0.5); };
+    openLoaded(session);
+    advance(1);
+    EXPECT_EQ(speech.opened, 1) << "the voice track was read again";
+    const platform::PlayerAudioMix& mix = screen->installedMixes().back();
+    const auto music = std::ranges::find(mix.tracks, platform::MovieCompositionTrack::musicTrackID,
+                                         &platform::AudioTrackMix::trackID);
+    ASSERT_NE(music, mix.tracks.end());
+    EXPECT_LT(platform::rampVolume(music->ramps, 3.0), platform::rampVolume(music->ramps, 1.0))
+        << "the music does not duck under the speech";
 }
 
 }  // namespace

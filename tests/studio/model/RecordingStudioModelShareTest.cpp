@@ -261,6 +261,7 @@ TEST_F(StudioShareTest, CancellingStopsTheShareAndALateResultChangesNothing) {
     holdRenders();
     studio.share("Demo", true);
     ASSERT_TRUE(rendersReach(1));
+    EXPECT_FALSE(studio.canStartVideoExport()) << "no export while a share renders";
     studio.cancelShare();
     EXPECT_EQ(studio.shareState().kind, Kind::idle);
     openRenders();

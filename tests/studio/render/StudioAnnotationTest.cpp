@@ -196,6 +196,27 @@ TEST(StudioAnnotationTimingTest, RampsAndTyping) {
     EXPECT_FALSE(isVisible(mark, 0.75));
 }
 
+TEST(StudioAnnotationTimingTest, ATypingLabelShowsWholeCharactersOnly) {
+    const struct {
+        const char* name;
+        QString text;
+        double reveal;
+        QString shown;
+    } cases[] = {
+        {"an emoji is a character", QStringLiteral("ab\U0001F600"), 0.75, QStringLiteral("ab")},
+        {"an emoji shows whole", QStringLiteral("ab\U0001F600"), 1, QStringLiteral("ab\U0001F600")},
+        {"an accent stays on its letter", QStringLiteral("e\u0301x"), 0.5, QStringLiteral("e\u0301")},
+        {"a flag is one character", QStringLiteral("\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA"), 0.5,
+         QStringLiteral("\U0001F1EB\U0001F1F7")},
+        {"nothing before typing starts", QStringLiteral("abc"), -0.5, QString()},
+        {"plain letters by count", QStringLiteral("abcd"), 0.5, QStringLiteral("ab")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(typedText(c.text, c.reveal), c.shown);
+    }
+}
+
 TEST(StudioAnnotationTimingTest, PopOvershootsAndSettles) {
     StudioAnnotation mark;
     mark.kind = StudioAnnotationKind::box;

@@ -212,6 +212,8 @@ TEST(StudioCameraBubbleTest, APersonsLayerMadeAheadDrawsWhatTheCompositorWouldHa
         std::optional<StudioPopOutPlacement> placement;
         const QImage madeInPlace = draw(std::nullopt, &placement);
         ASSERT_TRUE(placement);
+        // The person's rectangle has the 4:3 camera's shape.
+        EXPECT_NEAR(placement->popOutRect.width() / placement->popOutRect.height(), 640.0 / 480.0, 1e-9);
         EXPECT_EQ(placement->grade, config.style.camera.grade);
         const auto ahead = StudioPopOutLayer::make(person, *placement);
         ASSERT_TRUE(ahead);

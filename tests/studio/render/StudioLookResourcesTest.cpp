@@ -34,6 +34,27 @@ TEST(StudioLookResourcesTest, WallpaperDecodeSizeAndBlurRadius) {
     EXPECT_EQ(backdropBlurRadius({1920, 1080}, std::nan("")), 0);
 }
 
+TEST(StudioLookResourcesTest, AWallpaperOnA4KCanvasKeepsItsFinestDetail) {
+    QTemporaryDir dir;
+    // Stripes one pixel wide: any scaling on the way smears them into grey.
+    QImage stripes(3840, 2160, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x) {
+        const QRgb colour = x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        for (int y = 0; y < stripes.height(); ++y) stripes.setPixel(x, y, colour);
+    }
+    const QString file = dir.filePath("stripes.png");
+    ASSERT_TRUE(stripes.save(file, "PNG"));
+    RecordingStudioStyle style;
+    style.background = AnnotationCustomWallpaper{file.toStdString()};
+    style.backgroundBlur = 0;
+    const QImage backdrop =
+        renderBackdrop(RecordingStudioLayout{}, style, CardShadowInBackdrop::left_out, QSize(3840, 2160));
+    for (const int x : {1000, 1001, 3000, 3001}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(qGray(backdrop.pixel(x, 1080)), x % 2 ? 255 : 0);
+    }
+}
+
 TEST(StudioLookResourcesTest, RoundedRectRadiusRules) {
     EXPECT_EQ(roundedRectPath({0, 0, 100, 50}, 0.4).elementCount(), 5);  // a plain rectangle
     EXPECT_EQ(roundedRectPath({0, 0, 100, 0.8}, 10).elementCount(), 5);

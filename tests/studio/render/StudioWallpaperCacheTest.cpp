@@ -1,4 +1,5 @@
-// The Studio's wallpaper pictures: decoded once at a bounded size, four kept, first in first out.
+// The Studio's wallpaper pictures: decoded at the size their canvas needs, four kept, first in
+// first out.
 
 #include "studio/render/StudioWallpaperCache.h"
 
@@ -41,6 +42,20 @@ TEST(StudioWallpaperCacheTest, DecodesALargePictureAt2880OnItsLongerSide) {
     EXPECT_EQ(cache.picture(wide)->size(), QSize(2880, 1620));
     EXPECT_EQ(cache.picture(tall)->size(), QSize(720, 2880));
     EXPECT_EQ(cache.picture(small)->size(), QSize(800, 600));
+}
+
+TEST(StudioWallpaperCacheTest, ACanvasLargerThanThePictureKeptDecodesTheFileAgainAtItsSize) {
+    QTemporaryDir dir;
+    StudioWallpaperCache cache;
+    const auto wide = writePicture(dir, "wide.png", QSize(5120, 2880));
+    EXPECT_EQ(cache.picture(wide, {1280, 720})->size(), QSize(2880, 1620));  // the preview's
+    EXPECT_EQ(cache.picture(wide, {3840, 2160})->size(), QSize(3840, 2160));  // a 4K export's
+    EXPECT_EQ(cache.decodeCount(), 2);
+    EXPECT_EQ(cache.picture(wide, {1280, 720})->size(), QSize(3840, 2160)) << "the larger one serves";
+    EXPECT_EQ(cache.picture(wide, {7000, 3000})->size(), QSize(5120, 2880)) << "never larger than the file";
+    EXPECT_EQ(cache.picture(wide, {9000, 9000})->size(), QSize(5120, 2880));
+    EXPECT_EQ(cache.decodeCount(), 3);
+    EXPECT_EQ(cache.size(), 1u);
 }
 
 TEST(StudioWallpaperCacheTest, AMissingFileIsNotRememberedAndIsFoundOnceItAppears) {
