@@ -158,7 +158,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .dismissCards = [this](const fs::path& session) { m_cards.stack().dismissItemsMatching(session); },
         .movies = platform.movieReader.get(),
         .imageAnalysis = platform.imageAnalysis.get(),
-        .fallbackPointer = recorder::defaultPointerArtwork(*platform.cursor),
+        .fallbackPointer = platform.cursor ? recorder::defaultPointerArtwork(*platform.cursor) : std::nullopt,
         .showNotice = context.notices.poster(),
         .presets = m_studioLooks.get(),
         .exportFolder = [this] { return m_export.exportDirectoryURL(); },
@@ -168,7 +168,6 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .dismissCardsInFolder = [this](const fs::path& folder) { m_cards.stack().dismissItemsInFolder(folder); },
         .uploader = &m_uploader,
         .wallpapers = m_wallpapers.get(),
-        .fallbackPointer = platform.cursor ? recorder::defaultPointerArtwork(*platform.cursor) : std::nullopt,
     });
     m_uploader.setTaskbarProgress(m_studios->exportProgress());
     if (studio::DockExportProgressCoordinator* progress = m_studios->exportProgress()) {

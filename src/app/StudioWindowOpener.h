@@ -98,8 +98,6 @@ public:
         preview::CloudUploadLink* uploader = nullptr;
         // The pictures the user chose as backdrops before, offered again in the side panel.
         annotation::AnnotationWallpaperStore* wallpapers = nullptr;
-        // The system's arrow, drawn where a recording names no cursor picture of its own.
-        std::optional<recorder::PointerArtwork> fallbackPointer;
     };
 
     explicit StudioWindowOpener(Services services);
