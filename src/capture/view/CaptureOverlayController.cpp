@@ -43,6 +43,18 @@ QImage sharedView(const QImage& source, double ratio,
     return view;
 }
 
+// The stored key code of the key pressed, by where it sits on the keyboard; where the desktop
+// can't tell (no keyboard names), by the keysym it types, and last by Qt's key.
+std::optional<int> keyCodeOf(const QKeyEvent& event) {
+    if (event.nativeScanCode() != 0) {
+        if (auto code = platform::macKeyCodeForScanCode(event.nativeScanCode())) return code;
+    }
+    if (event.nativeVirtualKey() != 0) {
+        if (auto code = platform::macKeyCodeForKeysym(event.nativeVirtualKey())) return code;
+    }
+    return platform::macKeyCodeForQtKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+}
+
 Qt::KeyboardModifiers modifierOf(int key) {
     switch (key) {
         case Qt::Key_Shift:
@@ -469,7 +481,7 @@ bool CaptureOverlayController::handleKey(const QKeyEvent& event) {
     noteInput();
     const bool press = event.type() == QEvent::KeyPress;
     OverlayKeyEvent key;
-    key.key = event.key();
+    key.keyCode = keyCodeOf(event);
     key.isAutoRepeat = event.isAutoRepeat();
     // Caps Lock keeps a Shift press from counting as a tap; X reports it as the lock bit.
     constexpr quint32 kX11LockMask = 1u << 1;
