@@ -9,6 +9,7 @@
 #include "app/NotchScrollFeedback.h"
 #include "app/PlatformServices.h"
 #include "foundation/Clock.h"
+#include "foundation/Paths.h"
 #include "platform/linux/PulseAudioOutput.h"
 #include "platform/CaptureDeviceCatalog.h"
 #include "platform/DesktopSettings.h"
@@ -130,6 +131,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
           .clock = context.clock,
           .feedback = notch.scrollFeedback(),
           .defaults = &context.defaults,
+          .keepsDebugLog = foundation::isDevBuild(),
       }),
       m_textRecognition(*platform.textRecognizer),
       m_sound([] { return std::make_unique<platform::PulseAudioOutput>(); }, context.scheduler),
@@ -165,6 +167,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
       }),
       m_hotkeys(*platform.hotkeys, context.defaults) {
     notch.scrollFeedback().attach(m_scroll);
+    notch.scrollFeedback().setOutline(m_recorder.areaHighlight(), context.screens);
     m_hotkeys.setCaptureToggle([this] { m_coordinator.toggle(); });
     m_hotkeys.setRecordingRestart([this] { m_recorder.manager().restart(); });
     m_recorder.setOnRetakeHotkeyActive([this](bool active) { m_hotkeys.setRetakeHotkeyEnabled(active); });

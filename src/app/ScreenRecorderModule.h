@@ -72,6 +72,8 @@ public:
     // desktop has no second microphone capture.
     recorder::MicrophonePreview* microphonePreview() { return m_microphonePreview.get(); }
     recorder::RecordingAudioMeter& previewMeter() { return m_previewMeter; }
+    // The dimming around a recorded area; a scrolling capture outlines its area with it too.
+    recorder::RecordingAreaHighlightPresenter& areaHighlight() { return m_highlight; }
     // The camera bubble and movie; null when the desktop has no camera capture.
     recorder::CameraRecordingManager* cameraManager() { return m_cameraManager.get(); }
 
