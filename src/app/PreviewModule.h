@@ -102,6 +102,9 @@ public:
     preview::QuickLookPreviewPresenter& quickLook() { return m_quickLook; }
     // Removes the cards of a capture: its file, or every file in a recording's folder.
     void dismissCards(const std::filesystem::path& file) { m_cards.stack().dismissItemsMatching(file); }
+    // The part of the desktop a running recording captures (none while nothing is recorded):
+    // the cards keep off it while the recording must leave them out.
+    void keepCardsOutOf(std::optional<QRectF> region) { m_panel.setRecordedRegion(region); }
 
 private:
     // A Motion session for one editor window, on the program's services.
