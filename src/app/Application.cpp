@@ -204,7 +204,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
         if (has(settings::captureHotkey.key)) m_capture.hotkeys().registerHotkeys();
     });
     m_delegate.setOnOpenFiles([this](const std::vector<QUrl>& files) {
-        m_library.importImageFiles(
+        m_library.openImageFiles(
             files, [this](const fs::path& file) { m_preview.openAnnotationEditor(file); });
     });
 }

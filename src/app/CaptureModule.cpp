@@ -184,7 +184,7 @@ void CaptureModule::setPresentation(CapturePresentation* presentation) {
     m_coordinator.setOnShowPreview(
         [presentation](const fs::path& file, std::optional<std::uint32_t> displayID,
                        const capture::ScreenshotCapturer::Renditions& renditions) {
-            return presentation->showPreview(file, displayID, renditions);
+            return presentation->showCapturePreview(file, displayID, renditions);
         });
 }
 

@@ -61,7 +61,7 @@ public:
 
     // The coordinator's presentation of a finished picture: into the history (the file in the
     // temporary folder goes), then a card in the panel when the after-capture setting asks.
-    std::filesystem::path showPreview(
+    std::filesystem::path showCapturePreview(
         const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
         const capture::ScreenshotCapturer::Renditions& renditions) override;
     void closeQuickLook() override;
