@@ -86,7 +86,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
       m_model(std::make_unique<AnnotationEditorModel>(environment.modelServices)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("annotationEditorWindow");
-    resize(1180, 780);
+    resize(1100, 760);
     m_commands = new AnnotationEditorCommands(*m_model, m_environment, this);
     m_closeGuard = new ui::EditorCloseGuard(this);
     ui::addCloseWindowShortcut(this);
