@@ -64,7 +64,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF face(rect());
         // The selected tab's capsule is the bar's: it slides from tab to tab.
-        const QColor ink = topBarWhite(m_selected ? 1.0 : 0.55 + 0.3 * hoverProgress());
+        const QColor ink = topBarWhite(m_selected ? 1.0 : 0.55);
         if (!m_selected) {
             ui::paintSymbol(painter, m_symbol,
                             QRectF(face.center() - QPointF(kSymbol / 2, kSymbol / 2),
