@@ -208,10 +208,18 @@ TEST_F(NotchRecordingIndicatorTest, DiscardNeedsASecondClickWithinThreeSeconds) 
     EXPECT_EQ(pill->inputBadges()[0]->toolTip(), "Microphone: Desk Mic");
     EXPECT_EQ(pill->inputBadges()[1]->toolTip(), "Camera on");
 
+    // Each form comes and goes with a short transition: both show while it runs.
     pill->discardButton()->click();
     EXPECT_TRUE(pill->confirmDiscardButton()->isVisible());
+    EXPECT_TRUE(pill->discardButton()->isVisible());
+    clock.advance(0.2);
+    pill->tickTransitions();
+    EXPECT_TRUE(pill->confirmDiscardButton()->isVisible());
     EXPECT_FALSE(pill->discardButton()->isVisible());
-    clock.advance(3.0);
+    clock.advance(2.8);
+    pill->tickTransitions();
+    clock.advance(0.2);
+    pill->tickTransitions();
     EXPECT_FALSE(pill->confirmDiscardButton()->isVisible());
     EXPECT_EQ(recording.discards, 0);
 

@@ -35,6 +35,8 @@ class DrawerIconButton;
 class InputBadge;
 class MicrophoneMeter;
 class NotchRecordingLink;
+class NotchRollingText;
+class NotchScaleFade;
 class NotchState;
 class RecordingDot;
 class StartingSpinner;
@@ -102,6 +104,8 @@ public:
     // The scale the compact Stop button is drawn at, about its centre.
     double compactStopScale() const;
     void tickDrawer() { m_drawerTicker.tick(); }
+    // One frame of the rolling time and of the PAUSED and Discard transitions (tests).
+    void tickTransitions();
     // The pulse ring behind the dot moves (recording, not paused, no reduce motion).
     bool isPulsing() const { return m_pulseTimer.isActive(); }
 
@@ -140,7 +144,7 @@ private:
     QLabel* m_startingText = nullptr;
     RecordingDot* m_dot = nullptr;
     QWidget* m_gifBadge = nullptr;
-    QLabel* m_time = nullptr;
+    NotchRollingText* m_time = nullptr;
     QWidget* m_pausedBadge = nullptr;
     MicrophoneMeter* m_meter = nullptr;
     StopButton* m_compactStop = nullptr;
@@ -151,6 +155,9 @@ private:
     DrawerIconButton* m_retake = nullptr;
     DrawerIconButton* m_discard = nullptr;
     DrawerButton* m_confirmDiscard = nullptr;
+    NotchScaleFade* m_pausedFade = nullptr;
+    NotchScaleFade* m_discardFade = nullptr;
+    NotchScaleFade* m_confirmDiscardFade = nullptr;
     DrawerButton* m_pause = nullptr;
     DrawerButton* m_stop = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "ui/DesignTokens.h"
 #include "notch/view/NotchHoverButton.h"
 #include "notch/view/NotchPillButton.h"
+#include "notch/view/NotchRollingText.h"
 #include "notch/NotchScrollingLink.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
@@ -135,82 +136,6 @@ private:
 
 }  // namespace
 
-// The count: a new value rolls in from below while the old one leaves upwards, on a short
-// spring; without a clock it is replaced at once.
-class NotchRollingCount final : public QWidget {
-public:
-    NotchRollingCount(const foundation::Clock* clock, QWidget* parent)
-        : QWidget(parent), m_clock(clock) {
-        setFont(ui::fontCounter());
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        m_timer.setInterval(16);
-        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-    }
-
-    const QString& text() const { return m_text; }
-    bool isRolling() const { return m_timer.isActive(); }
-
-    void setText(const QString& text) {
-        if (text == m_text) return;
-        if (m_clock && !m_text.isEmpty()) {
-            m_previous = m_text;
-            m_roll.jumpTo(0);
-            m_roll.setTarget(1);
-            m_lastStep = m_clock->uptime();
-            m_timer.start();
-        }
-        m_text = text;
-        updateGeometry();
-        setFixedSize(sizeHint());
-        update();
-    }
-
-    void tick() {
-        if (!m_clock) return;
-        const double now = m_clock->uptime();
-        const bool moving = m_roll.step(std::max(now - m_lastStep, 0.0), kRollSpring);
-        m_lastStep = now;
-        if (!moving) {
-            m_timer.stop();
-            m_previous.clear();
-        }
-        update();
-    }
-
-    QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(m_text) + 1, fontMetrics().height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(darkIndicator(ui::tokens::textPrimary));
-        const double h = height();
-        if (!isRolling() || m_previous.isEmpty()) {
-            painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
-            return;
-        }
-        const double p = std::clamp(m_roll.value(), 0.0, 1.0);
-        painter.setOpacity(1 - p);
-        painter.drawText(QRectF(0, -p * h, width(), h), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_previous);
-        painter.setOpacity(p);
-        painter.drawText(QRectF(0, (1 - p) * h, width(), h), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_text);
-    }
-
-private:
-    static constexpr ui::SpringCurve kRollSpring{0.2, 0.85, 0};
-
-    const foundation::Clock* m_clock;
-    QString m_text;
-    QString m_previous;
-    ui::SpringValue m_roll{1};
-    QTimer m_timer;
-    double m_lastStep = 0;
-};
-
 NotchScrollingIndicator::NotchScrollingIndicator(const NotchGeometry& geometry,
                                                  NotchScrollingLink* session, QWidget* parent,
                                                  const foundation::Clock* clock)
@@ -227,7 +152,9 @@ NotchScrollingIndicator::NotchScrollingIndicator(const NotchGeometry& geometry,
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(kProgressSpacing);
     progress->addWidget(new ArrowSymbol(m_progress), 0, Qt::AlignVCenter);
-    m_count = new NotchRollingCount(clock, m_progress);
+    // A new count rolls in from below on a short spring.
+    m_count = new NotchRollingText(ui::fontCounter(), ui::SpringCurve{0.2, 0.85, 0}, clock, m_progress);
+    m_count->setColor(darkIndicator(ui::tokens::textPrimary));
     progress->addWidget(m_count, 0, Qt::AlignVCenter);
     row->addWidget(m_progress, 0, Qt::AlignVCenter);
 

@@ -16,7 +16,7 @@ class Clock;
 namespace notch {
 
 class NotchPillButton;
-class NotchRollingCount;
+class NotchRollingText;
 class NotchScrollingLink;
 
 // The content of the notch's scrolling pill while a scrolling capture runs: an arrow and the
@@ -55,7 +55,7 @@ private:
 
     QPointer<NotchScrollingLink> m_session;
     QWidget* m_progress = nullptr;
-    NotchRollingCount* m_count = nullptr;
+    NotchRollingText* m_count = nullptr;
     QAbstractButton* m_done = nullptr;
     NotchPillButton* m_cancel = nullptr;
     QWidget* m_saving = nullptr;
