@@ -168,6 +168,8 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
       m_hotkeys(*platform.hotkeys, context.defaults) {
     notch.scrollFeedback().attach(m_scroll);
     notch.scrollFeedback().setOutline(m_recorder.areaHighlight(), context.screens);
+    m_countdown.setRegisterAlwaysHidden(
+        [&exclusion = context.windowExclusion](QWidget* panel) { exclusion.registerWindow(panel, true); });
     m_hotkeys.setCaptureToggle([this] { m_coordinator.toggle(); });
     m_hotkeys.setRecordingRestart([this] { m_recorder.manager().restart(); });
     m_recorder.setOnRetakeHotkeyActive([this](bool active) { m_hotkeys.setRetakeHotkeyEnabled(active); });
