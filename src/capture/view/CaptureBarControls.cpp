@@ -351,7 +351,7 @@ void BarIconButton::paintContent(QPainter& painter) {
         painter.setBrush(barWhite(0.12));
         painter.drawEllipse(bounds);
     }
-    paintIcon(painter, m_systemImage, bounds, barWhite(isHovered() ? 0.95 : 0.6), 13,
+    paintIcon(painter, m_systemImage, bounds, barWhite(isHovered() ? 0.95 : 0.6), 12,
               ui::kSymbolSemibold);
 }
 
@@ -392,7 +392,7 @@ void ConfirmButton::paintContent(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(barWhite(0.16));
     painter.drawRoundedRect(glyph, 4.5, 4.5);
-    paintIcon(painter, "return", glyph, barWhite(0.7), 11, ui::kSymbolSemibold);
+    paintIcon(painter, "return", glyph, barWhite(0.7), 10, ui::kSymbolSemibold);
 }
 
 // SourceChip -----------------------------------------------------------------------------------
