@@ -220,8 +220,10 @@ TEST_F(ChromeFixture, AHoveredTilesKeyCapHangsOffItsTopTrailingCorner) {
         }
         EXPECT_EQ(cap->parentWidget(), panel);
 
+        // It fades out as the pointer leaves, and is gone once it has.
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(tile, &leave);
+        tile->settle();
         EXPECT_EQ(tile->keycap(), nullptr);
     }
 }
