@@ -109,6 +109,13 @@ void BarButton::setState(int index, bool on, StateChange change) {
     m_stateTicker.start();
 }
 
+void BarButton::replayState(int index) {
+    m_stateKnown[index] = true;
+    m_states[index].jumpTo(0);
+    m_states[index].animateTo(1, ui::quickEase);
+    m_stateTicker.start();
+}
+
 bool BarButton::stepStates(double seconds) {
     bool moving = false;
     for (ui::MotionValue& state : m_states) moving = state.step(seconds) || moving;
@@ -479,9 +486,11 @@ SourceChip::SourceChip(QWidget* parent) : BarButton(parent) {
 
 void SourceChip::setLook(const Look& look) {
     if (look == m_look) return;
+    const bool statusChanged = look.status != m_look.status;
     m_look = look;
     setState(kActiveState, look.isActive);
     setState(kOpenState, look.isOpen);
+    if (statusChanged && look.status) replayState(kStatusState);
     setToolTip(look.help);
     setAccessibleName(look.label);
     setAccessibleDescription(accessibleValue());
@@ -540,6 +549,8 @@ void SourceChip::paintContent(QPainter& painter) {
     }
     if (m_look.status) {
         x += kSpacing;
+        painter.save();
+        painter.setOpacity(painter.opacity() * std::clamp(stateAmount(kStatusState), 0.0, 1.0));
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_look.status->color);
         painter.drawEllipse(QRectF(x, midY - 3, 6, 6));
@@ -548,6 +559,7 @@ void SourceChip::paintContent(QPainter& painter) {
         const double w = std::ceil(QFontMetricsF(statusFont).horizontalAdvance(m_look.status->text));
         paintText(painter, QRectF(x, 0, w, bounds.height()), m_look.status->text, statusFont,
                   m_look.status->color);
+        painter.restore();
         x += w;
     }
     if (m_look.showsChevron) {

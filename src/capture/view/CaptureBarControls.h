@@ -52,11 +52,13 @@ public:
 protected:
     // The subclass's own eased states.
     static constexpr int kFirstState = 2;
-    static constexpr int kStateCount = 4;
+    static constexpr int kStateCount = 5;
     // Sets eased state `index` (kFirstState or later) on or off; the first setting is taken at
     // once, later ones ease unless asked to change at once.
     enum class StateChange { eased, atOnce };
     void setState(int index, bool on, StateChange change = StateChange::eased);
+    // Eases state `index` in from 0 again (a look that comes in anew).
+    void replayState(int index);
     double stateAmount(int index) const { return m_states[index].value(); }
     // A look's value drawn between its states: `look(hovered, a, b)` at the eased hover and
     // states `a` and `b`, blended between the eight corners.
@@ -90,7 +92,7 @@ private:
     bool m_hovered = false;
     bool m_pressed = false;
     std::array<ui::MotionValue, kStateCount> m_states{};
-    std::array<bool, kStateCount> m_stateKnown{true, true, false, false};
+    std::array<bool, kStateCount> m_stateKnown{true, true, false, false, false};
     ui::MotionTicker m_stateTicker;
 };
 
@@ -225,6 +227,8 @@ protected:
 private:
     static constexpr int kActiveState = kFirstState;
     static constexpr int kOpenState = kFirstState + 1;
+    // A new status (the microphone's verdict) fades in with its tint.
+    static constexpr int kStatusState = kFirstState + 2;
 
     Look m_look;
 };
