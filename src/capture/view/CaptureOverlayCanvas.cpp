@@ -200,7 +200,7 @@ void CaptureOverlayCanvas::clearBackground() {
 
 std::optional<QRectF> CaptureOverlayCanvas::shownRect() const {
     if (m_controller.phase() != Phase::idle) {
-        if (m_controller.selectionDisplayID() == m_displayID) return m_controller.selection();
+        if (m_controller.selectionDisplayID() == m_displayID) return m_controller.shownSelection();
         return std::nullopt;
     }
     const auto& hover = m_controller.hover();
@@ -331,7 +331,7 @@ void CaptureOverlayCanvas::paintMarks(QPainter& painter, const std::optional<QRe
     }
 
     if (phase == Phase::idle || !selectionHere) return;
-    const QRectF selection = m_controller.selection();
+    const QRectF selection = m_controller.shownSelection();
     if (selection.width() >= kBracketMinimumSide && selection.height() >= kBracketMinimumSide) {
         QPen pen(recordSetup ? recordColor() : accentColor(), 4, Qt::SolidLine, Qt::RoundCap,
                  Qt::RoundJoin);

@@ -398,9 +398,27 @@ void CaptureOverlayController::setPickMode(PickMode mode) {
 }
 
 void CaptureOverlayController::chooseAspectLock(AspectLock lock) {
+    const QRectF before = shownSelection();
     m_area.setAspectLock(lock);
     saveAspectLock(m_services.defaults, lock);
-    if (m_isActive) apply(m_area.applyAspectLock());
+    if (!m_isActive) return;
+    const bool adjusted = m_area.phase() == Phase::adjusting;
+    apply(m_area.applyAspectLock());
+    if (adjusted && before != m_area.selection()) {
+        m_reshapeFrom = before;
+        m_reshape.jumpTo(0);
+        m_reshape.animateTo(1, ui::quickEase);
+        m_reshapeTicker.start();
+    }
+}
+
+QRectF CaptureOverlayController::shownSelection() const {
+    const QRectF& to = m_area.selection();
+    if (!m_reshape.isMoving()) return to;
+    const double t = std::clamp(m_reshape.value(), 0.0, 1.0);
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QRectF(QPointF(mix(m_reshapeFrom.left(), to.left()), mix(m_reshapeFrom.top(), to.top())),
+                  QPointF(mix(m_reshapeFrom.right(), to.right()), mix(m_reshapeFrom.bottom(), to.bottom())));
 }
 
 void CaptureOverlayController::shiftChanged(ShiftState state) {
