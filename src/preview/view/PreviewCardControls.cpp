@@ -105,7 +105,13 @@ void paintCardSymbol(QPainter& painter, std::string_view name, const QRectF& rec
 // CardRoundButton -----------------------------------------------------------------------------
 
 CardRoundButton::CardRoundButton(std::string systemImage, const std::string& help, QWidget* parent)
-    : QAbstractButton(parent), m_systemImage(std::move(systemImage)) {
+    : QAbstractButton(parent),
+      m_systemImage(std::move(systemImage)),
+      m_hoverTicker(ui::motionClock(), [this](double seconds) {
+          const bool moving = m_hover.step(seconds);
+          update();
+          return moving;
+      }) {
     setToolTip(QString::fromStdString(help));
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -126,12 +132,29 @@ void CardRoundButton::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(white(0.10));
     painter.drawEllipse(circle);
-    painter.setBrush(black(underMouse() ? 0.20 : 0.35));
+    painter.setBrush(black(0.35 - 0.15 * std::clamp(m_hover.value(), 0.0, 1.0)));
     painter.drawEllipse(circle);
     paintCardSymbol(painter, m_systemImage, QRectF(7, 7, 10, 10), Qt::white, ui::kSymbolBold);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(white(0.22), 0.5));
     painter.drawEllipse(circle.adjusted(0.25, 0.25, -0.25, -0.25));
+}
+
+void CardRoundButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    setHovered(true);
+}
+
+void CardRoundButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    setHovered(false);
+}
+
+void CardRoundButton::setHovered(bool hovered) {
+    const double target = hovered ? 1 : 0;
+    if (m_hover.target() == target) return;
+    m_hover.animateTo(target, ui::quickEase);
+    m_hoverTicker.start();
 }
 
 // PreviewCardControls ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "foundation/Uuid.h"
 #include "preview/PreviewCardMotion.h"
 #include "preview/ScreenshotPreviewStack.h"
+#include "ui/Motion.h"
 #include "ui/widgets/HoverActionBar.h"
 
 class QMenu;
@@ -41,12 +42,21 @@ public:
     CardRoundButton(std::string systemImage, const std::string& help, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {24, 24}; }
 
+    // How far the hover look has come: 0 at rest, 1 under the pointer (quickEase).
+    double hoverAmount() const { return m_hover.value(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    void setHovered(bool hovered);
+
     std::string m_systemImage;
+    ui::MotionValue m_hover{0};
+    ui::MotionTicker m_hoverTicker;
 };
 
 // One entry of a card's overflow menu.
