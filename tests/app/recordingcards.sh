@@ -20,7 +20,6 @@ action() {
     gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
         --object-path /com/quorvian/kestrelcapture --method "com.quorvian.kestrelcapture.$1"
 }
-backdrop_shown() { xdotool search --onlyvisible --name 'backdrop\.png' >/dev/null 2>&1; }
 
 # The card's place: 260 x 164, 24 from the right and bottom edges of the 1920x1080 screen.
 card_geometry=260x164+1636+892
@@ -65,13 +64,8 @@ record_with_card() {
 mkdir -p "$root/data" "$root/config" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"
 recordings="$root/data/Zephyrsnap/Recordings"
-convert -size 1920x1080 gradient:red-blue \
-    \( -size 1080x1920 gradient:black-lime -rotate 90 \) -compose plus -composite -depth 8 \
-    "$root/backdrop.png" || { problem="couldn't make the backdrop picture"; finish; }
+gradient_backdrop || finish
 convert "$root/backdrop.png" -crop $card_geometry +repage "$root/under-card.png"
-display -geometry +0+0 -borderwidth 0 "$root/backdrop.png" &
-helpers+=($!)
-poll 100 backdrop_shown || { problem="the backdrop window never showed"; finish; }
 xdotool mousemove 900 500
 
 # After a recording its card, rather than the Studio's window over the desktop.

@@ -58,7 +58,6 @@ sys.exit(0 if code else 1)
 PYTHON
 }
 
-backdrop_shown() { xdotool search --onlyvisible --name 'backdrop\.png' >/dev/null 2>&1; }
 overlay_gone() { ! keyboard_taken; }
 
 # The area dragged out below: 600 x 400 at (500, 300).
@@ -120,13 +119,7 @@ scroll_capture_with_key() {
 
 mkdir -p "$root/data" "$root/config" "$root/tmp" "$root/runtime"
 chmod 0700 "$root/runtime"
-# A picture that differs along both axes, shown as a borderless window over the whole screen.
-convert -size 1920x1080 gradient:red-blue \
-    \( -size 1080x1920 gradient:black-lime -rotate 90 \) -compose plus -composite -depth 8 \
-    "$root/backdrop.png" || { problem="couldn't make the backdrop picture"; finish; }
-display -geometry +0+0 -borderwidth 0 "$root/backdrop.png" &
-helpers+=($!)
-poll 100 backdrop_shown || { problem="the backdrop window never showed"; finish; }
+gradient_backdrop || finish
 
 setxkbmap us
 s_key=$(keycode_of s) || { problem="no key types s on the US layout"; finish; }
