@@ -46,6 +46,7 @@ PACKAGES=(
     libxext-dev
     libxfixes-dev
     libxrandr-dev
+    libxinerama-dev
     libxtst-dev
     libxi-dev
     libxcursor-dev
@@ -97,6 +98,8 @@ PACKAGES=(
     xauth
     python3
     xdotool
+    # a terminal, whose listings the scrolling and text capture tests read
+    xterm
     # the clipboard of the test desktop, read by the editor test
     xclip
     imagemagick

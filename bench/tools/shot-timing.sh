@@ -5,8 +5,11 @@
 # (TakeFullScreenScreenshot answers once the file and its history row are written) and, when
 # installed, Flameshot's "flameshot full -p FOLDER" against its running daemon, alternated so
 # both see the same machine. Then the program's resident memory: idle before its first shot, and
-# fifteen seconds after twenty more shots, each also as its anonymous part alone. One figure per
-# line: "<figure> <value> <unit>".
+# fifteen seconds after twenty more shots, each also as its anonymous part alone. The shots play
+# their sound through a private sound server (a null sink, whose long latency holds what it is
+# handed for a second or two) when pulseaudio is installed; the same shot alone, after the
+# sound before it has long played out, is timed too. One figure per line: "<figure> <value>
+# <unit>".
 set -uo pipefail
 
 binary=$1
@@ -14,15 +17,27 @@ runs=${2:-10}
 root=$(mktemp -d)
 pid=""
 flameshot_pid=""
+pulse_pid=""
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
     [[ -n "$flameshot_pid" ]] && kill "$flameshot_pid" 2>/dev/null
+    [[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null
     [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     rm -rf "$root"
 }
 trap cleanup EXIT
 
 eval "$(dbus-launch --sh-syntax)"
+if command -v pulseaudio >/dev/null; then
+    mkdir -p "$root/pulse"
+    export PULSE_SERVER="unix:$root/pulse/native"
+    HOME="$root" XDG_RUNTIME_DIR="$root/pulse" pulseaudio --daemonize=no -n --exit-idle-time=-1 \
+        --use-pid-file=false --log-level=error --disable-shm=true \
+        --load="module-native-protocol-unix socket=$root/pulse/native" \
+        --load="module-null-sink sink_name=speakers rate=48000" >/dev/null 2>&1 &
+    pulse_pid=$!
+    for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+fi
 mkdir -p "$root/data" "$root/config/kestrelcapture" "$root/tmp" "$root/runtime" "$root/flameshot"
 chmod 0700 "$root/runtime"
 env XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" TMPDIR="$root/tmp" \
@@ -71,7 +86,13 @@ for ((i = 0; i < runs; i++)); do
 done
 size=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2 }')
 ours_ms=$(median <"$root/ours.times")
-echo "shot.ours.time $ours_ms ms $size"
+echo "shot.ours.time $ours_ms ms $size (in a row)"
+: >"$root/alone.times"
+for ((i = 0; i < 3; i++)); do
+    sleep 4  # the sound of the shot before has played out and closed
+    milliseconds ours >>"$root/alone.times"
+done
+echo "shot.ours.alone.time $(median <"$root/alone.times") ms $size"
 if [[ -n "$have_flameshot" ]]; then
     theirs_ms=$(median <"$root/theirs.times")
     echo "shot.flameshot.time $theirs_ms ms $size"

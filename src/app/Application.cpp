@@ -9,7 +9,9 @@
 
 #include "app/FirstRunNotice.h"
 #include "app/LaunchTiming.h"
+#include "capture/CaptureCoordinator.h"
 #include "capture/CaptureRequest.h"
+#include "foundation/Log.h"
 #include "library/CaptureLibraryItem.h"
 #include "library/HistoryFiles.h"
 #include "library/HistoryIndexDamage.h"
@@ -30,6 +32,16 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A finished recording whose history row couldn't be saved: why, and where it is.
+notch::NotchNotice recordingNotInHistoryNotice(capture::SaveProblem problem, const fs::path& session) {
+    return {.symbol = "exclamationmark.triangle",
+            .title = "Recording not saved to History",
+            .detail = std::string(capture::describe(problem)) + " It is kept in “" + session.filename().string() +
+                      "” (" + session.parent_path().string() + ") and shows in the Library.",
+            .detailLines = 2,
+            .duration = std::chrono::duration<double>(8)};
+}
 
 // "You're still recording", with "Cancel" as the default button.
 QuitWhileRecordingChoice askToFinishRecording() {
@@ -247,7 +259,13 @@ AppDelegate::Services Application::delegateServices() {
 void Application::finishRecording(const fs::path& session, std::optional<std::uint32_t> displayID) {
     auto movie = m_library.history().addRecording(session);
     m_library.projects().reload();
-    if (movie) m_preview.showRecording(*movie, displayID);
+    if (!movie) {
+        // The recording is whole in its folder, and the Library lists it from there; only its
+        // history row is missing. The card comes all the same.
+        foundation::log::notice("Couldn't enter the recording in the history: " + movie.error().description);
+        m_context.notices.post(recordingNotInHistoryNotice(capture::saveProblem(movie.error().code), session));
+    }
+    m_preview.showRecording(movie ? *movie : session / recorder::RecordingSession::kScreenMovie, displayID);
 }
 
 std::unique_ptr<GIFRecordingFinish> Application::makeGIFRecordingFinish() {

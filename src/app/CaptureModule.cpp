@@ -172,6 +172,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
         [&exclusion = context.windowExclusion](QWidget* panel) { exclusion.registerWindow(panel, true); });
     m_hotkeys.setCaptureToggle([this] { m_coordinator.toggle(); });
     m_hotkeys.setRecordingRestart([this] { m_recorder.manager().restart(); });
+    m_recorder.setScreenRepaintWait([this](std::function<void()> done) { m_overlay.whenUncoveredRepainted(std::move(done)); });
     m_recorder.setOnRetakeHotkeyActive([this](bool active) { m_hotkeys.setRetakeHotkeyEnabled(active); });
 }
 

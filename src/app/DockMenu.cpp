@@ -1,10 +1,12 @@
 #include "app/DockMenu.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
+#include <QTimer>
 
 #include "ui/RelativeDate.h"
 #include "ui/SymbolIcons.h"
@@ -23,6 +25,27 @@ std::optional<QIcon> symbolIcon(std::string_view name, int size) {
     const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     return QIcon(ui::symbolPixmap(name, QSize(size, size), color, ratio));
 }
+
+// The menu the tray opens has no window of its own for its items' shortcuts to live in, so
+// the keys it shows beside them would do nothing: while it is open it takes them itself. The
+// item runs once the menu has closed.
+class ShortcutMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const QKeySequence pressed(event->keyCombination());
+        for (QAction* item : actions()) {
+            if (!item->isEnabled() || item->shortcut().isEmpty() || item->shortcut() != pressed) continue;
+            hide();
+            QTimer::singleShot(0, item, &QAction::trigger);
+            event->accept();
+            return;
+        }
+        QMenu::keyPressEvent(event);
+    }
+};
 
 ActionMenuItem* addItem(QMenu& menu, const QString& title, std::optional<std::string_view> symbol,
                         std::function<void()> handler) {
@@ -45,7 +68,7 @@ ActionMenuItem::ActionMenuItem(const QString& title, std::optional<std::string_v
 }
 
 std::unique_ptr<QMenu> DockMenu::makeMenu(bool includeQuit, const Services& services) {
-    auto menu = std::make_unique<QMenu>();
+    auto menu = std::make_unique<ShortcutMenu>();
     menu->setToolTipsVisible(false);
 
     const std::string title = services.captureTitle();

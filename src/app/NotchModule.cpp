@@ -3,6 +3,7 @@
 #include "app/PlatformServices.h"
 #include "notch/view/NotchPanel.h"
 #include "platform/DesktopSettings.h"
+#include "platform/Workspace.h"
 #include "preview/view/PreviewWindowCaptureExclusion.h"
 
 namespace app {
@@ -70,6 +71,11 @@ NotchModule::NotchModule(PlatformServices& platform, Services services)
           .captureExclusion = &services.windowExclusion,
       }),
       m_scrollFeedback(m_presenter) {
+    // Every "Show" (a saved notice's, the Library's, an export's) says so when no file manager
+    // could be started, and where the file is.
+    if (platform.workspace)
+        platform.workspace->setShowFailure(
+            [this](const std::filesystem::path& folder) { post(notch::noFileManagerNotice(folder)); });
     // The notch eases instead of springing when the desktop asks for less motion.
     if (platform::DesktopSettings* settings = platform.desktopSettings.get()) {
         m_presenter.setReduceMotion(settings->reduceMotion());

@@ -264,9 +264,10 @@ std::unique_ptr<motion::ScreenshotMotionSession> PreviewModule::makeMotionSessio
     motion::ScreenshotMotionServices services{context.clock, context.scheduler, platform::mainThreadPoster()};
     if (platform.textRecognizer && platform.imageAnalysis) {
         services.planner = [recognizer = platform.textRecognizer.get(),
-                            analysis = platform.imageAnalysis.get()](const QImage& picture) {
+                            analysis = platform.imageAnalysis.get()](const QImage& picture,
+                                                                     const std::optional<motion::MotionLayout>& layout) {
             return motion::automaticMotionPlan(
-                motion::motionRegions(motion::findMotionFindings(picture, *recognizer, *analysis)));
+                motion::motionRegions(motion::findMotionFindings(picture, *recognizer, *analysis)), layout);
         };
     }
     services.probe = platform.assetProbe.get();

@@ -220,6 +220,14 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
             [this](const platform::AudioBuffer& buffer) {
                 if (auto peak = recorder::RecordingAudioMeter::peak(buffer.samples)) m_meter.update(*peak);
             },
+        .whenScreenRepainted =
+            [this](std::function<void()> done) {
+                if (m_screenRepaintWait) {
+                    m_screenRepaintWait(std::move(done));
+                } else {
+                    done();
+                }
+            },
     });
     m_pillLink = std::make_unique<PillLink>(*m_manager);
     if (platform.previewMicrophone) {
@@ -297,6 +305,7 @@ void ScreenRecorderModule::setOnFinishRecording(FinishHandler handler) {
 recorder::ScreenRecordingSource ScreenRecorderModule::recordingSource(
     const capture::ScreenRecordingSource& source) const {
     recorder::ScreenRecordingSource result;
+    result.followsOwnWindows = source.followsOwnWindows;
     switch (source.kind) {
     case capture::ScreenRecordingSource::Kind::fullscreen:
         result.kind = recorder::ScreenRecordingSource::Kind::fullscreen;

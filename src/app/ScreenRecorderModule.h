@@ -60,6 +60,11 @@ public:
     // Told whether the retake shortcut should be registered (a recording runs or is paused).
     // The permission notice's "Relaunch" quits through this after starting the new instance.
     void setRequestQuit(std::function<void()> requestQuit) { m_requestQuit = std::move(requestQuit); }
+    // How a recording asked for from the capture overlay waits for the screen to be drawn
+    // again where the overlay's bars were.
+    void setScreenRepaintWait(std::function<void(std::function<void()> done)> wait) {
+        m_screenRepaintWait = std::move(wait);
+    }
     void setOnRetakeHotkeyActive(std::function<void(bool active)> handler) {
         m_onRetakeHotkeyActive = std::move(handler);
     }
@@ -114,6 +119,7 @@ private:
     const AppContext& m_context;
     notch::NotchPresenter& m_notch;
     std::function<void(bool)> m_onRetakeHotkeyActive;
+    std::function<void(std::function<void()>)> m_screenRepaintWait;
     std::function<void()> m_requestQuit;
     std::function<void(std::optional<QRectF>)> m_keepOutOfRecording;
     // The part of the desktop the running recording captures; none while nothing is recorded.

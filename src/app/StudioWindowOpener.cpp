@@ -166,6 +166,7 @@ void StudioWindowOpener::makeExportServices() {
                 });
         });
     };
+    m_environment.speechModelFolder = platform::standardSpeechModelFolder();
     if (m_services.workspace) {
         m_environment.revealFile = [workspace = m_services.workspace](const fs::path& file) {
             studio::revealExportedFile(*workspace, file);

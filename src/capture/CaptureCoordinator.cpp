@@ -36,6 +36,8 @@ bool isBlank(std::string_view text) {
     return std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
+}  // namespace
+
 SaveProblem saveProblem(int code) {
     switch (code) {
         case ENOSPC:
@@ -49,8 +51,6 @@ SaveProblem saveProblem(int code) {
             return SaveProblem::other;
     }
 }
-
-}  // namespace
 
 std::string_view describe(SaveProblem problem) {
     switch (problem) {
@@ -447,6 +447,10 @@ std::expected<ScreenRecordingSource, CaptureError> CaptureCoordinator::recording
         std::ranges::find(displays, request.displayID, &platform::Screen::displayID);
     if (display == displays.end()) return std::unexpected(CaptureError::displayUnavailable);
 
+    const auto afterOverlay = [](ScreenRecordingSource source) {
+        source.followsOwnWindows = true;
+        return source;
+    };
     switch (request.target.kind) {
         case CaptureRequest::Target::Kind::window: {
             const auto windows = m_services.screenSource.windows();
@@ -454,14 +458,14 @@ std::expected<ScreenRecordingSource, CaptureError> CaptureCoordinator::recording
                 return window.info.windowID == request.target.windowID;
             });
             if (!found) return std::unexpected(CaptureError::windowUnavailable);
-            return ScreenRecordingSource::window(request.target.windowID);
+            return afterOverlay(ScreenRecordingSource::window(request.target.windowID));
         }
         case CaptureRequest::Target::Kind::display:
-            return ScreenRecordingSource::fullscreen(display->displayID);
+            return afterOverlay(ScreenRecordingSource::fullscreen(display->displayID));
         case CaptureRequest::Target::Kind::area:
             // Display-local points become global ones; both have y pointing down.
-            return ScreenRecordingSource::area(
-                display->displayID, request.target.rect.translated(display->frame.topLeft()));
+            return afterOverlay(ScreenRecordingSource::area(
+                display->displayID, request.target.rect.translated(display->frame.topLeft())));
     }
     return std::unexpected(CaptureError::displayUnavailable);
 }

@@ -96,6 +96,8 @@ enum class SaveProblem {
     other,     // any other failed copy or index write
 };
 
+// The problem a failed write's errno (0: none known) stands for.
+SaveProblem saveProblem(int code);
 // The user's sentence for a problem: "The disk is full."
 std::string_view describe(SaveProblem problem);
 

@@ -29,6 +29,9 @@ struct ScreenRecordingSource {
     std::uint32_t displayID = 0;
     std::uint64_t windowID = 0;
     QRectF rect;
+    // Picked in the capture overlay, which (with its bar, and the countdown after it) was on
+    // the screen until now: the first frame waits until what it covered is drawn again.
+    bool followsOwnWindows = false;
 
     static ScreenRecordingSource fullscreen(std::uint32_t displayID) {
         return {Kind::fullscreen, displayID, 0, {}};

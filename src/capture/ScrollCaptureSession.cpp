@@ -303,8 +303,11 @@ void ScrollCaptureSession::startAutoScroll() {
     (void)m_services.input.movePointer(point);
     m_scrollLocation = point;
 
-    const double step = std::max(kMinimumStepPoints, kStepShareOfArea * m_rect.height());
-    m_clicks = std::max(1, static_cast<int>(std::lround(step / kAssumedClickPoints)));
+    // How far a wheel click scrolls is up to the page (a terminal moves five lines, a browser
+    // a few dozen pixels): the first cycle turns the wheel once, the smallest step there is,
+    // and what it moved sets the clicks of the later cycles. A guess of several clicks could
+    // move the page further than two frames overlap, and no frame would ever match again.
+    m_clicks = 1;
     m_hint = 0;
     m_stillCount = 0;
     m_guessCount = 0;
@@ -365,9 +368,11 @@ void ScrollCaptureSession::settleStep(QImage latest, int attempt,
 }
 
 void ScrollCaptureSession::afterAutoScrollFrame(std::optional<QImage> frame) {
-    // The guessing count, then the next cycle, for a cycle that did not stall otherwise.
-    const auto carryOn = [this] {
-        if (m_worker->guessed()) {
+    // The count of cycles whose frame matched nowhere, then the next cycle, for a cycle that
+    // did not stall otherwise. The page may move on (or stop at its end) while no frame matches
+    // the last one kept; the scrolling then stops rather than turning the wheel for ever.
+    const auto carryOn = [this](bool lost) {
+        if (lost || m_worker->guessed()) {
             if (m_guessCount >= kGuessedCyclesAllowed) {
                 afterAutoScroll(AutoScrollOutcome::stalled);
                 return;
@@ -383,12 +388,12 @@ void ScrollCaptureSession::afterAutoScrollFrame(std::optional<QImage> frame) {
             afterAutoScroll(AutoScrollOutcome::stalled);
             return;
         }
-        carryOn();
+        carryOn(false);
         return;
     }
-    // Wheel clicks scroll as far as the page likes: without a hint the stitcher searches every
-    // shift, and the first growth tells how far a click goes, which sets the clicks of a
-    // cycle and the hint from then on.
+    // Until a cycle has shown how far a click goes the stitcher searches every shift; the
+    // first growth sets the clicks of a cycle (as many as stay within the step) and the hint
+    // from then on.
     QImage kept = *frame;
     stitch(std::move(*frame), m_hint, false, [this, carryOn, kept](Added added) {
         setPixelHeight(added.height);
@@ -415,7 +420,7 @@ void ScrollCaptureSession::afterAutoScrollFrame(std::optional<QImage> frame) {
                 m_stillCount = 0;
                 break;
         }
-        carryOn();
+        carryOn(added.step.kind == ScrollStitchStep::Kind::lost);
     });
 }
 

@@ -71,11 +71,11 @@ public:
 // Turns a page taller than the screen into one tall screenshot. The area is captured again
 // and again while the page scrolls, and every frame goes to the scroll stitcher. The page
 // scrolls by itself (wheel clicks over the area) when synthetic input may be posted, until the
-// user takes the pointer, the page stops moving or the height limit is reached; otherwise, or
-// after that, the user scrolls by hand and frames are taken at most ten times a second. The
-// user ends it with finish() (the capture shortcut, the notch's Done) or cancel(). The
-// stitched picture is written as a PNG in the private temporary folder and handed to the
-// completion; a cancelled or failed capture writes nothing and never calls it.
+// user takes the pointer, the page stops moving, its frames stop matching or the height limit
+// is reached; otherwise, or after that, the user scrolls by hand and frames are taken at most
+// ten times a second. The user ends it with finish() (the capture shortcut, the notch's Done)
+// or cancel(). The stitched picture is written as a PNG in the private temporary folder and
+// handed to the completion; a cancelled or failed capture writes nothing and never calls it.
 //
 // Each start is one run; every delayed step carries the run's number, so nothing of an ended
 // run can touch a later one. Frames are stitched one at a time away from the main thread.
@@ -120,8 +120,6 @@ public:
     static constexpr double kSettleInterval = 0.12;
     static constexpr int kSettleAttempts = 5;
     static constexpr double kHandOverDistance = 6;
-    // How far one wheel click is taken to scroll until a frame has shown it; pages choose.
-    static constexpr double kAssumedClickPoints = 50;
     // Frames kept by the debug log of one capture; its steps file keeps every step.
     static constexpr int kDebugLogMaxFrames = 150;
 

@@ -189,6 +189,12 @@ ShiftMatch matchNear(const FrameSignatures& next, const FrameSignatures& last, i
     if (shift + footer >= rows)
         return {ShiftMatch::Kind::still};
     state.lastShift = shift;
+    // Columns the page only fills further down (the longer numbers of a listing's later lines)
+    // follow the shift here, long after the exhaustive match that first told the moving
+    // columns: once the picture is to be cut to those, these stay in it too, or the cut would
+    // run through them.
+    if (state.movedBins != 0)
+        state.movedBins |= binsFollowingShift(next, last, shift, header, rows - footer - shift);
     return {ShiftMatch::Kind::matched, shift, header, footer, 0.0f};
 }
 

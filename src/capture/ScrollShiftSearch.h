@@ -29,7 +29,8 @@ struct SearchState {
     std::optional<int> lastShift;
     // The fixed header of the latest successful exhaustive match.
     int headerRows = 0;
-    // Bit i: bin i moved in a successful exhaustive match.
+    // Bit i: bin i moved in a successful exhaustive match, or followed the shift of a later
+    // match near a hint.
     std::uint64_t movedBins = 0;
 };
 

@@ -278,8 +278,8 @@ std::string orderedText(const Blocks& blocks, double lineHeight);
 // line up row by row, as the table test has cells line up: every group holds at least two
 // lines, some block holds several (blocks of one line each are the table test's own case),
 // and the lines of each pair of neighbouring groups mostly have a partner at their height in
-// the other. A listing whose rows have a short first column ("Line 270" and its text) is such
-// a layout: its numbers stack into one block and its texts into another.
+// the other. A listing is such a layout: the lines of each of its fields stack into one block
+// ("Line 270" and its text; the permissions, owners, sizes and names of a file listing).
 bool linesLineUp(const std::vector<Blocks>& groups, double lineHeight) {
     const auto manyLines = [](const Block* b) { return b->lines.size() > 1; };
     if (std::ranges::none_of(groups,
@@ -301,16 +301,20 @@ bool linesLineUp(const std::vector<Blocks>& groups, double lineHeight) {
     return looksLikeTable(lineGroups, lineHeight);
 }
 
-// A column is short beside the next one when it is at most half as wide.
-bool firstColumnsAreShort(const std::vector<Blocks>& columns) {
+// Some column stands beside a neighbour at least twice as wide: the short fields of a
+// listing (a line number, a size, a date) beside its text, rather than columns of text as wide
+// as each other.
+bool someColumnIsShort(const std::vector<Blocks>& columns) {
     const auto width = [](const Blocks& column) {
         return maxXOf(*std::ranges::max_element(column, {}, maxXOf)) -
                minXOf(*std::ranges::min_element(column, {}, minXOf));
     };
     for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
-        if (2 * width(columns[i]) > width(columns[i + 1])) return false;
+        const double left = width(columns[i]);
+        const double right = width(columns[i + 1]);
+        if (2 * std::min(left, right) <= std::max(left, right)) return true;
     }
-    return true;
+    return false;
 }
 
 // The lines of `blocks`, row by row: lines whose centres lie within the table's row tolerance
@@ -388,9 +392,9 @@ std::string orderedText(const Blocks& blocks, double lineHeight) {
     if (blocks.size() == 1) return blocks.front()->text;
     const std::vector<Blocks> columns = split(blocks, minXOf, maxXOf, kColumnGap * lineHeight);
     if (columns.size() >= 2 && !looksLikeTable(columns, lineHeight)) {
-        // Columns whose lines line up row by row, each beside a wider one, are the cells of
-        // rows rather than text to read one column after the other.
-        if (firstColumnsAreShort(columns) && linesLineUp(columns, lineHeight)) {
+        // Columns whose lines line up row by row, short ones among them, are the fields of a
+        // listing's rows rather than text to read one column after the other.
+        if (someColumnIsShort(columns) && linesLineUp(columns, lineHeight)) {
             return lineRowsText(blocks, lineHeight);
         }
         std::vector<std::string> texts;

@@ -234,6 +234,8 @@ int injectedWriteFault(WriteStep step) {
     return fault % 65536;
 }
 
+bool isOutOfSpace(const FileError& error) { return error.code == ENOSPC || error.code == EDQUOT; }
+
 FileError fileError(const std::error_code& error, const fs::path& path) {
     return describedError(error.value(), error.message(), path, "write");
 }

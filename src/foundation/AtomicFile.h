@@ -67,6 +67,9 @@ void failWritesForTesting(std::optional<std::pair<WriteStep, int>> fault);
 // before each step.
 int injectedWriteFault(WriteStep step);
 
+// Whether a write failed for want of room: the disk is full, or the user's quota used up.
+[[nodiscard]] bool isOutOfSpace(const FileError& error);
+
 // A file error from a std::filesystem error or an errno value, with a sentence for the user.
 FileError fileError(const std::error_code& error, const std::filesystem::path& path);
 

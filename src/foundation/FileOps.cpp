@@ -88,8 +88,16 @@ std::error_code copyAndSync(const fs::path& from, const fs::path& staged, std::o
 
 std::expected<void, FileError> moveFile(const fs::path& from, const fs::path& to) {
     if (int code = injectedWriteFault(WriteStep::rename)) return std::unexpected(fileError(errnoCode(code), to));
+    // A file renamed into the storage root is private before it gets its new name there, as a
+    // file made there is; a failed rename gives it back its own permissions.
+    std::error_code statusError;
+    const fs::perms ownMode = fs::status(from, statusError).permissions();
+    const bool makesPrivate = !statusError && isPrivateLocation(to) && ownMode != newFileMode(to);
+    if (makesPrivate) fs::permissions(from, newFileMode(to), statusError);
     if (std::rename(from.c_str(), to.c_str()) == 0) return {};
-    if (errno != EXDEV) return std::unexpected(fileError(std::error_code(errno, std::generic_category()), from));
+    const int renameError = errno;
+    if (makesPrivate) fs::permissions(from, ownMode, statusError);
+    if (renameError != EXDEV) return std::unexpected(fileError(errnoCode(renameError), from));
 
     // A missing or unreadable source is its own fault, not the destination's.
     if (auto readable = checkReadableFile(from); !readable) return readable;
@@ -107,6 +115,24 @@ std::expected<void, FileError> moveFile(const fs::path& from, const fs::path& to
         return std::unexpected(fileError(error, to));
     }
     fs::remove(from, error);
+    return {};
+}
+
+std::expected<void, FileError> reserveFileSpace(const fs::path& path, std::uintmax_t bytes) {
+    if (int code = injectedWriteFault(WriteStep::create)) return std::unexpected(fileError(errnoCode(code), path));
+    const mode_t mode = static_cast<mode_t>(newFileMode(path));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0) return std::unexpected(fileError(errnoCode(errno), path));
+    struct stat info {};
+    int failed = ::fstat(fd, &info) != 0 ? errno : 0;
+    const auto held = failed ? std::uintmax_t{0} : std::uintmax_t(info.st_size);
+    if (!failed && held < bytes) {
+        failed = injectedWriteFault(WriteStep::write);
+        // Allocates the blocks (writing zeros where the file system can't allocate otherwise).
+        if (!failed) failed = ::posix_fallocate(fd, 0, off_t(bytes));
+    }
+    ::close(fd);
+    if (failed) return std::unexpected(fileError(errnoCode(failed), path));
     return {};
 }
 

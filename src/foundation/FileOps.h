@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -11,7 +12,7 @@ namespace foundation {
 
 // Moves a file to `to`, replacing what is there. Across file systems the file is copied beside
 // `to` first and renamed into place, so `to` is never left half written; the source is removed
-// only after that succeeded. Such a copy into the storage root is 0600.
+// only after that succeeded. A file moved into the storage root is 0600 there.
 [[nodiscard]] std::expected<void, FileError> moveFile(const std::filesystem::path& from,
                                                       const std::filesystem::path& to);
 
@@ -23,6 +24,13 @@ namespace foundation {
 [[nodiscard]] std::expected<void, FileError> copyFile(
     const std::filesystem::path& from, const std::filesystem::path& to,
     std::optional<std::filesystem::perms> mode = std::nullopt, const CancellationToken& cancel = {});
+
+// Makes `path` hold at least `bytes` of the disk, allocated without being written, so the room
+// is there when a later write needs it on a disk that filled meanwhile; a file holding as much
+// or more is left as it is. A new file gets newFileMode's permissions. When the disk can't
+// give that much (ENOSPC), what the file held before stays held.
+[[nodiscard]] std::expected<void, FileError> reserveFileSpace(const std::filesystem::path& path,
+                                                              std::uintmax_t bytes);
 
 // Where a folder dialog for `wanted` opens: `wanted` when it is a folder, else the nearest
 // folder above it that exists (a save folder not made yet), else `fallback`. A relative

@@ -10,6 +10,7 @@
 
 #include "foundation/Json.h"
 #include "library/ScreenshotHistoryItem.h"
+#include "ui/ReadoutTexts.h"
 
 namespace library {
 
@@ -18,14 +19,6 @@ namespace {
 QDateTime localDateTime(foundation::Date date) {
     return QDateTime::fromMSecsSinceEpoch(
         static_cast<qint64>(std::floor(date.unixSeconds() * 1000.0)));
-}
-
-// Names the history gives automatically: "Kestrel Capture 2025-03-05 at 14.07.09.png" and
-// their older spellings. Anchored at the start only, so a copy number or extension may follow.
-bool isAutomaticName(const std::string& name) {
-    static const std::regex pattern(
-        R"(^(Kestrel ?Capture|Zephyrsnap)[ _]\d{4}-\d{2}-\d{2}[ _](at )?\d{2}\.\d{2}\.\d{2})");
-    return std::regex_search(name, pattern);
 }
 
 // Abbreviated month, day, hour and minute ("Mar 4, 9:05 AM"); with a day period only where
@@ -58,6 +51,16 @@ QString abbreviatedDate(foundation::Date date, const QLocale& locale) {
 
 }  // namespace
 
+bool isAutomaticCaptureName(const std::string& name) {
+    static const std::regex pattern(
+        R"(^(Kestrel ?Capture|Zephyrsnap)[ _]\d{4}-\d{2}-\d{2}[ _](at )?\d{2}\.\d{2}\.\d{2})");
+    return std::regex_search(name, pattern);
+}
+
+std::string automaticCaptureTitle(std::string_view kind, foundation::Date createdAt, const QLocale& locale) {
+    return std::string(kind) + " \u00B7 " + shortDateTime(createdAt, locale).toStdString();
+}
+
 bool CaptureLibraryItem::libraryOrder(const CaptureLibraryItem& a, const CaptureLibraryItem& b) {
     if (a.createdAt == b.createdAt) return a.id < b.id;
     return a.createdAt > b.createdAt;
@@ -73,9 +76,8 @@ std::string CaptureLibraryItem::pathExtension() const {
 std::string CaptureLibraryItem::displayTitle(const QLocale& locale) const {
     const bool gif = pathExtension() == "gif";
     if (isVideo && !gif) return name;
-    if (!isAutomaticName(name)) return name;
-    return std::string(gif ? "GIF" : "Screenshot") + " \u00B7 " +
-           shortDateTime(createdAt, locale).toStdString();
+    if (!isAutomaticCaptureName(name)) return name;
+    return automaticCaptureTitle(gif ? "GIF" : "Screenshot", createdAt, locale);
 }
 
 std::string CaptureLibraryItem::cardTitle(foundation::Date now, const QLocale& locale) const {
@@ -105,19 +107,7 @@ std::string CaptureLibraryItem::detailText(const QLocale& locale) const {
 
 std::string CaptureLibraryItem::durationText() const {
     if (!duration || !std::isfinite(*duration) || *duration < 0) return "\u2014";
-    constexpr double kLongest = 4611686018427387904.0;  // 2^62 seconds
-    // Whole seconds rounded down, as the Studio's clock counts them, so a recording reads the
-    // same length in both.
-    const auto s = static_cast<std::int64_t>(std::min(std::floor(*duration), kLongest));
-    char text[64];
-    if (s < 3600) {
-        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(s / 60),
-                      static_cast<long long>(s % 60));
-    } else {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
-                      static_cast<long long>((s / 60) % 60), static_cast<long long>(s % 60));
-    }
-    return text;
+    return ui::clockText(*duration);
 }
 
 std::string CaptureLibraryItem::dimensionsText() const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <QLocale>
 
@@ -17,6 +18,14 @@ namespace library {
 namespace fs = std::filesystem;
 
 struct ScreenshotHistoryItem;
+
+// Names the history gives automatically: "Kestrel Capture 2025-03-05 at 14.07.09.png" and
+// their older spellings. Anchored at the start only, so a copy number or extension may follow.
+bool isAutomaticCaptureName(const std::string& name);
+// The automatic title of a capture of `kind` ("Screenshot", "GIF", "Motion"): the kind, " · "
+// and its time ("Mar 4, 9:05 AM"); a card shows the time alone in its place.
+std::string automaticCaptureTitle(std::string_view kind, foundation::Date createdAt,
+                                  const QLocale& locale = QLocale::system());
 
 // One entry of the Library: a screenshot, GIF, Motion video or imported movie of the history,
 // or a recording session folder with the history rows that name it. Made only by the Library

@@ -10,6 +10,8 @@
 #include "recorder/FileDates.h"
 #include "recorder/RecordingProjectMetadata.h"
 #include "recorder/RecordingSession.h"
+#include "studio/document/RecordingClipTimeline.h"
+#include "studio/document/RecordingEditDocument.h"
 
 namespace library {
 
@@ -68,6 +70,11 @@ CaptureLibraryItem recordingItem(const std::string& key, const RecordingSession&
         item.pixelWidth = manifest->pixelWidth;
         item.pixelHeight = manifest->pixelHeight;
         item.duration = manifest->duration;
+        // An edited recording is as long as its edit plays, the Studio's draft first, as the
+        // Studio opens it.
+        auto edit = session.readRecord<studio::RecordingEditDocument>(RecordingSession::kEditDraft);
+        if (!edit) edit = session.readRecord<studio::RecordingEditDocument>(RecordingSession::kEdit);
+        if (edit) item.duration = studio::RecordingClipTimeline::ofDocument(*edit, manifest->duration).duration();
     } else if (first) {
         item.pixelWidth = first->width;
         item.pixelHeight = first->height;

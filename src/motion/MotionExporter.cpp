@@ -35,6 +35,31 @@ Error writerFailure(std::optional<platform::MovieWriteError> error) {
 // What one frame render gave: its picture or why it failed.
 using Rendered = std::expected<QImage, annotation::AnnotationRenderError>;
 
+// What every frame of one film shares: its size, the screenshot's image levels and the layout
+// the camera aims on.
+struct PreparedFilm {
+    QSize output;
+    std::vector<MotionImageLevel> levels;
+    MotionLayout baseLayout;
+};
+
+std::expected<PreparedFilm, Error> prepareFilm(const MotionPlan& plan, const QImage& screenshot,
+                                               const annotation::AnnotationBackgroundSettings& look,
+                                               MotionVideoSize size) {
+    const annotation::AnnotationBackgroundSettings adapted = backgroundSettings(plan.shape, look);
+    const QSizeF canvas = MotionLayout::make(adapted, QSizeF(screenshot.size())).canvasSize;
+    if (screenshot.isNull() || !(canvas.width() > 0) || !(canvas.height() > 0))
+        return std::unexpected(Error{Kind::couldNotStart, std::nullopt, std::nullopt});
+    PreparedFilm film;
+    film.output = motionOutputSize(canvas, size);
+    if (film.output.isEmpty()) return std::unexpected(Error{Kind::couldNotStart, std::nullopt, std::nullopt});
+    if (std::min(film.output.width(), film.output.height()) < kMotionSmallestSide)
+        return std::unexpected(Error{Kind::tooNarrow, std::nullopt, std::nullopt});
+    film.levels = makeMotionImageLevels(screenshot, motionOutputScale(canvas, size));
+    film.baseLayout = MotionLayout::make(adapted, QSizeF(film.levels.front().image.size()));
+    return film;
+}
+
 }  // namespace
 
 MotionVideoFormat videoFormat(MotionVideoSize size) {
@@ -52,7 +77,9 @@ double motionOutputScale(QSizeF canvas, MotionVideoSize size) {
     const double longSide = std::max(canvas.width(), canvas.height());
     const double shortSide = std::min(canvas.width(), canvas.height());
     if (!(shortSide > 0)) return 1;
-    return std::min({1.0, format.longSide / longSide, format.shortSide / shortSide});
+    const double fit = std::min(format.longSide / longSide, format.shortSide / shortSide);
+    // A picture of a few pixels is filmed at the smallest size a film can have.
+    return std::min(fit, std::max(1.0, kMotionSmallestSide / shortSide));
 }
 
 QSize motionOutputSize(QSizeF canvas, MotionVideoSize size) {
@@ -79,6 +106,26 @@ int motionFrameCount(double duration) {
 
 int motionBatchSize(int cores) { return std::min(8, std::max(2, cores - 1)); }
 
+double motionPosterTime(const MotionPlan& plan) {
+    if (plan.shots.empty()) return 0;
+    return plan.startTime(0) + plan.holdDuration(plan.shots.front()) / 2;
+}
+
+std::expected<QImage, MotionExportError> renderMotionPoster(
+    const MotionPlan& plan, const QImage& screenshot, const annotation::AnnotationBackgroundSettings& look,
+    MotionVideoSize size) {
+    auto prepared = prepareFilm(plan, screenshot, look, size);
+    if (!prepared) return std::unexpected(prepared.error());
+    const int frame = std::min(motionFrameCount(plan.totalDuration()) - 1,
+                               int(std::floor(motionPosterTime(plan) * kFramesPerSecond)));
+    annotation::LayerCache cache;
+    auto poster = renderMotionFrame(
+        makeMotionFrameJob(plan, look, prepared->levels, prepared->baseLayout, false, std::max(frame, 0)),
+        prepared->output, &cache);
+    if (!poster) return std::unexpected(Error{Kind::frameFailed, std::nullopt, poster.error()});
+    return std::move(*poster);
+}
+
 std::string describe(const MotionExportError& error) {
     switch (error.kind) {
     case Kind::couldNotStart:
@@ -87,6 +134,8 @@ std::string describe(const MotionExportError& error) {
         return "A frame couldn't be drawn.";
     case Kind::cancelled:
         return "Export cancelled.";
+    case Kind::tooNarrow:
+        return "The picture is too narrow for a video in its own shape. Choose another Shape under Video.";
     case Kind::writerFailed:
         break;
     }
@@ -100,17 +149,11 @@ std::expected<std::filesystem::path, MotionExportError> exportMotionFilm(
     const MotionExportServices& services, const std::atomic<bool>& cancel,
     const std::function<void(double)>& progress) {
     const auto started = Clock::now();
-    const annotation::AnnotationBackgroundSettings adapted = backgroundSettings(plan.shape, look);
-    const MotionLayout fullLayout = MotionLayout::make(adapted, QSizeF(screenshot.size()));
-    const QSizeF canvas = fullLayout.canvasSize;
-    if (screenshot.isNull() || !(canvas.width() > 0) || !(canvas.height() > 0))
-        return std::unexpected(Error{Kind::couldNotStart, std::nullopt, std::nullopt});
-
-    const QSize output = motionOutputSize(canvas, size);
-    if (output.isEmpty()) return std::unexpected(Error{Kind::couldNotStart, std::nullopt, std::nullopt});
-    const std::vector<MotionImageLevel> levels =
-        makeMotionImageLevels(screenshot, motionOutputScale(canvas, size));
-    const MotionLayout baseLayout = MotionLayout::make(adapted, QSizeF(levels.front().image.size()));
+    auto prepared = prepareFilm(plan, screenshot, look, size);
+    if (!prepared) return std::unexpected(prepared.error());
+    const QSize output = prepared->output;
+    const std::vector<MotionImageLevel>& levels = prepared->levels;
+    const MotionLayout& baseLayout = prepared->baseLayout;
 
     // A new file of our own in a folder only this user can enter, so nothing placed there
     // beforehand can stand in for it.

@@ -30,10 +30,15 @@ struct MotionVideoFormat {
 };
 MotionVideoFormat videoFormat(MotionVideoSize size);
 
-// The canvas fitted into the size's box in either orientation, never enlarged, each side
-// rounded to an even number.
+// The smallest a film's shorter side may be: below it the encoders refuse a frame, and HEVC
+// writes past its buffers.
+inline constexpr int kMotionSmallestSide = 64;
+
+// The canvas fitted into the size's box in either orientation, never enlarged but to give the
+// film kMotionSmallestSide on its shorter side, each side rounded to an even number.
 QSize motionOutputSize(QSizeF canvas, MotionVideoSize size);
-// The canvas scale that gives `motionOutputSize` (before rounding): at most 1.
+// The canvas scale that gives `motionOutputSize` (before rounding): at most 1 unless the canvas
+// is smaller than a film can be.
 double motionOutputScale(QSizeF canvas, MotionVideoSize size);
 // bits per pixel × width × height × 60, whole bits a second.
 std::int64_t motionVideoBitRate(MotionVideoSize size, QSize output);
@@ -43,6 +48,10 @@ std::int64_t motionVideoBitRate(MotionVideoSize size, QSize output);
 int motionFrameCount(double duration);
 // Frames rendered at once on `cores` cores: all but one, at least 2 and at most 8.
 int motionBatchSize(int cores);
+// When a film shows what it is about: half-way through its first shot's hold, the camera
+// arrived and the intro card gone (0 without shots). Its first frame is often the empty
+// backdrop the opening rises from, or a card before its words.
+double motionPosterTime(const MotionPlan& plan);
 
 // Why a film wasn't written. No case leaves a file behind.
 struct MotionExportError {
@@ -51,6 +60,7 @@ struct MotionExportError {
         couldNotStart,
         frameFailed,   // with the look renderer's error, or none
         cancelled,
+        tooNarrow,     // the canvas is too thin to fit the box with a side of kMotionSmallestSide
     };
     Kind kind = Kind::writerFailed;
     std::optional<platform::MovieWriteError> writerError;
@@ -59,7 +69,8 @@ struct MotionExportError {
     bool operator==(const MotionExportError&) const = default;
 };
 // "The movie couldn't be written." (or the writer's own sentence), "The movie couldn't be
-// started.", "A frame couldn't be drawn." or "Export cancelled.".
+// started.", "A frame couldn't be drawn.", "Export cancelled." or, for a picture too thin for a
+// film in its own shape, what to do about it.
 std::string describe(const MotionExportError& error);
 
 struct MotionExportServices {
@@ -81,6 +92,12 @@ std::expected<std::filesystem::path, MotionExportError> exportMotionFilm(
     const annotation::AnnotationBackgroundSettings& look, MotionVideoSize size, bool motionBlur,
     const MotionExportServices& services, const std::atomic<bool>& cancel,
     const std::function<void(double)>& progress);
+
+// The film's poster: its frame at motionPosterTime(), at the film's size, without motion blur.
+// Blocks; run it off the interface thread.
+std::expected<QImage, MotionExportError> renderMotionPoster(
+    const MotionPlan& plan, const QImage& screenshot, const annotation::AnnotationBackgroundSettings& look,
+    MotionVideoSize size);
 
 }  // namespace motion
 

@@ -32,6 +32,10 @@ MotionShot standardShot(double x, double y, double zoom, annotation::TiltPreset 
 
 }  // namespace
 
+double MotionRange::held(double value) const {
+    return std::isnan(value) ? lo : std::clamp(value, lo, hi);
+}
+
 double moveLength(MotionPace pace) {
     switch (pace) {
         case MotionPace::quick:

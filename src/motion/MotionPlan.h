@@ -83,6 +83,18 @@ struct MotionPlan {
     double startTime(std::size_t index) const;
 };
 
+// What the inspector's controls let a shot and a card be. A stored value outside its range is
+// held to it when read, so a damaged file can't ask for an endless film.
+struct MotionRange {
+    double lo = 0;
+    double hi = 1;
+    // `value` held to lo…hi; lo for a value that is not a number.
+    double held(double value) const;
+};
+inline constexpr MotionRange kShotZoomRange{1.0, 2.5};
+inline constexpr MotionRange kShotHoldRange{0.3, 4.0};     // seconds
+inline constexpr MotionRange kCardDurationRange{1.0, 6.0};  // seconds
+
 // The seconds of one move at a pace, before snapping.
 double moveLength(MotionPace pace);
 

@@ -17,6 +17,12 @@ constexpr double kLargestArea = 0.6;
 constexpr double kOverlapShare = 0.35;
 constexpr double kNearestCentres = 0.16;
 constexpr double kRowBand = 0.12;
+constexpr double kBarEdge = 0.01;       // a bar touches the picture's edge within this
+constexpr double kBarThickness = 0.06;  // and is at most this thick across it
+// A heading in a window of at most this much of the picture is filmed with its window.
+constexpr double kLargestWindowForHeading = 0.25;
+constexpr double kFrameMargin = 0.02;   // of the frame's shorter side, kept clear round a region
+constexpr double kZoomStep = 0.05;
 
 double area(const QRectF& r) { return r.width() * r.height(); }
 
@@ -84,19 +90,49 @@ std::vector<QRectF> headingBlocks(const std::vector<MotionTextLine>& lines) {
     return regions;
 }
 
+bool isDesktopBar(const QRectF& region) {
+    const bool alongTopOrBottom = region.top() <= kBarEdge || region.bottom() >= 1 - kBarEdge;
+    const bool alongLeftOrRight = region.left() <= kBarEdge || region.right() >= 1 - kBarEdge;
+    return (alongTopOrBottom && region.height() <= kBarThickness) ||
+           (alongLeftOrRight && region.width() <= kBarThickness);
+}
+
+namespace {
+
+// The heading as a close-up sees it: the window it lies in when a close-up can show that window
+// whole (the smallest such window), else itself.
+QRectF headingOrItsWindow(const QRectF& heading, const std::vector<MotionSalientObject>& frames) {
+    const QRectF* window = nullptr;
+    for (const MotionSalientObject& frame : frames) {
+        const QRectF& box = frame.box;
+        if (!box.adjusted(-0.005, -0.005, 0.005, 0.005).contains(heading)) continue;
+        if (area(box) > kLargestWindowForHeading) continue;
+        if (!window || area(box) < area(*window)) window = &box;
+    }
+    return window ? *window : heading;
+}
+
+}  // namespace
+
 std::vector<QRectF> motionRegions(const MotionImageFindings& findings) {
     std::vector<QRectF> accepted;
-    const std::vector<QRectF> blocks = headingBlocks(findings.lines);
+    std::vector<QRectF> blocks = headingBlocks(findings.lines);
+    std::erase_if(blocks, isDesktopBar);
     for (std::size_t i = 0; i < std::min<std::size_t>(2, blocks.size()); ++i) {
-        if (!refused(blocks[i], accepted)) accepted.push_back(blocks[i]);
+        const QRectF candidate = headingOrItsWindow(blocks[i], findings.frames);
+        if (!refused(candidate, accepted)) accepted.push_back(candidate);
     }
+    // Windows rank before the rest of what stands out.
+    std::vector<MotionSalientObject> frames = findings.frames;
+    std::ranges::stable_sort(frames, std::greater<>(), &MotionSalientObject::confidence);
     std::vector<MotionSalientObject> salient = findings.objects;
     std::ranges::stable_sort(salient, std::greater<>(), &MotionSalientObject::confidence);
+    salient.insert(salient.begin(), frames.begin(), frames.end());
     salient.insert(salient.end(), findings.attention.begin(), findings.attention.end());
     for (const MotionSalientObject& object : salient) {
         if (accepted.size() > 2) break;
         const double a = area(object.box);
-        if (!(a > kSmallestArea && a < kLargestArea)) continue;
+        if (!(a > kSmallestArea && a < kLargestArea) || isDesktopBar(object.box)) continue;
         if (!refused(object.box, accepted)) accepted.push_back(object.box);
     }
     std::ranges::stable_sort(accepted, [](const QRectF& a, const QRectF& b) {
@@ -105,6 +141,27 @@ std::vector<QRectF> motionRegions(const MotionImageFindings& findings) {
         return a.center().x() < b.center().x();
     });
     return accepted;
+}
+
+bool showsWholeRegion(const MotionShot& shot, const QRectF& region, const MotionLayout& layout,
+                      bool drifts) {
+    const QSizeF canvas = layout.canvasSize;
+    const QRectF frame = layout.imageFrame;
+    const double margin = kFrameMargin * std::min(canvas.width(), canvas.height());
+    const QRectF inside = QRectF(QPointF(0, 0), canvas).adjusted(margin, margin, -margin, -margin);
+    const auto onCanvas = [&](double x, double y) {
+        return QPointF(frame.left() + frame.width() * x, frame.top() + frame.height() * y);
+    };
+    const QPointF corners[] = {onCanvas(region.left(), region.top()), onCanvas(region.right(), region.top()),
+                               onCanvas(region.right(), region.bottom()), onCanvas(region.left(), region.bottom())};
+    for (const double drift : {0.0, drifts && !shot.holdsStill ? 1.0 : 0.0}) {
+        const annotation::AnnotationCameraSettings camera = shotCamera(shot, drift, layout);
+        for (const QPointF& corner : corners) {
+            const QPointF shown = projectedPoint(corner, camera, layout);
+            if (!std::isfinite(shown.x()) || !std::isfinite(shown.y()) || !inside.contains(shown)) return false;
+        }
+    }
+    return true;
 }
 
 double closeUpZoom(const QRectF& region) {
@@ -117,7 +174,8 @@ double closeUpZoom(const QRectF& region) {
     return std::copysign(std::round(std::abs(20 * z)), z) / 20;
 }
 
-MotionPlan automaticMotionPlan(const std::vector<QRectF>& regions) {
+MotionPlan automaticMotionPlan(const std::vector<QRectF>& regions,
+                               const std::optional<MotionLayout>& layout) {
     MotionPlan plan = MotionPlan::standard();
     if (regions.empty()) return plan;
     plan.shots.clear();
@@ -125,8 +183,15 @@ MotionPlan automaticMotionPlan(const std::vector<QRectF>& regions) {
     plan.shots.push_back(shot({0.5, 0.5}, 1.0, TiltPreset::hero, 1.0));
     for (std::size_t k = 0; k < regions.size(); ++k) {
         const QPointF centre = regions[k].center();
-        plan.shots.push_back(shot({centre.x(), centre.y()}, closeUpZoom(regions[k]),
-                                  k % 2 == 0 ? TiltPreset::left : TiltPreset::right, 1.5));
+        MotionShot closeUp = shot({centre.x(), centre.y()}, closeUpZoom(regions[k]),
+                                  k % 2 == 0 ? TiltPreset::left : TiltPreset::right, 1.5);
+        // A close-up that cuts off what it aims at shows less: the tilt enlarges its near side
+        // and a zoom below 1.5 pans only part of the way to its focus.
+        while (layout && closeUp.zoom > 1 + 1e-9 &&
+               !showsWholeRegion(closeUp, regions[k], *layout, plan.drifts)) {
+            closeUp.zoom = std::max(1.0, std::round((closeUp.zoom - kZoomStep) * 20) / 20);
+        }
+        plan.shots.push_back(closeUp);
     }
     plan.shots.push_back(shot({0.5, 0.5}, 1.0, TiltPreset::flat, 1.2));
     return plan;
@@ -141,6 +206,9 @@ MotionImageFindings findMotionFindings(const QImage& image, platform::TextRecogn
         const double h = image.height();
         for (const platform::RecognizedLine& line : text->lines) {
             const QRectF& b = line.box;
+            // A "line" taller than it is wide is a column of marks the recogniser strung
+            // together, not a line of text.
+            if (b.height() > b.width()) continue;
             findings.lines.push_back(
                 {line.text, QRectF(b.x() / w, b.y() / h, b.width() / w, b.height() / h)});
         }
@@ -148,6 +216,7 @@ MotionImageFindings findMotionFindings(const QImage& image, platform::TextRecogn
     const platform::PictureSaliency saliency = analysis.saliency(image);
     for (const auto& object : saliency.objects) findings.objects.push_back({object.box, object.confidence});
     for (const auto& area : saliency.attention) findings.attention.push_back({area.box, area.confidence});
+    for (const auto& frame : saliency.frames) findings.frames.push_back({frame.box, frame.confidence});
     return findings;
 }
 

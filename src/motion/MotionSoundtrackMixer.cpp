@@ -53,25 +53,105 @@ float motionMusicLevel(double time, double duration, double volume, bool fades) 
     return float(v * std::min(mixClamp01(time / fadeIn), mixClamp01((duration - time) / fadeOut)));
 }
 
+namespace {
+
+constexpr auto kLeftAfterStartFrames = std::size_t(kLeftAfterStart * kMotionMusicRate);
+// The bed is handed to the writer this many frames at a time.
+constexpr std::size_t kBedChunkFrames = kMotionMusicRate;
+
+std::size_t framesIn(double seconds) {
+    return std::isfinite(seconds) && seconds > 0 ? std::size_t(std::llround(seconds * kMotionMusicRate)) : 0;
+}
+
+void appendFrames(std::vector<float>& to, const float* samples, std::size_t frames) {
+    to.insert(to.end(), samples, samples + frames * kChannels);
+}
+
+}  // namespace
+
+MotionMusicBed::MotionMusicBed(double duration, double start)
+    : m_duration(duration), m_bedFrames(framesIn(duration)), m_startFrame(framesIn(start)) {}
+
+bool MotionMusicBed::append(const float* samples, int count) {
+    if (m_complete) return false;
+    const auto frames = std::size_t(std::max(count, 0));
+    const std::size_t first = m_read;
+    m_read += frames;
+    // The song's beginning, for the passes after the first.
+    const std::size_t headEnd = std::min(m_startFrame, m_bedFrames);
+    if (first < headEnd) appendFrames(m_head, samples, std::min(frames, headEnd - first));
+    // The first pass, from the start on.
+    const std::size_t tailEnd = m_startFrame + m_bedFrames;
+    if (m_read > m_startFrame && first < tailEnd) {
+        const std::size_t from = std::max(first, m_startFrame);
+        appendFrames(m_tail, samples + (from - first) * kChannels, std::min(m_read, tailEnd) - from);
+    }
+    // The song's end so far: the first pass of a start past the end plays its last 0.1 s.
+    appendFrames(m_recent, samples, frames);
+    const std::size_t recentFrames = m_recent.size() / kChannels;
+    if (recentFrames > 2 * kLeftAfterStartFrames) {
+        const std::size_t drop = recentFrames - kLeftAfterStartFrames;
+        m_recent.erase(m_recent.begin(), m_recent.begin() + std::ptrdiff_t(drop * kChannels));
+        m_recentFirst += drop;
+    }
+    // Far enough that the song's end can't move the start, and the first pass is whole.
+    if (m_read >= m_startFrame + std::max(m_bedFrames, kLeftAfterStartFrames)) {
+        m_complete = true;
+        m_from = m_startFrame;
+        m_head.clear();  // the first pass covers the whole bed
+        m_head.shrink_to_fit();
+        m_recent.clear();
+        m_recent.shrink_to_fit();
+        return false;
+    }
+    return true;
+}
+
+void MotionMusicBed::endSong() {
+    if (m_complete) return;
+    m_complete = true;
+    if (m_read == 0) return;
+    // At least 0.1 s of song remains after the start, which is held to the song's last frame.
+    m_from = std::min({m_startFrame, m_read > kLeftAfterStartFrames ? m_read - kLeftAfterStartFrames : 0,
+                       m_read - 1});
+}
+
+double MotionMusicBed::songSeconds() const { return double(m_read) / kMotionMusicRate; }
+
+const float* MotionMusicBed::songFrame(std::size_t position) const {
+    if (position >= m_startFrame && position - m_startFrame < m_tail.size() / kChannels)
+        return &m_tail[(position - m_startFrame) * kChannels];
+    if (position < m_head.size() / kChannels) return &m_head[position * kChannels];
+    if (position >= m_recentFirst && position - m_recentFirst < m_recent.size() / kChannels)
+        return &m_recent[(position - m_recentFirst) * kChannels];
+    return nullptr;  // never reached: every frame a bed plays is kept
+}
+
+std::vector<float> MotionMusicBed::samples(std::size_t first, std::size_t frames, double volume,
+                                           bool fades) const {
+    frames = first < m_bedFrames ? std::min(frames, m_bedFrames - first) : 0;
+    std::vector<float> out(frames * kChannels, 0.0f);
+    if (!m_complete || m_read == 0) return out;
+    // A song that ended is as long as what was read; one settled early never wraps in the bed.
+    const std::size_t songFrames = m_read;
+    const std::size_t firstPass = songFrames - m_from;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::size_t frame = first + i;
+        const std::size_t position =
+            frame < firstPass ? m_from + frame : (frame - firstPass) % songFrames;
+        const float* sample = songFrame(position);
+        if (!sample) continue;
+        const float level = motionMusicLevel(double(frame) / kMotionMusicRate, m_duration, volume, fades);
+        for (int c = 0; c < kChannels; ++c) out[i * kChannels + std::size_t(c)] = sample[c] * level;
+    }
+    return out;
+}
+
 std::vector<float> motionMusicBed(std::span<const float> song, double duration, double volume,
                                   bool fades, double start) {
-    const std::size_t songFrames = song.size() / kChannels;
-    const auto bedFrames = std::size_t(std::max(0.0, std::round(duration * kMotionMusicRate)));
-    std::vector<float> bed(bedFrames * kChannels, 0.0f);
-    if (songFrames == 0) return bed;
-    const double songSeconds = double(songFrames) / kMotionMusicRate;
-    const double offset =
-        std::min(std::max(std::isfinite(start) ? start : 0.0, 0.0),
-                 std::max(songSeconds - kLeftAfterStart, 0.0));
-    std::size_t from = std::min(songFrames - 1, std::size_t(std::llround(offset * kMotionMusicRate)));
-    for (std::size_t frame = 0; frame < bedFrames; ++frame) {
-        const float level =
-            motionMusicLevel(double(frame) / kMotionMusicRate, duration, volume, fades);
-        for (int c = 0; c < kChannels; ++c)
-            bed[frame * kChannels + c] = song[from * kChannels + c] * level;
-        if (++from == songFrames) from = 0;  // every later pass from the song's start
-    }
-    return bed;
+    MotionMusicBed bed(duration, start);
+    if (bed.append(song.data(), int(song.size() / kChannels))) bed.endSong();
+    return bed.samples(0, bed.frameCount(), volume, fades);
 }
 
 std::expected<std::filesystem::path, MotionMixError> mixMotionSoundtrack(
@@ -84,18 +164,20 @@ std::expected<std::filesystem::path, MotionMixError> mixMotionSoundtrack(
     const auto music = services.movies.probe(soundtrack.url);
     if (!music || !music->hasAudio) return std::unexpected(noSound);
 
-    std::vector<float> song;
-    const auto read = services.sound.readMixedSound(
-        soundtrack.url, kMotionMusicRate, kChannels, [&](const float* samples, int frames) {
-            song.insert(song.end(), samples, samples + std::size_t(frames) * kChannels);
-            return true;
-        });
-    if (!read) return std::unexpected(noSound);
-    const double songSeconds = double(song.size() / kChannels) / kMotionMusicRate;
     const double length = movie->duration.value_or(0);
-    if (songSeconds <= kShortestSong || !(length > 0)) return std::unexpected(noSound);
+    if (!(length > 0)) return std::unexpected(noSound);
+    // Only what the bed uses is kept, and the song is read no further than that.
+    MotionMusicBed bed(length, start);
+    const auto read = services.sound.readMixedSound(
+        soundtrack.url, kMotionMusicRate, kChannels,
+        [&](const float* samples, int frames) { return bed.append(samples, frames); });
+    if (read) {
+        bed.endSong();
+    } else if (!(read.error() == platform::MovieError::Cancelled && bed.isComplete())) {
+        return std::unexpected(noSound);
+    }
+    if (bed.songSeconds() <= kShortestSong) return std::unexpected(noSound);
 
-    const std::vector<float> bed = motionMusicBed(song, length, volume, fades, start);
     auto bedFile = foundation::makeTempFile("Kestrel Capture Motion Music ", ".m4a");
     if (!bedFile) return std::unexpected(couldNotMix);
     const RemovedAtEnd removeBed{*bedFile};
@@ -105,9 +187,11 @@ std::expected<std::filesystem::path, MotionMixError> mixMotionSoundtrack(
     settings.channelCount = kChannels;
     auto writer = services.audioFiles.create(settings);
     if (!writer) return std::unexpected(MotionMixError{MixKind::writeFailed, writer.error()});
-    if (auto appended = (*writer)->append(bed); !appended) {
-        (*writer)->cancel();
-        return std::unexpected(MotionMixError{MixKind::writeFailed, appended.error()});
+    for (std::size_t first = 0; first < bed.frameCount(); first += kBedChunkFrames) {
+        if (auto appended = (*writer)->append(bed.samples(first, kBedChunkFrames, volume, fades)); !appended) {
+            (*writer)->cancel();
+            return std::unexpected(MotionMixError{MixKind::writeFailed, appended.error()});
+        }
     }
     if (auto finished = (*writer)->finish(); !finished)
         return std::unexpected(MotionMixError{MixKind::writeFailed, finished.error()});

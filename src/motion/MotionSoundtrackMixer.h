@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,9 +42,47 @@ inline constexpr int kMotionMusicRate = 48000;  // the bed: 48 kHz stereo float
 // `fades`.
 float motionMusicLevel(double time, double duration, double volume, bool fades);
 
-// The bed of a film `duration` s long from `song` (48 kHz stereo interleaved): the song from
-// `start` (held so at least 0.1 s remain) to its end, then from its beginning again, looped and
-// cut at the film's end, at the level of motionMusicLevel().
+// The music bed of a film `duration` s long, made from a song read from its beginning: the song
+// from `start` (held so at least 0.1 s remain) to its end, then from its beginning again,
+// looped and cut at the film's end, at the level of motionMusicLevel(). It keeps only what the
+// bed uses (the film's length from the start on, the song's beginning for the loop, its last
+// 0.1 s for a start past its end), so an hour-long song costs what a short one does, and it
+// says when the song need be read no further.
+class MotionMusicBed {
+public:
+    MotionMusicBed(double duration, double start);
+
+    // Takes the song's next `frames` frames (48 kHz stereo interleaved). False once the bed is
+    // settled: the rest of the song is never used.
+    bool append(const float* samples, int frames);
+    // The song ended after the frames appended.
+    void endSong();
+    // Settled: the song was read far enough, or to its end.
+    bool isComplete() const { return m_complete; }
+    // The seconds of song read; the song's length once it ended.
+    double songSeconds() const;
+    // The bed, `frames` frames from `first` (interleaved), at `volume` with or without `fades`.
+    // Call once the song is in.
+    std::vector<float> samples(std::size_t first, std::size_t frames, double volume, bool fades) const;
+    std::size_t frameCount() const { return m_bedFrames; }
+
+private:
+    const float* songFrame(std::size_t position) const;
+
+    double m_duration = 0;
+    std::size_t m_bedFrames = 0;
+    std::size_t m_startFrame = 0;
+    std::size_t m_read = 0;              // frames of song seen
+    bool m_complete = false;
+    std::size_t m_from = 0;              // where the first pass begins, once complete
+    std::vector<float> m_head;           // song frames 0 … min(start, bed) − 1
+    std::vector<float> m_tail;           // from the start on, at most the bed's length
+    std::vector<float> m_recent;         // the last frames read (a 0.1 s window at least)
+    std::size_t m_recentFirst = 0;       // the song frame m_recent begins with
+};
+
+// The whole bed of a film `duration` s long from `song` (48 kHz stereo interleaved), as
+// MotionMusicBed makes it.
 std::vector<float> motionMusicBed(std::span<const float> song, double duration, double volume,
                                   bool fades, double start);
 

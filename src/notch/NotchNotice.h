@@ -1,12 +1,17 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/Uuid.h"
+
+namespace platform {
+class Workspace;
+}
 
 namespace notch {
 
@@ -45,5 +50,12 @@ struct NotchNotice {
     // Notices are the same notice when their ids are equal; nothing else is compared.
     bool operator==(const NotchNotice& other) const { return id == other.id; }
 };
+
+// "Saved", the saved file's name read whole on two lines, and "Show", which shows the file in
+// the file manager through `workspace` (it must outlive the notice: the program's one does).
+NotchNotice savedNotice(const std::filesystem::path& file, platform::Workspace& workspace);
+
+// Said when showing a file in the file manager started none: where the file is, read whole.
+NotchNotice noFileManagerNotice(const std::filesystem::path& folder);
 
 }  // namespace notch

@@ -19,10 +19,13 @@ struct SalientRegion {
     double confidence = 0;
 };
 
-// Where a picture draws the eye: object-like regions, and the area attention goes to.
+// Where a picture draws the eye: object-like regions, the area attention goes to, and the
+// rectangles framed on every side (windows, dialogs, panels and cards of a screenshot), the
+// most completely framed first.
 struct PictureSaliency {
     std::vector<SalientRegion> objects;
     std::vector<SalientRegion> attention;
+    std::vector<SalientRegion> frames;
 };
 
 // Separates people from the background of a picture, for the camera's cut-out and background

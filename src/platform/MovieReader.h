@@ -99,10 +99,12 @@ public:
     // Asked between decoding steps; true stops the work with MovieError::Cancelled.
     using CancelCheck = std::function<bool()>;
 
-    // The first picture of the first video track, decoded and shown upright (the track's
-    // rotation applied), scaled down so neither side exceeds `maxPixelSize` (aspect kept; 0
-    // keeps the stored size). NoVideoTrack for a movie without video; Unreadable when no frame
-    // decodes, as in a recording cut off before its first picture was written.
+    // The picture that stands for the movie: its cover picture when it carries one (a Motion
+    // film's poster), else the first picture of the first video track, decoded and shown
+    // upright (the track's rotation applied); scaled down so neither side exceeds
+    // `maxPixelSize` (aspect kept; 0 keeps the stored size). NoVideoTrack for a movie without
+    // video; Unreadable when no frame decodes, as in a recording cut off before its first
+    // picture was written.
     [[nodiscard]] virtual std::expected<QImage, MovieError> firstFrame(
         const std::filesystem::path& file, int maxPixelSize,
         const CancelCheck& isCancelled = {}) const = 0;

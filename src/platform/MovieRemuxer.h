@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 
+class QImage;
+
 namespace platform {
 
 // The two movie containers a finished movie moves between.
@@ -32,5 +34,13 @@ enum class MovieRemuxError {
 [[nodiscard]] std::expected<void, MovieRemuxError> replaceMovieSound(const std::filesystem::path& movie,
                                                                      const std::filesystem::path& sound,
                                                                      const std::filesystem::path& destination);
+
+// Writes `destination` (MP4, index in front) with every track of `movie` copied sample for
+// sample and `cover` as its cover picture (a JPEG), in place of any it had: what a file
+// manager, a player and the Library show for the movie before it plays. Works on the calling
+// thread (a worker). On failure the destination does not exist.
+[[nodiscard]] std::expected<void, MovieRemuxError> setMovieCover(const std::filesystem::path& movie,
+                                                                 const QImage& cover,
+                                                                 const std::filesystem::path& destination);
 
 }  // namespace platform

@@ -108,6 +108,9 @@ public:
         std::optional<double> endTime) = 0;
     // Stops at once and deletes the file.
     virtual void cancel() = 0;
+    // After a finish that failed because the file refused data (a full disk): how many seconds
+    // of the movie the file keeps, whole, up to its last complete fragment. None otherwise.
+    [[nodiscard]] virtual std::optional<double> keptDuration() const { return std::nullopt; }
     // An export whose encoder refused the full settings was set up with the basic ones.
     [[nodiscard]] virtual bool usesBasicVideoSettings() const { return false; }
 };

@@ -37,6 +37,10 @@ struct ScreenStreamRequest {
     // The frames' size in pixels; the region is scaled to it.
     QSize pixelSize;
     int maximumFrameRate = 60;
+    // The first frame waits until nothing on screen has changed for a moment (at most a second
+    // after the start), so windows taken away just before have gone and what lay under them
+    // is drawn again.
+    bool waitsForStillScreen = false;
 };
 
 // A stream of screen frames for a recording, grabbed on a thread of its own. Frames are only

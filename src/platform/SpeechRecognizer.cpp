@@ -1,5 +1,7 @@
 #include "platform/SpeechRecognizer.h"
 
+#include "foundation/Paths.h"
+
 namespace platform {
 
 std::string_view describe(SpeechError error) {
@@ -13,6 +15,8 @@ std::string_view describe(SpeechError error) {
     }
     return {};
 }
+
+std::filesystem::path standardSpeechModelFolder() { return foundation::storageRoot() / "Speech Models"; }
 
 std::string_view describe(NarrationError error) {
     switch (error) {

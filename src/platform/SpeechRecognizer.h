@@ -49,6 +49,9 @@ public:
                                                                                  const CancelCheck& isCancelled) = 0;
 };
 
+// The folder where the user puts whisper.cpp's ggml models: "Speech Models" in the storage root.
+[[nodiscard]] std::filesystem::path standardSpeechModelFolder();
+
 // This computer's engines in the order to ask them: whisper.cpp when a ggml model lies in
 // `modelFolder` (empty: "Speech Models" in the storage root), then PocketSphinx.
 [[nodiscard]] std::vector<std::unique_ptr<SpeechRecognizer>> localSpeechRecognizers(

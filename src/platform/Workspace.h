@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,20 @@ public:
     virtual void showInFiles(const std::filesystem::path& file) = 0;
     // One file manager window with all these files and folders selected together.
     virtual void showInFiles(const std::vector<std::filesystem::path>& files) = 0;
+
+    // What the program says when showInFiles() could start no file manager at all: called on
+    // the main thread with the folder that was to be shown. Without one nothing is said.
+    using ShowFailure = std::function<void(const std::filesystem::path& folder)>;
+    void setShowFailure(ShowFailure handler) { m_showFailure = std::move(handler); }
+
+protected:
+    void reportShowFailure(const std::filesystem::path& folder) const {
+        if (m_showFailure) m_showFailure(folder);
+    }
+    const ShowFailure& showFailure() const { return m_showFailure; }
+
+private:
+    ShowFailure m_showFailure;
 };
 
 }  // namespace platform

@@ -152,18 +152,8 @@ std::optional<fs::path> PreviewCardActions::saveToExportFolder(const fs::path& p
 }
 
 void PreviewCardActions::showSavedNotice(const fs::path& savedFile) {
-    notch::NotchNotice notice{
-        .symbol = "checkmark.circle",
-        .title = "Saved",
-        .detail = savedFile.filename().string(),
-        .detailLines = 2,  // the whole name
-        .actions = {{.title = "Show",
-                     .isPrimary = false,
-                     // The notice may outlive the cards; the workspace lives as long as the program.
-                     .perform = [&workspace = m_services.workspace, savedFile] { workspace.showInFiles(savedFile); }}},
-        .duration = Seconds(3.5),
-    };
-    if (m_services.showNotice) m_services.showNotice(std::move(notice));
+    // The notice may outlive the cards; the workspace lives as long as the program.
+    if (m_services.showNotice) m_services.showNotice(notch::savedNotice(savedFile, m_services.workspace));
 }
 
 void PreviewCardActions::revealInFinder(const fs::path& file) { m_services.workspace.showInFiles(file); }

@@ -342,21 +342,19 @@ std::optional<QPointF> PointerActivityRecorder::placeInFrame(double uptime, QPoi
                    (point.y() - capture.y()) / capture.height());
 }
 
-PointerCaptureFile PointerActivityRecorder::captureFile(double videoStartUptime, double duration) {
-    std::lock_guard guard(m_lock);
-    if (!m_mapping) return PointerCaptureFile{};
-    m_pauses.closeOpenPause(m_clock.uptime());
-
+std::optional<PointerCaptureFile> PointerActivityRecorder::rawCaptureLocked(
+    double videoStartUptime, double duration, const PausedSpans& pauses) const {
+    if (!m_mapping) return std::nullopt;
     PointerCaptureFile raw;
     for (const auto& sample : m_samples) {
-        const auto time = m_pauses.movieTime(sample.uptime, videoStartUptime, duration);
+        const auto time = pauses.movieTime(sample.uptime, videoStartUptime, duration);
         if (!time) continue;
         const auto place = placeInFrame(sample.uptime, sample.point);
         if (!place) continue;
         raw.travel.push_back({*time, place->x(), place->y(), sample.travelKind, sample.artworkID});
     }
     for (const auto& press : m_presses) {
-        const auto time = m_pauses.movieTime(press.uptime, videoStartUptime, duration);
+        const auto time = pauses.movieTime(press.uptime, videoStartUptime, duration);
         if (!time) continue;
         const auto place = placeInFrame(press.uptime, press.point);
         if (!place) continue;
@@ -364,18 +362,46 @@ PointerCaptureFile PointerActivityRecorder::captureFile(double videoStartUptime,
                                press.onOwnWindow ? std::optional(true) : std::nullopt});
     }
     raw.artwork = m_capturedArtwork;
-    PointerCaptureFile result =
-        PointerStream::make(raw, m_mapping->captureRect.width(), m_mapping->captureRect.height())
-            .sanitizedCapture;
+    return raw;
+}
 
-    m_samples.clear();
-    m_presses.clear();
-    m_frameGeometries.clear();
-    m_capturedArtwork.clear();
-    m_hasFrameAlignedSample = false;
-    m_pauses.clear();
-    m_pressedButtons.clear();
-    return result;
+PointerCaptureFile PointerActivityRecorder::cleaned(const PointerCaptureFile& raw, QSizeF captureSize) {
+    return PointerStream::make(raw, captureSize.width(), captureSize.height()).sanitizedCapture;
+}
+
+PointerCaptureFile PointerActivityRecorder::captureFile(double videoStartUptime, double duration) {
+    std::optional<PointerCaptureFile> raw;
+    QSizeF captureSize;
+    {
+        std::lock_guard guard(m_lock);
+        m_pauses.closeOpenPause(m_clock.uptime());
+        raw = rawCaptureLocked(videoStartUptime, duration, m_pauses);
+        if (m_mapping) captureSize = m_mapping->captureRect.size();
+        m_samples.clear();
+        m_presses.clear();
+        m_frameGeometries.clear();
+        m_capturedArtwork.clear();
+        m_hasFrameAlignedSample = false;
+        m_pauses.clear();
+        m_pressedButtons.clear();
+    }
+    return raw ? cleaned(*raw, captureSize) : PointerCaptureFile{};
+}
+
+PointerCaptureFile PointerActivityRecorder::captureFileSoFar(double videoStartUptime, double duration,
+                                                             double now) const {
+    std::optional<PointerCaptureFile> raw;
+    QSizeF captureSize;
+    {
+        // Only the lists are read under the lock; the cleaning, the longer part, runs without
+        // it, so the screen stream and the input handlers are held up as little as possible.
+        std::lock_guard guard(m_lock);
+        PausedSpans pauses = m_pauses;
+        pauses.closeOpenPause(now);
+        raw = rawCaptureLocked(videoStartUptime, duration, pauses);
+        if (m_mapping) captureSize = m_mapping->captureRect.size();
+    }
+    return raw ? cleaned(*raw, captureSize) : PointerCaptureFile{};
 }
 
 }  // namespace recorder

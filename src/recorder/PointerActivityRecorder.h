@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -77,6 +78,9 @@ public:
     // The cleaned capture (travel, presses, artwork; no keystrokes) for a movie whose first
     // frame was at `videoStartUptime`, `duration` seconds long. Empties the recorded lists.
     PointerCaptureFile captureFile(double videoStartUptime, double duration);
+    // The same for the part of a running recording that is `duration` seconds long at the
+    // uptime `now` (a pause open then counts until then); the lists stay as they are. Any thread.
+    PointerCaptureFile captureFileSoFar(double videoStartUptime, double duration, double now) const;
 
 private:
     using TravelKind = PointerTravelSample::PointerTravelKind;
@@ -113,6 +117,10 @@ private:
     void offerSample(CapturedPointerSample sample);
     void offerPress(CapturedPressEvent press);
     TravelKind heldKind() const;  // lock held
+    // The recorded lists in movie time, not yet cleaned; none before a start. Lock held.
+    std::optional<PointerCaptureFile> rawCaptureLocked(double videoStartUptime, double duration,
+                                                       const PausedSpans& pauses) const;
+    static PointerCaptureFile cleaned(const PointerCaptureFile& raw, QSizeF captureSize);
     std::optional<QPointF> placeInFrame(double uptime, QPointF point) const;  // lock held
 
     platform::InputMonitor& m_input;

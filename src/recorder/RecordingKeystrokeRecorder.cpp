@@ -144,15 +144,21 @@ void RecordingKeystrokeRecorder::record(double uptime, std::vector<std::string> 
     }
 }
 
+std::vector<RecordingKeystrokeEvent> RecordingKeystrokeRecorder::captionsIn(double videoStartUptime, double duration,
+                                                                         const PausedSpans& pauses) const {
+    std::vector<RecordingKeystrokeEvent> captions;
+    for (const auto& event : m_events) {
+        if (const auto time = pauses.movieTime(event.uptime, videoStartUptime, duration)) {
+            captions.push_back({*time, event.modifiers, event.key});
+        }
+    }
+    return captions;
+}
+
 std::pair<std::vector<RecordingKeystrokeEvent>, std::vector<double>>
 RecordingKeystrokeRecorder::events(double videoStartUptime, double duration) {
     m_pauses.closeOpenPause(m_clock.uptime());
-    std::vector<RecordingKeystrokeEvent> captions;
-    for (auto& event : m_events) {
-        if (const auto time = m_pauses.movieTime(event.uptime, videoStartUptime, duration)) {
-            captions.push_back({*time, std::move(event.modifiers), std::move(event.key)});
-        }
-    }
+    std::vector<RecordingKeystrokeEvent> captions = captionsIn(videoStartUptime, duration, m_pauses);
     std::vector<double> presses;
     for (double uptime : m_keyPressUptimes) {
         if (m_pauses.contains(uptime)) continue;
@@ -164,6 +170,13 @@ RecordingKeystrokeRecorder::events(double videoStartUptime, double duration) {
     m_keyPressUptimes.clear();
     m_pauses.clear();
     return {std::move(captions), std::move(presses)};
+}
+
+std::vector<RecordingKeystrokeEvent> RecordingKeystrokeRecorder::captionsSoFar(double videoStartUptime,
+                                                                           double duration) const {
+    PausedSpans pauses = m_pauses;
+    pauses.closeOpenPause(m_clock.uptime());
+    return captionsIn(videoStartUptime, duration, pauses);
 }
 
 }  // namespace recorder

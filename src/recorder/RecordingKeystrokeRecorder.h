@@ -39,6 +39,9 @@ public:
     // `videoStartUptime` and that is `duration` seconds long, pauses cut out. Empties both.
     std::pair<std::vector<RecordingKeystrokeEvent>, std::vector<double>> events(
         double videoStartUptime, double duration);
+    // The captions of the part of a running recording that is `duration` seconds long now;
+    // what was recorded stays.
+    std::vector<RecordingKeystrokeEvent> captionsSoFar(double videoStartUptime, double duration) const;
 
     // The label of a named key by its stored key code ("⏎" for 36), or empty.
     static std::string keyLabel(int macKeyCode);
@@ -52,6 +55,8 @@ private:
 
     void handle(const platform::KeyActivity& activity);
     void record(double uptime, std::vector<std::string> modifiers, std::string key);
+    std::vector<RecordingKeystrokeEvent> captionsIn(double videoStartUptime, double duration,
+                                                    const PausedSpans& pauses) const;
 
     platform::InputMonitor& m_input;
     foundation::Clock& m_clock;

@@ -12,6 +12,7 @@
 
 #include "foundation/BackgroundTask.h"
 #include "foundation/Date.h"
+#include "recorder/CaptureManifest.h"
 #include "recorder/RecordingSession.h"
 
 namespace foundation {
@@ -97,8 +98,9 @@ public:
     // listing order. Stops early (with what it has) when asked.
     static std::vector<RecordingProjectSummary> scanProjects(std::stop_token stop);
 
-    // Once per launch: rebuilds the manifest of each session whose "capture.json" is missing
-    // or unreadable from its screen movie, enters it in the history and tells the user how
+    // Once per launch: rebuilds the manifest of each session whose "capture.json" is missing,
+    // unreadable or the one written as the recording started (of length 0), from the manifest
+    // it started with and its screen movie; enters it in the history and tells the user how
     // many came back. The movies are read off the main thread; the rest happens on it.
     void recoverInterruptedRecordings(RecoveryServices services);
     // The first video track's duration (more than 0.1 s) and its size after rotation; nothing
@@ -116,9 +118,12 @@ signals:
     void recoveryFinished(int count);
 
 private:
+    // An interrupted session: its movie's facts (none when it can't be read) and the manifest
+    // it started with, if any.
     struct Candidate {
         RecordingSession session;
-        MovieFacts facts;
+        std::optional<MovieFacts> facts;
+        std::optional<CaptureManifest> started;
     };
     void finishRecovery(const RecoveryServices& services, std::vector<Candidate> candidates);
 

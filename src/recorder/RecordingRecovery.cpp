@@ -1,6 +1,8 @@
-// The launch-time rescue of recordings that were cut short: the recorder writes "capture.json"
-// only when a recording finishes, so a session folder with a screen movie and no readable
-// manifest is one the program stopped in the middle of. Its fragmented movie can still be read.
+// The launch-time rescue of recordings that were cut short. The recorder writes "capture.json"
+// as the recording starts, with a length of 0, and again with its length when it finishes; so a
+// session folder with a screen movie and no manifest of some length is one the program stopped
+// in the middle of. Its fragmented movie can still be read, and the manifest it started with
+// still says when it began, what it recorded and how.
 #include <cmath>
 
 #include "foundation/AtomicFile.h"
@@ -21,8 +23,26 @@ namespace {
 
 constexpr double kShortestRecoverableSeconds = 0.1;
 
-bool hasReadableManifest(const RecordingSession& session) {
-    return session.readRecord<CaptureManifest>(RecordingSession::kManifest).has_value();
+std::optional<CaptureManifest> manifestOf(const RecordingSession& session) {
+    auto manifest = session.readRecord<CaptureManifest>(RecordingSession::kManifest);
+    if (!manifest) return std::nullopt;
+    return *manifest;
+}
+
+// A recording that finished has its length in its manifest.
+bool hasFinishedManifest(const RecordingSession& session) {
+    const auto manifest = manifestOf(session);
+    return manifest && manifest->duration > 0;
+}
+
+// When the recording began: as its manifest says, else as its folder's name says, else now.
+foundation::Date startOf(const RecordingSession& session, const std::optional<CaptureManifest>& started,
+                         const std::function<foundation::Date()>& now) {
+    if (started) return started->createdAt;
+    if (const auto named = RecordingSession::startTimeInName(session.baseName())) {
+        return foundation::Date::fromUnixSeconds(double(named->toSecsSinceEpoch()));
+    }
+    return now();
 }
 
 std::optional<std::string> standardizedPath(const std::optional<fs::path>& folder) {
@@ -61,13 +81,13 @@ void RecordingProjectStore::recoverInterruptedRecordings(RecoveryServices servic
                 if (activeAtStart &&
                     foundation::standardized(session.directoryURL()).string() == *activeAtStart)
                     continue;
-                if (hasReadableManifest(session)) continue;
+                std::optional<CaptureManifest> started = manifestOf(session);
+                if (started && started->duration > 0) continue;
                 // A movie that can't be read (or is too short) is left as it is and tried again at
                 // the next launch.
-                if (auto facts = inspectMovie(services.movies,
-                                              session.fileURL(RecordingSession::kScreenMovie))) {
-                    candidates.push_back({session, *facts});
-                }
+                candidates.push_back({session,
+                                      inspectMovie(services.movies, session.fileURL(RecordingSession::kScreenMovie)),
+                                      std::move(started)});
             }
             return candidates;
         },
@@ -86,17 +106,27 @@ void RecordingProjectStore::finishRecovery(const RecoveryServices& services,
         const RecordingSession& session = candidate.session;
         if (active && foundation::standardized(session.directoryURL()).string() == *active)
             continue;
-        if (hasReadableManifest(session)) continue;
+        if (hasFinishedManifest(session)) continue;
+        // The space the recorder held for the stop it never reached.
+        std::error_code ignored;
+        fs::remove(session.fileURL(RecordingSession::kSpaceReserve), ignored);
+        if (!candidate.facts) continue;
 
-        CaptureManifest manifest;
+        // The manifest the recording started with keeps its start time, its sound and pointer
+        // facts; the movie gives the length.
+        CaptureManifest manifest = candidate.started.value_or(CaptureManifest{});
         manifest.version = 1;
-        manifest.createdAt = services.now();
-        manifest.duration = candidate.facts.duration;
-        manifest.pixelWidth = candidate.facts.width;
-        manifest.pixelHeight = candidate.facts.height;
-        manifest.pixelScale = 1;
-        manifest.includesSystemAudio = false;
-        manifest.includesMicrophone = false;
+        manifest.createdAt = startOf(session, candidate.started, services.now);
+        manifest.duration = candidate.facts->duration;
+        if (!candidate.started || manifest.pixelWidth < 1 || manifest.pixelHeight < 1) {
+            manifest.pixelWidth = candidate.facts->width;
+            manifest.pixelHeight = candidate.facts->height;
+        }
+        if (!candidate.started) {
+            manifest.pixelScale = 1;
+            manifest.includesSystemAudio = false;
+            manifest.includesMicrophone = false;
+        }
         // A failed write is logged and not shown: the history entry still makes the footage
         // findable, and the next launch tries the manifest again.
         const fs::path manifestURL = session.fileURL(RecordingSession::kManifest);

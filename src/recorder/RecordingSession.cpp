@@ -117,19 +117,25 @@ bool RecordingSession::isRecordingFolder(const fs::path& url) {
     return fs::exists(folder / kScreenMovie, error);
 }
 
-std::string RecordingSession::displayTitle(std::string_view baseName, const QLocale& locale, TitleTime precision) {
+std::optional<QDateTime> RecordingSession::startTimeInName(std::string_view baseName) {
     const std::vector<std::string_view> pieces = split(baseName, '_');
-    if (pieces.size() < 2) return std::string(baseName);
+    if (pieces.size() < 2) return std::nullopt;
     std::vector<int> numbers;
     for (std::string_view piece : split(pieces[1], '-')) {
         int value = 0;
         const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
         if (error == std::errc() && end == piece.data() + piece.size()) numbers.push_back(value);
     }
-    if (numbers.size() != 6) return std::string(baseName);
+    if (numbers.size() != 6) return std::nullopt;
     const QDate date(numbers[0], numbers[1], numbers[2]);
     const QTime time(numbers[3], numbers[4], numbers[5]);
-    if (!date.isValid() || !time.isValid()) return std::string(baseName);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return QDateTime(date, time);
+}
+
+std::string RecordingSession::displayTitle(std::string_view baseName, const QLocale& locale, TitleTime precision) {
+    const std::optional<QDateTime> start = startTimeInName(baseName);
+    if (!start) return std::string(baseName);
 
     // Abbreviated month, day, hour and minute (and second when asked); with AM/PM where the
     // locale writes the time so.
@@ -137,7 +143,7 @@ std::string RecordingSession::displayTitle(std::string_view baseName, const QLoc
     const QString clock = precision == TitleTime::second ? QStringLiteral(":mm:ss") : QStringLiteral(":mm");
     const QString pattern = twelveHour ? QStringLiteral("MMM d, h") + clock + QStringLiteral(" AP")
                                        : QStringLiteral("d MMM, HH") + clock;
-    const QString formatted = locale.toString(QDateTime(date, time), pattern);
+    const QString formatted = locale.toString(*start, pattern);
     return "Recording \u00B7 " + formatted.toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QDateTime>
 #include <QLocale>
 
 #include "foundation/AtomicFile.h"
@@ -34,6 +35,9 @@ public:
     static constexpr std::string_view kEditDraft = "edit.draft.json";
     static constexpr std::string_view kRenderStamp = "render.json";
     static constexpr std::string_view kStartingZooms = "starting-zooms.json";
+    // Disk space the recorder holds while it records, so the side files still fit when the
+    // movie has filled the disk; given back before they are written at the stop.
+    static constexpr std::string_view kSpaceReserve = ".reserved-space";
 
     explicit RecordingSession(fs::path directoryURL) : m_directoryURL(std::move(directoryURL)) {}
 
@@ -51,6 +55,9 @@ public:
     static std::vector<RecordingSession> allSessions();
     // A folder with the extension "zephyrsnaprec" (case-sensitive) that holds "screen.mov".
     static bool isRecordingFolder(const fs::path& url);
+    // The local date and time a folder base name was made at ("…_2025-03-05-14-07-09_…"),
+    // when it has six numbers that make one.
+    static std::optional<QDateTime> startTimeInName(std::string_view baseName);
     // How finely a default title gives the start time.
     enum class TitleTime { minute, second };
     // "Recording · Mar 5, 2:07 PM" for a base name with its start time; otherwise the name.

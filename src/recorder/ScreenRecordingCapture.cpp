@@ -1,5 +1,7 @@
 #include "recorder/ScreenRecordingCapture.h"
 
+#include <utility>
+
 namespace recorder {
 
 namespace {
@@ -65,7 +67,7 @@ void ScreenRecordingCapture::reportError(ScreenRecordingCaptureError error)
     if (onError) onError(error);
 }
 
-std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::start(
+std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::startSound(
     const ScreenRecordingCaptureTarget& target)
 {
     stop();
@@ -73,6 +75,48 @@ std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::start(
         std::lock_guard lock(m_errorMutex);
         m_errorReported = false;
     }
+    m_streamHasAudio = target.capturesSystemAudio;
+    m_streamHasMicrophone = target.microphoneDeviceID.has_value();
+    m_systemSoundBegun = !m_streamHasAudio;
+    m_microphoneBegun = !m_streamHasMicrophone;
+
+    const auto soundOf = [this](ScreenRecordingAudioKind kind, std::atomic<bool>& begun) {
+        return [this, kind, &begun](platform::AudioBuffer buffer) {
+            begun.store(true, std::memory_order_relaxed);
+            if (onAudioSample) onAudioSample(std::move(buffer), kind);
+        };
+    };
+    if (m_streamHasAudio) {
+        auto audio = m_systemAudio.start(
+            {.kind = platform::AudioCaptureRequest::Kind::systemSound, .channelCount = 2},
+            soundOf(ScreenRecordingAudioKind::system, m_systemSoundBegun),
+            [this](platform::AudioCaptureError error) { reportError(fromAudio(error, false)); });
+        if (!audio) return std::unexpected(fromAudio(audio.error(), false));
+    }
+    if (m_streamHasMicrophone) {
+        auto microphone = m_microphone.start(
+            {.kind = platform::AudioCaptureRequest::Kind::microphone,
+             .microphoneID = *target.microphoneDeviceID,
+             .channelCount = 1},
+            soundOf(ScreenRecordingAudioKind::microphone, m_microphoneBegun),
+            [this](platform::AudioCaptureError error) { reportError(fromAudio(error, true)); });
+        if (!microphone) {
+            if (m_streamHasAudio) m_systemAudio.stop();
+            return std::unexpected(fromAudio(microphone.error(), true));
+        }
+    }
+    m_running = true;
+    return {};
+}
+
+bool ScreenRecordingCapture::soundHasBegun() const
+{
+    return m_systemSoundBegun.load(std::memory_order_relaxed) && m_microphoneBegun.load(std::memory_order_relaxed);
+}
+
+std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::startPicture(
+    const ScreenRecordingCaptureTarget& target, FirstFrame firstFrame)
+{
     platform::ScreenStreamRequest request;
     if (target.kind == ScreenRecordingCaptureTarget::Kind::window) {
         request.windowID = target.windowID;
@@ -82,6 +126,7 @@ std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::start(
     }
     request.pixelSize = QSize(target.width, target.height);
     request.maximumFrameRate = ScreenRecordingCaptureTarget::maximumFrameRate;
+    request.waitsForStillScreen = firstFrame == FirstFrame::onStillScreen;
 
     auto started = m_stream.start(
         request,
@@ -89,49 +134,35 @@ std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::start(
             if (onVideoFrame) onVideoFrame(frame);
         },
         [this](platform::CaptureError error) { reportError(fromCapture(error)); });
-    if (!started) return std::unexpected(fromCapture(started.error()));
-
-    const auto soundOf = [this](ScreenRecordingAudioKind kind) {
-        return [this, kind](platform::AudioBuffer buffer) {
-            if (onAudioSample) onAudioSample(std::move(buffer), kind);
-        };
-    };
-    m_streamHasAudio = target.capturesSystemAudio;
-    m_streamHasMicrophone = target.microphoneDeviceID.has_value();
-    if (m_streamHasAudio) {
-        auto audio = m_systemAudio.start(
-            {.kind = platform::AudioCaptureRequest::Kind::systemSound, .channelCount = 2},
-            soundOf(ScreenRecordingAudioKind::system),
-            [this](platform::AudioCaptureError error) { reportError(fromAudio(error, false)); });
-        if (!audio) {
-            m_stream.stop();
-            return std::unexpected(fromAudio(audio.error(), false));
-        }
-    }
-    if (m_streamHasMicrophone) {
-        auto microphone = m_microphone.start(
-            {.kind = platform::AudioCaptureRequest::Kind::microphone,
-             .microphoneID = *target.microphoneDeviceID,
-             .channelCount = 1},
-            soundOf(ScreenRecordingAudioKind::microphone),
-            [this](platform::AudioCaptureError error) { reportError(fromAudio(error, true)); });
-        if (!microphone) {
-            if (m_streamHasAudio) m_systemAudio.stop();
-            m_stream.stop();
-            return std::unexpected(fromAudio(microphone.error(), true));
-        }
+    if (!started) {
+        stopSound();
+        m_running = false;
+        return std::unexpected(fromCapture(started.error()));
     }
     m_running = true;
+    m_pictureRunning = true;
     return {};
+}
+
+std::expected<void, ScreenRecordingCaptureError> ScreenRecordingCapture::start(
+    const ScreenRecordingCaptureTarget& target, FirstFrame firstFrame)
+{
+    if (auto sound = startSound(target); !sound) return sound;
+    return startPicture(target, firstFrame);
+}
+
+void ScreenRecordingCapture::stopSound()
+{
+    if (m_streamHasAudio) m_systemAudio.stop();
+    if (m_streamHasMicrophone) m_microphone.stop();
 }
 
 void ScreenRecordingCapture::stop()
 {
     if (!m_running) return;
     m_running = false;
-    m_stream.stop();
-    if (m_streamHasAudio) m_systemAudio.stop();
-    if (m_streamHasMicrophone) m_microphone.stop();
+    if (std::exchange(m_pictureRunning, false)) m_stream.stop();
+    stopSound();
 }
 
 }  // namespace recorder

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -24,23 +25,39 @@ std::string_view describe(ScreenRecordingCaptureError error);
 
 // The capture of one recording: the screen frame stream and, as the target asks, the system
 // sound and a microphone, handed to the closures the start sequence sets. One object serves
-// recording after recording. start() and stop() run on the main thread.
+// recording after recording. Its calls run on the main thread.
+//
+// The sound starts before the picture: a sound server may take a good part of a second to give
+// its first buffer, and a movie whose picture started meanwhile would begin in silence. The
+// start sequence starts the sound, waits until soundHasBegun() (for a while at most), then
+// starts the picture.
 class ScreenRecordingCapture {
 public:
     ScreenRecordingCapture(platform::ScreenFrameStream& stream, platform::AudioCapture& systemAudio,
                            platform::AudioCapture& microphone);
     ~ScreenRecordingCapture();
 
-    // Set before start(), cleared after a recording. Frames come on the stream's thread,
+    // Set before the start, cleared after a recording. Frames come on the stream's thread,
     // sound on the capture threads (system and microphone may overlap), errors on whichever
     // thread met them.
     std::function<void(const platform::ScreenFrame&)> onVideoFrame;
     std::function<void(platform::AudioBuffer, ScreenRecordingAudioKind)> onAudioSample;
     std::function<void(ScreenRecordingCaptureError)> onError;
 
-    // Starts the stream and the sound the target asks for; on an error nothing runs.
-    [[nodiscard]] std::expected<void, ScreenRecordingCaptureError> start(
+    // When the first frame is grabbed: as soon as the stream runs, or once the screen has held
+    // still for a moment (windows just taken off it have had what they covered drawn again).
+    enum class FirstFrame { atOnce, onStillScreen };
+    // Starts the sound the target asks for; on an error nothing runs.
+    [[nodiscard]] std::expected<void, ScreenRecordingCaptureError> startSound(
         const ScreenRecordingCaptureTarget& target);
+    // True once every sound source started has given its first buffer; at once without sound.
+    [[nodiscard]] bool soundHasBegun() const;
+    // Starts the stream, after startSound(); on an error the sound stops too.
+    [[nodiscard]] std::expected<void, ScreenRecordingCaptureError> startPicture(
+        const ScreenRecordingCaptureTarget& target, FirstFrame firstFrame = FirstFrame::atOnce);
+    // Both, without waiting between them.
+    [[nodiscard]] std::expected<void, ScreenRecordingCaptureError> start(
+        const ScreenRecordingCaptureTarget& target, FirstFrame firstFrame = FirstFrame::atOnce);
     // Stops everything; no closure runs once it returns. Nothing when not running.
     void stop();
     [[nodiscard]] bool isRunning() const { return m_running; }
@@ -52,13 +69,18 @@ public:
 
 private:
     void reportError(ScreenRecordingCaptureError error);
+    void stopSound();
 
     platform::ScreenFrameStream& m_stream;
     platform::AudioCapture& m_systemAudio;
     platform::AudioCapture& m_microphone;
     bool m_running = false;
+    bool m_pictureRunning = false;
     bool m_streamHasAudio = false;
     bool m_streamHasMicrophone = false;
+    // Set on the sound threads by each source's first buffer.
+    std::atomic<bool> m_systemSoundBegun{false};
+    std::atomic<bool> m_microphoneBegun{false};
     // Only the first error of a recording is reported.
     std::mutex m_errorMutex;
     bool m_errorReported = false;  // guarded by m_errorMutex

@@ -9,6 +9,7 @@
 #include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingKeystrokeRecorder.h"
 #include "recorder/ScreenRecordingManager.h"
+#include "ui/ReadoutTexts.h"
 
 namespace recorder {
 
@@ -25,6 +26,18 @@ std::string joined(const std::optional<std::string>& first, const std::string& s
 
 bool isUsable(const ScreenRecordingWriterResult& result) {
     return result.url && result.sessionStartUptime && result.duration > kMinimumUsableDuration;
+}
+
+// Why the movie ended before the user stopped it, in the alert that says the footage was kept.
+std::string stopCause(platform::MovieWriteError error) {
+    if (error == platform::MovieWriteError::DiskFull) return "The disk is full, so the recording stopped.";
+    return std::string(platform::describe(error));
+}
+
+// Where a recording that ended badly is kept, and how long it is.
+std::string keptText(const RecordingSession& session, double duration) {
+    return "The recording (" + ui::clockTenthsText(duration) + ") is kept in your Library and in “" +
+           session.directoryURL().string() + "”.";
 }
 
 // How many frames the movie got and how many were lost on the way, so a recording that
@@ -48,6 +61,12 @@ std::expected<void, foundation::FileError> writeSessionFileToDisk(const std::fil
 }
 
 void ScreenRecordingManager::runFinish() {
+    if (m_isStartRunning && m_isWaitingForSound) {
+        // The start waits for the sound alone: it ends here, and the sound stops with the rest.
+        m_soundWait.cancel();
+        m_isWaitingForSound = false;
+        startEnded();
+    }
     if (m_isStartRunning) {
         // The start notices the finish at its next check; the stream stops after it ends.
         m_afterStart = [this] { closeMovies(); };
@@ -90,14 +109,21 @@ void ScreenRecordingManager::writeSessionFiles(const RecordingSession& session,
     if (auto bytes = RecordingSession::encode(input); !bytes) {
         inputError = bytes.error().description;
     } else if (auto atomic = m_services.writeSessionFile(inputURL, *bytes, SessionFileWrite::atomic); !atomic) {
-        if (auto plain = m_services.writeSessionFile(inputURL, *bytes, SessionFileWrite::plain); !plain) {
+        // Without room a plain write would only empty the file saved while recording.
+        if (foundation::isOutOfSpace(atomic.error())) {
+            inputError = atomic.error().description;
+        } else if (auto plain = m_services.writeSessionFile(inputURL, *bytes, SessionFileWrite::plain); !plain) {
             inputError = plain.error().description;
         }
     }
     if (inputError) {
         foundation::log::notice("Failed to save recording input timeline: " + *inputError);
+        std::error_code ignored;
+        const bool keptSoFar = std::filesystem::file_size(inputURL, ignored) > 0 && !ignored;
         warnings.emplace_back(
-            "The screen footage was saved, but its cursor and click data could not be saved.");
+            keptSoFar ? "The screen footage was saved, but the cursor and click data of its last "
+                        "seconds could not be saved."
+                      : "The screen footage was saved, but its cursor and click data could not be saved.");
     }
 
     std::optional<std::string> manifestError;
@@ -138,6 +164,7 @@ void ScreenRecordingManager::completeFinish(const ScreenRecordingWriterResult& w
             m_manifest.cameraWidth = camera->pixelWidth;
             m_manifest.cameraHeight = camera->pixelHeight;
         }
+        releaseSessionSpace(*session);
         writeSessionFiles(*session, writerResult, warnings);
     }
 
@@ -155,7 +182,7 @@ void ScreenRecordingManager::completeFinish(const ScreenRecordingWriterResult& w
         // The alert's title says the recording ended early and the footage was saved; its text
         // gives the cause, once: a writer failure reported while recording is not said again.
         if (writerResult.error) {
-            const std::string cause(platform::describe(*writerResult.error));
+            const std::string cause = stopCause(*writerResult.error);
             if (!m_errorMessage || m_errorMessage->find(cause) == std::string::npos) {
                 setErrorMessage(joined(m_errorMessage, cause));
             }
@@ -163,6 +190,7 @@ void ScreenRecordingManager::completeFinish(const ScreenRecordingWriterResult& w
         switch (action) {
         case Action::preview: {
             hideControls();
+            if (m_errorMessage) setErrorMessage(joined(m_errorMessage, keptText(*session, writerResult.duration)));
             if (m_errorMessage) {
                 m_services.preflight.showSaveFailureAlert(*m_errorMessage, FootageState::saved);
             }
@@ -216,6 +244,11 @@ void ScreenRecordingManager::completeFinish(const ScreenRecordingWriterResult& w
 void ScreenRecordingManager::resetAfterRecording() {
     m_timer.cancel();
     m_timer = {};
+    m_sessionFileTimer.cancel();
+    m_sessionFileTimer = {};
+    m_soundWait.cancel();
+    m_isWaitingForSound = false;
+    m_isSavingSessionFiles = false;
     m_services.capture.onVideoFrame = {};
     m_services.capture.onAudioSample = {};
     if (m_services.resetMeter) m_services.resetMeter();
@@ -255,7 +288,7 @@ void ScreenRecordingManager::handleStreamError(ScreenRecordingCaptureError error
 
 void ScreenRecordingManager::handleWriterFailure(platform::MovieWriteError error) {
     if (m_state != ScreenRecordingState::recording && m_state != ScreenRecordingState::paused) return;
-    setErrorMessage(std::string(platform::describe(error)));
+    setErrorMessage(stopCause(error));
     m_finishAction = Action::preview;
     finish(false);
 }

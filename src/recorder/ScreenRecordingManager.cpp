@@ -29,6 +29,8 @@ ScreenRecordingManager::ScreenRecordingManager(Services services, QObject* paren
 ScreenRecordingManager::~ScreenRecordingManager() {
     m_lifetime.end();
     m_timer.cancel();
+    m_sessionFileTimer.cancel();
+    m_soundWait.cancel();
     m_services.capture.onVideoFrame = {};
     m_services.capture.onAudioSample = {};
     m_services.capture.onError = {};
@@ -183,6 +185,7 @@ void ScreenRecordingManager::finish(bool marksEndTime) {
     m_isStopping = true;
     setState(ScreenRecordingState::finishing);
     m_timer.cancel();
+    m_sessionFileTimer.cancel();
     m_services.pointer.stop();
     m_services.keystrokes.stop();
     m_services.poster.post([this, alive = m_lifetime.handle()] {

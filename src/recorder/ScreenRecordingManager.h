@@ -13,6 +13,7 @@
 #include "foundation/AtomicFile.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
+#include "foundation/FileOps.h"
 #include "foundation/SerialQueue.h"
 #include "recorder/CaptureManifest.h"
 #include "recorder/RecordingCollaborators.h"
@@ -41,9 +42,11 @@ enum class ScreenRecordingFinishAction { preview, discard, restart, terminate };
 // Runs a screen recording from the user's start to the written session folder: the state, the
 // elapsed-time clock, the message the user sees, and the start and finish sequences that drive
 // the capture stream, the movie writer, the pointer and keystroke recorders and the camera.
-// Collaborators are handed in (fakes in tests). The waits of the start (the camera) and of the
-// finish (closing the movies, off the main thread) are the only points where user commands
-// interleave; the start checks after each that it is still the current one.
+// Collaborators are handed in (fakes in tests). The waits of the start (the camera, the sound's
+// first buffers, the screen drawn again after the capture overlay) and of the finish (closing
+// the movies, off the main thread) are the only points where user commands interleave; the
+// start checks after each that it is still the current one. While it records, the session's
+// side files are kept on disk as they grow, with room held for their last write.
 // Main thread only.
 class ScreenRecordingManager final : public QObject {
     Q_OBJECT
@@ -95,7 +98,28 @@ public:
         // The live microphone meter: reset, and fed with the microphone's sound (any thread).
         std::function<void()> resetMeter;
         std::function<void(const platform::AudioBuffer&)> feedMeter;
+        // Calls `done` on the main thread once what our own windows showed on the screen just
+        // before a recording asked for from them (the capture overlay's bars) has been drawn
+        // over by what lay beneath; unset: nothing to wait for.
+        std::function<void(std::function<void()> done)> whenScreenRepainted;
+        // Holds `bytes` of the disk in `file` (see foundation::reserveFileSpace). Called on the
+        // main thread at the start, then on the finish's queue.
+        std::function<std::expected<void, foundation::FileError>(const std::filesystem::path& file,
+                                                                 std::uintmax_t bytes)>
+            reserveSpace = foundation::reserveFileSpace;
     };
+
+    // While it records, "input.json" is written again this often, so a recording cut short
+    // (the program killed, the computer off) keeps all but its last seconds of pointer and keys.
+    static constexpr double kSessionFileSaveInterval = 3;
+    // A sound server may take a good part of a second to give its first buffer; the picture
+    // waits for it this long at most, looking every kSoundCheckInterval.
+    static constexpr double kSoundStartWait = 1.5;
+    static constexpr double kSoundCheckInterval = 0.01;
+    // The disk space held for the side files beyond twice the size of "input.json" so far: the
+    // stop writes "input.json" and "capture.json" again and the history index gets its row,
+    // each beside the file it replaces.
+    static constexpr std::uintmax_t kSpaceReserveBase = std::uintmax_t{4} << 20;
 
     explicit ScreenRecordingManager(Services services, QObject* parent = nullptr);
     ~ScreenRecordingManager() override;
@@ -148,12 +172,29 @@ private:
                   std::optional<std::uint32_t> displayID);
     void continueStart(ScreenRecordingSource source, std::optional<std::uint32_t> displayID,
                        RecordingInputs inputs, RecordingSession session);
+    // The picture starts once the sound has begun, so the movie's sound starts with its first
+    // frame, and the screen has been drawn again where our windows were (or once `deadline`,
+    // an uptime, has passed).
+    void waitForSound(ScreenRecordingSource source, ScreenRecordingCaptureTarget target, RecordingInputs inputs,
+                      RecordingSession session, double deadline);
+    void startPicture(const ScreenRecordingSource& source, const ScreenRecordingCaptureTarget& target,
+                      const RecordingInputs& inputs, const RecordingSession& session);
     void wireCapture();
     bool isStillCurrent(const std::optional<RecordingSession>& session) const;
     void handleStartFailure(const std::string& description);
     // The start sequence ended, whichever way; a finish waiting for it goes on.
     void startEnded();
     void startClock();
+
+    // The side files while recording (ScreenRecordingSessionFiles.cpp).
+    // Holds the disk space for the side files of the new session; false (after the start
+    // failure) when the disk has no room for them.
+    bool reserveSessionSpace(const RecordingSession& session);
+    void writeStartManifest(const RecordingSession& session);
+    void scheduleSessionFileSave();
+    void saveSessionFilesSoFar();
+    // The held space goes back, so the side files and the history fit whatever the movie left.
+    void releaseSessionSpace(const RecordingSession& session);
 
     // The finish sequence (ScreenRecordingFinish.cpp).
     void runFinish();
@@ -183,6 +224,13 @@ private:
     std::optional<foundation::Date> m_pausedAt;
     double m_accumulatedPauseDuration = 0;
     foundation::ScheduledTask m_timer;
+    foundation::ScheduledTask m_sessionFileTimer;
+    foundation::ScheduledTask m_soundWait;
+    // The start waits in m_soundWait for the sound to begin and the screen to be drawn again.
+    bool m_isWaitingForSound = false;
+    bool m_screenRepainted = true;
+    // A save of the side files is under way on the finish's queue.
+    bool m_isSavingSessionFiles = false;
     ScreenRecordingFinishAction m_finishAction = ScreenRecordingFinishAction::preview;
     bool m_isStopping = false;
     std::optional<ScreenRecordingSource> m_currentSource;

@@ -26,6 +26,9 @@ struct ScreenRecordingSource {
     // The scale of the display holding most of the window.
     double windowScale = 1;
     QRectF area;
+    // Our own windows (the capture overlay and its bar, the countdown) were on the screen until
+    // the recording was asked for: its first frame waits until what they covered is drawn again.
+    bool followsOwnWindows = false;
 
     bool operator==(const ScreenRecordingSource&) const = default;
 };

@@ -80,6 +80,7 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
         handleStartFailure(target.error());
         return;
     }
+    if (!reserveSessionSpace(session)) return;
     const std::filesystem::path movieURL = session.fileURL(RecordingSession::kScreenMovie);
     const ScreenRecordingAudioTracks tracks{
         .systemAudio = inputs.includesSystemAudio,
@@ -105,7 +106,53 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
         target->tracksDynamicGeometry);
     m_services.keystrokes.start();
 
-    if (auto started = m_services.capture.start(*target); !started) {
+    if (auto sound = m_services.capture.startSound(*target); !sound) {
+        handleStartFailure(std::string(describe(sound.error())));
+        return;
+    }
+    // The display stays awake from here: the picture may wait a moment for the sound.
+    m_services.displaySleep.end();
+    m_services.displaySleep.begin("Screen recording in progress");
+    m_screenRepainted = true;
+    if (source.followsOwnWindows && m_services.whenScreenRepainted) {
+        m_screenRepainted = false;
+        m_services.whenScreenRepainted([this, alive = m_lifetime.handle()] {
+            if (alive.isAlive()) m_screenRepainted = true;
+        });
+    }
+    waitForSound(std::move(source), std::move(*target), std::move(inputs), std::move(session),
+                 m_services.clock.uptime() + kSoundStartWait);
+}
+
+void ScreenRecordingManager::waitForSound(ScreenRecordingSource source, ScreenRecordingCaptureTarget target,
+                                          RecordingInputs inputs, RecordingSession session, double deadline) {
+    if (!isStillCurrent(session)) {
+        // The sound runs; the finish under way stops it.
+        startEnded();
+        return;
+    }
+    const bool ready = m_services.capture.soundHasBegun() && m_screenRepainted;
+    if (!ready && m_services.clock.uptime() < deadline) {
+        m_isWaitingForSound = true;
+        m_soundWait = m_services.scheduler.schedule(
+            kSoundCheckInterval, [this, alive = m_lifetime.handle(), source = std::move(source),
+                                  target = std::move(target), inputs = std::move(inputs),
+                                  session = std::move(session), deadline]() mutable {
+                if (!alive.isAlive()) return;
+                m_isWaitingForSound = false;
+                waitForSound(std::move(source), std::move(target), std::move(inputs), std::move(session), deadline);
+            });
+        return;
+    }
+    startPicture(source, target, inputs, session);
+}
+
+void ScreenRecordingManager::startPicture(const ScreenRecordingSource& source,
+                                          const ScreenRecordingCaptureTarget& target,
+                                          const RecordingInputs& inputs, const RecordingSession& session) {
+    const auto firstFrame = source.followsOwnWindows ? ScreenRecordingCapture::FirstFrame::onStillScreen
+                                                     : ScreenRecordingCapture::FirstFrame::atOnce;
+    if (auto started = m_services.capture.startPicture(target, firstFrame); !started) {
         handleStartFailure(std::string(describe(started.error())));
         return;
     }
@@ -117,25 +164,25 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
 
     CaptureManifest manifest;
     manifest.createdAt = m_services.clock.now();
-    manifest.pixelWidth = target->width;
-    manifest.pixelHeight = target->height;
-    manifest.pixelScale = target->pointPixelScale;
-    manifest.sourceDisplayID = target->displayID;
+    manifest.pixelWidth = target.width;
+    manifest.pixelHeight = target.height;
+    manifest.pixelScale = target.pointPixelScale;
+    manifest.sourceDisplayID = target.displayID;
     manifest.pointerSynthesized = true;
     manifest.pressEffectsBaked = false;
     manifest.pressEffectsEnabled = true;
     manifest.includesSystemAudio = inputs.includesSystemAudio;
     manifest.includesMicrophone = inputs.microphoneDeviceID.has_value();
     m_manifest = manifest;
+    writeStartManifest(session);
 
     m_startedAt = m_services.clock.now();
     m_pausedAt.reset();
     m_accumulatedPauseDuration = 0;
     setElapsedTime(0);
     setState(ScreenRecordingState::recording);
-    m_services.displaySleep.end();
-    m_services.displaySleep.begin("Screen recording in progress");
     startClock();
+    scheduleSessionFileSave();
     startEnded();
 }
 

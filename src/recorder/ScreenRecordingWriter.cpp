@@ -243,6 +243,8 @@ ScreenRecordingWriterResult ScreenRecordingWriter::finish()
     auto finished = m_writer->finish(end);
     result.error = m_failureError;
     if (!result.error && !finished) result.error = finished.error();
+    // A movie the disk cut short lasts what its file kept.
+    if (const auto kept = m_writer->keptDuration(); kept && *kept < result.duration) result.duration = *kept;
     reset();
     return result;
 }
@@ -268,6 +270,13 @@ int ScreenRecordingWriter::droppedFrameCount() const
 {
     std::lock_guard lock(m_mutex);
     return m_droppedFrames;
+}
+
+ScreenRecordingWriter::Progress ScreenRecordingWriter::progress() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_writer) return {};
+    return {m_timing.pauses.startTime(), m_timing.latestAdjustedTime};
 }
 
 void ScreenRecordingWriter::reset()

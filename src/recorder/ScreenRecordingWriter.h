@@ -72,6 +72,13 @@ public:
     void setOnFailure(std::function<void(platform::MovieWriteError)> onFailure);
     // Frames dropped in this recording because the encoder's queue was full.
     [[nodiscard]] int droppedFrameCount() const;
+    // How far the movie being written has come: its first frame's uptime (none before the
+    // first frame) and its length so far. Any thread.
+    struct Progress {
+        std::optional<double> sessionStartUptime;
+        double duration = 0;
+    };
+    [[nodiscard]] Progress progress() const;
 
 private:
     struct Timing {

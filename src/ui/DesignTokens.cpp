@@ -1,11 +1,16 @@
 #include "ui/DesignTokens.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 
 #include <QVariant>
 #include <QObject>
+#include <QPaintDevice>
 #include <QPointF>
+
+#include "ui/MonospacedDigits.h"
 
 namespace ui {
 
@@ -92,11 +97,52 @@ std::span<const ColorToken* const> allColorTokens() {
 
 }  // namespace tokens
 
-QFont interfaceFont(int pixelSize, QFont::Weight weight) {
+namespace {
+
+// The logical resolution of the interface: Qt scales every screen to it, so a point of the
+// design is one logical pixel at this many dots per inch.
+constexpr double kInterfaceDpi = 96.0;
+
+void setSizeAt(QFont& font, double size, double dpi) {
+    size = std::max(size, 0.5);
+    const double whole = std::round(size);
+    if (std::abs(size - whole) < 1e-6)
+        font.setPixelSize(static_cast<int>(whole));
+    else
+        font.setPointSizeF(size * 72.0 / std::max(dpi, 1.0));
+}
+
+QFont interfaceFace(QFont::Weight weight) {
     QFont font(QStringLiteral("Inter"));
-    font.setPixelSize(pixelSize);
     font.setWeight(weight);
     font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+}  // namespace
+
+void setInterfaceSize(QFont& font, double size) {
+    setSizeAt(font, size, kInterfaceDpi);
+}
+
+void setInterfaceSize(QFont& font, double size, const QPaintDevice& device) {
+    setSizeAt(font, size, device.logicalDpiY());
+}
+
+double interfaceSize(const QFont& font) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    return font.pointSizeF() * kInterfaceDpi / 72.0;
+}
+
+QFont interfaceFont(double size, QFont::Weight weight) {
+    QFont font = interfaceFace(weight);
+    setInterfaceSize(font, size);
+    return font;
+}
+
+QFont interfaceFont(double size, QFont::Weight weight, const QPaintDevice& device) {
+    QFont font = interfaceFace(weight);
+    setInterfaceSize(font, size, device);
     return font;
 }
 
@@ -116,13 +162,8 @@ QFont fontCounter() {
     return numberFont(12, QFont::Medium);
 }
 
-QFont numberFont(int pixelSize, QFont::Weight weight) {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    return font;
+QFont numberFont(double size, QFont::Weight weight) {
+    return monospacedDigits(interfaceFont(size, weight));
 }
 
 QEasingCurve EaseCurve::easing() const {

@@ -10,6 +10,7 @@
 #include <QPalette>
 
 class QObject;
+class QPaintDevice;
 
 namespace ui {
 
@@ -106,15 +107,28 @@ std::span<const ColorToken* const> allColorTokens();
 
 }  // namespace tokens
 
-// Font tokens. Sizes are logical pixels (the interface's points). Interface text is Inter;
-// `fontCounter` uses DejaVu Sans Mono so that digits keep one width.
-QFont interfaceFont(int pixelSize, QFont::Weight weight);
+// Font tokens. Sizes are the interface's points, one logical pixel each, and may be fractional
+// (12.5). Interface text is Inter. Qt loads fonts at whole pixel sizes, so a fractional size is
+// drawn exactly only through `drawInterfaceText` and measured through `InterfaceTextMetrics`
+// (ui/InterfaceText.h); a widget's own text in such a font shows at the nearest whole size.
+QFont interfaceFont(double size, QFont::Weight weight);
+// The same for text drawn into a picture of its own resolution (a render, an exported frame): a
+// fractional size follows `device`'s dots per inch rather than the screen's.
+QFont interfaceFont(double size, QFont::Weight weight, const QPaintDevice& device);
+// Sets `font` (any family) to `size` interface points, fractional sizes kept. A whole size is a
+// pixel size, exact on any device; a fractional one is the point size that is `size` pixels
+// at the interface's 96 dots per inch (or `device`'s).
+void setInterfaceSize(QFont& font, double size);
+void setInterfaceSize(QFont& font, double size, const QPaintDevice& device);
+// The size `font` was given in interface points, whichever way it was set.
+[[nodiscard]] double interfaceSize(const QFont& font);
 QFont fontMicro();        // 10, medium
 QFont fontSmall();        // 11, medium
 QFont fontSmallStrong();  // 11, semibold
 QFont fontCounter();      // 12, medium, digits of one width
-// Numbers that change in place (times, percentages): DejaVu Sans Mono, digits of one width.
-QFont numberFont(int pixelSize, QFont::Weight weight);
+// Numbers that change in place (times, percentages): the interface font with digits of one
+// width (see `monospacedDigits`).
+QFont numberFont(double size, QFont::Weight weight);
 
 // An eased timing curve of a fixed length.
 struct EaseCurve {

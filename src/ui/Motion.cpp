@@ -4,14 +4,15 @@
 #include <cmath>
 #include <numbers>
 
+#include <QByteArray>
+#include <QVariant>
+
 #include "foundation/Clock.h"
 
 namespace ui {
 
 namespace {
 
-// Integration step: small enough for the stiffest spring in use to stay stable.
-constexpr double kMaxStep = 1.0 / 240.0;
 // Closer than this (in points, scale or opacity units) and slower than this per second, a
 // value is at rest.
 constexpr double kRestDistance = 0.001;
@@ -27,18 +28,42 @@ void SpringValue::jumpTo(double value) {
 
 bool SpringValue::step(double seconds, const SpringCurve& spring) {
     if (!isMoving()) return false;
+    // The damped oscillator solved in closed form, so the path is the same whatever the frame
+    // times: x'' = -ω₀² x - 2ζω₀ x', x the distance from the target.
     const double response = std::max(spring.response, 0.01);
-    const double stiffness = std::pow(2 * std::numbers::pi / response, 2);
-    const double damping = 4 * std::numbers::pi * spring.dampingFraction / response;
-    double remaining = std::max(seconds, 0.0);
-    while (remaining > 0) {
-        const double dt = std::min(remaining, kMaxStep);
-        const double force = -stiffness * (m_value - m_target) - damping * m_velocity;
-        m_velocity += force * dt;
-        m_value += m_velocity * dt;
-        remaining -= dt;
+    const double omega = 2 * std::numbers::pi / response;
+    const double zeta = std::max(spring.dampingFraction, 0.0);
+    const double t = std::max(seconds, 0.0);
+    const double x0 = m_value - m_target;
+    const double v0 = m_velocity;
+    double x = 0;
+    double v = 0;
+    if (std::abs(zeta - 1) < 1e-6) {
+        const double b = v0 + omega * x0;
+        const double decay = std::exp(-omega * t);
+        x = decay * (x0 + b * t);
+        v = decay * (v0 - omega * b * t);
+    } else if (zeta < 1) {
+        const double a = zeta * omega;
+        const double wd = omega * std::sqrt(1 - zeta * zeta);
+        const double b = (v0 + a * x0) / wd;
+        const double decay = std::exp(-a * t);
+        const double c = std::cos(wd * t);
+        const double s = std::sin(wd * t);
+        x = decay * (x0 * c + b * s);
+        v = decay * (v0 * c - (a * b + x0 * wd) * s);
+    } else {
+        const double root = omega * std::sqrt(zeta * zeta - 1);
+        const double r1 = -zeta * omega + root;
+        const double r2 = -zeta * omega - root;
+        const double c2 = (v0 - r1 * x0) / (r2 - r1);
+        const double c1 = x0 - c2;
+        x = c1 * std::exp(r1 * t) + c2 * std::exp(r2 * t);
+        v = c1 * r1 * std::exp(r1 * t) + c2 * r2 * std::exp(r2 * t);
     }
-    if (std::abs(m_value - m_target) < kRestDistance && std::abs(m_velocity) < kRestSpeed) {
+    m_value = m_target + x;
+    m_velocity = v;
+    if (std::abs(x) < kRestDistance && std::abs(v) < kRestSpeed) {
         m_value = m_target;
         m_velocity = 0;
     }
@@ -136,6 +161,50 @@ void MotionTicker::tick() {
     const double seconds = std::max(now - m_last, 0.0);
     m_last = now;
     if (!m_advance(seconds)) m_timer.stop();
+}
+
+MotionAnimation::MotionAnimation(QObject* target, const char* property)
+    : MotionAnimation(
+          [target, name = QByteArray(property)](double value) { target->setProperty(name.constData(), value); },
+          target->property(property).toDouble(), target) {}
+
+MotionAnimation::MotionAnimation(std::function<void(double)> apply, double value, QObject* parent)
+    : QObject(parent),
+      m_apply(std::move(apply)),
+      m_value(value),
+      m_ticker(motionClock(),
+               [this](double seconds) {
+                   const bool moving = m_value.step(seconds);
+                   publish();
+                   if (!moving) emit finished();
+                   return moving;
+               },
+               this) {}
+
+void MotionAnimation::animateTo(double target, MotionValue::Curve curve, double delay) {
+    if (target == m_value.target() && m_value.isMoving()) return;
+    if (target == m_value.value() && !m_value.isMoving()) return;
+    m_value.animateTo(target, curve, delay);
+    m_ticker.start();
+}
+
+void MotionAnimation::animateTo(double target, MotionValue::Curve curve, bool reduceMotion,
+                                std::optional<MotionValue::Curve> reduced) {
+    if (!reduceMotion) animateTo(target, curve);
+    else if (reduced) animateTo(target, *reduced);
+    else jumpTo(target);
+}
+
+void MotionAnimation::jumpTo(double value) {
+    const bool changed = value != m_value.value();
+    m_ticker.stop();
+    m_value.jumpTo(value);
+    if (changed) publish();
+}
+
+void MotionAnimation::publish() {
+    if (m_apply) m_apply(m_value.value());
+    emit valueChanged(m_value.value());
 }
 
 }  // namespace ui

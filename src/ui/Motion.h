@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <variant>
 
 #include <QObject>
@@ -15,8 +16,9 @@ class Clock;
 namespace ui {
 
 // A number that follows its target as a damped spring (stiffness and damping from the
-// spring's response and damping fraction, unit mass). Stepped by its view's frame ticks while
-// it moves; it settles exactly on the target. Preview cards and the notch move with it.
+// spring's response and damping fraction, unit mass), solved in closed form so that its path
+// doesn't depend on the frame times. Stepped by its view's frame ticks while it moves; it
+// settles exactly on the target. Preview cards and the notch move with it.
 class SpringValue {
 public:
     explicit SpringValue(double value = 0) : m_value(value), m_target(value) {}
@@ -114,6 +116,45 @@ private:
     std::function<bool(double)> m_advance;
     QTimer m_timer;
     double m_last = 0;
+};
+
+// A number-valued property of a view moved along a spring or an eased curve on the motion clock:
+// the one way views animate a value. Each new value goes to `apply` (or to the Qt property of the
+// target object) and to `valueChanged`; the view repaints or relayouts from it.
+class MotionAnimation final : public QObject {
+    Q_OBJECT
+
+public:
+    // Writes `property` (a number) of `target`, which owns the animation.
+    MotionAnimation(QObject* target, const char* property);
+    // Calls `apply` with each value, starting at `value`; owned by `parent`.
+    MotionAnimation(std::function<void(double)> apply, double value, QObject* parent);
+
+    // Heads for `target` along `curve` after `delay` seconds. Under reduce motion it takes
+    // `reduced` instead (the short fade some views keep), or gets there at once without one.
+    void animateTo(double target, MotionValue::Curve curve, double delay = 0);
+    void animateTo(double target, MotionValue::Curve curve, bool reduceMotion,
+                   std::optional<MotionValue::Curve> reduced = std::nullopt);
+    // Puts the value at `value` at once, ending any movement.
+    void jumpTo(double value);
+
+    double value() const { return m_value.value(); }
+    double target() const { return m_value.target(); }
+    bool isMoving() const { return m_value.isMoving(); }
+    // One frame at the motion clock's time (the ticker's beat; tests call it directly).
+    void tick() { m_ticker.tick(); }
+
+signals:
+    void valueChanged(double value);
+    // The value came to rest on its target after a movement.
+    void finished();
+
+private:
+    void publish();
+
+    std::function<void(double)> m_apply;
+    MotionValue m_value;
+    MotionTicker m_ticker;
 };
 
 }  // namespace ui

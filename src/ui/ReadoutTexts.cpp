@@ -1,5 +1,6 @@
 #include "ui/ReadoutTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -19,6 +20,18 @@ std::string clockTenthsText(double seconds) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%lld:%02lld.%lld", tenths / 600, tenths % 600 / 10,
                   tenths % 10);
+    return buffer;
+}
+
+std::string clockText(double seconds) {
+    constexpr double kLongest = 4611686018427387904.0;  // 2^62 seconds
+    const long long s = std::isfinite(seconds) && seconds > 0 ? std::llround(std::min(seconds, kLongest)) : 0;
+    char buffer[64];
+    if (s < 3600) {
+        std::snprintf(buffer, sizeof buffer, "%lld:%02lld", s / 60, s % 60);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    }
     return buffer;
 }
 

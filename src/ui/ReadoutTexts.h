@@ -12,5 +12,10 @@ std::string zoomAmountText(double amount);
 // A short time to the tenth: "1:05.3". Rounded to tenths before the minutes are taken, so
 // 59.96 s reads "1:00.0", never "0:60.0"; a negative or non-finite time reads "0:00.0".
 std::string clockTenthsText(double seconds);
+// A time or a length in whole seconds, as every clock of the program writes it: "0:40", and
+// "1:02:05" from an hour on. Rounded to the nearest second (halves away from zero, so 59.5 s
+// reads "1:00", as the tenths beside it read "0:59.5"); a negative or non-finite time reads
+// "0:00".
+std::string clockText(double seconds);
 
 }  // namespace ui

@@ -30,9 +30,13 @@ struct SymbolEntry {
     std::string_view file;  // drawing under :/icons, without ".svg"
 };
 
-// One row per symbol; sorted by name for reading, looked up linearly.
+// One row per symbol; sorted by name for reading, looked up linearly. Drawings under "drawn/"
+// are the program's own, in the outline set's grid and stroke.
 constexpr std::array kSymbols{
     SymbolEntry{"1.circle", "outline/circle-number-1"},
+    SymbolEntry{"angle", "drawn/angle"},
+    SymbolEntry{"app", "drawn/app"},
+    SymbolEntry{"aqi.medium", "drawn/haze"},
     SymbolEntry{"arrow.clockwise", "outline/refresh"},
     SymbolEntry{"arrow.counterclockwise", "outline/rotate"},
     SymbolEntry{"arrow.counterclockwise.square", "outline/square-rounded-arrow-left"},
@@ -40,18 +44,19 @@ constexpr std::array kSymbols{
     SymbolEntry{"arrow.down.circle", "outline/circle-arrow-down"},
     SymbolEntry{"arrow.down.doc", "outline/file-download"},
     SymbolEntry{"arrow.down.doc.fill", "filled/file-download"},
+    SymbolEntry{"arrow.down.right", "drawn/arrow-down-right"},
     SymbolEntry{"arrow.down.right.and.arrow.up.left", "outline/arrows-diagonal-minimize"},
     SymbolEntry{"arrow.down.to.line", "outline/arrow-bar-to-down"},
+    SymbolEntry{"arrow.left.and.right", "outline/arrows-horizontal"},
     SymbolEntry{"arrow.right", "outline/arrow-right"},
     SymbolEntry{"arrow.right.and.line.vertical.and.arrow.left", "outline/arrows-join-2"},
-    SymbolEntry{"arrow.left.and.right", "outline/arrows-horizontal"},
     SymbolEntry{"arrow.up", "outline/arrow-up"},
     SymbolEntry{"arrow.up.and.down", "outline/arrows-vertical"},
     SymbolEntry{"arrow.up.and.down.slash", "outline/mouse-off"},
     SymbolEntry{"arrow.up.circle", "outline/circle-arrow-up"},
+    SymbolEntry{"arrow.up.left.and.arrow.down.right", "outline/arrows-diagonal"},
     SymbolEntry{"arrow.up.right", "outline/arrow-up-right"},
     SymbolEntry{"arrow.up.right.square", "outline/external-link"},
-    SymbolEntry{"arrow.up.left.and.arrow.down.right", "outline/arrows-diagonal"},
     SymbolEntry{"arrow.uturn.backward", "outline/arrow-back-up"},
     SymbolEntry{"arrow.uturn.forward", "outline/arrow-forward-up"},
     SymbolEntry{"aspectratio", "outline/aspect-ratio"},
@@ -60,18 +65,22 @@ constexpr std::array kSymbols{
     SymbolEntry{"camera.viewfinder", "outline/capture"},
     SymbolEntry{"captions.bubble", "outline/badge-cc"},
     SymbolEntry{"captions.bubble.fill", "filled/badge-cc"},
+    SymbolEntry{"captions.language", "drawn/captions-language"},
     SymbolEntry{"character.cursor.ibeam", "outline/cursor-text"},
     SymbolEntry{"checkerboard.rectangle", "outline/grid-pattern"},
     SymbolEntry{"checkmark", "outline/check"},
     SymbolEntry{"checkmark.circle", "outline/circle-check"},
     SymbolEntry{"checkmark.circle.fill", "filled/circle-check"},
     SymbolEntry{"checkmark.seal", "outline/rosette-discount-check"},
+    SymbolEntry{"checkmark.seal.fill", "drawn/checkmark-seal-fill"},
     SymbolEntry{"chevron.down", "outline/chevron-down"},
     SymbolEntry{"chevron.left", "outline/chevron-left"},
     SymbolEntry{"chevron.right", "outline/chevron-right"},
     SymbolEntry{"chevron.up", "outline/chevron-up"},
     SymbolEntry{"chevron.up.chevron.down", "outline/selector"},
     SymbolEntry{"circle", "outline/circle"},
+    SymbolEntry{"circle.dashed", "drawn/circle-dashed"},
+    SymbolEntry{"circle.grid.3x3.fill", "drawn/circle-grid-3x3-fill"},
     SymbolEntry{"circle.lefthalf.filled", "outline/circle-half"},
     SymbolEntry{"clock", "outline/clock"},
     SymbolEntry{"creditcard", "outline/credit-card"},
@@ -87,7 +96,9 @@ constexpr std::array kSymbols{
     SymbolEntry{"doc.on.doc", "outline/copy"},
     SymbolEntry{"dollarsign", "outline/currency-dollar"},
     SymbolEntry{"drop", "outline/droplet"},
+    SymbolEntry{"drop.halffull", "drawn/drop-half-full"},
     SymbolEntry{"ellipsis", "outline/dots"},
+    SymbolEntry{"ellipsis.circle", "drawn/ellipsis-circle"},
     SymbolEntry{"envelope", "outline/mail"},
     SymbolEntry{"exclamationmark.triangle", "outline/alert-triangle"},
     SymbolEntry{"exclamationmark.triangle.fill", "filled/alert-triangle"},
@@ -111,13 +122,14 @@ constexpr std::array kSymbols{
     SymbolEntry{"internaldrive", "outline/server"},
     SymbolEntry{"key", "outline/key"},
     SymbolEntry{"keyboard", "outline/keyboard"},
-    SymbolEntry{"lightbulb", "outline/bulb"},
     SymbolEntry{"light.max", "outline/sun-high"},
+    SymbolEntry{"lightbulb", "outline/bulb"},
     SymbolEntry{"line.diagonal", "outline/line"},
     SymbolEntry{"link", "outline/link"},
     SymbolEntry{"list.number", "outline/list-numbers"},
     SymbolEntry{"lock.open", "outline/lock-open"},
     SymbolEntry{"lock.shield", "outline/shield-lock"},
+    SymbolEntry{"macbook", "drawn/laptop"},
     SymbolEntry{"macwindow", "outline/app-window"},
     SymbolEntry{"magnifyingglass", "outline/search"},
     SymbolEntry{"menubar.arrow.up.rectangle", "outline/layout-navbar"},
@@ -147,6 +159,7 @@ constexpr std::array kSymbols{
     SymbolEntry{"photo.stack", "outline/library-photo"},
     SymbolEntry{"play.fill", "filled/player-play"},
     SymbolEntry{"plus", "outline/plus"},
+    SymbolEntry{"plus.circle.fill", "drawn/plus-circle-fill"},
     SymbolEntry{"plus.magnifyingglass", "outline/zoom-in"},
     SymbolEntry{"plus.square.on.square", "outline/copy-plus"},
     SymbolEntry{"plus.viewfinder", "outline/zoom-in-area"},
@@ -162,16 +175,20 @@ constexpr std::array kSymbols{
     SymbolEntry{"scissors", "outline/scissors"},
     SymbolEntry{"scope", "outline/focus-2"},
     SymbolEntry{"scribble.variable", "outline/scribble"},
-    SymbolEntry{"slider.horizontal.3", "outline/adjustments-horizontal"},
     SymbolEntry{"selection.pin.in.out", "outline/brackets-contain"},
+    SymbolEntry{"shadow", "drawn/shadow"},
     SymbolEntry{"shuffle", "outline/arrows-shuffle"},
+    SymbolEntry{"sidebar.right", "drawn/sidebar-right"},
+    SymbolEntry{"slider.horizontal.3", "outline/adjustments-horizontal"},
     SymbolEntry{"sparkles", "outline/sparkles"},
     SymbolEntry{"sparkles.rectangle.stack", "outline/sparkles"},
     SymbolEntry{"speaker.slash", "outline/volume-off"},
     SymbolEntry{"speaker.wave.2", "outline/volume"},
     SymbolEntry{"speaker.wave.2.fill", "outline/volume"},
+    SymbolEntry{"speedometer", "outline/gauge"},
     SymbolEntry{"square.and.arrow.down", "outline/download"},
     SymbolEntry{"square.and.arrow.up", "outline/upload"},
+    SymbolEntry{"square.dashed", "outline/square-dashed"},
     SymbolEntry{"square.dashed.inset.filled", "outline/square-dashed"},
     SymbolEntry{"square.grid.2x2", "outline/layout-grid"},
     SymbolEntry{"square.stack.3d.down.right", "outline/stack-front"},
@@ -196,9 +213,9 @@ constexpr std::array kSymbols{
     SymbolEntry{"video.slash", "outline/video-off"},
     SymbolEntry{"wand.and.stars", "outline/wand"},
     SymbolEntry{"waveform", "outline/wave-sine"},
-    SymbolEntry{"web.camera", "outline/device-computer-camera"},
     SymbolEntry{"waveform.badge.minus", "outline/wave-square"},
     SymbolEntry{"waveform.badge.plus", "outline/music-plus"},
+    SymbolEntry{"web.camera", "outline/device-computer-camera"},
     SymbolEntry{"wind", "outline/wind"},
     SymbolEntry{"xmark", "outline/x"},
     SymbolEntry{"xmark.circle", "outline/circle-x"},
@@ -266,6 +283,13 @@ QSvgRenderer* parsedDrawing(std::string_view file, const QColor& color, double s
 
 bool hasSymbol(std::string_view name) {
     return findSymbol(name) != nullptr;
+}
+
+std::vector<std::string_view> allSymbolNames() {
+    std::vector<std::string_view> names;
+    names.reserve(kSymbols.size());
+    for (const SymbolEntry& entry : kSymbols) names.push_back(entry.name);
+    return names;
 }
 
 bool paintSymbol(QPainter& painter, std::string_view name, const QRectF& rect, const QColor& color,

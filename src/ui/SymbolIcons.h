@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include <QColor>
 #include <QPixmap>
@@ -15,11 +16,14 @@ namespace ui {
 
 // Stroke widths on the drawings' 24-unit grid, matching the weights the design asks for.
 inline constexpr double kSymbolRegular = 2.0;
+inline constexpr double kSymbolMedium = 2.15;
 inline constexpr double kSymbolSemibold = 2.3;
 inline constexpr double kSymbolBold = 2.6;
 
 // Whether `name` has a drawing.
 bool hasSymbol(std::string_view name);
+// Every name that has a drawing, in the table's order.
+std::vector<std::string_view> allSymbolNames();
 
 // Draws the symbol scaled to fit `rect`, centred, in `color` (its alpha included). Filled
 // drawings ignore `strokeWidth`. Returns false and draws nothing for a name without a drawing.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ModulesOnFakes.h"
+#include "foundation/Paths.h"
 #include "platform/CaptureDeviceCatalog.h"
 #include "shortcuts/HotkeyShortcut.h"
 #include "support/QtTestApplication.h"
@@ -43,6 +44,33 @@ TEST_F(CaptureModuleTest, CapturesAreShownThroughThePreviewModuleWhileItIsSet) {
 
     modules().capture.setPresentation(nullptr);
     EXPECT_FALSE(coordinator.onShowPreview());
+}
+
+// A picture saved to the folder as it is captured: its "Saved" notice names the file whole,
+// and its "Show", on a desktop where no file manager starts, says so and where the file is.
+TEST_F(CaptureModuleTest, ShowOnASavedCaptureSaysWhenNoFileManagerStarts) {
+    modules().defaults.setString("afterCapture.screenshot", "saveToFolder");
+    const fs::path folder = root() / "Export";
+    modules().defaults.setString("exportDirectoryPath", folder.string());
+    static_cast<platform::FakeWorkspace&>(*modules().platform->workspace).setHasFileManager(false);
+    modules().capture.setPresentation(&modules().preview);
+    const fs::path grabbed = root() / "grab.png";
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(grabbed.string())));
+    modules().capture.coordinator().onShowPreview()(grabbed, std::nullopt, {});
+
+    const auto& saved = modules().notch.presenter().notice();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->title, "Saved");
+    EXPECT_EQ(saved->detailLines, 2);
+    ASSERT_EQ(saved->actions.size(), 1u);
+    EXPECT_EQ(saved->actions[0].title, "Show");
+    saved->actions[0].perform();
+    const auto& told = modules().notch.presenter().notice();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->title, "No file manager opened");
+    EXPECT_EQ(told->detail, "It's in " + foundation::homeAbbreviated(folder));
 }
 
 // A capture shortcut that can't be had is told in the notch, 1.5 s after the launch step.

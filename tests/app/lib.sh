@@ -697,6 +697,25 @@ redact_offers() {
         { problem="the Redact tab doesn't offer \"$2\""; return 1; }
 }
 
+# Calls the program's automation action $1 ("StartScreenRecording") on the session bus.
+automation_action() {
+    gdbus call --session --timeout 60 --dest com.quorvian.kestrelcapture \
+        --object-path /com/quorvian/kestrelcapture --method "com.quorvian.kestrelcapture.$1"
+}
+
+# A message box of ours that came since $ours_before (our windows' ids, sorted) was taken: a
+# new window of the program sized like one; prints its id.
+message_box() {
+    local w
+    for w in $(comm -13 <(echo "$ours_before") <(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort)); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        ((WIDTH > 200 && HEIGHT > 80 && WIDTH < 1200 && HEIGHT < 700)) && { echo "$w"; return 0; }
+    done
+    return 1
+}
+# Our windows' ids now, for message_box.
+our_window_ids() { xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort; }
+
 # The close question of the editor window $editor: another window of the program, sized like a
 # sheet, below the title bar.
 alert_window() {

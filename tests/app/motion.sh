@@ -7,13 +7,15 @@
 # scrubber moves the still frame; the built-in song "Sunrise" plays through the speakers; Ctrl+E
 # shows the export card and then the "Video saved" notice; "<name>.mp4" (H.264 and AAC, as long
 # as the planned film) lands in the export folder and a Motion video in History; opened again,
-# the same Motion comes back. Set KC_SHOTS to a folder to keep pictures.
+# the same Motion comes back. The movie carries its poster, and the Library names it "report".
+# A damaged Motion file is kept aside and the notch says so when the picture is opened again.
+# Set KC_SHOTS to a folder to keep pictures.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 binary=$1
 finish() {
-    report_and_exit "Motion mode: planned, played, paused, scrubbed, with music, exported, reopened" "Motion mode"
+    report_and_exit "Motion mode: planned, played, paused, scrubbed, with music, exported with its poster, reopened, a damaged Motion kept aside" "Motion mode"
 }
 
 desktop_script_start xdotool xprop convert compare import icewm icewmbg python3 ffprobe tesseract \
@@ -177,7 +179,9 @@ shoot 6-saved
 card_gone() { [[ "$(window_words 150 $((eh - 300)))" != *Exporting* ]]; }
 poll 100 card_gone || { problem="the export card stayed after the export"; finish; }
 
-streams=$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 "$movie" | sort | tr '\n' ' ')
+# Its tracks, the cover picture apart.
+streams=$(ffprobe -v error -show_entries stream=codec_name:stream_disposition=attached_pic -of csv=p=0 "$movie" |
+    awk -F, '$2 == 0 { print $1 }' | sort | tr '\n' ' ')
 [[ "$streams" == "aac h264 " ]] || { problem="the movie's streams are: $streams"; finish; }
 # The exporter counts the plan's frames: 60 a second.
 frames=$(grep -o 'frames [0-9]*/[0-9]*' "$root/stderr" | tail -1 | cut -d/ -f2)
@@ -193,6 +197,17 @@ sys.exit(0 if any(i.get("isMotion") and i.get("fileName", "").endswith(".mp4") f
 PYTHON
 }
 poll 50 motion_item || { problem="History has no Motion video"; finish; }
+# The movie's cover is its poster, and the Library calls it after its screenshot.
+covers=$(ffprobe -v error -show_entries stream_disposition=attached_pic -of csv=p=0 "$movie" | grep -c 1)
+[[ "$covers" == 1 ]] || { problem="the movie carries $covers cover pictures"; finish; }
+motion_named() {
+    python3 - "$root/data/Zephyrsnap/history.json" <<'PYTHON'
+import json, sys
+items = json.load(open(sys.argv[1]))
+sys.exit(0 if any(i.get("isMotion") and i.get("displayName") == "report" for i in items) else 1)
+PYTHON
+}
+poll 50 motion_named || { problem="the Motion video isn't named \"report\" in History"; finish; }
 
 # Opened again, the same Motion: its stored file as it was, the song chosen, "Saved" shown.
 stored_file=$(stored)
@@ -213,6 +228,26 @@ poll 30 click_in_window Music $((ew - 420)) 40 140 $((eh - 80)) || { problem="no
 shoot 7-reopened
 cmp -s "$stored_file" "$root/stored-before.json" ||
     { problem="reopening changed the stored Motion: $(diff <(tr ',' '\n' <"$root/stored-before.json") <(tr ',' '\n' <"$stored_file") | head -5)"; finish; }
+
+# A Motion file damaged on disk: opened again, the notch says it couldn't be read and where
+# the old file is kept; the copy holds the damaged bytes, and a new Motion replaces the file.
+xdotool windowactivate --sync "$editor" 2>/dev/null
+xdotool key ctrl+w
+poll 100 editor_gone || { problem="Ctrl+W left the editor open"; finish; }
+printf '{ "shots": [ damaged' >"$stored_file"
+cp "$stored_file" "$root/damaged.json"
+xdotool windowactivate --sync "$library" 2>/dev/null
+steady_reset
+poll 100 steady_for 500 grid_sum || true
+open_in_motion "${second_card[@]}" || finish
+told_unreadable() { [[ "$(notice_text)" == *"kept aside"* ]]; }
+poll 100 told_unreadable || { problem="no notice of the unreadable Motion (read: $(notice_text))"; finish; }
+shoot 8-unreadable
+kept_copy() { compgen -G "$motion_folder/*-unreadable-*.json" | head -1; }
+poll 50 kept_copy >/dev/null || { problem="the unreadable Motion file wasn't kept aside"; finish; }
+cmp -s "$(kept_copy)" "$root/damaged.json" || { problem="the kept copy isn't the damaged file"; finish; }
+replaced() { ! cmp -s "$stored_file" "$root/damaged.json"; }
+poll 300 replaced || { problem="the damaged Motion file was never replaced"; finish; }
 
 stop_program
 finish

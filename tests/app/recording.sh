@@ -10,8 +10,10 @@
 # row, all of it readable by the user alone under umask 022, and the screen saver is
 # held meanwhile and released after.
 # Shift+Alt+1 during a recording throws the take away and records the same display again.
-# SIGTERM during a recording saves it before the program ends; after SIGKILL the next launch
-# recovers the recording.
+# SIGTERM during a recording saves it before the program ends. SIGKILL during a recording with
+# the test microphone on and a tone playing leaves "input.json" with the pointer's path so far
+# and "capture.json" with both sounds; the next launch recovers the recording with its start
+# time and both sounds, the tone heard from its first frame.
 # With FFmpeg's test pattern as the camera, an area recording set up in the capture overlay shows
 # the camera bubble inside the area, hides it while recording, and leaves "camera.mov" with the
 # manifest's camera lead-in and size.
@@ -27,6 +29,7 @@ saver_pid=""
 pulse_pid=""
 flash_pid=""
 taker_pid=""
+tone_pid=""
 passed=0
 failed=0
 
@@ -35,6 +38,7 @@ cleanup() {
     [[ -n "$saver_pid" ]] && kill "$saver_pid" 2>/dev/null
     [[ -n "$flash_pid" ]] && kill "$flash_pid" 2>/dev/null
     [[ -n "$taker_pid" ]] && kill "$taker_pid" 2>/dev/null
+    [[ -n "$tone_pid" ]] && kill "$tone_pid" 2>/dev/null
     [[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null
     [[ -n "${DBUS_SESSION_BUS_PID:-}" ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     rm -rf "$root"
@@ -45,7 +49,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
     echo "FAIL: no DISPLAY; run under xvfb-run"
     exit 1
 fi
-for tool in xdotool gdbus dbus-launch pulseaudio pactl ffprobe python3 convert animate; do
+for tool in xdotool gdbus dbus-launch pulseaudio pactl paplay ffmpeg ffprobe python3 convert animate; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 eval "$(dbus-launch --sh-syntax)"
@@ -57,8 +61,9 @@ chmod 0700 "$root/runtime"
 recordings="$root/data/Zephyrsnap/Recordings"
 history_index="$root/data/Zephyrsnap/history.json"
 
-# The private sound server: its null sink's monitor is the system sound.
-private_sound_server no-microphone || { echo "FAIL: $problem"; exit 1; }
+# The private sound server: its null sink's monitor is the system sound, and the test
+# microphone hears it too.
+private_sound_server || { echo "FAIL: $problem"; exit 1; }
 
 "$screensaver" >"$root/screensaver.log" 2>&1 &
 saver_pid=$!
@@ -95,6 +100,19 @@ session_count() { sessions | grep -c . ; }
 # True once $1 session folders hold a screen movie.
 movies_written() { (($(compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | grep -c .) >= $1)); }
 in_history() { grep -q "$(basename "$1")" "$history_index" 2>/dev/null; }
+# Stores the setting $1 as the text $2, for the program's next start.
+set_setting() {
+    python3 - "$root/config/kestrelcapture/settings.json" "$1" "$2" <<'PYTHON'
+import json, os, sys
+path, key, value = sys.argv[1:4]
+settings = json.load(open(path)) if os.path.exists(path) else {}
+settings[key] = value
+json.dump(settings, open(path, "w"))
+PYTHON
+}
+# A recording runs once its session folder has "capture.json": its sound has begun and its
+# pictures are coming (a sound server may take a second to give its first sound).
+runs() { [[ -f "$1/capture.json" ]]; }
 # Ends the running program with SIGTERM, as the desktop does at log-out; a program still running
 # 10 s later is a problem.
 quit_program() {
@@ -117,6 +135,8 @@ elif ! poll 100 movies_written 1; then
 else
     shoot recording-1-recording
     poll 50 grep -q "^Inhibit" "$root/screensaver.log" || problem="the screen saver was not held"
+    # A click before the recording runs is not part of it.
+    poll 100 runs "$(sessions | head -n 1)" || problem="$problem; the recording never ran"
     # On the window that takes presses.
     xdotool mousemove 1000 700 click 1
     # Two circles of 75 moves each, some 30 moves a second, as a script draws them (xdotool
@@ -177,6 +197,8 @@ if [[ "$answer" != "()" ]] || ! poll 100 movies_written 2; then
     problem="the recording didn't start: $answer"
 else
     first_take=$(comm -13 <(echo "$before") <(sessions))
+    # The retake shortcut is there while the recording runs.
+    poll 100 runs "$first_take" || problem="the second recording never ran"
     retaken() {
         local now
         now=$(comm -13 <(echo "$before") <(sessions))
@@ -215,37 +237,80 @@ else
 fi
 report "SIGTERM while recording saves the recording before the program ends" "$problem" "$root/stderr"
 
-# --- SIGKILL while recording: the next launch recovers it ---
+# --- SIGKILL while recording, with the microphone and a tone: the next launch recovers it ---
 problem=""
-launch || problem="the program didn't come back"
+set_setting recordingMicrophoneDeviceID testmic
+ffmpeg -nostdin -v error -f lavfi -i "sine=frequency=440:duration=60" "$root/tone.wav" ||
+    problem="no tone to play"
+paplay "$root/tone.wav" &
+tone_pid=$!
+launch || problem="$problem; the program didn't come back"
 answer=$(action StartScreenRecording 2>&1)
 if [[ -n "$problem" || "$answer" != "()" ]] || ! poll 100 movies_written 4; then
     problem="$problem; the third recording didn't start: $answer"
 else
     newest=$(ls -td "$recordings"/*.zephyrsnaprec | head -n 1)
-    # A fragment of the movie reaches the disk every 2 s.
-    poll 300 movie_longer_than "$newest/screen.mov" 0.5 || problem="no fragment of the movie on disk"
+    poll 100 runs "$newest" || problem="the recording never ran"
+    # The pointer travels left to right across the screen, 60 moves over some 2 s.
+    path=$(awk 'BEGIN { for (i = 0; i < 60; i++) printf "mousemove %d 540 sleep 0.03 ", 300 + i * 20 }')
+    # shellcheck disable=SC2086
+    xdotool $path
+    # What the pointer did so far is on disk within a few seconds; a fragment of the movie too.
+    travelled() {
+        python3 -c 'import json, sys
+travel = json.load(open(sys.argv[1]))["travel"]
+xs = [t["x"] for t in travel]
+sys.exit(0 if len(travel) >= 30 and min(xs) < 0.3 and max(xs) > 0.6 else 1)' "$newest/input.json" 2>/dev/null
+    }
+    poll 150 travelled || problem="$problem; input.json never held the pointer's path"
+    poll 300 movie_longer_than "$newest/screen.mov" 0.5 || problem="$problem; no fragment of the movie on disk"
     kill -s KILL "$pid"
     wait "$pid" 2>/dev/null
     pid=""
-    in_history "$newest" && problem="listed before the relaunch"
+    started=$(python3 -c 'import json, sys
+m = json.load(open(sys.argv[1]))
+print(m["createdAt"], m["includesSystemAudio"], m["includesMicrophone"], m["duration"])' "$newest/capture.json" 2>/dev/null)
+    [[ "${started#* }" == "True True 0" ]] ||
+        problem="$problem; capture.json after the kill: '${started:-unreadable}' (both sounds and no length wanted)"
+    travelled || problem="$problem; input.json lost the pointer's path at the kill"
+    in_history "$newest" && problem="$problem; listed before the relaunch"
     launch || problem="$problem; the relaunch didn't answer"
     poll 200 in_history "$newest" || problem="$problem; not recovered into the history"
     shoot recording-3-recovered
-    poll 100 test -f "$newest/capture.json" || problem="$problem; no manifest written by the recovery"
+    recovered() {
+        python3 -c 'import json, sys
+m = json.load(open(sys.argv[1]))
+sys.exit(0 if m["duration"] > 0 else 1)' "$newest/capture.json" 2>/dev/null
+    }
+    poll 100 recovered || problem="$problem; no manifest with a length written by the recovery"
+    checked=$(python3 - "$newest" "${started%% *}" <<'PYTHON'
+import json, sys
+folder, createdAt = sys.argv[1], sys.argv[2]
+m = json.load(open(folder + "/capture.json"))
+problems = []
+if m.get("createdAt") != createdAt: problems.append("createdAt %r, the recording began %r" % (m.get("createdAt"), createdAt))
+if m.get("includesSystemAudio") is not True or m.get("includesMicrophone") is not True:
+    problems.append("sounds %r %r" % (m.get("includesSystemAudio"), m.get("includesMicrophone")))
+if m.get("pointerSynthesized") is not True: problems.append("pointerSynthesized %r" % m.get("pointerSynthesized"))
+print("; ".join(problems))
+PYTHON
+)
+    [[ -z "$checked" ]] || problem="$problem; the recovered capture.json: $checked"
+    travelled || problem="$problem; the recovery lost input.json"
+    tracks=$(ffprobe -v error -show_entries stream=codec_type,channels -of csv=p=0 "$newest/screen.mov" 2>/dev/null | sort | tr '\n' ' ')
+    [[ "$tracks" == "audio,1 audio,2 video " ]] || problem="$problem; screen.mov holds: $tracks"
+    # The tone is heard from the movie's first frame on, not after a silent start.
+    opening=$(ffmpeg -nostdin -v error -i "$newest/screen.mov" -map 0:a:0 -t 0.25 -ac 1 -f s16le - 2>/dev/null | sounding)
+    ((opening > 6000)) || problem="$problem; the system sound is silent in the movie's first quarter second ($opening samples sound)"
+    [[ -e "$newest/.reserved-space" ]] && problem="$problem; the space held for the stop is still there"
 fi
-report "a recording cut by SIGKILL is recovered at the next launch" "$problem" "$root/stderr"
+kill "$tone_pid" 2>/dev/null
+report "a recording cut by SIGKILL keeps its pointer and sounds and is recovered at the next launch" "$problem" "$root/stderr"
 
 # --- the camera: the bubble while the recording is set up, its own movie while recording ---
 problem=""
 quit_program
-python3 - "$root/config/kestrelcapture/settings.json" <<'PYTHON'
-import json, os, sys
-path = sys.argv[1]
-settings = json.load(open(path)) if os.path.exists(path) else {}
-settings["recordingCameraDeviceID"] = "test-pattern"
-json.dump(settings, open(path, "w"))
-PYTHON
+set_setting recordingCameraDeviceID test-pattern
 bubble_shown() { xdotool search --onlyvisible --name '^Camera$' >/dev/null 2>&1; }
 overlay_shown() { xdotool search --onlyvisible --classname '^kestrelcapture$' >/dev/null 2>&1; }
 before=$(sessions)

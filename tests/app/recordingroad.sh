@@ -203,16 +203,8 @@ report "tray, area and Return record; the pill pauses and resumes; Alt+1 stops" 
 # --- 2. a recording that can't start says so once and leaves nothing ---
 problem=""
 before=$(sessions)
-ours_before=$(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort)
-# An alert: a new window of ours, sized like a message box.
-alert_shown() {
-    local w
-    for w in $(comm -13 <(echo "$ours_before") <(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort)); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        ((WIDTH > 200 && HEIGHT > 80 && WIDTH < 1000 && HEIGHT < 600)) && { echo "$w"; return 0; }
-    done
-    return 1
-}
+ours_before=$(our_window_ids)
+alert_shown() { message_box; }
 alert_gone() { ! alert_shown >/dev/null; }
 # No session folder can be made where a plain file stands in for the recordings folder.
 mv "$recordings" "$recordings.kept"
@@ -236,14 +228,14 @@ report "a recording that can't start says so in an alert and leaves no folder" "
 # --- 3. Quit while recording: "Finish Recording and Quit" saves it first ---
 problem=""
 before=$(sessions)
-ours_before=$(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort)
+ours_before=$(our_window_ids)
 answer=$(action StartScreenRecording 2>&1)
 if [[ "$answer" != "()" ]] || ! poll 100 newest_movie_written; then
     problem="the D-Bus start didn't record: $answer"
 else
     folder=$(new_sessions | head -n 1)
     poll 300 movie_longer_than "$folder/screen.mov" 0.9 || problem="the movie never grew past 0.9 s"
-    ours_before=$(xdotool search --onlyvisible --classname '^kestrelcapture$' 2>/dev/null | sort)
+    ours_before=$(our_window_ids)
     tray_menu_pick -1 || problem="the tray menu didn't open"
     if ! poll 100 alert_shown >/dev/null; then
         problem="$problem; Quit asked nothing while recording"

@@ -6,7 +6,8 @@
 #  2. a full-screen capture leaves it in the tray; a right click on it opens the program's
 #     menu, and Escape closes it;
 #  3. a left click on it opens the notch's home, a second one closes it;
-#  4. its menu's "Quit Kestrel Capture" ends the program with status 0;
+#  4. Ctrl+Q, the key its menu shows beside "Quit Kestrel Capture", ends the program with
+#     status 0 while the menu is open;
 #  5. without any tray host the program starts, stays up and ends cleanly on SIGTERM;
 #  6. while a recording runs the item shows a red dot and its tool tip the time recorded, and
 #     the idle mark again once it stops.
@@ -170,9 +171,9 @@ if [[ -n "$item" ]]; then
     fi
     report "left click toggles the notch home" "$problem" "$root/stderr"
 
-    # The menu's last entry is "Quit Kestrel Capture": Up from no selection reaches it. The
-    # click comes once the program has handled the closing of the notch home, so it is not
-    # taken as part of that.
+    # The menu's last entry is "Quit Kestrel Capture", with Ctrl+Q beside it. The click comes
+    # once the program has handled the closing of the notch home, so it is not taken as part
+    # of that.
     problem=""
     if ! poll 100 settled; then
         problem="stopped answering after the notch home closed"
@@ -181,17 +182,17 @@ if [[ -n "$item" ]]; then
     elif ! poll 50 keyboard_taken; then
         problem="the menu to quit from never took the keyboard"
     else
-        xdotool key Up Return
+        xdotool key ctrl+q
         if poll 100 gone "$pid"; then
             wait "$pid"
             status=$?
             pid=""
             ((status == 0)) || problem="exit status $status after Quit"
         else
-            problem="still running 10 s after Quit"
+            problem="still running 10 s after Ctrl+Q in the menu"
         fi
     fi
-    report "quit from the menu ends the program" "$problem" "$root/stderr"
+    report "Ctrl+Q in the menu ends the program" "$problem" "$root/stderr"
 fi
 
 if [[ -n "$pid" ]]; then

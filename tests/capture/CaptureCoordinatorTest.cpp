@@ -10,8 +10,11 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,6 +52,13 @@ constexpr std::uint32_t kWindow = 501;
 
 // Every fake writes what it was asked into one log, so tests can check order across them.
 using Log = std::vector<std::string>;
+
+// A source picked in the capture overlay: the recording waits for the screen to be drawn again
+// where the overlay was.
+ScreenRecordingSource pickedInTheOverlay(ScreenRecordingSource source) {
+    source.followsOwnWindows = true;
+    return source;
+}
 
 class FakeOverlay final : public CaptureOverlayLink {
 public:
@@ -740,8 +750,7 @@ TEST_F(CaptureCoordinatorTest, RecordingStartsAfterTheCountdownWithAGlobalSource
     countdown.end(true);
 
     EXPECT_EQ(outcome, Outcome::recording());
-    EXPECT_EQ(recorder.started,
-              std::vector{ScreenRecordingSource::area(kRight, {810, 20, 100, 50})});
+    EXPECT_EQ(recorder.started, std::vector{pickedInTheOverlay(ScreenRecordingSource::area(kRight, {810, 20, 100, 50}))});
     // With a delay there is no early indicator.
     EXPECT_EQ(std::ranges::count(log, "indicator show"), 0);
     EXPECT_EQ(log.back(), "recorder start gif");
@@ -794,7 +803,7 @@ TEST_F(CaptureCoordinatorTest, ImmediateRecordingShowsItsIndicatorFirst) {
               Outcome::recording());
     EXPECT_EQ(log, (Log{"access", "quicklook close", "overlay -", "indicator show", "countdown 0",
                         "recorder start video"}));
-    EXPECT_EQ(recorder.started, std::vector{ScreenRecordingSource::window(kWindow)});
+    EXPECT_EQ(recorder.started, std::vector{pickedInTheOverlay(ScreenRecordingSource::window(kWindow))});
 }
 
 // URL commands --------------------------------------------------------------------------------
@@ -943,6 +952,60 @@ TEST_F(CaptureCoordinatorTest, TheCaptureSoundIsNotCutWhileTheServerHoldsIt) {
     sound.play();
     clock.advance(30);
     EXPECT_FALSE(sound.isPlaying()) << "a stalled server";
+}
+
+// A sound server whose sink holds what it was handed for seconds: closing an output waits
+// until the server has taken it all. A capture that follows at once starts its own sound
+// without waiting for the one before to close, so shots in a row answer as fast as one.
+struct CloseGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;  // guarded by mutex
+    int stopping = 0;   // guarded by mutex
+    int stopped = 0;    // guarded by mutex
+
+    int count(const int CloseGate::*field) {
+        std::lock_guard lock(mutex);
+        return this->*field;
+    }
+};
+
+class SlowToCloseOutput final : public platform::AudioOutput {
+public:
+    explicit SlowToCloseOutput(std::shared_ptr<CloseGate> gate) : m_gate(std::move(gate)) {}
+    std::expected<void, platform::AudioOutputError> start(Renderer) override { return {}; }
+    void stop() override {
+        std::unique_lock lock(m_gate->mutex);
+        ++m_gate->stopping;
+        m_gate->opened.wait_for(lock, std::chrono::seconds(10), [this] { return m_gate->open; });
+        ++m_gate->stopped;
+    }
+    double heardFrames() const override { return 0; }
+
+private:
+    std::shared_ptr<CloseGate> m_gate;
+};
+
+TEST_F(CaptureCoordinatorTest, ASoundStillClosingDoesNotHoldUpTheNextCapture) {
+    foundation::FakeClock clock;
+    const auto gate = std::make_shared<CloseGate>();
+    {
+        SystemCaptureSound sound([gate] { return std::make_unique<SlowToCloseOutput>(gate); },
+                                 clock);
+        sound.play();
+        sound.play();  // the next capture, at once
+        EXPECT_TRUE(sound.isPlaying());
+        EXPECT_EQ(gate->count(&CloseGate::stopped), 0) << "the second sound waited for the first";
+        EXPECT_TRUE(testing_support::processEventsUntil(
+            [&] { return gate->count(&CloseGate::stopping) == 1; }))
+            << "the first sound is closed all the same";
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->open = true;
+        }
+        gate->opened.notify_all();
+    }
+    EXPECT_EQ(gate->count(&CloseGate::stopped), 2) << "both closed before the sound went";
 }
 
 }  // namespace

@@ -34,7 +34,6 @@ constexpr std::uint32_t kDisplay = 7;
 const QRectF kDisplayFrame(100, 50, 400, 300);  // global logical, scale 1
 const QRectF kArea(50, 20, 200, 200);           // display-local
 constexpr int kPageHeight = 1500;
-constexpr int kRowsPerClick = 40;
 
 // A tall page with no two stretches alike: blocks of pseudo-random colour, 10 pixels wide
 // and 4 rows high, so every shift of it matches in one place only.
@@ -96,7 +95,7 @@ protected:
         input.onScroll([this](platform::ScrollDirection direction, int clicks) {
             if (!pageMoves) return;
             const int by =
-                (direction == platform::ScrollDirection::down ? 1 : -1) * clicks * kRowsPerClick;
+                (direction == platform::ScrollDirection::down ? 1 : -1) * clicks * rowsPerClick;
             scrollTo(offset + by);
         });
         scrollTo(0);
@@ -232,6 +231,8 @@ protected:
     foundation::FakeClock clock;
     RecordingFeedback feedback;
     bool pageMoves = true;
+    // How far one wheel click scrolls the page.
+    int rowsPerClick = 40;
     int offset = 0;
     // The furthest the page scrolls: where its end shows at the bottom of the area.
     int pageEnd = kPageHeight - int(kArea.height());
@@ -284,18 +285,19 @@ TEST_F(ScrollCaptureSessionTest, AutomaticScrollingStitchesTheWholePageAndFinish
     EXPECT_EQ(results.front().parent_path(), *foundation::privateTempFolder());
 }
 
-// Automatic scrolling learns that a cycle moves the page 80 rows and from then on searches
-// near that shift, within 16 rows either side. At the end of a page the last cycle moves less;
+// Automatic scrolling learns from its first cycle, one click, that a click moves the page 40
+// rows; from then on a cycle is two clicks and the search looks near 80 rows, within 16 either
+// side. At the end of a page the last cycle moves less;
 // when it moves exactly 64 rows, the lower edge of that window, the perfect match there must be
 // taken, not the expected 80: otherwise 16 rows are stitched twice. (Seen on a real desktop
 // with X11 wheel clicks of 21 rows: 189 expected, 152 moved, 37 rows doubled.)
 TEST_F(ScrollCaptureSessionTest, LastShortCycleOnTheEdgeOfTheExpectedShiftIsStitchedOnce) {
-    // A first cycle and 14 more of 80 rows, then a last one on the edge or either side of it.
+    // A first cycle of 40 rows and 14 of 80, then a last one on the edge or either side of it.
     for (const int lastMove : {63, 64, 65}) {
         SCOPED_TRACE(lastMove);
         results.clear();
         scrollTo(0);
-        pageEnd = 80 + 14 * 80 + lastMove;
+        pageEnd = 40 + 14 * 80 + lastMove;
         start();
         runUntilIdle();
         const int pageRowsShown = pageEnd + int(kArea.height());
@@ -564,6 +566,42 @@ TEST_F(ScrollCaptureSessionTest, PageThatDoesNotMoveHandsOverToScrollingByHand) 
     runUntilIdle();
     EXPECT_EQ(input.calls().size(), scrolls);
     EXPECT_EQ(resultImage().convertToFormat(QImage::Format_RGB32), pageRows(290));
+}
+
+// How far a wheel click goes is the page's choice: a terminal moves five lines a click, and a
+// few clicks moved the page further than two frames of a 200-row area overlap, so that no frame
+// ever matched again. One click first tells the distance; 85 rows a click makes cycles of one
+// click (the step is 90 rows), and the whole page is stitched.
+TEST_F(ScrollCaptureSessionTest, AFarReachingWheelClickIsMeasuredBeforeTheCyclesAreSet) {
+    rowsPerClick = 85;
+    start();
+    runUntilIdle();
+    EXPECT_FALSE(session->isActive());
+    EXPECT_EQ(offset, kPageHeight - 200);
+    const QImage result = resultImage();
+    ASSERT_FALSE(result.isNull());
+    EXPECT_EQ(result.convertToFormat(QImage::Format_RGB32), pageRows(kPageHeight));
+    for (const auto& call : input.calls()) {
+        if (call.kind == platform::FakeInputSynth::Call::Kind::scroll) EXPECT_EQ(call.clicks, 1);
+    }
+}
+
+// A click that moves the page further than a frame reaches: no frame matches the first one,
+// even once the page stops at its end. The scrolling stops after six such cycles instead of
+// turning the wheel for ever, and the user scrolls by hand from there.
+TEST_F(ScrollCaptureSessionTest, FramesThatNeverMatchStopTheScrolling) {
+    rowsPerClick = 190;
+    start();
+    clock.advance(0);
+    clock.advance(20);
+    EXPECT_TRUE(session->isActive());
+    EXPECT_EQ(feedback.titles().back(), "That didn't scroll");
+    const std::size_t calls = input.calls().size();
+    EXPECT_EQ(calls, 1u + 6u);  // the move, then six cycles
+    clock.advance(5);
+    EXPECT_EQ(input.calls().size(), calls) << "no clicks once it stopped";
+    session->cancel();
+    runUntilIdle();
 }
 
 TEST_F(ScrollCaptureSessionTest, MovingThePointerMoreThanSixPointsHandsOver) {

@@ -317,6 +317,35 @@ TEST(ScrollStitcherTest, CutsAwayASideBarOfTextThatStaysPut)
                             compose(page, 0, 160 + l.content, l), 48));
 }
 
+// A listing whose later lines are longer (numbers that gain a digit): the first, exhaustive
+// match sees the pane's short lines only, and the matches near the hint that follow see the
+// longer ones come in. The picture is cut to the moving columns, the side bar left out, and the
+// cut runs beyond the longer lines, not through them.
+TEST(ScrollStitcherTest, KeepsTheColumnsOfLongerLinesThatComeInLater)
+{
+    Layout l;
+    l.strip = 0;
+    constexpr int kShortLines = 220;  // the pane's columns the first lines reach
+    const QImage text = plainPage(l.width, 800);
+    QImage page = text;
+    for (int y = 0; y < 400; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = kShortLines; x < l.width; ++x)
+            line[x] = grey(246);
+    }
+    auto stitcher = ScrollStitcher::create(compose(page, 0, l.content, l), l.strip);
+    ASSERT_NE(stitcher, nullptr);
+    ASSERT_EQ(stitcher->add(compose(page, 60, l.content, l), 0, true), Step::grew(60));
+    for (int offset = 120; offset <= 600; offset += 60) {
+        SCOPED_TRACE(offset);
+        ASSERT_EQ(stitcher->add(compose(page, offset, l.content, l), 60, false), Step::grew(60));
+    }
+    const QImage image = stitcher->makeImage();
+    EXPECT_EQ(image.width(), l.width - 45) << "the side bar is left out, and nothing else";
+    EXPECT_TRUE(sameColumns(image.copy(3, 0, image.width() - 3, image.height()),
+                            compose(page, 0, 600 + l.content, l), 48));
+}
+
 TEST(ScrollStitcherTest, KeepsTheFullWidthWhileEveryColumnMovesAndNoScrollBarShows)
 {
     Layout l;

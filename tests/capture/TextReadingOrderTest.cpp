@@ -94,6 +94,19 @@ const std::vector<Case> kCases{
       at("the quick brown fox", 60 + 1.2 * h, 0, 300), at("jumps over", 60 + 1.2 * h, 1.1 * h, 300),
       at("the lazy dog", 60 + 1.2 * h, 2.2 * h, 300)},
      "Line 270\tthe quick brown fox\nLine 271\tjumps over\nLine 272\tthe lazy dog"},
+    // A file listing read column by column by the recogniser: permissions, links, owner, size
+    // and name, each field a column of lines, the short ones beside wider ones. Each row is one
+    // line, its fields apart; the listing's heading above it comes first.
+    {"ListingOfSeveralFieldsIsReadRowByRow",
+     {at("total 8", 0, 0, 70), at("-rw-r--r--", 0, 1.1 * h, 100),
+      at("drwxr-xr-x", 0, 2.2 * h, 100), at("-rw-r--r--", 0, 3.3 * h, 100),
+      at("1", 130, 1.1 * h, 10), at("10", 130, 2.2 * h, 20), at("1", 130, 3.3 * h, 10),
+      at("root", 180, 1.1 * h, 40), at("root", 180, 2.2 * h, 40), at("root", 180, 3.3 * h, 40),
+      at("3040", 260, 1.1 * h, 40), at("4096", 260, 2.2 * h, 40), at("833", 270, 3.3 * h, 30),
+      at("adduser.conf", 340, 1.1 * h, 120), at("alsa", 340, 2.2 * h, 40),
+      at("appstream.conf", 340, 3.3 * h, 140)},
+     "total 8\n-rw-r--r--\t1\troot\t3040\tadduser.conf\ndrwxr-xr-x\t10\troot\t4096\talsa\n"
+     "-rw-r--r--\t1\troot\t833\tappstream.conf"},
     // Two columns of text as wide as each other whose lines happen to line up stay columns.
     {"LevelColumnsOfEqualWidthStayColumns",
      {at("L1", 0, 0, 200), at("L2", 0, 1.1 * h, 200), at("L3", 0, 2.2 * h, 200),

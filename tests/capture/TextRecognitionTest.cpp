@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <ranges>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,81 @@ TEST_F(TextRecognitionTest, ReadsTheNumbersOfAListingTheLayoutPassesOverWithTess
         EXPECT_TRUE(std::ranges::any_of(lines, labelled)) << label << " is missing from:\n" << text;
     }
     EXPECT_TRUE(std::ranges::find(lines, "Line 273\t" + texts[3]) != lines.end()) << text;
+}
+
+// The share of `expected`'s words (split at white space) that `read` has in the same order:
+// the longest run of words the two share in order, over the count of expected words.
+double wordsInOrder(const std::string& expected, const std::string& read) {
+    const auto words = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string word; in >> word;) out.push_back(word);
+        return out;
+    };
+    const std::vector<std::string> a = words(expected);
+    const std::vector<std::string> b = words(read);
+    std::vector<std::size_t> previous(b.size() + 1, 0);
+    for (const std::string& word : a) {
+        std::vector<std::size_t> current(b.size() + 1, 0);
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            current[j + 1] = word == b[j] ? previous[j] + 1 : std::max(previous[j + 1], current[j]);
+        }
+        previous = std::move(current);
+    }
+    return a.empty() ? 1.0 : double(previous.back()) / double(a.size());
+}
+
+// A terminal's file listing (`ls -l`, DejaVu Sans Mono at 11 px, as a terminal draws it): the
+// layout pass takes its fields for columns, but it is read in its rows, permissions included.
+TEST_F(TextRecognitionTest, ReadsAFileListingInItsRowsWithTesseract) {
+    testing_support::ensureApplication();
+    const std::vector<std::string> rows{
+        "total 800",
+        "drwxr-xr-x  2 root     root      4096 Dec 28 05:54 ImageMagick-6",
+        "drwxr-xr-x  2 root     root      4096 Jun 28  2023 ODBCDataSources",
+        "drwxr-xr-x 10 root     root      4096 Dec 28 05:53 X11",
+        "-rw-r--r--  1 root     root      3040 May 25  2023 adduser.conf",
+        "drwxr-xr-x  3 root     root      4096 Dec 28 05:53 alsa",
+        "drwxr-xr-x  2 root     root     20480 Dec 28 06:07 alternatives",
+        "-rw-r--r--  1 root     root       833 Feb 10  2023 appstream.conf",
+        "drwxr-xr-x  8 root     root      4096 Jun 24  2025 apt",
+        "-rw-r--r--  1 root     root      1994 Apr 18  2025 bash.bashrc",
+        "-rw-r--r--  1 root     root       367 Mar  6  2025 bindresvport.blacklist",
+        "drwxr-xr-x  2 root     root      4096 May 29  2025 binfmt.d",
+        "drwxr-xr-x  3 root     root      4096 Jun 24  2025 ca-certificates",
+        "-rw-r--r--  1 root     root      6105 Jun 24  2025 ca-certificates.conf",
+        "drwxr-xr-x  2 root     root      4096 May 20  2025 cron.d",
+        "drwxr-xr-x  4 root     root      4096 Jun 24  2025 dbus-1",
+        "-rw-r--r--  1 root     root      2969 Jan  8  2023 debconf.conf",
+        "-rw-r--r--  1 root     root         6 May  9  2025 debian_version",
+        "drwxr-xr-x  2 root     root      4096 Dec 28 05:54 default",
+        "-rw-r--r--  1 root     root      1706 May 25  2023 deluser.conf",
+    };
+    // A terminal's cells: 7 by 14 pixels.
+    constexpr int kCellWidth = 7;
+    constexpr int kRowHeight = 14;
+    QImage picture = whitePicture(1100, 700);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.setFont(drawn_text::font("DejaVu Sans Mono", 11));
+    std::string expected;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t column = 0; column < rows[row].size(); ++column) {
+            painter.drawText(QPoint(2 + int(column) * kCellWidth, 12 + int(row) * kRowHeight),
+                             QString(QChar(rows[row][column])));
+        }
+        expected += rows[row] + '\n';
+    }
+    painter.end();
+
+    platform::TesseractTextRecognizer tesseract;
+    const TextRecognition recognition(tesseract);
+    const std::string text = recognition.recognizeTextNow(savePicture(picture, "ls.png"));
+    EXPECT_GE(wordsInOrder(expected, text), 0.94) << text;
+    std::istringstream in(text);
+    int permissions = 0;
+    for (std::string word; in >> word;) permissions += word == "-rw-r--r--" ? 1 : 0;
+    EXPECT_GE(permissions, 7) << "of the 8 files' permissions in:\n" << text;
 }
 
 }  // namespace

@@ -117,6 +117,11 @@ TEST_F(AtomicFileTest, WhatIsMadeInTheStorageRootIsPrivateWhateverTheUmask) {
         {"direct write", [](const fs::path& p) { return writeFileDirectly(p, "{}").has_value(); }},
         {"empty file for a movie writer", [](const fs::path& p) { return createEmptyFile(p).has_value(); }},
         {"copy", [&](const fs::path& p) { return copyFile(source, p).has_value(); }},
+        // A render made elsewhere and moved in (an export adopted into its session folder).
+        {"move", [&](const fs::path& p) {
+             const fs::path rendered = m_folder / "rendered.mov";
+             return copyFile(source, rendered).has_value() && moveFile(rendered, p).has_value();
+         }},
     };
     for (const Case& c : makers) {
         SCOPED_TRACE(c.name);
@@ -340,6 +345,29 @@ TEST_F(AtomicFileTest, ACopyFromASourceThatCantBeReadNamesTheSource) {
 }
 
 // A folder dialog opens where the folder is or would be made, never in the working folder.
+// Space held ahead on the disk: the file grows to the size asked, never shrinks, and a disk
+// with no room leaves what it held.
+TEST_F(AtomicFileTest, HeldSpaceGrowsAndStaysWhenTheDiskHasNoRoom) {
+    const auto reserve = m_folder / ".reserved-space";
+    const auto allocated = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(reserve.c_str(), &info), 0);
+        return std::uintmax_t(info.st_blocks) * 512;
+    };
+    ASSERT_TRUE(reserveFileSpace(reserve, 1 << 20));
+    EXPECT_EQ(fs::file_size(reserve), 1u << 20);
+    EXPECT_GE(allocated(), 1u << 20);  // on the disk already, not a hole
+    ASSERT_TRUE(reserveFileSpace(reserve, 1 << 10));
+    EXPECT_EQ(fs::file_size(reserve), 1u << 20);
+
+    failWritesForTesting(std::pair{WriteStep::write, ENOSPC});
+    const auto refused = reserveFileSpace(reserve, 4 << 20);
+    failWritesForTesting(std::nullopt);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(isOutOfSpace(refused.error()));
+    EXPECT_EQ(fs::file_size(reserve), 1u << 20);
+}
+
 TEST_F(AtomicFileTest, AFolderDialogStartsAtTheNearestFolderThatExists) {
     const fs::path home = m_scratch.root() / "home";
     fs::create_directories(home / "Pictures");

@@ -97,8 +97,8 @@ TEST(CaptureLibraryItemTest, DurationTexts) {
         const char* expected;
     };
     const Case cases[] = {
-        {59.5, "0:59"},  // whole seconds rounded down, as the Studio's clock reads
-        {86.6, "1:26"},  // the Studio reads 01:26 and 1:26.6
+        {59.5, "1:00"},  // to the nearest second, as every clock of the program reads
+        {86.6, "1:27"},  // the Studio reads 1:27 and 1:26.6
         {0, "0:00"},
         {75, "1:15"},
         {3599, "59:59"},

@@ -12,6 +12,7 @@
 #include "recorder/CaptureManifest.h"
 #include "recorder/FileDates.h"
 #include "recorder/RecordingSession.h"
+#include "studio/document/RecordingEditDocument.h"
 #include "support/TempStorage.h"
 
 namespace library {
@@ -110,6 +111,24 @@ TEST_F(CaptureLibraryScanTest, TwoRowsNamingOneFolderGiveOneItem) {
     EXPECT_EQ(item.session, session);
     // History rows never name a recording.
     EXPECT_EQ(item.name, RecordingSession::displayTitle(session.baseName()));
+}
+
+// An edited recording is as long as its edit plays: 10 minutes cut to 7:52 read 7:52, the
+// Studio's draft first.
+TEST_F(CaptureLibraryScanTest, AnEditedRecordingIsAsLongAsItsEdit) {
+    const RecordingSession session = makeSession();
+    writeManifest(session, 700'000'000, 1920, 1080, 600);
+    const auto edit = [&](const char* file, std::vector<studio::RecordingClipSegment> clips) {
+        studio::RecordingEditDocument document;
+        document.clips = std::move(clips);
+        writeFile(session.fileURL(file), RecordingSession::encode(document).value());
+    };
+    EXPECT_EQ(scan({}).front().duration, 600) << "no edit: the recording's length";
+    edit("edit.json", {studio::RecordingClipSegment::make(0, 400), studio::RecordingClipSegment::make(500, 572)});
+    EXPECT_DOUBLE_EQ(scan({}).front().duration.value_or(0), 472);
+    EXPECT_EQ(scan({}).front().durationText(), "7:52");
+    edit("edit.draft.json", {studio::RecordingClipSegment::make(0, 100, 2)});
+    EXPECT_DOUBLE_EQ(scan({}).front().duration.value_or(0), 50) << "the draft, at twice the speed";
 }
 
 TEST_F(CaptureLibraryScanTest, FolderWithoutManifestOrRowsStillGivesAnItem) {

@@ -1,6 +1,7 @@
 #include "library/view/CaptureLibraryView.h"
 
 #include "CaptureLibraryViewFixture.h"
+#include "library/view/LibrarySidebar.h"
 
 namespace library {
 namespace {
@@ -204,6 +205,16 @@ TEST_F(CaptureLibraryViewTest, ACardShowsEachChangeOnItsNextPicture) {
     renamed.name = "Quarterly";
     card.setItem(renamed);
     EXPECT_NE(card.grab().toImage(), resting);
+}
+
+// A card's picture has the grid card's 1-point edge, stronger under the pointer, so a dark
+// recording's card stands apart from the dark page.
+TEST_F(CaptureLibraryViewTest, CardPicturesHaveTheirEdge) {
+    EXPECT_DOUBLE_EQ(captureCardEdge(false).opacity, 0.09);
+    EXPECT_DOUBLE_EQ(captureCardEdge(true).opacity, 0.18);
+    EXPECT_DOUBLE_EQ(captureCardEdge(false).width, 1);
+    EXPECT_GT(captureCardEdge(false).opacity * 255 * captureCardEdge(false).width, 16)
+        << "white at this strength shows on black (the 0.5-point edge at 8 % gave 10 levels)";
 }
 
 // Counts the resizes of the grid's viewport. A layout that feeds back on its own scroll bar
@@ -465,12 +476,17 @@ TEST_F(CaptureLibraryViewTest, TheSelectionBarFitsEveryWidth) {
     EXPECT_EQ(LibrarySelectionBar::toolTip(B::trash), "Move the selected captures to the Trash  \u232B");
 }
 
-// At the window's narrowest every toolbar control shows whole, side by side inside the margin:
-// the search field narrows and New Capture gives up its shortcut before anything is cut.
+// At the window's narrowest every toolbar control shows whole, side by side inside the margin,
+// with or without a notice beside the title: the notice cuts its words short, the search field
+// narrows and New Capture gives up its shortcut, then its title, before anything else is cut.
+// Narrower still (a window manager that sizes windows itself), the controls keep their order
+// inside the margin and the title is the one cut short.
 TEST_F(CaptureLibraryViewTest, TheToolbarFitsTheNarrowestWindow) {
+    // Inside a window, whose least size is the window's to keep, as the Library window's is.
+    QWidget window;
     CaptureLibraryView view(*m_model, *m_actions, *m_thumbnails, m_windowState, LibraryLayout::window, 40,
-                            {.newCapture = [] {}});
-    view.show();
+                            {.newCapture = [] {}}, &window);
+    window.show();
     show(fourKinds());
     auto* newCapture = view.findChild<NewCaptureButton*>();
     QPushButton* select = nullptr;
@@ -480,17 +496,44 @@ TEST_F(CaptureLibraryViewTest, TheToolbarFitsTheNarrowestWindow) {
     ASSERT_NE(newCapture, nullptr);
     ASSERT_NE(select, nullptr);
     QLineEdit& search = view.searchField();
+    auto* pill = view.findChild<LibraryNoticePill*>();
+    ASSERT_NE(pill, nullptr);
+    QLabel* title = nullptr;
+    for (auto* label : view.findChildren<QLabel*>()) {
+        if (label->text() == "All Captures") title = label;
+    }
+    ASSERT_NE(title, nullptr);
     const auto on = [&](QWidget* widget) { return QRect(widget->mapTo(&view, QPoint()), widget->size()); };
-    for (const int width : {760, 1000}) {
-        view.resize(width, 660);
-        QCoreApplication::processEvents();
-        SCOPED_TRACE(width);
-        EXPECT_LT(on(select).right(), on(&search).left());
-        EXPECT_LT(on(&search).right(), on(newCapture).left());
-        EXPECT_LE(on(newCapture).right(), view.width() - 24) << "into the margin";
-        EXPECT_GE(newCapture->width(), newCapture->minimumSizeHint().width());
-        EXPECT_GE(search.width(), 112);
-        EXPECT_EQ(newCapture->showsShortcut(), width == 1000);
+    const std::function<void()> notices[] = {
+        [] {},
+        [&] { m_model->setErrorMessage("Links are coming soon. For now, Copy or Export to share it."); },
+        [&] { m_model->showStatus("Copied 3 captures"); },
+    };
+    for (const auto& notice : notices) {
+        m_model->setErrorMessage(std::nullopt);
+        m_clock.advance(2);  // a status message shown before has gone
+        notice();
+        for (const int width : {560, 760, 1000}) {
+            view.setGeometry(0, 0, width, 660);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(std::to_string(width) + (pill->isVisible() ? " with " + pill->text() : std::string()));
+            if (width >= 760) EXPECT_GE(title->width(), title->sizeHint().width()) << "the title shows whole";
+            EXPECT_LT(on(view.findChild<LibrarySidebar*>()).right(), on(title).left());
+            EXPECT_GT(title->width(), 0);
+            if (pill->isVisible()) {
+                EXPECT_LT(on(title).right(), on(pill).left());
+                EXPECT_LE(on(pill).right() + 12, on(select).left());
+                EXPECT_GE(pill->width(), pill->minimumSizeHint().width());
+            }
+            EXPECT_LT(on(select).right(), on(&search).left());
+            EXPECT_LT(on(&search).right(), on(newCapture).left());
+            EXPECT_LE(on(newCapture).right(), view.width() - 24) << "into the margin";
+            EXPECT_GE(newCapture->width(), newCapture->minimumSizeHint().width());
+            if (width >= 760) EXPECT_GE(search.width(), 112);
+            if (!pill->isVisible()) EXPECT_EQ(newCapture->showsShortcut(), width == 1000);
+            // Beside a notice at 760 the title of New Capture gives way; narrower, always.
+            EXPECT_EQ(newCapture->isCompact(), width == 560 || (width == 760 && pill->isVisible()));
+        }
     }
 }
 

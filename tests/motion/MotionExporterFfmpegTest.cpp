@@ -156,5 +156,36 @@ TEST_F(MotionExporterFfmpeg, CancelLeavesNoFile) {
             << entry.path();
 }
 
+// Any picture makes a film: one of a few pixels is filmed at the smallest size the encoders take
+// (HEVC wrote past its buffers below it), in both sizes; one too thin for a film in its own
+// shape is told so, and films in a shape of the video's.
+TEST_F(MotionExporterFfmpeg, APictureOfAFewPixelsStillMakesAFilm) {
+    MotionPlan plan = MotionPlan::standard();
+    plan.shots.resize(1);
+    plan.opening = MotionOpening::none;
+    plan.shots[0].hold = 0.2;
+    m_look = {};
+    for (const QSize picture : {QSize(1, 1), QSize(2, 3), QSize(40, 20)}) {
+        for (const MotionVideoSize size : {MotionVideoSize::hd, MotionVideoSize::uhd}) {
+            SCOPED_TRACE(testing::Message() << picture.width() << "×" << picture.height() << (size == MotionVideoSize::hd ? " hd" : " uhd"));
+            m_picture = test_pictures::interfacePicture(picture.width(), picture.height());
+            const auto movie = film(plan, size);
+            ASSERT_TRUE(movie) << describe(movie.error());
+            auto video = probeVideo(*movie);
+            EXPECT_EQ(std::min(std::stoi(video["width"]), std::stoi(video["height"])), kMotionSmallestSide);
+            EXPECT_EQ(video["nb_read_frames"], "12");
+            fs::remove(*movie);
+        }
+    }
+    m_picture = test_pictures::interfacePicture(2, 4000);
+    const auto thin = film(plan, MotionVideoSize::hd);
+    ASSERT_FALSE(thin);
+    EXPECT_EQ(thin.error().kind, MotionExportError::Kind::tooNarrow);
+    plan.shape = MotionShape::tall;
+    const auto shaped = film(plan, MotionVideoSize::hd);
+    ASSERT_TRUE(shaped) << describe(shaped.error());
+    fs::remove(*shaped);
+}
+
 }  // namespace
 }  // namespace motion

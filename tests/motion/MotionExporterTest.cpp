@@ -44,6 +44,9 @@ TEST(MotionExporter, OutputSizeAndRate) {
         {{2000, 2000}, MotionVideoSize::hd, {1080, 1080}},
         {{801, 601}, MotionVideoSize::hd, {802, 602}},       // never enlarged; even, halves up
         {{800, 600}, MotionVideoSize::uhd, {800, 600}},
+        {{348.8, 208.8}, MotionVideoSize::hd, {348, 208}},
+        {{1.2, 1.2}, MotionVideoSize::hd, {64, 64}},        // the smallest film a picture gets
+        {{44, 22}, MotionVideoSize::uhd, {128, 64}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(motionOutputSize(c.canvas, c.size), c.output) << c.canvas.width();

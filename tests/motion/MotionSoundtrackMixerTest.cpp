@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "motion/MotionSoundtrackMixer.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegMovieReader.h"
+#include "platform/MovieSoundReader.h"
 #include "platform/linux/FfmpegMovieSoundReader.h"
 #include "support/ScreenMovieChecker.h"
 
@@ -77,6 +79,28 @@ TEST(MotionSoundtrackMixer, BedLoopsFromTheStart) {
     EXPECT_NEAR(faded[std::size_t(0.2 * kMotionMusicRate) * 2], 0.25f * 1.2f / 10, 1e-4);
 }
 
+// The bed does not depend on how the song's frames arrive: in one run, frame by frame, or in runs
+// that straddle the start and the song's end.
+TEST(MotionSoundtrackMixer, BedIsTheSameWhateverRunsTheSongComesIn) {
+    const std::vector<float> song = clockSong();
+    for (const double start : {0.0, 1.0, 3.95, 60.0}) {
+        for (const double duration : {10.0, 0.02}) {
+            const auto whole = motionMusicBed(song, duration, 0.7, true, start);
+            for (const int run : {1, 777, 48000}) {
+                SCOPED_TRACE(testing::Message() << "start " << start << ", " << duration << " s, runs of " << run);
+                MotionMusicBed bed(duration, start);
+                bool wanted = true;
+                for (std::size_t frame = 0; wanted && frame < song.size() / 2; frame += std::size_t(run)) {
+                    const int frames = int(std::min<std::size_t>(std::size_t(run), song.size() / 2 - frame));
+                    wanted = bed.append(&song[frame * 2], frames);
+                }
+                if (wanted) bed.endSong();
+                EXPECT_EQ(bed.samples(0, bed.frameCount(), 0.7, true), whole);
+            }
+        }
+    }
+}
+
 class MotionSoundtrackMixerFfmpeg : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -127,6 +151,16 @@ std::string videoPackets(const fs::path& movie) {
     return lines;
 }
 
+// The tone (Hz) of one second of mono sound, read from its zero crossings away from its edges.
+double toneOfSecond(const std::vector<float>& sound, int second) {
+    int crossings = 0;
+    const std::size_t from = std::size_t(second * kMotionMusicRate + 4800);
+    const std::size_t to = std::size_t((second + 1) * kMotionMusicRate - 4800);
+    for (std::size_t i = from + 1; i < to && i < sound.size(); ++i)
+        crossings += (sound[i - 1] < 0) != (sound[i] < 0);
+    return crossings / 2.0 / (double(to - from) / kMotionMusicRate);
+}
+
 TEST_F(MotionSoundtrackMixerFfmpeg, TonesLoopUnderTheCopiedVideo) {
     // One second each of 300, 500, 700 and 900 Hz.
     const fs::path song = make(
@@ -140,15 +174,46 @@ TEST_F(MotionSoundtrackMixerFfmpeg, TonesLoopUnderTheCopiedVideo) {
     EXPECT_NEAR(seconds, 10, 0.05);
     // Song seconds 1, 2, 3, 0, 1, 2, 3, 0, 1, 2: the tone read from zero crossings.
     const int expected[] = {500, 700, 900, 300, 500, 700, 900, 300, 500, 700};
-    for (int second = 0; second < 10; ++second) {
-        int crossings = 0;
-        const std::size_t from = std::size_t(second * kMotionMusicRate + 4800);
-        const std::size_t to = std::size_t((second + 1) * kMotionMusicRate - 4800);
-        for (std::size_t i = from + 1; i < to && i < sound.size(); ++i)
-            crossings += (sound[i - 1] < 0) != (sound[i] < 0);
-        const double hertz = crossings / 2.0 / (double(to - from) / kMotionMusicRate);
-        EXPECT_NEAR(hertz, expected[second], 15) << "second " << second;
+    for (int second = 0; second < 10; ++second)
+        EXPECT_NEAR(toneOfSecond(sound, second), expected[second], 15) << "second " << second;
+    fs::remove(*mixed);
+    EXPECT_TRUE(bedsLeft().empty());
+}
+
+// An hour of sound whose tone says which second of the song it is (300, 500, 700 or 900 Hz for
+// seconds 0, 1, 2 and 3 of every four), made as it is read; counts the frames handed out.
+class HourLongSong final : public platform::MovieSoundReader {
+public:
+    std::expected<void, platform::MovieError> readMixedSound(const fs::path&, int rate, int channels,
+                                                             const Consumer& consume) const override {
+        std::vector<float> run(std::size_t(4096 * channels));
+        for (std::int64_t frame = 0; frame < std::int64_t(3600) * rate; frame += 4096) {
+            for (int i = 0; i < 4096; ++i) {
+                const double t = double(frame + i) / rate;
+                const double hertz = 300 + 200 * (std::int64_t(t) % 4);
+                for (int c = 0; c < channels; ++c) run[std::size_t(i * channels + c)] = float(0.5 * std::sin(2 * M_PI * hertz * t));
+            }
+            handedOut += 4096;
+            if (!consume(run.data(), 4096)) return std::unexpected(platform::MovieError::Cancelled);
+        }
+        return {};
     }
+    mutable std::int64_t handedOut = 0;
+};
+
+TEST_F(MotionSoundtrackMixerFfmpeg, AnHourLongSongIsReadOnlyAsFarAsTheFilmUses) {
+    const fs::path probed = make("probed.m4a", "-f lavfi -i \"sine=frequency=440:sample_rate=48000:duration=1\" -c:a aac");
+    const HourLongSong song;
+    const MotionSoundtrack soundtrack{probed, "Hour", 3600, std::nullopt};
+    const auto mixed = mixMotionSoundtrack(m_movie, soundtrack, 1, false, 1801,
+                                           {m_movies, song, m_audioFiles});
+    ASSERT_TRUE(mixed) << describe(mixed.error());
+    EXPECT_LE(song.handedOut, std::int64_t(1801 + 10 + 1) * kMotionMusicRate);
+    // Film seconds 0…9 are song seconds 1801…1810.
+    const std::vector<float> sound = testing_support::decodeAudioTrack(*mixed, 0);
+    const int expected[] = {500, 700, 900, 300, 500, 700, 900, 300, 500, 700};
+    for (int second = 0; second < 10; ++second)
+        EXPECT_NEAR(toneOfSecond(sound, second), expected[second], 15) << "second " << second;
     fs::remove(*mixed);
     EXPECT_TRUE(bedsLeft().empty());
 }

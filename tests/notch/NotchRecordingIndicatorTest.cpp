@@ -108,6 +108,23 @@ protected:
     FakeRecording recording;
 };
 
+TEST_F(NotchRecordingIndicatorTest, TheTimeRollsUpOnASpringAndAtOnceUnderReduceMotion) {
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        NotchRecordingIndicator* pill = showPill(reduce);
+        ASSERT_NE(pill, nullptr);
+        recording.set(NotchRecordingState::recording, 5.2);
+        recording.set(NotchRecordingState::recording, 6.1);
+        EXPECT_EQ(pill->timeText(), "0:06");
+        EXPECT_EQ(pill->isTimeRolling(), !reduce);
+        for (int i = 0; i < 120 && pill->isTimeRolling(); ++i) {
+            clock.advance(1.0 / 60);
+            pill->tickTime();
+        }
+        EXPECT_FALSE(pill->isTimeRolling()) << "the roll comes to rest";
+    }
+}
+
 TEST_F(NotchRecordingIndicatorTest, StatesDriveTheCompactRowAndLockTheControls) {
     defaults.setString("recordingMicrophoneDeviceID", "mic-1");
     NotchRecordingIndicator* pill = showPill();

@@ -15,6 +15,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
 
@@ -151,6 +152,51 @@ inline MessageWindow messageWindow() {
     // The button under the box.
     painter.drawRoundedRect(QRectF(8.5, 92.5, 40, 22), 10, 10);
     painter.drawText(QPoint(15, 108), QStringLiteral("okay"));
+    painter.end();
+    return {image};
+}
+
+// A dashboard whose parts differ in colour: a black terminal pane with white lines, beside an
+// orange panel shaded from light to dark holding a white bold heading, a yellow line, a white
+// line and a black one. The panel's text is lighter than its ground while the picture's most
+// common shade is the black pane's.
+struct ColouredPanels {
+    static constexpr const char* kPaneLines[] = {"Backup finished at 04:16",
+                                                 "All files are up to date",
+                                                 "Next run tonight at 23:00"};
+    static constexpr const char* kHeading = "Contact support";
+    static constexpr const char* kPanelLines[] = {"Call before noon on weekdays",
+                                                  "or write to the help desk",
+                                                  "Open from nine to five"};
+    QImage image;
+};
+
+inline ColouredPanels colouredPanels() {
+    QImage image(1200, 700, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRect panel(440, 0, 760, 700);
+    QLinearGradient shade(panel.topLeft(), panel.bottomLeft());
+    shade.setColorAt(0, QColor(0xF7, 0xA5, 0x41));
+    shade.setColorAt(1, QColor(0xE8, 0x67, 0x1C));
+    painter.fillRect(panel, shade);
+    const QFont text = font("DejaVu Sans", 24);
+    EXPECT_EQ(QFontInfo(text).family(), text.family());
+    painter.setFont(text);
+    painter.setPen(Qt::white);
+    for (int i = 0; i < 3; ++i) {
+        painter.drawText(QPoint(30, 60 + 35 * i), QString::fromLatin1(ColouredPanels::kPaneLines[i]));
+    }
+    painter.setFont(font("DejaVu Sans", 45, QFont::Bold));
+    painter.drawText(QPoint(480, 90), QString::fromLatin1(ColouredPanels::kHeading));
+    painter.setFont(font("DejaVu Sans", 26));
+    const QColor panelInks[] = {QColor(0xFF, 0xE1, 0x4D), Qt::white, Qt::black};
+    for (int i = 0; i < 3; ++i) {
+        painter.setPen(panelInks[i]);
+        painter.drawText(QPoint(480, 140 + 50 * i),
+                         QString::fromLatin1(ColouredPanels::kPanelLines[i]));
+    }
     painter.end();
     return {image};
 }

@@ -44,20 +44,27 @@ std::string streams(const std::filesystem::path& file)
                file.string() + "'");
 }
 
-// Top-level boxes of a given type.
-int countBoxes(const std::filesystem::path& file, std::string_view type)
+// Where the top-level boxes of a given type start.
+std::vector<std::uint64_t> boxOffsets(const std::filesystem::path& file, std::string_view type)
 {
     std::ifstream in(file, std::ios::binary);
-    int count = 0;
+    std::vector<std::uint64_t> offsets;
+    std::uint64_t at = 0;
     while (true) {
         unsigned char header[8];
         if (!in.read(reinterpret_cast<char*>(header), 8)) break;
         std::uint64_t size = std::uint64_t(header[0]) << 24 | header[1] << 16 | header[2] << 8 | header[3];
-        if (std::string_view(reinterpret_cast<char*>(header + 4), 4) == type) ++count;
+        if (std::string_view(reinterpret_cast<char*>(header + 4), 4) == type) offsets.push_back(at);
         if (size < 8) break;
+        at += size;
         in.seekg(std::streamoff(size - 8), std::ios::cur);
     }
-    return count;
+    return offsets;
+}
+
+int countBoxes(const std::filesystem::path& file, std::string_view type)
+{
+    return int(boxOffsets(file, type).size());
 }
 
 // A frame that differs from the one before everywhere, so the encoder has work to do.
@@ -117,6 +124,15 @@ protected:
     {
         return std::filesystem::path(m_folder.path().toStdString()) / name;
     }
+    // 320 x 240, `seconds` of frames and sound, finished.
+    static void writeWhole(const std::filesystem::path& movie, double seconds)
+    {
+        FfmpegMovieWriterFactory factory;
+        auto writer = factory.create(settingsFor(movie, 320, 240));
+        ASSERT_TRUE(writer);
+        feed(**writer, 320, 240, seconds);
+        ASSERT_TRUE((*writer)->finish(seconds));
+    }
 
 private:
     QTemporaryDir m_folder;
@@ -125,12 +141,7 @@ private:
 TEST_F(FfmpegMovieWriterTest, WritesH264AndTwoAacTracksInFragments)
 {
     const auto movie = file("screen.mov");
-    FfmpegMovieWriterFactory factory;
-    auto writer = factory.create(settingsFor(movie, 320, 240));
-    ASSERT_TRUE(writer);
-    feed(**writer, 320, 240, 5);
-    ASSERT_TRUE((*writer)->finish(5.0));
-    writer->reset();
+    ASSERT_NO_FATAL_FAILURE(writeWhole(movie, 5));
 
     const std::string tracks = streams(movie);
     EXPECT_EQ(tracks.substr(0, tracks.find("aac")), "h264,320,240,300\n");
@@ -193,20 +204,32 @@ TEST_F(FfmpegMovieWriterTest, KilledWriterLeavesTheFragmentsWrittenReadable)
 
 TEST_F(FfmpegMovieWriterTest, FullDiskFailsOnceAndKeepsWhatWasWritten)
 {
+    // The same movie written whole shows where its fragments start: 0, 2 and 4 s.
+    const auto whole = file("whole.mov");
+    ASSERT_NO_FATAL_FAILURE(writeWhole(whole, 5));
+    const std::vector<std::uint64_t> fragments = boxOffsets(whole, "moof");
+    ASSERT_EQ(fragments.size(), 3u);
+
     const auto movie = file("full.mov");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // A file size limit stands in for a full disk: writes past it fail.
+        // A file size limit stands in for a full disk: writes past it fail, the one that
+        // reaches it only in part. Here it falls inside the second fragment.
         signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{600'000, 600'000};
+        const rlim_t size = (fragments[1] + fragments[2]) / 2;
+        const rlimit limit{size, size};
         setrlimit(RLIMIT_FSIZE, &limit);
         FfmpegMovieWriterFactory factory;
-        auto writer = factory.create(settingsFor(movie, 640, 360));
+        auto writer = factory.create(settingsFor(movie, 320, 240));
         if (!writer) _exit(2);
-        feed(**writer, 640, 360, 6);
+        feed(**writer, 320, 240, 5);
         const auto failure = (*writer)->failure();
-        const auto finished = (*writer)->finish(6.0);
+        const auto finished = (*writer)->finish(5.0);
+        const auto kept = (*writer)->keptDuration();
+        const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &none);
+        std::ofstream(movie.string() + ".kept") << (kept ? *kept : -1.0);
         _exit(failure == MovieWriteError::DiskFull && !finished &&
                       finished.error() == MovieWriteError::DiskFull
                   ? 0
@@ -216,9 +239,17 @@ TEST_F(FfmpegMovieWriterTest, FullDiskFailsOnceAndKeepsWhatWasWritten)
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The fragment the disk took in part is cut off: the movie is its first fragment, decodes
+    // to its end without a word, and lasts what the writer says it kept.
+    EXPECT_EQ(std::filesystem::file_size(movie), fragments[1]);
+    EXPECT_EQ(run("ffmpeg -nostdin -v error -i '" + movie.string() + "' -f null - 2>&1"), "");
+    double kept = -1;
+    std::ifstream(movie.string() + ".kept") >> kept;
+    EXPECT_NEAR(kept, 2.0, kFrame);
     const auto info = FfmpegMovieReader().probe(movie);
-    ASSERT_TRUE(info);
+    ASSERT_TRUE(info && info->duration);
     EXPECT_TRUE(info->hasVideo);
+    EXPECT_NEAR(*info->duration, kept, 2 * kFrame);
 }
 
 TEST_F(FfmpegMovieWriterTest, SoundPlaysAtItsTimesDespiteGapsAndEncoderPriming)

@@ -14,6 +14,7 @@
 #include "foundation/AtomicFile.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "platform/linux/FfmpegMovieReader.h"
+#include "platform/linux/FfmpegMovieRemuxer.h"
 
 namespace {
 
@@ -70,6 +71,38 @@ TEST_F(MovieFrameTest, FirstFrameAtStoredSizeAndScaledDown)
     const auto small = m_reader.firstFrame(movie, 32);
     ASSERT_TRUE(small.has_value());
     EXPECT_EQ(small->size(), QSize(32, 24));
+}
+
+// A movie given a cover picture is shown by it, at any size asked, while its own track, its
+// facts and its frames are as they were; a second cover takes the first one's place.
+TEST_F(MovieFrameTest, AMovieWithACoverIsShownByItsCover)
+{
+    const fs::path movie = makeRedBlue("clip.mp4");
+    QImage cover(128, 96, QImage::Format_RGB32);
+    cover.fill(QColor(20, 200, 40));
+    const fs::path covered = m_folder / "covered.mp4";
+    ASSERT_TRUE(platform::ffmpegSetMovieCover(movie, cover, covered));
+
+    const auto shown = m_reader.firstFrame(covered, 0);
+    ASSERT_TRUE(shown.has_value()) << describe(shown.error());
+    EXPECT_EQ(shown->size(), QSize(128, 96));
+    EXPECT_GT(shown->pixelColor(64, 48).green(), 180);
+    EXPECT_EQ(m_reader.firstFrame(covered, 64)->size(), QSize(64, 48));
+    const auto facts = m_reader.probe(covered);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(*facts, *m_reader.probe(movie));
+    auto frames = m_reader.openFrameDecoder(covered, {});
+    ASSERT_TRUE(frames);
+    const auto first = (*frames)->nextFrame();
+    ASSERT_TRUE(first && *first);
+    EXPECT_TRUE(isRed((*first)->image.pixelColor(4, 24)));
+
+    cover.fill(QColor(240, 240, 20));
+    const fs::path again = m_folder / "again.mp4";
+    ASSERT_TRUE(platform::ffmpegSetMovieCover(covered, cover, again));
+    EXPECT_LT(m_reader.firstFrame(again, 0)->pixelColor(64, 48).blue(), 80);
+    EXPECT_FALSE(platform::ffmpegSetMovieCover(m_folder / "missing.mp4", cover, m_folder / "none.mp4"));
+    EXPECT_FALSE(fs::exists(m_folder / "none.mp4"));
 }
 
 // The picture turns as the ffmpeg command's own auto-rotation turns it.

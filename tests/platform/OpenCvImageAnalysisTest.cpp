@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 namespace {
 
@@ -79,6 +83,46 @@ TEST(OpenCvImageAnalysisTest, SaliencyFindsTheOddPart) {
         EXPECT_NEAR(object.box.center().y(), block.y(), 0.15);
     }
     EXPECT_TRUE(analysis.saliency(QImage()).objects.empty());
+}
+
+// Windows framed all round are found, the desktop's taskbar, a window's title bar and the
+// columns of a listing are not, and a window cut off by the picture's edge is framed by that
+// edge.
+TEST(OpenCvImageAnalysisTest, SaliencyFramesTheWindows) {
+    QImage desktop(1280, 800, QImage::Format_RGB32);
+    desktop.fill(QColor(60, 100, 160));
+    QPainter p(&desktop);
+    const auto window = [&](QRect r, QColor body) {
+        p.fillRect(r, body);
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 24), QColor(210, 210, 215));  // title bar
+        p.setPen(QColor(40, 40, 40));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    };
+    window(QRect(60, 80, 500, 360), QColor(16, 16, 16));      // a terminal
+    window(QRect(820, 420, 260, 150), QColor(236, 236, 236));  // a dialog
+    window(QRect(700, 30, 700, 100), QColor(30, 30, 32));      // past the right edge
+    p.fillRect(QRect(0, 770, 1280, 30), QColor(32, 34, 37));   // the taskbar
+    // Columns of a listing in the terminal: marks one above the other in every row.
+    for (int row = 0; row < 12; ++row)
+        for (int column = 0; column < 30; ++column)
+            if (column % 11 != 10) p.fillRect(QRect(80 + 14 * column, 120 + 22 * row, 8, 12), QColor(220, 220, 220));
+    p.end();
+
+    const std::vector<SalientRegion> frames = OpenCvImageAnalysis().saliency(desktop).frames;
+    const auto found = [&](QRectF wanted) {
+        return std::ranges::any_of(frames, [&](const SalientRegion& f) {
+            return std::abs(f.box.left() - wanted.left()) < 0.01 && std::abs(f.box.top() - wanted.top()) < 0.01 &&
+                   std::abs(f.box.right() - wanted.right()) < 0.01 && std::abs(f.box.bottom() - wanted.bottom()) < 0.01;
+        });
+    };
+    EXPECT_TRUE(found(QRectF(60 / 1280.0, 80 / 800.0, 500 / 1280.0, 360 / 800.0))) << "the terminal";
+    EXPECT_TRUE(found(QRectF(820 / 1280.0, 420 / 800.0, 260 / 1280.0, 150 / 800.0))) << "the dialog";
+    // Below its title bar, which is too thin to count.
+    EXPECT_TRUE(found(QRectF(700 / 1280.0, 54 / 800.0, 580 / 1280.0, 76 / 800.0))) << "the cut-off window";
+    for (const SalientRegion& frame : frames) {
+        EXPECT_GE(frame.box.height(), 0.05) << "a bar";
+        EXPECT_GE(frame.box.width(), 0.05) << "a column";
+    }
 }
 
 }  // namespace

@@ -195,6 +195,25 @@ TEST_F(TesseractTextRecognizerTest, ReadsLightTextOnADarkGround) {
 
 // Each character is boxed where its ink is, by its UTF-16 place in the line's text, so a part
 // of a line has its own box.
+// Text lighter than a coloured, shaded ground beside a black pane: the heading and the lines
+// of the orange panel are read whole, as the lines of the pane are.
+TEST_F(TesseractTextRecognizerTest, ReadsTextOnEachColouredPanelOfItsOwn) {
+    const drawn_text::ColouredPanels panels = drawn_text::colouredPanels();
+    const auto result = m_recognizer.recognize(panels.image);
+    ASSERT_TRUE(result.has_value()) << describe(result.error());
+    std::string read;
+    for (const RecognizedLine& line : result->lines) read += line.text + '\n';
+    std::vector<std::string> expected(std::begin(drawn_text::ColouredPanels::kPaneLines),
+                                      std::end(drawn_text::ColouredPanels::kPaneLines));
+    expected.push_back(drawn_text::ColouredPanels::kHeading);
+    expected.insert(expected.end(), std::begin(drawn_text::ColouredPanels::kPanelLines),
+                    std::end(drawn_text::ColouredPanels::kPanelLines));
+    for (const std::string& line : expected) {
+        const auto found = std::ranges::find(result->lines, line, &RecognizedLine::text);
+        EXPECT_NE(found, result->lines.end()) << line << " is not among:\n" << read;
+    }
+}
+
 TEST_F(TesseractTextRecognizerTest, BoxesCharactersByTheirPlaceInTheLine) {
     const Drawn drawn{"Contact anna@example.org today", font("Inter", 16), {16, 40}};
     const auto result = m_recognizer.recognize(render({drawn}, {420, 70}));

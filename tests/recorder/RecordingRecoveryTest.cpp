@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 #include "library/ScreenshotHistoryStore.h"
@@ -131,7 +132,9 @@ TEST_F(RecordingRecoveryTest, TwoCutOffRecordingsGetManifestsHistoryRowsAndOneAl
     EXPECT_EQ(plainManifest->pixelHeight, 64);
     EXPECT_GT(plainManifest->duration, 0.1);
     EXPECT_LT(plainManifest->duration, 3.0);
-    EXPECT_EQ(plainManifest->createdAt, Date::fromSecondsSinceReferenceDate(760'000'000));
+    // Without a manifest of its own, the start time its folder is named after.
+    const QDateTime named(QDate(2025, 3, 5), QTime(14, 7, 9));
+    EXPECT_EQ(plainManifest->createdAt, Date::fromUnixSeconds(double(named.toSecsSinceEpoch())));
     EXPECT_EQ(plainManifest->pixelScale, 1);
     EXPECT_FALSE(plainManifest->includesSystemAudio);
     EXPECT_FALSE(plainManifest->pointerSynthesized.has_value());
@@ -150,6 +153,42 @@ TEST_F(RecordingRecoveryTest, TwoCutOffRecordingsGetManifestsHistoryRowsAndOneAl
     EXPECT_EQ(recover(), 0);
     EXPECT_EQ(m_alerts.size(), 1u);
     EXPECT_EQ(historyRows(plain), 1);
+}
+
+// The recorder writes its manifest as a recording starts, with no length, and holds disk space
+// for its stop: a recording cut off then keeps its start time, its sound and pointer facts and
+// its input file; the held space goes back.
+TEST_F(RecordingRecoveryTest, ARecordingCutOffKeepsTheManifestItStartedWith) {
+    const RecordingSession session = makeSession("2025-03-05-14-07-09");
+    ASSERT_NO_FATAL_FAILURE(writeCutOffMovie(session, 3));
+    CaptureManifest started;
+    started.createdAt = Date::fromSecondsSinceReferenceDate(700'000'123);
+    started.pixelWidth = 97;  // the encoder leaves out an odd column; the recording had it
+    started.pixelHeight = 64;
+    started.pixelScale = 2;
+    started.sourceDisplayID = 7;
+    started.includesSystemAudio = true;
+    started.includesMicrophone = true;
+    started.pointerSynthesized = true;
+    started.pressEffectsBaked = false;
+    started.pressEffectsEnabled = true;
+    writeFile(session.fileURL("capture.json"), RecordingSession::encode(started).value());
+    const std::string input = R"({"travel":[{"time":0.5,"x":0.25,"y":0.5}]})";
+    writeFile(session.fileURL("input.json"), input);
+    writeFile(session.fileURL(".reserved-space"), std::string(4096, '\0'));
+
+    EXPECT_EQ(recover(), 1);
+    const auto rebuilt = manifest(session);
+    ASSERT_TRUE(rebuilt.has_value());
+    CaptureManifest expected = started;
+    expected.duration = rebuilt->duration;
+    EXPECT_EQ(*rebuilt, expected);
+    EXPECT_GT(rebuilt->duration, 0.1);
+    EXPECT_LT(rebuilt->duration, 3.0);
+    EXPECT_EQ(readFile(session.fileURL("input.json")), input);
+    EXPECT_FALSE(fs::exists(session.fileURL(".reserved-space")));
+    ASSERT_EQ(historyRows(session), 1);
+    EXPECT_EQ(m_history->items().front().createdAt, started.createdAt);
 }
 
 TEST_F(RecordingRecoveryTest, TheRecordingInProgressAndListedFoldersAreHandledOnce) {

@@ -1,5 +1,6 @@
 #include "recorder/ScreenRecordingManager.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -18,6 +19,7 @@
 #include "recorder/PointerActivityRecorder.h"
 #include "recorder/RecordingKeystrokeRecorder.h"
 #include "support/TempStorage.h"
+#include "ui/ReadoutTexts.h"
 
 namespace recorder {
 namespace {
@@ -232,6 +234,32 @@ protected:
             clock.advance(1.0 / 30);
         }
     }
+    // Both sounds give their first buffer, and the picture starts.
+    void beginSound() {
+        systemAudio.deliver({.samples = std::vector<float>(320), .channelCount = 2, .uptime = clock.uptime()});
+        microphone.deliver({.samples = std::vector<float>(160), .channelCount = 1, .uptime = clock.uptime()});
+        clock.advance(ScreenRecordingManager::kSoundCheckInterval);
+    }
+    // Frames and pointer moves over `seconds`, one each 1/30 s, with sound before them and
+    // alongside: what a recording with both sounds on gets.
+    void grabWithSoundAndMoves(double seconds) {
+        const int count = static_cast<int>(seconds * 30);
+        for (int i = 0; i < count; ++i) {
+            systemAudio.deliver({.samples = std::vector<float>(320), .channelCount = 2, .uptime = clock.uptime()});
+            microphone.deliver({.samples = std::vector<float>(160), .channelCount = 1, .uptime = clock.uptime()});
+            input.pointer({platform::PointerActivity::Kind::moved, clock.uptime(), QPointF(200 + i, 300)});
+            QImage image(16, 16, QImage::Format_RGB32);
+            image.fill(0xff000000u + static_cast<unsigned>(i));
+            stream.deliver({.image = image, .uptime = clock.uptime()});
+            clock.advance(1.0 / 30);
+        }
+    }
+    // Waits, with a limit, for a file the finish's queue writes without telling the main thread.
+    static bool eventuallyExists(const fs::path& file) {
+        for (int round = 0; round < 500 && !fs::exists(file); ++round)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return fs::exists(file);
+    }
     std::vector<fs::path> sessionFolders() const {
         std::vector<fs::path> folders;
         std::error_code ignored;
@@ -260,6 +288,9 @@ protected:
     std::function<std::expected<void, foundation::FileError>(const fs::path&, std::string_view,
                                                              SessionFileWrite)>
         writeFile = writeSessionFileToDisk;
+    std::function<void()> screenRepainted;  // the wait for the screen, when one was asked for
+    std::function<std::expected<void, foundation::FileError>(const fs::path&, std::uintmax_t)> reserveSpace =
+        foundation::reserveFileSpace;
     ScreenRecordingManager::TargetMaker makeTarget = defaultCaptureTarget;
     std::vector<RecordingSession> finished;
     std::optional<std::uint32_t> finishedDisplay;
@@ -288,6 +319,8 @@ protected:
             [this](const fs::path& file, std::string_view bytes, SessionFileWrite mode) {
                 return writeFile(file, bytes, mode);
             },
+        .whenScreenRepainted = [this](std::function<void()> done) { screenRepainted = std::move(done); },
+        .reserveSpace = [this](const fs::path& file, std::uintmax_t bytes) { return reserveSpace(file, bytes); },
     }};
 };
 
@@ -509,7 +542,9 @@ TEST_F(ScreenRecordingManagerTest, SideFileWritesFallBackOrWarnButKeepTheFootage
     EXPECT_EQ(finished.size(), 2u);
     ASSERT_EQ(preflight.saveAlerts.size(), 1u);
     EXPECT_EQ(preflight.saveAlerts[0].first,
-              "The screen footage was saved, but some Studio metadata could not be saved.");
+              "The screen footage was saved, but some Studio metadata could not be saved.\n\n"
+              "The recording (0:01.0) is kept in your Library and in “" +
+                  finished[1].directoryURL().string() + "”.");
     EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
     EXPECT_EQ(logged.back(), "[Kestrel Capture] Failed to save recording manifest: No space");
 
@@ -574,7 +609,7 @@ TEST_F(ScreenRecordingManagerTest, FailuresWhileRecordingKeepWhatWasCapturedAndS
              movies.logs.back()->failNextAppendWith = platform::MovieWriteError::DiskFull;
              grab(0.2);
          },
-         "The disk is full, so the movie couldn’t be written."},
+         "The disk is full, so the recording stopped."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -587,7 +622,199 @@ TEST_F(ScreenRecordingManagerTest, FailuresWhileRecordingKeepWhatWasCapturedAndS
         EXPECT_EQ(finished.size(), 1u);
         ASSERT_EQ(preflight.saveAlerts.size(), 1u);
         EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
-        EXPECT_EQ(preflight.saveAlerts[0].first, c.message);
+        // Then where the footage is.
+        EXPECT_EQ(preflight.saveAlerts[0].first,
+                  c.message + "\n\nThe recording (0:01.0) is kept in your Library and in “" +
+                      finished[0].directoryURL().string() + "”.");
+    }
+}
+
+// A recording cut off at any moment (the program killed) keeps its manifest as it started and
+// all but the last seconds of its pointer; the stop writes both whole.
+TEST_F(ScreenRecordingManagerTest, ARunningRecordingKeepsItsSideFilesOnDiskAsItGoes) {
+    preflight.inputs = {.includesSystemAudio = true, .microphoneDeviceID = "mic"};
+    startRecording();
+    beginSound();
+    ASSERT_EQ(manager.state(), State::recording);
+    const RecordingSession session(*manager.currentRecordingSessionURL());
+    ASSERT_TRUE(eventuallyExists(session.fileURL("capture.json")));
+    const auto started = session.readRecord<CaptureManifest>("capture.json");
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(started->includesSystemAudio);
+    EXPECT_TRUE(started->includesMicrophone);
+    EXPECT_EQ(started->pointerSynthesized, true);
+    EXPECT_EQ(started->duration, 0);  // not finished
+    EXPECT_TRUE(fs::exists(session.fileURL(".reserved-space")));
+    EXPECT_FALSE(fs::exists(session.fileURL("input.json")));
+
+    grabWithSoundAndMoves(ScreenRecordingManager::kSessionFileSaveInterval + 0.5);
+    ASSERT_TRUE(settle([&] { return fs::exists(session.fileURL("input.json")); }));
+    const auto soFar = session.readRecord<PointerCaptureFile>("input.json");
+    ASSERT_TRUE(soFar);
+    ASSERT_FALSE(soFar->travel.empty());
+    EXPECT_GE(soFar->travel.back().time, ScreenRecordingManager::kSessionFileSaveInterval - 0.1);
+    // The space held grows with what the stop has to write again.
+    EXPECT_GE(fs::file_size(session.fileURL(".reserved-space")),
+              ScreenRecordingManager::kSpaceReserveBase + 2 * fs::file_size(session.fileURL("input.json")));
+
+    grabWithSoundAndMoves(1.0);
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    ASSERT_EQ(finished.size(), 1u);
+    const auto manifest = session.readRecord<CaptureManifest>("capture.json");
+    ASSERT_TRUE(manifest);
+    EXPECT_NEAR(manifest->duration, ScreenRecordingManager::kSessionFileSaveInterval + 1.5, 0.05);
+    EXPECT_EQ(manifest->createdAt, started->createdAt);
+    EXPECT_TRUE(manifest->includesMicrophone);
+    const auto whole = session.readRecord<PointerCaptureFile>("input.json");
+    ASSERT_TRUE(whole);
+    EXPECT_GT(whole->travel.size(), soFar->travel.size());
+    EXPECT_FALSE(fs::exists(session.fileURL(".reserved-space")));
+    EXPECT_TRUE(preflight.saveAlerts.empty());
+}
+
+// A sound server may take a good part of a second to give its first buffer: the picture
+// starts once every sound has begun, so the movie's sound starts with its first frame; a
+// silent source holds it back for a while at most.
+TEST_F(ScreenRecordingManagerTest, ThePictureStartsOnceTheSoundHasBegun) {
+    preflight.inputs = {.includesSystemAudio = true, .microphoneDeviceID = "mic"};
+    startRecording();
+    EXPECT_EQ(manager.state(), State::starting);
+    EXPECT_TRUE(systemAudio.isRunning());
+    EXPECT_TRUE(microphone.isRunning());
+    systemAudio.deliver({.samples = std::vector<float>(320), .channelCount = 2, .uptime = clock.uptime()});
+    clock.advance(0.5);
+    EXPECT_TRUE(stream.starts.empty());  // the microphone has not begun
+    microphone.deliver({.samples = std::vector<float>(160), .channelCount = 1, .uptime = clock.uptime()});
+    clock.advance(ScreenRecordingManager::kSoundCheckInterval);
+    EXPECT_EQ(stream.starts.size(), 1u);
+    EXPECT_EQ(manager.state(), State::recording);
+    grab(1.0);
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    EXPECT_EQ(finished.size(), 1u);
+
+    preflight.inputs = {.includesSystemAudio = true};
+    startRecording();
+    clock.advance(ScreenRecordingManager::kSoundStartWait - 0.1);
+    EXPECT_EQ(manager.state(), State::starting);
+    clock.advance(0.2);
+    EXPECT_EQ(manager.state(), State::recording);
+    EXPECT_EQ(stream.starts.size(), 2u);
+
+    // A stop while the sound is awaited keeps nothing.
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    startRecording();
+    const std::size_t folders = sessionFolders().size();
+    manager.stop();
+    ASSERT_TRUE(settleIdle());
+    EXPECT_EQ(sessionFolders().size(), folders - 1);
+    EXPECT_FALSE(systemAudio.isRunning());
+    EXPECT_EQ(stream.starts.size(), 2u);
+}
+
+// A recording asked for from the capture overlay starts its picture once the screen is drawn
+// again where the overlay's bars were, and its first frame waits for a still screen; one asked
+// for otherwise (a shortcut, a script) waits for neither.
+TEST_F(ScreenRecordingManagerTest, ARecordingFromTheOverlayStartsOnceTheScreenIsDrawnAgain) {
+    ScreenRecordingSource fromOverlay = areaSource();
+    fromOverlay.followsOwnWindows = true;
+    startRecording(fromOverlay);
+    ASSERT_TRUE(screenRepainted);
+    clock.advance(0.5);
+    EXPECT_TRUE(stream.starts.empty());
+    std::exchange(screenRepainted, {})();
+    clock.advance(ScreenRecordingManager::kSoundCheckInterval);
+    ASSERT_EQ(stream.starts.size(), 1u);
+    EXPECT_TRUE(stream.starts[0].waitsForStillScreen);
+    EXPECT_EQ(manager.state(), State::recording);
+    manager.discard();
+    ASSERT_TRUE(settleIdle());
+
+    startRecording(areaSource());
+    EXPECT_FALSE(screenRepainted);
+    ASSERT_EQ(stream.starts.size(), 2u);
+    EXPECT_FALSE(stream.starts[1].waitsForStillScreen);
+}
+
+// A disk that fills up during a recording: one alert says what was kept and where; the side
+// files are whole, written into the space held for them.
+TEST_F(ScreenRecordingManagerTest, ADiskThatFillsUpKeepsTheSideFilesWholeAndSaysWhereTheFootageIs) {
+    const foundation::FileError noSpace{.code = ENOSPC, .description = "No space left on device"};
+    const struct {
+        const char* name;
+        int refusedReserve;  // the reserve call that fails (1: the start's), 0 none
+        bool movieRefuses;
+        bool inputRefusedAtStop;
+        std::string cause;  // the alert's first paragraph; empty: the start fails
+        std::string inputWarning;
+    } cases[] = {
+        {"the movie's file is refused", 0, true, false, "The disk is full, so the recording stopped.", ""},
+        {"no room to hold more space", 2, false, false, "The disk is full, so the recording stopped.", ""},
+        {"input.json refused at the stop", 0, true, true, "The disk is full, so the recording stopped.",
+         "The screen footage was saved, but the cursor and click data of its last seconds could not be saved."},
+        {"no room at the start", 1, false, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        preflight.saveAlerts.clear();
+        preflight.startAlerts.clear();
+        finished.clear();
+        int reserveCalls = 0;
+        reserveSpace = [&](const fs::path& file, std::uintmax_t bytes) -> std::expected<void, foundation::FileError> {
+            if (++reserveCalls == c.refusedReserve) return std::unexpected(noSpace);
+            return foundation::reserveFileSpace(file, bytes);
+        };
+        bool stopped = false;
+        std::vector<bool> reservedWhileWritingInput;
+        writeFile = [&](const fs::path& file, std::string_view bytes,
+                        SessionFileWrite mode) -> std::expected<void, foundation::FileError> {
+            if (file.filename() == "input.json") {
+                reservedWhileWritingInput.push_back(fs::exists(file.parent_path() / ".reserved-space"));
+                if (stopped && c.inputRefusedAtStop) return std::unexpected(noSpace);
+            }
+            return writeSessionFileToDisk(file, bytes, mode);
+        };
+        const std::size_t foldersBefore = sessionFolders().size();
+        startRecording();
+        if (c.cause.empty()) {
+            ASSERT_TRUE(settleIdle());
+            EXPECT_EQ(preflight.startAlerts, std::vector<std::string>{"The disk is full, so the movie couldn’t be written."});
+            EXPECT_EQ(sessionFolders().size(), foldersBefore);
+            continue;
+        }
+        beginSound();
+        const RecordingSession session(*manager.currentRecordingSessionURL());
+        grabWithSoundAndMoves(ScreenRecordingManager::kSessionFileSaveInterval + 0.5);
+        ASSERT_TRUE(settle([&] { return fs::exists(session.fileURL("input.json")); }));
+        if (c.movieRefuses) {
+            movies.logs.back()->failNextAppendWith = platform::MovieWriteError::DiskFull;
+            movies.logs.back()->keptDuration = 2.0;  // the file ends with its last whole fragment
+            stopped = true;
+            grabWithSoundAndMoves(0.2);
+        } else {
+            stopped = true;
+        }
+        ASSERT_TRUE(settleIdle());
+        ASSERT_EQ(finished.size(), 1u);
+        const auto manifest = session.readRecord<CaptureManifest>("capture.json");
+        ASSERT_TRUE(manifest);
+        const double kept = c.movieRefuses ? 2.0 : manifest->duration;
+        if (c.movieRefuses) EXPECT_EQ(manifest->duration, 2.0);
+        const auto input = session.readRecord<PointerCaptureFile>("input.json");
+        ASSERT_TRUE(input);
+        EXPECT_FALSE(input->travel.empty());
+        EXPECT_FALSE(fs::exists(session.fileURL(".reserved-space")));
+        ASSERT_FALSE(reservedWhileWritingInput.empty());
+        EXPECT_FALSE(reservedWhileWritingInput.back());  // the held space was given back first
+        std::string expected = c.cause;
+        if (!c.inputWarning.empty()) expected += "\n\n" + c.inputWarning;
+        expected += "\n\nThe recording (" + ui::clockTenthsText(kept) + ") is kept in your Library and in “" +
+                    session.directoryURL().string() + "”.";
+        ASSERT_EQ(preflight.saveAlerts.size(), 1u);
+        EXPECT_EQ(preflight.saveAlerts[0].first, expected);
+        EXPECT_EQ(preflight.saveAlerts[0].second, FootageState::saved);
     }
 }
 

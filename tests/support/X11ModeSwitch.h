@@ -1,9 +1,12 @@
-// Switching Xvfb's first output to another mode through RandR, for tests of what follows a
-// monitor change. Include after every Qt and GoogleTest header (Xlib's macros).
+// Switching Xvfb's first output to another mode through RandR, or splitting it into monitors,
+// for tests of what follows a monitor change. Include after every Qt and GoogleTest header
+// (Xlib's macros).
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include <QRect>
 #include <QSize>
 
 #include <X11/Xlib.h>
@@ -88,6 +91,52 @@ private:
     Rotation m_rotation = RR_Rotate_0;
     QSize m_oldSize;
     bool m_switched = false;
+};
+
+// Splits the screen into RandR monitors, as a user does for one wide output shown on two
+// monitors, or a remote desktop does: RandR keeps its one output, while Xinerama (and Qt)
+// list the monitors. The first monitor holds the output, the others none. Taken away again at
+// the end.
+class MonitorSplit {
+public:
+    MonitorSplit(Display* display, Window root, const std::vector<QRect>& monitors)
+        : m_display(display), m_root(root)
+    {
+        XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+        const RROutput output =
+            resources && resources->noutput > 0 ? resources->outputs[0] : None;
+        if (resources) XRRFreeScreenResources(resources);
+        for (std::size_t i = 0; i < monitors.size(); ++i) {
+            const bool holdsOutput = i == 0 && output != None;
+            XRRMonitorInfo* monitor = XRRAllocateMonitor(display, holdsOutput ? 1 : 0);
+            const std::string name = "KC-TEST-" + std::to_string(i + 1);
+            monitor->name = XInternAtom(display, name.c_str(), False);
+            monitor->primary = i == 0;
+            monitor->x = monitors[i].x();
+            monitor->y = monitors[i].y();
+            monitor->width = monitors[i].width();
+            monitor->height = monitors[i].height();
+            monitor->mwidth = monitors[i].width() / 4;
+            monitor->mheight = monitors[i].height() / 4;
+            if (holdsOutput) monitor->outputs[0] = output;
+            XRRSetMonitor(display, root, monitor);
+            XRRFreeMonitors(monitor);
+            m_names.push_back(XInternAtom(display, name.c_str(), False));
+        }
+        XSync(display, False);
+    }
+    ~MonitorSplit()
+    {
+        for (const Atom name : m_names) XRRDeleteMonitor(m_display, m_root, name);
+        XSync(m_display, False);
+    }
+    MonitorSplit(const MonitorSplit&) = delete;
+    MonitorSplit& operator=(const MonitorSplit&) = delete;
+
+private:
+    Display* m_display;
+    Window m_root;
+    std::vector<Atom> m_names;
 };
 
 }  // namespace x11_test

@@ -10,7 +10,12 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
+
+#include "ui/InterfaceText.h"
 
 namespace ui {
 namespace {
@@ -96,7 +101,8 @@ TEST(DesignTokensTest, fontsAndCurves) {
     EXPECT_EQ(QFontInfo(fontSmall()).family(), QStringLiteral("Inter"));
     EXPECT_EQ(fontSmallStrong().pixelSize(), 11);
     EXPECT_GT(fontSmallStrong().weight(), fontSmall().weight());
-    EXPECT_TRUE(QFontInfo(fontCounter()).fixedPitch());
+    EXPECT_EQ(QFontMetricsF(fontCounter()).horizontalAdvance(QStringLiteral("1")),
+              QFontMetricsF(fontCounter()).horizontalAdvance(QStringLiteral("8")));
 
     EXPECT_DOUBLE_EQ(quickEase.duration, 0.12);
     const QEasingCurve ease = quickEase.easing();
@@ -104,6 +110,64 @@ TEST(DesignTokensTest, fontsAndCurves) {
     EXPECT_NEAR(ease.valueForProgress(1.0), 1.0, 1e-6);
     EXPECT_DOUBLE_EQ(snappySpring.response, 0.28);
     EXPECT_DOUBLE_EQ(snappySpring.dampingFraction, 0.86);
+}
+
+// The ink width of a run of capitals drawn in `font` on a picture of `dpi` dots per inch.
+int inkWidth(const QFont& font, int dpi) {
+    QImage image(400, 60, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        drawInterfaceText(painter, QPointF(10, 40), QStringLiteral("HHHHHHHHHH"), font);
+    }
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 127) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right - left + 1;
+}
+
+TEST(DesignTokensTest, aFractionalSizeIsDrawnAndMeasuredAtThatSizeOnEveryDevice) {
+    application();
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+        device.setDotsPerMeterY(qRound(dpi / 0.0254));
+        const auto font = [&](double size) {
+            return dpi == 96 ? interfaceFont(size, QFont::Medium)
+                             : interfaceFont(size, QFont::Medium, device);
+        };
+        const int at12 = inkWidth(font(12), dpi);
+        const int at13 = inkWidth(font(13), dpi);
+        for (const double size : {12.25, 12.5, 12.75}) {
+            SCOPED_TRACE(size);
+            const int width = inkWidth(font(size), dpi);
+            // Ten capitals widen by about a pixel per quarter point.
+            EXPECT_GT(width, at12);
+            EXPECT_LT(width, at13);
+            EXPECT_NEAR(width, at12 + (at13 - at12) * (size - 12), 1.5);
+        }
+        EXPECT_DOUBLE_EQ(interfaceSize(font(12.5)), dpi == 96 ? 12.5 : 12.5 * 96 / dpi);
+        const double advance12 = InterfaceTextMetrics(font(12), &device).horizontalAdvance(QStringLiteral("HHHH"));
+        const double advance13 = InterfaceTextMetrics(font(13), &device).horizontalAdvance(QStringLiteral("HHHH"));
+        EXPECT_NEAR(InterfaceTextMetrics(font(12.5), &device).horizontalAdvance(QStringLiteral("HHHH")),
+                    (advance12 + advance13) / 2, 0.6);
+    }
+    // Letter spacing in pixels stays as given at the exact size.
+    QFont tracked = interfaceFont(12.5, QFont::Medium);
+    const double untracked = InterfaceTextMetrics(tracked).horizontalAdvance(QStringLiteral("HHHH"));
+    tracked.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    EXPECT_NEAR(InterfaceTextMetrics(tracked).horizontalAdvance(QStringLiteral("HHHH")), untracked + 8, 0.5);
+    EXPECT_EQ(interfaceFont(13, QFont::Normal).pixelSize(), 13) << "a whole size stays a pixel size";
+    QFont other(QStringLiteral("DejaVu Sans"));
+    setInterfaceSize(other, 9.5);
+    EXPECT_DOUBLE_EQ(interfaceSize(other), 9.5);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <limits>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "ui/widgets/FileFilters.h"
 
 namespace ui {
 namespace {
@@ -176,6 +180,26 @@ TEST(EditorKitLogicTest, SliderSymbolsMatchWholeTitlesOnly) {
     EXPECT_EQ(sliderSymbolName("Rounded corners"), "app");
     EXPECT_EQ(sliderSymbolName("padding"), std::nullopt);
     EXPECT_EQ(sliderSymbolName("Padding "), std::nullopt);
+}
+
+// A file panel opens in a folder of the user's, never where the program happened to be
+// started; a file chosen in it leads the next panel of that purpose to the same folder.
+TEST(FilePanelFolderTest, OpensInTheUsersFoldersAndRemembersTheLastOne) {
+    QTemporaryDir started;
+    ASSERT_TRUE(started.isValid());
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(started.path());
+    const QString music = filePanelFolder(QStringLiteral("Choose Music (test)"), QStandardPaths::MusicLocation);
+    EXPECT_NE(music, started.path());
+    const QString standard = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    EXPECT_EQ(music, QDir(standard).exists() ? standard : QDir::homePath());
+
+    QTemporaryDir chosen;
+    rememberFilePanelFolder(QStringLiteral("Choose Music (test)"), chosen.filePath(QStringLiteral("song.mp3")));
+    EXPECT_EQ(filePanelFolder(QStringLiteral("Choose Music (test)"), QStandardPaths::MusicLocation), chosen.path());
+    EXPECT_EQ(filePanelFolder(QStringLiteral("Another panel (test)"), QStandardPaths::MusicLocation), music)
+        << "each purpose keeps its own";
+    QDir::setCurrent(before);
 }
 
 }  // namespace

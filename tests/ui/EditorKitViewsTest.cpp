@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -5,10 +6,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/OverlayScrollBar.h"
 #include "ui/widgets/RichSlider.h"
 
 namespace ui {
@@ -233,6 +238,61 @@ TEST_F(EditorKitViewsTest, SidebarIs388WideWithA60WideRail) {
     EXPECT_EQ(selected, std::vector<std::string>{"tilt"});
 }
 
+// A panel taller than the column scrolls under a bar that lies over its trailing margin: the
+// content keeps the panel's whole width, and the wheel, a drag of the handle and a click beside
+// it scroll the panel.
+TEST_F(EditorKitViewsTest, SidebarScrollsUnderABarOverItsMargin) {
+    QWidget* content = nullptr;
+    EditorSidebar sidebar({{"look", "Look", "paintpalette"}}, "look", false,
+                          [&](const EditorSidebar::Section&, const InspectorContext&) {
+                              content = new QWidget;
+                              content->setMinimumHeight(1200);
+                              return content;
+                          });
+    sidebar.resize(388, 500);
+    sidebar.show();
+    QApplication::processEvents();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->width(), 312 - 2 * 18);
+    auto* scroll = sidebar.panel()->findChild<QScrollArea*>();
+    auto* bar = sidebar.panel()->findChild<OverlayScrollBar*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    const QRect barInPanel(bar->mapTo(sidebar.panel(), QPoint(0, 0)), bar->size());
+    EXPECT_GE(barInPanel.left(), 312 - 18) << "the bar lies in the panel's trailing margin";
+    EXPECT_LE(barInPanel.right(), 311);
+
+    QScrollBar* source = scroll->verticalScrollBar();
+    const QPointF inside(100, 100);
+    QWheelEvent wheel(inside, scroll->viewport()->mapToGlobal(inside), {}, QPoint(0, -120), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll->viewport(), &wheel);
+    EXPECT_GT(source->value(), 0) << "the wheel scrolls the panel";
+
+    source->setValue(0);
+    const QPointF grip = bar->handleRect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, grip, bar->mapToGlobal(grip), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &press);
+    const QPointF dragged = grip + QPointF(0, 60);
+    QMouseEvent move(QEvent::MouseMove, dragged, bar->mapToGlobal(dragged), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, dragged, bar->mapToGlobal(dragged), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(bar, &release);
+    const int afterDrag = source->value();
+    EXPECT_GT(afterDrag, 60) << "the handle moves the content further than itself";
+    EXPECT_NEAR(bar->handleRect().top(), 60, 1) << "and follows it";
+
+    click(bar, QPoint(OverlayScrollBar::kWidth / 2, bar->height() - 2));
+    EXPECT_EQ(source->value(), afterDrag + source->pageStep()) << "a click below the handle pages down";
+
+    content->setMinimumHeight(100);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible()) << "nothing to scroll, no bar";
+}
+
 TEST_F(EditorKitViewsTest, ButtonsFollowTheirRolesAndHover) {
     EditorSoftButton destructive("Delete", "trash", EditorSoftButton::Role::destructive, true);
     EXPECT_EQ(destructive.labelColor(), tokens::danger.resolve(&destructive));
@@ -328,6 +388,31 @@ TEST(EditorSidebarMotionTest, TheSelectionDiscSlidesAndHoverEases) {
         EXPECT_DOUBLE_EQ(sidebar.tabHover(1), 0);
     }
     setEditorReduceMotion(reduceBefore);
+}
+
+// The ink width of a label's text as it draws itself.
+int labelInkWidth(double size) {
+    TokenLabel label(QStringLiteral("HHHHHHHHHH"), tokens::textPrimary);
+    label.setFont(interfaceFont(size, QFont::Normal));
+    label.resize(300, 30);
+    const QImage image = label.grab().toImage();
+    int left = image.width(), right = -1;
+    const QRgb ground = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != ground) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right - left + 1;
+}
+
+TEST_F(EditorKitViewsTest, AKitLabelDrawsAFractionalSizeAtThatSize) {
+    const int at12 = labelInkWidth(12);
+    const int at13 = labelInkWidth(13);
+    const int at12half = labelInkWidth(12.5);
+    EXPECT_GT(at12half, at12);
+    EXPECT_LT(at12half, at13) << "a label of 12.5 is not drawn at 13";
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <QObject>
+#include <QVariant>
+
 #include "foundation/Clock.h"
 
 namespace ui {
@@ -94,6 +101,81 @@ TEST(MotionTickerTest, StepsByTheClocksSecondsAndStopsWhenNothingMoves) {
     EXPECT_NEAR(steps[1], 0.05, 1e-9);
     EXPECT_NEAR(steps[2], 0.01, 1e-9);
     EXPECT_FALSE(ticker.isActive()) << "it stops once nothing moves";
+}
+
+// The displacement of a spring let go at distance 1 and at rest, t seconds later: the
+// textbook solution for each kind of damping.
+double released(const SpringCurve& spring, double t) {
+    const double w = 2 * std::numbers::pi / spring.response;
+    const double z = spring.dampingFraction;
+    if (z < 1) {
+        const double wd = w * std::sqrt(1 - z * z);
+        return std::exp(-z * w * t) * (std::cos(wd * t) + z * w / wd * std::sin(wd * t));
+    }
+    if (z == 1) return std::exp(-w * t) * (1 + w * t);
+    const double s = w * std::sqrt(z * z - 1);
+    const double r1 = -z * w + s, r2 = -z * w - s;
+    return (r2 * std::exp(r1 * t) - r1 * std::exp(r2 * t)) / (r2 - r1);
+}
+
+TEST(SpringValueTest, FollowsTheDampedOscillatorWhateverTheFrameTimes) {
+    const SpringCurve springs[] = {{0.28, 0.86, 0}, {0.5, 0.3, 0}, {0.3, 1.0, 0}, {0.4, 1.6, 0}};
+    for (const SpringCurve& spring : springs) {
+        SCOPED_TRACE(spring.dampingFraction);
+        SpringValue value(1);
+        value.setTarget(0);
+        // Frames of uneven length, as a busy main thread delivers them.
+        const double frames[] = {1.0 / 60, 0.05, 0.004, 1.0 / 30, 0.1, 1.0 / 120};
+        double t = 0;
+        for (int i = 0; i < 12; ++i) {
+            const double dt = frames[i % 6];
+            value.step(dt, spring);
+            t += dt;
+            EXPECT_NEAR(value.value(), released(spring, t), 1e-9) << "after " << t << " s";
+        }
+    }
+    // The peak overshoot of an underdamped spring is exp(-πζ/√(1-ζ²)) of the distance.
+    const SpringCurve bouncy{0.5, 0.3, 0};
+    SpringValue value(1);
+    value.setTarget(0);
+    double deepest = 0;
+    while (value.step(1.0 / 240, bouncy)) deepest = std::min(deepest, value.value());
+    EXPECT_NEAR(-deepest, std::exp(-std::numbers::pi * 0.3 / std::sqrt(1 - 0.09)), 1e-3);
+    EXPECT_EQ(value.value(), 0) << "it comes to rest exactly on the target";
+}
+
+TEST(MotionAnimationTest, MovesAPropertyOnTheMotionClockAndJumpsUnderReduceMotion) {
+    foundation::FakeClock clock;
+    useMotionClock(&clock);
+    QObject target;
+    target.setProperty("lift", 0.0);
+    auto* lift = new MotionAnimation(&target, "lift");
+    int finished = 0;
+    QObject::connect(lift, &MotionAnimation::finished, [&] { ++finished; });
+    const SpringCurve spring{0.26, 0.78, 0};
+    lift->animateTo(1, spring);
+    double t = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        clock.advance(1.0 / 60);
+        t += 1.0 / 60;
+        lift->tick();
+        EXPECT_NEAR(target.property("lift").toDouble(), 1 - released(spring, t), 1e-9);
+    }
+    for (int frame = 0; frame < 600 && lift->isMoving(); ++frame) {
+        clock.advance(1.0 / 60);
+        lift->tick();
+    }
+    EXPECT_EQ(target.property("lift").toDouble(), 1.0);
+    EXPECT_EQ(finished, 1);
+
+    lift->animateTo(0, spring, /*reduceMotion=*/true);
+    EXPECT_EQ(target.property("lift").toDouble(), 0.0) << "no movement under reduce motion";
+    EXPECT_FALSE(lift->isMoving());
+    lift->animateTo(1, spring, true, EaseCurve{EaseCurve::Kind::linear, 0.2});
+    clock.advance(0.1);
+    lift->tick();
+    EXPECT_NEAR(target.property("lift").toDouble(), 0.5, 1e-9) << "the reduced curve when one is given";
+    useMotionClock(nullptr);
 }
 
 }  // namespace

@@ -22,5 +22,15 @@ TEST(ReadoutTextsTest, ClockRoundsToTenthsBeforeTakingMinutes) {
     for (const auto& [seconds, text] : kCases) EXPECT_EQ(clockTenthsText(seconds), text) << seconds;
 }
 
+TEST(ReadoutTextsTest, ClockRoundsToTheNearestSecond) {
+    const std::pair<double, const char*> kCases[] = {
+        {0, "0:00"},          {59.5, "1:00"},       {59.4, "0:59"},   {39.97, "0:40"},  // the tenths read 0:40.0
+        {600.3, "10:00"},     {3599.4, "59:59"},    {3600, "1:00:00"}, {3725.4, "1:02:05"},
+        {-3, "0:00"},         {std::numeric_limits<double>::infinity(), "0:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0:00"}};
+    for (const auto& [seconds, text] : kCases) EXPECT_EQ(clockText(seconds), text) << seconds;
+    EXPECT_FALSE(clockText(1e300).empty());
+}
+
 }  // namespace
 }  // namespace ui

@@ -5,12 +5,12 @@
 namespace ui {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // Steps frames until the emphasis rests; the number of frames it took.
 int framesToRest(TileEmphasis& emphasis) {
     int frames = 0;
-    while (emphasis.step(kFrame) && frames < 600) ++frames;
+    while (emphasis.step(kFrameSeconds) && frames < 600) ++frames;
     return frames;
 }
 
@@ -33,7 +33,7 @@ TEST(TileEmphasisTest, HoverEasesInAndOutOverTheQuickCurve) {
 TEST(TileEmphasisTest, SelectionSpringsAndSettlesExactly) {
     TileEmphasis emphasis;
     emphasis.setSelected(true, false);
-    emphasis.step(kFrame);
+    emphasis.step(kFrameSeconds);
     EXPECT_GT(emphasis.selection(), 0);
     EXPECT_LT(emphasis.selection(), 1);
     const int frames = framesToRest(emphasis);
@@ -45,7 +45,7 @@ TEST(TileEmphasisTest, SelectionSpringsAndSettlesExactly) {
     TileEmphasis away(true);
     away.setSelected(false, false);
     for (int i = 0; i < 60; ++i) {
-        away.step(kFrame);
+        away.step(kFrameSeconds);
         EXPECT_GE(away.selection(), 0);
         EXPECT_LE(away.selection(), 1);
     }

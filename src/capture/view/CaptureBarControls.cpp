@@ -11,6 +11,7 @@
 
 #include "notch/NotchRecordingPill.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace capture {
@@ -28,7 +29,7 @@ constexpr double kPressedScale = 0.95;
 constexpr int kMeterFrameMs = 33;
 
 double textWidth(const QFont& font, const QString& text, double limit) {
-    return std::min(limit, std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    return std::min(limit, std::ceil(ui::InterfaceTextMetrics(font).horizontalAdvance(text)));
 }
 
 void paintIcon(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,
@@ -41,15 +42,14 @@ void paintText(QPainter& painter, const QRectF& rect, const QString& text, const
                const QColor& color, Qt::TextElideMode elide = Qt::ElideRight) {
     painter.setFont(font);
     painter.setPen(color);
-    const QString shown = QFontMetricsF(font).elidedText(text, elide, rect.width() + 0.5);
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const QString shown = ui::InterfaceTextMetrics(font).elidedText(text, elide, rect.width() + 0.5);
+    ui::drawInterfaceText(painter, rect, Qt::AlignLeft | Qt::AlignVCenter, shown, painter.font());
 }
 
 }  // namespace
 
 QFont barFont(double size, QFont::Weight weight) {
-    QFont font = ui::interfaceFont(static_cast<int>(std::lround(size)), weight);
-    return font;
+    return ui::interfaceFont(size, weight);
 }
 
 QColor barWhite(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
@@ -68,7 +68,7 @@ double keycapWidth(const QString& key, KeycapSize size) {
     const QFont font = barFont(small ? 9.5 : 10.5, QFont::DemiBold);
     const double minimum = small ? kSmallKeycapMinimumWidth : 18;
     const double padding = small ? 4 : 5;
-    return std::max(minimum, std::ceil(QFontMetricsF(font).horizontalAdvance(key)) + 2 * padding);
+    return std::max(minimum, std::ceil(ui::InterfaceTextMetrics(font).horizontalAdvance(key)) + 2 * padding);
 }
 
 void paintKeycap(QPainter& painter, const QRectF& rect, const QString& key, KeycapSize size) {
@@ -81,7 +81,7 @@ void paintKeycap(QPainter& painter, const QRectF& rect, const QString& key, Keyc
     painter.drawRoundedRect(rect.adjusted(0.25, 0.25, -0.25, -0.25), 4, 4);
     painter.setFont(font);
     painter.setPen(barWhite(0.9));
-    painter.drawText(rect, Qt::AlignCenter, key);
+    ui::drawInterfaceText(painter, rect, Qt::AlignCenter, key, painter.font());
 }
 
 // BarButton ------------------------------------------------------------------------------------
@@ -449,7 +449,7 @@ ConfirmButton::ConfirmButton(const QString& title, QColor tint, bool showsDot, d
 }
 
 QSize ConfirmButton::sizeHint() const {
-    const double titleWidth = std::ceil(QFontMetricsF(barFont(14, QFont::DemiBold)).horizontalAdvance(m_title));
+    const double titleWidth = std::ceil(ui::InterfaceTextMetrics(barFont(14, QFont::DemiBold)).horizontalAdvance(m_title));
     const double width = 16 + (m_showsDot ? 9 + 8 : 0) + titleWidth + 8 + 20 + 12;
     return {static_cast<int>(width), static_cast<int>(m_height)};
 }
@@ -468,7 +468,7 @@ void ConfirmButton::paintContent(QPainter& painter) {
         x += 9 + 8;
     }
     const QFont font = barFont(14, QFont::DemiBold);
-    const double titleWidth = std::ceil(QFontMetricsF(font).horizontalAdvance(m_title));
+    const double titleWidth = std::ceil(ui::InterfaceTextMetrics(font).horizontalAdvance(m_title));
     paintText(painter, QRectF(x, 0, titleWidth, bounds.height()), m_title, font, Qt::white);
     x += titleWidth + 8;
     const QRectF glyph(x, midY - 9, 20, 18);
@@ -519,7 +519,7 @@ QSize SourceChip::sizeHint() const {
     if (m_look.showsMeter) width += kSpacing + 18;
     if (m_look.status) {
         width += kSpacing + 6 + 4 +
-                 std::ceil(QFontMetricsF(barFont(11.5, QFont::Medium)).horizontalAdvance(m_look.status->text));
+                 std::ceil(ui::InterfaceTextMetrics(barFont(11.5, QFont::Medium)).horizontalAdvance(m_look.status->text));
     }
     if (m_look.showsChevron) width += kSpacing + 8;
     width += kPadding;
@@ -556,7 +556,7 @@ void SourceChip::paintContent(QPainter& painter) {
         painter.drawEllipse(QRectF(x, midY - 3, 6, 6));
         x += 6 + 4;
         const QFont statusFont = barFont(11.5, QFont::Medium);
-        const double w = std::ceil(QFontMetricsF(statusFont).horizontalAdvance(m_look.status->text));
+        const double w = std::ceil(ui::InterfaceTextMetrics(statusFont).horizontalAdvance(m_look.status->text));
         paintText(painter, QRectF(x, 0, w, bounds.height()), m_look.status->text, statusFont,
                   m_look.status->color);
         painter.restore();
@@ -599,7 +599,7 @@ KeyHint::KeyHint(const QString& key, const QString& text, QWidget* parent)
 
 QSize KeyHint::sizeHint() const {
     const double width = keycapWidth(m_key, KeycapSize::regular) + 4 +
-                         std::ceil(QFontMetricsF(barFont(11.5, QFont::Medium)).horizontalAdvance(m_text));
+                         std::ceil(ui::InterfaceTextMetrics(barFont(11.5, QFont::Medium)).horizontalAdvance(m_text));
     return {static_cast<int>(width), 18};
 }
 

@@ -22,6 +22,7 @@
 #include "capture/view/ChromePieceMotion.h"
 #include "notch/NotchShape.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 
 namespace capture {
 
@@ -135,20 +136,20 @@ protected:
                 painter.drawRoundedRect(QRectF(x, midY - 8.5, w, 17), 4, 4);
                 painter.setFont(barFont(10, QFont::Medium));
                 painter.setPen(Qt::white);
-                painter.drawText(QRectF(x, midY - 8.5, w, 17), Qt::AlignCenter, *entry.key);
+                ui::drawInterfaceText(painter, QRectF(x, midY - 8.5, w, 17), Qt::AlignCenter, *entry.key, painter.font());
                 x += w + 5;
             }
             painter.setFont(textFont);
             painter.setPen(barWhite(0.85));
-            const double w = std::ceil(QFontMetricsF(textFont).horizontalAdvance(entry.text));
-            painter.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, entry.text);
+            const double w = std::ceil(ui::InterfaceTextMetrics(textFont).horizontalAdvance(entry.text));
+            ui::drawInterfaceText(painter, QRectF(x, 0, w + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, entry.text, painter.font());
             x += w + 12;
         }
     }
 
 private:
     static double chipWidth(const QString& key) {
-        return std::max(18.0, std::ceil(QFontMetricsF(barFont(10, QFont::Medium)).horizontalAdvance(key)) + 10);
+        return std::max(18.0, std::ceil(ui::InterfaceTextMetrics(barFont(10, QFont::Medium)).horizontalAdvance(key)) + 10);
     }
     double contentWidth() const {
         double width = 12;
@@ -156,7 +157,7 @@ private:
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             if (i > 0) width += 12 + 3 + 5;
             if (m_entries[i].key) width += chipWidth(*m_entries[i].key) + 5;
-            width += std::ceil(QFontMetricsF(textFont).horizontalAdvance(m_entries[i].text));
+            width += std::ceil(ui::InterfaceTextMetrics(textFont).horizontalAdvance(m_entries[i].text));
         }
         return width;
     }

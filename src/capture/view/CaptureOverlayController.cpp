@@ -112,6 +112,7 @@ CaptureOverlayController::~CaptureOverlayController() {
     // refer to this controller, so none may wait for a later deletion.
     std::vector<QPointer<CaptureOverlayPanel>> panels;
     for (const auto& [displayID, panel] : m_panels) panels.push_back(panel);
+    m_repaintCheck.cancel();
     finish(std::nullopt);
     for (const auto& panel : panels) delete panel.data();
 }
@@ -216,6 +217,22 @@ void CaptureOverlayController::finish(std::optional<CaptureRequest> request) {
     m_watchdog.cancel();
     releaseInput();
 
+    m_repaintCheck.cancel();
+    m_barsShown.clear();
+    if (request && (request->action == CaptureAction::record || request->action == CaptureAction::gif)) {
+        // Read while the bars still show: the screen keeps their pixels after the panels go,
+        // until the windows beneath draw again, and a recording must not start with them.
+        QRegion bars;
+        for (const auto& [displayID, panel] : m_panels) {
+            const auto rects = chromeRects.find(displayID);
+            if (!panel || rects == chromeRects.end()) continue;
+            for (const QRectF& rect : rects->second) {
+                bars += rect.toAlignedRect().translated(panel->geometry().topLeft());
+            }
+        }
+        if (!bars.isEmpty()) m_barsShown = readScreenParts(bars);
+    }
+
     for (auto& [displayID, panel] : m_panels) {
         if (!panel) continue;
         panel->canvas().clearBackground();
@@ -248,6 +265,26 @@ void CaptureOverlayController::finish(std::optional<CaptureRequest> request) {
     emit overlayStateChanged();
 
     if (auto completion = std::exchange(m_completion, nullptr)) completion(std::move(request));
+}
+
+void CaptureOverlayController::whenUncoveredRepainted(std::function<void()> done) {
+    m_repaintCheck.cancel();
+    checkUncoveredRepaint(std::move(done), int(kLongestRepaintWait / kRepaintCheckInterval));
+}
+
+void CaptureOverlayController::checkUncoveredRepaint(std::function<void()> done, int checksLeft) {
+    // Drawn over once little of the bars' pixels is left as it was (a window beneath may share
+    // a colour with them here and there).
+    constexpr double kStillShownShare = 0.2;
+    if (m_barsShown.empty() || checksLeft <= 0 || unchangedShareOfScreenParts(m_barsShown) <= kStillShownShare) {
+        m_barsShown.clear();
+        if (done) done();
+        return;
+    }
+    m_repaintCheck = m_services.scheduler.schedule(
+        kRepaintCheckInterval, [this, done = std::move(done), checksLeft]() mutable {
+            checkUncoveredRepaint(std::move(done), checksLeft - 1);
+        });
 }
 
 void CaptureOverlayController::setDelaySeconds(int seconds) {

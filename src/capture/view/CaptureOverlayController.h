@@ -16,6 +16,7 @@
 
 #include "capture/AreaSelection.h"
 #include "capture/view/CaptureOverlayPanel.h"
+#include "capture/view/ScreenPixels.h"
 #include "capture/CaptureRequest.h"
 #include "capture/OverlayKeyCommands.h"
 #include "capture/OverlayState.h"
@@ -101,6 +102,12 @@ public:
     // Ends the run with `request` (nothing: cancelled). Outside a run it does nothing, so a
     // late cancel can't answer twice.
     void finish(std::optional<CaptureRequest> request);
+    // After a run that ended in a recording: calls `done` once what the overlay's bars showed
+    // has been drawn over by what lay under them (or after kLongestRepaintWait), so the
+    // recording's first frame shows none of it. At once when nothing is awaited.
+    void whenUncoveredRepainted(std::function<void()> done);
+    static constexpr double kLongestRepaintWait = 1.0;
+    static constexpr double kRepaintCheckInterval = 0.02;
 
     // Observed state, read by the canvases (and the capture bar).
     bool isActive() const { return m_isActive; }
@@ -235,6 +242,11 @@ private:
 
     QPointer<CaptureOverlayPanel> m_grabbingPanel;
     foundation::ScheduledTask m_watchdog;
+    // The bars' pixels on the screen as a run ended in a recording, and the wait for the
+    // windows beneath to draw over them.
+    std::vector<ScreenPart> m_barsShown;
+    foundation::ScheduledTask m_repaintCheck;
+    void checkUncoveredRepaint(std::function<void()> done, int checksLeft);
     foundation::ScheduledTask m_grabRetry;
     bool m_inputSeen = false;
     double m_quietSeconds = 0;

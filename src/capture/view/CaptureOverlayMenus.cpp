@@ -16,6 +16,8 @@
 #include "capture/view/CaptureOverlayController.h"
 #include "settings/Settings.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/MonospacedDigits.h"
 #include "ui/SymbolIcons.h"
 
 namespace capture {
@@ -42,8 +44,8 @@ public:
         QFont font = barFont(10.5, QFont::DemiBold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
         m_font = font;
-        const double width = QFontMetricsF(font).horizontalAdvance(m_title) + 20;
-        setFixedSize(static_cast<int>(std::ceil(width)), 6 + static_cast<int>(std::ceil(QFontMetricsF(font).height())) + 4);
+        const double width = ui::InterfaceTextMetrics(font).horizontalAdvance(m_title) + 20;
+        setFixedSize(static_cast<int>(std::ceil(width)), 6 + static_cast<int>(std::ceil(ui::InterfaceTextMetrics(font).height())) + 4);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -53,7 +55,7 @@ protected:
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(m_font);
         painter.setPen(barWhite(0.45));
-        painter.drawText(QRectF(10, 6, width() - 20, height() - 10), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+        ui::drawInterfaceText(painter, QRectF(10, 6, width() - 20, height() - 10), Qt::AlignLeft | Qt::AlignVCenter, m_title, painter.font());
     }
 
 private:
@@ -80,8 +82,8 @@ protected:
         painter.setPen(barWhite(0.45));
         // Lined up with the rows' titles, after their symbol column.
         const QRectF titleRect(40, 0, width() - 50, height());
-        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, titleRect.width()));
+        ui::drawInterfaceText(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                         ui::InterfaceTextMetrics(font).elidedText(m_text, Qt::ElideRight, titleRect.width()), painter.font());
     }
 
 private:
@@ -125,9 +127,9 @@ void paintOverlayMenuRow(QPainter& painter, const QRectF& rect, const QString& t
     const QFont font = barFont(12.5, isSelected ? QFont::DemiBold : QFont::Medium);
     painter.setFont(font);
     painter.setPen(isOff && !isSelected ? barWhite(0.6) : QColor(Qt::white));
-    const QString shown = QFontMetricsF(font).elidedText(title, Qt::ElideMiddle, titleRight - x);
-    painter.drawText(QRectF(x, rect.top(), titleRight - x, rect.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const QString shown = ui::InterfaceTextMetrics(font).elidedText(title, Qt::ElideMiddle, titleRight - x);
+    ui::drawInterfaceText(painter, QRectF(x, rect.top(), titleRight - x, rect.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, shown, painter.font());
     if (isSelected) {
         ui::paintSymbol(painter, "checkmark",
                         QRectF(rect.right() - 10 - checkWidth, midY - 6, checkWidth, 12),
@@ -204,15 +206,15 @@ RatioMenuList::RatioMenuList(CaptureOverlayController& controller, std::function
                 paintRatioGlyph(painter, QRectF(rect.left() + 10, rect.center().y() - 11, 22, 22),
                                 shape, selected);
                 const double x = rect.left() + 10 + 22 + 10;
-                QFont title = barFont(12.5, QFont::DemiBold);
+                const QFont title = ui::monospacedDigits(barFont(12.5, QFont::DemiBold));
                 painter.setFont(title);
                 painter.setPen(Qt::white);
-                painter.drawText(QRectF(x, rect.top() + 5, 180, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                                 entry.title);
+                ui::drawInterfaceText(painter, QRectF(x, rect.top() + 5, 180, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                                 entry.title, painter.font());
                 painter.setFont(barFont(10.5, QFont::Normal));
                 painter.setPen(barWhite(0.5));
-                painter.drawText(QRectF(x, rect.top() + 22, 190, 15), Qt::AlignLeft | Qt::AlignVCenter,
-                                 entry.subtitle);
+                ui::drawInterfaceText(painter, QRectF(x, rect.top() + 22, 190, 15), Qt::AlignLeft | Qt::AlignVCenter,
+                                 entry.subtitle, painter.font());
                 if (selected) {
                     ui::paintSymbol(painter, "checkmark",
                                     QRectF(rect.right() - 10 - 11, rect.center().y() - 5, 11, 10),

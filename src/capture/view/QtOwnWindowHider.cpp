@@ -1,55 +1,15 @@
 #include "capture/view/QtOwnWindowHider.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPixmap>
 #include <QRegion>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include "capture/view/ScreenPixels.h"
 #include "platform/EmbeddedWindow.h"
 #include "platform/WindowShape.h"
 
 namespace capture {
-
-namespace {
-
-// The screen's pixels under a part of the hidden windows, read through Qt's own connection,
-// so the read is ordered after everything Qt sent before it.
-struct ScreenPart {
-    QPointer<QScreen> screen;
-    QRect local;  // in the screen's coordinates
-    QImage pixels;
-};
-
-QImage readPixels(QScreen& screen, const QRect& local) {
-    return screen.grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage();
-}
-
-std::vector<ScreenPart> readParts(const QRegion& region) {
-    std::vector<ScreenPart> parts;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect geometry = screen->geometry();
-        const QRect part = region.intersected(geometry).boundingRect();
-        if (part.isEmpty()) continue;
-        const QRect local = part.translated(-geometry.topLeft());
-        parts.push_back({screen, local, readPixels(*screen, local)});
-    }
-    return parts;
-}
-
-// Whether anything under the hidden windows differs from what they showed: a window beneath
-// has drawn (or the server filled the area with a background).
-bool anyRepainted(const std::vector<ScreenPart>& before) {
-    for (const auto& part : before) {
-        if (!part.screen) return true;  // the screen went away: nothing left to wait for
-        if (readPixels(*part.screen, part.local) != part.pixels) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 QRegion QtOwnWindowHider::shownRegion(const QWidget& window) {
     const QRect frame = window.frameGeometry();
@@ -107,7 +67,7 @@ void QtOwnWindowHider::hide(const QRectF& grabbed) {
     const QRect grabbedPixels = grabbed.toAlignedRect();
     const QRegion region = takeWindowsMeeting(grabbedPixels, m_hidden[depth]);
     const std::vector<ScreenPart> before =
-        region.isEmpty() ? std::vector<ScreenPart>{} : readParts(region);
+        region.isEmpty() ? std::vector<ScreenPart>{} : readScreenParts(region);
     for (const auto& hidden : m_hidden[depth]) {
         if (hidden.window) hidden.window->hide();
     }
@@ -120,7 +80,7 @@ void QtOwnWindowHider::hide(const QRectF& grabbed) {
     takeEventsSentSoFar();
     // Other programs' windows repaint in their own time: wait for the first change, bounded,
     // since a window beneath may show exactly what ours did.
-    for (int round = 0; !before.empty() && round < kMaxRepaintRounds && !anyRepainted(before);
+    for (int round = 0; !before.empty() && round < kMaxRepaintRounds && !anyScreenPartChanged(before);
          ++round) {
         QGuiApplication::sync();
     }

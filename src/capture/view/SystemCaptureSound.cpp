@@ -80,8 +80,9 @@ void SystemCaptureSound::closeOncePlayed() {
 
 void SystemCaptureSound::finish() {
     if (!m_output) return;
-    m_output->stop();
-    m_output.reset();
+    m_closer.async([output = std::shared_ptr<platform::AudioOutput>(std::move(m_output))] {
+        output->stop();
+    });
 }
 
 void SystemCaptureSound::beep() { QApplication::beep(); }

@@ -6,6 +6,7 @@
 
 #include "capture/CaptureSound.h"
 #include "foundation/Clock.h"
+#include "foundation/SerialQueue.h"
 
 namespace platform {
 class AudioOutput;
@@ -17,8 +18,10 @@ namespace capture {
 // protocol): the program's own shutter (CaptureShutterSound), so no sound theme or player
 // program is needed. The output is opened for each sound and closed once the listener has heard
 // it all (however late a busy server starts it, up to a stall of some seconds);
-// when the server can't be reached the capture is silent and that is logged once. The beep is
-// the windowing system's bell. Main thread only.
+// when the server can't be reached the capture is silent and that is logged once. An output is
+// closed on a thread of its own: closing waits for the server to take what it was handed, which
+// a sink with a long latency holds for seconds, and captures in a row must not wait for the
+// sound of the one before. The beep is the windowing system's bell. Main thread only.
 class SystemCaptureSound final : public CaptureSound {
 public:
     using OutputFactory = std::function<std::unique_ptr<platform::AudioOutput>()>;
@@ -45,6 +48,9 @@ private:
     std::shared_ptr<const std::vector<float>> m_samples;
     std::unique_ptr<platform::AudioOutput> m_output;
     foundation::ScheduledTask m_closing;
+    // Stops and lets go of outputs that are done with; what it holds is closed before the
+    // sound goes.
+    foundation::SerialQueue m_closer{"kestrelcapture.capture-sound"};
     double m_soundFrames = 0;  // heard frames at which the sound has played out
     int m_checksLeft = 0;
     bool m_reportedFailure = false;

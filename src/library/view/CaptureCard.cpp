@@ -17,6 +17,8 @@
 #include "library/view/CaptureLibraryThumbnail.h"
 #include "library/view/LibraryLayout.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 
@@ -27,7 +29,7 @@ namespace {
 constexpr double kCornerRadius = 10;
 
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal) {
-    return ui::interfaceFont(qRound(pixelSize), weight);
+    return ui::interfaceFont(pixelSize, weight);
 }
 
 }  // namespace
@@ -182,6 +184,8 @@ void CaptureCard::update() {
     m_overlay->update();
 }
 
+CaptureCardEdge captureCardEdge(bool hovering) { return {.opacity = hovering ? 0.18 : 0.09, .width = 1}; }
+
 const QImage& CaptureCard::overlayPicture(double devicePixelRatio) {
     const ui::Appearance look = ui::appearanceFor(this);
     const QDate today = QDate::currentDate();
@@ -230,7 +234,7 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
     painter.drawRoundedRect(tagRect, 8.5, 8.5);
     ui::paintSymbol(painter, tag.symbol, QRectF(tagRect.left() + 5, tagRect.top() + 3, 11, 11), tag.tint);
     painter.setPen(Qt::white);
-    painter.drawText(tagRect.adjusted(19, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, plain(tag.title));
+    ui::drawInterfaceText(painter, tagRect.adjusted(19, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, plain(tag.title), painter.font());
 
     // Resting row: link badge and a video's duration.
     const bool isGif = m_item.pathExtension() == "gif";
@@ -243,7 +247,7 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
         painter.setBrush(QColor(0, 0, 0, 150));
         painter.drawRoundedRect(pill, 8.5, 8.5);
         painter.setPen(Qt::white);
-        painter.drawText(pill, Qt::AlignCenter, duration);
+        ui::drawInterfaceText(painter, pill, Qt::AlignCenter, duration, painter.font());
     }
     if (!showsHoverControls() && m_item.cloudURL) {
         const QRectF badge(thumb.left() + 6, thumb.bottom() - 23, 17, 17);
@@ -264,7 +268,7 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
             ui::paintSymbol(painter, symbol, QRectF(symbolLeft, rect.center().y() - 6, 12, 12), QColor(22, 22, 26));
             if (!title.isEmpty()) {
                 painter.setPen(QColor(22, 22, 26));
-                painter.drawText(rect.adjusted(24, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+                ui::drawInterfaceText(painter, rect.adjusted(24, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, title, painter.font());
             }
         };
         const bool plays = m_item.isPlayable();
@@ -275,6 +279,7 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
     // Selection check in selection mode.
     if (m_selecting) {
         const QRectF check(thumb.left() + 6, thumb.top() + 5, 20, 20);
+        ui::paintShadow(painter, check, check.width() / 2, {Qt::black, 0.3, 2, QPointF(0, 1)});
         painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(m_selected ? accent : QColor(0, 0, 0, 60));
         painter.drawEllipse(check);
@@ -283,8 +288,11 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
 
     // Border and selection ring.
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(ui::tokens::ink.resolve(look, 0.08), 0.5));
-    painter.drawRoundedRect(thumb.adjusted(0.25, 0.25, -0.25, -0.25), kCornerRadius, kCornerRadius);
+    // A 1-point edge inside the picture keeps a dark recording's card apart from a dark page.
+    const CaptureCardEdge edge = captureCardEdge(m_hovering);
+    painter.setPen(QPen(ui::tokens::ink.resolve(look, edge.opacity), edge.width));
+    const double inset = edge.width / 2;
+    painter.drawRoundedRect(thumb.adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
     if (m_selected) {
         painter.setPen(QPen(accent, 2.5));
         painter.drawRoundedRect(thumb.adjusted(1.25, 1.25, -1.25, -1.25), kCornerRadius - 1, kCornerRadius - 1);
@@ -295,16 +303,16 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
         painter.setPen(ink);
         painter.setFont(systemFont(11.5, QFont::DemiBold));
         const QRectF titleRect(2, thumb.bottom() + 8, m_width - 4, 15);
-        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+        ui::drawInterfaceText(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(plain(m_item.cardTitle(foundation::Date::now())), Qt::ElideMiddle,
-                                                          static_cast<int>(titleRect.width())));
+                                                          static_cast<int>(titleRect.width())), painter.font());
     }
     painter.setPen(ui::tokens::ink.resolve(look, 0.5));
     painter.setFont(systemFont(10));
     const QRectF detailRect(2, thumb.bottom() + 25, m_width - 4, 13);
-    painter.drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter,
+    ui::drawInterfaceText(painter, detailRect, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(plain(m_item.detailText()), Qt::ElideRight,
-                                                      static_cast<int>(detailRect.width())));
+                                                      static_cast<int>(detailRect.width())), painter.font());
 }
 
 void CaptureCard::mousePressEvent(QMouseEvent* event) {

@@ -22,6 +22,14 @@ class QPainter;
 namespace library {
 
 class CaptureCardOverlay;
+
+// The edge drawn inside a grid card's picture, in the ink colour: 1 point at 9 %, 18 % under the
+// pointer.
+struct CaptureCardEdge {
+    double opacity = 0;
+    double width = 0;
+};
+CaptureCardEdge captureCardEdge(bool hovering);
 class CaptureHoverPlayerView;
 class CaptureLibraryThumbnail;
 class CaptureLibraryThumbnails;

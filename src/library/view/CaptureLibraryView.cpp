@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -50,6 +51,23 @@ class LibrarySearchField final : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     QSize sizeHint() const override { return {maximumWidth(), QLineEdit::sizeHint().height()}; }
+};
+
+// The toolbar's title: whole wherever the row has room for it; cut short with an ellipsis only
+// in a window narrower than its least size (a tiling window manager can make one), where the
+// row's other controls are already at their least.
+class ToolbarTitle final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
 };
 
 bool isTextInput(const QWidget* widget) {
@@ -187,12 +205,14 @@ CaptureLibraryView::~CaptureLibraryView() {
 
 void CaptureLibraryView::buildToolbar(QWidget* content) {
     auto* bar = new QWidget(content);
+    m_toolbar = bar;
+    bar->installEventFilter(this);
     bar->setFixedHeight(32);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
-    m_title = new QLabel(bar);
+    m_title = new ToolbarTitle(bar);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(ui::interfaceFont(17, QFont::Bold));
     m_notice = new LibraryNoticePill(m_model, bar);
@@ -285,9 +305,6 @@ void CaptureLibraryView::updateToolbar() {
     m_notice->setVisible(!capsule && !m_notice->text().empty());
     m_capsule->setVisible(capsule);
     m_capsule->setCount(static_cast<int>(m_model.selection().size()));
-    // The capsule gives up its titles first; without it the search field and New Capture narrow.
-    m_search->setMinimumWidth(capsule ? m_search->maximumWidth() : kNarrowestSearch);
-    if (m_newCaptureButton) m_newCaptureButton->setMinimumWidth(capsule ? m_newCaptureButton->sizeHint().width() : 0);
     m_busy->setVisible(m_model.isLoading());
     m_selectButton->setText(m_selecting ? QStringLiteral("Done") : QStringLiteral("Select"));
     m_selectButton->setToolTip(m_selecting ? QStringLiteral("Stop selecting")
@@ -300,7 +317,37 @@ void CaptureLibraryView::updateToolbar() {
                  m_selecting ? QStringLiteral("600") : QStringLiteral("400")));
     m_selectionBar->setVisible(m_selecting);
     m_selectionBar->setCount(static_cast<int>(m_model.selection().size()));
+    fitToolbar();
     placeOverlays();
+}
+
+void CaptureLibraryView::fitToolbar() {
+    const bool capsule = showsSelectionCapsule();
+    // The capsule gives up its titles first; without it the search field narrows and New Capture
+    // gives up its shortcut.
+    m_search->setMinimumWidth(capsule ? m_search->maximumWidth() : kNarrowestSearch);
+    if (m_newCaptureButton) {
+        m_newCaptureButton->setCompact(false);
+        m_newCaptureButton->setMinimumWidth(capsule ? m_newCaptureButton->sizeHint().width() : 0);
+    }
+    m_title->setMinimumWidth(0);
+    // Measured only as shown: a toolbar never laid out has a width of no meaning.
+    if (!m_toolbar || !m_toolbar->isVisible()) return;
+    // Then, while the row needs more than it has: New Capture keeps its plus alone, the search
+    // field its symbol, and last the title is cut short.
+    const auto overdraft = [this] {
+        m_toolbar->layout()->invalidate();
+        return m_toolbar->layout()->minimumSize().width() - m_toolbar->width();
+    };
+    if (overdraft() <= 0) return;
+    if (m_newCaptureButton) {
+        m_newCaptureButton->setMinimumWidth(0);
+        m_newCaptureButton->setCompact(true);
+        if (overdraft() <= 0) return;
+    }
+    m_search->setMinimumWidth(m_search->height());
+    if (const int over = overdraft(); over > 0 && m_title->isVisible())
+        m_title->setMinimumWidth(std::max(1, m_title->sizeHint().width() - over));
 }
 
 void CaptureLibraryView::updatePage() {
@@ -447,6 +494,10 @@ void CaptureLibraryView::updateSearchKeycap() {
 }
 
 bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_toolbar && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        fitToolbar();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
                                 event->type() == QEvent::Resize)) {
         updateSearchKeycap();

@@ -98,6 +98,8 @@ private:
     // The search field's colours, from the appearance the view is drawn in.
     void styleSearchField();
     void updateToolbar();
+    // New Capture keeps its plus alone when the toolbar can't show its title beside the rest.
+    void fitToolbar();
     void updatePage();
     void updateSearchKeycap();
     // The capture shortcut as shown, read each time it is drawn.
@@ -131,6 +133,7 @@ private:
     QStackedWidget* m_gridArea = nullptr;
     CaptureLibraryGrid* m_grid = nullptr;
     LibraryEmptyState* m_empty = nullptr;
+    QWidget* m_toolbar = nullptr;
     QLabel* m_title = nullptr;
     LibraryNoticePill* m_notice = nullptr;
     LibrarySelectionCapsule* m_capsule = nullptr;

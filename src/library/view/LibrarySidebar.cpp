@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace library {
@@ -85,12 +86,10 @@ void LibrarySidebar::paintEvent(QPaintEvent*) {
         painter.setPen(ui::tokens::ink.resolve(look, selected ? 1.0 : 0.85));
         painter.drawText(r.adjusted(30, 0, -36, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(title));
         if (count >= 1) {
-            QFont countFont = rowFont;
-            countFont.setPixelSize(11);
-            countFont.setWeight(QFont::Medium);
-            painter.setFont(countFont);
+            const QFont countFont = ui::numberFont(11.5, QFont::Medium);
             painter.setPen(ui::tokens::ink.resolve(look, 0.5));
-            painter.drawText(r.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, QString::number(count));
+            ui::drawInterfaceText(painter, r.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter,
+                                  QString::number(count), countFont);
         }
     }
 }

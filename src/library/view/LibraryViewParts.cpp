@@ -14,13 +14,15 @@
 
 #include "library/CaptureLibraryModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace library {
 
 namespace {
 
-QFont textFont(double size, QFont::Weight weight = QFont::Normal) { return ui::interfaceFont(qRound(size), weight); }
+QFont textFont(double size, QFont::Weight weight = QFont::Normal) { return ui::interfaceFont(size, weight); }
 
 QString toQString(const std::string& text) { return QString::fromStdString(text); }
 
@@ -70,12 +72,12 @@ void LibraryEmptyState::paintEvent(QPaintEvent*) {
     y += 56 + 12;
     painter.setFont(textFont(15, QFont::DemiBold));
     painter.setPen(ui::tokens::ink.resolve(look, 0.92));
-    painter.drawText(QRectF(0, y, width(), 20), Qt::AlignCenter, toQString(m_title));
+    ui::drawInterfaceText(painter, QRectF(0, y, width(), 20), Qt::AlignCenter, toQString(m_title), painter.font());
     y += 20 + 12;
     painter.setFont(textFont(12.5));
     painter.setPen(ui::tokens::ink.resolve(look, 0.5));
-    painter.drawText(QRectF(cx - 160, y, 320, detailBounds.height() + 4), Qt::AlignHCenter | Qt::TextWordWrap,
-                     toQString(m_detail));
+    ui::drawInterfaceText(painter, QRectF(cx - 160, y, 320, detailBounds.height() + 4), Qt::AlignHCenter | Qt::TextWordWrap,
+                     toQString(m_detail), painter.font());
 }
 
 LibraryNoticePill::LibraryNoticePill(CaptureLibraryModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
@@ -234,7 +236,7 @@ void LibrarySelectionCapsule::paintEvent(QPaintEvent*) {
     capsule(painter, QRectF(rect()), ui::tokens::accent.resolve(look, 0.2), ui::tokens::accent.resolve(look, 0.45), 0.5);
     painter.setFont(textFont(11, QFont::DemiBold));
     painter.setPen(ui::tokens::ink.resolve(look, 0.92));
-    painter.drawText(QRectF(6, 0, 80, height()), Qt::AlignVCenter | Qt::AlignLeft, m_countText);
+    ui::drawInterfaceText(painter, QRectF(6, 0, 80, height()), Qt::AlignVCenter | Qt::AlignLeft, m_countText, painter.font());
     struct Entry {
         const char* title;
         const char* symbol;
@@ -252,7 +254,7 @@ void LibrarySelectionCapsule::paintEvent(QPaintEvent*) {
         }
         ui::paintSymbol(painter, entries[i].symbol, QRectF(r.left() + 6, r.center().y() - 6, 12, 12), entries[i].tint);
         painter.setPen(entries[i].tint);
-        painter.drawText(r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(entries[i].title));
+        ui::drawInterfaceText(painter, r.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(entries[i].title), painter.font());
     }
     const QRectF x = buttonRect(collapse);
     ui::paintSymbol(painter, "xmark", x.adjusted(7, 7, -7, -7), ui::tokens::ink.resolve(look, 0.8));
@@ -310,16 +312,16 @@ QString LibrarySelectionBar::toolTip(int button) {
 LibrarySelectionBar::Layout LibrarySelectionBar::layout() const {
     Layout result;
     const double w = width();
-    const QFontMetricsF buttonMetrics(barButtonFont());
+    const ui::InterfaceTextMetrics buttonMetrics(barButtonFont());
     // From the right: Done, then the three buttons titled while they fit.
-    const double doneWidth = std::max(64.0, QFontMetricsF(barDoneFont()).horizontalAdvance(QStringLiteral("Done")) + 28);
+    const double doneWidth = std::max(64.0, ui::InterfaceTextMetrics(barDoneFont()).horizontalAdvance(QStringLiteral("Done")) + 28);
     result.buttons[done] = QRectF(w - kBarInset - doneWidth, 9, doneWidth, 30);
     const auto titledWidth = [&](const BarEntry& entry) {
         return 10 + 14 + 6 + buttonMetrics.horizontalAdvance(QString::fromUtf8(entry.title)) + 10;
     };
-    const QFontMetricsF selectAllMetrics(barSelectAllFont());
+    const ui::InterfaceTextMetrics selectAllMetrics(barSelectAllFont());
     const double selectAllWidth = selectAllMetrics.horizontalAdvance(QStringLiteral("Select All")) + 12;
-    const QFontMetricsF countMetrics(barCountFont());
+    const ui::InterfaceTextMetrics countMetrics(barCountFont());
     const double countWidth = std::ceil(std::max(countMetrics.horizontalAdvance(QStringLiteral("Select captures")),
                                                  countMetrics.horizontalAdvance(m_countText))) + 16;
     const auto placeButtons = [&](bool compact) {
@@ -370,13 +372,13 @@ void LibrarySelectionBar::paintEvent(QPaintEvent*) {
         painter.setFont(barCountFont());
         painter.setPen(ui::tokens::ink.resolve(look));
         const QRectF text = parts.count.adjusted(8, 0, -8, 0);
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                         painter.fontMetrics().elidedText(m_countText, Qt::ElideRight, qCeil(text.width())));
+        ui::drawInterfaceText(painter, text, Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(m_countText, Qt::ElideRight, qCeil(text.width())), painter.font());
     }
     if (!parts.buttons[selectAll].isNull()) {
         painter.setFont(barSelectAllFont());
         painter.setPen(ui::tokens::accent.resolve(look));
-        painter.drawText(parts.buttons[selectAll], Qt::AlignCenter, QStringLiteral("Select All"));
+        ui::drawInterfaceText(painter, parts.buttons[selectAll], Qt::AlignCenter, QStringLiteral("Select All"), painter.font());
     }
     painter.setFont(barButtonFont());
     for (const BarEntry& entry : kBarEntries) {
@@ -392,7 +394,7 @@ void LibrarySelectionBar::paintEvent(QPaintEvent*) {
         }
         ui::paintSymbol(painter, entry.symbol, QRectF(r.left() + 10, r.center().y() - 7, 14, 14), color);
         painter.setPen(color);
-        painter.drawText(r.adjusted(30, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(entry.title));
+        ui::drawInterfaceText(painter, r.adjusted(30, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(entry.title), painter.font());
     }
     painter.setOpacity(1);
     const QRectF d = parts.buttons[done];
@@ -401,7 +403,7 @@ void LibrarySelectionBar::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(d, 7, 7);
     painter.setPen(Qt::white);
     painter.setFont(barDoneFont());
-    painter.drawText(d, Qt::AlignCenter, QStringLiteral("Done"));
+    ui::drawInterfaceText(painter, d, Qt::AlignCenter, QStringLiteral("Done"), painter.font());
 }
 
 void LibrarySelectionBar::mousePressEvent(QMouseEvent* event) {
@@ -435,11 +437,12 @@ void LibraryDropOverlay::paintEvent(QPaintEvent*) {
     const double width = painter.fontMetrics().horizontalAdvance(label) + 14 + 22 + 14;
     const QRectF pill(area.center().x() - width / 2, area.center().y() - 17, width, 34);
     painter.setPen(Qt::NoPen);
+    ui::paintShadow(painter, pill, 17, {accent, 0.5, 12, QPointF(0, 4)});
     painter.setBrush(accent);
     painter.drawRoundedRect(pill, 17, 17);
     ui::paintSymbol(painter, "arrow.down.doc.fill", QRectF(pill.left() + 14, pill.center().y() - 7, 14, 14), Qt::white);
     painter.setPen(Qt::white);
-    painter.drawText(pill.adjusted(36, 0, -14, 0), Qt::AlignVCenter | Qt::AlignLeft, label);
+    ui::drawInterfaceText(painter, pill.adjusted(36, 0, -14, 0), Qt::AlignVCenter | Qt::AlignLeft, label, painter.font());
 }
 
 }  // namespace library

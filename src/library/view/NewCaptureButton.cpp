@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace library {
@@ -18,8 +19,8 @@ namespace {
 constexpr double kButtonSymbolSize = 11.5;
 const QString kTitle = QStringLiteral("New Capture");
 
-QFont titleFont() { return ui::interfaceFont(13, QFont::DemiBold); }
-QFont keysFont() { return ui::interfaceFont(12, QFont::Medium); }
+QFont titleFont() { return ui::interfaceFont(12.5, QFont::DemiBold); }
+QFont keysFont() { return ui::interfaceFont(11.5, QFont::Medium); }
 
 }  // namespace
 
@@ -34,22 +35,36 @@ QString NewCaptureButton::shortcut() const {
     return m_shortcutText ? QString::fromStdString(m_shortcutText()) : QString();
 }
 
+void NewCaptureButton::setCompact(bool compact) {
+    if (compact == m_compact) return;
+    m_compact = compact;
+    updateGeometry();
+    update();
+}
+
+int NewCaptureButton::titledWidth() const {
+    const double width =
+        kPadding + kButtonSymbolSize + kSpacing + ui::InterfaceTextMetrics(titleFont()).horizontalAdvance(kTitle) + kPadding;
+    return static_cast<int>(std::ceil(width));
+}
+
 QSize NewCaptureButton::sizeHint() const {
-    const double width = kPadding + kButtonSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) +
-                         kSpacing + QFontMetricsF(keysFont()).horizontalAdvance(shortcut()) + kPadding;
+    if (m_compact) return minimumSizeHint();
+    const double width = kPadding + kButtonSymbolSize + kSpacing + ui::InterfaceTextMetrics(titleFont()).horizontalAdvance(kTitle) +
+                         kSpacing + ui::InterfaceTextMetrics(keysFont()).horizontalAdvance(shortcut()) + kPadding;
     return {static_cast<int>(std::ceil(width)), kHeight};
 }
 
 QSize NewCaptureButton::minimumSizeHint() const {
-    const double width =
-        kPadding + kButtonSymbolSize + kSpacing + QFontMetricsF(titleFont()).horizontalAdvance(kTitle) + kPadding;
-    return {static_cast<int>(std::ceil(width)), kHeight};
+    if (m_compact) return {static_cast<int>(std::ceil(2 * kPadding + kButtonSymbolSize)), kHeight};
+    return {titledWidth(), kHeight};
 }
 
 bool NewCaptureButton::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         // Read when asked, like the drawn shortcut.
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QStringLiteral("Capture ") + shortcut(), this);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           (m_compact ? kTitle + QStringLiteral("  ") : QStringLiteral("Capture ")) + shortcut(), this);
         return true;
     }
     return QAbstractButton::event(event);
@@ -68,6 +83,14 @@ void NewCaptureButton::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.fillPath(shape, ui::tokens::accent.resolve(look));
 
+    if (m_compact) {
+        ui::paintSymbol(painter,
+                        "plus",
+                        QRectF((width() - kButtonSymbolSize) / 2, (height() - kButtonSymbolSize) / 2, kButtonSymbolSize,
+                               kButtonSymbolSize),
+                        Qt::white);
+        return;
+    }
     // Without the shortcut, the plus and the title sit in the middle.
     double x = withShortcut ? kPadding : std::max(kPadding, (width() - minimumSizeHint().width()) / 2.0 + kPadding);
     const QRectF symbol(x, (height() - kButtonSymbolSize) / 2, kButtonSymbolSize, kButtonSymbolSize);
@@ -75,15 +98,15 @@ void NewCaptureButton::paintEvent(QPaintEvent*) {
     x += kButtonSymbolSize + kSpacing;
     painter.setPen(Qt::white);
     painter.setFont(titleFont());
-    const double title = QFontMetricsF(titleFont()).horizontalAdvance(kTitle);
-    painter.drawText(QRectF(x, 0, title + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, kTitle);
+    const double title = ui::InterfaceTextMetrics(titleFont()).horizontalAdvance(kTitle);
+    ui::drawInterfaceText(painter, QRectF(x, 0, title + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, kTitle, painter.font());
     if (!withShortcut) return;
     x += title + kSpacing;
     painter.setFont(keysFont());
     QColor keys(Qt::white);
     keys.setAlphaF(0.75);
     painter.setPen(keys);
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, shortcut());
+    ui::drawInterfaceText(painter, QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, shortcut(), painter.font());
 }
 
 }  // namespace library

@@ -9,7 +9,8 @@ namespace library {
 // The Library window's blue capsule that starts a capture at once: a plus, "New Capture" and
 // the capture shortcut as typed, all in white. The shortcut is read each time the button is
 // drawn, so a change in the settings shows at its next redraw; the tooltip names it too. In a
-// crowded toolbar the button gives up the shortcut before anything is cut.
+// crowded toolbar the button gives up the shortcut before anything is cut, and, compact, keeps
+// its plus alone.
 class NewCaptureButton final : public QAbstractButton {
     Q_OBJECT
 
@@ -26,7 +27,12 @@ public:
     // The plus and the title alone.
     QSize minimumSizeHint() const override;
     // Whether the shortcut fits beside the title at the button's width.
-    bool showsShortcut() const { return width() >= sizeHint().width(); }
+    bool showsShortcut() const { return !m_compact && width() >= sizeHint().width(); }
+    // The plus alone, in a capsule as wide as its padding makes it.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+    // The width of the plus and the title, whether compact or not.
+    int titledWidth() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -34,6 +40,7 @@ protected:
 
 private:
     std::function<std::string()> m_shortcutText;
+    bool m_compact = false;
 };
 
 }  // namespace library

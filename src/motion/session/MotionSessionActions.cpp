@@ -6,9 +6,12 @@
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/look/AnnotatedImageFlattening.h"
+#include "foundation/Paths.h"
+#include "library/CaptureLibraryItem.h"
 #include "library/ScreenshotHistoryStore.h"
 #include "library/VideoExportFolder.h"
 #include "motion/MotionSoundtrackMixer.h"
+#include "foundation/TempFolder.h"
 #include "notch/NotchNotice.h"
 
 namespace motion {
@@ -35,6 +38,7 @@ struct ExportSnapshot {
     bool fades = true;
     double start = 0;
     std::string movieName;  // "<screenshot's name>.mp4"
+    std::string screenshotName;  // as the Library names the screenshot
 };
 
 // How a run ended: the saved movie, or the sentence of what went wrong.
@@ -46,11 +50,13 @@ using ExportOutcome = std::expected<fs::path, std::string>;
 
 void ScreenshotMotionSession::planShots() {
     if (!m_model || m_model->previewImage().isNull()) return;
+    // The close-ups are fitted to the film as it is laid out now.
+    const std::optional<MotionLayout> layout = filmLayout();
     setIsPlanning(true);
     foundation::runOffMain(
         foundation::BackgroundTask{*m_planningQueue, m_services.poster, m_lifetime.handle()},
-        [planner = m_services.planner, picture = m_model->previewImage()] {
-            return planner ? planner(picture) : MotionPlan::standard();
+        [planner = m_services.planner, picture = m_model->previewImage(), layout] {
+            return planner ? planner(picture, layout) : MotionPlan::standard();
         },
         [this](MotionPlan proposal) { finishPlanning(proposal); });
 }
@@ -151,6 +157,26 @@ void ScreenshotMotionSession::removeSoundtrack() {
 
 // --- export ----------------------------------------------------------------------------------
 
+std::string motionItemTitle(const std::string& screenshotName, foundation::Date createdAt) {
+    if (library::isAutomaticCaptureName(screenshotName)) return library::automaticCaptureTitle("Motion", createdAt);
+    return screenshotName;
+}
+
+namespace {
+
+// The Library names the film after its screenshot, not after its copy's file in History.
+void nameMotionItem(library::ScreenshotHistoryStore& history, const fs::path& copy,
+                    const std::string& screenshotName) {
+    const auto& items = history.items();
+    const auto item = std::ranges::find_if(items, [&](const library::ScreenshotHistoryItem& row) {
+        return foundation::standardized(row.fileURL()) == foundation::standardized(copy);
+    });
+    if (item == items.end() || screenshotName.empty()) return;
+    (void)history.rename(item->id, motionItemTitle(screenshotName, item->createdAt));  // the store logs a failure
+}
+
+}  // namespace
+
 void ScreenshotMotionSession::exportVideo() {
     if (m_isExporting || !m_model) return;
     const auto& source = m_model->sourceURL();
@@ -173,7 +199,13 @@ void ScreenshotMotionSession::exportVideo() {
         .fades = m_fadesSoundtrack,
         .start = m_soundtrackStart,
         .movieName = (source ? *source : *picture).stem().string() + ".mp4",
+        .screenshotName = (source ? *source : *picture).stem().string(),
     };
+    if (m_services.history && source) {
+        if (auto name = m_services.history->displayName(*source); name && !name->empty())
+            snapshot.screenshotName = *name;
+    }
+    const std::string screenshotName = snapshot.screenshotName;
     const auto job = std::make_shared<ExportJob>();
     m_exportJob = job;
     const bool hasSound = snapshot.soundtrack.has_value();
@@ -222,13 +254,26 @@ void ScreenshotMotionSession::exportVideo() {
                 removeQuietly(movie);
                 return std::unexpected(std::string());
             }
+            // The poster stands for the film wherever it is shown before it plays (the Library,
+            // file managers): its first frame is the opening's empty backdrop or a card before
+            // its words.
+            if (services.setCover) {
+                const auto poster = renderMotionPoster(snapshot.plan, *drawn, snapshot.look, snapshot.size);
+                auto covered = foundation::makeTempFile("Kestrel Capture Motion ", ".mp4");
+                if (poster && covered && services.setCover(movie, *poster, *covered)) {
+                    removeQuietly(movie);
+                    movie = *covered;
+                } else if (covered) {
+                    removeQuietly(*covered);
+                }
+            }
             const auto saved = library::saveVideoToExportFolder(movie, snapshot.movieName,
                                                                 services.exportFolder());
             removeQuietly(movie);
             if (!saved) return std::unexpected(saved.error().description);
             return *saved;
         },
-        [this, job](ExportOutcome outcome) {
+        [this, job, screenshotName](ExportOutcome outcome) {
             if (job->cancel) {
                 // Cancelled after the copy was made: the user asked for no movie.
                 if (outcome) removeQuietly(*outcome);
@@ -241,7 +286,8 @@ void ScreenshotMotionSession::exportVideo() {
             }
             if (m_services.history) {
                 // A failure is the store's to log; the movie stays in the export folder.
-                (void)m_services.history->addVideo(*outcome, true);
+                if (const auto entered = m_services.history->addVideo(*outcome, true))
+                    nameMotionItem(*m_services.history, *entered, screenshotName);
             }
             if (!m_services.showNotice) return;
             notch::NotchNotice notice;

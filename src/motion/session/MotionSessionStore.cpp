@@ -1,4 +1,7 @@
 // The session's stored copy: where it lives, loading it on the first attach and saving it.
+#include <cerrno>
+#include <chrono>
+
 #include <QFileInfo>
 #include <QString>
 
@@ -9,6 +12,7 @@
 #include "library/ScreenshotHistoryStore.h"
 #include "motion/session/ScreenshotMotionSession.h"
 #include "motion/session/StoredMotion.h"
+#include "notch/NotchNotice.h"
 
 namespace motion {
 
@@ -21,13 +25,64 @@ std::optional<fs::path> ScreenshotMotionSession::storeURL() const {
     return storedMotionURL(root, *m_model->sourceURL());
 }
 
+bool ScreenshotMotionSession::keepUnreadableStoreAside(const fs::path& url, std::string& failure) {
+    const auto bytes = foundation::readFile(url);
+    if (!bytes) {
+        if (bytes.error().code == ENOENT) return true;  // gone: nothing left to lose
+        failure = bytes.error().description;
+        return false;
+    }
+    const fs::path aside = unreadableStoredMotionURL(url, *bytes);
+    if (auto copied = foundation::copyAside(url, aside); !copied) {
+        failure = copied.error().description;
+        return false;
+    }
+    m_unreadableStoreCopy = aside;
+    return true;
+}
+
+void ScreenshotMotionSession::reportUnreadableStore(const fs::path& url) {
+    std::string failure;
+    m_unreadableStoreNotKept = !keepUnreadableStoreAside(url, failure);
+    std::string detail;
+    if (m_unreadableStoreNotKept) {
+        foundation::log::notice("Motion: “" + url.string() + "” could not be read, nor copied aside (" +
+                                failure + "); it is left as it is");
+        detail = "Its shots were planned afresh. The old file couldn't be copied aside, so it is left as it is: " +
+                 failure;
+    } else {
+        foundation::log::notice("Motion: “" + url.string() + "” could not be read; a copy is at " +
+                                m_unreadableStoreCopy->string());
+        detail = "Its shots were planned afresh; the old file is kept aside.";
+    }
+    if (!m_services.showNotice) return;
+    notch::NotchNotice notice;
+    notice.symbol = "exclamationmark.triangle";
+    notice.title = "The Motion couldn't be read";
+    notice.detail = std::move(detail);
+    notice.detailLines = 2;  // read whole
+    if (!m_unreadableStoreNotKept) {
+        notice.actions = {{.title = "Show", .isPrimary = false,
+                           .perform = [show = m_services.showInFiles, file = *m_unreadableStoreCopy] {
+                               if (show) show(file);
+                           }}};
+    }
+    notice.duration = std::chrono::duration<double>(8);
+    m_services.showNotice(std::move(notice));
+}
+
 bool ScreenshotMotionSession::loadStored() {
     const auto url = storeURL();
     if (!url) return false;
     const auto text = foundation::readFile(*url);
-    if (!text) return false;
-    auto stored = decodeStoredMotion(*text);
-    if (!stored || stored->plan.shots.empty()) return false;
+    if (!text && text.error().code == ENOENT) return false;  // never stored
+    auto stored = text ? decodeStoredMotion(*text) : std::nullopt;
+    if (!stored) {
+        // Titles, cards and music would be lost to the next save: kept aside and told.
+        reportUnreadableStore(*url);
+        return false;
+    }
+    if (stored->plan.shots.empty()) return false;
 
     setPlan(std::move(stored->plan));
     setSelectedShotID(m_plan.shots.front().id);
@@ -70,6 +125,14 @@ void ScreenshotMotionSession::save() {
     const auto fail = [](const std::string& description) {
         foundation::log::diagnostic("Couldn't save the Motion: " + description);
     };
+    if (m_unreadableStoreNotKept) {
+        std::string failure;
+        m_unreadableStoreNotKept = !keepUnreadableStoreAside(*url, failure);
+        if (m_unreadableStoreNotKept) {
+            fail("the file that couldn't be read isn't copied aside (" + failure + "), so it is not replaced");
+            return;
+        }
+    }
     if (const std::error_code error = foundation::createFolders(url->parent_path())) {
         fail(foundation::fileError(error, url->parent_path()).description);
         return;

@@ -191,14 +191,19 @@ void ScreenshotMotionSession::advance(double now) {
     }
 }
 
-void ScreenshotMotionSession::refreshCanvas() {
-    if (!m_model) return;
+std::optional<MotionLayout> ScreenshotMotionSession::filmLayout() const {
+    if (!m_model) return std::nullopt;
     const QSizeF size = m_model->imageSize();
-    if (size.isEmpty()) return;  // no picture yet
+    if (size.isEmpty()) return std::nullopt;  // no picture yet
+    return MotionLayout::make(backgroundSettings(m_plan.shape, m_model->backgroundSettings()), size);
+}
+
+void ScreenshotMotionSession::refreshCanvas() {
+    const auto layout = filmLayout();
+    if (!layout) return;
     annotation::AnnotationBackgroundSettings look =
         backgroundSettings(m_plan.shape, m_model->backgroundSettings());
-    const MotionLayout layout = MotionLayout::make(look, size);
-    if (const auto shotCamera = camera(m_plan, m_time, layout)) look.camera = *shotCamera;
+    if (const auto shotCamera = camera(m_plan, m_time, *layout)) look.camera = *shotCamera;
     m_model->setMotionPreviewSettings(look);
     MotionOverlayFrame frame = overlay(m_plan, m_time);
     m_model->setMotionOverlay(frame.isEmpty() ? std::nullopt : std::optional(std::move(frame)));

@@ -17,10 +17,12 @@
 #include "foundation/Clock.h"
 #include "foundation/Date.h"
 #include "foundation/SerialQueue.h"
+#include "motion/MotionCameraPath.h"
 #include "motion/MotionExporter.h"
 #include "motion/MotionPlan.h"
 #include "motion/MotionSoundtrack.h"
 #include "platform/MovieAssetProbe.h"
+#include "platform/MovieRemuxer.h"
 #include "platform/MoviePlayer.h"
 
 namespace annotation {
@@ -41,6 +43,10 @@ class MovieWriterFactory;
 }  // namespace platform
 
 namespace motion {
+
+// The Library's title for the film of a screenshot the Library calls `screenshotName`: that
+// name, or, for a name the history gave, the automatic "Motion · " title of `createdAt`.
+std::string motionItemTitle(const std::string& screenshotName, foundation::Date createdAt);
 
 // The observed properties of a Motion session; `propertyChanged` names the one that changed.
 enum class MotionProperty {
@@ -71,9 +77,10 @@ struct ScreenshotMotionServices {
     const foundation::Clock& clock;
     foundation::Scheduler& scheduler;
     foundation::MainThreadPoster& poster;
-    // Proposes a plan for a picture (the shot planner over the picture's findings). Runs on a
-    // worker of the session's; only its shots are used.
-    std::function<MotionPlan(const QImage& picture)> planner;
+    // Proposes a plan for a picture laid out as the film shows it, when its layout is known
+    // (the shot planner over the picture's findings). Runs on a worker of the session's; only
+    // its shots are used.
+    std::function<MotionPlan(const QImage& picture, const std::optional<MotionLayout>& layout)> planner;
     // Reads a sound file's length and tracks (on a worker).
     const platform::MovieAssetProbe* probe = nullptr;
     // Makes the preview music's player.
@@ -86,6 +93,11 @@ struct ScreenshotMotionServices {
     const platform::MovieSoundReader* sound = nullptr;
     platform::AudioFileWriterFactory* audioFiles = nullptr;
     std::string encoderPreset = "ultrafast";
+    // Gives a finished film its poster as its cover picture (on a worker); a failure leaves the
+    // film without one.
+    std::function<std::expected<void, platform::MovieRemuxError>(
+        const std::filesystem::path& movie, const QImage& poster, const std::filesystem::path& destination)>
+        setCover = platform::setMovieCover;
     // The export folder, read when an export is saved (a worker may call it).
     std::function<std::filesystem::path()> exportFolder;
     library::ScreenshotHistoryStore* history = nullptr;
@@ -200,7 +212,9 @@ public:
     // --- stored copy -------------------------------------------------------------------
     // <data folder>/Motion/<24 hex digits>.json for the editor's screenshot; none without one.
     std::optional<std::filesystem::path> storeURL() const;
-    // Applies the stored Motion; false when there is none usable.
+    // Applies the stored Motion; false when there is none usable. A file that can't be read is
+    // copied aside and the user told where (with "Show" for the copy); until that copy is made
+    // it is not replaced.
     bool loadStored();
     void save();
 
@@ -243,6 +257,11 @@ private:
     void setSoundtrack(std::optional<MotionSoundtrack> soundtrack);
     void setLastSaved(std::optional<foundation::Date> date);
     void scheduleTick();
+    // The film's layout of the editor's picture in the plan's shape; none without a picture.
+    std::optional<MotionLayout> filmLayout() const;
+    // Copies the unreadable stored file aside; false (with why) when that couldn't be done.
+    bool keepUnreadableStoreAside(const std::filesystem::path& url, std::string& failure);
+    void reportUnreadableStore(const std::filesystem::path& url);
     void finishPlanning(const MotionPlan& proposal);
     void finishExport();
 
@@ -269,6 +288,9 @@ private:
     foundation::ScheduledTask m_tickTask;
     bool m_canSave = false;
     bool m_hasPlanned = false;
+    // The stored file couldn't be read and no copy of it is kept yet: saves don't replace it.
+    bool m_unreadableStoreNotKept = false;
+    std::optional<std::filesystem::path> m_unreadableStoreCopy;
     QPointer<annotation::AnnotationEditorModel> m_model;
     std::optional<double> m_playbackOrigin;
     std::unique_ptr<platform::MoviePlayer> m_soundtrackPlayer;

@@ -100,7 +100,7 @@ std::optional<MotionCard> decodeCard(const Value* value) {
     card.isOn = in.boolean("isOn");
     card.title = in.text("title");
     card.subtitle = in.text("subtitle");
-    card.duration = in.number("duration");
+    card.duration = kCardDurationRange.held(in.number("duration"));
     card.look = in.choice("look", MotionCardLook::dark);
     card.size = in.choice("size", MotionCardSize::medium);
     card.template_ = in.choice("template", MotionCardTemplate::classic);
@@ -112,11 +112,12 @@ std::optional<MotionCard> decodeCard(const Value* value) {
 std::optional<MotionShot> decodeShot(const Value& value) {
     Reader in(value);
     MotionShot shot;  // a new id
-    shot.focus.x = in.number("x");
-    shot.focus.y = in.number("y");
-    shot.zoom = in.number("zoom");
+    constexpr MotionRange unit{0, 1};
+    shot.focus.x = unit.held(in.number("x"));
+    shot.focus.y = unit.held(in.number("y"));
+    shot.zoom = kShotZoomRange.held(in.number("zoom"));
     shot.angle = in.choice("angle", annotation::TiltPreset::flat);
-    shot.hold = in.number("hold");
+    shot.hold = kShotHoldRange.held(in.number("hold"));
     shot.title = in.text("title");
     shot.holdsStill = in.optionalBoolean("holdsStill").value_or(false);
     if (!in.ok()) return std::nullopt;
@@ -183,9 +184,9 @@ std::optional<StoredMotion> decodeStoredMotion(std::string_view text) {
     const auto outro = decodeCard(in.field("outro", &Value::is_object));
     motion.musicPath = in.optionalText("musicPath");
     motion.musicTitle = in.optionalText("musicTitle");
-    motion.musicVolume = in.number("musicVolume");
+    motion.musicVolume = in.number("musicVolume");  // held by the session's setter
     motion.musicFades = in.boolean("musicFades");
-    motion.musicStart = in.number("musicStart");
+    motion.musicStart = in.number("musicStart");  // held by the music's length when it is read
     motion.keepsToBeat = in.boolean("keepsToBeat");
     if (!in.ok() || !intro || !outro) return std::nullopt;
     plan.intro = *intro;
@@ -201,6 +202,14 @@ std::filesystem::path storedMotionURL(const std::filesystem::path& dataFolder,
         QCryptographicHash::hash(QFile::encodeName(clean), QCryptographicHash::Sha256);
     const std::string name = digest.left(12).toHex().toStdString() + ".json";
     return dataFolder / "Motion" / name;
+}
+
+std::filesystem::path unreadableStoredMotionURL(const std::filesystem::path& stored,
+                                                std::string_view bytes) {
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Sha256);
+    return stored.parent_path() /
+           (stored.stem().string() + "-unreadable-" + digest.left(8).toHex().toStdString() + ".json");
 }
 
 }  // namespace motion

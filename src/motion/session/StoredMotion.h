@@ -12,8 +12,9 @@ namespace motion {
 
 // A screenshot's Motion as kept in "Motion/<24 hex digits>.json" of the data folder: the plan
 // without its shot ids and beat, and the music settings. One JSON object with no version;
-// every key is required but `holdsStill` of a shot, `musicPath` and `musicTitle`, and an
-// unknown case name reads as its field's default.
+// every key is required but `holdsStill` of a shot, `musicPath` and `musicTitle`, an unknown
+// case name reads as its field's default, and a shot's focus, zoom and hold and a card's
+// length are held to what the inspector allows.
 struct StoredMotion {
     MotionPlan plan;  // read back with new shot ids and no beat
     std::optional<std::string> musicPath;
@@ -37,5 +38,11 @@ std::optional<StoredMotion> decodeStoredMotion(std::string_view text);
 // (made clean of "." and ".." parts, as bytes) in lower-case hexadecimal.
 std::filesystem::path storedMotionURL(const std::filesystem::path& dataFolder,
                                       const std::filesystem::path& screenshot);
+
+// Where a stored Motion that can't be read is kept before a new one replaces it: beside it,
+// "<its name>-unreadable-<16 hex digits of its bytes' SHA-256>.json", so the same damaged
+// content is kept once however often it is met.
+std::filesystem::path unreadableStoredMotionURL(const std::filesystem::path& stored,
+                                                std::string_view bytes);
 
 }  // namespace motion

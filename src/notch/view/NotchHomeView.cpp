@@ -102,14 +102,9 @@ private:
         const double scale = 1 - (1 - m_entrance.hiddenScale) * hidden;
         const QPointF anchor(width() / 2.0, 0);
         painter.translate(anchor + QPointF(0, m_entrance.hiddenOffset * hidden));
-        painter.scale(scale, scale);
-        painter.translate(-anchor);
-        // Under the pointer: a little larger about the tile's centre.
         const double hover = hoverProgress();
-        const QPointF centre = QRectF(rect()).center();
-        painter.translate(centre);
-        painter.scale(1 + 0.02 * hover, 1 + 0.02 * hover);
-        painter.translate(-centre);
+        painter.scale(scale * (1 + 0.02 * hover), scale * (1 + 0.02 * hover));
+        painter.translate(-anchor);
 
         const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
         QPainterPath shape;
@@ -126,15 +121,13 @@ private:
         painter.setBrush(record ? tokenColor(ui::tokens::recordingRed, 0.16)
                                 : tokenColor(ui::tokens::ink, 0.10));
         painter.drawEllipse(badge);
-        // The symbol at 17 points, medium: a stroke between the regular and the semibold one.
         constexpr double kSymbol = 17;
-        constexpr double kMediumStroke = (ui::kSymbolRegular + ui::kSymbolSemibold) / 2;
         ui::paintSymbol(painter, m_tile.symbol,
                         QRectF(badge.center() - QPointF(kSymbol / 2, kSymbol / 2),
                                QSizeF(kSymbol, kSymbol)),
                         record ? tokenColor(ui::tokens::recordingRed, 1)
                                : tokenColor(ui::tokens::ink, 0.92),
-                        kMediumStroke);
+                        ui::kSymbolMedium);
 
         // Subtitle: a 28-point frame at the bottom, at most two lines; the title above it.
         const QRectF subtitle(content.left(), content.bottom() - 28, content.width(), 28);

@@ -16,11 +16,11 @@
 #include "notch/NotchState.h"
 #include "notch/NotchSurface.h"
 #include "notch/view/NotchRecordingControls.h"
-#include "notch/view/NotchRollingText.h"
 #include "notch/view/NotchScaleFade.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AppearanceFollower.h"
+#include "ui/widgets/RollingText.h"
 
 namespace notch {
 
@@ -192,12 +192,13 @@ void NotchRecordingIndicator::build(const NotchGeometry& geometry) {
     m_gifBadge = new Badge(QStringLiteral("GIF"), ui::interfaceFont(9, QFont::Black), Qt::white,
                            indicatorWhite(0.18), 4, 14, false, m_stateGroup);
     stateRow->addWidget(m_gifBadge, 0, Qt::AlignVCenter);
+    // The time counts up with a roll on a spring (at once under reduce motion).
+    m_time = new ui::RollingText(m_services.reduceMotion ? nullptr : &m_clock, ui::SpringCurve{0.25, 0.85, 0},
+                                 ui::RollingText::Direction::countsUp, m_stateGroup);
     QFont timeFont = ui::fontCounter();
     timeFont.setPixelSize(15);
     timeFont.setWeight(QFont::DemiBold);
-    // Each new second rolls in from below, counting up.
-    m_time = new NotchRollingText(timeFont, ui::SpringCurve{0.25, 0.85, 0},
-                                  m_services.reduceMotion ? nullptr : &m_clock, m_stateGroup);
+    m_time->setFont(timeFont);
     stateRow->addWidget(m_time, 0, Qt::AlignVCenter);
     QFont pausedFont = ui::interfaceFont(9, QFont::Bold);
     pausedFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
@@ -327,6 +328,10 @@ void NotchRecordingIndicator::tickTransitions() {
     m_time->tick();
     for (NotchScaleFade* fade : {m_pausedFade, m_discardFade, m_confirmDiscardFade}) fade->tick();
 }
+
+bool NotchRecordingIndicator::isTimeRolling() const { return m_time->isRolling(); }
+
+void NotchRecordingIndicator::tickTime() { m_time->tick(); }
 
 QString NotchRecordingIndicator::summary() const { return m_stateGroup->accessibleName(); }
 

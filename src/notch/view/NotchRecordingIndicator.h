@@ -28,6 +28,10 @@ namespace recorder {
 class RecordingAudioMeter;
 }
 
+namespace ui {
+class RollingText;
+}
+
 namespace notch {
 
 class DrawerButton;
@@ -35,7 +39,6 @@ class DrawerIconButton;
 class InputBadge;
 class MicrophoneMeter;
 class NotchRecordingLink;
-class NotchRollingText;
 class NotchScaleFade;
 class NotchState;
 class RecordingDot;
@@ -77,6 +80,9 @@ public:
 
     // What tests and screen readers look at.
     QString timeText() const;
+    // A new time rolls in on a spring; the tests step it.
+    bool isTimeRolling() const;
+    void tickTime();
     QString summary() const;
     QWidget* stateGroup() const { return m_stateGroup; }
     StartingSpinner* spinner() const { return m_spinner; }
@@ -144,7 +150,7 @@ private:
     QLabel* m_startingText = nullptr;
     RecordingDot* m_dot = nullptr;
     QWidget* m_gifBadge = nullptr;
-    NotchRollingText* m_time = nullptr;
+    ui::RollingText* m_time = nullptr;
     QWidget* m_pausedBadge = nullptr;
     MicrophoneMeter* m_meter = nullptr;
     StopButton* m_compactStop = nullptr;

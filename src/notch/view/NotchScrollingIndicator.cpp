@@ -12,12 +12,12 @@
 #include "ui/DesignTokens.h"
 #include "notch/view/NotchHoverButton.h"
 #include "notch/view/NotchPillButton.h"
-#include "notch/view/NotchRollingText.h"
 #include "notch/NotchScrollingLink.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AppearanceFollower.h"
 #include "foundation/Clock.h"
+#include "ui/widgets/RollingText.h"
 
 namespace notch {
 
@@ -152,8 +152,10 @@ NotchScrollingIndicator::NotchScrollingIndicator(const NotchGeometry& geometry,
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(kProgressSpacing);
     progress->addWidget(new ArrowSymbol(m_progress), 0, Qt::AlignVCenter);
-    // A new count rolls in from below on a short spring.
-    m_count = new NotchRollingText(ui::fontCounter(), ui::SpringCurve{0.2, 0.85, 0}, clock, m_progress);
+    // The count rolls up on a short spring; without a clock it is replaced at once.
+    m_count = new ui::RollingText(clock, ui::SpringCurve{0.2, 0.85, 0}, ui::RollingText::Direction::countsUp,
+                                  m_progress);
+    m_count->setFont(ui::fontCounter());
     m_count->setColor(darkIndicator(ui::tokens::textPrimary));
     progress->addWidget(m_count, 0, Qt::AlignVCenter);
     row->addWidget(m_progress, 0, Qt::AlignVCenter);

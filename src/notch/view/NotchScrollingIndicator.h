@@ -13,10 +13,13 @@ namespace foundation {
 class Clock;
 }
 
+namespace ui {
+class RollingText;
+}
+
 namespace notch {
 
 class NotchPillButton;
-class NotchRollingText;
 class NotchScrollingLink;
 
 // The content of the notch's scrolling pill while a scrolling capture runs: an arrow and the
@@ -55,7 +58,7 @@ private:
 
     QPointer<NotchScrollingLink> m_session;
     QWidget* m_progress = nullptr;
-    NotchRollingText* m_count = nullptr;
+    ui::RollingText* m_count = nullptr;
     QAbstractButton* m_done = nullptr;
     NotchPillButton* m_cancel = nullptr;
     QWidget* m_saving = nullptr;

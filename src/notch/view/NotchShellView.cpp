@@ -82,8 +82,8 @@ NotchShellView::NotchShellView(NotchState& state, Actions actions, const foundat
         followSize(false);
         relayout();
     });
-    // The Library growing or shrinking is a change of the sheet in place: its spring (0.36 s,
-    // 0.82), not the pill's.
+    // The Library's expand button resizes the panel on the spring of a change of surface
+    // (0.36 s, 0.82), not the snappy one of other changes.
     connect(&m_state, &NotchState::isLibraryExpandedChanged, this, [this] {
         followSize(true);
         relayout();

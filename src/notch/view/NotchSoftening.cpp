@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "annotation/engine/GaussianBlur.h"
+#include "ui/Shadow.h"
 
 namespace notch {
 
@@ -47,30 +48,7 @@ QImage softenedDrawing(QSizeF size, qreal ratio, double sigma,
 
 void paintSoftShadow(QPainter& painter, const QPainterPath& outline, double alpha, double radius,
                      double dy) {
-    if (alpha <= 0 || outline.isEmpty()) return;
-    const double sigma = radius / 2;
-    // The silhouette drawn straight at the reduced size: the blur needs no sharper one (and a
-    // shadow none sharper than half the points).
-    const double reduction = std::max(2.0, reductionFor(sigma));
-    const double margin = std::ceil(3 * sigma) + 1;
-    const QRectF area = outline.boundingRect().adjusted(-margin, -margin, margin, margin);
-    QImage mask(std::max(1, int(std::ceil(area.width() / reduction))),
-                std::max(1, int(std::ceil(area.height() / reduction))),
-                QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter silhouette(&mask);
-        silhouette.setRenderHint(QPainter::Antialiasing);
-        silhouette.scale(mask.width() / area.width(), mask.height() / area.height());
-        silhouette.translate(-area.topLeft());
-        silhouette.fillPath(outline, Qt::black);
-    }
-    const QImage shadow = sigma > 0 ? annotation::gaussianBlur(mask, sigma / reduction) : mask;
-    painter.save();
-    painter.setOpacity(painter.opacity() * alpha);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area.translated(0, dy), shadow);
-    painter.restore();
+    ui::paintShadow(painter, outline, ui::ShadowStyle{Qt::black, alpha, radius, QPointF(0, dy)});
 }
 
 }  // namespace notch

@@ -36,6 +36,8 @@ public:
         bool ready = true;
         std::optional<MovieWriteError> failNextAppendWith;
         std::optional<MovieWriteError> failFinishWith;
+        // What the file kept of a movie that failed (its last whole fragment's end).
+        std::optional<double> keptDuration;
     };
 
     explicit FakeMovieWriter(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
@@ -47,6 +49,9 @@ public:
     std::optional<MovieWriteError> failure() const override { return m_failure; }
     std::expected<void, MovieWriteError> finish(std::optional<double> endTime) override;
     void cancel() override { m_log->cancelled = true; }
+    std::optional<double> keptDuration() const override {
+        return m_failure ? m_log->keptDuration : std::nullopt;
+    }
 
 private:
     std::expected<void, MovieWriteError> takeFailure();

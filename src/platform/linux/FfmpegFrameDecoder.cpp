@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
+
+#include <QImage>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,6 +19,22 @@ namespace {
 
 // Frames closer than this to the start time count as at it.
 constexpr double kTimeTolerance = 1e-6;
+
+// The movie's cover picture, no side longer than `maxPixelSize` (0: as stored); none without
+// one, or when it doesn't decode.
+std::optional<QImage> coverPicture(const AVFormatContext& format, int maxPixelSize)
+{
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
+        if (!(stream.disposition & AV_DISPOSITION_ATTACHED_PIC) || stream.attached_pic.size <= 0) continue;
+        QImage picture = QImage::fromData(stream.attached_pic.data, stream.attached_pic.size);
+        if (picture.isNull()) continue;
+        if (maxPixelSize > 0 && std::max(picture.width(), picture.height()) > maxPixelSize)
+            picture = picture.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return picture;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -55,6 +74,9 @@ std::expected<QImage, MovieError> FfmpegFrameDecoder::readFirstFrame(
     auto decoder = open(file, {.maxPixelSize = maxPixelSize}, isCancelled, kOneThread);
     if (!decoder)
         return std::unexpected(decoder.error());
+    // A movie that carries a cover picture (a Motion film's poster) is shown by it.
+    if (auto cover = coverPicture(*(*decoder)->m_movie.format(), maxPixelSize))
+        return std::move(*cover);
     auto frame = (*decoder)->nextFrame();
     if (!frame)
         return std::unexpected(frame.error());

@@ -3,6 +3,9 @@
 #include <system_error>
 #include <vector>
 
+#include <QBuffer>
+#include <QImage>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -46,9 +49,24 @@ bool addTrack(AVFormatContext* output, const AVStream& source)
     return true;
 }
 
+bool isCoverPicture(const AVStream& stream)
+{
+    return stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (stream.disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+// A picture (JPEG) to give a copied movie as its cover.
+struct Cover {
+    QByteArray jpeg;
+    int width = 0;
+    int height = 0;
+};
+
+// Every sample of `input` copied into `destination`; with a `cover`, that picture in place of
+// the movie's own cover.
 std::expected<void, MovieRemuxError> copySamples(AVFormatContext* input, const std::filesystem::path& destination,
                                                  MovieContainerType container,
-                                                 const std::function<bool()>& isCancelled)
+                                                 const std::function<bool()>& isCancelled,
+                                                 const Cover* cover = nullptr)
 {
     // The "file:" prefix keeps a name like "take:2.mp4" from being read as a protocol. The muxer
     // opens the file again by this name to move the index to the front.
@@ -65,10 +83,23 @@ std::expected<void, MovieRemuxError> copySamples(AVFormatContext* input, const s
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVStream& source = *input->streams[i];
         if (!isCopied(source.codecpar->codec_type)) continue;
+        if (cover && isCoverPicture(source)) continue;
         if (!addTrack(output.get(), source)) return std::unexpected(MovieRemuxError::unsupported);
         trackOf[i] = tracks++;
     }
     if (tracks == 0) return std::unexpected(MovieRemuxError::unsupported);
+    int coverTrack = -1;
+    if (cover) {
+        AVStream* picture = avformat_new_stream(output.get(), nullptr);
+        if (!picture) return std::unexpected(MovieRemuxError::writeFailed);
+        picture->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        picture->codecpar->codec_id = AV_CODEC_ID_MJPEG;
+        picture->codecpar->width = cover->width;
+        picture->codecpar->height = cover->height;
+        picture->disposition = AV_DISPOSITION_ATTACHED_PIC;
+        picture->time_base = {1, 90000};
+        coverTrack = tracks++;
+    }
     av_dict_copy(&output->metadata, input->metadata, 0);
 
     // Made first with the permissions the program gives its files there.
@@ -82,6 +113,16 @@ std::expected<void, MovieRemuxError> copySamples(AVFormatContext* input, const s
 
     const Packet packet(av_packet_alloc());
     if (!packet) return std::unexpected(MovieRemuxError::writeFailed);
+    if (cover) {
+        // The muxer keeps the one picture for the index; it is no sample of the movie's time.
+        if (av_new_packet(packet.get(), int(cover->jpeg.size())) < 0) return std::unexpected(MovieRemuxError::writeFailed);
+        std::memcpy(packet->data, cover->jpeg.constData(), std::size_t(cover->jpeg.size()));
+        packet->stream_index = coverTrack;
+        packet->flags |= AV_PKT_FLAG_KEY;
+        packet->pts = packet->dts = 0;
+        if (av_write_frame(output.get(), packet.get()) < 0) return std::unexpected(MovieRemuxError::writeFailed);
+        av_packet_unref(packet.get());
+    }
     while (true) {
         if (isCancelled && isCancelled()) return std::unexpected(MovieRemuxError::cancelled);
         const int read = av_read_frame(input, packet.get());
@@ -209,6 +250,25 @@ std::expected<void, MovieRemuxError> ffmpegReplaceMovieSound(const std::filesyst
         std::filesystem::remove(destination, ignored);
     }
     return written;
+}
+
+std::expected<void, MovieRemuxError> ffmpegSetMovieCover(const std::filesystem::path& movie, const QImage& cover,
+                                                         const std::filesystem::path& destination)
+{
+    const QuietFfmpegLog quiet;
+    Cover picture{{}, cover.width(), cover.height()};
+    QBuffer buffer(&picture.jpeg);
+    if (cover.isNull() || !buffer.open(QIODevice::WriteOnly) ||
+        !cover.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 90))
+        return std::unexpected(MovieRemuxError::unsupported);
+    auto input = FfmpegContainer::open(movie);
+    if (!input) return std::unexpected(MovieRemuxError::unsupported);
+    auto copied = copySamples(input->format(), destination, MovieContainerType::mp4, {}, &picture);
+    if (!copied) {
+        std::error_code ignored;
+        std::filesystem::remove(destination, ignored);
+    }
+    return copied;
 }
 
 std::expected<void, MovieRemuxError> ffmpegRemuxMovie(const std::filesystem::path& source,

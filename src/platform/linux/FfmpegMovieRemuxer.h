@@ -15,4 +15,9 @@ namespace platform {
                                                                            const std::filesystem::path& sound,
                                                                            const std::filesystem::path& destination);
 
+// The FFmpeg work behind setMovieCover() (same contract).
+[[nodiscard]] std::expected<void, MovieRemuxError> ffmpegSetMovieCover(const std::filesystem::path& movie,
+                                                                       const QImage& cover,
+                                                                       const std::filesystem::path& destination);
+
 }  // namespace platform

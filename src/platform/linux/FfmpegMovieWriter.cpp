@@ -119,6 +119,10 @@ public:
     std::expected<void, MovieWriteError> finish(std::optional<double> endTime) override;
     void cancel() override;
     bool usesBasicVideoSettings() const override { return m_basicVideo; }
+    std::optional<double> keptDuration() const override
+    {
+        return m_fileFailed ? std::optional(m_keptVideoEnd) : std::nullopt;
+    }
 
 private:
     // An export's 4:2:0 frame and what its picture holds: the whole of the last frame converted
@@ -167,6 +171,8 @@ private:
     void drain(AVCodecContext& codec, AVStream& stream, bool isVideo);
     void writeVideoPacket(AVPacket& packet);
     void write(AVPacket& packet, const AVCodecContext& codec, const AVStream& stream);
+    // A write to the file failed: the movie is kept up to its last whole fragment.
+    void failFile(int averror);
 
     MovieWriterSettings m_settings;
     bool m_basicVideo = false;
@@ -188,6 +194,14 @@ private:
     std::int64_t m_lastVideoPts = -1;
     std::vector<AudioTrack> m_audio;
     bool m_headerWritten = false;
+    // A recording's file as far as it is whole: the bytes of its header and of every fragment
+    // written completely, and the end of the last video frame in them (seconds). A fragment
+    // goes to the file when the packet after it is written, so one that went out holds every
+    // video packet written before that one.
+    std::int64_t m_keptBytes = 0;
+    double m_keptVideoEnd = 0;
+    double m_writtenVideoEnd = 0;
+    bool m_fileFailed = false;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -311,7 +325,9 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::setUp()
     av_dict_free(&options);
     if (header < 0) return std::unexpected(movieWriteErrorFor(header));
     avio_flush(m_muxer->pb);
+    if (m_muxer->pb->error < 0) return std::unexpected(movieWriteErrorFor(m_muxer->pb->error));
     m_headerWritten = true;
+    m_keptBytes = avio_tell(m_muxer->pb);
 
     m_yuv.reset(av_frame_alloc());
     m_yuv->format = AV_PIX_FMT_YUV420P;
@@ -684,8 +700,24 @@ void FfmpegMovieWriter::write(AVPacket& packet, const AVCodecContext& codec, con
     if (hasFailed()) return;
     packet.stream_index = stream.index;
     av_packet_rescale_ts(&packet, codec.time_base, stream.time_base);
+    const double end = double(packet.pts + std::max<std::int64_t>(0, packet.duration)) * av_q2d(stream.time_base);
     const int written = av_write_frame(m_muxer.get(), &packet);
-    if (written < 0) fail(movieWriteErrorFor(written));
+    if (written < 0) return failFile(written);
+    if (!m_settings.exportEncoding) {
+        // Every packet is flushed as it is written, so what the file was given is on the disk.
+        const std::int64_t at = avio_tell(m_muxer->pb);
+        if (at > m_keptBytes) {
+            m_keptBytes = at;
+            m_keptVideoEnd = m_writtenVideoEnd;
+        }
+        if (&stream == m_videoStream) m_writtenVideoEnd = std::max(m_writtenVideoEnd, end);
+    }
+}
+
+void FfmpegMovieWriter::failFile(int averror)
+{
+    m_fileFailed = true;
+    fail(movieWriteErrorFor(averror));
 }
 
 std::expected<void, MovieWriteError> FfmpegMovieWriter::finish(std::optional<double> endTime)
@@ -722,14 +754,20 @@ std::expected<void, MovieWriteError> FfmpegMovieWriter::finish(std::optional<dou
     // written before stays readable.
     if (m_headerWritten) {
         const int trailer = av_write_trailer(m_muxer.get());
-        if (trailer < 0) fail(movieWriteErrorFor(trailer));
+        if (trailer < 0) failFile(trailer);
         m_headerWritten = false;
     }
     if (m_muxer && m_muxer->pb) {
         avio_flush(m_muxer->pb);
-        if (m_muxer->pb->error < 0) fail(movieWriteErrorFor(m_muxer->pb->error));
+        if (m_muxer->pb->error < 0) failFile(m_muxer->pb->error);
     }
     m_muxer.reset();
+    if (m_fileFailed && !m_settings.exportEncoding) {
+        // The fragment the disk refused is cut off: what stays plays to its end, with no part
+        // a reader would stumble on.
+        std::error_code ignored;
+        std::filesystem::resize_file(m_settings.file, std::uintmax_t(m_keptBytes), ignored);
+    }
     if (auto failed = failure()) return std::unexpected(*failed);
     return {};
 }

@@ -255,6 +255,13 @@ std::expected<void, MovieRemuxError> replaceMovieSound(const fs::path& movie, co
     return (*movies)->replaceMovieSound(movie, sound, destination);
 }
 
+std::expected<void, MovieRemuxError> setMovieCover(const fs::path& movie, const QImage& cover,
+                                                   const fs::path& destination) {
+    auto movies = moviesBackend();
+    if (!movies) return std::unexpected(MovieRemuxError::unsupported);
+    return (*movies)->setMovieCover(movie, cover, destination);
+}
+
 std::expected<NarrationFile, NarrationError> extractNarration(const fs::path& movie, const fs::path& destination) {
     auto movies = moviesBackend();
     if (!movies) return std::unexpected(NarrationError::unreadable);

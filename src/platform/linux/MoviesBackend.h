@@ -52,6 +52,9 @@ public:
     [[nodiscard]] virtual std::expected<void, MovieRemuxError> replaceMovieSound(
         const std::filesystem::path& movie, const std::filesystem::path& sound,
         const std::filesystem::path& destination) const = 0;
+    [[nodiscard]] virtual std::expected<void, MovieRemuxError> setMovieCover(
+        const std::filesystem::path& movie, const QImage& cover,
+        const std::filesystem::path& destination) const = 0;
     [[nodiscard]] virtual std::expected<NarrationFile, NarrationError> extractNarration(
         const std::filesystem::path& movie, const std::filesystem::path& destination) const = 0;
     [[nodiscard]] virtual std::expected<std::vector<float>, NarrationError> readSpeechSamples(

@@ -57,6 +57,10 @@ public:
                                                            const std::filesystem::path& destination) const override {
         return ffmpegReplaceMovieSound(movie, sound, destination);
     }
+    std::expected<void, MovieRemuxError> setMovieCover(const std::filesystem::path& movie, const QImage& cover,
+                                                       const std::filesystem::path& destination) const override {
+        return ffmpegSetMovieCover(movie, cover, destination);
+    }
     std::expected<NarrationFile, NarrationError> extractNarration(
         const std::filesystem::path& movie, const std::filesystem::path& destination) const override {
         return ffmpegExtractNarration(movie, destination);

@@ -136,12 +136,129 @@ QRectF unitBox(const cv::Rect& r) {
                   double(r.width) / kSaliencySide, double(r.height) / kSaliencySide);
 }
 
+constexpr int kFramesLongSide = 960;       // frames are looked for at this size
+constexpr double kSmallestFrame = 0.004;   // of the picture's area; smaller is a button or a label
+constexpr double kLargestFrame = 0.9;
+constexpr double kFramedShare = 0.8;       // of a frame's outline that must lie on an edge
+constexpr double kNarrowestFrame = 0.05;   // of the picture's width and height: thinner is a bar
+
+// Whether an edge of `edges` passes within a pixel of (x, y).
+bool nearEdge(const cv::Mat& edges, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int px = x + dx;
+            const int py = y + dy;
+            if (px >= 0 && py >= 0 && px < edges.cols && py < edges.rows && edges.at<uchar>(py, px)) return true;
+        }
+    return false;
+}
+
+// The share of the row `y` from x0 to x1 (or of the column, `vertical`) that lies on an edge.
+double lineShare(const cv::Mat& edges, int at, int from, int to, bool vertical) {
+    if (to <= from) return 0;
+    int on = 0;
+    for (int i = from; i < to; ++i) on += vertical ? nearEdge(edges, at, i) : nearEdge(edges, i, at);
+    return double(on) / (to - from);
+}
+
+// The share of the rectangle's outline that lies on an edge.
+double framedShare(const cv::Mat& edges, const cv::Rect& r) {
+    const int right = r.x + r.width - 1;
+    const int bottom = r.y + r.height - 1;
+    const double across = lineShare(edges, r.y, r.x, right + 1, false) + lineShare(edges, bottom, r.x, right + 1, false);
+    const double down = lineShare(edges, r.x, r.y, bottom + 1, true) + lineShare(edges, right, r.y, bottom + 1, true);
+    return (across * r.width + down * r.height) / (2.0 * (r.width + r.height));
+}
+
+// The rectangle with each side moved (a few pixels at most) onto the edge line beside it that
+// runs furthest along it: a contour's box is often a part of a window, its border just past.
+cv::Rect snappedToEdges(const cv::Mat& edges, cv::Rect r) {
+    constexpr int kReach = 12;
+    for (int pass = 0; pass < 2; ++pass) {
+        int left = r.x, top = r.y, right = r.x + r.width - 1, bottom = r.y + r.height - 1;
+        const auto best = [&](int at, int from, int to, bool vertical, int limit) {
+            int chosen = at;
+            double most = lineShare(edges, at, from, to, vertical);
+            for (int d = -kReach; d <= kReach; ++d) {
+                const int line = at + d;
+                if (line < 0 || line >= limit) continue;
+                const double share = lineShare(edges, line, from, to, vertical);
+                if (share > most + 1e-9) {
+                    most = share;
+                    chosen = line;
+                }
+            }
+            return chosen;
+        };
+        top = best(top, left, right + 1, false, edges.rows);
+        bottom = best(bottom, left, right + 1, false, edges.rows);
+        left = best(left, top, bottom + 1, true, edges.cols);
+        right = best(right, top, bottom + 1, true, edges.cols);
+        if (right <= left || bottom <= top) return r;
+        r = cv::Rect(left, top, right - left + 1, bottom - top + 1);
+    }
+    return r;
+}
+
+// Rectangles whose outline is an edge nearly all round: the windows, dialogs and panels of a
+// screenshot. Of two nearly the same rectangle (a window's border and its content), the larger.
+std::vector<SalientRegion> framedRectangles(const QImage& image) {
+    const double scale = std::min(1.0, double(kFramesLongSide) / std::max(image.width(), image.height()));
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8)
+                            .scaled(std::max(1, int(std::lround(image.width() * scale))),
+                                    std::max(1, int(std::lround(image.height() * scale))),
+                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const cv::Mat view(grey.height(), grey.width(), CV_8U, const_cast<uchar*>(grey.constBits()),
+                       static_cast<size_t>(grey.bytesPerLine()));
+    cv::Mat edges;
+    cv::Canny(view, edges, 40, 120);
+    cv::Mat closed;
+    cv::dilate(edges, closed, cv::Mat());
+    // A window cut off by the picture's edge is framed there by the edge itself.
+    cv::rectangle(edges, cv::Rect(0, 0, edges.cols, edges.rows), cv::Scalar(255));
+    cv::rectangle(closed, cv::Rect(0, 0, closed.cols, closed.rows), cv::Scalar(255));
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(closed, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+
+    const double area = double(view.cols) * view.rows;
+    struct Found {
+        cv::Rect box;
+        double framed;
+    };
+    std::vector<Found> found;
+    for (const auto& contour : contours) {
+        const cv::Rect box = snappedToEdges(edges, cv::boundingRect(contour));
+        const double share = box.area() / area;
+        if (share < kSmallestFrame || share > kLargestFrame) continue;
+        if (box.width < kNarrowestFrame * view.cols || box.height < kNarrowestFrame * view.rows) continue;
+        const double framed = framedShare(edges, box);
+        if (framed >= kFramedShare) found.push_back({box, framed});
+    }
+    std::ranges::stable_sort(found, std::greater<>(), [](const Found& f) { return f.box.area(); });
+    std::vector<Found> kept;
+    for (const Found& f : found) {
+        const bool repeated = std::ranges::any_of(kept, [&](const Found& k) {
+            return (k.box & f.box).area() > 0.8 * f.box.area() && f.box.area() > 0.8 * k.box.area();
+        });
+        if (!repeated) kept.push_back(f);
+    }
+    std::ranges::stable_sort(kept, std::greater<>(), &Found::framed);
+    std::vector<SalientRegion> frames;
+    for (const Found& f : kept) {
+        frames.push_back({QRectF(double(f.box.x) / view.cols, double(f.box.y) / view.rows,
+                                 double(f.box.width) / view.cols, double(f.box.height) / view.rows),
+                          f.framed});
+    }
+    return frames;
+}
+
 }  // namespace
 
 PictureSaliency OpenCvImageAnalysis::saliency(const QImage& image) {
     PictureSaliency result;
     if (image.isNull()) return result;
     try {
+        result.frames = framedRectangles(image);
         const cv::Mat map = spectralResidual(image);
         // Bright: three times the map's mean, the usual cut for a spectral residual map.
         const double cut = std::min(0.9, 3 * cv::mean(map)[0]);

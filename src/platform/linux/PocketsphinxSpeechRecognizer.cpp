@@ -3,6 +3,7 @@
 #include <pocketsphinx.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -74,25 +75,57 @@ std::optional<std::string> spokenWord(const char* raw) {
 
 }  // namespace
 
-PocketsphinxSpeechRecognizer::PocketsphinxSpeechRecognizer(std::filesystem::path modelFolder)
-    : m_models(std::move(modelFolder)) {}
+PocketsphinxSpeechRecognizer::PocketsphinxSpeechRecognizer(std::filesystem::path modelRoot)
+    : m_models(std::move(modelRoot)) {}
 
-std::filesystem::path PocketsphinxSpeechRecognizer::standardModelFolder() {
-    return "/usr/share/pocketsphinx/model/en-us";
+std::filesystem::path PocketsphinxSpeechRecognizer::standardModelFolder() { return "/usr/share/pocketsphinx/model"; }
+
+std::vector<PocketsphinxSpeechRecognizer::Model> PocketsphinxSpeechRecognizer::models() const {
+    std::vector<Model> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(m_models, error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::path folder = it->path();
+        const std::string name = folder.filename().string();
+        // "en-us": a language and a region, the way the model packages name their folders.
+        const auto dash = name.find('-');
+        if (dash == std::string::npos || dash == 0 || dash + 1 == name.size()) continue;
+        Model model{.locale = name.substr(0, dash) + "-", .acoustic = folder / name, .language = folder / (name + ".lm.bin")};
+        for (std::size_t i = dash + 1; i < name.size(); ++i)
+            model.locale += static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+        for (const std::string dictionary : {"cmudict-" + name + ".dict", name + ".dict"}) {
+            if (model.dictionary.empty() && std::filesystem::is_regular_file(folder / dictionary, error)) {
+                model.dictionary = folder / dictionary;
+            }
+        }
+        if (model.dictionary.empty() || !std::filesystem::is_directory(model.acoustic, error) ||
+            !std::filesystem::is_regular_file(model.language, error)) {
+            continue;
+        }
+        found.push_back(std::move(model));
+    }
+    std::ranges::sort(found, {}, &Model::locale);
+    return found;
 }
 
 std::vector<std::string> PocketsphinxSpeechRecognizer::supportedLocales() const {
-    std::error_code error;
-    if (!std::filesystem::exists(m_models / "en-us.lm.bin", error)) return {};
-    return {"en-US"};
+    std::vector<std::string> locales;
+    for (const Model& model : models()) locales.push_back(model.locale);
+    return locales;
 }
 
 std::expected<SpeechTranscript, SpeechError> PocketsphinxSpeechRecognizer::recognize(
     std::span<const float> samples, const std::string& locale, const CancelCheck& isCancelled) {
-    if (locale.rfind("en", 0) != 0 || supportedLocales().empty()) return std::unexpected(SpeechError::unsupportedLocale);
-    const std::string hmm = (m_models / "en-us").string();
-    const std::string lm = (m_models / "en-us.lm.bin").string();
-    const std::string dict = (m_models / "cmudict-en-us.dict").string();
+    // The model of that locale, else one of the same language.
+    const std::vector<Model> installed = models();
+    const auto languageOf = [](const std::string& identifier) { return identifier.substr(0, identifier.find('-')); };
+    auto chosen = std::ranges::find(installed, locale, &Model::locale);
+    if (chosen == installed.end()) {
+        chosen = std::ranges::find_if(installed, [&](const Model& m) { return languageOf(m.locale) == languageOf(locale); });
+    }
+    if (chosen == installed.end()) return std::unexpected(SpeechError::unsupportedLocale);
+    const std::string hmm = chosen->acoustic.string();
+    const std::string lm = chosen->language.string();
+    const std::string dict = chosen->dictionary.string();
     std::unique_ptr<cmd_ln_t, ConfigFreer> config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm",
                                                               lm.c_str(), "-dict", dict.c_str(), "-logfn", "/dev/null",
                                                               "-remove_silence", "no", nullptr));

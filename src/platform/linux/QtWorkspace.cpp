@@ -5,7 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
+#include <QProcess>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -18,6 +18,32 @@ namespace fs = std::filesystem;
 namespace {
 
 QString qtPath(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+// The desktop's handler for folders, through xdg-open, whose status says whether it could
+// start one; `report` is told when it couldn't. xdg-open may wait for the file manager it
+// starts, so it is never ended with the program: the process object has no parent and goes
+// only once xdg-open has ended.
+void openFolder(const fs::path& folder, const Workspace::ShowFailure& report) {
+    auto* opener = new QProcess;
+    const auto failed = [report, folder] {
+        if (report) report(folder);
+    };
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({qtPath(folder)});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::finished, opener, [opener, failed](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0) failed();
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        failed();
+        opener->deleteLater();
+    });
+    opener->start();
+}
 
 }  // namespace
 
@@ -63,11 +89,12 @@ void QtWorkspace::showInFiles(const std::vector<fs::path>& files) {
                                                QStringLiteral("org.freedesktop.FileManager1"),
                                                QStringLiteral("ShowItems"));
     call << urls << QString();
-    const QUrl folder = QUrl::fromLocalFile(qtPath(files.front().parent_path()));
+    const fs::path folder = files.front().parent_path();
     // Asynchronous, so a slow file manager never holds up the program.
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* done) {
-        if (done->isError()) QDesktopServices::openUrl(folder);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [folder, report = showFailure()](QDBusPendingCallWatcher* done) {
+        if (done->isError()) openFolder(folder, report);
         done->deleteLater();
     });
 }

@@ -6,8 +6,8 @@ namespace platform {
 
 // The freedesktop Trash through QFile::moveToTrash (the home Trash under $XDG_DATA_HOME, or a
 // volume's own Trash), and the file manager through its D-Bus "ShowItems" call, with the
-// folder opened by the desktop's default handler when no file manager answers. Needs a
-// QGuiApplication.
+// folder opened by the desktop's default handler (xdg-open) when no file manager answers; when
+// that fails too, the show failure is reported. Needs a QGuiApplication.
 class QtWorkspace final : public Workspace {
 public:
     [[nodiscard]] std::expected<std::filesystem::path, TrashError> moveToTrash(

@@ -27,6 +27,7 @@
 #include "foundation/Log.h"
 #include "foundation/SerialQueue.h"
 #include "platform/QtMainThreadPoster.h"
+#include "platform/linux/PageRereads.h"
 
 namespace platform {
 
@@ -266,7 +267,33 @@ struct ReadLine {
     double height = 0;  // of the line's box, in the engine's pixels
     std::vector<WordReading> words;
     std::vector<int> letterHeights;  // of its characters' boxes, in the engine's pixels
+    // Read as a row of a listing, among rows that line up with it: text, however unsure the
+    // engine is of a word at its ends ("-rw-r--r--").
+    bool inListing = false;
 };
+
+// A listing's row read whole parts its fields with a tab where they stand apart (more than one
+// and a half letters' width, as two spaces and more do in a terminal), and its words with a
+// space: copied, the row keeps its fields apart. A tab takes the place of the space, so every
+// offset into the text stays as it was.
+void markFieldGaps(ReadLine& read) {
+    constexpr double kFieldGap = 1.5;  // of the row's median letter width
+    std::vector<double> widths;
+    for (const WordReading& word : read.words) {
+        if (word.range.length > 0) widths.push_back((word.right - word.left) / word.range.length);
+    }
+    if (widths.empty()) return;
+    const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
+    std::ranges::nth_element(widths, middle);
+    const double fieldGap = kFieldGap * *middle;
+    QString text = QString::fromStdString(read.line.text);
+    for (std::size_t i = 1; i < read.words.size(); ++i) {
+        const int between = read.words[i].range.offset - 1;
+        if (between < 0 || between >= text.size() || text[between] != QLatin1Char(' ')) continue;
+        if (read.words[i].left - read.words[i - 1].right > fieldGap) text[between] = QLatin1Char('\t');
+    }
+    read.line.text = text.toStdString();
+}
 
 // The characters of the page, line by line, from the engine's symbol boxes: the line's text is
 // its words joined by single spaces, so the character offsets match the text it gives.
@@ -355,7 +382,7 @@ std::vector<TextRange> guessedWords(const ReadLine& read) {
         const WordReading& word = words[i];
         const auto letters =
             static_cast<double>(text.mid(word.range.offset, word.range.length).size());
-        shaky[i] = word.confidence < kSureConfidence;
+        shaky[i] = !read.inListing && word.confidence < kSureConfidence;
         guessed[i] = word.confidence < kCertainConfidence && letters > 0 &&
                      word.right - word.left > kWidestLetters * read.height * letters;
     }
@@ -429,88 +456,6 @@ void markCutLines(std::vector<RecognizedLine>& lines, const QRect& area) {
         line.guesses = {{.offset = 0,
                          .length = static_cast<int>(QString::fromStdString(line.text).size())}};
     }
-}
-
-// Parts of `grey` that hold ink no line covers (`lines`, in the same pixels): the engine's
-// layout pass now and then passes over a whole column of short lines, such as the numbers of a
-// listing beside its text, and reads none of it. The picture is looked at in cells; the cells
-// holding ink of another shade than the picture's ground, outside every line, are joined into
-// parts. Parts too small for a word, or so large that they are a picture or a panel rather
-// than text, are left alone. Largest first, at most kMostParts.
-std::vector<QRect> unreadInk(const QImage& grey, const std::vector<QRectF>& lines) {
-    constexpr int kInkContrast = 40;
-    constexpr int kCell = 8;
-    constexpr int kInkPerCell = 3;  // pixels
-    constexpr int kAroundLine = 3;  // pixels of a line's box edge that still belong to it
-    constexpr int kNarrowest = 16;  // pixels: a word of two letters
-    constexpr std::size_t kMostParts = 8;
-    const int width = grey.width();
-    const int height = grey.height();
-    if (width <= 0 || height <= 0) return {};
-    std::array<int, 256> shades{};
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < width; ++x) ++shades[row[x]];
-    }
-    const int ground = static_cast<int>(std::ranges::max_element(shades) - shades.begin());
-    std::vector<bool> covered(static_cast<std::size_t>(width) * height, false);
-    for (const QRectF& line : lines) {
-        const QRect box = line.toAlignedRect()
-                              .adjusted(-kAroundLine, -kAroundLine, kAroundLine, kAroundLine)
-                              .intersected(QRect(0, 0, width, height));
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            for (int x = box.left(); x <= box.right(); ++x) {
-                covered[static_cast<std::size_t>(y) * width + x] = true;
-            }
-        }
-    }
-    const int cellsX = (width + kCell - 1) / kCell;
-    const int cellsY = (height + kCell - 1) / kCell;
-    std::vector<int> ink(static_cast<std::size_t>(cellsX) * cellsY, 0);
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            if (covered[static_cast<std::size_t>(y) * width + x]) continue;
-            if (std::abs(row[x] - ground) < kInkContrast) continue;
-            ++ink[static_cast<std::size_t>(y / kCell) * cellsX + x / kCell];
-        }
-    }
-    // Parts: cells with ink joined with their eight neighbours.
-    std::vector<QRect> parts;
-    std::vector<int> stack;
-    for (int start = 0; start < cellsX * cellsY; ++start) {
-        if (ink[static_cast<std::size_t>(start)] < kInkPerCell) continue;
-        QRect cells(start % cellsX, start / cellsX, 1, 1);
-        ink[static_cast<std::size_t>(start)] = 0;
-        stack.push_back(start);
-        while (!stack.empty()) {
-            const int cell = stack.back();
-            stack.pop_back();
-            const int cx = cell % cellsX;
-            const int cy = cell / cellsX;
-            cells |= QRect(cx, cy, 1, 1);
-            for (int ny = std::max(0, cy - 1); ny <= std::min(cellsY - 1, cy + 1); ++ny) {
-                for (int nx = std::max(0, cx - 1); nx <= std::min(cellsX - 1, cx + 1); ++nx) {
-                    const auto next = static_cast<std::size_t>(ny) * cellsX + nx;
-                    if (ink[next] < kInkPerCell) continue;
-                    ink[next] = 0;
-                    stack.push_back(static_cast<int>(next));
-                }
-            }
-        }
-        const QRect part = QRect(cells.x() * kCell, cells.y() * kCell, cells.width() * kCell,
-                                 cells.height() * kCell)
-                               .intersected(QRect(0, 0, width, height));
-        const bool wordSized = part.width() >= kNarrowest && part.height() >= kCell;
-        const bool aPicture = 4 * static_cast<qint64>(part.width()) * part.height() >
-                              static_cast<qint64>(width) * height;
-        if (wordSized && !aPicture) parts.push_back(part);
-    }
-    std::ranges::stable_sort(parts, std::greater<>(), [](const QRect& part) {
-        return static_cast<qint64>(part.width()) * part.height();
-    });
-    if (parts.size() > kMostParts) parts.resize(kMostParts);
-    return parts;
 }
 
 // Shares out the text blocks (their areas as weights), largest first, each to the engine with
@@ -644,21 +589,40 @@ TextRecognizer::Result TesseractTextRecognizer::run(
     // once by the first engine, and the blocks are shared out among the engines, which read them
     // at once. A small one isn't worth waking more engines for.
     std::vector<QRect> blocks;
+    // Blocks that are listings, read as one block of lines each (the others as pages).
+    std::vector<bool> listingBlocks;
     if (m_engines.size() > 1 && static_cast<qint64>(page.width()) * page.height() >= kSplitPixels) {
+        std::vector<QRectF> layoutLines;
         if (std::unique_ptr<tesseract::PageIterator> layout{lead->AnalyseLayout()}) {
             layout->Begin();
             do {
                 int left = 0, top = 0, right = 0, bottom = 0;
-                if (!PTIsTextType(layout->BlockType()) ||
-                    !layout->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom)) {
-                    continue;
+                if (!PTIsTextType(layout->BlockType())) continue;
+                if (layout->IsAtBeginningOf(tesseract::RIL_BLOCK) &&
+                    layout->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom)) {
+                    blocks.push_back(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
                 }
-                // The boxes hug the ink: a little room keeps the engine's edge filters off it.
-                constexpr int kRoom = 4;
-                blocks.push_back(QRect(QPoint(left - kRoom, top - kRoom),
-                                       QPoint(right - 1 + kRoom, bottom - 1 + kRoom))
-                                     .intersected(page.rect()));
-            } while (layout->Next(tesseract::RIL_BLOCK));
+                if (layout->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) {
+                    layoutLines.push_back(QRectF(left, top, right - left, bottom - top));
+                }
+            } while (layout->Next(tesseract::RIL_TEXTLINE));
+        }
+        // A listing's fields, which the layout takes for columns, are one block of its own.
+        const std::vector<QRect> listings = findListings(layoutLines);
+        std::erase_if(blocks, [&](const QRect& block) {
+            return std::ranges::any_of(listings, [&](const QRect& listing) {
+                return listing.contains(block.center());
+            });
+        });
+        listingBlocks.assign(blocks.size(), false);
+        for (const QRect& listing : listings) {
+            blocks.push_back(listing);
+            listingBlocks.push_back(true);
+        }
+        // The boxes hug the ink: a little room keeps the engine's edge filters off it.
+        constexpr int kRoom = 4;
+        for (QRect& block : blocks) {
+            block = block.adjusted(-kRoom, -kRoom, kRoom, kRoom).intersected(page.rect());
         }
     }
 
@@ -688,15 +652,18 @@ TextRecognizer::Result TesseractTextRecognizer::run(
         if (share.empty()) error = readOnce(blockLines.front());
         for (std::size_t block : share) {
             const QRect& box = blocks[block];
+            api.SetPageSegMode(listingBlocks[block] ? tesseract::PSM_SINGLE_BLOCK
+                                                    : tesseract::PSM_AUTO);
             api.SetRectangle(box.x(), box.y(), box.width(), box.height());
             if ((error = readOnce(blockLines[block]))) break;
         }
+        api.SetPageSegMode(tesseract::PSM_AUTO);
         api.Clear();  // frees the page; the model stays loaded
         return error;
     };
 
     std::vector<std::optional<TextRecognitionError>> errors;
-    if (blocks.size() < 2) {
+    if (blocks.size() < 2 && std::ranges::none_of(listingBlocks, std::identity())) {
         errors.push_back(read(*lead, {}));
     } else {
         const auto shares = shareOut(blocks, m_engines.size());
@@ -718,31 +685,72 @@ TextRecognizer::Result TesseractTextRecognizer::run(
     for (const auto& error : errors) {
         if (error) return std::unexpected(*error);
     }
-    // Ink the reads left out is read again, each part on its own as one block of lines.
-    std::vector<QRectF> readLines;
-    for (const std::vector<ReadLine>& lines : blockLines) {
-        for (const ReadLine& line : lines) {
-            readLines.push_back(line.line.box.translated(-area.topLeft()));
-        }
-    }
-    if (const std::vector<QRect> unread = unreadInk(grey, readLines); !unread.empty()) {
+    // Reads each of `parts` (in the region's pixels) on its own as one block of lines.
+    const auto readAsBlocks = [&](const std::vector<QRect>& parts,
+                                  std::vector<ReadLine>& into) -> std::optional<TextRecognitionError> {
         constexpr int kRoom = 4;  // page pixels around the part, as around a block
         setPage(*lead);
         lead->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-        std::vector<ReadLine> more;
         std::optional<TextRecognitionError> error;
-        for (const QRect& part : unread) {
+        for (const QRect& part : parts) {
             const QRect onPage = QRect(QPoint(qFloor(part.left() * scaleX) - kRoom,
                                               qFloor(part.top() * scaleY) - kRoom),
                                        QPoint(qCeil((part.right() + 1) * scaleX) + kRoom,
                                               qCeil((part.bottom() + 1) * scaleY) + kRoom))
                                      .intersected(page.rect());
             lead->SetRectangle(onPage.x(), onPage.y(), onPage.width(), onPage.height());
-            if ((error = readInto(*lead, more))) break;
+            if ((error = readInto(*lead, into))) break;
         }
         lead->SetPageSegMode(tesseract::PSM_AUTO);
         lead->Clear();
-        if (error) return std::unexpected(*error);
+        return error;
+    };
+    // The boxes of the lines read so far, in the region's pixels; those of listings' rows
+    // only when asked for.
+    const auto linesRead = [&](bool withListings) {
+        std::vector<QRectF> boxes;
+        for (const std::vector<ReadLine>& lines : blockLines) {
+            for (const ReadLine& line : lines) {
+                if (withListings || !line.inListing) {
+                    boxes.push_back(line.line.box.translated(-area.topLeft()));
+                }
+            }
+        }
+        return boxes;
+    };
+    // The rows of a listing read as one are lines whole, their fields apart.
+    const auto takeRows = [](std::vector<ReadLine> rows) {
+        for (ReadLine& row : rows) {
+            row.inListing = true;
+            markFieldGaps(row);
+        }
+        return rows;
+    };
+    for (std::size_t block = 0; block < listingBlocks.size(); ++block) {
+        if (listingBlocks[block]) blockLines[block] = takeRows(std::move(blockLines[block]));
+    }
+    // A listing the layout pass read column by column (on a page too small to be cut into
+    // blocks beforehand) is read again as one block of lines, row by row, in place of what was
+    // read of it.
+    if (const std::vector<QRect> listings = findListings(linesRead(false)); !listings.empty()) {
+        std::vector<ReadLine> rows;
+        if (const auto error = readAsBlocks(listings, rows)) return std::unexpected(*error);
+        const auto inListing = [&](const QRectF& box) {
+            const QPointF centre = box.translated(-area.topLeft()).center();
+            return std::ranges::any_of(listings, [&](const QRect& listing) {
+                return QRectF(listing).contains(centre);
+            });
+        };
+        for (std::vector<ReadLine>& lines : blockLines) {
+            std::erase_if(lines, [&](const ReadLine& line) { return inListing(line.line.box); });
+        }
+        blockLines.push_back(takeRows(std::move(rows)));
+    }
+    // Ink the reads left out is read again, each part on its own as one block of lines.
+    const std::vector<QRectF> readLines = linesRead(true);
+    if (const std::vector<QRect> unread = unreadInk(grey, readLines); !unread.empty()) {
+        std::vector<ReadLine> more;
+        if (const auto error = readAsBlocks(unread, more)) return std::unexpected(*error);
         // A part beside a line read before may hold some of its letters again: a line that
         // shares most of itself with one read before, or holds most of it, is left out.
         std::erase_if(more, [&](const ReadLine& line) {

@@ -56,9 +56,7 @@ std::string languageOf(const std::string& locale) {
 
 WhisperSpeechRecognizer::WhisperSpeechRecognizer(std::filesystem::path modelFile) : m_model(std::move(modelFile)) {}
 
-std::filesystem::path WhisperSpeechRecognizer::standardModelFolder() {
-    return foundation::storageRoot() / "Speech Models";
-}
+std::filesystem::path WhisperSpeechRecognizer::standardModelFolder() { return standardSpeechModelFolder(); }
 
 std::optional<std::filesystem::path> WhisperSpeechRecognizer::findModel(const std::filesystem::path& folder) {
     std::error_code error;

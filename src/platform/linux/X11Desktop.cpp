@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
 #include "platform/linux/X11Connection.h"
@@ -114,6 +115,35 @@ std::optional<QRect> workArea(const X11Connection& connection)
     const auto* a = areas->data() + index * 4;
     return QRect(static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]),
                  static_cast<int>(a[3]));
+}
+
+// The heads Xinerama reports, in its order (the primary first), each place once. A head that
+// holds another one whole is left out: a server whose user split one output into monitors
+// also lists the output's own monitor when no monitor took it. Empty when Xinerama isn't
+// active.
+std::vector<QRect> xineramaHeads(Display* display)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XineramaQueryExtension(display, &eventBase, &errorBase) || !XineramaIsActive(display)) {
+        return {};
+    }
+    int count = 0;
+    const std::unique_ptr<XineramaScreenInfo, XFreeDeleter<XineramaScreenInfo>> heads(
+        XineramaQueryScreens(display, &count));
+    std::vector<QRect> all;
+    for (int i = 0; heads && i < count; ++i) {
+        const QRect head(heads.get()[i].x_org, heads.get()[i].y_org, heads.get()[i].width,
+                         heads.get()[i].height);
+        if (!head.isEmpty() && std::ranges::find(all, head) == all.end()) all.push_back(head);
+    }
+    std::vector<QRect> result;
+    for (const QRect& head : all) {
+        const bool holdsAnother = std::ranges::any_of(
+            all, [&](const QRect& other) { return other != head && head.contains(other); });
+        if (!holdsAnother) result.push_back(head);
+    }
+    return result;
 }
 
 std::string processName(std::int64_t pid)
@@ -289,16 +319,22 @@ std::uint64_t X11Desktop::layoutStamp() const
     Display* display = m_connection.display();
     int eventBase = 0;
     int errorBase = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase)) {
-        return 0;
+    std::uint64_t stamp = 0;
+    if (XRRQueryExtension(display, &eventBase, &errorBase)) {
+        const std::unique_ptr<XRRScreenResources, ScreenResourcesDeleter> resources(
+            XRRGetScreenResourcesCurrent(display, m_connection.root()));
+        if (resources) {
+            stamp = static_cast<std::uint64_t>(resources->timestamp) << 32
+                    | static_cast<std::uint32_t>(resources->configTimestamp);
+        }
     }
-    const std::unique_ptr<XRRScreenResources, ScreenResourcesDeleter> resources(
-        XRRGetScreenResourcesCurrent(display, m_connection.root()));
-    if (!resources) {
-        return 0;
+    // Heads made of one output may change without RandR's times doing so.
+    for (const QRect& head : xineramaHeads(display)) {
+        for (const int value : {head.x(), head.y(), head.width(), head.height()}) {
+            stamp = (stamp ^ static_cast<std::uint32_t>(value)) * 1099511628211ULL;
+        }
     }
-    return static_cast<std::uint64_t>(resources->timestamp) << 32
-           | static_cast<std::uint32_t>(resources->configTimestamp);
+    return stamp;
 }
 
 std::vector<X11Display> X11Desktop::displays() const
@@ -306,52 +342,11 @@ std::vector<X11Display> X11Desktop::displays() const
     if (isDisplayLost()) return {};
     const auto guard = m_connection.lock();
     Display* display = m_connection.display();
-    int eventBase = 0;
-    int errorBase = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase)) {
-        return {};
-    }
-    const std::unique_ptr<XRRScreenResources, ScreenResourcesDeleter> resources(
-        XRRGetScreenResourcesCurrent(display, m_connection.root()));
-    if (!resources) {
-        return {};
-    }
-    const RROutput primary = XRRGetOutputPrimary(display, m_connection.root());
     const std::optional<QRect> available = workArea(m_connection);
-
-    std::vector<X11Display> result;
-    std::set<RRCrtc> usedCrtcs;
-    std::set<std::uint32_t> usedIDs;
-    for (int i = 0; i < resources->noutput; ++i) {
-        const RROutput output = resources->outputs[i];
-        const std::unique_ptr<XRROutputInfo, OutputInfoDeleter> info(
-            XRRGetOutputInfo(display, resources.get(), output));
-        if (!info || info->crtc == None || usedCrtcs.contains(info->crtc)) {
-            continue;
-        }
-        const std::unique_ptr<XRRCrtcInfo, CrtcInfoDeleter> crtc(
-            XRRGetCrtcInfo(display, resources.get(), info->crtc));
-        if (!crtc || crtc->mode == None || crtc->width == 0 || crtc->height == 0) {
-            continue;
-        }
-        usedCrtcs.insert(info->crtc);
-
-        X11Display entry;
-        entry.native = QRect(crtc->x, crtc->y, static_cast<int>(crtc->width),
-                             static_cast<int>(crtc->height));
+    // Where Qt runs on the same server its screens give the logical frames; otherwise the
+    // frame is the display's pixels, and its visible part the window manager's work area.
+    const auto place = [&](X11Display& entry) {
         Screen& screen = entry.screen;
-        screen.name.assign(info->name, static_cast<std::size_t>(info->nameLen));
-        const std::vector<std::uint8_t> edid = outputEdid(display, output);
-        screen.displayID = displayIDFor(edid, screen.name);
-        // Two monitors of one model without serial numbers share an EDID; the connector tells
-        // them apart, so no two displays ever share an identifier.
-        if (usedIDs.contains(screen.displayID)) {
-            std::vector<std::uint8_t> salted = edid;
-            salted.insert(salted.end(), screen.name.begin(), screen.name.end());
-            screen.displayID = displayIDFor(salted, screen.name);
-        }
-        usedIDs.insert(screen.displayID);
-
         if (QScreen* qtScreen = qtScreenFor(screen.name, entry.native)) {
             screen.frame = QRectF(qtScreen->geometry());
             screen.visibleFrame = QRectF(qtScreen->availableGeometry());
@@ -362,13 +357,81 @@ std::vector<X11Display> X11Desktop::displays() const
             screen.visibleFrame = QRectF(visible.isEmpty() ? entry.native : visible);
             screen.scaleFactor = 1;
         }
-        if (output == primary) {
-            result.insert(result.begin(), std::move(entry));
-        } else {
-            result.push_back(std::move(entry));
+    };
+
+    std::vector<X11Display> result;
+    // The EDID of the one output when RandR lists only one: it names the heads split from it.
+    std::vector<std::uint8_t> onlyEdid;
+    int eventBase = 0;
+    int errorBase = 0;
+    const std::unique_ptr<XRRScreenResources, ScreenResourcesDeleter> resources(
+        XRRQueryExtension(display, &eventBase, &errorBase)
+            ? XRRGetScreenResourcesCurrent(display, m_connection.root())
+            : nullptr);
+    if (resources) {
+        const RROutput primary = XRRGetOutputPrimary(display, m_connection.root());
+        std::set<RRCrtc> usedCrtcs;
+        std::set<std::uint32_t> usedIDs;
+        for (int i = 0; i < resources->noutput; ++i) {
+            const RROutput output = resources->outputs[i];
+            const std::unique_ptr<XRROutputInfo, OutputInfoDeleter> info(
+                XRRGetOutputInfo(display, resources.get(), output));
+            if (!info || info->crtc == None || usedCrtcs.contains(info->crtc)) {
+                continue;
+            }
+            const std::unique_ptr<XRRCrtcInfo, CrtcInfoDeleter> crtc(
+                XRRGetCrtcInfo(display, resources.get(), info->crtc));
+            if (!crtc || crtc->mode == None || crtc->width == 0 || crtc->height == 0) {
+                continue;
+            }
+            usedCrtcs.insert(info->crtc);
+
+            X11Display entry;
+            entry.native = QRect(crtc->x, crtc->y, static_cast<int>(crtc->width),
+                                 static_cast<int>(crtc->height));
+            Screen& screen = entry.screen;
+            screen.name.assign(info->name, static_cast<std::size_t>(info->nameLen));
+            const std::vector<std::uint8_t> edid = outputEdid(display, output);
+            onlyEdid = edid;
+            screen.displayID = displayIDFor(edid, screen.name);
+            // Two monitors of one model without serial numbers share an EDID; the connector
+            // tells them apart, so no two displays ever share an identifier.
+            if (usedIDs.contains(screen.displayID)) {
+                std::vector<std::uint8_t> salted = edid;
+                salted.insert(salted.end(), screen.name.begin(), screen.name.end());
+                screen.displayID = displayIDFor(salted, screen.name);
+            }
+            usedIDs.insert(screen.displayID);
+            place(entry);
+            if (output == primary) {
+                result.insert(result.begin(), std::move(entry));
+            } else {
+                result.push_back(std::move(entry));
+            }
         }
     }
-    return result;
+    if (result.size() > 1) return result;
+
+    // One output (or none RandR knows) may still show as several heads: monitors the user
+    // made of one output, a server that joins several screens, a remote desktop. Xinerama
+    // lists them; each is a display of its own, named after the output and its number.
+    const std::vector<QRect> heads = xineramaHeads(display);
+    if (heads.size() < 2) return result;
+    const std::string base = result.empty() ? std::string("XINERAMA") : result.front().screen.name;
+    if (result.empty()) onlyEdid.clear();
+    std::vector<X11Display> split;
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        X11Display entry;
+        entry.native = heads[i];
+        Screen& screen = entry.screen;
+        screen.name = base + "-" + std::to_string(i + 1);
+        std::vector<std::uint8_t> salted = onlyEdid;
+        salted.insert(salted.end(), screen.name.begin(), screen.name.end());
+        screen.displayID = displayIDFor(salted, screen.name);
+        place(entry);
+        split.push_back(std::move(entry));
+    }
+    return split;
 }
 
 std::vector<X11Window> X11Desktop::windows(const std::vector<X11Display>& displays) const

@@ -32,7 +32,7 @@ struct X11Window {
     QRect native;  // root-window pixels, window-manager decorations included
 };
 
-// Reads the desktop's displays (RandR) and client windows (EWMH) over one connection, and maps
+// Reads the desktop's displays (RandR, Xinerama) and client windows (EWMH) over one connection, and maps
 // rectangles between the root window's pixels and Qt's global logical coordinates. Shared by
 // the screen provider and the screen source so both see the same displays and windows.
 // Reads QScreen when a QGuiApplication on xcb runs, so call it from the main thread.
@@ -41,11 +41,13 @@ public:
     explicit X11Desktop(X11Connection& connection);
 
     // Outputs that drive a CRTC, the primary output first, each CRTC once (a mirror shows the
-    // same pixels). Rectangles agree with Qt's QScreen when Qt runs on the same X server.
+    // same pixels); where RandR knows one output or none and Xinerama lists several heads,
+    // the heads, in Xinerama's order. Rectangles agree with Qt's QScreen when Qt runs on the
+    // same X server.
     [[nodiscard]] std::vector<X11Display> displays() const;
-    // A value that changes whenever RandR's configuration does (a mode set, an output plugged
-    // in or out, a screen resized), so a caller can keep displays() until it does. One request
-    // where displays() makes about ten.
+    // A value that changes whenever RandR's configuration or Xinerama's heads do (a mode set,
+    // an output plugged in or out, a screen resized or split), so a caller can keep
+    // displays() until it does. A few requests where displays() makes about ten.
     [[nodiscard]] std::uint64_t layoutStamp() const;
 
     // Mapped client windows of _NET_CLIENT_LIST_STACKING in the server's stacking order, front

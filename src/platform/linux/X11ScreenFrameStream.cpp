@@ -31,9 +31,16 @@ struct X11ScreenFrameStream::Region {
     double scale = 1;         // root pixels per logical point
     std::vector<X11Display> displays;  // as they were at the start, to map pixels to points
     int maximumFrameRate = 60;
+    bool waitsForStillScreen = false;
 };
 
 namespace {
+
+// A screen that shows no change for this long has finished drawing what was exposed.
+constexpr std::chrono::milliseconds kStillScreen(150);
+// The first frame waits for a still screen no longer than this after the start (a screen
+// playing a video is never still).
+constexpr std::chrono::milliseconds kStillScreenLimit(1000);
 
 // The top-level window holding `window`: its ancestor just below the root.
 Window topLevelOf(Display* display, Window window)
@@ -131,6 +138,7 @@ std::expected<void, CaptureError> X11ScreenFrameStream::start(const ScreenStream
     stop();
     auto region = std::make_unique<Region>();
     region->maximumFrameRate = std::clamp(request.maximumFrameRate, 1, 240);
+    region->waitsForStillScreen = request.waitsForStillScreen;
     region->displays = m_desktop.displays();
     const std::vector<X11Display>& displays = region->displays;
     if (request.windowID != 0) {
@@ -228,6 +236,11 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
     const int serverFd = ConnectionNumber(display);
     auto earliest = Clock::now();  // the next grab comes no sooner, one interval after the last
     bool changed = true;
+    // Until the first grab of a stream that waits for a still screen: when it started, and when
+    // the screen last changed.
+    const auto startedAt = Clock::now();
+    auto lastChange = startedAt;
+    bool settling = region->waitsForStillScreen && damage != 0;
     while (!failure) {
         {
             std::lock_guard lock(m_mutex);
@@ -237,10 +250,30 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
             failure = CaptureError::displayUnavailable;
             break;
         }
+        bool damaged = false;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (damage && event.type == damageEvent + XDamageNotify) changed = true;
+            if (damage && event.type == damageEvent + XDamageNotify) damaged = true;
+        }
+        changed = changed || damaged;
+        if (settling) {
+            const auto now = Clock::now();
+            if (damaged) {
+                lastChange = now;
+                // Cleared, so the next change is reported too.
+                XDamageSubtract(display, damage, 0, 0);
+            }
+            const auto stillAt = std::min(lastChange + kStillScreen, startedAt + kStillScreenLimit);
+            if (now < stillAt) {
+                guard.unlock();
+                pollfd waits[] = {{serverFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(stillAt - now);
+                poll(waits, 2, int(std::max<std::int64_t>(wait.count(), 1)));
+                guard.lock();
+                continue;
+            }
+            settling = false;
         }
         // Without XDamage every interval counts as a change.
         changed = changed || first || missed || damage == 0;

@@ -13,6 +13,7 @@
 #include "ui/DesignTokens.h"
 #include "preview/CloudUploadLink.h"
 #include "preview/PreviewCards.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 
 namespace preview {
@@ -107,11 +108,7 @@ void paintCardSymbol(QPainter& painter, std::string_view name, const QRectF& rec
 CardRoundButton::CardRoundButton(std::string systemImage, const std::string& help, QWidget* parent)
     : QAbstractButton(parent),
       m_systemImage(std::move(systemImage)),
-      m_hoverTicker(ui::motionClock(), [this](double seconds) {
-          const bool moving = m_hover.step(seconds);
-          update();
-          return moving;
-      }) {
+      m_hover(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {
     setToolTip(QString::fromStdString(help));
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -132,7 +129,7 @@ void CardRoundButton::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(white(0.10));
     painter.drawEllipse(circle);
-    painter.setBrush(black(0.35 - 0.15 * std::clamp(m_hover.value(), 0.0, 1.0)));
+    painter.setBrush(black(0.35 - 0.15 * m_hover->value()));
     painter.drawEllipse(circle);
     paintCardSymbol(painter, m_systemImage, QRectF(7, 7, 10, 10), Qt::white, ui::kSymbolBold);
     painter.setBrush(Qt::NoBrush);
@@ -141,20 +138,13 @@ void CardRoundButton::paintEvent(QPaintEvent*) {
 }
 
 void CardRoundButton::enterEvent(QEnterEvent* event) {
+    m_hover->animateTo(1, ui::quickEase);
     QAbstractButton::enterEvent(event);
-    setHovered(true);
 }
 
 void CardRoundButton::leaveEvent(QEvent* event) {
+    m_hover->animateTo(0, ui::quickEase);
     QAbstractButton::leaveEvent(event);
-    setHovered(false);
-}
-
-void CardRoundButton::setHovered(bool hovered) {
-    const double target = hovered ? 1 : 0;
-    if (m_hover.target() == target) return;
-    m_hover.animateTo(target, ui::quickEase);
-    m_hoverTicker.start();
 }
 
 // PreviewCardControls ------------------------------------------------------------------------

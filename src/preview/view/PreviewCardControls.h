@@ -10,10 +10,13 @@
 #include "foundation/Uuid.h"
 #include "preview/PreviewCardMotion.h"
 #include "preview/ScreenshotPreviewStack.h"
-#include "ui/Motion.h"
 #include "ui/widgets/HoverActionBar.h"
 
 class QMenu;
+
+namespace ui {
+class MotionAnimation;
+}
 
 namespace preview {
 
@@ -42,9 +45,6 @@ public:
     CardRoundButton(std::string systemImage, const std::string& help, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {24, 24}; }
 
-    // How far the hover look has come: 0 at rest, 1 under the pointer (quickEase).
-    double hoverAmount() const { return m_hover.value(); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
@@ -52,11 +52,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void setHovered(bool hovered);
-
     std::string m_systemImage;
-    ui::MotionValue m_hover{0};
-    ui::MotionTicker m_hoverTicker;
+    ui::MotionAnimation* m_hover;  // 0 … 1, eased in and out with the pointer
 };
 
 // One entry of a card's overflow menu.

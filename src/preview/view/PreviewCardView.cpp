@@ -23,6 +23,7 @@
 #include "preview/PreviewCards.h"
 #include "preview/PreviewLinks.h"
 #include "preview/view/PreviewWindowPlacement.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace preview {
@@ -42,90 +43,6 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
-// Blurs the alpha of a premultiplied picture with three box passes each way (close to a
-// Gaussian of about the given radius).
-void boxBlurAlpha(QImage& image, int boxRadius) {
-    if (boxRadius <= 0) return;
-    const int width = image.width();
-    const int height = image.height();
-    std::vector<int> alpha(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) alpha[static_cast<size_t>(y) * width + x] = qAlpha(line[x]);
-    }
-    std::vector<int> scratch(alpha.size());
-    const auto pass = [&](bool horizontal) {
-        const int lines = horizontal ? height : width;
-        const int length = horizontal ? width : height;
-        const auto index = [&](int line, int i) {
-            return horizontal ? static_cast<size_t>(line) * width + i
-                              : static_cast<size_t>(i) * width + line;
-        };
-        const int window = 2 * boxRadius + 1;
-        for (int line = 0; line < lines; ++line) {
-            int sum = 0;
-            for (int i = -boxRadius; i <= boxRadius; ++i)
-                sum += (i >= 0 && i < length) ? alpha[index(line, i)] : 0;
-            for (int i = 0; i < length; ++i) {
-                scratch[index(line, i)] = sum / window;
-                const int leaving = i - boxRadius;
-                const int entering = i + boxRadius + 1;
-                if (leaving >= 0) sum -= alpha[index(line, leaving)];
-                if (entering < length) sum += alpha[index(line, entering)];
-            }
-        }
-        alpha.swap(scratch);
-    };
-    for (int round = 0; round < 3; ++round) {
-        pass(true);
-        pass(false);
-    }
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgba(0, 0, 0, alpha[static_cast<size_t>(y) * width + x]);
-    }
-}
-
-// A soft black shadow of a rounded rectangle of `size`, blurred by `radius`, inside a picture
-// that leaves `radius * 2` of room on each side.
-QImage shadowImage(QSizeF size, double cornerRadius, double radius) {
-    const int room = static_cast<int>(std::ceil(radius * 2));
-    QImage image(QSize(static_cast<int>(size.width()) + 2 * room,
-                       static_cast<int>(size.height()) + 2 * room),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawRoundedRect(QRectF(QPointF(room, room), size), cornerRadius, cornerRadius);
-    }
-    boxBlurAlpha(image, static_cast<int>(std::round(radius / 2)));
-    return image;
-}
-
-const QImage& outerShadow() {
-    static const QImage image =
-        shadowImage(PreviewCardView::kCardSize, PreviewCardView::kCornerRadius, 22);
-    return image;
-}
-
-const QImage& contactShadow() {
-    static const QImage image =
-        shadowImage(PreviewCardView::kCardSize, PreviewCardView::kCornerRadius, 2);
-    return image;
-}
-
-void drawShadow(QPainter& painter, const QImage& shadow, const QRectF& card, QPointF offset,
-                double opacity) {
-    const double room = (shadow.width() - card.width()) / 2;
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(card.topLeft() + offset - QPointF(room, room), shadow);
-    painter.restore();
-}
 
 QPainterPath cardOutline(const QRectF& card) {
     QPainterPath path;
@@ -319,6 +236,11 @@ void PreviewCardView::showEvent(QShowEvent* event) {
     announceCopy();
 }
 
+void PreviewCardView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (m_controls->isVisible()) m_controls->update();
+}
+
 void PreviewCardView::announceCopy() {
     if (!m_item.announcesCopy) return;
     m_facts.showsCopied = true;
@@ -426,8 +348,8 @@ void PreviewCardView::paintEvent(QPaintEvent*) {
     const bool dark = isDark();
     const QRectF card = cardRect();
 
-    drawShadow(painter, outerShadow(), card, {0, 10}, dark ? 0.5 : 0.28);
-    drawShadow(painter, contactShadow(), card, {0, 1}, 0.18);
+    ui::paintShadow(painter, card, kCornerRadius, {Qt::black, dark ? 0.5 : 0.28, 22, {0, 10}});
+    ui::paintShadow(painter, card, kCornerRadius, {Qt::black, 0.18, 2, {0, 1}});
 
     painter.save();
     painter.setClipPath(cardOutline(card));
@@ -442,8 +364,7 @@ void PreviewCardView::paintEvent(QPaintEvent*) {
         QRectF front(QPointF(0, 0), fitted);
         front.moveCenter(card.center());
         // The picture's own soft shadow.
-        painter.fillRect(front.translated(0, 2).adjusted(-1, -1, 1, 1), withAlpha(Qt::black, 0.12));
-        painter.fillRect(front.translated(0, 2), withAlpha(Qt::black, 0.13));
+        ui::paintShadow(painter, front, 0, {Qt::black, 0.25, 6, {0, 2}});
         painter.drawImage(front, picture);
     }
 
@@ -477,7 +398,7 @@ void PreviewCardView::paintOverlay(QPainter& painter) const {
         painter.setClipPath(cardOutline(card));
         painter.setOpacity(painter.opacity() * m_status.value());
         painter.fillRect(card, ui::tokens::scrim.resolve(ui::Appearance::dark));
-        const QFont caption = ui::interfaceFont(11, QFont::DemiBold);
+        const QFont caption = ui::numberFont(11, QFont::DemiBold);
         const QFontMetricsF metrics(caption);
         QString text;
         QRectF indicator;

@@ -92,6 +92,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The controls fade through an opacity effect, which keeps their picture where they stood
+    // on screen: a card that moves (sliding in, shaking, the stack settling) draws them anew.
+    void moveEvent(QMoveEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

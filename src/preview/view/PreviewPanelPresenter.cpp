@@ -14,7 +14,13 @@
 namespace preview {
 
 PreviewPanelPresenter::PreviewPanelPresenter(Services services, QObject* parent)
-    : QObject(parent), m_services(services) {}
+    : QObject(parent), m_services(services) {
+    // A screen that grows, shrinks or goes while cards are up: the panel follows the usable
+    // area of its screen (or of the screen the user works on), so the cards keep to its corner.
+    connect(&m_services.screens.provider(), &platform::ScreenProvider::displaysChanged, this, [this] {
+        if (m_panel && m_services.placement.previewWindow() == m_panel) m_services.placement.place();
+    });
+}
 
 PreviewPanelPresenter::~PreviewPanelPresenter() {
     delete m_panel.data();

@@ -35,8 +35,9 @@ class PreviewWindowPlacement;
 
 // Creates, shows and hides the preview cards' panel. The panel is made on the first show after
 // a hide (registered to stay out of captures, placed on its screen, brought to the front three
-// times) and released when the last card has gone. Also holds the two ways out of a card that
-// the application provides: the screenshot editor and the Studio. Main thread only.
+// times), kept on its screen's usable area as displays change, and released when the last card
+// has gone. Also holds the two ways out of a card that the application provides: the
+// screenshot editor and the Studio. Main thread only.
 class PreviewPanelPresenter final : public QObject, public PreviewPanelLink {
     Q_OBJECT
 

@@ -22,9 +22,7 @@ void setTextColor(QLabel* label, const QColor& color) {
 }
 
 QFont textFont(double pixels, QFont::Weight weight) {
-    QFont result = ui::interfaceFont(static_cast<int>(pixels), weight);
-    result.setPixelSize(static_cast<int>(pixels + 0.5));
-    return result;
+    return ui::interfaceFont(pixels, weight);
 }
 
 SettingsPage::SettingsPage(bool embedded, QWidget* parent) : QWidget(parent), m_embedded(embedded) {}
@@ -74,25 +72,57 @@ void GroupedForm::paintEvent(QPaintEvent*) {
 
 GroupedForm* formOf(QWidget* form) { return static_cast<GroupedForm*>(form); }
 
+namespace {
+
+// A line that wraps: as high as its words take at the width it is given. The form lays its
+// rows out by their size hints, which don't follow the width, so the label sets its own height.
+class WrappedText final : public QLabel {
+public:
+    WrappedText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setWordWrap(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        if (const int height = heightForWidth(width()); height > 0 && height != this->height()) setFixedHeight(height);
+    }
+};
+
+}  // namespace
+
+QVBoxLayout* rowText(QWidget* row, const QString& title, const std::vector<QString>& details,
+                     std::vector<QLabel*>& labels) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    column->addStretch(1);
+    auto* titleLabel = new QLabel(title, row);
+    titleLabel->setFont(textFont(13, QFont::Normal));
+    titleLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->addWidget(titleLabel);
+    labels.push_back(titleLabel);
+    for (const QString& detail : details) {
+        auto* detailLabel = new WrappedText(detail, row);
+        // 11.5, rounded to whole pixels
+        detailLabel->setFont(textFont(12, QFont::Normal));
+        column->addWidget(detailLabel);
+        labels.push_back(detailLabel);
+    }
+    column->addStretch(1);
+    return column;
+}
+
 QWidget* labelledRow(const QString& title, const QString& detail, QWidget* value, std::vector<QLabel*>& primary,
                      std::vector<QLabel*>& secondary) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(14);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(3);
-    auto* titleLabel = new QLabel(title, row);
-    titleLabel->setFont(textFont(13, QFont::Normal));
-    primary.push_back(titleLabel);
-    column->addWidget(titleLabel);
-    if (!detail.isEmpty()) {
-        auto* detailLabel = new QLabel(detail, row);
-        detailLabel->setFont(textFont(12, QFont::Normal));
-        detailLabel->setWordWrap(true);
-        secondary.push_back(detailLabel);
-        column->addWidget(detailLabel);
-    }
+    std::vector<QLabel*> labels;
+    QVBoxLayout* column = rowText(row, title, detail.isEmpty() ? std::vector<QString>{} : std::vector{detail}, labels);
+    primary.push_back(labels.front());
+    secondary.insert(secondary.end(), labels.begin() + 1, labels.end());
     layout->addLayout(column, 1);
     layout->addSpacing(8);
     layout->addWidget(value, 0, Qt::AlignVCenter | Qt::AlignRight);

@@ -51,6 +51,13 @@ private:
 
 GroupedForm* formOf(QWidget* form);
 
+// The leading text of a row, added to `row`'s layout: the title and, 3 below it, smaller lines
+// that wrap onto as many lines as their words need at the row's width (never cut off), each
+// label exactly as high as its text, the block in the middle of the row's height. The labels
+// are appended to `labels`, the title first.
+QVBoxLayout* rowText(QWidget* row, const QString& title, const std::vector<QString>& details,
+                     std::vector<QLabel*>& labels);
+
 // A labelled row: title (and a smaller second line) at the leading side, `value` trailing. The
 // labels join `primary` and `secondary`, whose colours follow the appearance.
 QWidget* labelledRow(const QString& title, const QString& detail, QWidget* value, std::vector<QLabel*>& primary,

@@ -12,7 +12,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "settings/view/NotchSettingsForm.h"
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
 
@@ -94,7 +96,7 @@ void SettingsRailRow::paintEvent(QPaintEvent*) {
     const double symbolOpacity = m_selected ? 1.0 : 0.7;
     const QRectF symbolBox(12, (bounds.height() - 20) / 2, 20, 20);
     ui::paintSymbol(painter, symbolName(m_section), symbolBox.adjusted(3, 3, -3, -3), ink(this, symbolOpacity),
-                    ui::kSymbolSemibold);
+                    ui::kSymbolMedium);
     const double titleOpacity = m_selected ? 1.0 : 0.72 + (0.9 - 0.72) * m_hover.amount();
     painter.setFont(ui::interfaceFont(13, m_selected ? QFont::DemiBold : QFont::Medium));
     painter.setPen(ink(this, titleOpacity));
@@ -116,22 +118,10 @@ SettingsSwitchRow::SettingsSwitchRow(const std::vector<std::string>& labels, QWi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(14);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(3);
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        auto* label = new QLabel(QString::fromStdString(labels[i]), this);
-        if (i == 0) {
-            label->setFont(ui::interfaceFont(13, QFont::Normal));
-        } else {
-            QFont font = ui::interfaceFont(12, QFont::Normal);
-            font.setPixelSize(12);  // the design's 11.5, rounded to whole pixels
-            label->setFont(font);
-            label->setWordWrap(true);
-        }
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-        column->addWidget(label);
-        m_labels.push_back(label);
-    }
+    std::vector<QString> details;
+    for (std::size_t i = 1; i < labels.size(); ++i) details.push_back(QString::fromStdString(labels[i]));
+    QVBoxLayout* column =
+        form::rowText(this, labels.empty() ? QString() : QString::fromStdString(labels.front()), details, m_labels);
     row->addLayout(column, 1);
     row->addSpacing(8);
     m_switch = new ui::EditorSwitch(labels.empty() ? std::string() : labels.front(), this);
@@ -149,16 +139,6 @@ bool SettingsSwitchRow::isOn() const { return m_switch->isOn(); }
 void SettingsSwitchRow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) applyColors();
     QWidget::changeEvent(event);
-}
-
-void SettingsSwitchRow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    for (QLabel* label : m_labels) {
-        if (!label->wordWrap()) continue;
-        // The height follows the width only, so setting it settles at once.
-        const int lines = label->heightForWidth(label->width());
-        if (lines > 0 && lines != label->minimumHeight()) label->setMinimumHeight(lines);
-    }
 }
 
 void SettingsSwitchRow::showEvent(QShowEvent* event) {
@@ -272,12 +252,8 @@ void paintScene(QPainter& painter, const QRectF& r, const Scene& scene) {
     painter.fillRect(r, backdrop);
 
     const QRectF window(r.left() + 0.14 * w, r.top() + 0.20 * h, 0.78 * w, 0.70 * h);
-    // Shadow: black at 25 %, a little blur, one point down.
     painter.setPen(Qt::NoPen);
-    for (int i = 2; i >= 1; --i) {
-        painter.setBrush(QColor(0, 0, 0, 32 / i));
-        painter.drawRoundedRect(window.translated(0, 1).adjusted(-i, -i, i, i), 4 + i, 4 + i);
-    }
+    ui::paintShadow(painter, window, 4, {Qt::black, 0.25, 2, QPointF(0, 1)});
     QPainterPath windowPath;
     windowPath.addRoundedRect(window, 4, 4);
     painter.save();
@@ -397,8 +373,7 @@ void NotchChoice::paintEvent(QPaintEvent*) {
     if (m_selected >= 0) {
         const QRectF thumb(m_thumbX.value(), 2, m_thumbW.value(), 22);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 40));
-        painter.drawRoundedRect(thumb.translated(0, 1), 11, 11);
+        ui::paintShadow(painter, thumb, 11, {Qt::black, 0.45, 2, QPointF(0, 1)});
         painter.setBrush(ui::tokens::controlFillStrong.resolve(ui::appearanceFor(this)));
         painter.drawRoundedRect(thumb, 11, 11);
         strokeInside(painter, thumb, 11, ink(this, 0.12), 0.5);

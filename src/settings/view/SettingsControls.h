@@ -82,9 +82,6 @@ protected:
     // The colours follow the window's appearance, which is known once the row is shown.
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // A wrapped description asks for the height its lines take at the width it was given: the
-    // form it sits in lays rows out by their size hints, which don't follow the width.
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColors();

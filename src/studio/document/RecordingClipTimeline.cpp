@@ -5,6 +5,8 @@
 #include <functional>
 #include <set>
 
+#include "studio/document/RecordingEditDocument.h"
+
 namespace studio {
 
 namespace json = foundation::json;
@@ -30,6 +32,11 @@ RecordingClipTimeline RecordingClipTimeline::wholeSource(double sourceDuration) 
     const double duration = usableDuration(sourceDuration);
     if (!(duration > 0)) return {};
     return RecordingClipTimeline{{RecordingClipSegment::make(0, duration)}};
+}
+
+RecordingClipTimeline RecordingClipTimeline::ofDocument(const RecordingEditDocument& document, double sourceDuration) {
+    if (document.clips && !document.clips->empty()) return RecordingClipTimeline{*document.clips}.sanitized(sourceDuration);
+    return fromLegacyTrim(sourceDuration, document.trimStart, document.trimEnd);
 }
 
 RecordingClipTimeline RecordingClipTimeline::fromLegacyTrim(double sourceDuration,

@@ -13,6 +13,8 @@
 
 namespace studio {
 
+struct RecordingEditDocument;
+
 // A closed range of seconds.
 struct TimeRange {
     double lower = 0;
@@ -79,6 +81,9 @@ struct RecordingClipTimeline {
     // The timeline of a document that only has a trim pair.
     static RecordingClipTimeline fromLegacyTrim(double sourceDuration, std::optional<double> trimStart,
                                                 std::optional<double> trimEnd);
+    // The timeline a saved edit plays: its clips made canonical, or its trim pair when it has
+    // no clips.
+    static RecordingClipTimeline ofDocument(const RecordingEditDocument& document, double sourceDuration);
 
     // The canonical list: inside 0 ... duration, each at least minimumSegmentLength, speeds in
     // 0.25 ... 8, in source order without overlaps, ids distinct; empty only for a 0 duration.

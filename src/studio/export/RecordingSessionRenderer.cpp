@@ -122,9 +122,7 @@ Plan makePlan(const Inputs& inputs, const Services& services) {
         for (const auto& kept : document->zoomCues) {
             if (auto cue = zoom::ZoomCue::fromKept(kept)) plan.zoomCues.push_back(*cue);
         }
-        clips = document->clips && !document->clips->empty()
-                    ? RecordingClipTimeline{*document->clips}.sanitized(duration)
-                    : RecordingClipTimeline::fromLegacyTrim(duration, document->trimStart, document->trimEnd);
+        clips = RecordingClipTimeline::ofDocument(*document, duration);
     }
     plan.zoomViewport = plan.zoomsOn ? std::make_shared<const zoom::ViewportTimeline>(plan.zoomCues, capture, clips)
                                      : std::make_shared<const zoom::ViewportTimeline>();

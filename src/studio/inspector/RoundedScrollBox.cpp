@@ -39,6 +39,19 @@ void RoundedScrollBox::centreOn(const QWidget* child) {
     m_scroll.start();
 }
 
+void RoundedScrollBox::revealWhenLaidOut(int offset, QWidget* child) {
+    m_reveal = Reveal{offset, child};
+    applyReveal();
+}
+
+void RoundedScrollBox::applyReveal() {
+    const QWidget* content = widget();
+    if (!m_reveal || !content || !isVisible() || viewport()->height() <= 0 || content->height() <= 0) return;
+    verticalScrollBar()->setValue(m_reveal->offset);
+    if (m_reveal->child) ensureWidgetVisible(m_reveal->child, 0, 8);
+    m_reveal.reset();
+}
+
 void RoundedScrollBox::setContent(QWidget* content) {
     setWidget(content);
     content->setAutoFillBackground(false);  // setWidget() turned it on
@@ -54,6 +67,7 @@ bool RoundedScrollBox::eventFilter(QObject* watched, QEvent* event) {
             [this] {
                 setWidgetResizable(true);
                 updateGeometry();
+                applyReveal();
             },
             Qt::QueuedConnection);
     }
@@ -89,6 +103,7 @@ void RoundedScrollBox::paintEvent(QPaintEvent* event) {
 void RoundedScrollBox::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     updateGeometry();
+    applyReveal();
 }
 
 }  // namespace studio

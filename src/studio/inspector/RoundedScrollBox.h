@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QScrollArea>
+#include <optional>
 #include <QVariantAnimation>
 
 namespace studio {
@@ -21,6 +23,10 @@ public:
     // Scrolls `child` of the content to the middle in an ease-out of 0.2 s (at once with
     // reduce motion on).
     void centreOn(const QWidget* child);
+    // Once the box and its content have their sizes: scrolls to `offset`, then as little as
+    // brings `child` (when given) into view. For a box made again in place of one the user had
+    // scrolled.
+    void revealWhenLaidOut(int offset, QWidget* child);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -30,7 +36,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyReveal();
+
     Look m_look;
+    struct Reveal {
+        int offset = 0;
+        QPointer<QWidget> child;
+    };
+    std::optional<Reveal> m_reveal;
     QVariantAnimation m_scroll;
 };
 

@@ -14,6 +14,7 @@
 #include "studio/render/StudioAnnotationPresentation.h"
 #include "studio/timeline/StudioTimelineScale.h"
 #include "ui/DesignTokens.h"
+#include "ui/ReadoutTexts.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -79,7 +80,7 @@ std::string annotationRowTitle(const render::StudioAnnotation& annotation) {
 
 std::string annotationRowTimeText(std::optional<double> time) {
     if (!time) return "Cut out";
-    return "At " + studioClockText(*time);
+    return "At " + ui::clockText(*time);
 }
 
 StudioAnnotationRow::StudioAnnotationRow(const render::StudioAnnotation& annotation, std::optional<double> time,

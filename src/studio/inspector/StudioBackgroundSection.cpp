@@ -35,7 +35,7 @@ void openImagePanel(QWidget* window, StudioBackgroundSectionHost::ImageAnswer an
     for (const std::string& extension : annotation::AnnotationWallpaperStore::acceptedImageExtensions())
         patterns << QStringLiteral("*.") + QString::fromStdString(extension);
     openFilePanel(window, "Choose a Background Image", QStringLiteral("Images (%1)").arg(patterns.join(' ')),
-                  std::move(answer));
+                  QStandardPaths::PicturesLocation, std::move(answer));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QToolTip>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -18,9 +20,7 @@ namespace {
 
 // The interface font at a size between two whole pixels, for the device it is drawn on.
 QFont interfaceFontAt(double pixels, QFont::Weight weight, const QPaintDevice& device) {
-    QFont font = ui::interfaceFont(qRound(pixels), weight);
-    font.setPointSizeF(pixels * 72.0 / device.logicalDpiY());
-    return font;
+    return ui::interfaceFont(pixels, weight, device);
 }
 
 QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
@@ -91,12 +91,7 @@ void paintScreenMock(QPainter& p, const QRectF& f) {
 
 void paintBubble(QPainter& p, const QPainterPath& shape, const std::optional<QImage>& face, double border,
                  bool shadow, const QObject* colors) {
-    if (shadow) {
-        p.save();
-        p.translate(0, 1);
-        p.fillPath(shape, QColor(0, 0, 0, 40));
-        p.restore();
-    }
+    if (shadow) ui::paintShadow(p, shape, {Qt::black, 0.25, 2, QPointF(0, 1)});
     p.save();
     p.setClipPath(shape);
     paintCameraFaceFill(p, shape.boundingRect(), face, colors);
@@ -282,8 +277,8 @@ void CameraTileButton::paintEvent(QPaintEvent*) {
     p.restore();
     p.setFont(titleFont());
     p.setPen(m_selected ? ui::tokens::textPrimary.resolve(this) : ui::tokens::textSecondary.resolve(this));
-    p.drawText(QRectF(0, ring.bottom() + m_frame.titleGap, width(), kTitleHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-               m_title);
+    ui::drawInterfaceText(p, QRectF(0, ring.bottom() + m_frame.titleGap, width(), kTitleHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+               m_title, p.font());
 }
 
 QFont CameraTileButton::titleFont() const {

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "studio/captions/TranscriptCuts.h"
+#include "studio/model/RecordingStudioModel.h"
+#include "ui/ReadoutTexts.h"
 
 namespace studio {
 
@@ -119,6 +121,10 @@ StudioCaptionsSectionState captionsSectionState(const RecordingTranscriptionStat
     return hasCues ? StudioCaptionsSectionState::full : StudioCaptionsSectionState::empty;
 }
 
+StudioCaptionsSectionState captionsSectionState(const RecordingStudioModel& model) {
+    return captionsSectionState(model.transcriptionState(), !model.subtitleCues().empty());
+}
+
 bool followsSpokenWords(const SubtitleBarStyle& style) {
     switch (style.preset) {
         case SubtitlePreset::karaoke:
@@ -208,10 +214,7 @@ std::optional<double> captionEditorTime(const RecordingClipTimeline& clips, doub
 
 std::string captionTimeLabel(std::optional<double> editorTime) {
     if (!editorTime || !std::isfinite(*editorTime)) return "\u2013:\u2013\u2013";
-    const long long whole = std::max(0LL, std::llround(*editorTime));
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
-    return text;
+    return ui::clockText(*editorTime);
 }
 
 }  // namespace studio

@@ -17,6 +17,8 @@
 // colours, the counts of the bulk cuts and the short texts of its rows.
 namespace studio {
 
+class RecordingStudioModel;
+
 // The caption bar's place, read from and written to `SubtitleBarStyle::verticalPosition`.
 enum class StudioCaptionPlace { top, middle, bottom };
 // The editor the "Edit" group shows.
@@ -55,6 +57,9 @@ std::string captionFileMenuTitle(RecordingCaptionFile kind);
 enum class StudioCaptionsSectionState { empty, transcribing, failed, full };
 StudioCaptionsSectionState captionsSectionState(const RecordingTranscriptionState& transcription,
                                                 bool hasCues);
+// The state for the model: its captions exist while it holds caption lines, even lines whose
+// text is empty for now, so a line emptied while it is edited stays on screen to be typed again.
+StudioCaptionsSectionState captionsSectionState(const RecordingStudioModel& model);
 
 // The style colours single words as they are spoken.
 bool followsSpokenWords(const SubtitleBarStyle& style);

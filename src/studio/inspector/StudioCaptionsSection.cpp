@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSpinner.h"
+#include "ui/widgets/FileFilters.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
 
@@ -62,13 +64,24 @@ std::optional<std::filesystem::path> chooseWithDialog(QWidget* parent, const std
     const bool srt = kind == RecordingCaptionFile::srt;
     const QString filter =
         srt ? QStringLiteral("SubRip captions (*.srt)") : QStringLiteral("WebVTT captions (*.vtt)");
-    const QString file = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Captions File"),
-                                                      QString::fromStdString(name), filter);
+    const QString purpose = QStringLiteral("Save Captions File");
+    const QString folder = ui::filePanelFolder(purpose, QStandardPaths::MoviesLocation);
+    const QString file = QFileDialog::getSaveFileName(parent, purpose, QDir(folder).filePath(QString::fromStdString(name)), filter);
     if (file.isEmpty()) return std::nullopt;
+    ui::rememberFilePanelFolder(purpose, file);
     return std::filesystem::path(file.toStdString());
 }
 
 }  // namespace
+
+std::string captionsFileName(const std::string& title, RecordingCaptionFile kind) {
+    // A title is a name, never a path: "Q1/Q2 review" proposes "Q1-Q2 review.srt" in the folder.
+    std::string name = title;
+    std::ranges::replace(name, '/', '-');
+    std::erase(name, '\0');
+    if (name.empty() || name.front() == '.') name.insert(0, "Captions");
+    return name + "." + std::string(foundation::json::enumName(kind));
+}
 
 StudioCaptionsSection::StudioCaptionsSection(RecordingStudioModel& model,
                                              StudioCaptionsServices services,
@@ -97,9 +110,8 @@ StudioCaptionsSection::StudioCaptionsSection(RecordingStudioModel& model,
         &m_model, &RecordingStudioModel::propertyChanged, this, [this](StudioProperty property) {
             switch (property) {
                 case StudioProperty::transcriptionState:
-                case StudioProperty::subtitleTimeline: {
-                    const auto state = captionsSectionState(
-                        m_model.transcriptionState(), !m_model.subtitleTimeline().cues().empty());
+                case StudioProperty::subtitleCues: {
+                    const auto state = captionsSectionState(m_model);
                     if (state != m_shown ||
                         (state == StudioCaptionsSectionState::failed &&
                          m_model.transcriptionState().message != m_shownFailure)) {
@@ -161,6 +173,8 @@ void StudioCaptionsSection::clearControls() {
     m_pageRow = nullptr;
     m_page = nullptr;
     m_listenAgain = m_remove = nullptr;
+    m_languageNote = nullptr;
+    m_speechModels = nullptr;
     m_edit = nullptr;
     m_makeCaptions = m_tryAgain = nullptr;
     m_failure = nullptr;
@@ -174,8 +188,7 @@ void StudioCaptionsSection::rebuild() {
         m_content->deleteLater();
     }
     clearControls();
-    m_shown = captionsSectionState(m_model.transcriptionState(),
-                                   !m_model.subtitleTimeline().cues().empty());
+    m_shown = captionsSectionState(m_model);
     m_shownFailure = m_model.transcriptionState().message;
     m_content = new QWidget(this);
     auto* stack = new QVBoxLayout(m_content);
@@ -198,7 +211,13 @@ void StudioCaptionsSection::rebuild() {
     layout()->addWidget(m_content);
     m_content->show();
     refresh();
-    if (m_shown == StudioCaptionsSectionState::full) loadPreviewFrame();
+    if (m_shown == StudioCaptionsSectionState::full) {
+        loadPreviewFrame();
+    } else if (m_context.panel && m_context.panel->openPage() == std::string(languagePageID)) {
+        // "Listen Again" and "Remove" sit on the Language page: the state they lead to is shown
+        // on the section itself, so the page closes.
+        m_context.panel->setOpenPage(std::nullopt);
+    }
 }
 
 CaptionLanguagePicker* StudioCaptionsSection::makePicker(QWidget* parent) {
@@ -208,9 +227,11 @@ CaptionLanguagePicker* StudioCaptionsSection::makePicker(QWidget* parent) {
 void StudioCaptionsSection::buildEmpty(QVBoxLayout* stack) {
     auto* group = new ui::InspectorGroup("Captions", m_context, nullptr, m_content);
     const auto& manifest = m_model.manifest();
-    const bool canTranscribe = manifest && manifest->includesMicrophone;
+    const CaptionsVoice voice = manifest && manifest->includesMicrophone ? CaptionsVoice::microphone
+                                : manifest && manifest->includesSystemAudio ? CaptionsVoice::systemSoundOnly
+                                                                            : CaptionsVoice::none;
     StudioEmptyState* empty = makeStudioCaptionsEmptyState(
-        canTranscribe, [this] { m_model.startTranscription(); }, makePicker(nullptr), group);
+        voice, [this] { m_model.startTranscription(); }, makePicker(nullptr), group);
     m_makeCaptions = empty->actionButton();
     group->addWidget(empty);
     stack->addWidget(group);
@@ -409,6 +430,27 @@ void StudioCaptionsSection::buildLanguage(QVBoxLayout* stack) {
     layout->setSpacing(0);
     layout->addWidget(makePicker(body));
     layout->addSpacing(10);
+    if (!m_services.speechModelFolder.empty()) {
+        // The menu offers what the speech models on this computer read; say how to get more.
+        m_languageNote = ui::makeInspectorNote(
+            "The languages are those of the speech models on this computer. For another, put a "
+            "multilingual whisper model (a ggml .bin file) in the Speech Models folder.",
+            body);
+        layout->addWidget(m_languageNote);
+        layout->addSpacing(8);
+        if (m_services.revealFile) {
+            m_speechModels = new ui::EditorSoftButton("Show Speech Models Folder", "folder",
+                                                      ui::EditorSoftButton::Role::normal, false,
+                                                      body);
+            connect(m_speechModels, &QAbstractButton::clicked, this, [this] {
+                std::error_code error;
+                std::filesystem::create_directories(m_services.speechModelFolder, error);
+                m_services.revealFile(m_services.speechModelFolder);
+            });
+            layout->addWidget(m_speechModels, 0, Qt::AlignLeft);
+            layout->addSpacing(10);
+        }
+    }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_listenAgain = new ui::EditorSoftButton("Listen Again", "arrow.clockwise",
@@ -524,7 +566,7 @@ bool StudioCaptionsSection::saveCaptionsFile(RecordingCaptionFile kind,
 }
 
 void StudioCaptionsSection::chooseAndSaveCaptionsFile(RecordingCaptionFile kind) {
-    const std::string name = m_model.title() + "." + std::string(foundation::json::enumName(kind));
+    const std::string name = captionsFileName(m_model.title(), kind);
     const auto file = m_services.chooseCaptionsFile ? m_services.chooseCaptionsFile(name, kind)
                                                     : chooseWithDialog(window(), name, kind);
     if (!file) return;

@@ -39,6 +39,10 @@ class RecordingStudioModel;
 class StudioCaptionsEditGroup;
 class StudioCaptionsSidebarState;
 
+// The name the save panel proposes for the captions of a recording titled `title`: the title as
+// a file name (a "/" in it never makes a folder), then the kind's extension.
+std::string captionsFileName(const std::string& title, RecordingCaptionFile kind);
+
 // What the captions section asks of the program. Each hook may be empty: the section then uses
 // Qt's own save dialog, opens the saved file's folder, beeps with QApplication, lists no
 // languages and draws its samples without a still.
@@ -56,6 +60,9 @@ struct StudioCaptionsServices {
     // Shows the saved file selected in the file manager.
     std::function<void(const std::filesystem::path&)> revealFile;
     std::function<void()> beep;
+    // Where the user adds speech models for more languages; empty: the Language page does not
+    // tell.
+    std::filesystem::path speechModelFolder;
 };
 
 // The sidebar's captions section: makes captions from the narration, shows or hides them,
@@ -100,6 +107,8 @@ public:
     QWidget* languagePage() const { return m_page; }
     ui::EditorSoftButton* listenAgainButton() const { return m_listenAgain; }
     ui::EditorSoftButton* removeButton() const { return m_remove; }
+    QLabel* languageNote() const { return m_languageNote; }
+    ui::EditorSoftButton* speechModelsButton() const { return m_speechModels; }
     StudioCaptionsEditGroup* editGroup() const { return m_edit; }
     QAbstractButton* makeCaptionsButton() const { return m_makeCaptions; }
     QAbstractButton* tryAgainButton() const { return m_tryAgain; }
@@ -155,6 +164,8 @@ private:
     QWidget* m_page = nullptr;
     ui::EditorSoftButton* m_listenAgain = nullptr;
     ui::EditorSoftButton* m_remove = nullptr;
+    QLabel* m_languageNote = nullptr;
+    ui::EditorSoftButton* m_speechModels = nullptr;
     StudioCaptionsEditGroup* m_edit = nullptr;
     QAbstractButton* m_makeCaptions = nullptr;
     QAbstractButton* m_tryAgain = nullptr;

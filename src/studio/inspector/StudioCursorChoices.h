@@ -20,7 +20,8 @@ struct CursorStyleChoice {
     bool alwaysOffered;
 };
 inline constexpr std::array kCursorStyleChoices{
-    CursorStyleChoice{CursorStyle::mac, "Mac", "The pointer as you saw it while recording", true},
+    // "System": the pointer the desktop drew, named without another maker's product.
+    CursorStyleChoice{CursorStyle::mac, "System", "The pointer as you saw it while recording", true},
     CursorStyleChoice{CursorStyle::arrowLight, "White", "A clean white arrow with a dark edge", true},
     CursorStyleChoice{CursorStyle::arrowAccent, "Blue", "A blue arrow edged in white, easy to spot", false},
     CursorStyleChoice{CursorStyle::dot, "Dot", "A solid dot that's easy to follow", true},

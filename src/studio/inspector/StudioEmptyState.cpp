@@ -118,8 +118,9 @@ void StudioEmptyState::addExtra(QWidget* widget) {
     m_stack->insertWidget(m_extrasAt++, widget);
 }
 
-StudioEmptyState* makeStudioCaptionsEmptyState(bool canTranscribe, std::function<void()> action,
+StudioEmptyState* makeStudioCaptionsEmptyState(CaptionsVoice voice, std::function<void()> action,
                                                CaptionLanguagePicker* picker, QWidget* parent) {
+    const bool canTranscribe = voice == CaptionsVoice::microphone;
     StudioEmptyState::Content content;
     if (canTranscribe) {
         content = {.symbol = "captions.bubble.fill",
@@ -132,7 +133,10 @@ StudioEmptyState* makeStudioCaptionsEmptyState(bool canTranscribe, std::function
         content = {
             .symbol = "mic.slash",
             .title = "No voice to caption",
-            .detail = "This recording has no microphone. Pick one on the Record bar next time.",
+            .detail = voice == CaptionsVoice::systemSoundOnly
+                          ? "This recording has no microphone. Captions are made from the microphone "
+                            "alone, not the system sound. Pick one on the Record bar next time."
+                          : "This recording has no microphone. Pick one on the Record bar next time.",
             .symbolIsMuted = true};
     }
     auto* state = new StudioEmptyState(std::move(content), parent);

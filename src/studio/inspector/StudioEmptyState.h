@@ -41,9 +41,13 @@ private:
     int m_extrasAt;
 };
 
+// What a recording holds for captions, which are made from its microphone alone.
+enum class CaptionsVoice { microphone, systemSoundOnly, none };
+
 // The captions section before captions exist: "Captions from your voice" with a language picker
-// and "Make Captions", or "No voice to caption" without a microphone track.
-StudioEmptyState* makeStudioCaptionsEmptyState(bool canTranscribe, std::function<void()> action,
+// and "Make Captions", or "No voice to caption" without a microphone track (saying that the
+// system sound is not captioned when the recording has one).
+StudioEmptyState* makeStudioCaptionsEmptyState(CaptionsVoice voice, std::function<void()> action,
                                                CaptionLanguagePicker* picker,
                                                QWidget* parent = nullptr);
 

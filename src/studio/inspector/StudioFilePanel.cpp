@@ -10,8 +10,10 @@
 
 namespace studio {
 
-void openFilePanel(QWidget* window, const std::string& title, const QString& nameFilter, FileAnswer answer) {
-    auto* panel = new QFileDialog(window, QString::fromStdString(title));
+void openFilePanel(QWidget* window, const std::string& title, const QString& nameFilter,
+                   QStandardPaths::StandardLocation location, FileAnswer answer) {
+    const QString purpose = QString::fromStdString(title);
+    auto* panel = new QFileDialog(window, purpose, ui::filePanelFolder(purpose, location));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
@@ -22,6 +24,7 @@ void openFilePanel(QWidget* window, const std::string& title, const QString& nam
             answer(std::nullopt);
             return;
         }
+        ui::rememberFilePanelFolder(panel->windowTitle(), files.front());
         answer(std::filesystem::path(files.front().toStdString()));
     });
     panel->open();
@@ -34,7 +37,7 @@ void chooseAudioFile(const FileChooser& chooser, QWidget* window, const std::str
         chooser(window, title, std::move(answer));
         return;
     }
-    openFilePanel(window, title, importableAudioFilter(), std::move(answer));
+    openFilePanel(window, title, importableAudioFilter(), QStandardPaths::MusicLocation, std::move(answer));
 }
 
 void revealFile(const std::function<void(const std::filesystem::path&)>& reveal, const std::filesystem::path& file) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <QStandardPaths>
 #include <QString>
 
 class QLabel;
@@ -21,8 +22,9 @@ using FileAnswer = std::function<void(std::optional<std::filesystem::path>)>;
 using FileChooser = std::function<void(QWidget* window, const std::string& title, FileAnswer answer)>;
 
 // Opens a window-modal panel for one existing file matching `nameFilter` and answers once it
-// closes.
-void openFilePanel(QWidget* window, const std::string& title, const QString& nameFilter, FileAnswer answer);
+// closes. It opens where the last such panel chose a file, else in `location`.
+void openFilePanel(QWidget* window, const std::string& title, const QString& nameFilter,
+                   QStandardPaths::StandardLocation location, FileAnswer answer);
 
 // The sound files the Studio imports: any audio, MP3, WAV, MPEG-4 audio and AIFF, by extension.
 QString importableAudioFilter();

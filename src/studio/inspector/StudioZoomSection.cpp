@@ -3,7 +3,9 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 
+#include "studio/inspector/RoundedScrollBox.h"
 #include "studio/inspector/StudioZoomChoices.h"
 #include "studio/inspector/TimelineListRow.h"
 #include "studio/inspector/ZoomListRow.h"
@@ -44,6 +46,8 @@ ui::InspectorContext zoomControlsContext(QVBoxLayout* stack) {
     return group ? group->childContext() : ui::InspectorContext{};
 }
 
+constexpr int kListHeight = 300;
+
 QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 }  // namespace
@@ -76,6 +80,7 @@ void StudioZoomSection::screenStillChanged() {
 }
 
 void StudioZoomSection::build(QWidget* body, QVBoxLayout* column) {
+    if (m_c.list) m_listScroll = m_c.list->verticalScrollBar()->value();
     m_c = {};
     buildZoomGroup(body, column);
     if (const auto cue = m_model.selectedZoomCue()) buildThisZoom(body, column, *cue);
@@ -113,7 +118,12 @@ void StudioZoomSection::buildZoomGroup(QWidget* body, QVBoxLayout* column) {
         m_c.hint = ui::makeInspectorNote(std::string(*hint), m_c.zoomContent);
         group->addWidget(m_c.hint);
     } else {
-        auto* list = new ui::InspectorCard(controls, m_c.zoomContent);
+        // A long list (a recording with dozens of zooms) scrolls in its own box, so "This Zoom"
+        // stays close below it.
+        m_c.list = new RoundedScrollBox({.radius = 10, .fill = 0, .border = 0, .maxHeight = kListHeight},
+                                        m_c.zoomContent);
+        m_c.list->setObjectName("zoomList");
+        auto* list = new ui::InspectorCard(controls, m_c.list);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const RecordingZoomTimelineBlock& block = blocks[i];
             const bool selected = m_model.selectedCueID() == block.cue.id;
@@ -136,7 +146,10 @@ void StudioZoomSection::buildZoomGroup(QWidget* body, QVBoxLayout* column) {
             m_c.rows.push_back(row);
             list->addRow(row);
         }
-        group->addWidget(list);
+        m_c.list->setContent(list);
+        group->addWidget(m_c.list);
+        const auto selected = std::ranges::find_if(m_c.rows, &ZoomListRow::isSelected);
+        m_c.list->revealWhenLaidOut(m_listScroll, selected != m_c.rows.end() ? *selected : nullptr);
     }
 
     auto* fillCard = new ui::InspectorCard(controls, m_c.zoomContent);

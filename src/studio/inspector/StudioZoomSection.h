@@ -22,6 +22,8 @@ class InspectorSwitch;
 
 namespace studio {
 
+class RoundedScrollBox;
+
 class RecordingTimelineThumbnailStore;
 class StudioAngleTile;
 class ZoomAimPad;
@@ -99,6 +101,7 @@ private:
         ui::EditorSoftButton* add = nullptr;
         ui::EditorSoftButton* fromClicks = nullptr;
         std::vector<ZoomListRow*> rows;
+        RoundedScrollBox* list = nullptr;  // the rows, scrolling past a few
         QLabel* hint = nullptr;
         ui::InspectorSwitch* fillFrame = nullptr;
         QWidget* thisZoom = nullptr;
@@ -113,6 +116,7 @@ private:
         std::vector<StudioAngleTile*> angleTiles;
     };
     Controls m_c;
+    int m_listScroll = 0;  // kept across rebuilds, so a click on a row leaves the list in place
 };
 
 }  // namespace studio

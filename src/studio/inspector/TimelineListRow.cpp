@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 
@@ -25,7 +26,7 @@ constexpr QSizeF kStill{64, 40};
 
 // `font` at a size between two whole pixels, for the device it is drawn on.
 QFont sizedFor(QFont font, double pixels, const QPaintDevice& device) {
-    font.setPointSizeF(pixels * 72.0 / device.logicalDpiY());
+    ui::setInterfaceSize(font, pixels, device);
     return font;
 }
 
@@ -132,14 +133,14 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
     p.restore();
     const QString number = QString::number(m_fields.number);
     const QFont badgeFont = sizedFor(ui::numberFont(10, QFont::Bold), 9.5, *this);
-    const double badgeSide = std::max(15.0, QFontMetricsF(badgeFont).horizontalAdvance(number) + 4);
+    const double badgeSide = std::max(15.0, ui::InterfaceTextMetrics(badgeFont).horizontalAdvance(number) + 4);
     const QRectF badge(still.left() + 3, still.bottom() - 3 - badgeSide, badgeSide, badgeSide);
     p.setPen(Qt::NoPen);
     p.setBrush(m_fields.tint);
     p.drawEllipse(badge);
     p.setFont(badgeFont);
     p.setPen(QColor::fromRgbF(0, 0, 0, 0.8f));
-    p.drawText(badge, Qt::AlignCenter, number);
+    ui::drawInterfaceText(p, badge, Qt::AlignCenter, number, p.font());
     p.setPen(QPen(ui::alpha(primary, 0.12), 0.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(still.adjusted(0.25, 0.25, -0.25, -0.25), 6.75, 6.75);
@@ -149,19 +150,19 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
                                (m_accessory ? m_accessory->sizeHint().width() + kAccessorySpacing : 0);
     const QFont durationFont = ui::numberFont(12, QFont::DemiBold);
     const QString duration = QString::fromStdString(m_fields.duration);
-    const double durationWidth = QFontMetricsF(durationFont).horizontalAdvance(duration);
+    const double durationWidth = ui::InterfaceTextMetrics(durationFont).horizontalAdvance(duration);
     p.setFont(durationFont);
     p.setPen(ui::tokens::textSecondary.resolve(this));
-    p.drawText(QRectF(buttonRight - durationWidth, 0, durationWidth, height()), Qt::AlignVCenter | Qt::AlignRight,
-               duration);
+    ui::drawInterfaceText(p, QRectF(buttonRight - durationWidth, 0, durationWidth, height()), Qt::AlignVCenter | Qt::AlignRight,
+               duration, p.font());
     const double textLeft = still.right() + kLabelSpacing;
     const double textRight = std::max(textLeft, buttonRight - durationWidth - kMinimumSpace);
 
     // The name (with the detail chip) over the title, centred on the row.
     const QFont nameFont = ui::interfaceFont(13, QFont::DemiBold);
     const QFont titleFont = ui::numberFont(11, QFont::Normal);
-    const QFontMetricsF nameMetrics(nameFont);
-    const QFontMetricsF titleMetrics(titleFont);
+    const ui::InterfaceTextMetrics nameMetrics(nameFont);
+    const ui::InterfaceTextMetrics titleMetrics(titleFont);
     const double lineHeight = std::max(nameMetrics.height(), 17.0);
     const double top = (height() - lineHeight - 3 - titleMetrics.height()) / 2;
     QRectF chip;
@@ -169,14 +170,14 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
     const QFont detailFont = sizedFor(ui::interfaceFont(11, QFont::Bold), 10.5, *this);
     if (m_fields.detail) {
         detail = QString::fromStdString(*m_fields.detail);
-        const double chipWidth = QFontMetricsF(detailFont).horizontalAdvance(detail) + 12;
+        const double chipWidth = ui::InterfaceTextMetrics(detailFont).horizontalAdvance(detail) + 12;
         chip = QRectF(0, top + (lineHeight - 17) / 2, chipWidth, 17);
     }
     const double nameRoom = std::max(0.0, textRight - textLeft - (chip.isNull() ? 0 : chip.width() + 6));
     const QString name = nameMetrics.elidedText(QString::fromStdString(m_fields.name), Qt::ElideRight, nameRoom);
     p.setFont(nameFont);
     p.setPen(ui::tokens::textPrimary.resolve(this));
-    p.drawText(QRectF(textLeft, top, nameRoom, lineHeight), Qt::AlignVCenter | Qt::AlignLeft, name);
+    ui::drawInterfaceText(p, QRectF(textLeft, top, nameRoom, lineHeight), Qt::AlignVCenter | Qt::AlignLeft, name, p.font());
     if (!chip.isNull()) {
         chip.moveLeft(textLeft + nameMetrics.horizontalAdvance(name) + 6);
         p.setPen(Qt::NoPen);
@@ -184,14 +185,14 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
         p.setFont(detailFont);
         p.setPen(m_fields.tint);
-        p.drawText(chip, Qt::AlignCenter, detail);
+        ui::drawInterfaceText(p, chip, Qt::AlignCenter, detail, p.font());
     }
     p.setFont(titleFont);
     p.setPen(ui::tokens::textSecondary.resolve(this));
     const QString title = titleMetrics.elidedText(QString::fromStdString(m_fields.title), Qt::ElideRight,
                                                   std::max(0.0, textRight - textLeft));
-    p.drawText(QRectF(textLeft, top + lineHeight + 3, textRight - textLeft, titleMetrics.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, title);
+    ui::drawInterfaceText(p, QRectF(textLeft, top + lineHeight + 3, textRight - textLeft, titleMetrics.height()),
+               Qt::AlignVCenter | Qt::AlignLeft, title, p.font());
 }
 
 StudioRowMenuButton::StudioRowMenuButton(const std::string& help, const std::string& accessibleName, QWidget* parent)

@@ -10,6 +10,7 @@
 #include "studio/timeline/StudioTimelineScale.h"
 #include "studio/timeline/view/StudioZoomCueBlock.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -31,9 +32,7 @@ QSize accessorySize(const QWidget& accessory) {
 
 // The interface font at a size between two whole pixels, for the device it is drawn on.
 QFont zoomFontAt(double pixels, QFont::Weight weight, const QPaintDevice& device) {
-    QFont font = ui::interfaceFont(qRound(pixels), weight);
-    font.setPointSizeF(pixels * 72.0 / device.logicalDpiY());
-    return font;
+    return ui::interfaceFont(pixels, weight, device);
 }
 
 QFont titleFont(const QPaintDevice& device) { return zoomFontAt(12.5, QFont::DemiBold, device); }
@@ -41,7 +40,7 @@ QFont rangeFont() { return ui::numberFont(11, QFont::Normal); }
 QFont chipFont() { return ui::interfaceFont(11, QFont::Bold); }
 
 // The chip's capsule: the amount padded 7 points on each side, 18 high.
-double chipWidth(const QString& amount) { return QFontMetricsF(chipFont()).horizontalAdvance(amount) + 14; }
+double chipWidth(const QString& amount) { return ui::InterfaceTextMetrics(chipFont()).horizontalAdvance(amount) + 14; }
 
 // `image` with every pixel's colour replaced by its grey, alpha kept.
 QImage desaturated(QImage image) {
@@ -253,7 +252,7 @@ void ZoomListRow::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(chip, 9, 9);
         p.setFont(chipFont());
         p.setPen(enabled ? strong : ui::tokens::textTertiary.resolve(this));
-        p.drawText(chip, Qt::AlignCenter, amount);
+        ui::drawInterfaceText(p, chip, Qt::AlignCenter, amount, p.font());
         textRight = chip.left() - kZoomMinimumSpace;
     }
 
@@ -261,19 +260,19 @@ void ZoomListRow::paintEvent(QPaintEvent*) {
     const double textLeft = kPadding + ZoomListStill::width + kZoomLabelSpacing;
     const double available = std::max(0.0, textRight - textLeft);
     const QFont title = titleFont(*this);
-    const QFontMetricsF titleMetrics(title);
-    const QFontMetricsF rangeMetrics(rangeFont());
+    const ui::InterfaceTextMetrics titleMetrics(title);
+    const ui::InterfaceTextMetrics rangeMetrics(rangeFont());
     const double titleHeight = titleMetrics.height();
     const double rangeHeight = rangeMetrics.height();
     const double top = (kZoomRowHeight - titleHeight - 1 - rangeHeight) / 2;
     p.setFont(title);
     p.setPen(enabled ? primary : ui::tokens::textTertiary.resolve(this));
-    p.drawText(QRectF(textLeft, top, available, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               titleMetrics.elidedText(zoomListRowTitle(m_number), Qt::ElideRight, available));
+    ui::drawInterfaceText(p, QRectF(textLeft, top, available, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               titleMetrics.elidedText(zoomListRowTitle(m_number), Qt::ElideRight, available), p.font());
     p.setFont(rangeFont());
     p.setPen(ui::tokens::textSecondary.resolve(this));
-    p.drawText(QRectF(textLeft, top + titleHeight + 1, available, rangeHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               rangeMetrics.elidedText(zoomListRowTimeRange(m_block), Qt::ElideRight, available));
+    ui::drawInterfaceText(p, QRectF(textLeft, top + titleHeight + 1, available, rangeHeight), Qt::AlignLeft | Qt::AlignVCenter,
+               rangeMetrics.elidedText(zoomListRowTimeRange(m_block), Qt::ElideRight, available), p.font());
 }
 
 }  // namespace studio

@@ -13,6 +13,7 @@
 #include "studio/timeline/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/RecordingTimelineWaveformStore.h"
 #include "studio/zoom/ZoomCueSynthesizer.h"
+#include "ui/ReadoutTexts.h"
 
 namespace studio {
 
@@ -22,6 +23,8 @@ constexpr std::string_view kCapture = "capture.json";
 constexpr std::string_view kInput = "input.json";
 constexpr std::string_view kDraft = "edit.draft.json";
 constexpr std::string_view kStartingZooms = "starting-zooms.json";
+// A screen movie this much shorter than its manifest says has lost its end.
+constexpr double kMissingMovieSlack = 0.5;
 
 // A file a document names inside the session folder: only a plain file name counts, so a
 // document can't reach files elsewhere on disk.
@@ -100,6 +103,13 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     if (!facts) return failLoad("Could not open the recording: " + std::string(platform::describe(facts.error())));
 
     // The movie's facts.
+    if (m_manifest && m_manifest->duration - facts->duration > kMissingMovieSlack && m_services.showNotice) {
+        // Cut off on the disk, or damaged since: what can be read opens, and the user is told.
+        m_services.showNotice("The recording's movie is damaged",
+                              "Only its first " + ui::clockTenthsText(facts->duration) + " of " +
+                                  ui::clockTenthsText(m_manifest->duration) +
+                                  " could be read; that is what opens here.");
+    }
     write(StudioProperty::screenAsset, m_screenAsset, std::optional(*facts));
     write(StudioProperty::sourceDuration, m_sourceDuration, facts->duration);
     write(StudioProperty::duration, m_duration, facts->duration);
@@ -163,11 +173,7 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     RecordingClipTimeline timeline;
     if (document) {
         applyEditDocument(*document);
-        if (document->clips && !document->clips->empty()) {
-            timeline = RecordingClipTimeline{*document->clips}.sanitized(m_sourceDuration);
-        } else {
-            timeline = RecordingClipTimeline::fromLegacyTrim(m_sourceDuration, document->trimStart, document->trimEnd);
-        }
+        timeline = RecordingClipTimeline::ofDocument(*document, m_sourceDuration);
     } else if (!m_session) {
         setStyle(RecordingStudioStyle::plain());
         setZoomEnabled(false);

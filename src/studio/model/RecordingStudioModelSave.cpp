@@ -159,11 +159,7 @@ void RecordingStudioModel::restoreDocumentMedia(const RecordingEditDocument& doc
     if (m_isTornDown || !m_session) return done();
     write(StudioProperty::isApplyingDocument, m_isApplyingDocument, true);
 
-    RecordingClipTimeline timeline =
-        document.clips && !document.clips->empty()
-            ? RecordingClipTimeline{*document.clips}.sanitized(m_sourceDuration)
-            : RecordingClipTimeline::fromLegacyTrim(m_sourceDuration, document.trimStart,
-                                                    document.trimEnd);
+    RecordingClipTimeline timeline = RecordingClipTimeline::ofDocument(document, m_sourceDuration);
     write(StudioProperty::clipTimeline, m_clipTimeline, std::move(timeline));
     write(StudioProperty::duration, m_duration, m_clipTimeline.duration());
     setSelectedClipID(m_clipTimeline.segments.empty()

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "studio/timeline/StudioTimelineScale.h"
+#include "ui/ReadoutTexts.h"
 
 namespace studio {
 
@@ -56,8 +57,7 @@ int StudioTimelineRulerMarks::dotCountFor(double step, double pointsPerSecond) {
 
 QString StudioTimelineRulerMarks::labelText(double time, double step) {
     if (step < 1) return studioTimeLabel(time);
-    const auto rounded = static_cast<long long>(std::round(time));
-    return QString::asprintf("%lld:%02lld", rounded / 60, rounded % 60);
+    return QString::fromStdString(ui::clockText(time));
 }
 
 StudioTimelineRulerMarks StudioTimelineRulerMarks::make(double duration, double pointsPerSecond, double scrollX,

@@ -35,16 +35,6 @@ double StudioTimelineScale::maxZoom() const {
 
 QString studioTimeLabel(double seconds) { return QString::fromStdString(ui::clockTenthsText(seconds)); }
 
-std::string studioClockText(double seconds) {
-    const long long s = (std::isfinite(seconds) && seconds > 0) ? static_cast<long long>(std::floor(seconds)) : 0;
-    char text[48];
-    if (s < 3600)
-        std::snprintf(text, sizeof text, "%02lld:%02lld", s / 60, s % 60);
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, (s % 3600) / 60, s % 60);
-    return text;
-}
-
 QLinearGradient StudioLaneBlockPaint::fill(const QRectF& rect) const {
     const double lift = isHovered && !isSelected ? 0.08 : 0;
     const QColor white(Qt::white), black(Qt::black);

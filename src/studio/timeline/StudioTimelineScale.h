@@ -34,9 +34,6 @@ struct StudioTimelineScale {
 // A short time as the timeline writes it: "1:05.3" (rounded to a tenth, then whole minutes and seconds).
 // A negative or non-finite time reads "0:00.0".
 QString studioTimeLabel(double seconds);
-// A duration as the header shows it: "%02d:%02d" under an hour, "%d:%02d:%02d" from one hour;
-// whole seconds rounded down, a negative or non-finite value counting as 0.
-std::string studioClockText(double seconds);
 
 // The colours of one block on a lane (music, zoom, camera moment).
 struct StudioLaneBlockPaint {

@@ -48,7 +48,9 @@
 #include "ui/widgets/EditorKeyMonitor.h"
 #include "ui/widgets/EditorShortcutsSheet.h"
 #include "ui/widgets/EditorWindowCount.h"
+#include "ui/widgets/FileFilters.h"
 #include "ui/widgets/KeyboardFocusRing.h"
+#include "ui/widgets/TextUndoPassThrough.h"
 #include "ui/widgets/WindowShortcuts.h"
 
 namespace studio {
@@ -94,6 +96,8 @@ RecordingStudioWindow::RecordingStudioWindow(RecordingStudioEnvironment& environ
     setObjectName("recordingStudioWindow");
     m_closeGuard = new ui::EditorCloseGuard(this);
     ui::addCloseWindowShortcut(this);
+    // Ctrl+Z in a field with nothing of its own to take back undoes the last edit.
+    new ui::TextUndoPassThrough(*this);
     ui::KeyboardFocusRing::shared().addWindow(this);
     m_model = m_environment.makeModel(m_url);
     m_registration.update(m_url);
@@ -153,6 +157,8 @@ void RecordingStudioWindow::buildContent() {
     m_sidebarRow->setSpacing(0);
     auto* editColumn = new QWidget(layoutPage);
     editColumn->setObjectName("studioEditColumn");
+    m_editColumn = editColumn;
+    editColumn->installEventFilter(this);
     m_sidebarRow->addWidget(editColumn, 1);
     auto* layout = new QVBoxLayout(editColumn);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -200,9 +206,28 @@ void RecordingStudioWindow::buildContent() {
     if (m_isSidebarPresented) makeSidebar();
 
     m_keys = new ui::EditorKeyMonitor(*root, [this](const ui::EditorKeyPress& press) { return handleKeyDown(press); });
+    fitTimelineHeight();
     rebuildHeader();
     rebuildCanvasBar();
     refreshTimeline();
+}
+
+bool RecordingStudioWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_editColumn && event->type() == QEvent::Resize) fitTimelineHeight();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void RecordingStudioWindow::fitTimelineHeight() {
+    if (!m_editColumn || !m_timelineEditor) return;
+    // The canvas card holds the bar (40 high, 12 above and 4 below) over the canvas, which keeps
+    // 16 points on either side of the preview and 18 beside it.
+    constexpr int kCardGaps = 3 * 10;  // above the canvas card, between the cards, below the timeline
+    constexpr int kCanvasBar = 12 + 40 + 4;
+    const QSizeF target = studioPreviewTargetSize(*m_model);
+    const double aspect = target.height() > 0 ? target.width() / target.height() : 16.0 / 9.0;
+    const double halfWindow = width() / 2.0;
+    const int canvas = static_cast<int>(std::ceil(halfWindow / aspect)) + 32;
+    m_timelineEditor->setHeightLimit(m_editColumn->height() - kCardGaps - kCanvasBar - canvas);
 }
 
 // --- Side panel ------------------------------------------------------------------------------
@@ -237,7 +262,8 @@ void RecordingStudioWindow::makeSidebar() {
         StudioSection::captions, [this](StudioSidebar& sidebar, const ui::InspectorContext& context) {
             StudioCaptionsServices services{.defaults = m_environment.defaults,
                                             .languages = m_environment.captionLanguages,
-                                            .revealFile = m_environment.revealFile};
+                                            .revealFile = m_environment.revealFile,
+                                            .speechModelFolder = m_environment.speechModelFolder};
             services.loadPosterFrame = [this](const std::filesystem::path& movie, std::function<void(QImage)> done) {
                 m_model->loadPosterFrame(movie, m_captionStillTask.next(),
                                        [done = std::move(done)](std::optional<QImage> still) {
@@ -336,6 +362,7 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
     case StudioProperty::exportAspectMode:
     case StudioProperty::videoSize:
         rebuildCanvasBar();
+        fitTimelineHeight();
         return;
     case StudioProperty::clipTimeline:
     case StudioProperty::selectedClipID:
@@ -501,7 +528,8 @@ void RecordingStudioWindow::presentImagePicker() {
         m_imagePicker->activateWindow();
         return;
     }
-    auto* picker = new QFileDialog(this, QStringLiteral("Choose an Image"));
+    auto* picker = new QFileDialog(this, QStringLiteral("Choose an Image"),
+                                   ui::filePanelFolder(QStringLiteral("Choose an Image"), QStandardPaths::PicturesLocation));
     picker->setObjectName("chooseImagePanel");
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setAcceptMode(QFileDialog::AcceptOpen);
@@ -510,6 +538,7 @@ void RecordingStudioWindow::presentImagePicker() {
     // The window is the context: a panel answered after the window went calls nothing.
     connect(picker, &QFileDialog::fileSelected, this, [this](const QString& file) {
         if (file.isEmpty()) return;
+        ui::rememberFilePanelFolder(QStringLiteral("Choose an Image"), file);
         m_model->addImage(std::filesystem::path(QFile::encodeName(file).toStdString()));
     });
     m_imagePicker = picker;

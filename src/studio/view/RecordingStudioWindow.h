@@ -58,6 +58,8 @@ struct RecordingStudioEnvironment {
     // The languages captions can be made in, answered later on the main thread; none: only the
     // system's language is offered.
     std::function<void(std::function<void(std::vector<std::string>)> done)> captionLanguages;
+    // Where speech models for more caption languages go; empty: the Studio does not tell.
+    std::filesystem::path speechModelFolder;
     // Shows a saved file selected in the file manager.
     std::function<void(const std::filesystem::path&)> revealFile;
     std::function<bool()> isCloudConfigured;
@@ -128,10 +130,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Escape that the key handler and the focused control left alone closes the window.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // On a short window the timeline gives way (its lower lanes scroll) before the preview
+    // narrows under half the window's width.
+    void fitTimelineHeight();
     void modelChanged(StudioProperty property);
     void buildContent();
     void rebuildHeader();
@@ -168,6 +174,7 @@ private:
     QWidget* m_header = nullptr;
     QHBoxLayout* m_headerRow = nullptr;
     QWidget* m_canvasBar = nullptr;
+    QWidget* m_editColumn = nullptr;
     QHBoxLayout* m_canvasBarRow = nullptr;
     // The pills of a running export and share, kept across rebuilds of the header.
     QPointer<ExportProgressPill> m_exportPill;

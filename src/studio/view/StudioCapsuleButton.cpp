@@ -48,7 +48,9 @@ QColor StudioCapsuleButton::inkColor() const {
 QColor StudioCapsuleButton::fillColor() const { return ui::alpha(inkColor(), m_accented ? 0.16 : 0.07); }
 
 QSize StudioCapsuleButton::sizeHint() const {
-    double width = m_look.padding + m_look.symbolSize + m_look.spacing + QFontMetricsF(font()).horizontalAdvance(text());
+    // Without a text the capsule holds its symbol alone.
+    double width = m_look.padding + m_look.symbolSize;
+    if (!text().isEmpty()) width += m_look.spacing + QFontMetricsF(font()).horizontalAdvance(text());
     if (m_look.chevron) width += m_look.spacing + kChevronSize;
     width += m_look.padding;
     return {static_cast<int>(std::ceil(width)), kHeight};

@@ -21,9 +21,7 @@ namespace {
 
 // The interface font at a size between two whole pixels, for the device it is drawn on.
 QFont interfaceFontAt(double pixels, QFont::Weight weight, const QPaintDevice& device) {
-    QFont font = ui::interfaceFont(qRound(pixels), weight);
-    font.setPointSizeF(pixels * 72.0 / device.logicalDpiY());
-    return font;
+    return ui::interfaceFont(pixels, weight, device);
 }
 
 constexpr double kNewDuration = 0.4;

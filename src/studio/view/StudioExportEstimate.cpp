@@ -11,6 +11,7 @@
 #include "studio/export/MovieExportSettings.h"
 #include "studio/model/StudioDefaults.h"
 #include "studio/timeline/StudioTimelineScale.h"
+#include "ui/ReadoutTexts.h"
 
 namespace studio {
 
@@ -86,12 +87,7 @@ std::optional<QSizeF> outputPixelSize(StudioExportFormat format, const VideoComp
     return QSizeF(MovieExportSettings::outputSize(sized, canvasSize));
 }
 
-std::string lengthText(double seconds) {
-    const long long s = std::isfinite(seconds) ? std::llround(seconds) : 0;
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
-    return text;
-}
+std::string lengthText(double seconds) { return ui::clockText(seconds); }
 
 std::string partBoundText(double seconds) {
     return studioTimeLabel(seconds).toStdString();

@@ -12,6 +12,7 @@
 
 #include "studio/export/ExportSpeed.h"
 #include "ui/DesignTokens.h"
+#include "ui/MonospacedDigits.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
@@ -22,9 +23,9 @@ namespace {
 
 using namespace StudioExportSheetRules;
 
-QLabel* text(const std::string& value, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent) {
+QLabel* text(const std::string& value, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(QString::fromStdString(value), parent);
-    label->setFont(ui::interfaceFont(pixelSize, weight));
+    label->setFont(ui::interfaceFont(size, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -40,7 +41,7 @@ QWidget* heading(const std::string& title, const std::string& symbol, QWidget* p
     icon->setPixmap(ui::symbolPixmap(symbol, QSize(14, 14), ui::tokens::textPrimary.resolve(parent),
                                      parent->devicePixelRatioF()));
     layout->addWidget(icon);
-    layout->addWidget(text(title, 13, QFont::DemiBold, ui::tokens::textPrimary.resolve(parent), row));
+    layout->addWidget(text(title, 12.5, QFont::DemiBold, ui::tokens::textPrimary.resolve(parent), row));
     layout->addStretch(1);
     return row;
 }
@@ -173,7 +174,9 @@ void StudioExportSheet::rebuild() {
     header->setSpacing(10);
     header->addWidget(text(isGif ? "Export GIF" : "Export Video", 17, QFont::DemiBold, primary, m_body));
     const double length = exportLength();
-    header->addWidget(text(length > 0 ? lengthText(length) : "", 13, QFont::Normal, secondary, m_body));
+    auto* lengthLabel = text(length > 0 ? lengthText(length) : "", 13, QFont::Normal, secondary, m_body);
+    lengthLabel->setFont(ui::monospacedDigits(lengthLabel->font()));
+    header->addWidget(lengthLabel);
     header->addStretch(1);
     if (m_inputs.part) {
         auto* part = chips({"Whole Video", "Marked Part"}, m_usesPart ? 1 : 0,
@@ -196,7 +199,8 @@ void StudioExportSheet::rebuild() {
         box->setSpacing(8);
         box->addWidget(heading(title, symbol, m_body));
         box->addWidget(picker, 0, Qt::AlignLeft);
-        auto* captionLabel = text(caption, 11, QFont::Normal, secondary, m_body);
+        auto* captionLabel = text(caption, 10.5, QFont::Normal, secondary, m_body);
+        captionLabel->setFont(ui::monospacedDigits(captionLabel->font()));
         captionLabel->setWordWrap(true);
         // Room for two lines, so a caption that wraps never squeezes the chips above it.
         captionLabel->setMinimumHeight(2 * captionLabel->fontMetrics().lineSpacing() + 2);
@@ -241,9 +245,19 @@ void StudioExportSheet::rebuild() {
              sizeCaption);
         QWidget* warning = nullptr;
         if (const auto text = gifLengthWarning(length)) {
-            warning = studio::text("\u26A0 " + *text, 11, QFont::Normal, ui::tokens::warning.resolve(this), m_body);
-            static_cast<QLabel*>(warning)->setWordWrap(true);
-            warning->setObjectName("gifLengthWarning");
+            const QColor orange = ui::tokens::warning.resolve(this);
+            warning = new QWidget(m_body);
+            auto* row = new QHBoxLayout(warning);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(4);
+            auto* symbol = new QLabel(warning);
+            symbol->setObjectName("gifLengthWarningSymbol");
+            symbol->setPixmap(ui::symbolPixmap("exclamationmark.triangle", QSize(11, 11), orange, devicePixelRatioF()));
+            row->addWidget(symbol, 0, Qt::AlignTop);
+            auto* label = studio::text(*text, 11, QFont::Normal, orange, warning);
+            label->setWordWrap(true);
+            label->setObjectName("gifLengthWarning");
+            row->addWidget(label, 1);
         }
         cell(1, 1, "Quality", "sparkles",
              chips({"GIF", "APNG"}, m_gifOptions.kind == GIFExportOptions::Kind::gif ? 0 : 1, [this](int index) {
@@ -289,7 +303,10 @@ void StudioExportSheet::rebuild() {
         sound->setObjectName("includeSound");
         sound->setFont(ui::interfaceFont(12, QFont::Normal));
         sound->setChecked(!m_settings.removeAudio);
-        connect(sound, &QCheckBox::toggled, this, [this](bool on) { m_settings.removeAudio = !on; });
+        connect(sound, &QCheckBox::toggled, this, [this](bool on) {
+            m_settings.removeAudio = !on;
+            rebuild();  // the estimate counts the sound
+        });
         options->addWidget(sound, 0, Qt::AlignBottom);
     }
     column->addLayout(options);
@@ -329,7 +346,8 @@ void StudioExportSheet::rebuild() {
     }
     footer->addStretch(1);
     if (const auto value = estimateLabelText(); !value.empty()) {
-        auto* label = text(value, 12, QFont::Normal, secondary, m_body);
+        auto* label = text(value, 11.5, QFont::Normal, secondary, m_body);
+        label->setFont(ui::monospacedDigits(label->font()));
         label->setObjectName("estimate");
         footer->addWidget(label);
     }

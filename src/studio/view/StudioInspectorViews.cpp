@@ -19,7 +19,6 @@ namespace {
 
 QFont headerButtonFont() {
     QFont font = ui::interfaceFont(12, QFont::DemiBold);
-    font.setPointSizeF(-1);
     font.setPixelSize(12);
     return font;
 }

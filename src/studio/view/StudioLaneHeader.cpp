@@ -24,7 +24,7 @@ void StudioLaneHeader::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(QPointF(0, 0), QSizeF(size()));
     const QRectF symbol(area.center() - QPointF(kSymbolSize / 2, kSymbolSize / 2), QSizeF(kSymbolSize, kSymbolSize));
-    ui::paintSymbol(painter, m_symbol, symbol, ui::tokens::textSecondary.resolve(this), ui::kSymbolSemibold);
+    ui::paintSymbol(painter, m_symbol, symbol, ui::tokens::textSecondary.resolve(this), ui::kSymbolMedium);
 }
 
 }  // namespace studio

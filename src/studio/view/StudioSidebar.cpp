@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
+#include "studio/inspector/StudioCaptionsRules.h"
 #include "studio/inspector/StudioCursorSection.h"
 #include "studio/inspector/StudioZoomSection.h"
 #include "studio/model/RecordingStudioModel.h"
@@ -48,10 +49,7 @@ std::vector<std::string> emptyFrameGroups(StudioSection section, const Recording
         return {"Camera", "Camera Moments"};
     }
     case StudioSection::captions:
-        if (model.transcriptionState().kind == RecordingTranscriptionState::Kind::idle &&
-            !model.subtitleTimeline().cues().empty()) {
-            return {};
-        }
+        if (captionsSectionState(model) == StudioCaptionsSectionState::full) return {};
         return {"Captions"};
     case StudioSection::sound:
         return {"Sound"};

@@ -57,7 +57,9 @@ StudioTimelineEditor::StudioTimelineEditor(RecordingStudioModel& model, std::fun
     : QWidget(parent), m_model(model) {
     setObjectName("studioTimelineEditor");
     m_toolbar = new StudioTimelineToolbar(m_model, *this, std::move(chooseImage), this);
-    m_clipHeader = new StudioLaneHeader("video", "Clips", this);
+    m_headerColumn = new QWidget(this);
+    m_headerColumn->setObjectName("studioTimelineHeaders");
+    m_clipHeader = new StudioLaneHeader("video", "Clips", m_headerColumn);
 
     m_lanesArea = new QWidget(this);
     m_lanesArea->setObjectName("studioTimelineLanes");
@@ -85,6 +87,19 @@ StudioTimelineEditor::StudioTimelineEditor(RecordingStudioModel& model, std::fun
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_applyingScrollBar) scrollTo(value);
     });
+    m_verticalScrollBar = new QScrollBar(Qt::Vertical, m_lanesArea);
+    m_verticalScrollBar->setObjectName("studioTimelineVerticalScrollBar");
+    m_verticalScrollBar->setFixedWidth(kScrollBarHeight);
+    m_verticalScrollBar->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 0 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(142, 142, 147, 0.55); border-radius: 4px; min-height: 20px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { width: 0; height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    m_verticalScrollBar->hide();
+    connect(m_verticalScrollBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_applyingScrollBar) scrollLanesTo(value);
+    });
+    m_headerColumn->installEventFilter(this);
 
     m_playhead = new StudioTimelinePlayhead(this);
     m_playhead->onScrub = [this](double time) {
@@ -185,7 +200,7 @@ void StudioTimelineEditor::refreshLanes() {
         const bool shown = isLaneShown(kind);
         if (shown && !slot.header) {
             const LaneDescription& description = kLanes[indexOf(kind)];
-            slot.header = new StudioLaneHeader(description.symbol, description.title, this);
+            slot.header = new StudioLaneHeader(description.symbol, description.title, m_headerColumn);
         }
         const double target = shown ? 1 : 0;
         const bool springs = kind == StudioTimelineLaneKind::zooms || kind == StudioTimelineLaneKind::cameraMoments;
@@ -250,6 +265,33 @@ int StudioTimelineEditor::preferredHeight() const {
     return topPadding + StudioTimelineToolbar::height + 4 + kLanesTop + layerHeight() + bottomPadding;
 }
 
+int StudioTimelineEditor::leastHeight() const {
+    const int lanes = layerHeight() - clipLaneHeight - laneSpacing - trailingSpace;
+    const int glimpse = std::min(lanes, laneSpacing + laneHeight / 2);
+    return topPadding + StudioTimelineToolbar::height + 4 + kLanesTop + clipLaneHeight + laneSpacing + trailingSpace +
+           glimpse + bottomPadding;
+}
+
+int StudioTimelineEditor::visibleLayerHeight() const {
+    const int full = preferredHeight();
+    if (!m_heightLimit || *m_heightLimit >= full) return layerHeight();
+    return layerHeight() - (full - std::max(*m_heightLimit, leastHeight()));
+}
+
+void StudioTimelineEditor::setHeightLimit(std::optional<int> limit) {
+    if (limit == m_heightLimit) return;
+    m_heightLimit = limit;
+    relayout();
+}
+
+void StudioTimelineEditor::scrollLanesTo(int offset) {
+    const int most = std::max(0, layerHeight() - visibleLayerHeight());
+    const int clamped = std::clamp(offset, 0, most);
+    if (clamped == m_scrollY) return;
+    m_scrollY = clamped;
+    relayout();
+}
+
 QSize StudioTimelineEditor::sizeHint() const {
     return {std::max(800, minimumSizeHint().width()), preferredHeight()};
 }
@@ -261,22 +303,35 @@ QSize StudioTimelineEditor::minimumSizeHint() const {
 // --- Layout ---------------------------------------------------------------------------------
 
 void StudioTimelineEditor::relayout() {
-    setFixedHeight(preferredHeight());
+    const int layer = layerHeight();
+    const int shown = visibleLayerHeight();
+    m_scrollY = std::clamp(m_scrollY, 0, std::max(0, layer - shown));
+    setFixedHeight(preferredHeight() - (layer - shown));
     const int width = this->width();
     m_toolbar->setGeometry(sidePadding, topPadding, std::max(0, width - 2 * sidePadding), StudioTimelineToolbar::height);
     const int areaTop = topPadding + StudioTimelineToolbar::height + 4;
     const int areaLeft = sidePadding + headerWidth + headerGap;
     const int areaWidth = std::max(1, width - areaLeft - sidePadding);
-    const int layer = layerHeight();
-    m_lanesArea->setGeometry(areaLeft, areaTop, areaWidth, kLanesTop + layer);
+    m_lanesArea->setGeometry(areaLeft, areaTop, areaWidth, kLanesTop + shown);
     m_ruler->setGeometry(0, rulerTop, areaWidth, rulerHeight);
-    m_viewport->setGeometry(0, kLanesTop, areaWidth, layer);
-    m_scrollBar->setGeometry(0, kLanesTop + layer - kScrollBarHeight - 1, areaWidth, kScrollBarHeight);
+    m_viewport->setGeometry(0, kLanesTop, areaWidth, shown);
+    const bool scrollsUpAndDown = shown < layer;
+    m_verticalScrollBar->setVisible(scrollsUpAndDown);
+    m_verticalScrollBar->setGeometry(areaWidth - kScrollBarHeight, kLanesTop, kScrollBarHeight, shown);
+    m_applyingScrollBar = true;
+    m_verticalScrollBar->setRange(0, std::max(0, layer - shown));
+    m_verticalScrollBar->setPageStep(shown);
+    m_verticalScrollBar->setSingleStep(laneHeight / 2);
+    m_verticalScrollBar->setValue(m_scrollY);
+    m_applyingScrollBar = false;
+    m_verticalScrollBar->raise();
+    m_scrollBar->setGeometry(0, kLanesTop + shown - kScrollBarHeight - 1, areaWidth, kScrollBarHeight);
     m_scrollBar->raise();
 
-    // The header column matches the rows of the lanes.
-    int y = areaTop + kLanesTop;
-    m_clipHeader->setGeometry(sidePadding, y, headerWidth, clipLaneHeight);
+    // The header column matches the rows of the lanes, and scrolls with them.
+    m_headerColumn->setGeometry(sidePadding, areaTop + kLanesTop, headerWidth, shown);
+    int y = -m_scrollY;
+    m_clipHeader->setGeometry(0, y, headerWidth, clipLaneHeight);
     int laneY = clipLaneHeight + laneSpacing;
     y += clipLaneHeight + laneSpacing;
     for (StudioTimelineLaneKind kind : kLaneOrder) {
@@ -285,7 +340,7 @@ void StudioTimelineEditor::relayout() {
         // A lane that opens or closes is cut off at the bottom of the room it has so far.
         const int step = laneRowStep(kind);
         const int height = std::max(0, step - laneSpacing);
-        slot.header->setGeometry(sidePadding, y, headerWidth, height);
+        slot.header->setGeometry(0, y, headerWidth, height);
         slot.view->setProperty("laneTop", laneY);
         slot.view->setProperty("laneHeight", height);
         y += step;
@@ -311,7 +366,7 @@ void StudioTimelineEditor::applyView() {
     const int contentWidth = static_cast<int>(std::ceil(current.contentWidth()));
     m_state.scrollX = std::clamp(m_state.scrollX, 0.0, m_state.maxScrollX(duration()));
     const int layer = layerHeight();
-    m_content->setGeometry(-static_cast<int>(std::lround(m_state.scrollX)), 0, contentWidth, layer);
+    m_content->setGeometry(-static_cast<int>(std::lround(m_state.scrollX)), -m_scrollY, contentWidth, layer);
     m_clipLane->setGeometry(0, 0, contentWidth, clipLaneHeight);
 
     const auto range = visibleRange();
@@ -470,12 +525,18 @@ void StudioTimelineEditor::scrollTo(double offset) {
 }
 
 void StudioTimelineEditor::wheel(QWheelEvent* event) {
-    // A vertical wheel scrolls the lanes sideways, as there is nothing to scroll up or down.
+    // A vertical wheel scrolls the lanes sideways while there is nothing to scroll up or down;
+    // when the lanes are taller than their room it scrolls them up and down, and Shift or a
+    // sideways wheel scrolls them along.
     const QPointF pixels = event->pixelDelta();
     const QPointF lines = QPointF(event->angleDelta()) / 120.0 * kWheelNotch;
     const QPointF delta = pixels.isNull() ? lines : pixels;
-    const double along = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
-    scrollTo(m_state.scrollX - along);
+    const bool sideways = std::abs(delta.x()) > std::abs(delta.y());
+    if (!sideways && m_verticalScrollBar->isVisible() && !(event->modifiers() & Qt::ShiftModifier)) {
+        scrollLanesTo(m_scrollY - static_cast<int>(std::lround(delta.y())));
+        return;
+    }
+    scrollTo(m_state.scrollX - (sideways ? delta.x() : delta.y()));
 }
 
 bool StudioTimelineEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -487,7 +548,8 @@ bool StudioTimelineEditor::eventFilter(QObject* watched, QEvent* event) {
             const double dy = !wheelEvent->pixelDelta().isNull() ? wheelEvent->pixelDelta().y()
                                                                  : wheelEvent->angleDelta().y() / 120.0 * 16.0;
             if (std::abs(dy) > 0.001) {
-                const QPointF at = static_cast<QWidget*>(watched)->mapTo(m_viewport, wheelEvent->position());
+                const QPointF at =
+                    m_viewport->mapFromGlobal(static_cast<QWidget*>(watched)->mapToGlobal(wheelEvent->position()));
                 zoomTimeline(std::pow(2.0, dy / 220.0), scale().time(at.x() + m_state.scrollX));
             }
         } else {

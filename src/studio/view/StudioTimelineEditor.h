@@ -105,6 +105,16 @@ public:
     [[nodiscard]] const StudioAnnotationLaneLayout& annotationLayout() const { return m_annotationLayout; }
     // The whole editor's height for the lanes shown now.
     [[nodiscard]] int preferredHeight() const;
+    // The most the editor may take, so the preview keeps its size on a small screen: the lanes
+    // below the clip strip then scroll up and down. None: the editor shows every lane whole.
+    void setHeightLimit(std::optional<int> limit);
+    // The least the editor takes under a limit: the toolbar, the ruler and the clip strip, with a
+    // glimpse of the next lane when there is one.
+    [[nodiscard]] int leastHeight() const;
+    [[nodiscard]] int scrollY() const { return m_scrollY; }
+    [[nodiscard]] QScrollBar* verticalScrollBar() const { return m_verticalScrollBar; }
+    // Scrolls the lanes up or down to a content offset.
+    void scrollLanesTo(int offset);
     [[nodiscard]] StudioTimelineToolbar* toolbar() const { return m_toolbar; }
     [[nodiscard]] RecordingClipTimelineControl* clipLane() const { return m_clipLane; }
     [[nodiscard]] StudioTimelineRuler* ruler() const { return m_ruler; }
@@ -142,6 +152,8 @@ private:
     void refreshPlayhead();
     void wheel(QWheelEvent* event);
     [[nodiscard]] int layerHeight() const;
+    // The part of the lanes on show: all of them unless a limit holds the editor lower.
+    [[nodiscard]] int visibleLayerHeight() const;
     // Whether the lane's row takes room: shown, or still closing.
     [[nodiscard]] bool isLanePlaced(StudioTimelineLaneKind kind) const;
     // The room the lane's row takes now, the spacing above it included.
@@ -160,6 +172,10 @@ private:
     QWidget* m_content = nullptr;
     RecordingClipTimelineControl* m_clipLane = nullptr;
     QScrollBar* m_scrollBar = nullptr;
+    QScrollBar* m_verticalScrollBar = nullptr;
+    QWidget* m_headerColumn = nullptr;  // clips the lane headers to the visible rows
+    std::optional<int> m_heightLimit;
+    int m_scrollY = 0;
     StudioTimelinePlayhead* m_playhead = nullptr;
     QPointer<StudioExportPartBand> m_overlay;
     std::array<Lane, 4> m_lanes;

@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -31,6 +33,7 @@ namespace {
 constexpr int kSliderSteps = 1000;
 constexpr int kSliderWidth = 84;
 constexpr int kReadoutWidth = 44;
+constexpr int kPartSpacing = 12;  // between the tools, the transport and the right group
 constexpr double kCutTolerance = 0.01;
 const std::vector<double> kSpeeds{0.25, 0.5, 1, 2, 4, 8};
 
@@ -72,9 +75,10 @@ StudioTimelineToolbar::StudioTimelineToolbar(RecordingStudioModel& model, Studio
     setFixedHeight(height);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(kPartSpacing);
 
     auto* left = new QWidget(this);
+    m_left = left;
     auto* leftRow = new QHBoxLayout(left);
     leftRow->setContentsMargins(0, 0, 0, 0);
     leftRow->addWidget(makeTools(std::move(chooseImage)), 0, Qt::AlignVCenter);
@@ -89,6 +93,7 @@ StudioTimelineToolbar::StudioTimelineToolbar(RecordingStudioModel& model, Studio
     row->addWidget(m_transport, 0, Qt::AlignVCenter);
 
     auto* right = new QWidget(this);
+    m_right = right;
     auto* rightRow = new QHBoxLayout(right);
     rightRow->setContentsMargins(0, 0, 0, 0);
     rightRow->setSpacing(6);
@@ -254,7 +259,9 @@ void StudioTimelineToolbar::refresh() {
     m_exportPart->setEnabled(loaded);
     m_exportPart->setAccented(hasPart);
     m_exportPart->setSymbol(hasPart ? "xmark" : "arrow.left.and.right");
-    m_exportPart->setText(hasPart ? QStringLiteral("Whole Video") : QStringLiteral("Export a Part"));
+    m_exportPartText = hasPart ? QStringLiteral("Whole Video") : QStringLiteral("Export a Part");
+    m_exportPart->setText(m_exportPart->text().isEmpty() ? QString() : m_exportPartText);
+    m_exportPart->setAccessibleName(m_exportPartText);
     ui::setHoverTip(m_exportPart,
                     hasPart ? "Clear the part: export the whole video again"
                             : "Pick a part of the timeline to export on its own",
@@ -274,6 +281,71 @@ void StudioTimelineToolbar::refresh() {
     QPalette ink = m_readout->palette();
     ink.setColor(QPalette::WindowText, ui::tokens::textSecondary.resolve(this));
     m_readout->setPalette(ink);
+}
+
+void StudioTimelineToolbar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitZoomControls();
+}
+
+int StudioTimelineToolbar::exportTextRoom() const {
+    // The capsule's text and the space before it (as the capsule lays them out).
+    return 5 + static_cast<int>(std::ceil(QFontMetricsF(m_exportPart->font()).horizontalAdvance(m_exportPartText)));
+}
+
+QSize StudioTimelineToolbar::minimumSizeHint() const {
+    // The narrowest the row goes: every tool that comes and goes shown, the read-out aside, the
+    // slider and the spacing at their least.
+    constexpr int kGroupSpacing = 2;
+    int tools = m_left->sizeHint().width();
+    for (const QWidget* tool : {static_cast<QWidget*>(m_join), static_cast<QWidget*>(m_delete),
+                                static_cast<QWidget*>(m_undoDivider), static_cast<QWidget*>(m_undoAllCuts)}) {
+        if (tool->isHidden()) tools += tool->sizeHint().width() + kGroupSpacing;
+    }
+    const int readout = m_readout->isHidden() ? 0 : m_readout->sizeHint().width() + kGroupSpacing;
+    const int exportText = m_exportPart->text().isEmpty() ? 0 : exportTextRoom();
+    const int right = m_right->sizeHint().width() - readout - (m_slider->minimumWidth() - kSliderWidth / 3) -
+                      exportText;
+    return {tools + m_transport->sizeHint().width() + right + 2 * (kPartSpacing / 3), height};
+}
+
+bool StudioTimelineToolbar::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Join, Delete and Undo All Cuts come and go with a transition: the tools ask for their room
+    // again as it runs.
+    if (event->type() == QEvent::LayoutRequest) fitZoomControls();
+    return handled;
+}
+
+void StudioTimelineToolbar::fitZoomControls() {
+    // What the row asks with everything at its full size; then, while it is over, the read-out
+    // steps aside, the slider narrows down to a third of its width, the parts close up to 4
+    // apart and "Export a Part" keeps its symbol alone (its tip still names it).
+    // Read where the layout's sizes are fresh (after a resize or a layout request): asking it
+    // to measure again would request another layout.
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    const int readout = m_readout->sizeHint().width() + m_readout->parentWidget()->layout()->spacing();
+    const int exportText = exportTextRoom();
+    const int whole = row->sizeHint().width() + (m_readout->isHidden() ? readout : 0) +
+                      (kSliderWidth - m_slider->minimumWidth()) + 2 * (kPartSpacing - row->spacing()) +
+                      (m_exportPart->text().isEmpty() ? exportText : 0);
+    const bool showsReadout = whole <= width();
+    int over = whole - (showsReadout ? 0 : readout) - width();
+    const int slider = std::clamp(kSliderWidth - std::max(0, over), kSliderWidth / 3, kSliderWidth);
+    over -= kSliderWidth - slider;
+    const int spacing = std::clamp(kPartSpacing - (std::max(0, over) + 1) / 2, kPartSpacing / 3, kPartSpacing);
+    over -= 2 * (kPartSpacing - spacing);
+    const QString exportLabel = over > 0 ? QString() : m_exportPartText;
+    if (m_slider->minimumWidth() != slider) m_slider->setFixedWidth(slider);
+    if (showsReadout == m_readout->isHidden()) m_readout->setVisible(showsReadout);
+    if (row->spacing() != spacing) row->setSpacing(spacing);
+    if (m_exportPart->text() != exportLabel) m_exportPart->setText(exportLabel);
+    // The transport keeps its size; the two sides share what it leaves, each never below what it
+    // shows.
+    for (QWidget* side : {m_left, static_cast<QWidget*>(m_transport), m_right}) {
+        const int least = side->sizeHint().width();
+        if (side->minimumWidth() != least) side->setMinimumWidth(least);
+    }
 }
 
 void StudioTimelineToolbar::sliderMoved(int position) {

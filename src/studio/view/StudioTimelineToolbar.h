@@ -45,6 +45,7 @@ public:
 
     // Follows the model and the editor's zoom as they are now.
     void refresh();
+    QSize minimumSizeHint() const override;
 
     // The editor time a jump to the previous or next cut lands on: the start of a clip after
     // (before) the playhead, else the end (the start) of the recording.
@@ -69,8 +70,16 @@ public:
     [[nodiscard]] QLabel* zoomReadout() const { return m_readout; }
     [[nodiscard]] QAbstractButton* fitButton() const { return m_fit; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
 private:
     QWidget* makeTools(std::function<void()> chooseImage);
+    // Where the row has less room than its controls ask, the zoom read-out steps aside and
+    // then the zoom slider narrows: no control is laid over another, no time is cut.
+    void fitZoomControls();
+    int exportTextRoom() const;
     QWidget* makeZoomControls();
     void sliderMoved(int position);
     void setSplitMode(bool on);
@@ -80,6 +89,8 @@ private:
 
     RecordingStudioModel& m_model;
     StudioTimelineEditor& m_editor;
+    QWidget* m_left = nullptr;
+    QWidget* m_right = nullptr;
     StudioToolButton* m_select = nullptr;
     StudioToolButton* m_split = nullptr;
     StudioCapsuleButton* m_add = nullptr;
@@ -94,6 +105,7 @@ private:
     StudioAppearTransition* m_undoAllCutsShown = nullptr;
     StudioFloatingTransport* m_transport = nullptr;
     StudioCapsuleButton* m_exportPart = nullptr;
+    QString m_exportPartText;  // shown where the row has the room
     QAbstractButton* m_zoomOut = nullptr;
     QSlider* m_slider = nullptr;
     QAbstractButton* m_zoomIn = nullptr;

@@ -6,12 +6,14 @@
 
 #include <QUrl>
 
+#include "ui/ReadoutTexts.h"
+
 namespace studio {
 
 std::optional<std::string> studioBreadcrumbDetail(bool isLoaded, double duration, bool hasUnsavedChanges,
                                                   bool hasNoSavedEdit) {
     if (!isLoaded) return std::nullopt;
-    std::string detail = studioClockText(duration);
+    std::string detail = ui::clockText(duration);
     if (hasUnsavedChanges) return detail + " \u00B7 Edited";
     if (hasNoSavedEdit) return detail;
     return detail + " \u00B7 Saved";

@@ -1,9 +1,12 @@
 #include "ui/widgets/BackdropTile.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 
 namespace ui {
 
@@ -11,6 +14,7 @@ namespace {
 
 constexpr double kMargin = 3;
 constexpr double kFaceRadius = 8;
+constexpr SpringCurve kTileSpring{0.26, 0.78, 0};
 
 QPainterPath rounded(const QRectF& rect, double radius) {
     QPainterPath path;
@@ -21,7 +25,11 @@ QPainterPath rounded(const QRectF& rect, double radius) {
 }  // namespace
 
 BackdropTile::BackdropTile(const std::string& title, Painter paintContent, QWidget* parent)
-    : QAbstractButton(parent), m_paint(std::move(paintContent)), m_press(0.93, this) {
+    : QAbstractButton(parent),
+      m_paint(std::move(paintContent)),
+      m_press(0.93, this),
+      m_hover(new MotionAnimation([this](double) { update(); }, 0, this)),
+      m_selection(new MotionAnimation([this](double) { update(); }, 0, this)) {
     setToolTip(QString::fromStdString(title));
     setAccessibleName(QString::fromStdString(title));
     setFocusPolicy(Qt::NoFocus);
@@ -36,10 +44,14 @@ void BackdropTile::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
     setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    m_selection->animateTo(selected ? 1 : 0, kTileSpring, editorReduceMotion() || !isVisible());
     update();
 }
 
-double BackdropTile::faceScale() const { return m_hovered && !m_selected && !editorReduceMotion() ? 1.05 : 1; }
+double BackdropTile::faceScale() const {
+    if (editorReduceMotion()) return 1;
+    return 1 + 0.05 * m_hover->value() * (1 - m_selection->value());
+}
 
 void BackdropTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -56,11 +68,9 @@ void BackdropTile::paintEvent(QPaintEvent*) {
     p.scale(faceScale(), faceScale());
     p.translate(-centre);
     const QPainterPath shape = rounded(face, kFaceRadius);
-    if (m_hovered && !editorReduceMotion()) {
-        for (int i = 4; i >= 1; --i)
-            p.fillPath(rounded(face.translated(0, 2).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), kFaceRadius + i / 2.0),
-                       QColor(0, 0, 0, static_cast<int>(0.18 * 255 / 5)));
-    }
+    const double hover = std::clamp(m_hover->value(), 0.0, 1.0);
+    const double selection = std::clamp(m_selection->value(), 0.0, 1.0);
+    if (!editorReduceMotion()) paintShadow(p, shape, {Qt::black, 0.18 * hover, 4, QPointF(0, 2)});
     p.save();
     p.setClipPath(shape);
     if (m_paint) m_paint(p, face);
@@ -68,24 +78,32 @@ void BackdropTile::paintEvent(QPaintEvent*) {
     p.setPen(QPen(alpha(tokens::textPrimary.resolve(this), 0.1), 0.5));
     p.setBrush(Qt::NoBrush);
     p.drawPath(rounded(face.adjusted(0.25, 0.25, -0.25, -0.25), kFaceRadius));
-    if (m_hovered && !m_selected) p.fillPath(shape, alpha(Qt::white, 0.1));
+    p.fillPath(shape, alpha(Qt::white, 0.1 * hover * (1 - selection)));
     p.restore();
 
-    if (m_selected) {
+    // The ring fades in while closing from 1.12 to its place (at its place under reduce motion).
+    if (selection > 0) {
+        const double scale = editorReduceMotion() ? 1 : 1.12 - 0.12 * selection;
+        p.save();
+        p.setOpacity(p.opacity() * selection);
+        p.translate(centre);
+        p.scale(scale, scale);
+        p.translate(-centre);
         p.setPen(QPen(tokens::accent.resolve(this), 2));
         p.setBrush(Qt::NoBrush);
         p.drawPath(rounded(cell.adjusted(1, 1, -1, -1), 9));
+        p.restore();
     }
 }
 
 void BackdropTile::enterEvent(QEnterEvent*) {
     m_hovered = true;
-    update();
+    m_hover->animateTo(1, kTileSpring, editorReduceMotion());
 }
 
 void BackdropTile::leaveEvent(QEvent*) {
     m_hovered = false;
-    update();
+    m_hover->animateTo(0, kTileSpring, editorReduceMotion());
 }
 
 bool BackdropTile::hitButton(const QPoint& pos) const {

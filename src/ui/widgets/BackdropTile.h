@@ -11,7 +11,7 @@ namespace ui {
 
 // The square swatch of a backdrop choice: the picture its owner paints, clipped to a rounded
 // square with a hairline, a white wash and a lift while hovered, and an accent ring while
-// selected. The title is the tooltip and the accessible name; the owner decides what a click
+// selected; hover and selection come and go on a spring. The title is the tooltip and the accessible name; the owner decides what a click
 // does. Clicks count inside the rounded square only. As wide as its cell and as tall.
 class BackdropTile : public QAbstractButton {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
-    // The scale of the face now: 1.05 while hovered and not selected, with motion on.
+    // The scale of the face now: heading for 1.05 while hovered and not selected, with motion on.
     double faceScale() const;
     QSize sizeHint() const override { return {56, 56}; }
     bool hasHeightForWidth() const override { return true; }
@@ -40,6 +40,9 @@ private:
     bool m_selected = false;
     bool m_hovered = false;
     EditorPressFeedback m_press;
+    // Both 0 … 1, following the pointer and the selection on the tile's spring.
+    MotionAnimation* m_hover;
+    MotionAnimation* m_selection;
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorKitLogic.h"
 
@@ -24,7 +25,7 @@ QPainterPath capsule(const QRectF& rect) {
     return path;
 }
 
-QFont titleFont() { return interfaceFont(13, QFont::Medium); }
+QFont titleFont() { return interfaceFont(12.5, QFont::Medium); }
 
 }  // namespace
 
@@ -103,7 +104,7 @@ void CanvasToolbarButton::paintEvent(QPaintEvent*) {
     paintSymbol(p, m_symbol, QRectF(kButtonInset, (height() - kSymbol) / 2.0, kSymbol, kSymbol), ink, kSymbolSemibold);
     p.setPen(ink);
     p.setFont(titleFont());
-    p.drawText(QRectF(kButtonInset + kSymbol + kGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    ui::drawInterfaceText(p, QRectF(kButtonInset + kSymbol + kGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text(), p.font());
 }
 
 void CanvasToolbarButton::enterEvent(QEnterEvent*) {
@@ -137,7 +138,7 @@ void CanvasToolbarPrimaryButton::paintEvent(QPaintEvent*) {
     p.fillPath(capsule(QRectF(rect())), fill);
     p.setPen(Qt::white);
     p.setFont(titleFont());
-    p.drawText(rect(), Qt::AlignCenter, text());
+    ui::drawInterfaceText(p, rect(), Qt::AlignCenter, text(), p.font());
 }
 
 CanvasToolbarMenuLabel::CanvasToolbarMenuLabel(const std::string& title, IconPainter icon, QWidget* parent)
@@ -161,7 +162,7 @@ void CanvasToolbarMenuLabel::paintEvent(QPaintEvent*) {
     const int title = QFontMetrics(titleFont()).horizontalAdvance(text());
     p.setPen(ink);
     p.setFont(titleFont());
-    p.drawText(QRectF(kButtonInset + 16 + kGap, 0, title + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    ui::drawInterfaceText(p, QRectF(kButtonInset + 16 + kGap, 0, title + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text(), p.font());
     paintSymbol(p, "chevron.down", QRectF(kButtonInset + 16 + kGap + title + kGap, (height() - 9) / 2.0, 9, 9),
                 tokens::textSecondary.resolve(this), kSymbolBold);
 }

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorKitLogic.h"
 
@@ -51,12 +52,14 @@ void setEditorReduceMotion(bool reduce) { g_reduceMotion = reduce; }
 // --- press feedback ------------------------------------------------------------------------
 
 EditorPressFeedback::EditorPressFeedback(double pressedScale, QWidget* owner)
-    : QObject(owner), m_pressedScale(pressedScale) {
-    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_scale = value.toDouble();
-        emit changed();
-    });
-}
+    : QObject(owner),
+      m_pressedScale(pressedScale),
+      m_animation(new MotionAnimation(
+          [this](double value) {
+              m_scale = value;
+              emit changed();
+          },
+          1.0, this)) {}
 
 void EditorPressFeedback::follow(QAbstractButton* button) {
     connect(this, &EditorPressFeedback::changed, button, qOverload<>(&QWidget::update));
@@ -75,17 +78,10 @@ void EditorPressFeedback::setPressed(bool pressed) {
     if (pressed == m_pressed) return;
     m_pressed = pressed;
     const double target = editorPressScale(m_pressedScale, pressed, editorReduceMotion());
-    m_animation.stop();
-    if (editorReduceMotion()) {
-        m_scale = target;
-        emit changed();
-        return;
-    }
-    m_animation.setStartValue(m_scale);
-    m_animation.setEndValue(target);
-    m_animation.setDuration(pressed ? 60 : 320);
-    m_animation.setEasingCurve(pressed ? QEasingCurve::OutQuad : QEasingCurve::OutBack);
-    m_animation.start();
+    // Down in a short ease-out, back up on a spring.
+    const MotionValue::Curve curve = pressed ? MotionValue::Curve(EaseCurve{EaseCurve::Kind::easeOut, 0.06})
+                                             : MotionValue::Curve(SpringCurve{0.32, 0.9, 0});
+    m_animation->animateTo(target, curve, editorReduceMotion());
     emit changed();
 }
 
@@ -132,7 +128,7 @@ void EditorWindowTitle::setTitle(std::string title, std::optional<std::string> d
 
 QSize EditorWindowTitle::sizeHint() const {
     const QFontMetrics title(interfaceFont(13, QFont::Medium));
-    const QFontMetrics detail(interfaceFont(12, QFont::Normal));
+    const QFontMetrics detail(numberFont(12, QFont::Normal));
     int width = title.horizontalAdvance(QString::fromStdString(m_title));
     if (m_detail) width += 7 + detail.horizontalAdvance(QString::fromStdString(*m_detail));
     return {width + 2, std::max(title.height(), detail.height())};
@@ -141,7 +137,7 @@ QSize EditorWindowTitle::sizeHint() const {
 void EditorWindowTitle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QFont titleFont = interfaceFont(13, QFont::Medium);
-    const QFont detailFont = interfaceFont(12, QFont::Normal);
+    const QFont detailFont = numberFont(12, QFont::Normal);
     const QString detail = m_detail ? QString::fromStdString(*m_detail) : QString();
     const int detailWidth = m_detail ? QFontMetrics(detailFont).horizontalAdvance(detail) : 0;
     const int titleRoom = std::max(0, width() - (m_detail ? detailWidth + 7 : 0));
@@ -163,6 +159,13 @@ namespace {
 constexpr double kSegmentHeight = 24;
 constexpr double kSwitchPadding = 2;
 constexpr double kSegmentSpacing = 2;
+
+// The small upper-case badge after a segment's title.
+QFont badgeFont() {
+    QFont font = interfaceFont(8.5, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    return font;
+}
 }  // namespace
 
 EditorModeSwitch::EditorModeSwitch(std::vector<Option> options, QWidget* parent)
@@ -170,17 +173,19 @@ EditorModeSwitch::EditorModeSwitch(std::vector<Option> options, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
     connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
-    connect(&m_thumb, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_thumbX = v.toDouble();
-        update();
-    });
+    m_thumb = new MotionAnimation(
+        [this](double x) {
+            m_thumbX = x;
+            update();
+        },
+        m_thumbX, this);
 }
 
 double EditorModeSwitch::segmentWidth(std::size_t index) const {
     const Option& option = m_options[index];
     double width = 12 + 14 + 5 + QFontMetrics(interfaceFont(12, QFont::DemiBold)).horizontalAdvance(QString::fromStdString(option.title)) + 12;
     if (option.badge) {
-        width += 5 + 8 + QFontMetrics(interfaceFont(9, QFont::Bold)).horizontalAdvance(QString::fromStdString(*option.badge).toUpper());
+        width += 5 + 8 + InterfaceTextMetrics(badgeFont()).horizontalAdvance(QString::fromStdString(*option.badge).toUpper());
     }
     return std::ceil(width);
 }
@@ -203,14 +208,10 @@ void EditorModeSwitch::setSelection(const std::string& id) {
     const double target = index == m_options.end() ? -1 : segmentRect(static_cast<std::size_t>(index - m_options.begin())).x();
     const bool slide = !m_selection.empty() && m_thumbX >= 0 && target >= 0 && !editorReduceMotion();
     m_selection = id;
-    m_thumb.stop();
     if (slide) {
-        m_thumb.setStartValue(m_thumbX);
-        m_thumb.setEndValue(target);
-        m_thumb.setDuration(300);
-        m_thumb.setEasingCurve(QEasingCurve::OutBack);
-        m_thumb.start();
+        m_thumb->animateTo(target, SpringCurve{0.3, 0.8, 0});
     } else {
+        m_thumb->jumpTo(target);
         m_thumbX = target;
     }
     update();
@@ -287,16 +288,15 @@ void EditorModeSwitch::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(x, segment.y(), titleWidth + 2, segment.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
         x += titleWidth + 5;
         if (option.badge) {
-            const QFont badgeFont = interfaceFont(9, QFont::Bold);
+            const QFont plateFont = badgeFont();
             const QString badge = QString::fromStdString(*option.badge).toUpper();
-            const double badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(badge) + 8;
+            const double badgeWidth = InterfaceTextMetrics(plateFont).horizontalAdvance(badge) + 8;
             QRectF plate(x, segment.center().y() - 7, badgeWidth, 14);
             QPainterPath platePath;
             platePath.addRoundedRect(plate, 7, 7);
             p.fillPath(platePath, withAlpha(accent, 0.14));
-            p.setFont(badgeFont);
             p.setPen(accent);
-            p.drawText(plate, Qt::AlignCenter, badge);
+            drawInterfaceText(p, plate, Qt::AlignCenter, badge, plateFont);
         }
         p.restore();
     }

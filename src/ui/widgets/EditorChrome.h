@@ -8,6 +8,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include "ui/Motion.h"
+
 class QAbstractButton;
 class QPainter;
 
@@ -43,7 +45,7 @@ private:
     double m_pressedScale;
     bool m_pressed = false;
     double m_scale = 1;
-    QVariantAnimation m_animation;
+    MotionAnimation* m_animation;
 };
 
 // Paints a raised surface of the kit (fill with a contact and a soft shadow, a hairline
@@ -112,7 +114,7 @@ private:
     std::string m_selection;
     std::optional<std::size_t> m_pressedSegment;
     EditorPressFeedback m_press;
-    QVariantAnimation m_thumb;  // the thumb's left edge
+    MotionAnimation* m_thumb;  // the thumb's left edge
     double m_thumbX = -1;
 };
 

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/InspectorViews.h"
@@ -106,7 +107,7 @@ EditorSoftButton::EditorSoftButton(const std::string& title, const std::string& 
                                    QWidget* parent)
     : QAbstractButton(parent), m_symbol(symbol), m_role(role), m_isProminent(isProminent) {
     setText(QString::fromStdString(title));
-    setFont(interfaceFont(13, QFont::Medium));
+    setFont(interfaceFont(12.5, QFont::Medium));
     setFixedHeight(32);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
@@ -159,7 +160,7 @@ void EditorSoftButton::paintEvent(QPaintEvent*) {
     double x = (width() - total) / 2;
     paintSymbol(p, m_symbol, QRectF(x, height() / 2.0 - 7, 14, 14), ink, kSymbolSemibold);
     p.setPen(ink);
-    p.drawText(QRectF(x + 20, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    ui::drawInterfaceText(p, QRectF(x + 20, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text(), p.font());
 }
 
 // --- icon button ---------------------------------------------------------------------------
@@ -251,11 +252,11 @@ void ChoiceTile::paintEvent(QPaintEvent*) {
     const QColor titleInk = m_selected ? primary : tokens::textSecondary.resolve(this);
     const QColor glyphInk = m_tint.value_or(titleInk);
     paintSymbol(p, m_symbol, QRectF(width() / 2.0 - 8, 10, 16, 16), glyphInk, kSymbolSemibold);
-    QFont font = interfaceFont(12, QFont::Medium);
+    QFont font = interfaceFont(11.5, QFont::Medium);
     p.setFont(font);
     p.setPen(titleInk);
     const QString title = QFontMetrics(font).elidedText(text(), Qt::ElideRight, width() - 8);
-    p.drawText(QRectF(4, 30, width() - 8, 18), Qt::AlignCenter, title);
+    ui::drawInterfaceText(p, QRectF(4, 30, width() - 8, 18), Qt::AlignCenter, title, p.font());
 }
 
 }  // namespace ui

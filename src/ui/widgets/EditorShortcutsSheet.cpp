@@ -1,5 +1,8 @@
 #include "ui/widgets/EditorShortcutsSheet.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -8,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 
 namespace ui {
 
@@ -17,8 +21,8 @@ namespace {
 class KeyCap : public QWidget {
 public:
     KeyCap(const std::string& text, QWidget* parent) : QWidget(parent), m_text(QString::fromStdString(text)) {
-        setFont(interfaceFont(12, QFont::Medium));
-        const int width = std::max(22, fontMetrics().horizontalAdvance(m_text) + 12);
+        setFont(numberFont(11.5, QFont::Medium));
+        const int width = std::max(22, static_cast<int>(std::ceil(InterfaceTextMetrics(font()).horizontalAdvance(m_text))) + 12);
         setFixedSize(width, 20);
     }
 
@@ -36,7 +40,7 @@ protected:
         p.setPen(QPen(edge, 0.5));
         p.drawPath(plate);
         p.setPen(primary);
-        p.drawText(rect(), Qt::AlignCenter, m_text);
+        drawInterfaceText(p, QRectF(rect()), Qt::AlignCenter, m_text, font());
     }
 
 private:

@@ -14,9 +14,11 @@
 #include <QTimer>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/OverlayScrollBar.h"
 
 namespace ui {
 
@@ -33,13 +35,24 @@ QColor mixed(const QColor& from, const QColor& to, double t) {
                             float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
 
-// The rounded panel behind the scroll view.
+// The rounded panel behind the scroll view. Its scroll bar lies over the panel's trailing
+// padding, clear of the rounded corners, so the content is as wide when it scrolls as when
+// it doesn't.
 class PanelFrame : public QWidget {
 public:
     explicit PanelFrame(QWidget* parent) : QWidget(parent) {}
     std::optional<ColorToken> fill;
+    OverlayScrollBar* scrollBar = nullptr;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (!scrollBar) return;
+        constexpr int kEdge = 4, kEnds = 14;
+        scrollBar->setGeometry(width() - kEdge - OverlayScrollBar::kWidth, kEnds, OverlayScrollBar::kWidth,
+                               std::max(0, height() - 2 * kEnds));
+        scrollBar->raise();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -106,11 +119,11 @@ protected:
         std::string symbol = m_section.symbol;
         if (m_selected && hasSymbol(symbol + ".fill")) symbol += ".fill";
         paintSymbol(p, symbol, disc.adjusted(11, 11, -11, -11), iconInk, m_selected ? kSymbolSemibold : kSymbolRegular);
-        QFont font = interfaceFont(10, m_selected ? QFont::DemiBold : QFont::Medium);
+        QFont font = interfaceFont(9.5, m_selected ? QFont::DemiBold : QFont::Medium);
         p.setFont(font);
         p.setPen(m_selected ? primary : mixed(secondary, primary, hover));
         const QString title = QFontMetrics(font).elidedText(QString::fromStdString(m_section.title), Qt::ElideRight, 60);
-        p.drawText(QRectF(0, 41, 60, 14), Qt::AlignCenter, title);
+        ui::drawInterfaceText(p, QRectF(0, 41, 60, 14), Qt::AlignCenter, title, p.font());
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) m_press.setPressed(true);
@@ -238,6 +251,8 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame->scrollBar = new OverlayScrollBar(*m_scroll->verticalScrollBar(), frame);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
     // A style sheet anywhere above would otherwise fill the viewport and the page with the

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace ui {
@@ -136,13 +137,7 @@ void HoverActionBar::addItem(QWidget* item) {
 }
 
 void HoverActionBar::paintShadow(QPainter& p, const QRectF& bar) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 8; i >= 1; --i) {
-        const QRectF spread = bar.translated(0, 3).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0);
-        p.fillPath(barCapsule(spread), QColor(0, 0, 0, static_cast<int>(0.35 * 255 / 9)));
-    }
-    p.restore();
+    ui::paintShadow(p, barCapsule(bar), {Qt::black, 0.35, 8, QPointF(0, 3)});
 }
 
 void HoverActionBar::paintEvent(QPaintEvent*) {

@@ -10,8 +10,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorKitLogic.h"
@@ -46,6 +48,23 @@ void TokenLabel::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
 }
 
+void TokenLabel::paintEvent(QPaintEvent* event) {
+    const double size = interfaceSize(font());
+    const bool fractional = std::abs(size - std::round(size)) > 1e-3;
+    const bool plain = textFormat() == Qt::PlainText ||
+                       (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+    const bool selectable = textInteractionFlags() & Qt::TextSelectableByMouse;
+    if (!fractional || !plain || selectable || text().isEmpty()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRectF box = QRectF(contentsRect()).adjusted(margin(), margin(), -margin(), -margin());
+    drawInterfaceText(painter, box, flags, text(), font());
+}
+
 void TokenLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
@@ -60,7 +79,7 @@ InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWi
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_title = new TokenLabel(QString::fromStdString(title), isCaption ? tokens::textTertiary : tokens::textPrimary, this);
-    m_title->setFont(isCaption ? interfaceFont(12, QFont::Medium) : interfaceFont(14, QFont::DemiBold));
+    m_title->setFont(isCaption ? interfaceFont(12, QFont::Medium) : interfaceFont(13.5, QFont::DemiBold));
     row->addWidget(m_title);
     row->addStretch(1);
     if (accessory) row->addWidget(accessory);
@@ -69,7 +88,7 @@ InspectorHeading::InspectorHeading(const std::string& title, bool isCaption, QWi
 
 QLabel* makeInspectorLabel(const std::string& text, QWidget* parent) {
     auto* label = new TokenLabel(QString::fromStdString(text), tokens::textPrimary, parent);
-    label->setFont(interfaceFont(13, QFont::Normal));
+    label->setFont(interfaceFont(12.5, QFont::Normal));
     return label;
 }
 
@@ -88,7 +107,7 @@ class ShuffleButton : public QAbstractButton {
 public:
     explicit ShuffleButton(QWidget* parent) : QAbstractButton(parent), m_press(0.94, this) {
         setText(QStringLiteral("Shuffle"));
-        setFont(interfaceFont(12, QFont::Medium));
+        setFont(interfaceFont(11.5, QFont::Medium));
         setFixedHeight(22);
         setFocusPolicy(Qt::NoFocus);
         m_press.follow(this);
@@ -106,7 +125,7 @@ protected:
         const QColor ink = tokens::textPrimary.resolve(this);
         paintSymbol(p, "dice", QRectF(8, 5.5, 11, 11), ink, kSymbolSemibold);
         p.setPen(ink);
-        p.drawText(QRectF(8 + 11 + 4, 0, width() - 23, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        ui::drawInterfaceText(p, QRectF(8 + 11 + 4, 0, width() - 23, height()), Qt::AlignVCenter | Qt::AlignLeft, text(), p.font());
     }
     void enterEvent(QEnterEvent*) override {
         m_hovered = true;
@@ -141,7 +160,8 @@ InspectorShuffleLabel::InspectorShuffleLabel(const std::string& text, const std:
 
 EditorSoftTextField::EditorSoftTextField(const std::string& prompt, QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText(QString::fromStdString(prompt));
-    setFont(interfaceFont(14, QFont::Normal));
+    // 13.5: a line edit draws at the nearest whole size.
+    setFont(interfaceFont(13.5, QFont::Normal));
     setFrame(false);
     setFixedHeight(36);
     setTextMargins(11, 0, 11, 0);
@@ -299,8 +319,11 @@ void InspectorPage::addWidget(QWidget* widget) { m_stack->addWidget(widget); }
 namespace {
 constexpr double kChipSpacing = 6;
 constexpr double kGlyphSide = 14;
-constexpr double kGlyphGap = 5;
-QFont chipFont(bool compact) { return interfaceFont(compact ? 12 : 13, QFont::Medium); }
+// A chip with a picture stacks it over its title, 4 apart, in a chip 46 high with corners of 9.
+constexpr double kGlyphGap = 4;
+constexpr double kGlyphChipHeight = 46;
+constexpr double kGlyphChipRadius = 9;
+QFont chipFont(bool compact) { return interfaceFont(compact ? 11.5 : 12, QFont::Medium); }
 }  // namespace
 
 LookChips::LookChips(std::vector<std::string> titles, int selected, bool isCompact, QWidget* parent)
@@ -327,12 +350,15 @@ void LookChips::setGlyph(GlyphPainter glyph) {
 }
 
 double LookChips::naturalWidth(int index) const {
-    return std::ceil(QFontMetricsF(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index]))) +
-           (m_isCompact ? 16 : 22) + (m_glyph ? kGlyphSide + kGlyphGap : 0);
+    const double title =
+        std::ceil(ui::InterfaceTextMetrics(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index])));
+    return (m_glyph ? std::max(title, kGlyphSide) : title) + (m_isCompact ? 16 : 22);
 }
 
+double LookChips::chipHeight() const { return m_glyph ? kGlyphChipHeight : m_isCompact ? 26 : 30; }
+
 QRectF LookChips::chipRect(int index) const {
-    const double height = m_isCompact ? 26 : 30;
+    const double height = chipHeight();
     const int count = static_cast<int>(m_titles.size());
     if (m_stretches && count > 0) {
         const double available = this->width() - kChipSpacing * (count - 1);
@@ -361,14 +387,14 @@ QRectF LookChips::chipRect(int index) const {
 QSize LookChips::sizeHint() const {
     double width = 0;
     for (int i = 0; i < static_cast<int>(m_titles.size()); ++i) width += naturalWidth(i) + (i ? kChipSpacing : 0);
-    return {static_cast<int>(std::ceil(width)), m_isCompact ? 26 : 30};
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(chipHeight())};
 }
 
 QSize LookChips::minimumSizeHint() const {
     if (!m_stretches) return sizeHint();
     // Stretched chips share whatever width the row has.
     const int count = static_cast<int>(m_titles.size());
-    return {count * 28, m_isCompact ? 26 : 30};
+    return {count * 28, static_cast<int>(chipHeight())};
 }
 
 void LookChips::paintEvent(QPaintEvent*) {
@@ -378,25 +404,28 @@ void LookChips::paintEvent(QPaintEvent*) {
     for (int i = 0; i < static_cast<int>(m_titles.size()); ++i) {
         const QRectF chip = chipRect(i);
         QPainterPath path;
-        path.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), chip.height() / 2, chip.height() / 2);
+        const double radius = m_glyph ? kGlyphChipRadius : chip.height() / 2;
+        path.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         const bool selected = i == m_selected;
         p.fillPath(path, selected ? tokens::textPrimary.resolve(this) : primaryAt(this, isDark(this) ? 0.08 : 0.055));
         const QColor ink = selected ? tokens::textInverse.resolve(this) : tokens::textSecondary.resolve(this);
         p.setPen(ink);
         if (!m_glyph) {
-            p.drawText(chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]));
+            ui::drawInterfaceText(p, chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]), p.font());
             continue;
         }
-        // The glyph and the title as one centred group.
-        const QString title = QString::fromStdString(m_titles[i]);
-        const double group = kGlyphSide + kGlyphGap + QFontMetricsF(p.font()).horizontalAdvance(title);
-        const double left = chip.center().x() - group / 2;
+        // The glyph over the title, as one group in the middle of the chip; the glyph takes the
+        // accent while its chip is chosen.
+        const ui::InterfaceTextMetrics metrics(p.font());
+        const double group = kGlyphSide + kGlyphGap + metrics.height();
+        const double top = chip.center().y() - group / 2;
         p.save();
-        m_glyph(p, i, QRectF(left, chip.center().y() - kGlyphSide / 2, kGlyphSide, kGlyphSide), ink);
+        m_glyph(p, i, QRectF(chip.center().x() - kGlyphSide / 2, top, kGlyphSide, kGlyphSide),
+                selected ? tokens::accent.resolve(this) : tokens::textSecondary.resolve(this));
         p.restore();
         p.setPen(ink);
-        p.drawText(QRectF(left + kGlyphSide + kGlyphGap, chip.top(), group, chip.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, title);
+        ui::drawInterfaceText(p, QRectF(chip.left(), top + kGlyphSide + kGlyphGap, chip.width(), metrics.height()),
+                              Qt::AlignCenter, QString::fromStdString(m_titles[i]), p.font());
     }
 }
 

@@ -31,6 +31,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Plain text in a font of a fractional size is drawn at that size (a label's own drawing
+    // would round it to a whole one).
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     const ColorToken& m_color;
@@ -172,7 +175,8 @@ public:
     int selected() const { return m_selected; }
     // Chips share the width offered instead of keeping their natural size.
     void setStretches(bool stretches);
-    // A small picture drawn before each chip's title, in a 14 × 14 frame and the title's colour.
+    // A small picture over each chip's title, in a 14 × 14 frame: the accent on the chosen chip,
+    // the secondary text colour on the others.
     using GlyphPainter = std::function<void(QPainter&, int index, const QRectF& frame, const QColor& color)>;
     void setGlyph(GlyphPainter glyph);
     QRectF chipRect(int index) const;
@@ -185,6 +189,7 @@ protected:
 
 private:
     double naturalWidth(int index) const;
+    double chipHeight() const;
     std::vector<std::string> m_titles;
     int m_selected;
     bool m_isCompact;

@@ -16,6 +16,7 @@
 #include <QStyleHints>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/ClickAwayMonitor.h"
 #include "ui/widgets/InspectorViews.h"
@@ -23,6 +24,27 @@
 namespace ui {
 
 namespace {
+
+// The slider's symbol at 11 on a soft rounded plate, 22 square.
+class SymbolPlate final : public QWidget {
+public:
+    SymbolPlate(std::string symbol, QWidget* parent) : QWidget(parent), m_symbol(std::move(symbol)) {
+        setFixedSize(22, 22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, 22, 22), 6, 6);
+        painter.fillPath(shape, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.08 : 0.05));
+        paintSymbol(painter, m_symbol, QRectF(5.5, 5.5, 11, 11), tokens::textSecondary.resolve(this));
+    }
+
+private:
+    std::string m_symbol;
+};
 
 // The card form's own track; it reports drags to its slider.
 class SliderTrack : public QWidget {
@@ -103,7 +125,8 @@ QRectF textArea(QRect bounds, bool boxed) {
 
 TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent)
     : QWidget(parent), m_boxed(boxed), m_width(width), m_clickAway(new ClickAwayMonitor(*this)) {
-    setFont(interfaceFont(12, QFont::Medium));
+    // A boxed read-out sits on a card slider, a bare one on the panel's.
+    setFont(numberFont(m_boxed ? 11.5 : 12, QFont::Medium));
     m_clickAway->onClickAway = [this] { commitEditing(); };
     m_singleClick.setSingleShot(true);
     connect(&m_singleClick, &QTimer::timeout, this, &TypableValue::beginEditing);
@@ -143,7 +166,7 @@ void TypableValue::paintEvent(QPaintEvent*) {
     const double spare = area.width() / shown.scale - area.width();
     const QRectF scaled = m_boxed ? area.adjusted(-spare / 2, 0, spare / 2, 0) : area.adjusted(-spare, 0, 0, 0);
     p.setPen(ink);
-    p.drawText(scaled, (m_boxed ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignRight), shown.text);
+    ui::drawInterfaceText(p, scaled, (m_boxed ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignRight), shown.text, p.font());
 }
 
 int TypableValue::boxWidthFor(const std::string& text) const {
@@ -265,7 +288,7 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
         track->m_fillOrigin = m_options.fillOrigin;
         track->setFixedHeight(context.inGroupCard ? 24 : 22);
         m_track = track;
-        m_title->setFont(interfaceFont(context.inGroupCard ? 14 : 13, QFont::Normal));
+        m_title->setFont(interfaceFont(context.inGroupCard ? 13 : 12.5, QFont::Normal));
         if (context.inGroupCard) {
             auto* stack = new QVBoxLayout(this);
             stack->setContentsMargins(0, 7, 0, 7);
@@ -293,13 +316,10 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
         auto* row = new QHBoxLayout;
         row->setSpacing(7);
         if (const auto symbol = sliderSymbolName(m_options.title); symbol && hasSymbol(*symbol)) {
-            auto* tile = new QLabel(this);
-            tile->setFixedSize(22, 22);
-            tile->setAlignment(Qt::AlignCenter);
-            tile->setPixmap(symbolPixmap(*symbol, QSize(13, 13), tokens::textSecondary.resolve(parent), devicePixelRatioF()));
+            auto* tile = new SymbolPlate(*symbol, this);
             row->addWidget(tile);
         }
-        m_title->setFont(interfaceFont(14, QFont::Normal));
+        m_title->setFont(interfaceFont(13, QFont::Normal));
         row->addWidget(m_title);
         row->addStretch(1);
         row->addWidget(m_readout);

@@ -159,6 +159,19 @@ TEST(LiveTextRecognition, ReadsAMessageWindowWithoutItsButtonsWithTesseract) {
     EXPECT_EQ(lines[1].links[0].url, "tel:+15550100");
 }
 
+// On the real engine, the heading on an orange panel beside a black pane is a line of its own,
+// there to be picked and copied whole.
+TEST(LiveTextRecognition, ReadsTheHeadingOnAColouredPanelWithTesseract) {
+    ensureGuiApplication();
+    const drawn_text::ColouredPanels panels = drawn_text::colouredPanels();
+    platform::TesseractTextRecognizer recognizer;
+    const std::vector<LiveTextLine> lines = recognizeLines(panels.image, recognizer);
+    const auto heading = std::ranges::find(lines, std::string(drawn_text::ColouredPanels::kHeading),
+                                           &LiveTextLine::text);
+    ASSERT_NE(heading, lines.end());
+    EXPECT_GT(heading->rect.left(), 440) << "on the panel";
+}
+
 // --- text under marks ------------------------------------------------------------------------
 
 // A line at (x, y), 20 px high, its characters boxed 10 px wide as a recogniser boxes them

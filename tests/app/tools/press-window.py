@@ -4,23 +4,9 @@
 # titled TITLE, that takes presses as nearly every window does: the server holds the pointer for
 # it from a press to the release. It prints "ready" once it is mapped and adds a line "press" to
 # the file PRESSES at each press it gets; it runs until it is ended.
-import ctypes
 import sys
 
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XCreateSimpleWindow.restype = ctypes.c_ulong
-x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
-                                  ctypes.c_ulong]
-x.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
-x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+from xlib import event_type, new_event, x
 
 left, top, width, height = (int(value) for value in sys.argv[1:5])
 colour, title, presses = int(sys.argv[5], 16), sys.argv[6], sys.argv[7]
@@ -36,10 +22,10 @@ x.XSelectInput(display, window, BUTTON_PRESS_MASK | BUTTON_RELEASE_MASK)
 x.XMapWindow(display, window)
 x.XSync(display, 0)
 print("ready", flush=True)
-event = (ctypes.c_long * 24)()
+event = new_event()
 with open(presses, "a") as log:
     while True:
         x.XNextEvent(display, event)
-        if ctypes.cast(event, ctypes.POINTER(ctypes.c_int))[0] == BUTTON_PRESS:
+        if event_type(event) == BUTTON_PRESS:
             log.write("press\n")
             log.flush()

@@ -113,6 +113,13 @@ TEST_F(ActionsTest, PlanningReplacesOnlyTheShotsAndPlaysFromTheStart) {
     EXPECT_EQ(m_session->plan(), expected);
     EXPECT_FALSE(m_session->isPlanning());
     EXPECT_EQ(m_session->selectedShotID(), m_proposal.shots.front().id);
+    // The planner fits its close-ups to the film as it is laid out: square here.
+    ASSERT_TRUE(m_plannedLayout);
+    const MotionLayout film = MotionLayout::make(backgroundSettings(MotionShape::square, m_model->backgroundSettings()),
+                                                 m_model->imageSize());
+    EXPECT_EQ(m_plannedLayout->canvasSize, film.canvasSize);
+    EXPECT_EQ(m_plannedLayout->imageFrame, film.imageFrame);
+    EXPECT_DOUBLE_EQ(film.canvasSize.width(), film.canvasSize.height());
 }
 
 TEST_F(ActionsTest, AFinishedPlanPlaysFromTheBeginning) {
@@ -335,6 +342,45 @@ TEST_F(ExportTest, MusicIsMixedUnderTheMovieAndFinishesTheProgress) {
         testing_support::quotedPath(exportFolder() / "Shot.mp4"));
     EXPECT_NE(streams.find("h264"), std::string::npos);
     EXPECT_NE(streams.find("aac"), std::string::npos);
+}
+
+// What stands for the film before it plays (the Library's thumbnail, a file manager's) is its
+// poster, the first shot on screen, not its first frame, the empty backdrop the opening rises
+// from; the Library names it after its screenshot, or by the time it was made when the
+// screenshot's name was the history's own.
+TEST_F(ExportTest, TheFilmCarriesItsPosterAndIsNamedAfterItsScreenshot) {
+    m_useFfmpeg = true;
+    for (const std::string name : {"Shot", "Kestrel Capture 2025-03-05 at 14.07.09"}) {
+        SCOPED_TRACE(name);
+        m_session = makeSession();
+        openInMotion(name + ".png");
+        MotionPlan plan = plainPlan({0.6});
+        plan.opening = MotionOpening::rise;
+        m_session->setPlan(plan);
+        exportAndWait();
+        ASSERT_FALSE(m_model->errorMessage()) << *m_model->errorMessage();
+        const fs::path saved = exportFolder() / (name + ".mp4");
+        ASSERT_TRUE(fs::exists(saved));
+
+        const auto centre = [](const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); };
+        const auto poster = m_ffmpegMovies.firstFrame(saved, 0);
+        ASSERT_TRUE(poster);
+        EXPECT_GT(centre(*poster).lightness(), 240) << "the white screenshot in the middle";
+        auto frames = m_ffmpegMovies.openFrameDecoder(saved, {});
+        ASSERT_TRUE(frames);
+        const auto first = (*frames)->nextFrame();
+        ASSERT_TRUE(first && *first);
+        EXPECT_LT(centre((*first)->image).lightness(), 240) << "the first frame: the backdrop alone";
+
+        const library::ScreenshotHistoryItem& item = m_history->items().front();
+        ASSERT_TRUE(item.isMotion && *item.isMotion);
+        if (name == "Shot") {
+            EXPECT_EQ(item.displayName, "Shot");
+        } else {
+            EXPECT_EQ(item.displayName, motionItemTitle(name, item.createdAt));
+            EXPECT_TRUE(item.displayName.value_or("").starts_with("Motion \u00B7 ")) << item.displayName.value_or("");
+        }
+    }
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ protected:
 
     virtual ScreenshotMotionServices services() {
         ScreenshotMotionServices made{m_clock, m_clock, m_poster};
-        made.planner = [this](const QImage&) {
+        made.planner = [this](const QImage&, const std::optional<MotionLayout>& layout) {
             ++m_plannerCalls;
+            m_plannedLayout = layout;
             return m_proposal;
         };
         made.probe = &m_probe;
@@ -122,6 +123,7 @@ protected:
     std::unique_ptr<annotation::AnnotationEditorModel> m_model;
     MotionPlan m_proposal = MotionPlan::standard();
     int m_plannerCalls = 0;
+    std::optional<MotionLayout> m_plannedLayout;  // what the last planning was given (on its worker)
     std::vector<std::pair<std::filesystem::path, double>> m_songLengths;
     std::vector<platform::FakeMoviePlayer*> m_players;
     std::unique_ptr<ScreenshotMotionSession> m_session;

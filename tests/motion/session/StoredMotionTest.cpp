@@ -1,13 +1,17 @@
 #include "motion/session/StoredMotion.h"
 
+#include <cerrno>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "foundation/AtomicFile.h"
 #include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "motion/session/MotionSessionFixture.h"
+#include "notch/NotchNotice.h"
 
 namespace motion {
 
@@ -44,6 +48,13 @@ MotionPlan editedPlan() {
     return plan;
 }
 
+// editedPlan() as the stored file holds it.
+Value storedEditedPlan() {
+    StoredMotion motion;
+    motion.plan = editedPlan();
+    return Value::parse(encodeStoredMotion(motion).value());
+}
+
 // The ids and beat are not stored.
 void expectSamePlan(MotionPlan loaded, MotionPlan saved) {
     ASSERT_EQ(loaded.shots.size(), saved.shots.size());
@@ -56,9 +67,7 @@ void expectSamePlan(MotionPlan loaded, MotionPlan saved) {
 }
 
 TEST(StoredMotionCodingTest, UnknownNamesReadAsEachFieldsDefault) {
-    StoredMotion motion;
-    motion.plan = editedPlan();
-    Value value = Value::parse(encodeStoredMotion(motion).value());
+    Value value = storedEditedPlan();
     value["shots"][0]["angle"] = "spin";
     for (const char* key : {"feel", "pace", "opening", "ending", "shape"}) value[key] = "Other";
     for (const char* key : {"look", "size", "template"}) value["intro"][key] = "Other";
@@ -76,6 +85,42 @@ TEST(StoredMotionCodingTest, UnknownNamesReadAsEachFieldsDefault) {
     EXPECT_EQ(read->plan.intro.template_, MotionCardTemplate::classic);
 }
 
+// A damaged or hand-edited file can't size the film past what the inspector allows: a hold of
+// 10^12 s would be an export of 6·10^13 frames.
+TEST(StoredMotionCodingTest, NumbersAreHeldToWhatTheControlsAllow) {
+    const Value stored = storedEditedPlan();
+    struct Case {
+        const char* name;
+        const char* key;  // of the second shot, or of the intro card for "duration"
+        double value;
+        double read;
+    };
+    const Case cases[] = {
+        {"a hold of 10^12 s", "hold", 1e12, 4.0},         {"a negative hold", "hold", -5, 0.3},
+        {"a card of 10^300 s", "duration", 1e300, 6.0},   {"a card of no length", "duration", 0, 1.0},
+        {"a huge zoom", "zoom", 1e308, 2.5},              {"a zoom out", "zoom", 0.01, 1.0},
+        {"a focus left of the picture", "x", -3, 0.0},    {"a focus below it", "y", 7, 1.0},
+        {"a hold in range stays", "hold", 2.7, 2.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value value = stored;
+        Value& owner = std::string(c.key) == "duration" ? value["intro"] : value["shots"][1];
+        owner[c.key] = c.value;
+        const auto read = decodeStoredMotion(value.dump());
+        ASSERT_TRUE(read);
+        const MotionShot& shot = read->plan.shots[1];
+        const std::string key = c.key;
+        const double got = key == "duration" ? read->plan.intro.duration
+                           : key == "hold"   ? shot.hold
+                           : key == "zoom"   ? shot.zoom
+                           : key == "x"      ? shot.focus.x
+                                             : shot.focus.y;
+        EXPECT_DOUBLE_EQ(got, c.read);
+        EXPECT_LT(read->plan.totalDuration(), 60);
+    }
+}
+
 TEST(StoredMotionCodingTest, ANonFiniteNumberCannotBeWritten) {
     StoredMotion motion;
     motion.plan = editedPlan();
@@ -85,6 +130,12 @@ TEST(StoredMotionCodingTest, ANonFiniteNumberCannotBeWritten) {
 
 class StoredMotionSessionTest : public MotionSessionTest {
 protected:
+    ScreenshotMotionServices services() override {
+        ScreenshotMotionServices made = MotionSessionTest::services();
+        made.showNotice = [this](notch::NotchNotice notice) { m_notices.push_back(std::move(notice)); };
+        made.showInFiles = [this](const fs::path& file) { m_shown = file; };
+        return made;
+    }
     void SetUp() override {
         MotionSessionTest::SetUp();
         m_proposal = plainPlan({1.2, 1.4, 1.6, 1.1});  // differs from the session's first plan
@@ -109,7 +160,18 @@ protected:
     void writeStored(const Value& value) { writeFile(storedFile(), value.dump()); }
     Value storedValue() const { return Value::parse(readFile(storedFile())); }
 
+    // The files beside the stored one.
+    std::vector<fs::path> copiesAside() const {
+        std::vector<fs::path> copies;
+        for (const auto& entry : fs::directory_iterator(storedFile().parent_path())) {
+            if (entry.path() != storedFile()) copies.push_back(entry.path());
+        }
+        return copies;
+    }
+
     fs::path m_picture;
+    std::vector<notch::NotchNotice> m_notices;
+    fs::path m_shown;  // what "Show" showed in the file manager
 };
 
 TEST_F(StoredMotionSessionTest, ABurstOfEditsIsWrittenOnceHalfASecondAfterTheLast) {
@@ -199,16 +261,15 @@ TEST_F(StoredMotionSessionTest, ASecondAttachNeitherLoadsNorPlans) {
     EXPECT_EQ(m_session->selectedShotID(), m_session->plan().shots[2].id);
 }
 
-TEST_F(StoredMotionSessionTest, AFileThatCannotBeUsedIsPlannedAfreshAndReplaced) {
-    StoredMotion good;
-    good.plan = editedPlan();
-    const Value stored = Value::parse(encodeStoredMotion(good).value());
+// A file that can't be read holds titles, cards and music the next save would lose: it is copied
+// aside, byte for byte, and the user is told where before a planned Motion replaces it.
+TEST_F(StoredMotionSessionTest, AFileThatCannotBeReadIsKeptAsideAndTold) {
+    const Value stored = storedEditedPlan();
     struct Case {
         const char* name;
         std::function<void(Value&)> damage;
     };
     const Case cases[] = {
-        {"no shots", [](Value& v) { v["shots"] = Value::array(); }},
         {"keepsToBeat missing", [](Value& v) { v.erase("keepsToBeat"); }},
         {"a card's key missing", [](Value& v) { v["outro"].erase("subtitle"); }},
         {"a shot's zoom of the wrong type", [](Value& v) { v["shots"][1]["zoom"] = "2"; }},
@@ -218,12 +279,11 @@ TEST_F(StoredMotionSessionTest, AFileThatCannotBeUsedIsPlannedAfreshAndReplaced)
         SCOPED_TRACE(c.name);
         Value damaged = stored;
         c.damage(damaged);
-        if (damaged.is_string()) {
-            writeFile(storedFile(), damaged.get<std::string>());
-        } else {
-            writeStored(damaged);
-        }
+        const std::string bytes = damaged.is_string() ? damaged.get<std::string>() : damaged.dump();
+        fs::remove_all(storedFile().parent_path());
+        writeFile(storedFile(), bytes);
         m_plannerCalls = 0;
+        m_notices.clear();
         reopen();
         ASSERT_TRUE(m_session->isPlanning());
         deliver();
@@ -231,13 +291,58 @@ TEST_F(StoredMotionSessionTest, AFileThatCannotBeUsedIsPlannedAfreshAndReplaced)
         EXPECT_EQ(m_session->plan().feel, MotionFeel::smooth);  // nothing of the file applied
         m_clock.advance(1);
         EXPECT_TRUE(decodeStoredMotion(readFile(storedFile())));  // the next save replaced it
+
+        const auto copies = copiesAside();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(readFile(copies[0]), bytes);
+        EXPECT_EQ(copies[0], unreadableStoredMotionURL(storedFile(), bytes));
+        ASSERT_EQ(m_notices.size(), 1u);
+        EXPECT_EQ(m_notices[0].title, "The Motion couldn't be read");
+        EXPECT_EQ(m_notices[0].detail, "Its shots were planned afresh; the old file is kept aside.");
+        ASSERT_EQ(m_notices[0].actions.size(), 1u);
+        EXPECT_EQ(m_notices[0].actions[0].title, "Show");
+        m_notices[0].actions[0].perform();
+        EXPECT_EQ(m_shown, copies[0]);
     }
 }
 
+// An empty stored plan counts as none: planned afresh and replaced, with nothing to keep or tell.
+TEST_F(StoredMotionSessionTest, AFileWithoutShotsIsPlannedAfreshAndReplaced) {
+    Value stored = storedEditedPlan();
+    stored["shots"] = Value::array();
+    writeStored(stored);
+    reopen();
+    ASSERT_TRUE(m_session->isPlanning());
+    deliver();
+    m_clock.advance(1);
+    EXPECT_FALSE(decodeStoredMotion(readFile(storedFile()))->plan.shots.empty());
+    EXPECT_TRUE(copiesAside().empty());
+    EXPECT_TRUE(m_notices.empty());
+}
+
+// An unreadable file that couldn't be copied aside (a full disk) is copied first by the next save
+// that can write, before that save replaces it.
+TEST_F(StoredMotionSessionTest, AnUnreadableFileIsCopiedAsideBeforeALaterSaveReplacesIt) {
+    const std::string bytes = "{ damaged";
+    writeFile(storedFile(), bytes);
+    foundation::failWritesForTesting(std::pair{foundation::WriteStep::create, ENOSPC});
+    reopen();
+    deliver();
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_NE(m_notices[0].detail.value_or("").find("left as it is"), std::string::npos);
+    m_clock.advance(1);
+    foundation::failWritesForTesting(std::nullopt);
+    EXPECT_EQ(readFile(storedFile()), bytes);
+
+    m_session->setSoundtrackVolume(0.4);
+    m_clock.advance(1);
+    EXPECT_TRUE(decodeStoredMotion(readFile(storedFile())));
+    ASSERT_EQ(copiesAside().size(), 1u);
+    EXPECT_EQ(readFile(copiesAside()[0]), bytes);
+}
+
 TEST_F(StoredMotionSessionTest, OptionalKeysMayBeMissing) {
-    StoredMotion motion;
-    motion.plan = editedPlan();
-    Value value = Value::parse(encodeStoredMotion(motion).value());
+    Value value = storedEditedPlan();
     for (Value& shot : value["shots"]) shot.erase("holdsStill");
     ASSERT_FALSE(value.contains("musicPath"));
     writeStored(value);

@@ -1,17 +1,21 @@
-// The X11 screen provider against the real server: RandR displays checked against Qt's
-// screens, and the window list, the active window and the pointer with icewm managing windows
-// of a second client. Run under xvfb-run; a missing server or window manager fails the tests.
+// The X11 screen provider against the real server: RandR displays (and the monitors of one
+// output) checked against Qt's screens, and the window list, the active window and the pointer
+// with icewm managing windows of a second client. Run under xvfb-run; a missing server or window manager fails the tests.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <QColor>
 #include <QScreen>
 
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11Desktop.h"
 #include "platform/linux/X11ScreenProvider.h"
+#include "platform/linux/X11ScreenSource.h"
 // Xlib's macros (None, Bool, Status) last, after every Qt and GoogleTest header.
 #include "support/X11TestDesktop.h"
 #include "support/QtTestApplication.h"
@@ -212,6 +216,53 @@ TEST_F(X11ScreenProviderTest, ADisplayChangeIsPushedAndRead)
     settle(QRectF(0, 0, 2560, 1440));
     EXPECT_GT(changes, 0);
     EXPECT_EQ(provider().screens().front().frame, QRectF(0, 0, 2560, 1440));
+}
+
+}  // namespace
+
+namespace {
+
+// One RandR output shown as two monitors side by side: the displays are the monitors, as
+// Xinerama and Qt list them, each with an identifier of its own, and a grab of the second is
+// its half of the screen.
+TEST_F(X11ScreenProviderTest, HeadsOfOneOutputAreDisplaysOfTheirOwn)
+{
+    const QRect left(0, 0, 1280, 1440);
+    const QRect right(1280, 0, 1280, 1440);
+    std::optional<x11_test::MonitorSplit> split;
+    split.emplace(client().display(), client().root(), std::vector<QRect>{left, right});
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [] { return QGuiApplication::screens().size() == 2; }, std::chrono::seconds(10)))
+        << "Qt never saw the two monitors";
+
+    const auto screens = provider().screens();
+    ASSERT_EQ(screens.size(), 2U);
+    EXPECT_EQ(screens[0].frame, QRectF(left));
+    EXPECT_EQ(screens[1].frame, QRectF(right));
+    EXPECT_NE(screens[0].displayID, screens[1].displayID);
+    for (const platform::Screen& screen : screens) {
+        const QList<QScreen*> qtScreens = QGuiApplication::screens();
+        const auto qtScreen = std::ranges::find_if(qtScreens, [&](QScreen* s) {
+            return QRectF(s->geometry()) == screen.frame;
+        });
+        ASSERT_NE(qtScreen, qtScreens.end()) << screen.name;
+        EXPECT_EQ(screen.visibleFrame, QRectF((*qtScreen)->availableGeometry())) << screen.name;
+    }
+    X11ScreenProvider another(platform::X11Connection::open());
+    EXPECT_EQ(another.screens(), screens) << "the same identifiers on another connection";
+
+    // The right half shows a window of its own colour; the second display's picture is it.
+    client().show(QRect(1300, 20, 1240, 1400), Qt::blue, "Right half");
+    platform::X11ScreenSource source(m_connection);
+    const auto picture = source.grabDisplay(screens[1].displayID);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->size(), right.size());
+    EXPECT_EQ(QColor(picture->pixel(640, 720)), QColor(Qt::blue));
+
+    split.reset();
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [] { return QGuiApplication::screens().size() == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(provider().screens().size(), 1U);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QEnterEvent>
+#include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -14,6 +17,8 @@
 #include "preview/PreviewFixture.h"
 #include "support/AppearanceSwitch.h"
 #include "support/PopupWatch.h"
+#include "support/QtTestApplication.h"
+#include "support/X11Settle.h"
 
 namespace preview {
 namespace {
@@ -151,6 +156,47 @@ TEST_F(PreviewCardControlsViewTest, theLinkButtonFollowsTheUpload) {
     uploader.links[movie.id] = "https://example.invalid/s/2";
     EXPECT_EQ(menu(controls), (std::vector<std::string>{"Save", "Copy Link Again", "Copy", "---",
                                                         "Move to Trash"}));
+}
+
+// A hovered card that moves (it slides in, shakes, or the stack settles under it) shows its
+// controls where it stands: what reaches the screen is what the card draws, with no buttons
+// left at an earlier place nor a hovered one drawn apart from its bar.
+TEST_F(PreviewCardControlsViewTest, aCardThatMovesKeepsItsControlsOnIt) {
+    makeCards(uploader);
+    const ScreenshotPreviewItem picture = card(PreviewMediaKind::image);
+    QWidget panel;
+    panel.setWindowFlag(Qt::FramelessWindowHint);
+    panel.resize(PreviewCardView::kEntryOffset + 400, 260);
+    PreviewCardView view(*m_cards, m_clock, picture, &panel);
+    view.setFront(true);
+    view.setShowsControls(true);
+    view.move(PreviewCardView::kEntryOffset, 20);
+    panel.show();
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [&] { return panel.windowHandle() && panel.windowHandle()->isExposed(); }));
+    const auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(testing_support::serverHasQtRequests());
+        return panel.screen()->grabWindow(panel.winId()).toImage();
+    };
+    // The slide in, a step a frame, while the controls fade in under the pointer.
+    for (int x = PreviewCardView::kEntryOffset; x > 0; x -= 24) {
+        view.advance(1.0 / 60);
+        view.move(x, 20);
+        onScreen();
+    }
+    view.move(0, 20);
+    for (int frame = 0; frame < 30; ++frame) view.advance(1.0 / 60);
+    onScreen();
+    // The pointer comes onto the link button, which alone draws again.
+    HoverActionButton* link = view.findChild<HoverActionButton*>("link");
+    ASSERT_NE(link, nullptr);
+    QEnterEvent enter(QPointF(4, 4), link->mapTo(&panel, QPointF(4, 4)), link->mapToGlobal(QPointF(4, 4)));
+    QCoreApplication::sendEvent(link, &enter);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return link->fillOpacity() >= 0.16 - 1e-9; }));
+    const QImage shown = onScreen();
+    const QImage drawnNow = panel.grab().toImage().convertToFormat(shown.format());
+    EXPECT_LT(testing_support::differingShare(shown, drawnNow, 12), 0.002);
 }
 
 TEST_F(PreviewCardControlsViewTest, theMenuHoldsTheCardAndGivesItAFreshTimeAfter) {

@@ -373,6 +373,28 @@ TEST_F(PreviewPanelViewTest,
               (std::vector<QRect>{reported.toAlignedRect().adjusted(-3, -3, 3, 3)}));
 }
 
+// The screen grows (a monitor set to a larger mode, a window manager's panel gone) while a card
+// is up: the panel follows the screen's usable area, and the card sits in its new corner.
+TEST_F(PreviewPanelViewTest, aCardFollowsItsScreenWhenTheScreenChanges) {
+    const QRect full = QGuiApplication::primaryScreen()->geometry();
+    const QRect small(full.topLeft(), QSize(1280, 720));
+    screens.setScreens({{.displayID = 7, .name = "screen", .frame = QRectF(small), .visibleFrame = QRectF(small)}});
+    showCard(QColor(0x30, 0x80, 0xC0));
+    const auto cardOnScreen = [this] {
+        PreviewCardView& card = frontCard();
+        return QRect(card.mapToGlobal(card.cardRect().topLeft().toPoint()), QSize(260, 164));
+    };
+    const auto inCornerOf = [](const QRect& area) {
+        return QRect(area.right() + 1 - 24 - 260, area.bottom() + 1 - 24 - 164, 260, 164);
+    };
+    ASSERT_EQ(cardOnScreen(), inCornerOf(small));
+
+    screens.setScreens({{.displayID = 7, .name = "screen", .frame = QRectF(full), .visibleFrame = QRectF(full)}});
+    EXPECT_TRUE(processUntil([&] { return cardOnScreen() == inCornerOf(full); }))
+        << "the card stayed at " << cardOnScreen().x() << ", " << cardOnScreen().y();
+    EXPECT_EQ(presenter.panel()->geometry(), full);
+}
+
 TEST_F(PreviewPanelViewTest, aStillCaptureTakesThePanelAwayOnlyForAGrabThatMeetsTheCard) {
     showCard(QColor(0xE0, 0x40, 0x30));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

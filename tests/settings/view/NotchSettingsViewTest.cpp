@@ -267,6 +267,49 @@ TEST_F(NotchSettingsViewTest, WhatThisDesktopCantDoIsSaidOrLeftOut) {
     EXPECT_FALSE(dock->isOn());
 }
 
+// Each on/off row reads as one block: its second line 3 below the title, every line as high
+// as its words need at the row's width, in the Library's page and the notch's alike.
+TEST_F(NotchSettingsViewTest, ASwitchRowKeepsItsLinesTogether) {
+    struct Host {
+        std::string name;
+        std::function<std::unique_ptr<NotchSettingsView>()> make;
+        QSize size;
+    };
+    const Host hosts[] = {
+        {"the Library at its first size", [this] { return embeddedView(SettingsSection::capture); }, {752, 556}},
+        {"the Library at its narrowest", [this] { return embeddedView(SettingsSection::capture); }, {512, 416}},
+        {"the notch", [this] { return notchView(); }, {900, 500}},
+    };
+    for (const Host& host : hosts) {
+        SCOPED_TRACE(host.name);
+        auto view = host.make();
+        view->resize(host.size);
+        view->show();
+        const auto problems = [&] {
+            std::vector<std::string> found;
+            for (SettingsSwitchRow* row : view->findChildren<SettingsSwitchRow*>()) {
+                if (!row->isVisible()) continue;
+                const std::vector<QLabel*>& labels = row->labels();
+                for (std::size_t i = 0; i < labels.size(); ++i) {
+                    QLabel* label = labels[i];
+                    const std::string name = label->text().left(24).toStdString();
+                    const int wanted = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                    if (label->height() != wanted)
+                        found.push_back(name + ": " + std::to_string(label->height()) + " high for " +
+                                        std::to_string(wanted));
+                    if (i > 0 && label->geometry().top() - labels[i - 1]->geometry().bottom() - 1 != 3)
+                        found.push_back(name + ": " +
+                                        std::to_string(label->geometry().top() - labels[i - 1]->geometry().bottom() - 1) +
+                                        " below the line above");
+                }
+            }
+            return found;
+        };
+        testing_support::processEventsUntil([&] { return problems().empty(); }, std::chrono::seconds(2));
+        EXPECT_EQ(problems(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(NotchSettingsViewTest, ExportFolderShowsAsHomeRelativeOrFull) {
     EXPECT_EQ(NotchSettingsView::displayPath("/home/ann/Pictures/Kestrel Capture", "/home/ann"),
               QStringLiteral("~/Pictures/Kestrel Capture"));

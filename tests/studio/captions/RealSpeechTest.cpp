@@ -158,6 +158,30 @@ protected:
     fs::path m_dir;
 };
 
+// Each installed language folder is a language the captions offer; a folder without all three
+// parts of a model is none.
+TEST_F(RealSpeech, PocketsphinxOffersEveryInstalledLanguage) {
+    const auto model = [&](const std::string& name, const std::string& dictionary, bool acoustic = true) {
+        const fs::path folder = m_dir / "models" / name;
+        fs::create_directories(folder);
+        if (acoustic) fs::create_directories(folder / name);
+        std::ofstream(folder / (name + ".lm.bin")) << "lm";
+        if (!dictionary.empty()) std::ofstream(folder / dictionary) << "dict";
+    };
+    model("en-us", "cmudict-en-us.dict");
+    model("fr-fr", "fr-fr.dict");
+    model("de-de", "");                           // no dictionary
+    model("es-es", "es-es.dict", false);          // no acoustic model
+    fs::create_directories(m_dir / "models" / "notes");
+    platform::PocketsphinxSpeechRecognizer sphinx(m_dir / "models");
+    EXPECT_EQ(sphinx.supportedLocales(), (std::vector<std::string>{"en-US", "fr-FR"}));
+    const std::vector<float> quiet(16000, 0.0f);
+    EXPECT_EQ(sphinx.recognize(quiet, "de-DE", {}).error(), platform::SpeechError::unsupportedLocale);
+    EXPECT_TRUE(platform::PocketsphinxSpeechRecognizer().supportedLocales() ==
+                std::vector<std::string>{"en-US"})
+        << "pocketsphinx-en-us is installed on the build machine";
+}
+
 TEST_F(RealSpeech, PocketsphinxTranscribesNarrationBesideSystemSound) {
     std::vector<Phrase> phrases{{"the quick brown fox jumps over the lazy dog", 1.0},
                                 {"please open the settings window", 6.0},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "WidgetInput.h"
 #include "studio/captions/CaptionBarStyle.h"
 #include "studio/inspector/CaptionSamples.h"
@@ -77,10 +79,17 @@ TEST(CaptionSamplesTest, AnEmptyStateOffersItsButtonOnlyWithATitleAndAnAction) {
     EXPECT_EQ(StudioEmptyState({.symbol = "keyboard", .title = "t", .detail = "d", .action = [] {}})
                   .actionButton(),
               nullptr);
-    StudioEmptyState* noVoice = makeStudioCaptionsEmptyState(
-        false, [] {}, nullptr);
-    EXPECT_EQ(noVoice->actionButton(), nullptr);
-    delete noVoice;
+    // Captions hear the microphone alone: a recording of the system sound only is told so.
+    for (const CaptionsVoice voice : {CaptionsVoice::none, CaptionsVoice::systemSoundOnly}) {
+        StudioEmptyState* noVoice = makeStudioCaptionsEmptyState(voice, [] {}, nullptr);
+        EXPECT_EQ(noVoice->actionButton(), nullptr);
+        bool says = false;
+        for (const QLabel* label : noVoice->findChildren<QLabel*>()) {
+            says = says || label->text().contains("not the system sound");
+        }
+        EXPECT_EQ(says, voice == CaptionsVoice::systemSoundOnly);
+        delete noVoice;
+    }
 }
 
 }  // namespace

@@ -311,6 +311,18 @@ TEST_F(CaptionsSectionTest, SavingWritesTheEditedTimesAndRevealsTheFile) {
     EXPECT_FALSE(fs::exists(*chosenFile));
 }
 
+// The proposed name is a file name: a "/" in the title never makes a folder.
+TEST(CaptionsFileNameTest, TheTitleBecomesAPlainFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"My recording", "My recording.srt"},
+        {"Q1/Q2 review", "Q1-Q2 review.srt"},
+        {"../up", "Captions..-up.srt"},  // never a hidden file, never a way up
+        {"", "Captions.srt"},
+    };
+    for (const auto& [title, name] : cases) EXPECT_EQ(captionsFileName(title, RecordingCaptionFile::srt), name) << title;
+    EXPECT_EQ(captionsFileName("Demo", RecordingCaptionFile::vtt), "Demo.vtt");
+}
+
 TEST_F(CaptionsSectionTest, LanguagePageOpensInThePanel) {
     withCaptions();
     StudioCaptionsSection& captions = makeSection();
@@ -320,6 +332,61 @@ TEST_F(CaptionsSectionTest, LanguagePageOpensInThePanel) {
     EXPECT_EQ(panel.openPage(), std::optional<std::string>("captions.language"));
     EXPECT_TRUE(captions.languagePage()->isVisible());
     EXPECT_FALSE(captions.editGroup()->isVisible()) << "groups step aside for the page";
+}
+
+// "Listen Again" and "Remove" stand on the Language page; what they lead to shows on the
+// section, never behind the open page.
+TEST_F(CaptionsSectionTest, LanguagePageButtonsShowTheirStateOnTheSection) {
+    withCaptions();
+    StudioCaptionsSection& captions = makeSection();
+    clickWidget(captions.languagePageRow());
+    ASSERT_TRUE(captions.listenAgainButton()->isVisible());
+    answer = [] { return Outcome(std::unexpected(TranscriptionError::noSpeechDetected)); };
+    clickWidget(captions.listenAgainButton());
+    EXPECT_EQ(captions.shownState(), StudioCaptionsSectionState::transcribing);
+    EXPECT_EQ(panel.openPage(), std::nullopt) << "the page closed";
+    const auto shownText = [&](const QString& text) {
+        for (const QLabel* label : captions.findChildren<QLabel*>()) {
+            if (label->text() == text && label->isVisible()) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(shownText(QStringLiteral("Listening to your narration\u2026")));
+    settleSpeech();
+    ASSERT_NE(captions.tryAgainButton(), nullptr);
+    EXPECT_TRUE(captions.failureLabel()->isVisible());
+    EXPECT_TRUE(captions.tryAgainButton()->isVisible());
+
+    answer = [] { return Outcome(Transcription{kWords, kCues}); };
+    clickWidget(captions.tryAgainButton());
+    settleSpeech();
+    clickWidget(captions.languagePageRow());
+    clickWidget(captions.removeButton());
+    EXPECT_EQ(captions.shownState(), StudioCaptionsSectionState::empty);
+    EXPECT_EQ(panel.openPage(), std::nullopt);
+    ASSERT_NE(captions.makeCaptionsButton(), nullptr);
+    EXPECT_TRUE(captions.makeCaptionsButton()->isVisible());
+}
+
+// The Language page says how to read another language, and shows where the models go.
+TEST_F(CaptionsSectionTest, TheLanguagePageSaysHowToAddALanguage) {
+    withCaptions();
+    StudioCaptionsServices made = captionServices();
+    made.speechModelFolder = root() / "Speech Models";
+    ui::InspectorContext context;
+    context.groupsAsCards = true;
+    context.sectionTitle = "Captions";
+    context.panel = &panel;
+    section = std::make_unique<StudioCaptionsSection>(*model, std::move(made), state, context);
+    section->resize(360, 1400);
+    section->show();
+    clickWidget(section->languagePageRow());
+    ASSERT_NE(section->languageNote(), nullptr);
+    EXPECT_TRUE(section->languageNote()->isVisible());
+    EXPECT_TRUE(section->languageNote()->text().contains("Speech Models folder"));
+    clickWidget(section->speechModelsButton());
+    EXPECT_TRUE(fs::is_directory(root() / "Speech Models"));
+    EXPECT_EQ(revealed, std::vector<fs::path>{root() / "Speech Models"});
 }
 
 TEST_F(CaptionsSectionTest, LinesAndCutByText) {
@@ -364,6 +431,24 @@ TEST_F(CaptionsSectionTest, OneLineHasNoDividerAndEditedTextStaysInItsRow) {
     row->textField()->setPlainText("Hello there.");
     EXPECT_EQ(model->subtitleCues()[0].text, "Hello there.");
     EXPECT_EQ(edit->rows()[0], row) << "an edit updates the row in place";
+}
+
+// Emptying the only line keeps the line on screen to be typed again, and the words stay.
+TEST_F(CaptionsSectionTest, EmptyingTheOnlyLineKeepsItsRow) {
+    openStudio();
+    model->applyTranscription(kWords, {kCues[0]});
+    settle();
+    StudioCaptionsSection& captions = makeSection();
+    StudioSubtitleRow* row = captions.editGroup()->rows()[0];
+    row->textField()->setPlainText("");
+    settle();
+    EXPECT_EQ(captions.shownState(), StudioCaptionsSectionState::full);
+    ASSERT_EQ(captions.editGroup()->rows().size(), 1u);
+    EXPECT_EQ(captions.editGroup()->rows()[0], row) << "the row being edited stays";
+    EXPECT_TRUE(model->subtitleTimeline().cues().empty()) << "an empty line shows no caption";
+    row->textField()->setPlainText("Hi there.");
+    EXPECT_EQ(model->subtitleTimeline().cues().size(), 1u);
+    EXPECT_EQ(model->subtitleCues()[0].text, "Hi there.");
 }
 
 // Forty short lines: more than the list shows at once.

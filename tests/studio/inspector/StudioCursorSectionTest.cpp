@@ -170,9 +170,9 @@ TEST_F(CursorSectionTest, AHiddenPointerGreysOutAllButItsSwitch) {
 
 TEST_F(CursorSectionTest, RareStylesAreOfferedOnlyWhileInUseAndTiltOnlyForArrows) {
     RecordingStudioModel& studio = openDrawn();
-    EXPECT_EQ(tileTitles(), (Titles{"Mac*", "White", "Dot", "Ring"}));
-    for (const auto& [style, tiles] : {std::pair{CursorStyle::arrowAccent, Titles{"Mac", "White", "Blue*", "Dot", "Ring"}},
-                                       std::pair{CursorStyle::halo, Titles{"Mac", "White", "Dot", "Ring", "Halo*"}}}) {
+    EXPECT_EQ(tileTitles(), (Titles{"System*", "White", "Dot", "Ring"}));
+    for (const auto& [style, tiles] : {std::pair{CursorStyle::arrowAccent, Titles{"System", "White", "Blue*", "Dot", "Ring"}},
+                                       std::pair{CursorStyle::halo, Titles{"System", "White", "Dot", "Ring", "Halo*"}}}) {
         RecordingStudioStyle look = studio.style();
         look.cursorStyle = style;
         studio.setStyle(look);
@@ -180,7 +180,7 @@ TEST_F(CursorSectionTest, RareStylesAreOfferedOnlyWhileInUseAndTiltOnlyForArrows
     }
     EXPECT_EQ(section->tilt(), nullptr) << "a halo does not lean";
     section->setCursorStyle(CursorStyle::dot);
-    EXPECT_EQ(tileTitles(), (Titles{"Mac", "White", "Dot*", "Ring"}));
+    EXPECT_EQ(tileTitles(), (Titles{"System", "White", "Dot*", "Ring"}));
     EXPECT_EQ(section->tilt(), nullptr);
 
     RecordingStudioStyle look = studio.style();

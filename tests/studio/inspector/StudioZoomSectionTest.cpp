@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include "studio/inspector/ZoomListRow.h"
 #include "studio/inspector/ZoomAimPad.h"
 #include "studio/inspector/ZoomLookTiles.h"
+#include "support/QtTestApplication.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
 #include "SectionModelTest.h"
@@ -126,6 +128,42 @@ TEST_F(ZoomSectionTest, TheListOrAHintAndFromClicksOnlyWithClicks) {
     studio.cutSourceRanges(cuts, "Cut");
     ASSERT_NE(section->hint(), nullptr);
     EXPECT_EQ(section->hint()->text(), "Click a zoom on the timeline to change it.");
+}
+
+// Dozens of zooms (a long recording's automatic ones) scroll in a box of their own, with the
+// selected one in view, so the selected zoom's settings stand right below the list.
+TEST_F(ZoomSectionTest, ALongListScrollsAndKeepsTheSelectedZoomAndItsSettingsInView) {
+    std::vector<ZoomCue> cues;
+    for (int i = 0; i < 45; ++i) cues.push_back(cueAt(0.2 + i * 0.21, 0.2 + i * 0.21 + 0.15));
+    RecordingStudioModel& studio = openWith(cues);
+    studio.selectZoom(studio.zoomCues()[30].id);
+    section->show();
+    section->resize(360, section->sizeHint().height());
+    ASSERT_EQ(section->rows().size(), 45u);
+    ZoomListRow* selected = section->rows()[30];
+    ASSERT_TRUE(selected->isSelected());
+    ASSERT_NE(section->findChild<QAbstractScrollArea*>("zoomList"), nullptr) << "the rows scroll in a box";
+    const auto shownInList = [&](const QWidget* row) {
+        const auto* box = section->findChild<QAbstractScrollArea*>("zoomList");
+        const QRect inBox(row->mapTo(box->viewport(), QPoint(0, 0)), row->size());
+        return box->viewport()->rect().contains(inBox);
+    };
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return shownInList(selected); }))
+        << "the selected row is scrolled into view";
+    ASSERT_NE(section->thisZoom(), nullptr);
+    const QWidget* box = section->findChild<QWidget*>("zoomList");
+    EXPECT_LE(box->height(), 300);
+    const int below = section->thisZoom()->mapTo(section.get(), QPoint(0, 0)).y() -
+                      box->mapTo(section.get(), QPoint(0, 0)).y();
+    EXPECT_LT(below, 500) << "\"This Zoom\" follows a list of a few rows' height";
+    // Choosing another row leaves the list where it was.
+    const int scrolled = selected->mapTo(section.get(), QPoint(0, 0)).y();
+    const int rowHeight = selected->height();
+    studio.selectZoom(studio.zoomCues()[31].id);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] {
+        return section->rows().size() == 45u && section->rows()[31]->isSelected() && shownInList(section->rows()[31]);
+    }));
+    EXPECT_NEAR(section->rows()[31]->mapTo(section.get(), QPoint(0, 0)).y(), scrolled + rowHeight, 80);
 }
 
 TEST_F(ZoomSectionTest, EachSettingOfTheSelectedZoomIsOneNamedStep) {

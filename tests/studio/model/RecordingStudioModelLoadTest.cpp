@@ -9,6 +9,7 @@
 #include "platform/linux/FfmpegMovieAssetProbe.h"
 #include "recorder/PointerCaptureFile.h"
 #include "studio/model/StudioDefaults.h"
+#include "ui/ReadoutTexts.h"
 
 namespace studio::testing {
 namespace {
@@ -224,6 +225,41 @@ TEST_F(StudioLoadTest, MonoAndStereoTracksOfARealMovieAndACameraWithoutManifest)
     EXPECT_NEAR(studio.sourceDuration(), 2, 0.1);
     EXPECT_TRUE(studio.hasCameraVideo());
     EXPECT_DOUBLE_EQ(studio.cameraOffset(), 0);
+}
+
+// A screen movie cut off on the disk (the recording went on after the disk filled, or the file
+// was damaged since) opens at the length that can be read, and the Studio says so.
+TEST_F(StudioLoadTest, AMovieShorterThanItsRecordingOpensWhatCanBeReadAndSaysSo) {
+    const fs::path session = root() / "2025-03-05-14-07-09.zephyrsnaprec";
+    fs::create_directories(session);
+    const fs::path movie = session / "screen.mov";
+    const std::string command =
+        "ffmpeg -nostdin -y -v error -f lavfi -i testsrc=size=320x240:rate=30:duration=6 -c:v libx264 "
+        "-preset ultrafast -g 30 -movflags frag_keyframe+empty_moov \"" + movie.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    fs::resize_file(movie, fs::file_size(movie) / 2);
+    recorder::CaptureManifest manifest;
+    manifest.duration = 6;
+    manifest.pixelWidth = 320;
+    manifest.pixelHeight = 240;
+    writeFile(session / "capture.json", recorder::RecordingSession::encode(manifest).value());
+    const platform::FfmpegMovieAssetProbe real;
+    useProbe(real);
+    RecordingStudioModel& studio = openLoaded(session);
+    ASSERT_GT(studio.sourceDuration(), 1);
+    ASSERT_LT(studio.sourceDuration(), 5);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "The recording's movie is damaged|Only its first " + ui::clockTenthsText(studio.sourceDuration()) +
+                              " of 0:06.0 could be read; that is what opens here.");
+
+    // A whole movie says nothing.
+    const double readable = studio.sourceDuration();
+    notices.clear();
+    model.reset();
+    manifest.duration = readable;
+    writeFile(session / "capture.json", recorder::RecordingSession::encode(manifest).value());
+    openLoaded(session);
+    EXPECT_TRUE(notices.empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +18,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "platform/KeyCodes.h"
@@ -30,6 +33,7 @@
 #include "studio/timeline/view/StudioAnnotationLane.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioAddMenu.h"
+#include "studio/view/StudioAppearTransition.h"
 #include "studio/view/StudioExportSheet.h"
 #include "studio/view/StudioPreviewGeometry.h"
 #include "studio/view/StudioProgressPills.h"
@@ -247,10 +251,10 @@ TEST_F(RecordingStudioWindowTest, LoadsShowsTheTitleAndDismissesTheCards) {
     ASSERT_TRUE(window->model().isLoaded());
     EXPECT_EQ(dismissed, std::vector{session});
     EXPECT_EQ(window->windowTitle().toStdString(), window->model().windowTitle());
-    EXPECT_EQ(window->breadcrumbDetail(), "00:10");
+    EXPECT_EQ(window->breadcrumbDetail(), "0:10");
     window->model().setZoomEnabled(false);
     EXPECT_EQ(window->windowTitle().toStdString(), window->model().windowTitle() + " - Edited");
-    EXPECT_EQ(window->breadcrumbDetail(), QString::fromUtf8("00:10 \u00B7 Edited"));
+    EXPECT_EQ(window->breadcrumbDetail(), QString::fromUtf8("0:10 \u00B7 Edited"));
     window->model().setZoomEnabled(true);
     advance(2);  // the draft write finds the edit undone
     EXPECT_FALSE(window->model().hasUnsavedChanges());
@@ -751,34 +755,153 @@ TEST_F(RecordingStudioWindowTest, AMarkShowsOnItsLaneAndInTheAnnotateSection) {
     delete window;
 }
 
+// Ctrl+Z in the mark's text field takes back its typing first, then goes on to the Studio's
+// undo; the header's Redo follows, and Ctrl+Shift+Z redoes.
+TEST_F(RecordingStudioWindowTest, UndoKeysInATextFieldGoOnToTheStudioOnceTheFieldHasNothingToUndo) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    model.addAnnotation(render::StudioAnnotationKind::text);
+    settle();
+    ASSERT_EQ(model.annotations().size(), 1u);
+    const std::string written = model.selectedAnnotation()->text;
+    auto* section = window->sidebar()->findChild<StudioAnnotateSection*>();
+    ASSERT_NE(section, nullptr);
+    QLineEdit* field = nullptr;
+    for (QLineEdit* candidate : section->findChildren<QLineEdit*>()) {
+        if (candidate->accessibleName() == "What it says") field = candidate;
+    }
+    ASSERT_NE(field, nullptr);
+    window->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::focusWidget() == field && window->isActiveWindow(); }));
+
+    QTest::keyClicks(field, "Hi");
+    EXPECT_EQ(model.selectedAnnotation()->text, written + "Hi");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(field->text().toStdString(), written) << "the field took back its own typing";
+    ASSERT_EQ(model.annotations().size(), 1u) << "and only that";
+    EXPECT_EQ(model.selectedAnnotation()->text, written);
+
+    // The header's buttons take their keys with a click that lands a moment later.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(processEventsUntil([&] { return model.annotations().empty(); }))
+        << "the second Ctrl+Z undid adding the text";
+    const auto shownButton = [&](const char* name) -> QAbstractButton* {
+        for (auto* button : window->findChildren<QAbstractButton*>(name)) {
+            if (button->isVisible()) return button;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return shownButton("redoButton") != nullptr; }));
+    EXPECT_TRUE(shownButton("redoButton")->isEnabled());
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.data();
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(processEventsUntil([&] { return model.annotations().size() == 1; })) << "Ctrl+Shift+Z redid it";
+    delete window;
+}
+
 // At every width the content allows, the timeline toolbar's controls stand side by side: none
 // is laid over another, and none is cut by the toolbar's edge.
 TEST_F(RecordingStudioWindowTest, TheTimelineToolbarsControlsNeverOverlap) {
     QPointer<RecordingStudioWindow> window = openWindow(makeSession());
     auto* toolbar = window->findChild<QWidget*>("studioTimelineToolbar");
     ASSERT_NE(toolbar, nullptr);
-    const char* names[] = {"exportPartButton", "zoomOutButton", "timelineZoomSlider", "zoomInButton",
+    const char* names[] = {"selectTool",     "splitTool",          "studioAddButton",     "joinButton",
+                           "deleteButton",   "undoAllCutsButton",  "transportTime",       "transportDuration",
+                           "exportPartButton", "zoomOutButton",    "timelineZoomSlider",  "zoomInButton",
                            "timelineZoomReadout", "fitTimelineButton"};
     // The least the content needs, which the window's smallest size keeps where the screen
-    // has the room (the test screen has not).
+    // has the room (the test screen has not); and a 1366-point screen, side panel shown.
     const int least = window->centralWidget()->minimumSizeHint().width();
     EXPECT_GT(least, 1000);
-    for (int width : {least, least + 60, 1500}) {
-        SCOPED_TRACE(width);
-        window->resize(width, 720);
-        QCoreApplication::processEvents();
-        int right = std::numeric_limits<int>::min();
-        for (const char* name : names) {
-            SCOPED_TRACE(name);
-            auto* control = toolbar->findChild<QWidget*>(name);
-            ASSERT_NE(control, nullptr);
-            const QRect rect(control->mapTo(toolbar, QPoint(0, 0)), control->size());
-            EXPECT_GE(rect.left(), right) << "laid over the control before it";
-            EXPECT_LE(rect.right(), toolbar->width());
-            EXPECT_GE(control->width(), control->minimumSizeHint().width());
-            right = rect.right();
+    EXPECT_LE(least, 1356) << "the content fits a 1366-point screen";
+    for (const bool cut : {false, true}) {
+        if (cut) {
+            // Join, Delete and Undo All Cuts come in: the widest the tools get.
+            window->model().splitClip(3);
+            window->model().selectClip(window->model().clipTimeline().segments.front().id);
+            settle();
+        }
+        for (int width : {least, 1356, least + 60, 1500}) {
+            SCOPED_TRACE(std::to_string(width) + (cut ? " with a clip selected" : ""));
+            window->resize(width, 720);
+            SCOPED_TRACE("window " + std::to_string(window->width()) + ", least " + std::to_string(least));
+            ASSERT_TRUE(processEventsUntil([&] {
+                return std::ranges::none_of(window->timelineEditor()->findChildren<StudioAppearTransition*>(),
+                                            [](const StudioAppearTransition* t) { return t->isMoving(); });
+            }));
+            // The row settles over a few layout passes (a control that steps aside asks for one).
+            const auto places = [&] {
+                std::vector<QRect> rects;
+                for (const char* name : names) {
+                    const auto* control = toolbar->findChild<QWidget*>(name);
+                    rects.push_back(control->isVisibleTo(toolbar) ? control->geometry() : QRect());
+                }
+                return rects;
+            };
+            for (int pass = 0, still = 0; pass < 50 && still < 3; ++pass) {
+                const auto before = places();
+                QCoreApplication::processEvents();
+                still = places() == before ? still + 1 : 0;
+            }
+            int right = std::numeric_limits<int>::min();
+            for (const char* name : names) {
+                SCOPED_TRACE(name);
+                auto* control = toolbar->findChild<QWidget*>(name);
+                ASSERT_NE(control, nullptr);
+                if (!control->isVisibleTo(toolbar)) continue;
+                const QRect rect(control->mapTo(toolbar, QPoint(0, 0)), control->size());
+                EXPECT_GE(rect.left(), right) << "laid over the control before it";
+                EXPECT_LE(rect.right(), toolbar->width());
+                // The slider may narrow; nothing else gives.
+                const bool slider = std::string_view(name) == "timelineZoomSlider";
+                EXPECT_GE(control->width(), slider ? control->minimumWidth() : control->sizeHint().width()) << "cut";
+                right = rect.right();
+            }
+            if (width == 1500) {
+                EXPECT_TRUE(toolbar->findChild<QWidget*>("timelineZoomReadout")->isVisibleTo(toolbar))
+                    << "the read-out stands where the content has its room";
+            }
         }
     }
+    delete window;
+}
+
+// On a short window the timeline's lower lanes scroll before the preview narrows under half
+// the window's width; where even that cannot be had, the timeline keeps only its clip strip
+// and a glimpse below it.
+TEST_F(RecordingStudioWindowTest, TheTimelineGivesWayToThePreviewOnAShortWindow) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    auto& model = window->model();
+    for (double at : {1.0, 4.0, 7.0}) {
+        model.seek(at);
+        model.addZoom(2);
+        model.addAnnotation(render::StudioAnnotationKind::text);
+    }
+    settle();
+    StudioTimelineEditor* timeline = window->timelineEditor();
+    ASSERT_TRUE(processEventsUntil([&] { return !timeline->areLanesMoving(); }));
+    const int whole = timeline->preferredHeight();
+    for (const int height : {1000, 900, 760}) {
+        SCOPED_TRACE(height);
+        window->resize(1366, height);
+        ASSERT_TRUE(processEventsUntil([&] { return window->height() == height; }));
+        QCoreApplication::processEvents();
+        const double preview = window->canvas()->canvasRect().width();
+        if (timeline->height() == whole) {
+            EXPECT_GE(preview, 1366 / 2.0 - 1) << "room for both";
+        } else if (timeline->height() > timeline->leastHeight()) {
+            EXPECT_NEAR(preview, 1366 / 2.0, 2) << "the timeline gave just enough";
+            EXPECT_TRUE(timeline->verticalScrollBar()->isVisibleTo(timeline));
+        } else {
+            EXPECT_EQ(timeline->height(), timeline->leastHeight());
+            EXPECT_GT(preview, 1366 * 0.35);
+        }
+    }
+    EXPECT_EQ(timeline->height(), timeline->leastHeight()) << "760 points leave only the least";
+    window->resize(1366, 1000);
+    ASSERT_TRUE(processEventsUntil([&] { return timeline->height() == whole; })) << "the lanes come back whole";
     delete window;
 }
 
@@ -890,7 +1013,18 @@ TEST_F(RecordingStudioWindowTest, TheExportSheetStoresNothingOnCancel) {
     delete window;
 }
 
-class StudioExportSheetTest : public testing_support::TempStorage {};
+class StudioExportSheetTest : public testing_support::TempStorage {
+protected:
+    // The inputs of a sheet for `duration` seconds on a 1920 × 1080 canvas (the application
+    // made for its widgets).
+    static StudioExportSheet::Inputs inputsFor(double duration) {
+        testing_support::ensureApplication();
+        StudioExportSheet::Inputs inputs;
+        inputs.duration = duration;
+        inputs.canvasSize = {1920, 1080};
+        return inputs;
+    }
+};
 
 TEST_F(StudioExportSheetTest, AStoredSizeTheCanvasDoesNotOfferShowsAsOriginalAndIsHandedBack) {
     testing_support::ensureApplication();
@@ -946,6 +1080,31 @@ TEST_F(StudioExportSheetTest, ChoicesKeepTheSheetInPlace) {
     }
 }
 
+// "Include sound" moves the estimate at once, as every other choice does.
+TEST_F(StudioExportSheetTest, IncludeSoundChangesTheEstimate) {
+    platform::Defaults defaults(root() / "settings.json");
+    StudioExportSheet sheet(inputsFor(600), defaults, {});
+    sheet.show();
+    QCoreApplication::processEvents();
+    const auto shownEstimate = [&] {
+        for (QLabel* label : sheet.findChildren<QLabel*>("estimate")) {
+            if (label->isVisibleTo(&sheet)) return label->text();
+        }
+        return QString();
+    };
+    const QString withSound = shownEstimate();
+    ASSERT_FALSE(withSound.isEmpty());
+    QCheckBox* sound = nullptr;
+    for (QCheckBox* box : sheet.findChildren<QCheckBox*>("includeSound")) {
+        if (box->isVisibleTo(&sheet)) sound = box;
+    }
+    ASSERT_NE(sound, nullptr);
+    sound->click();
+    QCoreApplication::processEvents();
+    EXPECT_NE(shownEstimate(), withSound) << "ten minutes of sound weigh in the estimate";
+    EXPECT_EQ(shownEstimate().toStdString(), sheet.estimateLabelText());
+}
+
 TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
     testing_support::ensureApplication();
     platform::Defaults defaults(root() / "settings.json");
@@ -958,6 +1117,9 @@ TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
     auto* warning = sheet.findChild<QLabel*>("gifLengthWarning");
     ASSERT_NE(warning, nullptr);
     EXPECT_TRUE(warning->text().contains("0:20 is long for a GIF. Export a part, or a smaller size."));
+    auto* symbol = sheet.findChild<QLabel*>("gifLengthWarningSymbol");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_FALSE(symbol->pixmap().isNull()) << "the warning shows its triangle";
     EXPECT_FALSE(sheet.exportButton()->isEnabled());
     sheet.setCopiesToClipboard(true);
     EXPECT_EQ(sheet.exportButton()->text(), "Export & Copy");

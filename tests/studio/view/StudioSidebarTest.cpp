@@ -163,10 +163,19 @@ TEST(StudioInspectorViewsTest, TheBannerCallsOnlyForTheOtherChoice) {
     // The longer second chip is never squeezed.
     EXPECT_GE(shared.chips()->minimumSizeHint().width(), own.chips()->minimumSizeHint().width());
 
+    // Its 12-pixel type is made without a warning on standard error.
+    static std::vector<QString> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings.push_back(message); });
     StudioHeaderButton shortTitle("S", "scissors", {});
     StudioHeaderButton longTitle("Split the recording here", "scissors", {});
+    (void)longTitle.sizeHint();
+    (void)longTitle.grab();
+    qInstallMessageHandler(previous);
     EXPECT_EQ(shortTitle.height(), 24);
     EXPECT_EQ(longTitle.height(), 24);
+    EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
 }
 
 // --- The panel on a model

@@ -36,6 +36,11 @@
 namespace studio::testing {
 namespace {
 
+// A lane header's place in the editor (the headers stand in a column of their own).
+QRect inEditor(const StudioTimelineEditor& editor, const QWidget* header) {
+    return {header->mapTo(&editor, QPoint(0, 0)), header->size()};
+}
+
 using testing_support::processEventsUntil;
 
 // A lane that counts what the editor hands it and paints a plain band.
@@ -105,7 +110,7 @@ TEST_F(StudioTimelineEditorTest, LaysOutTheToolbarHeadersRulerAndClipStrip) {
     EXPECT_EQ(toolbar().geometry(), QRect(14, 6, 1076 - 28, 48));
     EXPECT_EQ(timeline.lanesArea()->geometry(), QRect(62, 58, 1000, 42 + 68));
     EXPECT_EQ(timeline.ruler()->geometry(), QRect(0, 18, 1000, 18));
-    EXPECT_EQ(timeline.header(std::nullopt)->geometry(), QRect(14, 100, 40, 54));
+    EXPECT_EQ(inEditor(timeline, timeline.header(std::nullopt)), QRect(14, 100, 40, 54));
     EXPECT_EQ(timeline.header(std::nullopt)->accessibleName(), "Clips");
     EXPECT_EQ(timeline.clipLane()->geometry(), QRect(0, 0, 1000, 54));
     EXPECT_EQ(timeline.scale().viewportWidth, 1000);
@@ -239,7 +244,7 @@ TEST_F(StudioTimelineEditorTest, LanesShowWithTheirContentAndFollowTheZoom) {
     EXPECT_EQ(timeline.preferredHeight(), 176 + 46);
     EXPECT_EQ(timeline.height(), 176 + 46);
     EXPECT_EQ(zooms->geometry(), QRect(0, 60, 1000, 40));
-    EXPECT_EQ(timeline.header(StudioTimelineLaneKind::zooms)->geometry(), QRect(14, 160, 40, 40));
+    EXPECT_EQ(inEditor(timeline, timeline.header(StudioTimelineLaneKind::zooms)), QRect(14, 160, 40, 40));
     EXPECT_EQ(timeline.header(StudioTimelineLaneKind::zooms)->accessibleName(), "Zooms");
     EXPECT_DOUBLE_EQ(zooms->timelineGeometry().visibleEnd, 10);
 
@@ -257,6 +262,30 @@ TEST_F(StudioTimelineEditorTest, LanesShowWithTheirContentAndFollowTheZoom) {
     EXPECT_EQ(timeline.laneHeightFor(StudioTimelineLaneKind::annotations), 76);
     EXPECT_EQ(annotations->geometry(), QRect(0, 152, 1000, 76));
     EXPECT_EQ(timeline.preferredHeight(), 176 + 46 + 46 + 82);
+
+    // Held lower than its lanes: the clip strip and a glimpse below it stay, the lanes scroll up
+    // and down (the wheel and the bar move them, their headers with them), and a limit that
+    // leaves room again shows them whole.
+    const int whole = timeline.preferredHeight();
+    timeline.setHeightLimit(250);
+    EXPECT_EQ(timeline.height(), 250);
+    EXPECT_TRUE(timeline.verticalScrollBar()->isVisibleTo(&timeline));
+    timeline.setHeightLimit(100);
+    EXPECT_EQ(timeline.height(), timeline.leastHeight());
+    EXPECT_EQ(timeline.leastHeight(), 176 + 6 + 20);
+    const QWheelEvent down(QPointF(300, 20), QPointF(300, 20), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(timeline.laneContent(), const_cast<QWheelEvent*>(&down));
+    EXPECT_EQ(timeline.scrollY(), 48) << "a notch down";
+    EXPECT_DOUBLE_EQ(timeline.scrollX(), 0) << "not sideways";
+    EXPECT_EQ(timeline.laneContent()->y(), -48);
+    EXPECT_EQ(inEditor(timeline, timeline.header(StudioTimelineLaneKind::zooms)), QRect(14, 160 - 48, 40, 40));
+    timeline.verticalScrollBar()->setValue(1000);
+    EXPECT_EQ(timeline.scrollY(), whole - timeline.leastHeight()) << "down to the last lane";
+    timeline.setHeightLimit(std::nullopt);
+    EXPECT_EQ(timeline.height(), whole);
+    EXPECT_EQ(timeline.scrollY(), 0);
+    EXPECT_FALSE(timeline.verticalScrollBar()->isVisibleTo(&timeline));
 
     // Zoomed and scrolled: every lane is as wide as the content and told what is in view.
     const int before = zooms->geometryChanges;
@@ -352,7 +381,7 @@ TEST_F(StudioTimelineEditorTest, ALaneTurnedBackWhileItMovesEndsWhereItsContentS
     EXPECT_FALSE(zooms->isHidden());
     EXPECT_FALSE(timeline.header(StudioTimelineLaneKind::zooms)->isHidden());
     EXPECT_EQ(zooms->geometry(), QRect(0, 60, 1000, 40));
-    EXPECT_EQ(timeline.header(StudioTimelineLaneKind::zooms)->geometry(), QRect(14, 160, 40, 40));
+    EXPECT_EQ(inEditor(timeline, timeline.header(StudioTimelineLaneKind::zooms)), QRect(14, 160, 40, 40));
     EXPECT_EQ(timeline.preferredHeight(), 176 + 46);
 }
 

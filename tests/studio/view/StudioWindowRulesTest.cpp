@@ -50,20 +50,12 @@ TEST(StudioWindowSizeTest, TheWindowFitsTheWorkArea) {
     }
 }
 
-TEST(StudioWindowTextsTest, ClockTexts) {
-    const std::pair<double, const char*> cases[] = {
-        {-3, "00:00"}, {std::nan(""), "00:00"}, {std::numeric_limits<double>::infinity(), "00:00"},
-        {65.9, "01:05"}, {3599, "59:59"}, {3600, "1:00:00"}, {3723, "1:02:03"},
-    };
-    for (auto [seconds, text] : cases) EXPECT_EQ(studioClockText(seconds), text) << seconds;
-}
-
 TEST(StudioWindowTextsTest, BreadcrumbDetailAndWindowTitle) {
     EXPECT_EQ(studioBreadcrumbDetail(false, 65.9, true, true), std::nullopt);
-    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, false, true), "01:05");
-    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, false, false), "01:05 \u00B7 Saved");
-    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, true, false), "01:05 \u00B7 Edited");
-    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, true, true), "01:05 \u00B7 Edited");
+    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, false, true), "1:06");
+    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, false, false), "1:06 \u00B7 Saved");
+    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, true, false), "1:06 \u00B7 Edited");
+    EXPECT_EQ(studioBreadcrumbDetail(true, 65.9, true, true), "1:06 \u00B7 Edited");
     EXPECT_EQ(studioWindowTitle("Demo", false), "Demo");
     EXPECT_EQ(studioWindowTitle("Demo", true), "Demo - Edited");
 }

@@ -107,18 +107,7 @@ void AnnotationEditorCommands::saveToExportFolder() {
             m_savedExportURL = *copy;
             exported = *copy;
         }
-        if (m_environment.showNotice) {
-            platform::Workspace& workspace = m_environment.workspace;
-            m_environment.showNotice({
-                .symbol = "checkmark.circle",
-                .title = "Saved",
-                .detail = exported.filename().string(),
-                .actions = {{.title = "Show",
-                             .isPrimary = false,
-                             .perform = [&workspace, exported] { workspace.showInFiles(exported); }}},
-                .duration = 3.5s,
-            });
-        }
+        if (m_environment.showNotice) m_environment.showNotice(notch::savedNotice(exported, m_environment.workspace));
         finishSaving();
     });
 }

@@ -3,6 +3,7 @@
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include <QApplication>
@@ -69,6 +70,9 @@ private:
 };
 
 namespace {
+
+// The link button's symbol once its link is on the clipboard.
+constexpr const char* kLinkCopiedSymbol = "checkmark.circle.fill";
 
 QIcon symbolIcon(const char* name, const QWidget* context, double size = 15) {
     const QColor color = ui::tokens::textPrimary.resolve(context);
@@ -408,7 +412,8 @@ void AnnotationEditorWindow::applyPalette() {
                                                                 {"redo", "arrow.uturn.forward"},
                                                                 {"save", "square.and.arrow.down"},
                                                                 {"link", "link"}};
-        if (auto* b = button(name)) b->setIcon(symbolIcon(kSymbols.at(name), this));
+        const bool copied = name == std::string_view("link") && m_commands->didCopyLink();
+        if (auto* b = button(name)) b->setIcon(symbolIcon(copied ? kLinkCopiedSymbol : kSymbols.at(name), this));
     }
     if (auto* copy = button("copy"))
         copy->setIcon(QIcon(ui::symbolPixmap("doc.on.doc", QSize(15, 15), Qt::white, devicePixelRatioF())));
@@ -565,10 +570,14 @@ void AnnotationEditorWindow::refreshChrome() {
     for (const char* name : {"undo", "redo", "save", "link", "copy"}) {
         if (auto* b = button(name)) b->setEnabled(!busy && !cropping);
     }
-    if (auto* link = button("link"))
+    if (auto* link = button("link")) {
         link->setText(m_commands->isUploading() ? tr("Uploading\u2026")
                       : m_commands->didCopyLink() ? tr("Link copied")
                                                   : tr("Link"));
+        // While uploading the spinner is the icon.
+        if (!m_commands->isUploading())
+            link->setIcon(symbolIcon(m_commands->didCopyLink() ? kLinkCopiedSymbol : "link", this));
+    }
     if (auto* copy = button("copy")) {
         copy->setText(m_commands->isSaving() ? QString() : tr("Copy"));
         copy->setToolButtonStyle(m_commands->isSaving() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);

@@ -16,6 +16,7 @@
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/BackdropTile.h"
 #include "ui/widgets/EditorKitLogic.h"
@@ -42,7 +43,7 @@ public:
         : QAbstractButton(parent), m_symbol(std::move(symbol)), m_look(look), m_press(look == Look::wide ? 0.97 : 0.9, this) {
         setText(text);
         setFocusPolicy(Qt::NoFocus);
-        setFont(ui::interfaceFont(look == Look::plain ? 11 : 12, QFont::Medium));
+        setFont(ui::interfaceFont(look == Look::plain ? 11 : look == Look::capsule ? 11.5 : 12, QFont::Medium));
         m_press.follow(this);
         if (look == Look::wide) setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(look == Look::plain ? 18 : look == Look::capsule ? 22 : 28);
@@ -77,7 +78,7 @@ protected:
             x += symbol;
         }
         p.setPen(ink);
-        p.drawText(QRectF(x, 0, text + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, this->text());
+        ui::drawInterfaceText(p, QRectF(x, 0, text + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, this->text(), p.font());
         if (m_look == Look::wide && symbol)
             ui::paintSymbol(p, m_symbol, QRectF(x + text + 4, (height() - 9) / 2.0, 9, 9), ink, ui::kSymbolSemibold);
     }

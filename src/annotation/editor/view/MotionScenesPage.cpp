@@ -117,7 +117,7 @@ MotionSceneGroup::MotionSceneGroup(motion::ScreenshotMotionSession& session, Sce
     m_align = new ui::InspectorMenuRow("Align", {"Centre", "Left"}, 0);
     m_align->chips()->onSelect = [this](int i) { edit([i](motion::MotionCard& c) { c.alignsLeft = i == 1; }); };
     card->addRow(m_align);
-    m_length = new ui::RichSlider({"Stays for", {1.0, 6.0}, 2.4,
+    m_length = new ui::RichSlider({"Stays for", {motion::kCardDurationRange.lo, motion::kCardDurationRange.hi}, 2.4,
                                    [](double v) {
                                        char buffer[32];
                                        std::snprintf(buffer, sizeof buffer, "%.1fs", v);

@@ -1,5 +1,6 @@
 #include "annotation/editor/view/MotionShotRow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QHBoxLayout>
@@ -20,6 +21,11 @@ namespace {
 constexpr double kRowHeight = 64;
 constexpr double kThumbnailX = kMotionNumberColumnX + kMotionNumberColumnWidth + 10;
 constexpr double kTextX = kThumbnailX + 66 + 10;
+
+QFont titleFont() { return ui::interfaceFont(13, QFont::DemiBold); }
+QFont chipFont() { return ui::numberFont(10, QFont::Medium); }
+constexpr double kChipPadding = 12;
+constexpr double kChipGap = 4;
 
 QString format(const char* pattern, double value) {
     char buffer[64];
@@ -81,7 +87,7 @@ MotionShotRow::MotionShotRow(Fields fields, QWidget* parent)
     buttons->setSpacing(0);
     m_earlier = new MotionRowIcon("arrow.up", "Earlier", m_bar);
     m_later = new MotionRowIcon("arrow.down", "Later", m_bar);
-    m_duplicate = new MotionRowIcon("plus.square.on.square", "Duplicate this shot  \u2318D", m_bar);
+    m_duplicate = new MotionRowIcon("plus.square.on.square", "Duplicate this shot  Ctrl+D", m_bar);
     m_remove = new MotionRowIcon("xmark", "Remove this shot  \u232B", m_bar);
     for (MotionRowIcon* icon : {m_earlier, m_later, m_duplicate, m_remove}) buttons->addWidget(icon);
     connect(m_earlier, &QAbstractButton::clicked, this, [this] {
@@ -108,6 +114,7 @@ void MotionShotRow::setFields(Fields fields) {
     m_later->setEnabled(m_fields.canMoveLater);
     m_remove->setVisible(m_fields.canRemove);
     placeBar();
+    placeText();
     setAccessibleName(titleText());
     update();
 }
@@ -129,11 +136,32 @@ void MotionShotRow::placeBar() {
     m_bar->move(width() - 8 - size.width() + 4, (height() - size.height()) / 2 + 1);
 }
 
+double MotionShotRow::textWidth() const {
+    const QFontMetricsF chips(chipFont());
+    const double chipsWidth = chips.horizontalAdvance(angleText()) + chips.horizontalAdvance(holdText()) +
+                              2 * kChipPadding + kChipGap;
+    return std::max(QFontMetricsF(titleFont()).horizontalAdvance(titleText()), chipsWidth);
+}
+
+void MotionShotRow::placeText() {
+    // The bar's capsule begins 4 points inside its widget.
+    const double barLeft = m_bar->geometry().left() + 4;
+    const bool covered = m_hovered && kTextX + textWidth() + kChipGap > barLeft;
+    m_textX = covered ? kThumbnailX : kTextX;
+    m_thumbnail->setVisible(!covered);
+}
+
+QRectF MotionShotRow::textBounds() const {
+    return QRectF(m_textX, 0, textWidth(), kRowHeight);
+}
+
 void MotionShotRow::setHovered(bool hovered) {
     if (m_hovered == hovered) return;
     m_hovered = hovered;
     m_bar->setVisible(hovered);
     if (hovered) m_bar->raise();
+    placeBar();
+    placeText();
     update();
 }
 
@@ -154,6 +182,7 @@ void MotionShotRow::mouseReleaseEvent(QMouseEvent* event) {
 
 void MotionShotRow::resizeEvent(QResizeEvent* event) {
     placeBar();
+    placeText();
     QWidget::resizeEvent(event);
 }
 
@@ -189,28 +218,28 @@ void MotionShotRow::paintEvent(QPaintEvent*) {
     p.drawText(badge, Qt::AlignCenter, QString::number(m_fields.index + 1));
 
     // The title and the two chips.
-    const double textRight = width() - 8;
-    QFont titleFont = ui::interfaceFont(13, QFont::DemiBold);
-    p.setFont(titleFont);
+    const double textRight = m_hovered ? m_bar->geometry().left() + 4 - kChipGap : width() - 8;
+    const QFont title = titleFont();
+    p.setFont(title);
     p.setPen(ui::tokens::textPrimary.resolve(this));
-    const QFontMetricsF titleMetrics(titleFont);
-    const QRectF titleRect(kTextX, kRowHeight / 2 - 5 / 2.0 - titleMetrics.height(),
-                           textRight - kTextX, titleMetrics.height());
+    const QFontMetricsF titleMetrics(title);
+    const QRectF titleRect(m_textX, kRowHeight / 2 - 5 / 2.0 - titleMetrics.height(),
+                           textRight - m_textX, titleMetrics.height());
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
                titleMetrics.elidedText(titleText(), Qt::ElideRight, titleRect.width()));
 
-    const QFont chipFont = ui::numberFont(10, QFont::Medium);
-    const QFontMetricsF chipMetrics(chipFont);
-    p.setFont(chipFont);
-    double x = kTextX;
+    const QFont chips = chipFont();
+    const QFontMetricsF chipMetrics(chips);
+    p.setFont(chips);
+    double x = m_textX;
     for (const QString& chip : {angleText(), holdText()}) {
-        const QRectF box(x, kRowHeight / 2 + 5 / 2.0, chipMetrics.horizontalAdvance(chip) + 12, 18);
+        const QRectF box(x, kRowHeight / 2 + 5 / 2.0, chipMetrics.horizontalAdvance(chip) + kChipPadding, 18);
         QPainterPath capsule;
         capsule.addRoundedRect(box, 9, 9);
         p.fillPath(capsule, selected ? ui::alpha(accent, 0.12) : ui::tokens::controlFill.resolve(this));
         p.setPen(selected ? accent : ui::tokens::textSecondary.resolve(this));
         p.drawText(box, Qt::AlignCenter, chip);
-        x = box.right() + 4;
+        x = box.right() + kChipGap;
     }
 }
 

@@ -59,6 +59,9 @@ public:
     QString titleText() const;
     QString angleText() const;
     QString holdText() const;
+    // Where the title and the chips are drawn. While the hover bar would cover them, they take
+    // the thumbnail's place and the thumbnail steps aside.
+    QRectF textBounds() const;
     QSize sizeHint() const override { return {280, 64}; }
 
 protected:
@@ -71,9 +74,13 @@ protected:
 private:
     void setHovered(bool hovered);
     void placeBar();
+    // Moves the text where the bar leaves it whole; shows or hides the thumbnail to match.
+    void placeText();
+    double textWidth() const;
 
     Fields m_fields;
     bool m_hovered = false;
+    double m_textX = 0;  // the left edge of the title and the chips
     MotionShotThumbnail* m_thumbnail;
     QWidget* m_bar;
     MotionRowIcon* m_earlier;

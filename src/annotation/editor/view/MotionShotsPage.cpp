@@ -54,6 +54,7 @@ MotionShotsPage::MotionShotsPage(motion::ScreenshotMotionSession& session, Motio
     m_summary->setFont(ui::numberFont(11, QFont::Normal));
     accessoryRow->addWidget(m_summary);
     m_add = new AccentTextButton("Add", "Add a shot after this one", accessory);
+    m_add->setSymbol("plus");
     connect(m_add, &QAbstractButton::clicked, this, [this] { m_session.addShot(); });
     accessoryRow->addWidget(m_add);
 
@@ -105,13 +106,13 @@ MotionShotsPage::MotionShotsPage(motion::ScreenshotMotionSession& session, Motio
     titleLine->addWidget(m_title, 1);
     card->addRow(titleRow);
 
-    m_zoom = new ui::RichSlider({"Zoom", {1.0, 2.5}, 1.0, [](double v) { return ui::zoomAmountText(v); }, {}}, 1,
+    m_zoom = new ui::RichSlider({"Zoom", {motion::kShotZoomRange.lo, motion::kShotZoomRange.hi}, 1.0, [](double v) { return ui::zoomAmountText(v); }, {}}, 1,
                                 card->childContext());
     m_zoom->setValueBinding = [this](double v) {
         edit([v](motion::MotionShot& shot) { shot.zoom = std::round(v * 20) / 20; }, true);
     };
     card->addRow(m_zoom);
-    m_hold = new ui::RichSlider({"Hold", {0.3, 4.0}, 1.4,
+    m_hold = new ui::RichSlider({"Hold", {motion::kShotHoldRange.lo, motion::kShotHoldRange.hi}, 1.4,
                                  [](double v) {
                                      char buffer[32];
                                      std::snprintf(buffer, sizeof buffer, "%.1fs", v);

@@ -1,16 +1,21 @@
 #include "annotation/editor/view/MovePad.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "annotation/editor/TiltPanelLogic.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
+#include "ui/Shadow.h"
 #include "ui/widgets/EditorChrome.h"
 
 namespace annotation {
 
-MovePad::MovePad(QPointF pan, QWidget* parent) : QWidget(parent), m_pan(pan) {
+MovePad::MovePad(QPointF pan, QWidget* parent)
+    : QWidget(parent), m_pan(pan), m_lift(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {
     setFixedHeight(64);
     setAccessibleName(QStringLiteral("Move"));
     setCursor(Qt::OpenHandCursor);
@@ -24,11 +29,15 @@ void MovePad::setPan(QPointF pan) {
 
 QPointF MovePad::knobCenter() const { return movePadKnobCenter(m_pan, QSizeF(size())); }
 
+void MovePad::setDragging(bool dragging) {
+    if (dragging == m_dragging) return;
+    m_dragging = dragging;
+    m_lift->animateTo(dragging ? 1 : 0, ui::SpringCurve{0.26, 0.78, 0}, ui::editorReduceMotion());
+    update();
+}
+
 void MovePad::dragTo(QPointF location) {
-    if (!m_dragging) {
-        m_dragging = true;
-        update();
-    }
+    setDragging(true);
     if (onChange) onChange(movePadShift(location, QSizeF(size())));
 }
 
@@ -43,8 +52,7 @@ void MovePad::mouseMoveEvent(QMouseEvent* event) {
 
 void MovePad::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    m_dragging = false;
-    update();
+    setDragging(false);
 }
 
 void MovePad::paintEvent(QPaintEvent*) {
@@ -63,20 +71,19 @@ void MovePad::paintEvent(QPaintEvent*) {
 
     const QColor accent = ui::tokens::accent.resolve(this);
     const QPointF centre = knobCenter();
-    const double scale = m_dragging && !ui::editorReduceMotion() ? 1.12 : 1.0;
+    // Under reduce motion the knob doesn't grow; its halo and larger shadow still show.
+    const double lift = m_lift->value();
+    const double scale = ui::editorReduceMotion() ? 1.0 : 1 + 0.12 * lift;
     p.translate(centre);
     p.scale(scale, scale);
     p.setPen(Qt::NoPen);
-    if (m_dragging) {
-        p.setBrush(ui::alpha(accent, 0.18));
+    if (lift > 0) {
+        p.setBrush(ui::alpha(accent, 0.18 * std::min(lift, 1.0)));
         p.drawEllipse(QPointF(0, 0), 15, 15);
     }
-    // The shadow: a soft accent disc a point below the knob.
-    const double shadowRadius = m_dragging ? 6 : 3;
-    for (int i = 3; i >= 1; --i) {
-        p.setBrush(ui::alpha(accent, 0.4 / 3));
-        p.drawEllipse(QPointF(0, 1), 8 + shadowRadius * i / 3, 8 + shadowRadius * i / 3);
-    }
+    QPainterPath knob;
+    knob.addEllipse(QPointF(0, 0), 8, 8);
+    ui::paintShadow(p, knob, {accent, 0.4, 3 + 3 * lift, QPointF(0, 1)});
     p.setBrush(accent);
     p.drawEllipse(QPointF(0, 0), 8, 8);
     p.setPen(QPen(Qt::white, 2.5));

@@ -4,6 +4,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace ui {
+class MotionAnimation;
+}
+
 namespace annotation {
 
 // The pad that slides the tilted card across the frame: a knob over a dashed crosshair at the
@@ -33,8 +37,10 @@ protected:
 
 private:
     void dragTo(QPointF location);
+    void setDragging(bool dragging);
     QPointF m_pan;
     bool m_dragging = false;
+    ui::MotionAnimation* m_lift;  // 0 at rest, 1 while dragging: the knob's growth, halo and shadow
 };
 
 }  // namespace annotation

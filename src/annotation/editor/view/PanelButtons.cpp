@@ -1,9 +1,12 @@
 #include "annotation/editor/view/PanelButtons.h"
 
+#include <algorithm>
+
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorKitLogic.h"
 
@@ -11,8 +14,9 @@ namespace annotation {
 
 namespace {
 
-// 11.5 points, on whole pixels.
-QFont accentFont() { return ui::interfaceFont(12, QFont::DemiBold); }
+QFont accentFont() { return ui::interfaceFont(11.5, QFont::DemiBold); }
+constexpr int kSymbolSide = 10;
+constexpr int kSymbolGap = 3;
 
 }  // namespace
 
@@ -26,9 +30,16 @@ AccentTextButton::AccentTextButton(const std::string& title, const std::string& 
     setCursor(Qt::PointingHandCursor);
 }
 
+void AccentTextButton::setSymbol(std::string symbol) {
+    m_symbol = std::move(symbol);
+    updateGeometry();
+    update();
+}
+
 QSize AccentTextButton::sizeHint() const {
     const QFontMetrics metrics(accentFont());
-    return {metrics.horizontalAdvance(text()) + 4, std::max(18, metrics.height())};
+    const int symbol = m_symbol.empty() ? 0 : kSymbolSide + kSymbolGap;
+    return {metrics.horizontalAdvance(text()) + symbol + 4, std::max(18, metrics.height())};
 }
 
 void AccentTextButton::paintEvent(QPaintEvent*) {
@@ -38,7 +49,17 @@ void AccentTextButton::paintEvent(QPaintEvent*) {
     QColor ink = ui::tokens::accent.resolve(this);
     if (isDown()) ink = ui::alpha(ink, 0.7);
     p.setPen(ink);
-    p.drawText(rect(), Qt::AlignCenter, text());
+    if (m_symbol.empty()) {
+        ui::drawInterfaceText(p, rect(), Qt::AlignCenter, text(), p.font());
+        return;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    const double textWidth = ui::InterfaceTextMetrics(accentFont()).horizontalAdvance(text());
+    const double left = (width() - kSymbolSide - kSymbolGap - textWidth) / 2;
+    ui::paintSymbol(p, m_symbol, QRectF(left, (height() - kSymbolSide) / 2.0, kSymbolSide, kSymbolSide), ink,
+                    ui::kSymbolBold);
+    ui::drawInterfaceText(p, QRectF(left + kSymbolSide + kSymbolGap, 0, textWidth + 1, height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, text(), p.font());
 }
 
 SmallSymbolButton::SmallSymbolButton(std::string symbol, const std::string& help, QWidget* parent)

@@ -14,6 +14,9 @@ class AccentTextButton : public QAbstractButton {
 public:
     AccentTextButton(const std::string& title, const std::string& help, QWidget* parent = nullptr);
     void setHidesWhenDisabled(bool hides) { m_hidesWhenDisabled = hides; }
+    // A symbol drawn before the title, in the same colour.
+    void setSymbol(std::string symbol);
+    const std::string& symbol() const { return m_symbol; }
     // Drawn at all: enabled, or not hidden when disabled.
     bool isDrawn() const { return isEnabled() || !m_hidesWhenDisabled; }
     QSize sizeHint() const override;
@@ -23,6 +26,7 @@ protected:
 
 private:
     bool m_hidesWhenDisabled = false;
+    std::string m_symbol;
 };
 
 // A 16 × 16 borderless symbol button in the secondary text colour (the tilt panel's

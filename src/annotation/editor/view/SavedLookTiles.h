@@ -85,7 +85,7 @@ public:
     explicit FirstLookCard(const AnnotationBackgroundSettings& settings, QWidget* parent = nullptr);
     void setSettings(const AnnotationBackgroundSettings& settings);
     void setLookPicture(std::optional<QImage> picture);
-    QSize sizeHint() const override { return {280, 72}; }
+    QSize sizeHint() const override { return {280, heightForWidth(280)}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 

@@ -5,7 +5,6 @@
 
 #include <QContextMenuEvent>
 #include <QEnterEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMenu>
@@ -18,6 +17,7 @@
 #include "studio/timeline/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/RecordingTimelineWaveformStore.h"
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -421,9 +421,7 @@ void RecordingClipTimelineControl::drawClipLabel(QPainter& painter, const Record
     const std::string text = Model::clipLabel(range->upper - range->lower, s.speed,
                                               camera == m_model.cameraLabels().end() ? nullptr : &camera->second);
     const QString label = QString::fromStdString(text);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = ui::numberFont(11, QFont::DemiBold);
     const QFontMetricsF metrics(font);
     const double tw = metrics.horizontalAdvance(label);
     const double th = metrics.height();
@@ -491,7 +489,7 @@ void RecordingClipTimelineControl::drawTransitionBadges(QPainter& painter)
     for (const auto& badge : m_model.transitionBadges()) {
         const QPainterPath path = rounded(badge.rect, 4.5);
         // A soft shadow one point below, then the white face.
-        painter.fillPath(rounded(badge.rect.translated(0, 1).adjusted(-1, -1, 1, 1), 5.5), QColor::fromRgbF(0, 0, 0, 0.2f));
+        ui::paintShadow(painter, path, {Qt::black, 0.45, 3, QPointF(0, 1)});
         painter.fillPath(path, Qt::white);
         const QRectF inner = badge.rect.adjusted(2.5, 2.5, -2.5, -2.5);
         QLinearGradient gradient(inner.topLeft(), inner.topRight());
@@ -543,9 +541,7 @@ void RecordingClipTimelineControl::drawSplitHint(QPainter& painter)
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.25f), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(pill);
-    QFont font = this->font();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = ui::interfaceFont(11, QFont::DemiBold);
     const QString text = QStringLiteral("Cut here");
     const QFontMetricsF metrics(font);
     const double tw = metrics.horizontalAdvance(text);

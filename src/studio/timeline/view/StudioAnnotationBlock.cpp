@@ -7,6 +7,7 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/render/StudioAnnotationPresentation.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -53,14 +54,14 @@ void StudioAnnotationBlock::paintContent(QPainter& painter, const QRectF& block)
                     QRectF(label.left(), midY - kSymbol / 2, kSymbol, kSymbol), ui::alpha(Qt::white, 0.9),
                     ui::kSymbolSemibold);
     const QFont font = studioLaneFont(11.5, QFont::Medium);
-    const QFontMetricsF metrics(font);
+    const ui::InterfaceTextMetrics metrics(font);
     painter.setFont(font);
     painter.setPen(Qt::white);
     // One line: breaks inside the words show as spaces.
     QString words = tip();
     words.replace(QChar('\n'), QChar(' '));
-    painter.drawText(QPointF(label.left() + kSymbol + kSpacing, midY + (metrics.ascent() - metrics.descent()) / 2),
-                     words);
+    ui::drawInterfaceText(painter, QPointF(label.left() + kSymbol + kSpacing, midY + (metrics.ascent() - metrics.descent()) / 2),
+                     words, painter.font());
     painter.restore();
 }
 

@@ -10,6 +10,7 @@
 
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -67,7 +68,7 @@ StudioLaneBlockPaint StudioCameraSceneBlock::blockPaint() const {
 void StudioCameraSceneBlock::paintContent(QPainter& painter, const QRectF& block) {
     constexpr double kSymbol = 12;
     const QFont font = studioLaneFont(12.5, QFont::Bold);
-    const QFontMetricsF metrics(font);
+    const ui::InterfaceTextMetrics metrics(font);
     const QString text = showsText() ? cameraSceneLabel(m_block.scene.look) : QString();
     const double width = kSymbol + (text.isEmpty() ? 0 : kLabelSpacing + metrics.horizontalAdvance(text));
     const double x = block.center().x() - width / 2;
@@ -77,7 +78,7 @@ void StudioCameraSceneBlock::paintContent(QPainter& painter, const QRectF& block
     if (text.isEmpty()) return;
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QPointF(x + kSymbol + kLabelSpacing, midY + (metrics.ascent() - metrics.descent()) / 2), text);
+    ui::drawInterfaceText(painter, QPointF(x + kSymbol + kLabelSpacing, midY + (metrics.ascent() - metrics.descent()) / 2), text, painter.font());
 }
 
 void StudioCameraSceneBlock::beginDrag() {

@@ -14,6 +14,8 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/view/StudioLaneBlock.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/MonospacedDigits.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
@@ -29,7 +31,7 @@ constexpr double kClearButton = 12;
 constexpr double kHandleWidth = 7;
 constexpr double kHandleBoxWidth = 18;
 
-QFont chipFont() { return studioLaneFont(10, QFont::DemiBold); }
+QFont chipFont() { return ui::monospacedDigits(studioLaneFont(10, QFont::DemiBold)); }
 
 }  // namespace
 
@@ -116,7 +118,7 @@ QString StudioExportPartBand::chipText() const {
 }
 
 QRectF StudioExportPartBand::chipRect() const {
-    const double width = kChipLeading + kChipSymbol + kChipSpacing + QFontMetricsF(chipFont()).horizontalAdvance(chipText()) +
+    const double width = kChipLeading + kChipSymbol + kChipSpacing + ui::InterfaceTextMetrics(chipFont()).horizontalAdvance(chipText()) +
                          kChipSpacing + kClearButton + kChipTrailing;
     const QPointF centre(layout().chipCenterX, m_rulerTop + m_rulerHeight / 2);
     return {centre.x() - width / 2, centre.y() - kChipHeight / 2, width, kChipHeight};
@@ -174,10 +176,10 @@ void StudioExportPartBand::paintEvent(QPaintEvent*) {
                     Qt::white, ui::kSymbolBold);
     x += kChipSymbol + kChipSpacing;
     const QFont font = chipFont();
-    const QFontMetricsF metrics(font);
+    const ui::InterfaceTextMetrics metrics(font);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QPointF(x, midY + (metrics.ascent() - metrics.descent()) / 2), chipText());
+    ui::drawInterfaceText(painter, QPointF(x, midY + (metrics.ascent() - metrics.descent()) / 2), chipText(), painter.font());
     const QRectF clear = clearButtonRect();
     painter.setPen(Qt::NoPen);
     painter.setBrush(ui::alpha(Qt::white, 0.25));

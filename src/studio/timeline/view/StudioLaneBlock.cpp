@@ -199,7 +199,7 @@ void paintStudioBlockHandle(QPainter& painter, const QRectF& frame, double heigh
 }
 
 QFont studioLaneFont(double size, QFont::Weight weight) {
-    return ui::interfaceFont(static_cast<int>(std::lround(size)), weight);
+    return ui::interfaceFont(size, weight);
 }
 
 }  // namespace studio

@@ -119,7 +119,7 @@ void StudioTimelinePlayhead::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(ui::tokens::hairline.resolve(this), 0.5));
         painter.drawRoundedRect(pill.adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25, radius - 0.25);
         painter.setPen(ui::tokens::textPrimary.resolve(this));
-        painter.setFont(ui::interfaceFont(10, QFont::DemiBold));
+        painter.setFont(ui::numberFont(10, QFont::DemiBold));
         painter.drawText(pill.adjusted(kPillInset, 0, -kPillInset, 0), Qt::AlignCenter, studioTimeLabel(*m_hoverTime));
         painter.setPen(Qt::NoPen);
     }

@@ -14,7 +14,7 @@ namespace {
 constexpr double kDotDiameter = 2.5;
 constexpr double kDotOpacity = 0.55;
 
-QFont labelFont() { return ui::interfaceFont(10, QFont::Medium); }
+QFont labelFont() { return ui::numberFont(10, QFont::Medium); }
 
 }  // namespace
 

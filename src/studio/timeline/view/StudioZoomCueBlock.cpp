@@ -11,6 +11,7 @@
 #include "annotation/editor/look/TiltPreset.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/ReadoutTexts.h"
 #include "ui/SymbolIcons.h"
 
@@ -83,18 +84,32 @@ void StudioZoomCueBlock::setBlock(const RecordingZoomTimelineBlock& block, const
 
 bool StudioZoomCueBlock::isSelected() const { return model().selectedCueID() == m_block.cue.id; }
 
+void StudioZoomCueBlock::setLabelRoom(double room) {
+    if (room == m_labelRoom) return;
+    m_labelRoom = room;
+    update();
+}
+
+double StudioZoomCueBlock::labelRoom() const { return std::min(frame().width, m_labelRoom); }
+
+bool StudioZoomCueBlock::showsLabel() const {
+    const double text =
+        QFontMetricsF(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
+    return text + 2 * kTightInset <= labelRoom();
+}
+
 StudioZoomCueBlock::LabelDetail StudioZoomCueBlock::labelDetail() const {
-    const double w = frame().width;
+    const double w = labelRoom();
     if (w > kStyleThreshold) return LabelDetail::amountAndStyle;
     if (w > kSymbolThreshold) return LabelDetail::symbolAndAmount;
     return LabelDetail::amount;
 }
 
 double StudioZoomCueBlock::labelInset() const {
-    const double w = frame().width;
+    const double w = labelRoom();
     if (labelDetail() != LabelDetail::amount) return kCueLabelInset;
     const double text =
-        QFontMetricsF(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
+        ui::InterfaceTextMetrics(studioLaneFont(12.5, QFont::Black)).horizontalAdvance(zoomAmountText(m_block.cue.zoom));
     if (2 * kCueLabelInset + text <= w) return kCueLabelInset;
     // A short block centres its amount in the room there is, so its depth still shows.
     return std::max(kTightInset, (w - text) / 2);
@@ -135,10 +150,11 @@ void StudioZoomCueBlock::paintContent(QPainter& painter, const QRectF& block) {
         painter.fillRect(QRectF(block.right() - e, block.top(), e, block.height()), out);
     }
 
+    if (!showsLabel()) return;
     const LabelDetail detail = labelDetail();
     const double inset = labelInset();
     double x = block.left() + inset;
-    const double right = block.right() - inset;
+    const double right = block.left() + labelRoom() - inset;
     const double midY = block.center().y();
     painter.save();
     painter.setClipRect(QRectF(x, block.top(), std::max(0.0, right - x), block.height()), Qt::IntersectClip);
@@ -150,10 +166,10 @@ void StudioZoomCueBlock::paintContent(QPainter& painter, const QRectF& block) {
     }
     const auto drawText = [&](const QString& text, QFont::Weight weight, double opacity) {
         const QFont font = studioLaneFont(12.5, weight);
-        const QFontMetricsF metrics(font);
+        const ui::InterfaceTextMetrics metrics(font);
         painter.setFont(font);
         painter.setPen(ui::alpha(Qt::white, opacity));
-        painter.drawText(QPointF(x, midY + (metrics.ascent() - metrics.descent()) / 2), text);
+        ui::drawInterfaceText(painter, QPointF(x, midY + (metrics.ascent() - metrics.descent()) / 2), text, painter.font());
         x += metrics.horizontalAdvance(text) + kCueLabelSpacing;
     };
     drawText(zoomAmountText(m_block.cue.zoom), QFont::Black, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <optional>
 
 #include <QString>
@@ -36,6 +38,12 @@ public:
     // drag keeps its origin.
     void setBlock(const RecordingZoomTimelineBlock& block, const StudioTimelineScale& scale);
     [[nodiscard]] const RecordingZoomTimelineBlock& block() const { return m_block; }
+    // How far the block shows before the next one lies over it (its whole width when none does).
+    // The label keeps inside that room, and a room too small for the amount shows none: labels
+    // of blocks packed closer than their width never run into each other.
+    void setLabelRoom(double room);
+    [[nodiscard]] double labelRoom() const;
+    [[nodiscard]] bool showsLabel() const;
 
     [[nodiscard]] bool isDragging() const override { return m_dragBase.has_value(); }
     [[nodiscard]] bool isSelected() const;
@@ -58,6 +66,7 @@ protected:
 private:
     RecordingZoomTimelineBlock m_block;
     StudioTimelineScale m_scale;
+    double m_labelRoom = std::numeric_limits<double>::infinity();
     std::optional<RecordingZoomTimelineBlock> m_dragBase;
 };
 

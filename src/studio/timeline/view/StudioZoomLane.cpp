@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -69,6 +70,15 @@ void StudioZoomLane::syncBlocks() {
             block.setBlock(item, geometry.scale);
             block.setMuted(muted);
         });
+    // Blocks packed closer than their width lie over each other from left to right; each label
+    // keeps to what its block shows.
+    std::vector<StudioZoomCueBlock*> placed = m_blocks.blocks();
+    std::ranges::sort(placed, {}, [](const StudioZoomCueBlock* b) { return b->frame().x; });
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        placed[i]->raise();
+        placed[i]->setLabelRoom(i + 1 < placed.size() ? placed[i + 1]->frame().x - placed[i]->frame().x
+                                                      : std::numeric_limits<double>::infinity());
+    }
     m_clickTimes.clear();
     for (const double t : m_model.recordedPressEditorTimes()) {
         if (t >= geometry.visibleStart && t <= geometry.visibleEnd) m_clickTimes.push_back(t);

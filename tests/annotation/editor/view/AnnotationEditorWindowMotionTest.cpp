@@ -36,7 +36,7 @@ protected:
             services.codec = &m_codec;
             services.writers = &m_writers;
             services.exportFolder = [this] { return m_exportFolder; };
-            services.planner = [](const QImage&) {  // three shots: a plan unlike the one before
+            services.planner = [](const QImage&, const std::optional<motion::MotionLayout>&) {  // three shots: a plan unlike the one before
                 motion::MotionPlan plan = motion::MotionPlan::standard();
                 plan.shots.pop_back();
                 return plan;

@@ -42,6 +42,7 @@
 #include "ui/DesignTokens.h"
 #include "foundation/Clock.h"
 #include "motion/session/ScreenshotMotionSession.h"
+#include "ui/SymbolIcons.h"
 #include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCloseGuard.h"
@@ -125,6 +126,7 @@ TEST_F(AnnotationEditorWindowTest, SavingTwiceFastSavesOnceAndASecondSaveRewrite
     ASSERT_EQ(m_notices.size(), 1u);
     EXPECT_EQ(m_notices[0].title, "Saved");
     EXPECT_EQ(m_notices[0].detail, exported()[0].filename().string());
+    EXPECT_EQ(m_notices[0].detailLines, 2) << "the saved file's name is read whole";
     ASSERT_EQ(m_notices[0].actions.size(), 1u);
     m_notices[0].actions[0].perform();
     EXPECT_EQ(m_workspace.shownInFiles(), exported());
@@ -229,12 +231,21 @@ TEST_F(AnnotationEditorWindowTest, LinkUploadsCopiesTheLinkAndAnEditTurnsTheButt
     EXPECT_EQ(m_pasteboard.textWrites(), std::vector<std::string>{"https://example.test/s/1"});
     EXPECT_TRUE(window->commands().didCopyLink());
     EXPECT_EQ(window->button("link")->text(), "Link copied");
+    const auto shows = [&](const char* symbol) {
+        const QImage icon = window->button("link")->icon().pixmap(QSize(15, 15)).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn = ui::symbolPixmap(symbol, QSize(15, 15), ui::tokens::textPrimary.resolve(window))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        return icon == drawn;
+    };
+    EXPECT_TRUE(shows("checkmark.circle.fill")) << "the button says the link was copied with its check";
     ASSERT_FALSE(m_notices.empty());
     EXPECT_EQ(m_notices.back().title, "Link copied");
     EXPECT_EQ(m_notices.back().detail, "https://example.test/s/1");
     drawMark();
     EXPECT_FALSE(window->commands().didCopyLink());
     EXPECT_EQ(window->button("link")->text(), "Link");
+    EXPECT_TRUE(shows("link"));
 
     uploader.pending = {};
     window->commands().requestLink();

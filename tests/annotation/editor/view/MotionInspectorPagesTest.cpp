@@ -102,6 +102,7 @@ TEST_F(MotionPagesTest, AnEmptyPlanShowsNoShotsAndAddMakesTheFirst) {
     EXPECT_EQ(page.summary()->text(), QString::fromUtf8("0 · 0.0s"));
     EXPECT_TRUE(page.rows().empty());
     EXPECT_FALSE(page.controls()->isVisibleTo(&page));
+    EXPECT_EQ(page.addButton()->symbol(), "plus");
 
     page.addButton()->click();
     ASSERT_EQ(page.rows().size(), 1u);

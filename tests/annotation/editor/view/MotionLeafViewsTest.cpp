@@ -168,9 +168,36 @@ TEST_F(MotionLeafViewsTest, ShotRowShowsItsShotAndButtonsOnlyWhileHovered) {
     sendEnter(&row, true);
     EXPECT_TRUE(row.hoverBar()->isVisibleTo(&row));
     EXPECT_TRUE(row.removeButton()->isVisibleTo(&row));
-    EXPECT_EQ(row.duplicateButton()->toolTip(), QString::fromUtf8("Duplicate this shot  ⌘D"));
+    EXPECT_EQ(row.duplicateButton()->toolTip(), QString::fromUtf8("Duplicate this shot  Ctrl+D"));
     sendEnter(&row, false);
     EXPECT_FALSE(row.hoverBar()->isVisibleTo(&row));
+}
+
+// The hover bar never covers the zoom in the title or the chips: on a row too narrow for both,
+// the text takes the thumbnail's place while the bar shows.
+TEST_F(MotionLeafViewsTest, ShotRowHoverBarLeavesTheTitleAndChipsUncovered) {
+    struct Case {
+        int width;
+        bool thumbnailStays;
+    };
+    for (const Case c : {Case{268, false}, Case{300, false}, Case{440, true}}) {
+        SCOPED_TRACE(c.width);
+        MotionShotRow::Fields fields = rowFields(1, 3);
+        fields.shot.zoom = 2.35;
+        fields.shot.angle = TiltPreset::isoRight;
+        MotionShotRow row(fields);
+        row.resize(c.width, 64);
+        const double resting = row.textBounds().left();
+        EXPECT_TRUE(row.thumbnail()->isVisibleTo(&row));
+        sendEnter(&row, true);
+        const double barLeft = row.hoverBar()->geometry().left() + 4;  // its capsule
+        EXPECT_LE(row.textBounds().right(), barLeft);
+        EXPECT_EQ(row.thumbnail()->isVisibleTo(&row), c.thumbnailStays);
+        EXPECT_EQ(row.textBounds().left() == resting, c.thumbnailStays);
+        sendEnter(&row, false);
+        EXPECT_TRUE(row.thumbnail()->isVisibleTo(&row));
+        EXPECT_EQ(row.textBounds().left(), resting);
+    }
 }
 
 TEST_F(MotionLeafViewsTest, ShotRowOfALoneShotCannotMoveOrGo) {

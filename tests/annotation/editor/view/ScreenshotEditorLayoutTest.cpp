@@ -24,6 +24,7 @@
 #include "ui/widgets/CanvasToolbar.h"
 #include "ui/widgets/EditorCapsule.h"
 #include "ui/widgets/EditorSidebar.h"
+#include "ui/widgets/OverlayScrollBar.h"
 
 namespace annotation {
 namespace {
@@ -318,6 +319,20 @@ std::vector<std::string> squashedControls(QWidget* page) {
     return found;
 }
 
+// The shown controls of the page (its leaves and the controls it draws itself) that reach into
+// `area`, in the page's coordinates.
+std::vector<std::string> controlsUnder(QWidget* page, const QRect& area) {
+    std::vector<std::string> found;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || !w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) continue;
+        const QRect inPage(w->mapTo(page, QPoint(0, 0)), w->size());
+        if (inPage.intersects(area))
+            found.push_back(QString::fromLatin1(w->metaObject()->className()).toStdString() + " \u201C" +
+                            w->accessibleName().toStdString() + "\u201D");
+    }
+    return found;
+}
+
 class SmallScreenInspectorTest : public EditorLayoutTest {
 protected:
     void SetUp() override {
@@ -393,12 +408,24 @@ TEST_F(SmallScreenInspectorTest, PanelsScrollRatherThanSquash) {
             QWidget* page = inspector.panel();
             auto* scroll = inspector.container()->findChild<QScrollArea*>();
             ASSERT_NE(scroll, nullptr);
+            auto* bar = inspector.container()->findChild<ui::OverlayScrollBar*>();
+            ASSERT_NE(bar, nullptr);
+            const auto scrolls = [&] { return page->height() > scroll->viewport()->height(); };
             // The page settles over a few layout passes.
-            testing_support::processEventsUntil([&] { return squashedControls(page).empty(); },
-                                                std::chrono::seconds(2));
+            testing_support::processEventsUntil(
+                [&] {
+                    return squashedControls(page).empty() && page->width() <= scroll->viewport()->width() &&
+                           bar->isVisibleTo(layout.get()) == scrolls();
+                },
+                std::chrono::seconds(2));
             EXPECT_EQ(squashedControls(page), std::vector<std::string>{});
-            if (page->height() > scroll->viewport()->height()) {
-                EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "a page taller than the panel scrolls";
+            // The page is as wide as the panel shows, scroll bar or not: nothing is cut at its
+            // trailing edge, and the bar lies in the page's margin, clear of every control.
+            EXPECT_LE(page->width(), scroll->viewport()->width());
+            EXPECT_EQ(bar->isVisibleTo(layout.get()), scrolls()) << "a page taller than the panel scrolls";
+            if (bar->isVisibleTo(layout.get())) {
+                const QRect barInPage(page->mapFromGlobal(bar->mapToGlobal(QPoint(0, 0))), bar->size());
+                EXPECT_EQ(controlsUnder(page, barInPage), std::vector<std::string>{});
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "studio/timeline/view/StudioZoomLaneBackground.h"
 #include "StudioLaneHarness.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/widgets/EditorChrome.h"
 
 namespace studio::testing {
@@ -132,7 +133,7 @@ TEST_F(ZoomLaneTest, ShortBlocksStillShowTheirAmount) {
         start += 4;
     }
     makeLane(cues);
-    const QFontMetricsF metrics(studioLaneFont(12.5, QFont::Black));
+    const ui::InterfaceTextMetrics metrics(studioLaneFont(12.5, QFont::Black));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const StudioZoomCueBlock& block = blockOf(cues[i]);
@@ -142,6 +143,29 @@ TEST_F(ZoomLaneTest, ShortBlocksStillShowTheirAmount) {
         EXPECT_GE(block.labelInset(), 3);
     }
     EXPECT_DOUBLE_EQ(blockOf(cues[3]).labelInset(), 16);
+}
+
+// Zooms packed closer than their blocks are wide (many short zooms on a long recording at
+// Fit) lie over each other; a label never runs under the next block, so no two amounts merge,
+// and the last block, which nothing covers, shows its own.
+TEST_F(ZoomLaneTest, PackedBlocksShowOnlyLabelsTheyHaveRoomFor) {
+    std::vector<zoom::ZoomCue> cues;
+    for (int i = 0; i < 8; ++i) cues.push_back(cueAt(0.4 * i, 0.4 * i + 0.3, i % 2 ? 2.0 : 1.9));
+    cues.push_back(cueAt(10, 13, 2));
+    makeLane(cues);
+    ASSERT_EQ(m_lane->blocks().size(), cues.size());
+    for (std::size_t i = 0; i + 2 < cues.size(); ++i) {
+        SCOPED_TRACE(i);
+        const StudioZoomCueBlock& block = blockOf(cues[i]);
+        EXPECT_DOUBLE_EQ(block.frame().width, 24) << "raised to the least width";
+        EXPECT_DOUBLE_EQ(block.labelRoom(), 20) << "the next block starts 20 points on";
+        EXPECT_FALSE(block.showsLabel());
+        EXPECT_LT(m_lane->children().indexOf(&block), m_lane->children().indexOf(&blockOf(cues[i + 1])))
+            << "stacked left to right";
+    }
+    EXPECT_DOUBLE_EQ(blockOf(cues[7]).labelRoom(), 24) << "the gap to the 10 s zoom is wider than the block";
+    EXPECT_TRUE(blockOf(cues[8]).showsLabel());
+    EXPECT_EQ(blockOf(cues[8]).labelDetail(), StudioZoomCueBlock::LabelDetail::amountAndStyle);
 }
 
 TEST_F(ZoomLaneTest, OnlyZoomsAndClicksInViewAreBuilt) {

@@ -1,4 +1,4 @@
-#include "annotation/engine/GaussianBlur.h"
+#include "ui/GaussianBlur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "foundation/Parallel.h"
 
-namespace annotation {
+namespace ui {
 
 namespace {
 
@@ -208,4 +208,4 @@ QImage gaussianBlur(const QImage& image, double sigma) {
     return out;
 }
 
-}  // namespace annotation
+}  // namespace ui

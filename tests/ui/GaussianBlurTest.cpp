@@ -3,9 +3,9 @@
 #include <QColor>
 #include <cmath>
 
-#include "annotation/engine/GaussianBlur.h"
+#include "ui/GaussianBlur.h"
 
-namespace annotation {
+namespace ui {
 namespace {
 
 // Black up to column `edge`, white from there on.
@@ -87,4 +87,4 @@ TEST(GaussianBlur, LargePicturesBlurInBandsAsSmallOnesWhole) {
 }
 
 }  // namespace
-}  // namespace annotation
+}  // namespace ui

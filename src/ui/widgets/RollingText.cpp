@@ -1,24 +1,25 @@
-#include "notch/view/NotchRollingText.h"
+#include "ui/widgets/RollingText.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QPainter>
 
 #include "foundation/Clock.h"
+#include "ui/InterfaceText.h"
 
-namespace notch {
+namespace ui {
 
-NotchRollingText::NotchRollingText(const QFont& font, const ui::SpringCurve& spring,
-                                   const foundation::Clock* clock, QWidget* parent)
-    : QWidget(parent), m_spring(spring), m_clock(clock) {
-    setFont(font);
+RollingText::RollingText(const foundation::Clock* clock, SpringCurve spring, Direction direction,
+                         QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_spring(spring), m_direction(direction) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_timer.setInterval(16);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
 }
 
-void NotchRollingText::setText(const QString& text) {
+void RollingText::setText(const QString& text) {
     if (text == m_text) return;
     if (m_clock && !m_text.isEmpty()) {
         m_previous = m_text;
@@ -33,13 +34,13 @@ void NotchRollingText::setText(const QString& text) {
     update();
 }
 
-void NotchRollingText::setColor(const QColor& color) {
+void RollingText::setColor(const QColor& color) {
     if (color == m_color) return;
     m_color = color;
     update();
 }
 
-void NotchRollingText::tick() {
+void RollingText::tick() {
     if (!m_clock) return;
     const double now = m_clock->uptime();
     const bool moving = m_roll.step(std::max(now - m_lastStep, 0.0), m_spring);
@@ -51,24 +52,28 @@ void NotchRollingText::tick() {
     update();
 }
 
-QSize NotchRollingText::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(m_text) + 1, fontMetrics().height()};
+QSize RollingText::sizeHint() const {
+    const InterfaceTextMetrics metrics(font());
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))) + 1,
+            static_cast<int>(std::ceil(metrics.height()))};
 }
 
-void NotchRollingText::paintEvent(QPaintEvent*) {
+void RollingText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(m_color);
     const double h = height();
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter;
     if (!isRolling() || m_previous.isEmpty()) {
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+        drawInterfaceText(painter, QRectF(rect()), flags, m_text, font());
         return;
     }
-    // Clipped to its own line, so the leaving text goes up out of sight as the new one rises.
     const double p = std::clamp(m_roll.value(), 0.0, 1.0);
+    // Counting up, the old value leaves upwards and the new one comes from below.
+    const double away = m_direction == Direction::countsUp ? -1 : 1;
     painter.setOpacity(1 - p);
-    painter.drawText(QRectF(0, -p * h, width(), h), Qt::AlignLeft | Qt::AlignVCenter, m_previous);
+    drawInterfaceText(painter, QRectF(0, away * p * h, width(), h), flags, m_previous, font());
     painter.setOpacity(p);
-    painter.drawText(QRectF(0, (1 - p) * h, width(), h), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    drawInterfaceText(painter, QRectF(0, -away * (1 - p) * h, width(), h), flags, m_text, font());
 }
 
-}  // namespace notch
+}  // namespace ui

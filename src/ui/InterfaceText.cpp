@@ -1,0 +1,86 @@
+#include "ui/InterfaceText.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace ui {
+
+namespace {
+
+// How many times larger than the exact size the whole-sized font is loaded: its metrics are
+// hinted at that size, so their rounding shrinks by as much once scaled down.
+constexpr double kOversize = 4.0;
+
+struct ScaledFont {
+    QFont font;
+    double scale = 1;  // from the loaded font's units to the exact size
+};
+
+// `font` at a whole pixel size that, scaled by `scale`, is its requested size in the logical
+// pixels of a device of `dpi` dots per inch.
+ScaledFont scaledFont(const QFont& font, double dpi) {
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
+    if (!(pixels > 0) || std::abs(pixels - std::round(pixels)) < 1e-3) return {font, 1.0};
+    QFont loaded = font;
+    const int whole = std::max(1, static_cast<int>(std::lround(pixels * kOversize)));
+    loaded.setPixelSize(whole);
+    const double scale = pixels / whole;
+    // Spacing given in pixels grows with the loaded size, to come out as given once scaled.
+    if (font.letterSpacingType() == QFont::AbsoluteSpacing && font.letterSpacing() != 0)
+        loaded.setLetterSpacing(QFont::AbsoluteSpacing, font.letterSpacing() / scale);
+    if (font.wordSpacing() != 0) loaded.setWordSpacing(font.wordSpacing() / scale);
+    return {loaded, scale};
+}
+
+double dpiOf(const QPaintDevice* device) { return device ? device->logicalDpiY() : 96.0; }
+
+}  // namespace
+
+void drawInterfaceText(QPainter& painter, const QPointF& baseline, const QString& text,
+                       const QFont& font) {
+    const ScaledFont scaled = scaledFont(font, dpiOf(painter.device()));
+    painter.save();
+    painter.setFont(scaled.font);
+    if (scaled.scale == 1.0) {
+        painter.drawText(baseline, text);
+    } else {
+        painter.translate(baseline);
+        painter.scale(scaled.scale, scaled.scale);
+        painter.drawText(QPointF(0, 0), text);
+    }
+    painter.restore();
+}
+
+void drawInterfaceText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
+                       const QFont& font) {
+    const ScaledFont scaled = scaledFont(font, dpiOf(painter.device()));
+    painter.save();
+    painter.setFont(scaled.font);
+    if (scaled.scale == 1.0) {
+        painter.drawText(rect, flags, text);
+    } else {
+        painter.translate(rect.topLeft());
+        painter.scale(scaled.scale, scaled.scale);
+        painter.drawText(QRectF(QPointF(0, 0), rect.size() / scaled.scale), flags, text);
+    }
+    painter.restore();
+}
+
+InterfaceTextMetrics::InterfaceTextMetrics(const QFont& font, const QPaintDevice* device)
+    : m_scale(scaledFont(font, dpiOf(device)).scale),
+      m_metrics(scaledFont(font, dpiOf(device)).font) {}
+
+QRectF InterfaceTextMetrics::boundingRect(const QString& text) const {
+    const QRectF r = m_metrics.boundingRect(text);
+    return QRectF(r.topLeft() * m_scale, r.size() * m_scale);
+}
+
+QRectF InterfaceTextMetrics::boundingRect(const QRectF& rect, int flags, const QString& text) const {
+    const QRectF local = m_metrics.boundingRect(QRectF(QPointF(0, 0), rect.size() / m_scale), flags, text);
+    return QRectF(rect.topLeft() + local.topLeft() * m_scale, local.size() * m_scale);
+}
+
+}  // namespace ui

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Usage: terminal.sh PATH_TO_KESTRELCAPTURE   (inside a 1920x1080 test desktop: DISPLAY set)
+#
+# Captures of a terminal (xterm, DejaVu Sans Mono) through the real program under icewm, with
+# the keys and clicks a user gives:
+#  1. a scrolling capture of `seq 1 400 | nl` scrolled to its first line: Alt+1, a drag over the
+#     text, Scroll; the capture scrolls by itself to the end and stops there, and the picture
+#     in History holds the 400 lines, each once and in order (read back with tesseract);
+#  2. Text over a file listing (`ls -l /etc | head -30`, DejaVu Sans Mono at 11 px): the
+#     clipboard holds at least 94 % of its words in their order, the permissions included.
+# Set KC_SHOTS to a folder to keep the pictures of the capture bar and of the results.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+binary=$1
+passed=0
+failed=0
+
+finish() {
+    report "the terminal captures" "$problem" "$root/stderr"
+    echo "$passed passed, $failed failed"
+    exit 1
+}
+desktop_script_start xdotool xterm xwininfo python3 convert identify tesseract icewm xclip
+editor_desktop || finish
+start_program_in_root --background || finish
+poll 100 key_grabbed 8 1 || { problem="the capture shortcut was not grabbed"; finish; }
+
+shots() { compgen -G "$history_folder/*.png" | sort; }
+new_shot() { comm -13 <(echo "$before") <(shots) | head -n 1 | grep .; }
+open_overlay() {
+    xdotool key alt+1
+    poll 100 overlay_shown && poll 100 keyboard_taken
+}
+# Starts an xterm titled $1 at $2 (columns x rows + x + y) running the command $3 in the font
+# $4, and sets $X $Y $WIDTH $HEIGHT to its text area on the screen.
+terminal() {
+    xterm -T "$1" -sl 2000 -geometry "$2" -fa "$4" -e bash -c "$3; exec sleep 1000" &
+    helpers+=("$!")
+    poll 100 xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 1
+    local window
+    window=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+    eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print "X=" $4 }
+        /Absolute upper-left Y/ { print "Y=" $4 } /Width:/ { print "WIDTH=" $2 }
+        /Height:/ { print "HEIGHT=" $2 }')"
+}
+# The stretches of columns of the picture $1 that hold ink anywhere, each as a crop geometry
+# (WxH+X+0).
+ink_columns() {
+    local width height
+    read -r width height < <(identify -format '%w %h\n' "$1")
+    convert "$1" -colorspace gray -negate -threshold 20% -scale "${width}x1!" -depth 8 txt:- |
+        awk -F'[ ,:()]+' -v h="$height" 'NR > 1 {
+            ink = $4 > 0
+            if (ink && start < 0) start = $1
+            if (!ink && start >= 0) { printf "%dx%d+%d+0 ", $1 - start, h, start; start = -1 }
+        }
+        BEGIN { start = -1 }
+        END { if (start >= 0) printf "%dx%d+%d+0 ", $1 + 1 - start, h, start }'
+}
+# The numbers in the crop $2 of the picture $1, one a line, read with tesseract: space-separated.
+numbers_in() {
+    convert "$1" -crop "$2" +repage -colorspace gray -bordercolor white -border 20 -resize 200% \
+        "$root/column.png"
+    OMP_THREAD_LIMIT=1 tesseract "$root/column.png" - --psm 6 -c tessedit_char_whitelist=0123456789 \
+        2>/dev/null | awk 'NF { printf "%s ", $0 }'
+}
+# A checksum of the screen's rectangle $1 (WxH+X+Y).
+pixels_of() { import -window root -crop "$1" +repage rgb:- 2>/dev/null | md5sum; }
+
+# --- 1. a scrolling capture of a terminal to its end ---
+problem=""
+before=$(shots)
+if ! terminal numbers 60x30+200+120 'seq 1 400 | nl' 'DejaVu Sans Mono:size=10'; then
+    problem="the terminal never showed"
+else
+    area="${WIDTH}x${HEIGHT}+$X+$Y"
+    # Back to the first line: five lines a click.
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 90 --delay 5 4
+    steady_reset
+    poll 100 steady_for 300 pixels_of "$area" || problem="the terminal kept changing"
+    if ! open_overlay; then
+        problem="Alt+1 didn't open the capture overlay"
+    else
+        xdotool mousemove $((X + 2)) $((Y + 2)) mousedown 1 mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) \
+            mousemove $((X + WIDTH - 2)) $((Y + HEIGHT - 2)) mouseup 1
+        if ! poll 50 word_at Scroll 0 1080 >/dev/null; then
+            problem="no Scroll on the capture bar"
+        else
+            shoot terminal-1-capture-bar
+            click_word Scroll 0 1080
+            # It stops by itself at the end: 400 lines of about 17 rows, a few a second.
+            if ! poll 1200 new_shot >/dev/null; then
+                problem="no capture came back within 120 s of Scroll"
+            else
+                picture=$(new_shot)
+                [[ -n "${KC_SHOTS:-}" ]] && cp "$picture" "$KC_SHOTS/terminal-2-scrolled.png"
+                # Each line reads "N N": both columns of numbers, read apart, count 1 to 400.
+                wanted=$(seq 1 400 | tr '\n' ' ')
+                columns=$(ink_columns "$picture")
+                [[ $(wc -w <<<"$columns") == 2 ]] || problem="the picture doesn't show two columns of numbers"
+                for column in $columns; do
+                    read_numbers=$(numbers_in "$picture" "$column")
+                    [[ "$read_numbers" == "$wanted" ]] ||
+                        problem="the picture ($(identify -format '%wx%h' "$picture")) holds the lines: $read_numbers"
+                done
+            fi
+        fi
+    fi
+fi
+dismiss_overlay
+report "a scrolling capture of a terminal holds its 400 lines once each, in order" "$problem" "$root/stderr"
+
+# --- 2. the text of a file listing, in its rows ---
+problem=""
+ls -l /etc | head -30 >"$root/listing.txt"
+if ! terminal listing 170x34+0+60 "cat '$root/listing.txt'" 'DejaVu Sans Mono:pixelsize=11'; then
+    problem="the terminal never showed"
+else
+    if ! open_overlay; then
+        problem="Alt+1 didn't open the capture overlay"
+    else
+        xdotool mousemove $((X + 1)) $((Y + 1)) mousedown 1 mousemove $((X + 500)) $((Y + 300)) \
+            mousemove $((X + 1100)) $((Y + 460)) mouseup 1
+        # The bar stands below the area (the screen shows nothing else to read there).
+        poll 50 word_at Text $((Y + 460)) $((Y + 600)) >/dev/null
+        shoot terminal-3-capture-bar
+        if ! click_word Text $((Y + 460)) $((Y + 600)); then
+            problem="no Text on the capture bar"
+        elif ! poll 300 bash -c 'xclip -o -selection clipboard 2>/dev/null | grep -q root'; then
+            problem="the listing's text never reached the clipboard"
+        else
+            xclip -o -selection clipboard >"$root/copied.txt"
+            [[ -n "${KC_SHOTS:-}" ]] && cp "$root/copied.txt" "$KC_SHOTS/terminal-3-listing.txt"
+            read -r in_order any_order < <(python3 - "$root/listing.txt" "$root/copied.txt" <<'PYTHON'
+import collections, sys
+truth = open(sys.argv[1]).read().split()
+read = open(sys.argv[2]).read().split()
+previous = [0] * (len(read) + 1)
+for word in truth:
+    current = [0] * (len(read) + 1)
+    for j, other in enumerate(read):
+        current[j + 1] = previous[j] + 1 if word == other else max(previous[j + 1], current[j])
+    previous = current
+available = collections.Counter(read)
+found = sum(min(count, available[word]) for word, count in collections.Counter(truth).items())
+print("%.3f %.3f" % (previous[-1] / len(truth), found / len(truth)))
+PYTHON
+            )
+            awk -v a="$in_order" -v b="$any_order" 'BEGIN { exit !(a >= 0.94 && b >= 0.75) }' ||
+                problem="$in_order of the words in order, $any_order in any order, in: $(head -c 600 "$root/copied.txt")"
+        fi
+    fi
+fi
+dismiss_overlay
+report "Text over a file listing copies it in its rows" "$problem" "$root/stderr"
+
+echo "$passed passed, $failed failed"
+((failed == 0))
