@@ -167,7 +167,8 @@ TEST_F(CanvasRender, PartialRepaintsLeaveWhatAFullPaintDraws) {
     overlay->commitSelection(1, Picked::area(), {150, 120, 100, 80});
     settle();
     EXPECT_FALSE(repainted.isEmpty());
-    EXPECT_FALSE(repainted.contains(QRect(0, 280, 400, 20))) << "far from the selection: untouched";
+    // The display's bottom edge, past the bar the selection moved and its shadow.
+    EXPECT_FALSE(repainted.contains(QRect(0, 292, 400, 8))) << "far from the selection: untouched";
 
     const QImage onScreen =
         panel->windowHandle()->screen()->grabWindow(panel->winId()).toImage().convertToFormat(QImage::Format_RGB32);

@@ -607,6 +607,44 @@ TEST_F(ChromeFixture, ThePointerIsFollowedOntoTheBars) {
     EXPECT_FALSE(overlay->hover().has_value());
 }
 
+// The notch's panel, the capture bar and the menu cards cast blurred shadows beneath them:
+// dark just past their lower edges and nothing further off, drawn though they take no clicks.
+TEST_F(ChromeFixture, PanelsTheBarAndMenusCastBlurredShadows) {
+    start();
+    clock.advance(1);
+    auto& c = chrome(kLeft);
+    auto* panel = overlay->panel(kLeft);
+    const auto alphaAt = [&](QPoint at) {
+        QImage image(c.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        c.render(&image);
+        return qAlpha(image.pixel(at));
+    };
+    const auto castsShadow = [&](const QWidget* piece, const char* name) {
+        ASSERT_NE(piece, nullptr) << name;
+        const QRect frame = piece->geometry();
+        const QPoint under(frame.center().x(), frame.bottom() + 4);
+        EXPECT_GT(alphaAt(under), 20) << name << " casts no shadow";
+        EXPECT_LT(alphaAt(under + QPoint(0, 20)), alphaAt(under)) << name << "'s shadow fades with distance";
+        EXPECT_NE(panel->childAt(under), &panel->canvas()) << name << "'s shadow is cut off";
+    };
+    castsShadow(c.pickBar(), "the pick bar");
+    c.ratioTile()->click();
+    clock.advance(1);
+    castsShadow(c.ratioMenu(), "the ratio menu");
+    c.ratioTile()->click();
+
+    dragArea({100, 100, 400, 300});
+    clock.advance(1);
+    const QRect bar = c.captureBar()->geometry();
+    castsShadow(c.captureBar(), "the capture bar");
+    EXPECT_EQ(alphaAt(QPoint(bar.center().x(), bar.bottom() + 40)), 0) << "a radius of 12 reaches no further";
+    c.actionTile(CaptureAction::record)->click();
+    clock.advance(1);
+    c.inputTiles()->cameraChip()->click();
+    castsShadow(c.openMenuWidget(), "the camera menu");
+}
+
 TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {
     start();
     dragArea({100, 100, 400, 300});
@@ -630,8 +668,22 @@ TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {
     dragArea({100, 100, 400, 300});
     clock.advance(1);
     EXPECT_NE(panel->childAt(bar.center()), &panel->canvas());
-    EXPECT_EQ(panel->childAt(QPoint(bar.left() - 3, bar.center().y())), &panel->canvas());
     EXPECT_NE(panel->childAt(QPoint(bar.left() - 2, bar.center().y())), &panel->canvas());
+    // At rest too, where only the bar's shadow falls, a press and a drag are the canvas's.
+    const QRectF atRest = overlay->selection();
+    QWidget* shadowed = panel->childAt(beside);
+    ASSERT_NE(shadowed, nullptr);
+    for (auto [type, at] : {std::pair{QEvent::MouseButtonPress, beside},
+                            std::pair{QEvent::MouseMove, beside + QPoint(-60, 40)},
+                            std::pair{QEvent::MouseButtonRelease, beside + QPoint(-60, 40)}}) {
+        const QPointF local = shadowed->mapFrom(panel, QPointF(at));
+        QMouseEvent event(type, local, shadowed->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shadowed, &event);
+    }
+    EXPECT_NE(overlay->selection(), atRest);
+    dragArea({100, 100, 400, 300});
+    clock.advance(1);
 
     // Under the canvas's pointer grab every event reaches the canvas, which hands presses on
     // the bar to the control under them.
