@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include <QApplication>
 #include <cstdlib>
 #include <QEvent>
+#include <QImage>
 #include <QLayout>
 #include <QPainter>
 
@@ -18,6 +22,7 @@
 #include "platform/Defaults.h"
 #include "recorder/RecordingAudioMeter.h"
 #include "support/QtTestApplication.h"
+#include "ui/DesignTokens.h"
 
 namespace notch {
 namespace {
@@ -400,6 +405,36 @@ TEST_F(NotchRecordingIndicatorTest, TheCompactStopShrinksAwayAndComesBack) {
         EXPECT_DOUBLE_EQ(pill->compactStop()->entranceOpacity(), 1);
         EXPECT_DOUBLE_EQ(pill->compactStop()->entranceScale(), 1);
     }
+}
+
+// How wide the ink of a drawer button's symbol and title is, drawn on black.
+int drawerInkWidth(std::optional<double> fontSize) {
+    DrawerButton button(QStringLiteral("Pause and think it over"), "pause.fill", DrawerButton::Style::quiet, 0);
+    if (fontSize) {
+        button.setFont(ui::interfaceFont(*fontSize, QFont::DemiBold));
+        button.setFixedSize(button.sizeHint());
+    }
+    QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return right - left + 1;
+}
+
+// The drawer's 12.5-point titles are drawn at that size, not at the whole one beside it.
+TEST_F(NotchRecordingIndicatorTest, DrawerTitlesAreDrawnAtTheirFractionalSize) {
+    const int at12 = drawerInkWidth(12);
+    const int at13 = drawerInkWidth(13);
+    const int drawn = drawerInkWidth(std::nullopt);
+    EXPECT_GT(drawn, at12);
+    EXPECT_LT(drawn, at13);
 }
 
 }  // namespace
