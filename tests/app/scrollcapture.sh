@@ -15,48 +15,9 @@ finish() { report_and_exit "S starts a scrolling capture (also on a Russian layo
 desktop_script_start xdotool convert display import python3 setxkbmap
 
 # Presses and releases the key with the X keycode $1, as the keyboard sends it.
-press_keycode() {
-    python3 - "$1" <<'PYTHON'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-keycode = int(sys.argv[1])
-xtst.XTestFakeKeyEvent(display, keycode, 1, 0)
-xtst.XTestFakeKeyEvent(display, keycode, 0, 0)
-x.XFlush(display)
-x.XCloseDisplay(display)
-PYTHON
-}
-
+press_keycode() { python3 "$(dirname "${BASH_SOURCE[0]}")/tools/keycode.py" press "$1"; }
 # The X keycode of the key that types the keysym named $1 in the layout set now.
-keycode_of() {
-    python3 - "$1" <<'PYTHON'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XStringToKeysym.restype = ctypes.c_ulong
-x.XStringToKeysym.argtypes = [ctypes.c_char_p]
-x.XKeysymToKeycode.restype = ctypes.c_ubyte
-x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-code = x.XKeysymToKeycode(display, x.XStringToKeysym(sys.argv[1].encode()))
-x.XCloseDisplay(display)
-print(code)
-sys.exit(0 if code else 1)
-PYTHON
-}
+keycode_of() { python3 "$(dirname "${BASH_SOURCE[0]}")/tools/keycode.py" of "$1"; }
 
 overlay_gone() { ! keyboard_taken; }
 

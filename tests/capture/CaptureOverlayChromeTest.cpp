@@ -650,38 +650,30 @@ TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {
     dragArea({100, 100, 400, 300});
     auto* panel = overlay->panel(kLeft);
     const QRect bar = chrome(kLeft).captureBar()->geometry();
-    // While the bar still grows in, a press just beside it, where it may draw, is the canvas's:
-    // a drag from there makes a new area.
-    const QRectF before = overlay->selection();
+    // A press at `from` and a drag from there, sent to whatever widget is there, as the window
+    // would deliver them: a new area when the canvas takes them.
+    const auto dragsANewArea = [&](QPoint from, QPoint by) {
+        const QRectF before = overlay->selection();
+        QWidget* hit = panel->childAt(from);
+        if (!hit) return false;
+        for (auto [type, at] : {std::pair{QEvent::MouseButtonPress, from}, std::pair{QEvent::MouseMove, from + by},
+                                std::pair{QEvent::MouseButtonRelease, from + by}}) {
+            const QPointF local = hit->mapFrom(panel, QPointF(at));
+            QMouseEvent event(type, local, hit->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(hit, &event);
+        }
+        return overlay->selection() != before;
+    };
+    // While the bar still grows in, a press just beside it, where it may draw, is the canvas's.
     const QPoint beside(bar.left() - 3, bar.center().y());
-    QWidget* hit = panel->childAt(beside);
-    ASSERT_NE(hit, nullptr);
-    for (auto [type, at] : {std::pair{QEvent::MouseButtonPress, beside},
-                            std::pair{QEvent::MouseMove, beside + QPoint(-80, 60)},
-                            std::pair{QEvent::MouseButtonRelease, beside + QPoint(-80, 60)}}) {
-        const QPointF local = hit->mapFrom(panel, QPointF(at));
-        QMouseEvent event(type, local, hit->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(hit, &event);
-    }
-    EXPECT_NE(overlay->selection(), before);
+    EXPECT_TRUE(dragsANewArea(beside, QPoint(-80, 60)));
     dragArea({100, 100, 400, 300});
     clock.advance(1);
     EXPECT_NE(panel->childAt(bar.center()), &panel->canvas());
     EXPECT_NE(panel->childAt(QPoint(bar.left() - 2, bar.center().y())), &panel->canvas());
-    // At rest too, where only the bar's shadow falls, a press and a drag are the canvas's.
-    const QRectF atRest = overlay->selection();
-    QWidget* shadowed = panel->childAt(beside);
-    ASSERT_NE(shadowed, nullptr);
-    for (auto [type, at] : {std::pair{QEvent::MouseButtonPress, beside},
-                            std::pair{QEvent::MouseMove, beside + QPoint(-60, 40)},
-                            std::pair{QEvent::MouseButtonRelease, beside + QPoint(-60, 40)}}) {
-        const QPointF local = shadowed->mapFrom(panel, QPointF(at));
-        QMouseEvent event(type, local, shadowed->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(shadowed, &event);
-    }
-    EXPECT_NE(overlay->selection(), atRest);
+    // At rest too, where only the bar's shadow falls.
+    EXPECT_TRUE(dragsANewArea(beside, QPoint(-60, 40)));
     dragArea({100, 100, 400, 300});
     clock.advance(1);
 

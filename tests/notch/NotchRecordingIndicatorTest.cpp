@@ -21,6 +21,7 @@
 #include "notch/view/NotchShellView.h"
 #include "platform/Defaults.h"
 #include "recorder/RecordingAudioMeter.h"
+#include "support/InkWidth.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
 
@@ -417,15 +418,7 @@ int drawerInkWidth(std::optional<double> fontSize) {
     QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    int left = image.width(), right = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-    }
-    return right - left + 1;
+    return testing_support::inkWidth(image, [](QRgb pixel) { return qGray(pixel) >= 128; });
 }
 
 // The drawer's 12.5-point titles are drawn at that size, not at the whole one beside it.
