@@ -182,6 +182,24 @@ TEST_F(CanvasRender, PartialRepaintsLeaveWhatAFullPaintDraws) {
     panel->canvas().removeEventFilter(&watch);
 }
 
+// The loupe casts a blurred shadow, 4 pt lower: below it the dimmed screen darkens smoothly,
+// each pixel nearer the loupe darker than the one further off, and far from it not at all.
+TEST_F(CanvasRender, TheLoupesShadowFadesSmoothly) {
+    overlay->pointerPressed({60, 60}, 1);
+    overlay->pointerDragged({100, 80});
+    const QRectF loupe = loupeFrame({100, 80}, {400, 300});
+    const QImage here = render(1);
+    const int x = static_cast<int>(loupe.center().x());
+    const int below = static_cast<int>(loupe.bottom()) + 1;
+    const int far = here.pixelColor(x, 295).red();
+    EXPECT_LT(here.pixelColor(x, below).red(), far - 10) << "no shadow under the loupe";
+    for (int y = below; y < below + 8; ++y) {
+        EXPECT_LT(here.pixelColor(x, y).red(), here.pixelColor(x, y + 1).red()) << "a band at " << y;
+    }
+    EXPECT_NEAR(here.pixelColor(static_cast<int>(loupe.right()) + 40, static_cast<int>(loupe.center().y())).red(),
+                far, 1) << "the shadow reaches no further than its blur";
+}
+
 TEST_F(CanvasRender, SelectionIsClearAndTheRestIsDimmed) {
     overlay->commitSelection(1, Picked::area(), {100, 100, 150, 100});
     const QImage here = render(1);
