@@ -49,7 +49,8 @@ void paintCapsule(QPainter& painter, const QRectF& rect, NotchBarButton::Style s
                   double hover) {
     const QPainterPath shape = capsule(rect);
     if (style == NotchBarButton::Style::primary) {
-        for (int i = 3; i >= 1; --i) {  // the accent glow, one point down
+        // The accent shadow as a glow, one point down: the button's frame has a point of room.
+        for (int i = 3; i >= 1; --i) {
             QColor glow = dark(ui::tokens::accent, 0.45 * 0.25);
             painter.setPen(QPen(glow, 2.0 * i));
             painter.setBrush(Qt::NoBrush);

@@ -36,7 +36,9 @@ void scaleAbout(QPainter& painter, const QRectF& rect, double scale) {
     painter.translate(-rect.center());
 }
 
-// A soft glow under a shape: a few widening translucent strokes stand in for a blur.
+// A soft glow under a shape: a few widening translucent strokes stand in for a blurred shadow.
+// The controls keep the pill's sizes (the dot's 10-point frame, the 24-point Stop, the 32-point
+// drawer buttons), which leave no room around them for a blur's full reach.
 void paintGlow(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius) {
     if (color.alphaF() <= 0) return;
     painter.save();
