@@ -93,6 +93,13 @@ QAccessibleInterface* cardAccessible(const QString& className, QObject* object) 
 PreviewCardView::PreviewCardView(PreviewCards& cards, foundation::Scheduler& scheduler,
                                  ScreenshotPreviewItem item, QWidget* parent)
     : QWidget(parent), m_cards(cards), m_scheduler(scheduler), m_item(std::move(item)) {
+    // Before anything of the card is asked of assistive technology: an interface made once
+    // stays the card's.
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(cardAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setObjectName(QStringLiteral("PreviewCardView"));
     setFixedSize(QSize(static_cast<int>(kCardSize.width()) + 2 * kMargin,
                        static_cast<int>(kCardSize.height()) + 2 * kMargin));
@@ -100,11 +107,6 @@ PreviewCardView::PreviewCardView(PreviewCards& cards, foundation::Scheduler& sch
     setAccessibleName(m_item.kind == PreviewMediaKind::video ? QStringLiteral("Recording")
                                                              : QStringLiteral("Screenshot"));
     setAttribute(Qt::WA_Hover);
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(cardAccessible);
-        return true;
-    }();
-    (void)accessibleInstalled;
 
     m_controls = new PreviewCardControls(cards, this);
     m_controls->setGeometry(cardRect().toRect());
