@@ -183,6 +183,21 @@ TEST_F(ChromeFixture, RatioTileAndMenu) {
     EXPECT_FALSE(c.isRatioMenuOpen());
 }
 
+// A ratio chosen for a drawn area reshapes it at once, and the area as drawn goes from its old
+// shape to the new one with a quick ease.
+TEST_F(ChromeFixture, AChosenRatioReshapesTheDrawnAreaFromItsOldShape) {
+    start();
+    dragArea({100, 100, 400, 200});
+    const QRectF before = overlay->selection();
+    overlay->chooseAspectLock(AspectLock::square);
+    const QRectF after = overlay->selection();
+    ASSERT_NE(after, before);
+    EXPECT_DOUBLE_EQ(after.width(), after.height());
+    EXPECT_EQ(overlay->shownSelection(), before) << "drawn at once in its new shape";
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return overlay->shownSelection() == after; }))
+        << "the reshape never ends";
+}
+
 // A hovered tile's key cap hangs at its top-trailing corner, 5 pt past its edge: a one-letter
 // cap ("F") 10 pt above the tile, over its rounded corner; a word ("Shift") wholly above the
 // tile, so it covers none of the button. It goes with the hover.
