@@ -567,6 +567,26 @@ TEST_F(ChromeFixture, ReduceMotionOnlyFades) {
 }
 
 // The chip's meter draws the preview's level live while a connected microphone shows it.
+// A new verdict on the microphone's sound fades in on its chip; the same verdict again stays.
+TEST_F(ChromeFixture, ANewMicrophoneVerdictFadesInOnItsChip) {
+    microphones = {{"remap", "Test Mic"}};
+    settings::write(defaults, settings::recordingMicrophoneDevice, std::string("remap"));
+    start();
+    dragArea({100, 100, 400, 300});
+    auto& c = chrome(kLeft);
+    c.actionTile(CaptureAction::record)->click();
+    auto* mic = c.inputTiles()->microphoneChip();
+    for (const MeterHealth verdict : {MeterHealth::hearing, MeterHealth::silent}) {
+        health = verdict;
+        c.inputTiles()->refresh();
+        ASSERT_TRUE(mic->look().status.has_value());
+        EXPECT_LT(mic->statusOpacity(), 0.5) << mic->look().status->text.toStdString() << " came at once";
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return mic->statusOpacity() == 1; }));
+        c.inputTiles()->refresh();
+        EXPECT_EQ(mic->statusOpacity(), 1) << "the same verdict faded in again";
+    }
+}
+
 TEST_F(ChromeFixture, TheMicrophoneChipsMeterFollowsThePreviewLevel) {
     microphones = {{"remap", "Test Mic"}};
     settings::write(defaults, settings::recordingMicrophoneDevice, std::string("remap"));

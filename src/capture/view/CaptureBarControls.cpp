@@ -550,7 +550,7 @@ void SourceChip::paintContent(QPainter& painter) {
     if (m_look.status) {
         x += kSpacing;
         painter.save();
-        painter.setOpacity(painter.opacity() * std::clamp(stateAmount(kStatusState), 0.0, 1.0));
+        painter.setOpacity(painter.opacity() * statusOpacity());
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_look.status->color);
         painter.drawEllipse(QRectF(x, midY - 3, 6, 6));

@@ -216,6 +216,8 @@ public:
     void setLook(const Look& look);
     const Look& look() const { return m_look; }
     double fillOpacity() const;
+    // How far a new status has faded in (0 … 1).
+    double statusOpacity() const { return std::clamp(stateAmount(kStatusState), 0.0, 1.0); }
     // "Off" while inactive, else the value.
     QString accessibleValue() const;
     QSize sizeHint() const override;
