@@ -78,6 +78,17 @@ public:
         overlay->pointerReleased(area.bottomRight());
     }
 
+    // Record's setup step for an area on the left display, with "Test Mic" chosen: its
+    // microphone chip.
+    SourceChip* recordStepWithTheTestMicrophone() {
+        microphones = {{"remap", "Test Mic"}};
+        settings::write(defaults, settings::recordingMicrophoneDevice, std::string("remap"));
+        start();
+        dragArea({100, 100, 400, 300});
+        chrome(kLeft).actionTile(CaptureAction::record)->click();
+        return chrome(kLeft).inputTiles()->microphoneChip();
+    }
+
     platform::FakeScreenSource source;
     platform::Defaults defaults;
     foundation::FakeClock clock;
@@ -569,13 +580,8 @@ TEST_F(ChromeFixture, ReduceMotionOnlyFades) {
 // The chip's meter draws the preview's level live while a connected microphone shows it.
 // A new verdict on the microphone's sound fades in on its chip; the same verdict again stays.
 TEST_F(ChromeFixture, ANewMicrophoneVerdictFadesInOnItsChip) {
-    microphones = {{"remap", "Test Mic"}};
-    settings::write(defaults, settings::recordingMicrophoneDevice, std::string("remap"));
-    start();
-    dragArea({100, 100, 400, 300});
+    SourceChip* mic = recordStepWithTheTestMicrophone();
     auto& c = chrome(kLeft);
-    c.actionTile(CaptureAction::record)->click();
-    auto* mic = c.inputTiles()->microphoneChip();
     for (const MeterHealth verdict : {MeterHealth::hearing, MeterHealth::silent}) {
         health = verdict;
         c.inputTiles()->refresh();
@@ -588,13 +594,8 @@ TEST_F(ChromeFixture, ANewMicrophoneVerdictFadesInOnItsChip) {
 }
 
 TEST_F(ChromeFixture, TheMicrophoneChipsMeterFollowsThePreviewLevel) {
-    microphones = {{"remap", "Test Mic"}};
-    settings::write(defaults, settings::recordingMicrophoneDevice, std::string("remap"));
-    start();
-    dragArea({100, 100, 400, 300});
+    SourceChip* mic = recordStepWithTheTestMicrophone();
     auto& c = chrome(kLeft);
-    c.actionTile(CaptureAction::record)->click();
-    auto* mic = c.inputTiles()->microphoneChip();
     ASSERT_TRUE(mic->look().showsMeter);
     EXPECT_TRUE(mic->isMeterTicking());
     const auto quiet = mic->meterBarHeights();
