@@ -89,10 +89,13 @@ PACKAGES=(
     # interface fonts
     fonts-inter
     fonts-dejavu-core
-    # caption typefaces: rounded, modern and serif
+    # caption typefaces: rounded, modern and serif (the rounded one is also a text mark's
+    # "Rounded" family)
     fonts-quicksand
     fonts-league-spartan
     fonts-noto-core
+    # the narrow face of a text mark's "Compact" family (Nimbus Sans Narrow)
+    fonts-urw-base35
     # test desktop
     xvfb
     xauth

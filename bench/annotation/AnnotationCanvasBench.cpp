@@ -60,7 +60,7 @@ void BM_CanvasSettleTilted(benchmark::State& state) {
     const QSizeF markSpace = scene.model->imageSize();
     for (auto _ : state) {
         auto settled = AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
-            picture, markSpace, pass.settleKey.shapes, pass.settleKey.settings,
+            picture, markSpace, pass.settleKey.shapes, pass.settleKey.bindings, pass.settleKey.settings,
             pass.settleKey.contentPixelWidth, {});
         benchmark::DoNotOptimize(settled);
     }

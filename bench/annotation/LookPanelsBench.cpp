@@ -12,9 +12,9 @@
 #include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/look/TiltPreset.h"
-#include "annotation/editor/view/LookPanel.h"
 #include "annotation/editor/view/SavedLookTiles.h"
-#include "annotation/editor/view/TiltPanel.h"
+#include "annotation/editor/view/ScreenshotLookPanel.h"
+#include "annotation/editor/view/ScreenshotTiltPanel.h"
 #include "annotation/editor/view/TiltPresetTile.h"
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
@@ -60,8 +60,8 @@ struct Scene {
     platform::QtMainThreadPoster poster;
     AnnotationEditorModel model{AnnotationEditorServices{defaults, codec, poster}};
     AnnotationBackgroundPresetStore presets{defaults};
-    std::unique_ptr<TiltPanel> tilt;
-    std::unique_ptr<LookPanel> look;
+    std::unique_ptr<ScreenshotTiltPanel> tilt;
+    std::unique_ptr<ScreenshotLookPanel> look;
     std::vector<QWidget*> tiles;
 
     Scene() {
@@ -76,11 +76,11 @@ struct Scene {
             saved.camera = camera(allTiltPresets()[std::size_t(i)]);
             presets.savePreset("Look " + std::to_string(i), saved);
         }
-        tilt = std::make_unique<TiltPanel>(model);
+        tilt = std::make_unique<ScreenshotTiltPanel>(model);
         tilt->resize(300, 900);
         tilt->show();
-        look = std::make_unique<LookPanel>(model,
-                                           LookPanelHost{.defaults = defaults, .presets = presets});
+        look = std::make_unique<ScreenshotLookPanel>(
+            model, LookPanelHost{.defaults = defaults, .presets = presets});
         look->resize(300, 1400);
         look->show();
         settle(800);  // wallpaper thumbnails decoded once

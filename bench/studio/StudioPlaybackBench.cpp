@@ -7,6 +7,13 @@
 //    image maker, against 32 one-thread ffmpeg input-seek extractions of the same moments in
 //    the same run; the counter "ratio" is store time over ffmpeg time (at most 0.8 is the goal).
 //  - Waveform: the peaks of that recording's sound; run with taskset -c 0 for one core.
+//  - SpaceToPicture: a 3-minute 1080p60 recording as the recorder writes it (fragmented, a key
+//    frame a second, a mono microphone and a stereo system-sound track) in the Studio's player,
+//    paused at ten places through it: from play() to the first new picture handed out, with
+//    the picture under the playhead shown ("shownMs", the goal: within one frame, 16.7 ms) and
+//    right after a seek whose picture is still decoding ("seekingMs"), beside the time to
+//    decode one picture in order ("decodeMs"). The sound plays on a stand-in output, or on the
+//    sound server PULSE_SERVER names.
 #include <sys/wait.h>
 
 #include <chrono>
@@ -23,9 +30,11 @@
 #include "platform/QtMainThreadPoster.h"
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeAudioOutput.h"
+#include "platform/linux/CompositionVideoReader.h"
 #include "platform/linux/FfmpegMoviePlayer.h"
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/FfmpegMovieSoundReader.h"
+#include "platform/linux/PulseAudioOutput.h"
 #include "studio/document/RecordingCompositionBuilder.h"
 #include "studio/timeline/RecordingTimelineThumbnailStore.h"
 #include "studio/timeline/RecordingTimelineWaveformStore.h"
@@ -66,6 +75,21 @@ const fs::path& longRecording()
         const fs::path file = folder().path() / "screen30.mp4";
         run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=1920x1080:d=600:r=30 -f lavfi -i sine=f=440:d=600 "
             "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac '" + file.string() + "'");
+        return file;
+    }();
+    return movie;
+}
+
+// Three minutes of 1080p60 picture as the recorder writes it, with a microphone and system sound.
+const fs::path& recorderLikeRecording()
+{
+    static const fs::path movie = [] {
+        const fs::path file = folder().path() / "screen.mov";
+        run("ffmpeg -nostdin -y -v error -f lavfi -i testsrc2=s=1920x1080:d=180:r=60 "
+            "-f lavfi -i sine=f=300:d=180 -f lavfi -i sine=f=500:d=180 -map 0 -map 1 -map 2 "
+            "-c:v libx264 -preset ultrafast -g 60 -bf 0 -sc_threshold 0 -pix_fmt yuv420p "
+            "-c:a aac -ac:a:0 1 -ac:a:1 2 -movflags +frag_keyframe+empty_moov+default_base_moof '" +
+            file.string() + "'");
         return file;
     }();
     return movie;
@@ -117,6 +141,79 @@ void BM_EditedPlayback(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EditedPlayback)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Runs the event loop until `done` holds or `seconds` pass; false on the time limit.
+template <typename Done>
+bool spinUntil(Done done, double seconds)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void BM_SpaceToPicture(benchmark::State& state)
+{
+    application();
+    const fs::path& movie = recorderLikeRecording();
+    for (auto _ : state) {
+        platform::QtScheduler scheduler;
+        // With a sound server named (PULSE_SERVER), the sound plays there, as in the program.
+        const bool realSound = std::getenv("PULSE_SERVER") != nullptr;
+        platform::FfmpegMoviePlayer player(
+            platform::mainThreadPoster(), scheduler,
+            [realSound]() -> std::unique_ptr<platform::AudioOutput> {
+                if (realSound) return std::make_unique<platform::PulseAudioOutput>();
+                return std::make_unique<platform::FakeAudioOutput>();
+            },
+            {});
+        int frames = 0;
+        player.setFrameHandler([&] { ++frames; });
+        player.replaceItem(movie);
+        double shownWorst = 0, shownSum = 0, seekingWorst = 0, seekingSum = 0;
+        constexpr int kPlaces = 10;
+        for (int place = 0; place < kPlaces; ++place) {
+            const double at = 7.3 + place * 17.1;
+            for (const bool waitForPicture : {true, false}) {
+                bool landed = false;
+                player.seek(at, {}, [&](platform::SeekOutcome) { landed = true; });
+                if (waitForPicture) {
+                    const int before = frames;
+                    if (!spinUntil([&] { return landed && frames > before; }, 10)) std::abort();
+                    // A moment to look at the paused picture before Space.
+                    spinUntil([] { return false; }, 1.0);
+                }
+                const auto shown = player.currentFrame();
+                const auto started = std::chrono::steady_clock::now();
+                player.play();
+                if (!spinUntil([&] { return player.currentFrame() != shown && player.currentFrame(); }, 10)) std::abort();
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                player.pause();
+                (waitForPicture ? shownWorst : seekingWorst) = std::max(waitForPicture ? shownWorst : seekingWorst, ms);
+                (waitForPicture ? shownSum : seekingSum) += ms;
+            }
+        }
+        state.counters["shownMs"] = shownSum / kPlaces;
+        state.counters["shownWorstMs"] = shownWorst;
+        state.counters["seekingMs"] = seekingSum / kPlaces;
+        state.counters["seekingWorstMs"] = seekingWorst;
+
+        // One picture decoded in order, converted as the player converts it.
+        platform::CompositionVideoReader reader{platform::PlayerItem(movie)};
+        reader.seek(60);
+        (void)reader.next();
+        constexpr int kDecoded = 120;
+        const auto decodeStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < kDecoded; ++i) {
+            if (!reader.next()) std::abort();
+        }
+        state.counters["decodeMs"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - decodeStart).count() / kDecoded;
+    }
+}
+BENCHMARK(BM_SpaceToPicture)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_FilmstripLevelZero(benchmark::State& state)
 {

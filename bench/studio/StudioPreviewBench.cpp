@@ -1,7 +1,8 @@
 // One redraw of the Studio's live preview at 1280 × 720 from a 1920 × 1080 screen picture, on a
 // model loaded from a session with a wallpaper backdrop, padding, the card's shadow, the
 // pointer and a caption: flat, and inside a tilted zoom. The players are fakes that hand over
-// the same picture; what is measured is the canvas's composition of one frame. Run pinned to
+// the same picture, or, as while playing, a new one for every redraw (NewPicture); what is
+// measured is the canvas's composition of one frame. Run pinned to
 // one core with Qt's pool at one thread:
 //   QT_THREAD_POOL_MAX_THREADS=1 taskset -c 0 build/bench/kc_studio_preview_bench
 
@@ -38,6 +39,7 @@ public:
     PicturePlayer(const fs::path& movie, std::shared_ptr<const QImage> picture)
         : ForwardingFakePlayer(movie, 10), m_picture(std::move(picture)) {}
     std::shared_ptr<const QImage> currentFrame() const override { return m_picture; }
+    void show(std::shared_ptr<const QImage> picture) { m_picture = std::move(picture); }
 
 private:
     std::shared_ptr<const QImage> m_picture;
@@ -82,8 +84,9 @@ struct Bench : bench_support::StudioModelRig {
         probe.setFacts(session / "screen.mov",
                        platform::FakeMovieAssetProbe::movie(session / "screen.mov", 10, 1920, 1080, {2}));
         const auto picture = screenPicture();
-        model = std::make_unique<RecordingStudioModel>(session, services(),
-                                                       std::make_unique<PicturePlayer>(session / "screen.mov", picture),
+        auto player = std::make_unique<PicturePlayer>(session / "screen.mov", picture);
+        screen = player.get();
+        model = std::make_unique<RecordingStudioModel>(session, services(), std::move(player),
                                                        std::make_unique<PicturePlayer>(session / "camera.mov", picture));
         model->load();
         settle();
@@ -92,19 +95,24 @@ struct Bench : bench_support::StudioModelRig {
         canvas = std::make_unique<StudioCanvas>(*model);
     }
 
+    PicturePlayer* screen = nullptr;
     std::unique_ptr<RecordingStudioModel> model;
     std::unique_ptr<StudioCanvas> canvas;
 };
 
-void redraw(benchmark::State& state, bool tilted) {
+void redraw(benchmark::State& state, bool tilted, bool newPictures = false, QSize size = QSize(1280, 720)) {
     Bench bench(tilted);
     if (!bench.model->isLoaded()) {
         state.SkipWithError("the session did not load");
         return;
     }
-    bench.canvas->compose(QSize(1280, 720));  // the renderer is made once, on the first frame
+    bench.canvas->compose(size);  // the renderer is made once, on the first frame
+    // Playing: a new picture from the player for every redraw, as a recording at 60 fps gives.
+    const std::shared_ptr<const QImage> pictures[2] = {screenPicture(), screenPicture()};
+    int next = 0;
     for (auto _ : state) {
-        bench.canvas->compose(QSize(1280, 720));
+        if (newPictures) bench.screen->show(pictures[next++ % 2]);
+        bench.canvas->compose(size);
         benchmark::DoNotOptimize(bench.canvas->lastFrame().constBits());
     }
 }
@@ -113,6 +121,12 @@ void BM_StudioPreviewRedrawFlat(benchmark::State& state) { redraw(state, false);
 BENCHMARK(BM_StudioPreviewRedrawFlat)->Unit(benchmark::kMillisecond);
 void BM_StudioPreviewRedrawTilted(benchmark::State& state) { redraw(state, true); }
 BENCHMARK(BM_StudioPreviewRedrawTilted)->Unit(benchmark::kMillisecond);
+void BM_StudioPreviewRedrawNewPicture(benchmark::State& state) { redraw(state, false, true); }
+BENCHMARK(BM_StudioPreviewRedrawNewPicture)->Unit(benchmark::kMillisecond);
+// At the size of the preview in a 1920 × 1080 Studio window, whose card is under half the
+// screen picture's width: the picture is reduced for every frame.
+void BM_StudioPreviewRedrawNewPictureReduced(benchmark::State& state) { redraw(state, false, true, QSize(960, 540)); }
+BENCHMARK(BM_StudioPreviewRedrawNewPictureReduced)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -89,6 +89,7 @@ LibraryWindow::LibraryWindow(PlatformServices& platform, const AppContext& conte
             {.shortcutText =
                  [this] { return shortcuts::HotkeyShortcut::storedCaptureShortcut(m_context.defaults).displayString(); },
              .newCapture = m_newCapture,
+             .showSettingsSurface = [this] { m_notch.presenter().showSettings(true); },
              .hoverPlayback = &m_hoverPlayback},
             parent);
     }});

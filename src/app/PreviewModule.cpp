@@ -26,6 +26,7 @@
 #include "foundation/Log.h"
 #include "library/ScreenshotHistoryStore.h"
 #include "platform/Defaults.h"
+#include "platform/DesktopSettings.h"
 #include "platform/QtMainThreadPoster.h"
 #include "recorder/RecordingSession.h"
 #include "platform/ScreenProvider.h"
@@ -115,6 +116,9 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
     m_lookPresets = std::make_unique<annotation::AnnotationBackgroundPresetStore>(context.defaults);
     m_wallpapers = std::make_unique<annotation::AnnotationWallpaperStore>(
         context.defaults, platform::mainThreadPoster(), foundation::storageRoot());
+    m_wallpapers->setDesktopPictureSource([desktop = platform.desktopSettings.get()] {
+        return desktop ? desktop->desktopPicture() : std::nullopt;
+    });
     m_editors = std::make_unique<AnnotationEditorOpener>(annotation::AnnotationEditorEnvironment{
         .modelServices = std::move(editorServices),
         .exporter = m_export,

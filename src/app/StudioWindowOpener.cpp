@@ -1,7 +1,10 @@
 #include "app/StudioWindowOpener.h"
 
+#include <QTimer>
+
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "foundation/Log.h"
+#include "foundation/Memory.h"
 #include "library/ScreenshotExport.h"
 #include "library/ScreenshotHistoryStore.h"
 #include "library/VideoExportFolder.h"
@@ -318,6 +321,10 @@ studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionF
     }
     auto* made = new studio::RecordingStudioWindow(m_environment, sessionFolder);
     m_windows[key(sessionFolder)] = made;
+    // The window held the recording's players, pictures and timelines: once it is gone, the heap
+    // they leave is handed back rather than kept for the next one.
+    QObject::connect(made, &QObject::destroyed,
+                     [] { QTimer::singleShot(0, [] { foundation::returnFreedMemoryInBackground(); }); });
     made->show();
     return made;
 }

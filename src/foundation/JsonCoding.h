@@ -198,6 +198,8 @@ public:
 
     Coding coding() const { return m_coding; }
     const Value& object() const { return *m_object; }
+    // Where this object lies in the document, for the errors a record's own decode makes.
+    const Path& path() const { return m_path; }
     // Present and not null.
     bool has(std::string_view key) const;
 

@@ -210,6 +210,32 @@ void setLocationsForTesting(Locations locations) {
     storedLocations() = std::move(locations);
 }
 
+namespace {
+
+fs::path& resourceFolderSetting() {
+    static fs::path folder = [] {
+        std::error_code error;
+        const fs::path program = fs::read_symlink("/proc/self/exe", error);
+        if (!error) {
+            const fs::path beside = program.parent_path().parent_path() / "resources";
+            if (fs::is_directory(beside, error)) return beside;
+        }
+        return fs::path(KC_RESOURCES_DIR);
+    }();
+    return folder;
+}
+
+}  // namespace
+
+const fs::path& resourceFolder() { return resourceFolderSetting(); }
+
+void setResourceFolder(fs::path folder) { resourceFolderSetting() = std::move(folder); }
+
+std::string storedFilePath(const fs::path& file) {
+    if (isInside(file, resourceFolder())) return file.filename().string();
+    return file.string();
+}
+
 BuildVariant buildVariant() {
     return kBuildVariant;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace foundation {
@@ -47,6 +48,16 @@ const Locations& locations();
 void setLocationsForTesting(Locations locations);
 // The locations the environment names now, read afresh (locations() caches its first read).
 Locations locationsFromEnvironment();
+
+// The folder of the program's own files (wallpapers, music, models): "resources" beside the
+// folder the program runs from, so a build that moved keeps finding its own, else the folder
+// the build made them in. Tests point it elsewhere with setResourceFolder(), before any reader
+// runs.
+const fs::path& resourceFolder();
+void setResourceFolder(fs::path folder);
+// How the program stores the path of a file it may ship: one inside resourceFolder() by its
+// name alone, which is looked up again wherever the program is now; any other by its path.
+std::string storedFilePath(const fs::path& file);
 
 enum class BuildVariant { Release, Dev, Fresh };
 BuildVariant buildVariant();

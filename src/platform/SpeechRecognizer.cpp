@@ -18,6 +18,17 @@ std::string_view describe(SpeechError error) {
 
 std::filesystem::path standardSpeechModelFolder() { return foundation::storageRoot() / "Speech Models"; }
 
+std::expected<void, SpeechError> SpeechSamples::read(const Take& take) const {
+    if (!m_samples.empty()) take(m_samples);
+    return {};
+}
+
+std::expected<void, SpeechError> NarrationAudio::read(const Take& take) const {
+    auto read = readSpeechSamples(m_file, take, m_isCancelled);
+    if (read) return {};
+    return std::unexpected(read.error() == NarrationError::cancelled ? SpeechError::cancelled : SpeechError::unreadable);
+}
+
 std::string_view describe(NarrationError error) {
     switch (error) {
         case NarrationError::noNarrationTrack: return "This recording has no microphone audio to transcribe.";

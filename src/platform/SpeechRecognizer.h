@@ -33,6 +33,28 @@ struct SpeechTranscript {
     bool operator==(const SpeechTranscript&) const = default;
 };
 
+// What an engine hears: 16 kHz mono samples in -1 … 1, handed out in order from the first one,
+// a piece at a time and as often as the engine reads them, so a long narration never has to
+// be held whole (an hour of it is 230 MB of samples).
+class SpeechAudio {
+public:
+    // Takes the next piece, of any length; false ends the reading there.
+    using Take = std::function<bool(std::span<const float> samples)>;
+    virtual ~SpeechAudio() = default;
+    // Reads from the first sample to the last, or until `take` says no.
+    [[nodiscard]] virtual std::expected<void, SpeechError> read(const Take& take) const = 0;
+};
+
+// Samples already in memory, handed out as one piece.
+class SpeechSamples final : public SpeechAudio {
+public:
+    explicit SpeechSamples(std::span<const float> samples) : m_samples(samples) {}
+    [[nodiscard]] std::expected<void, SpeechError> read(const Take& take) const override;
+
+private:
+    std::span<const float> m_samples;
+};
+
 // One recognition engine. Blocks while it works: call it from a worker thread. The engine
 // checks `isCancelled` between pieces of audio.
 class SpeechRecognizer {
@@ -43,8 +65,7 @@ public:
     virtual ~SpeechRecognizer() = default;
     // BCP-47 identifiers ("en-US") the engine has a model for, sorted.
     [[nodiscard]] virtual std::vector<std::string> supportedLocales() const = 0;
-    // 16 kHz mono samples in -1 … 1.
-    [[nodiscard]] virtual std::expected<SpeechTranscript, SpeechError> recognize(std::span<const float> samples,
+    [[nodiscard]] virtual std::expected<SpeechTranscript, SpeechError> recognize(const SpeechAudio& audio,
                                                                                  const std::string& locale,
                                                                                  const CancelCheck& isCancelled) = 0;
 };
@@ -71,8 +92,23 @@ struct NarrationFile {
 // track, else the last audio track; AAC is copied as it is, anything else re-encoded. Blocks.
 [[nodiscard]] std::expected<NarrationFile, NarrationError> extractNarration(const std::filesystem::path& movie,
                                                                           const std::filesystem::path& destination);
-// The first audio track of `file` mixed to mono at 16 kHz, from the file's first sample. Blocks.
-[[nodiscard]] std::expected<std::vector<float>, NarrationError> readSpeechSamples(
-    const std::filesystem::path& file, const SpeechRecognizer::CancelCheck& isCancelled);
+// The first audio track of `file` mixed to mono at 16 kHz, from the file's first sample, handed
+// to `take` a decoded frame at a time (a few hundred samples) until it ends or `take` says no.
+// Blocks.
+[[nodiscard]] std::expected<void, NarrationError> readSpeechSamples(const std::filesystem::path& file,
+                                                                    const SpeechAudio::Take& take,
+                                                                    const SpeechRecognizer::CancelCheck& isCancelled);
+
+// A narration file as an engine hears it: decoded again at each reading, never kept.
+class NarrationAudio final : public SpeechAudio {
+public:
+    NarrationAudio(std::filesystem::path file, SpeechRecognizer::CancelCheck isCancelled)
+        : m_file(std::move(file)), m_isCancelled(std::move(isCancelled)) {}
+    [[nodiscard]] std::expected<void, SpeechError> read(const Take& take) const override;
+
+private:
+    std::filesystem::path m_file;
+    SpeechRecognizer::CancelCheck m_isCancelled;
+};
 
 }  // namespace platform

@@ -4,13 +4,14 @@
 # The capture overlay's bars through the real program, under icewm (its taskbar at the
 # bottom), with a private session bus and a private sound server:
 #  1. Alt+1 shows the pick bar; its Ratio menu's 1:1 stores "square", and a drag is square;
-#  2. an area near the taskbar gets the capture bar above it; its Timer menu's 3 s, then a
-#     screenshot comes after the countdown;
+#  2. settings.json edited by hand back to a free ratio is taken up: an area near the taskbar
+#     is drawn free and gets the capture bar above it; its Timer menu's 3 s, then a screenshot
+#     comes after the countdown;
 #  3. Text over two lines of words copies them: "Copied 2 lines" shows and the clipboard
 #     holds both;
 #  4. Record's microphone menu lists the test microphone; choosing it stores its id, and the
 #     menu shows it chosen when it opens again, after a restart too; the camera menu lists the
-#     test pattern camera.
+#     test pattern camera; the hand edit of step 2 is still in the file after these writes.
 # The controls are found on the screen by their words (OCR). Set KC_SHOTS to a folder to keep
 # pictures of the pick bar, its ratio menu, the drag hints, the bar, its timer menu, the Text
 # notice and the microphone and camera menus, and frames taken right after Record while the
@@ -127,11 +128,17 @@ else
         xdotool key Return
         # The countdown runs first: no picture yet when it shows.
         [[ -z "$(new_shot)" ]] || problem="$problem; the screenshot came before the countdown"
-        poll 150 new_shot >/dev/null || problem="$problem; no screenshot after the countdown"
+        if poll 150 new_shot >/dev/null; then
+            size=$(identify -format '%w %h' "$(new_shot)" 2>/dev/null)
+            # A free drag of 500 by 190 points (one pixel each on this desktop).
+            [[ "$size" == "500 190" ]] || problem="$problem; the ratio edited to free by hand was not taken up: the drag gave $size"
+        else
+            problem="$problem; no screenshot after the countdown"
+        fi
     fi
 fi
 dismiss_overlay
-report "an area near the taskbar gets the bar above it; the timer counts down to a screenshot" "$problem" "$root/stderr"
+report "a hand edit to a free ratio is taken up; an area near the taskbar gets the bar above it; the timer counts down to a screenshot" "$problem" "$root/stderr"
 
 # --- 3. Text copies the words in the area ---
 problem=""
@@ -157,8 +164,12 @@ else
     else
         xdotool mousemove $((X + 10)) $((Y + 10)) mousedown 1 mousemove $((X + 300)) $((Y + 100)) \
             mousemove $((X + 750)) $((Y + 190)) mouseup 1
-        if ! click_word Text $((Y + 190)) $((Y + 330)) && ! click_word Text 0 $((Y + 10)); then
+        # The bar sits below the area, or above it when there is no room: it is waited for.
+        text_tile() { word_at Text $((Y + 190)) $((Y + 330)) || word_at Text 0 $((Y + 10)); }
+        if ! at=$(poll 50 text_tile); then
             problem="no Text tile on the capture bar"
+        elif ! xdotool mousemove ${at% *} ${at#* } click 1; then
+            problem="the Text tile couldn't be clicked"
         # The clipboard is looked at first (quick), so the notice, shown for a few seconds, is read
         # as it comes rather than after a reading that began before it.
         elif ! poll 150 bash -c 'xclip -o -selection clipboard 2>/dev/null | grep -q Kestrel'; then
@@ -191,7 +202,8 @@ open_record_step() {
     at=$(word_at Record 450 1000)
     y=${at#* }
     tiles_top=$((y - 30)) tiles_bottom=$((y + 30))
-    click_word Record "$tiles_top" "$tiles_bottom" && shoot_moving bar-6b-record-step-fade
+    # Clicked where it was read: OCR of the bar's band alone can miss the words beside the lit tile.
+    xdotool mousemove ${at% *} "$y" click 1 && shoot_moving bar-6b-record-step-fade
     poll 50 word_at Camera "$tiles_top" "$tiles_bottom" >/dev/null || { problem="Record showed no camera tile"; return 1; }
 }
 # Finds the open menu by its title $1 (in capitals) within 400 points of the bar.
@@ -238,6 +250,7 @@ if open_record_step && open_microphone_menu Mic; then
     else
         problem="$problem; the camera menu doesn't list the test pattern"
     fi
+    setting_is captureAspectLock free || problem="$problem; the ratio edited by hand was overwritten"
 fi
 dismiss_overlay
 report "the microphone menu stores the chosen microphone and shows it chosen" "$problem" "$root/stderr"

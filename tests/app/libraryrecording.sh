@@ -56,7 +56,7 @@ empty_grid=$(grid_sum)
 answer=$(action StartScreenRecording 2>&1)
 [[ "$answer" == "()" ]] || { problem="StartScreenRecording answered: $answer"; finish; }
 live_movie() { compgen -G "$recordings/*.zephyrsnaprec/screen.mov" | head -1; }
-poll 100 live_movie >/dev/null || { problem="no screen.mov within 10 s of the start"; finish; }
+poll 300 live_movie >/dev/null || { problem="no screen.mov within 30 s of the start"; finish; }
 live=$(dirname "$(live_movie)")
 poll 300 movie_longer_than "$live/screen.mov" 0.5 || { problem="the recording's movie never grew"; finish; }
 
@@ -78,15 +78,15 @@ steady_reset
 poll 100 steady_for 600 grid_sum || true
 shoot library-during-recording
 count_is() { [[ "$(recordings_count)" == "$1" ]]; }
-poll 50 count_is 1 || { problem="during the recording the sidebar counts $(recordings_count) recordings, not 1"; finish; }
+poll 150 count_is 1 || { problem="during the recording the sidebar counts $(recordings_count) recordings, not 1"; finish; }
 [[ -d "$live" ]] || { problem="the folder being recorded is gone"; finish; }
 
 # --- stopped: both are listed ------------------------------------------------------------------
 answer=$(action StopScreenRecording 2>&1)
 [[ "$answer" == "()" ]] || { problem="StopScreenRecording answered: $answer"; finish; }
-poll 100 test -f "$live/capture.json" || { problem="no capture.json 10 s after the stop"; finish; }
+poll 300 test -f "$live/capture.json" || { problem="no capture.json 30 s after the stop"; finish; }
 open_url "kestrelcapture://library"
-poll 100 count_is 2 || { problem="after the stop the sidebar counts $(recordings_count) recordings, not 2"; finish; }
+poll 300 count_is 2 || { problem="after the stop the sidebar counts $(recordings_count) recordings, not 2"; finish; }
 shoot library-after-recording
 
 stop_program

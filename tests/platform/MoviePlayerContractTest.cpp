@@ -3,10 +3,12 @@
 // buffer; the fake is given the same lengths and is moved on by hand.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "platform/linux/PulseAudioOutput.h"
 #include "support/PrivateSoundServer.h"
 #include "support/QtTestApplication.h"
+#include "support/WaitUntil.h"
 
 namespace platform {
 namespace {
@@ -305,6 +308,40 @@ TEST_F(FfmpegMoviePlayerSound, AVolumeRampDipsTheSoundAtACut)
     EXPECT_NEAR(peak(part(0.88, 0.92)), 0.5f * steady, 0.15f * steady);
 }
 
+// Playing on from a paused picture starts with the picture after it, read on from where the
+// pause left the reader, rather than seeking there and showing the same picture again; and a
+// seek to where the player rests after a seek lands at once, without a picture of its own.
+TEST_F(FfmpegMoviePlayerSound, PlayingOnFromAPausedPictureStartsWithTheNextOne)
+{
+    driver.load(movie, 0);
+    MoviePlayer& player = driver.player();
+    std::vector<QImage> handedOut;
+    player.setFrameHandler([&] { handedOut.push_back(*player.currentFrame()); });
+    bool landed = false;
+    player.seek(1.0, {}, [&](SeekOutcome) { landed = true; });
+    ASSERT_TRUE(driver.waitFor([&] { return landed && !handedOut.empty(); }));
+    const QImage shown = handedOut.back();
+
+    const std::size_t before = handedOut.size();
+    landed = false;
+    player.seek(1.0, {}, [&](SeekOutcome outcome) { landed = outcome == SeekOutcome::finished; });
+    ASSERT_TRUE(driver.waitFor([&] { return landed; }));
+    EXPECT_EQ(handedOut.size(), before) << "the picture at 1.0 was on screen already";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QImage paused = *player.currentFrame();
+        const std::size_t from = handedOut.size();
+        player.play();
+        ASSERT_TRUE(driver.waitFor([&] { return handedOut.size() > from + 2; }));
+        player.pause();
+        EXPECT_NE(handedOut[from], paused) << "the picture on screen was handed out again";
+        // Paused once more: the second round plays on from there.
+        ASSERT_TRUE(driver.waitFor([&] { return player.rate() == 0.0f; }));
+    }
+    EXPECT_NE(handedOut.back(), shown);
+}
+
 // The real sound path: the player's PulseAudio output heard on a private server's null sink.
 TEST(FfmpegMoviePlayerPulseAudio, TheToneReachesTheSinkAtPitch)
 {
@@ -357,6 +394,33 @@ TEST(FfmpegMoviePlayerPulseAudio, TheToneReachesTheSinkAtPitch)
     };
     EXPECT_NEAR(crossings(0.1, 0.9), 440, 10);
     EXPECT_NEAR(crossings(1.05, 1.35), 440, 12);
+}
+
+// The output on a private server's null sink, which takes sound two seconds at a time: a stop
+// returns without waiting for the sink, the renderer it had is never called after it, and the
+// output starts again with a new one, its heard frames counted afresh.
+TEST(PulseAudioOutputTest, AStopEndsTheRendererAndAStartTakesANewOne)
+{
+    testing_support::PrivateSoundServer server;
+    if (!server.running()) GTEST_SKIP() << "pulseaudio could not start here";
+    PulseAudioOutput output;
+    std::atomic<int> first = 0;
+    std::atomic<int> second = 0;
+    const auto silence = [](std::atomic<int>& count) {
+        return [&count](float* samples, int frames) {
+            std::fill_n(samples, std::size_t(frames) * AudioOutput::channelCount, 0.0f);
+            ++count;
+        };
+    };
+    ASSERT_TRUE(output.start(silence(first)));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return first > 10 && output.heardFrames() > 0; }, std::chrono::seconds(10)));
+    output.stop();
+    const int afterStop = first;
+    ASSERT_TRUE(output.start(silence(second)));
+    EXPECT_LT(output.heardFrames(), AudioOutput::sampleRate * 0.1);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return second > 10; }, std::chrono::seconds(10)));
+    output.stop();
+    EXPECT_EQ(first, afterStop);
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QAction>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QWheelEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -61,6 +64,21 @@ TEST_F(EditorKitViewsTest, SwitchIsACapsuleThatFlipsOnAClick) {
     EXPECT_EQ(reported.size(), 1u);
 }
 
+// Disabled, the whole slider stands back to 0.45; its context item resets with its symbol.
+TEST_F(EditorKitViewsTest, SliderDimsWhenDisabledAndItsResetHasASymbol) {
+    RichSlider slider({.title = "Blur", .range = {0, 1}, .defaultValue = 0.5}, 0.2, InspectorContext{});
+    ASSERT_EQ(slider.actions().size(), 1);
+    EXPECT_EQ(slider.actions()[0]->text(), "Reset Blur");
+    EXPECT_FALSE(slider.actions()[0]->icon().isNull());
+    EXPECT_EQ(slider.graphicsEffect(), nullptr);
+    slider.setEnabled(false);
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(slider.graphicsEffect());
+    ASSERT_NE(dim, nullptr);
+    EXPECT_DOUBLE_EQ(dim->opacity(), 0.45);
+    slider.setEnabled(true);
+    EXPECT_EQ(slider.graphicsEffect(), nullptr);
+}
+
 TEST_F(EditorKitViewsTest, CardSliderBracketsAClickOnceAndSetsTheValueThere) {
     InspectorContext context;
     context.inCard = true;
@@ -77,6 +95,49 @@ TEST_F(EditorKitViewsTest, CardSliderBracketsAClickOnceAndSetsTheValueThere) {
     EXPECT_EQ(calls, (std::vector<std::string>{"change", "ended"}));
     EXPECT_DOUBLE_EQ(slider.value(), 0);
     EXPECT_EQ(slider.readout()->text(), "0%");
+}
+
+// The panel form's system slider applies what the wheel, the keys and a click on its groove show,
+// each as one edit, and a drag as one edit from press to release.
+TEST_F(EditorKitViewsTest, PanelSliderAppliesEveryWayTheUserMovesIt) {
+    RichSlider slider({.title = "Size", .range = {0, 2}, .defaultValue = 1}, 1, InspectorContext{});
+    std::vector<double> written;
+    std::vector<std::string> calls;
+    slider.setValueBinding = [&](double value) {
+        written.push_back(value);
+        slider.setValue(value);
+    };
+    slider.onChange = [&] { calls.push_back("change"); };
+    slider.onEnded = [&] { calls.push_back("ended"); };
+    slider.resize(300, 60);
+    slider.show();
+    auto* system = slider.findChild<QSlider*>();
+    ASSERT_NE(system, nullptr);
+
+    key(system, Qt::Key_Right);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NEAR(written.back(), 1.02, 1e-9);
+    EXPECT_EQ(calls, (std::vector<std::string>{"change", "ended"}));
+
+    key(system, Qt::Key_PageDown);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_LT(written.back(), 1.02);
+
+    QWheelEvent wheel(QPointF(150, 40), system->mapToGlobal(QPointF(150, 40)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(system, &wheel);
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_DOUBLE_EQ(slider.value(), written.back());
+    EXPECT_EQ(calls.size(), 6u);
+
+    // A drag: one change, the moves, one end.
+    calls.clear();
+    system->setSliderDown(true);  // as the handle is pressed
+    system->setValue(system->maximum() / 4);
+    system->setValue(system->maximum() / 5);
+    system->setSliderDown(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"change", "ended"}));
+    EXPECT_NEAR(slider.value(), 0.4, 1e-9);
 }
 
 TEST_F(EditorKitViewsTest, SliderResetAndTypedValues) {
@@ -232,6 +293,11 @@ TEST_F(EditorKitViewsTest, SidebarIs388WideWithA60WideRail) {
     sidebar.setSelection("tilt");
     EXPECT_EQ(sidebar.panelState().openPage(), std::nullopt);
     EXPECT_EQ(built.back(), "tilt");
+    auto* title = sidebar.panel()->findChild<QLabel*>("sectionTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Tilt");
+    EXPECT_EQ(interfaceSize(title->font()), 15);
+    EXPECT_EQ(title->font().weight(), QFont::DemiBold);
     // A click on the tab already selected reports it again.
     QWidget* tiltTab = sidebar.rail()->childAt(30, 6 + 56 + 10 + 20);
     ASSERT_NE(tiltTab, nullptr);

@@ -82,6 +82,7 @@ void AnnotationEditorModel::setCropStacks(std::vector<CropSnapshot> undo, std::v
 void AnnotationEditorModel::load(const fs::path& url) {
     m_liveText->reset();
     cancelSmartRedaction();
+    m_wallpaperCacheLease = std::make_unique<BoundedImageCache::Lease>(BoundedImageCache::wallpaperImages());
     removeOwnedCropFiles();
     applyStoredStylePreset();
     resetCanvasViewport();
@@ -140,6 +141,7 @@ void AnnotationEditorModel::load(const fs::path& url) {
 void AnnotationEditorModel::reset() {
     m_liveText->reset();
     cancelSmartRedaction();
+    m_wallpaperCacheLease.reset();
     markSaved(std::nullopt);
     assign(m_sourceURL, std::optional<fs::path>(), EditorProperty::sourceURL);
     assign(m_baseImageURL, std::optional<fs::path>(), EditorProperty::baseImageURL);
@@ -203,10 +205,10 @@ void AnnotationEditorModel::save(std::function<void(SaveResult)> done) {
             m_unansweredSave = InPlaceSave{files->screenshot, written};
         }
         // Made one after the other: the work copies what the answer then takes over.
-        auto work = [render, &codec, base, shapes, look, files, written,
+        auto work = [render, &codec, base, marks = AnnoDocument::Snapshot{shapes, bindings}, look, files, written,
                      document = std::move(document)]() mutable -> std::expected<FlattenedSave, EditorSaveError> {
-            auto flattened = render ? render(base, shapes, look) : [&]() -> std::expected<fs::path, std::string> {
-                auto file = flattenAnnotatedImageToTemporaryPNG(base, shapes, look, codec);
+            auto flattened = render ? render(base, marks, look) : [&]() -> std::expected<fs::path, std::string> {
+                auto file = flattenAnnotatedImageToTemporaryPNG(base, marks, look, codec);
                 if (!file) return std::unexpected(std::string(describe(file.error())));
                 return *file;
             }();

@@ -73,6 +73,13 @@ Qt::KeyboardModifiers AnnotationEditorModel::modifiers() const {
 // --- plain setters -------------------------------------------------------------------------
 
 void AnnotationEditorModel::setBackgroundSettings(AnnotationBackgroundSettings settings) {
+    setBackgroundSettings(std::move(settings), std::nullopt);
+}
+
+void AnnotationEditorModel::setBackgroundSettings(AnnotationBackgroundSettings settings,
+                                                  std::optional<LookTransition> transition) {
+    if (settings == m_backgroundSettings) return;
+    m_lookTransition = transition;
     assign(m_backgroundSettings, std::move(settings), EditorProperty::backgroundSettings);
 }
 
@@ -307,7 +314,8 @@ void AnnotationEditorModel::endCanvasPinch() {
 }
 
 QSizeF AnnotationEditorModel::canvasContentSize() const {
-    return AnnotationBackgroundMetrics::make(m_backgroundSettings, m_imageSize).canvasSize;
+    return AnnotationBackgroundMetrics::make(m_motionPreviewSettings.value_or(m_backgroundSettings), m_imageSize)
+        .canvasSize;
 }
 
 void AnnotationEditorModel::resetCanvasViewport() { setCanvasViewport({}); }

@@ -23,7 +23,9 @@
 #include "annotation/editor/EditorSnapshots.h"
 #include "annotation/editor/SmartRedaction.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
+#include "annotation/editor/look/AnnotationLookTransition.h"
 #include "annotation/engine/AnnoEditor.h"
+#include "annotation/engine/BoundedImageCache.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/Uuid.h"
@@ -136,6 +138,12 @@ public:
     double magnifierZoom() const { return m_magnifierZoom; }
     const AnnotationBackgroundSettings& backgroundSettings() const { return m_backgroundSettings; }
     void setBackgroundSettings(AnnotationBackgroundSettings settings);
+    // The same change, shown moving along `transition` (at once without one).
+    void setBackgroundSettings(AnnotationBackgroundSettings settings,
+                               std::optional<LookTransition> transition);
+    // How the last change of `backgroundSettings` is to be shown; read when it is told.
+    const std::optional<LookTransition>& lookTransition() const { return m_lookTransition; }
+    bool holdsWallpaperCacheLease() const { return m_wallpaperCacheLease != nullptr; }
     // A look shown on the canvas in place of `backgroundSettings` while Motion previews one.
     const std::optional<AnnotationBackgroundSettings>& motionPreviewSettings() const {
         return m_motionPreviewSettings;
@@ -394,6 +402,10 @@ private:
     AnnotationSwatch m_markerSwatch = AnnotationSwatch::defaultMarker();
     double m_magnifierZoom = 2;
     AnnotationBackgroundSettings m_backgroundSettings;
+    std::optional<LookTransition> m_lookTransition;
+    // While a screenshot is open, decoded wallpapers stay in the renderer's shared store (it
+    // empties itself when the last lease goes).
+    std::unique_ptr<BoundedImageCache::Lease> m_wallpaperCacheLease;
     std::optional<AnnotationBackgroundSettings> m_motionPreviewSettings;
     std::optional<motion::MotionOverlayFrame> m_motionOverlay;
     std::optional<foundation::Uuid> m_appliedBackgroundPresetID;

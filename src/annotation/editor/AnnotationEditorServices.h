@@ -15,7 +15,7 @@
 #include "annotation/editor/SmartRedaction.h"
 #include "annotation/editor/StoredLookConversion.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
-#include "annotation/engine/AnnoShape.h"
+#include "annotation/engine/AnnoDocument.h"
 #include "foundation/Uuid.h"
 
 namespace foundation {
@@ -34,7 +34,7 @@ namespace annotation {
 // Draws the marks and the look over the picture at `base` and writes the result as a PNG in
 // the private temporary folder; runs off the main thread on copies.
 using FlattenRenderer = std::function<std::expected<std::filesystem::path, std::string>(
-    const std::filesystem::path& base, const std::vector<AnnoShape>& shapes,
+    const std::filesystem::path& base, const AnnoDocument::Snapshot& marks,
     const AnnotationBackgroundSettings& look)>;
 
 // A saved look: its identifier and its stored form.

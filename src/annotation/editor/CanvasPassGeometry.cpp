@@ -146,6 +146,7 @@ CanvasPass::CanvasPass(const CanvasPassInputs& in)
 
     settleKey.sourceID = in.sourceID;
     settleKey.shapes = in.shapes;
+    settleKey.bindings = in.bindings;
     settleKey.settings = effectiveSettings;
     settleKey.contentPixelWidth = keyWidth;
     settleKey.isEligible =

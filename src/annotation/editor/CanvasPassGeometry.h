@@ -31,6 +31,8 @@ using CanvasPictureID = std::int64_t;
 struct AnnotationSceneSettleKey {
     CanvasPictureID sourceID = 0;
     std::vector<AnnoShape> shapes;
+    // The render lays bound arrows out to their shapes, so a changed binding is a new scene.
+    std::vector<ArrowBinding> bindings;
     AnnotationBackgroundSettings settings;
     double contentPixelWidth = 1;
     bool isEligible = false;
@@ -86,6 +88,7 @@ struct CanvasPassInputs {
     const AnnotationSceneSettleKey* settledKey = nullptr;  // of the stored settled render
     // The engine's marks, whether any is selected, and whether it is moving or shaping one.
     std::vector<AnnoShape> shapes;
+    std::vector<ArrowBinding> bindings;
     bool hasSelection = false;
     bool isEngineBusy = false;
 };

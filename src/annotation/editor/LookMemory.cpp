@@ -10,10 +10,16 @@ namespace annotation {
 
 namespace json = foundation::json;
 
-std::optional<AnnotationBackgroundSettings> readLookMemory(const platform::Defaults& defaults) {
+std::optional<StoredBackground> readStoredLookMemory(const platform::Defaults& defaults) {
     const std::optional<foundation::Data> data = settings::read(defaults, settings::lookMemory);
     if (!data) return std::nullopt;
     auto stored = json::decode<StoredBackground>(data->bytes, json::Coding::History);
+    if (!stored) return std::nullopt;
+    return std::move(*stored);
+}
+
+std::optional<AnnotationBackgroundSettings> readLookMemory(const platform::Defaults& defaults) {
+    const std::optional<StoredBackground> stored = readStoredLookMemory(defaults);
     if (!stored) return std::nullopt;
     return backgroundSettings(*stored, [](const std::filesystem::path& file) { return BundledWallpapers::resolvedURL(file); });
 }

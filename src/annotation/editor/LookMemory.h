@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "annotation/editor/StoredBackground.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "foundation/Throttle.h"
 
@@ -15,6 +16,8 @@ namespace annotation {
 // background as compact JSON). A value that doesn't read back is nothing and stays until the
 // next write replaces it. Main thread only.
 std::optional<AnnotationBackgroundSettings> readLookMemory(const platform::Defaults& defaults);
+// The remembered look in its stored form, for a reader with a wallpaper resolver of its own.
+std::optional<StoredBackground> readStoredLookMemory(const platform::Defaults& defaults);
 void writeLookMemory(platform::Defaults& defaults, const AnnotationBackgroundSettings& settings);
 
 // Remembers the look as it changes without syncing the settings file on every step of a drag:

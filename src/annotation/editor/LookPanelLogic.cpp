@@ -22,12 +22,18 @@ bool isExactly(const AnnotationSwatch& color, const AnnotationSwatch& preset) {
 
 }  // namespace
 
+std::optional<LookTransition> panelSpring(double response, bool reduceMotion) {
+    if (reduceMotion) return std::nullopt;
+    return LookTransition{response, kPanelSpringDamping};
+}
+
 bool storeLookChange(AnnotationEditorModel& model,
-                     const std::function<void(AnnotationBackgroundSettings&)>& change) {
+                     const std::function<void(AnnotationBackgroundSettings&)>& change,
+                     std::optional<LookTransition> transition) {
     AnnotationBackgroundSettings copy = model.backgroundSettings();
     change(copy);
     if (copy == model.backgroundSettings()) return false;
-    model.setBackgroundSettings(std::move(copy));
+    model.setBackgroundSettings(std::move(copy), transition);
     return true;
 }
 

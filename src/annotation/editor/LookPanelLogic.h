@@ -9,6 +9,7 @@
 
 #include "annotation/editor/AnnotationBackgroundPreset.h"
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
+#include "annotation/editor/look/AnnotationLookTransition.h"
 
 // The rules behind the look panel's controls, apart from any widget.
 namespace annotation {
@@ -16,10 +17,19 @@ namespace annotation {
 class AnnotationBackgroundPresetStore;
 class AnnotationEditorModel;
 
+// The springs of the panels' animated edits: the look panel's, and the tilt panel's.
+inline constexpr double kLookSpringResponse = 0.18;
+inline constexpr double kTiltSpringResponse = 0.28;
+inline constexpr double kPanelSpringDamping = 0.85;
+// The spring of `response` for an animated edit, none under reduce motion (applied at once).
+std::optional<LookTransition> panelSpring(double response, bool reduceMotion);
+
 // The edit rule of the inspector panels: the change is made on a copy of the model's look,
-// and the copy is stored only when it differs as a whole. Returns whether it was stored.
+// and the copy is stored only when it differs as a whole, shown moving along `transition` when
+// there is one. Returns whether it was stored.
 bool storeLookChange(AnnotationEditorModel& model,
-                     const std::function<void(AnnotationBackgroundSettings&)>& change);
+                     const std::function<void(AnnotationBackgroundSettings&)>& change,
+                     std::optional<LookTransition> transition = std::nullopt);
 
 // The outline choices of the look panel's "Outline" menu.
 enum class FrameOutline { none, light, dark };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/Paths.h"
+
 namespace annotation {
 
 namespace json = foundation::json;
@@ -58,7 +60,7 @@ StoredBackgroundStyle storedBackgroundStyle(const AnnotationBackgroundStyle& sty
     if (const auto* color = style.solidColor()) return {storedColor(*color)};
     if (const auto* gradient = style.gradientValue()) return {storedGradient(*gradient)};
     if (const auto* wallpaper = style.wallpaper()) {
-        return {StoredBackgroundStyle::CustomWallpaper{wallpaper->url.string()}};
+        return {StoredBackgroundStyle::CustomWallpaper{foundation::storedFilePath(wallpaper->url)}};
     }
     return {};
 }
@@ -115,7 +117,7 @@ StoredBackground storedBackground(const AnnotationBackgroundSettings& settings) 
     stored.shadowStyle = std::string(json::enumName(settings.shadowStyle));
     stored.aspectRatio = std::string(json::enumName(settings.aspectRatio));
     stored.alignment = std::string(json::enumName(settings.alignment));
-    if (settings.customWallpaper) stored.customWallpaperPath = settings.customWallpaper->url.string();
+    if (settings.customWallpaper) stored.customWallpaperPath = foundation::storedFilePath(settings.customWallpaper->url);
     const AnnotationCameraSettings& camera = settings.camera;
     stored.camera = StoredCameraSettings{camera.projectionVersion, camera.panX, camera.panY,
                                          camera.tiltXDegrees, camera.tiltYDegrees,

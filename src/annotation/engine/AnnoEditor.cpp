@@ -1,8 +1,9 @@
 #include "annotation/engine/AnnoEditor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+
+#include <QString>
 
 namespace annotation {
 
@@ -44,10 +45,8 @@ bool intersects(const Box& a, const Box& b) {
     return aMinX < bMaxX && bMinX < aMaxX && aMinY < bMaxY && bMinY < aMaxY;
 }
 
-bool isBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return std::isspace(c) != 0; });
-}
+// Nothing but white space and line breaks, of any script (an ideographic space too).
+bool isBlank(const std::string& text) { return QString::fromStdString(text).trimmed().isEmpty(); }
 
 }  // namespace
 
@@ -241,8 +240,7 @@ void AnnoEditor::undo() {
     m_redoStack.push_back(m_document.snapshot());
     m_document.replaceContents(std::move(restored.shapes), std::move(restored.bindings));
     std::erase_if(m_selectedIds, [&](const AnnoShapeID& id) { return !shapeExists(id); });
-    endTextEditing();
-    notify();
+    finishHistoryStep();
 }
 
 void AnnoEditor::redo() {
@@ -252,8 +250,16 @@ void AnnoEditor::redo() {
     m_undoStack.push_back(m_document.snapshot());
     m_document.replaceContents(std::move(restored.shapes), std::move(restored.bindings));
     std::erase_if(m_selectedIds, [&](const AnnoShapeID& id) { return !shapeExists(id); });
-    endTextEditing();
-    notify();
+    finishHistoryStep();
+}
+
+void AnnoEditor::finishHistoryStep() {
+    // Ending a text being typed tells the change itself: one call either way.
+    if (m_editingTextId) {
+        endTextEditing();
+    } else {
+        notify();
+    }
 }
 
 void AnnoEditor::replaceDocument(std::vector<AnnoShape> shapes,

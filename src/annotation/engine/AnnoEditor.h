@@ -255,6 +255,8 @@ private:
     // The pointer as read on one surface; nothing for the picture when it is off the picture.
     std::optional<PointerInfo> reading(const PointerInfo& pointer, AnnoShapeLayer surface) const;
     void notify();
+    // After an undo or a redo: ends a text being typed and tells the change once.
+    void finishHistoryStep();
     std::optional<Box> lensRect() const;
     // Changes every selected shape by `rule`; one undo step and one notification when any
     // shape changed, nothing at all otherwise.

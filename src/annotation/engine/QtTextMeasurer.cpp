@@ -34,15 +34,22 @@ QString interfaceFamily() {
     return family;
 }
 
-QString compactFamily() {
-    static const QString family = [] {
-        for (const char* name : {"SFCompactText-Regular", "SF Compact Text"}) {
-            if (QFontDatabase::hasFamily(QString::fromLatin1(name)))
-                return QString::fromLatin1(name);
-        }
-        return interfaceFamily();
-    }();
-    return family;
+// The faces of the other two families, installed with the program; none when missing.
+const QString& installedFace(AnnoFontFamily family) {
+    static const QString compact = QStringLiteral("Nimbus Sans Narrow");
+    static const QString rounded = QStringLiteral("Quicksand");
+    static const QString none;
+    static const bool hasCompact = QFontDatabase::hasFamily(compact);
+    static const bool hasRounded = QFontDatabase::hasFamily(rounded);
+    switch (family) {
+        case AnnoFontFamily::compact:
+            return hasCompact ? compact : none;
+        case AnnoFontFamily::rounded:
+            return hasRounded ? rounded : none;
+        case AnnoFontFamily::pro:
+            break;
+    }
+    return none;
 }
 
 // Line breaks of the stored text become line separators, so the layout makes one line each.
@@ -92,8 +99,13 @@ void appendQtPath(Path& out, const QPainterPath& path, double dx, double dy) {
 
 }  // namespace
 
+bool hasOwnFace(AnnoFontFamily family) {
+    return family == AnnoFontFamily::pro || !installedFace(family).isEmpty();
+}
+
 QFont annoFont(const TextProps& props, std::optional<double> /*opticalSize*/) {
-    QFont font(props.fontFamily == AnnoFontFamily::compact ? compactFamily() : interfaceFamily());
+    const QString& own = installedFace(props.fontFamily);
+    QFont font(own.isEmpty() ? interfaceFamily() : own);
     font.setPointSizeF(std::max(props.fontSize, 1.0));
     font.setWeight(props.isBold ? QFont::Bold : QFont::Normal);
     font.setItalic(props.isItalic);

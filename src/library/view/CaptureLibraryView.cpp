@@ -100,7 +100,7 @@ CaptureLibraryView::CaptureLibraryView(CaptureLibraryModel& model, CaptureLibrar
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_sidebar = new LibrarySidebar(model, windowState, layout, topInset, this);
+    m_sidebar = new LibrarySidebar(model, windowState, layout, topInset, m_options.showSettingsSurface, this);
     row->addWidget(m_sidebar);
 
     m_pages = new QStackedWidget(this);

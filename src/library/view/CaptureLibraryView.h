@@ -54,6 +54,8 @@ public:
         std::function<bool()> isCaptureBusy;
         // Builds the embedded settings view of a section; unset: the page stays empty.
         std::function<QWidget*(LibraryWindowState::SettingsSection)> settingsView;
+        // The sheet's Settings row: opens the notch's Settings surface.
+        std::function<void()> showSettingsSurface;
         // What plays recordings and videos under the pointer (must outlive the view); unset:
         // no hover video.
         const ui::MoviePlayback* hoverPlayback = nullptr;

@@ -18,8 +18,13 @@ constexpr double kHeadingHeight = 28;
 }  // namespace
 
 LibrarySidebar::LibrarySidebar(CaptureLibraryModel& model, LibraryWindowState& windowState, LibraryLayout layout,
-                               double topInset, QWidget* parent)
-    : QWidget(parent), m_model(model), m_windowState(windowState), m_layout(layout), m_topInset(topInset) {
+                               double topInset, std::function<void()> showSettingsSurface, QWidget* parent)
+    : QWidget(parent),
+      m_model(model),
+      m_windowState(windowState),
+      m_layout(layout),
+      m_topInset(topInset),
+      m_showSettingsSurface(std::move(showSettingsSurface)) {
     setFixedWidth(200);
     setMouseTracking(true);
     const auto repaint = [this] { update(); };
@@ -96,11 +101,15 @@ void LibrarySidebar::paintEvent(QPaintEvent*) {
 
 void LibrarySidebar::activate(int row) {
     if (row == kSettingsRow) {
-        if (m_layout == LibraryLayout::window) m_windowState.showSettings();
+        if (m_layout == LibraryLayout::window) {
+            m_windowState.showSettings();
+        } else if (m_showSettingsSurface) {
+            m_showSettingsSurface();  // the Library's page is left alone
+        }
         return;
     }
-    if (!m_windowState.page().showsCaptures()) m_windowState.showCaptures();
     m_model.setFilter(kAllCaptureLibraryFilters[row]);
+    if (!m_windowState.page().showsCaptures()) m_windowState.showCaptures();
 }
 
 void LibrarySidebar::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,13 +14,14 @@ namespace library {
 
 // The Library's left column: the heading "Captures", one row per filter with its live count,
 // and the Settings row at the bottom (never shown selected in the notch sheet). Painted rows;
-// a click on a row switches the filter or the page.
+// a click on a row switches the filter or the page; in the sheet, Settings asks for the notch's
+// own Settings surface (`showSettingsSurface`).
 class LibrarySidebar : public QWidget {
     Q_OBJECT
 
 public:
     LibrarySidebar(CaptureLibraryModel& model, LibraryWindowState& windowState, LibraryLayout layout,
-                   double topInset, QWidget* parent = nullptr);
+                   double topInset, std::function<void()> showSettingsSurface, QWidget* parent = nullptr);
 
     // Row rectangles, in order: the five filters, then Settings.
     QRectF rowRect(int row) const;
@@ -39,6 +41,7 @@ private:
     LibraryWindowState& m_windowState;
     LibraryLayout m_layout;
     double m_topInset;
+    std::function<void()> m_showSettingsSurface;
     std::optional<int> m_hoveredRow;
 };
 

@@ -28,7 +28,7 @@ void removeQuietly(const fs::path& file) {
 // What an export works on: copies taken when it starts, so later edits don't reach the movie.
 struct ExportSnapshot {
     fs::path picture;
-    std::vector<annotation::AnnoShape> shapes;
+    annotation::AnnoDocument::Snapshot marks;  // the marks and their arrows' bindings
     MotionPlan plan;
     annotation::AnnotationBackgroundSettings look;
     MotionVideoSize size = MotionVideoSize::hd;
@@ -189,7 +189,7 @@ void ScreenshotMotionSession::exportVideo() {
 
     ExportSnapshot snapshot{
         .picture = *picture,
-        .shapes = m_model->engine().document().shapes(),
+        .marks = m_model->engine().document().snapshot(),
         .plan = m_plan,
         .look = m_model->backgroundSettings(),
         .size = m_videoSize,
@@ -227,7 +227,7 @@ void ScreenshotMotionSession::exportVideo() {
                 describe(MotionExportError{MotionExportError::Kind::couldNotStart});
             const auto full = annotation::loadFullResolutionImage(snapshot.picture, *services.codec);
             if (!full) return std::unexpected(couldNotStart);
-            const auto drawn = annotation::renderFlattenedImage(*full, snapshot.shapes, {});
+            const auto drawn = annotation::renderFlattenedImage(*full, snapshot.marks, {});
             if (!drawn) return std::unexpected(couldNotStart);
             if (cancelled()) return std::unexpected(std::string());
 

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Answers with a scripted transcript or error; records each call's locale and sample count.
+// Answers with a scripted transcript or error once it has read the audio; records each call's
+// locale, sample count and longest piece.
 class FakeSpeechRecognizer : public SpeechRecognizer {
 public:
     explicit FakeSpeechRecognizer(std::vector<std::string> locales = {"en-US"}) : m_locales(std::move(locales)) {}
@@ -19,11 +20,12 @@ public:
     struct Call {
         std::string locale;
         std::size_t sampleCount = 0;
+        std::size_t longestPiece = 0;
     };
     const std::vector<Call>& calls() const { return m_calls; }
 
     std::vector<std::string> supportedLocales() const override { return m_locales; }
-    std::expected<SpeechTranscript, SpeechError> recognize(std::span<const float> samples, const std::string& locale,
+    std::expected<SpeechTranscript, SpeechError> recognize(const SpeechAudio& audio, const std::string& locale,
                                                            const CancelCheck& isCancelled) override;
 
 private:

@@ -47,6 +47,7 @@ FfmpegMoviePlayer::~FfmpegMoviePlayer()
 {
     m_lifetime.end();
     m_tickTask.cancel();
+    m_soundTask.cancel();
     m_control.reset();
     m_engine.reset();
 }
@@ -69,6 +70,8 @@ void FfmpegMoviePlayer::replaceItem(std::optional<PlayerItem> item)
     completePendingSeek(SeekOutcome::interrupted);
     m_requestedSeek = ++m_seekSerial;
     m_tickTask.cancel();
+    m_soundTask.cancel();
+    m_restingAt.reset();
     m_rate = 0;
     m_hasItem = item.has_value();
     m_duration = item ? itemDuration(*item) : 0;
@@ -94,13 +97,28 @@ void FfmpegMoviePlayer::setMuted(bool muted)
 void FfmpegMoviePlayer::restart(double at)
 {
     m_engine->clock().hold(at);
-    m_control->async([engine = m_engine.get(), at, rate = m_rate, muted = m_muted] {
+    m_control->async([this, engine = m_engine.get(), at, rate = m_rate, muted = m_muted, serial = m_seekSerial] {
         if (rate == 0) {
-            engine->stop();
-            engine->clock().hold(at);
-        } else {
+            engine->pauseAt(at);
+        } else if (m_requestedSeek.load() == serial) {
+            // A start overtaken by a seek is left to it: the seek plays on from where it lands.
             engine->start(at, rate, muted);
         }
+    });
+    if (m_rate == 0) prepareToPlaySoon(at);
+}
+
+void FfmpegMoviePlayer::prepareToPlaySoon(double at)
+{
+    m_soundTask.cancel();
+    // Once the playhead rests: a burst of seeks (a hover across the timeline) gets ready once,
+    // where it ends.
+    constexpr double kRest = 0.15;
+    m_soundTask = m_scheduler.schedule(kRest, [this, at, serial = m_seekSerial, receiver = m_lifetime.handle()] {
+        if (!receiver.isAlive() || m_rate != 0 || serial != m_seekSerial) return;
+        m_control->async([this, engine = m_engine.get(), at, serial] {
+            if (m_requestedSeek.load() == serial) engine->prepareToPlayAt(at);
+        });
     });
 }
 
@@ -109,6 +127,7 @@ void FfmpegMoviePlayer::setRate(float rate)
     const float clamped = rate == 0 || !std::isfinite(rate) ? 0.0f : std::clamp(rate, 0.25f, 8.0f);
     if (clamped == m_rate || !m_hasItem) return;
     m_rate = clamped;
+    m_restingAt.reset();
     restart(currentTime());
     m_tickTask.cancel();
     if (m_rate != 0) scheduleTick();
@@ -123,6 +142,15 @@ void FfmpegMoviePlayer::seek(double seconds, SeekTolerance, SeekCompletion done)
 {
     completePendingSeek(SeekOutcome::interrupted);
     const double target = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, m_duration);
+    // Paused where a seek landed last, with nothing after it: the picture is on screen.
+    if (m_rate == 0 && m_restingAt == target) {
+        if (done) {
+            foundation::deliverOnMain(m_poster, m_lifetime.handle(), {},
+                                      [done = std::move(done)] { done(SeekOutcome::finished); });
+        }
+        return;
+    }
+    m_restingAt.reset();
     m_pendingSeek = std::move(done);
     const std::uint64_t serial = ++m_seekSerial;
     m_engine->clock().hold(target);
@@ -133,8 +161,13 @@ void FfmpegMoviePlayer::seek(double seconds, SeekTolerance, SeekCompletion done)
         if (m_requestedSeek.load() != serial) return;
         engine->showFrameAt(target);
         if (rate != 0) engine->start(target, rate, muted);
-        foundation::deliverOnMain(m_poster, receiver, {}, [this, serial] {
-            if (serial == m_seekSerial) completePendingSeek(SeekOutcome::finished);
+        foundation::deliverOnMain(m_poster, receiver, {}, [this, serial, target] {
+            if (serial != m_seekSerial) return;
+            if (m_rate == 0) {
+                m_restingAt = target;
+                prepareToPlaySoon(target);
+            }
+            completePendingSeek(SeekOutcome::finished);
         });
     });
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
@@ -59,6 +60,8 @@ public:
 
 private:
     void restart(double at);
+    // Makes the engine ready to play from `at` once no seek or start followed for a moment.
+    void prepareToPlaySoon(double at);
     void scheduleTick();
     void tick();
     void completePendingSeek(SeekOutcome outcome);
@@ -79,6 +82,9 @@ private:
     std::function<void()> m_onEnd;
     std::function<void()> m_onFrame;
     foundation::ScheduledTask m_tickTask;
+    foundation::ScheduledTask m_soundTask;
+    // Paused where this seek landed, nothing moved since: a seek there is done at once.
+    std::optional<double> m_restingAt;
     foundation::Lifetime m_lifetime;
     std::unique_ptr<PlaybackEngine> m_engine;
     // Last: its destructor finishes the engine's jobs before the engine goes.

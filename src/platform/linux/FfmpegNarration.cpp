@@ -224,8 +224,9 @@ std::expected<NarrationFile, NarrationError> ffmpegExtractNarration(const std::f
     return NarrationFile{destination, offset};
 }
 
-std::expected<std::vector<float>, NarrationError> ffmpegReadSpeechSamples(const std::filesystem::path& file,
-                                                                   const SpeechRecognizer::CancelCheck& isCancelled) {
+std::expected<void, NarrationError> ffmpegReadSpeechSamples(const std::filesystem::path& file,
+                                                             const SpeechAudio::Take& take,
+                                                             const SpeechRecognizer::CancelCheck& isCancelled) {
     QuietFfmpegLog quiet;
     auto container = FfmpegContainer::open(file);
     if (!container) return std::unexpected(NarrationError::unreadable);
@@ -246,24 +247,25 @@ std::expected<std::vector<float>, NarrationError> ffmpegReadSpeechSamples(const 
     Resampler resampler(rawResampler);
     if (swr_init(resampler.get()) < 0) return std::unexpected(NarrationError::unreadable);
 
+    // One decoded frame's samples at a time: the reader keeps nothing of what it handed out.
     std::vector<float> samples;
+    bool taking = true;
     Frame frame(av_frame_alloc());
     Packet packet(av_packet_alloc());
     const auto convert = [&](const AVFrame* in) {
         const int capacity = swr_get_out_samples(resampler.get(), in ? in->nb_samples : 0);
-        if (capacity <= 0) return;
-        const std::size_t before = samples.size();
-        samples.resize(before + static_cast<std::size_t>(capacity));
-        auto* out = reinterpret_cast<uint8_t*>(samples.data() + before);
+        if (capacity <= 0 || !taking) return;
+        samples.resize(static_cast<std::size_t>(capacity));
+        auto* out = reinterpret_cast<uint8_t*>(samples.data());
         const int count = swr_convert(resampler.get(), &out, capacity,
                                       in ? const_cast<const uint8_t**>(in->extended_data) : nullptr,
                                       in ? in->nb_samples : 0);
-        samples.resize(before + static_cast<std::size_t>(std::max(0, count)));
+        if (count > 0) taking = take(std::span<const float>(samples.data(), static_cast<std::size_t>(count)));
     };
     const auto drain = [&]() {
         while (avcodec_receive_frame(decoder->get(), frame.get()) >= 0) convert(frame.get());
     };
-    while (av_read_frame(format, packet.get()) >= 0) {
+    while (taking && av_read_frame(format, packet.get()) >= 0) {
         if (packet->stream_index == index) {
             avcodec_send_packet(decoder->get(), packet.get());
             drain();
@@ -271,10 +273,11 @@ std::expected<std::vector<float>, NarrationError> ffmpegReadSpeechSamples(const 
         av_packet_unref(packet.get());
         if (isCancelled && isCancelled()) return std::unexpected(NarrationError::cancelled);
     }
+    if (!taking) return {};
     avcodec_send_packet(decoder->get(), nullptr);
     drain();
     convert(nullptr);
-    return samples;
+    return {};
 }
 
 }  // namespace platform

@@ -268,11 +268,11 @@ std::expected<NarrationFile, NarrationError> extractNarration(const fs::path& mo
     return (*movies)->extractNarration(movie, destination);
 }
 
-std::expected<std::vector<float>, NarrationError> readSpeechSamples(const fs::path& file,
-                                                                    const SpeechRecognizer::CancelCheck& isCancelled) {
+std::expected<void, NarrationError> readSpeechSamples(const fs::path& file, const SpeechAudio::Take& take,
+                                                      const SpeechRecognizer::CancelCheck& isCancelled) {
     auto movies = moviesBackend();
     if (!movies) return std::unexpected(NarrationError::unreadable);
-    return (*movies)->readSpeechSamples(file, isCancelled);
+    return (*movies)->readSpeechSamples(file, take, isCancelled);
 }
 
 std::vector<std::unique_ptr<SpeechRecognizer>> localSpeechRecognizers(const fs::path& modelFolder) {

@@ -57,8 +57,9 @@ public:
         const std::filesystem::path& destination) const = 0;
     [[nodiscard]] virtual std::expected<NarrationFile, NarrationError> extractNarration(
         const std::filesystem::path& movie, const std::filesystem::path& destination) const = 0;
-    [[nodiscard]] virtual std::expected<std::vector<float>, NarrationError> readSpeechSamples(
-        const std::filesystem::path& file, const SpeechRecognizer::CancelCheck& isCancelled) const = 0;
+    [[nodiscard]] virtual std::expected<void, NarrationError> readSpeechSamples(
+        const std::filesystem::path& file, const SpeechAudio::Take& take,
+        const SpeechRecognizer::CancelCheck& isCancelled) const = 0;
 
 protected:
     ~MoviesBackend() = default;  // the module owns its table

@@ -65,9 +65,10 @@ public:
         const std::filesystem::path& movie, const std::filesystem::path& destination) const override {
         return ffmpegExtractNarration(movie, destination);
     }
-    std::expected<std::vector<float>, NarrationError> readSpeechSamples(
-        const std::filesystem::path& file, const SpeechRecognizer::CancelCheck& isCancelled) const override {
-        return ffmpegReadSpeechSamples(file, isCancelled);
+    std::expected<void, NarrationError> readSpeechSamples(const std::filesystem::path& file,
+                                                          const SpeechAudio::Take& take,
+                                                          const SpeechRecognizer::CancelCheck& isCancelled) const override {
+        return ffmpegReadSpeechSamples(file, take, isCancelled);
     }
 };
 

@@ -13,7 +13,14 @@ double PlaybackClock::now() const
     std::lock_guard lock(m_mutex);
     double time = m_base;
     if (m_mode == Mode::sound && m_output) {
-        time = m_base + m_output->heardFrames() / AudioOutput::sampleRate;
+        const double heard = m_output->heardFrames();
+        if (heard > 0) {
+            time = m_base + m_lead + heard / AudioOutput::sampleRate;
+        } else {
+            // Until the first sound is heard the pictures go on by the steady clock.
+            const std::chrono::duration<double> since = std::chrono::steady_clock::now() - m_started;
+            time = m_base + since.count();
+        }
     } else if (m_mode == Mode::steady) {
         const std::chrono::duration<double> since = std::chrono::steady_clock::now() - m_started;
         time = m_base + since.count() * double(m_rate);
@@ -31,11 +38,13 @@ void PlaybackClock::hold(double seconds)
     m_output = nullptr;
 }
 
-void PlaybackClock::runOnSound(double base, const AudioOutput* output)
+void PlaybackClock::runOnSound(double base, const AudioOutput* output, double lead)
 {
     std::lock_guard lock(m_mutex);
     m_mode = Mode::sound;
     m_base = m_latest = base;
+    m_lead = lead;
+    m_started = std::chrono::steady_clock::now();
     m_output = output;
 }
 
@@ -66,6 +75,9 @@ double PlaybackEngine::open(const std::optional<PlayerItem>& item)
     m_video.reset();
     m_mix = {};
     m_clock.hold(0);
+    m_picturesAt.reset();
+    m_nextPicture.reset();
+    m_soundAt.reset();
     {
         std::lock_guard lock(m_frameMutex);
         m_frame.reset();
@@ -91,16 +103,41 @@ void PlaybackEngine::stop()
         m_pictures.join();
     }
     if (m_output) m_output->stop();
-    m_clock.hold(m_clock.now());
+    m_playing = false;
+    const double now = m_clock.now();
+    m_clock.hold(now);
+    if (m_picturesAt) m_picturesAt = now;
+}
+
+void PlaybackEngine::pauseAt(double seconds)
+{
+    stop();
+    m_clock.hold(seconds);
+    if (m_picturesAt) m_picturesAt = seconds;
 }
 
 void PlaybackEngine::showFrameAt(double seconds)
 {
     stop();
     m_clock.hold(seconds);
+    m_picturesAt.reset();
+    m_nextPicture.reset();
     if (!m_video || !m_video->hasVideo()) return;
     m_video->seek(seconds);
     if (auto frame = m_video->next()) publish(std::move(frame->image));
+    m_picturesAt = seconds;
+}
+
+void PlaybackEngine::prepareToPlayAt(double seconds)
+{
+    if (m_playing) return;
+    if (m_video && m_picturesAt == seconds && !m_nextPicture) m_nextPicture = m_video->next();
+    const double lead = m_output ? m_output->startLatency() : 0.0;
+    if (!m_audio || !m_audio->hasAudio() || (m_soundAt == seconds && m_soundLead == lead)) return;
+    m_audio->seek(seconds + lead);
+    m_audio->prepare();
+    m_soundAt = seconds;
+    m_soundLead = lead;
 }
 
 void PlaybackEngine::start(double seconds, float rate, bool muted)
@@ -108,28 +145,42 @@ void PlaybackEngine::start(double seconds, float rate, bool muted)
     stop();
     if (!m_audio) return;
     // Everything is opened and positioned before the clock starts, so the first picture and
-    // the first sound are not late.
+    // the first sound are not late. From where the player was paused that is only the next
+    // picture.
     const bool hasPictures = m_video && m_video->hasVideo();
     std::optional<MovieFrame> first;
     if (hasPictures) {
-        m_video->seek(seconds);
-        first = m_video->next();
+        if (m_picturesAt == seconds) {
+            first = m_nextPicture ? std::exchange(m_nextPicture, std::nullopt) : m_video->next();
+        } else {
+            m_video->seek(seconds);
+            first = m_video->next();
+        }
     }
+    m_picturesAt.reset();
+    m_nextPicture.reset();
     const bool withSound = m_audio->hasAudio() && !muted && rate == 1.0f;
+    const std::optional<double> soundAt = std::exchange(m_soundAt, std::nullopt);
     if (withSound) {
         if (!m_output) m_output = m_makeOutput();
-        m_audio->seek(seconds);
+        // What is read first is heard once the output has started.
+        const double lead = m_output ? m_output->startLatency() : 0.0;
+        if (soundAt != seconds || m_soundLead != lead) {
+            m_audio->seek(seconds + lead);
+            m_audio->prepare();
+        }
+        m_soundLead = lead;
         m_audio->setMix(m_mix);
-        m_audio->prepare();
         CompositionAudioReader* audio = m_audio.get();
         if (m_output && m_output->start([audio](float* samples, int frames) { audio->render(samples, frames); })) {
-            m_clock.runOnSound(seconds, m_output.get());
+            m_clock.runOnSound(seconds, m_output.get(), m_soundLead);
         } else {
             m_clock.runSteady(seconds, rate);
         }
     } else {
         m_clock.runSteady(seconds, rate);
     }
+    m_playing = true;
     if (hasPictures) {
         m_pictures = std::jthread([this, first = std::move(first)](std::stop_token stop) mutable {
             runPictures(std::move(stop), std::move(first));
@@ -144,7 +195,13 @@ void PlaybackEngine::runPictures(std::stop_token stop, std::optional<MovieFrame>
     // costs one late picture rather than a growing delay.
     constexpr double kFallenBehind = 1.0 / 60;
     double lateness = 0;
-    while (!stop.stop_requested()) {
+    // Stopped, the reader goes on from where it is: stop() reads these once this thread ended.
+    const auto stopHere = [this](std::optional<MovieFrame> next) {
+        m_nextPicture = std::move(next);
+        m_picturesAt = m_clock.now();
+    };
+    while (true) {
+        if (stop.stop_requested()) return stopHere(std::exchange(first, std::nullopt));
         if (lateness > kFallenBehind) m_video->skipTo(m_clock.now());
         auto frame = first ? std::exchange(first, std::nullopt) : m_video->next();
         if (!frame) return;
@@ -154,7 +211,8 @@ void PlaybackEngine::runPictures(std::stop_token stop, std::optional<MovieFrame>
             if (ahead <= 0.0005) break;
             std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.004)));
         }
-        if (stop.stop_requested()) return;
+        // The picture after the one on screen: a start from here shows it first.
+        if (stop.stop_requested()) return stopHere(std::move(frame));
         lateness = m_clock.now() - frame->presentationTime;
         {
             std::lock_guard lock(m_frameMutex);

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace platform {
 
@@ -25,20 +28,42 @@ struct ConfigFreer {
     void operator()(cmd_ln_t* config) const { cmd_ln_free_r(config); }
 };
 
+// The loudness (RMS) of each 10 ms window of the narration, taken a piece at a time.
+class WindowLoudness {
+public:
+    void add(std::span<const float> samples) {
+        for (const float sample : samples) {
+            m_sum += double(sample) * sample;
+            if (++m_count == kWindow) flush();
+        }
+        m_samples += samples.size();
+    }
+    // The loudness of every window, the last one partial.
+    std::vector<float> finish() {
+        if (m_count > 0) flush();
+        return std::move(m_energy);
+    }
+    std::size_t sampleCount() const { return m_samples; }
+
+private:
+    void flush() {
+        m_energy.push_back(float(std::sqrt(m_sum / double(m_count))));
+        m_sum = 0;
+        m_count = 0;
+    }
+    std::vector<float> m_energy;
+    double m_sum = 0;
+    std::size_t m_count = 0;
+    std::size_t m_samples = 0;
+};
+
 // Utterances as [first, last) windows of 10 ms: the voiced stretches, joined across pauses
 // shorter than 0.3 s, padded by 0.15 s, and split at the quietest window when one would run
 // past 20 s. Silence is never decoded (the model hears words in it).
-std::vector<std::pair<std::size_t, std::size_t>> utterances(std::span<const float> samples) {
-    const std::size_t windows = (samples.size() + kWindow - 1) / kWindow;
-    std::vector<double> energy(windows, 0);
+std::vector<std::pair<std::size_t, std::size_t>> utterances(const std::vector<float>& energy) {
+    const std::size_t windows = energy.size();
     double loudest = 0;
-    for (std::size_t w = 0; w < windows; ++w) {
-        double sum = 0;
-        const std::size_t end = std::min(samples.size(), (w + 1) * kWindow);
-        for (std::size_t i = w * kWindow; i < end; ++i) sum += double(samples[i]) * samples[i];
-        energy[w] = std::sqrt(sum / double(end - w * kWindow));
-        loudest = std::max(loudest, energy[w]);
-    }
+    for (const float e : energy) loudest = std::max(loudest, double(e));
     const double quiet = std::max(0.002, loudest * 0.03);
     std::vector<std::pair<std::size_t, std::size_t>> voiced;
     for (std::size_t w = 0; w < windows; ++w) {
@@ -114,7 +139,7 @@ std::vector<std::string> PocketsphinxSpeechRecognizer::supportedLocales() const 
 }
 
 std::expected<SpeechTranscript, SpeechError> PocketsphinxSpeechRecognizer::recognize(
-    std::span<const float> samples, const std::string& locale, const CancelCheck& isCancelled) {
+    const SpeechAudio& audio, const std::string& locale, const CancelCheck& isCancelled) {
     // The model of that locale, else one of the same language.
     const std::vector<Model> installed = models();
     const auto languageOf = [](const std::string& identifier) { return identifier.substr(0, identifier.find('-')); };
@@ -123,6 +148,21 @@ std::expected<SpeechTranscript, SpeechError> PocketsphinxSpeechRecognizer::recog
         chosen = std::ranges::find_if(installed, [&](const Model& m) { return languageOf(m.locale) == languageOf(locale); });
     }
     if (chosen == installed.end()) return std::unexpected(SpeechError::unsupportedLocale);
+    const auto cancelled = [&] { return isCancelled && isCancelled(); };
+
+    // First reading: where the utterances are. Only their loudness is kept, 100 numbers a second.
+    WindowLoudness loudness;
+    if (auto read = audio.read([&](std::span<const float> piece) {
+            loudness.add(piece);
+            return !cancelled();
+        }); !read) {
+        return std::unexpected(read.error());
+    }
+    if (cancelled()) return std::unexpected(SpeechError::cancelled);
+    const std::size_t total = loudness.sampleCount();
+    const auto cuts = utterances(loudness.finish());
+    if (cuts.empty()) return SpeechTranscript{SpeechTranscript::Form::segments, {}};
+
     const std::string hmm = chosen->acoustic.string();
     const std::string lm = chosen->language.string();
     const std::string dict = chosen->dictionary.string();
@@ -133,20 +173,18 @@ std::expected<SpeechTranscript, SpeechError> PocketsphinxSpeechRecognizer::recog
     std::unique_ptr<ps_decoder_t, DecoderFreer> decoder(ps_init(config.get()));
     if (!decoder) return std::unexpected(SpeechError::recognitionFailed);
 
+    // Second reading: each utterance is gathered as its samples come by (at most 20.3 s of
+    // them) and decoded once whole.
     SpeechTranscript transcript;
     transcript.form = SpeechTranscript::Form::segments;
     std::vector<int16_t> pcm;
-    for (const auto& [first, last] : utterances(samples)) {
-        if (isCancelled && isCancelled()) return std::unexpected(SpeechError::cancelled);
-        const std::size_t from = first * kWindow;
-        const std::size_t to = std::min(samples.size(), last * kWindow);
-        pcm.resize(to - from);
-        for (std::size_t i = from; i < to; ++i) {
-            pcm[i - from] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
-        }
-        if (ps_start_utt(decoder.get()) < 0) return std::unexpected(SpeechError::recognitionFailed);
-        if (ps_process_raw(decoder.get(), pcm.data(), pcm.size(), FALSE, TRUE) < 0) {
-            return std::unexpected(SpeechError::recognitionFailed);
+    std::size_t next = 0;      // the utterance being gathered
+    std::size_t position = 0;  // samples read so far
+    std::optional<SpeechError> failure;
+    const auto decode = [&](std::size_t from) {
+        if (ps_start_utt(decoder.get()) < 0 || ps_process_raw(decoder.get(), pcm.data(), pcm.size(), FALSE, TRUE) < 0) {
+            failure = SpeechError::recognitionFailed;
+            return;
         }
         ps_end_utt(decoder.get());
         const double offset = double(from) / sampleRate;
@@ -158,9 +196,40 @@ std::expected<SpeechTranscript, SpeechError> PocketsphinxSpeechRecognizer::recog
             transcript.runs.push_back(SpeechRun{*word, offset + double(startFrame) / kFramesPerSecond,
                                                 offset + double(endFrame + 1) / kFramesPerSecond});
         }
-    }
+        pcm.clear();
+    };
+    const auto read = audio.read([&](std::span<const float> piece) {
+        std::size_t at = 0;
+        while (at < piece.size() && next < cuts.size()) {
+            const std::size_t from = cuts[next].first * kWindow;
+            const std::size_t to = std::min(total, cuts[next].second * kWindow);
+            const std::size_t here = position + at;
+            if (here < from) {
+                at += std::min(piece.size() - at, from - here);
+                continue;
+            }
+            const std::size_t count = std::min(piece.size() - at, to - here);
+            for (std::size_t i = 0; i < count; ++i) {
+                pcm.push_back(static_cast<int16_t>(std::lround(std::clamp(piece[at + i], -1.0f, 1.0f) * 32767.0f)));
+            }
+            at += count;
+            if (here + count == to) {
+                if (cancelled()) return false;
+                decode(from);
+                if (failure) return false;
+                ++next;
+            }
+        }
+        position += piece.size();
+        return next < cuts.size() && !cancelled();
+    });
+    if (!read) return std::unexpected(read.error());
+    if (failure) return std::unexpected(*failure);
+    if (cancelled()) return std::unexpected(SpeechError::cancelled);
+    // A narration shorter the second time ends its last utterance where it ends.
+    if (next < cuts.size() && !pcm.empty()) decode(cuts[next].first * kWindow);
+    if (failure) return std::unexpected(*failure);
     return transcript;
 }
-
 
 }  // namespace platform

@@ -7,8 +7,10 @@
 namespace platform {
 
 // CMU PocketSphinx with the language models the system installs (US English with
-// pocketsphinx-en-us), no punctuation: words come as segments. Audio is split at pauses into utterances of at most
-// 20 s, each decoded on its own, so long narrations stay fast and times stay exact.
+// pocketsphinx-en-us), no punctuation: words come as segments. Audio is split at pauses into
+// utterances of at most 20 s, each decoded on its own, so long narrations stay fast and times
+// stay exact. It reads the audio twice, first for its loudness, then for the utterances, and
+// holds one utterance.
 class PocketsphinxSpeechRecognizer : public SpeechRecognizer {
 public:
     // The folder of the installed languages: one folder each, named by language and region
@@ -18,7 +20,7 @@ public:
     static std::filesystem::path standardModelFolder();
 
     std::vector<std::string> supportedLocales() const override;
-    std::expected<SpeechTranscript, SpeechError> recognize(std::span<const float> samples, const std::string& locale,
+    std::expected<SpeechTranscript, SpeechError> recognize(const SpeechAudio& audio, const std::string& locale,
                                                            const CancelCheck& isCancelled) override;
 
 private:

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <atomic>
-#include <thread>
+#include <memory>
+#include <vector>
 
 #include "platform/AudioOutput.h"
 
+struct pa_stream;
+
 namespace platform {
 
-// AudioOutput on the default PulseAudio sink: a thread of its own renders 10 ms buffers and
-// writes them to a blocking stream, reading the server's latency after each write.
+// AudioOutput on the default PulseAudio sink. The server's own thread (a threaded main loop,
+// connected at the first start and kept) asks for sound as the sink plays, and renders 10 ms
+// buffers for it; a stop takes the stream off at once, dropping what was queued, however far
+// ahead the sink buffers (a null sink renders two seconds at a time).
 class PulseAudioOutput final : public AudioOutput {
 public:
-    PulseAudioOutput() = default;
+    PulseAudioOutput();
     ~PulseAudioOutput() override;
     PulseAudioOutput(const PulseAudioOutput&) = delete;
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
@@ -19,13 +24,30 @@ public:
     [[nodiscard]] std::expected<void, AudioOutputError> start(Renderer renderer) override;
     void stop() override;
     [[nodiscard]] double heardFrames() const override;
+    [[nodiscard]] double startLatency() const override { return m_startLatency.load(); }
 
 private:
-    std::jthread m_thread;
-    // Written by the output thread after each write: frames heard then, and when (steady ns).
+    struct Server;
+    static void onWritable(pa_stream* stream, std::size_t bytes, void* output);
+    static void onTiming(pa_stream* stream, void* output);
+    static void onStreamState(pa_stream* stream, void* output);
+    // On the server's thread, its lock held.
+    void refill(std::size_t bytes);
+    void stampHeard();
+    // The stream's callbacks cleared and the stream let go, with its renderer; the lock held.
+    void dropStream();
+
+    std::unique_ptr<Server> m_server;  // made at the first start
+    pa_stream* m_stream = nullptr;     // guarded by the server's lock
+    Renderer m_renderer;               // guarded by the server's lock
+    std::vector<float> m_buffer;       // the server's thread only
+    // Stamped on the server's thread as the sink plays: frames heard then, and when (steady ns).
     std::atomic<double> m_heardAtStamp{0};
     std::atomic<long long> m_stamp{0};
     std::atomic<bool> m_running{false};
+    long long m_startedAt = 0;         // steady ns of the last start; the server's thread
+    bool m_heardFirst = false;         // the server's thread
+    std::atomic<double> m_startLatency{0};
 };
 
 }  // namespace platform

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <limits>
+#include <span>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -54,7 +57,8 @@ std::string languageOf(const std::string& locale) {
 
 }  // namespace
 
-WhisperSpeechRecognizer::WhisperSpeechRecognizer(std::filesystem::path modelFile) : m_model(std::move(modelFile)) {}
+WhisperSpeechRecognizer::WhisperSpeechRecognizer(std::filesystem::path modelFile, double pieceSeconds)
+    : m_model(std::move(modelFile)), m_pieceSeconds(std::max(pieceSeconds, 30.0)) {}
 
 std::filesystem::path WhisperSpeechRecognizer::standardModelFolder() { return standardSpeechModelFolder(); }
 
@@ -79,7 +83,30 @@ std::vector<std::string> WhisperSpeechRecognizer::supportedLocales() const {
     return locales;
 }
 
-std::expected<SpeechTranscript, SpeechError> WhisperSpeechRecognizer::recognize(std::span<const float> samples,
+namespace {
+
+// Where a piece of narration ends: at the start of its quietest 10 ms in its last 10 seconds,
+// so a word is seldom cut in two.
+std::size_t quietCut(std::span<const float> samples) {
+    constexpr std::size_t kWindow = SpeechRecognizer::sampleRate / 100;
+    constexpr std::size_t kReach = 10 * SpeechRecognizer::sampleRate;
+    const std::size_t end = samples.size() / kWindow * kWindow;
+    std::size_t best = end;
+    double quietest = std::numeric_limits<double>::infinity();
+    for (std::size_t at = end > kReach ? end - kReach : kWindow; at + kWindow <= end; at += kWindow) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + kWindow; ++i) sum += double(samples[i]) * samples[i];
+        if (sum < quietest) {
+            quietest = sum;
+            best = at;
+        }
+    }
+    return best > 0 ? best : samples.size();
+}
+
+}  // namespace
+
+std::expected<SpeechTranscript, SpeechError> WhisperSpeechRecognizer::recognize(const SpeechAudio& audio,
                                                                                const std::string& locale,
                                                                                const CancelCheck& isCancelled) {
     const auto locales = supportedLocales();
@@ -121,31 +148,54 @@ std::expected<SpeechTranscript, SpeechError> WhisperSpeechRecognizer::recognize(
     };
     params.abort_callback_user_data = const_cast<CancelCheck*>(&isCancelled);
 
-    int status = -1;
-    try {
-        status = whisper_full(context.get(), params, samples.data(), int(samples.size()));
-    } catch (const std::exception&) {
-        status = -1;
-    }
-    if (isCancelled && isCancelled()) return std::unexpected(SpeechError::cancelled);
-    if (status != 0) return std::unexpected(SpeechError::recognitionFailed);
-
-    // Segment times are in hundredths of a second; they are kept inside the audio and in order.
-    const double duration = double(samples.size()) / sampleRate;
+    // The narration is heard a piece at a time, each cut where it is quiet; the context keeps
+    // what was said before, as between whisper's own 30 s windows.
     SpeechTranscript transcript;
     transcript.form = SpeechTranscript::Form::timedRuns;
     double earliest = 0;
-    const int segments = whisper_full_n_segments(context.get());
-    for (int i = 0; i < segments; ++i) {
-        const char* text = whisper_full_get_segment_text(context.get(), i);
-        if (!text || !*text) continue;
-        const double t0 = double(whisper_full_get_segment_t0(context.get(), i)) / 100.0;
-        const double t1 = double(whisper_full_get_segment_t1(context.get(), i)) / 100.0;
-        const double start = std::clamp(t0, earliest, duration);
-        const double end = std::clamp(t1, start, duration);
-        earliest = start;
-        transcript.runs.push_back(SpeechRun{text, start, end});
-    }
+    double offset = 0;
+    bool failed = false;
+    const auto hear = [&](std::span<const float> piece) {
+        int status = -1;
+        try {
+            status = whisper_full(context.get(), params, piece.data(), int(piece.size()));
+        } catch (const std::exception&) {
+            status = -1;
+        }
+        if (status != 0) {
+            failed = true;
+            return;
+        }
+        // Segment times are in hundredths of a second; they are kept inside the piece and in order.
+        const double end = offset + double(piece.size()) / sampleRate;
+        const int segments = whisper_full_n_segments(context.get());
+        for (int i = 0; i < segments; ++i) {
+            const char* text = whisper_full_get_segment_text(context.get(), i);
+            if (!text || !*text) continue;
+            const double t0 = offset + double(whisper_full_get_segment_t0(context.get(), i)) / 100.0;
+            const double t1 = offset + double(whisper_full_get_segment_t1(context.get(), i)) / 100.0;
+            const double start = std::clamp(t0, earliest, std::max(earliest, end));
+            transcript.runs.push_back(SpeechRun{text, start, std::clamp(t1, start, std::max(start, end))});
+            earliest = start;
+        }
+        offset = end;
+    };
+    const std::size_t pieceLength = std::size_t(m_pieceSeconds * sampleRate);
+    std::vector<float> pending;
+    const auto read = audio.read([&](std::span<const float> samples) {
+        pending.insert(pending.end(), samples.begin(), samples.end());
+        while (pending.size() >= pieceLength && !failed) {
+            const std::size_t cut = quietCut(std::span<const float>(pending.data(), pieceLength));
+            hear(std::span<const float>(pending.data(), cut));
+            pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(cut));
+        }
+        // A cancellation reaches the model's own checks, which end the piece at once.
+        return !failed;
+    });
+    if (!read) return std::unexpected(read.error());
+    if (!failed && !pending.empty()) hear(pending);
+    if (isCancelled && isCancelled()) return std::unexpected(SpeechError::cancelled);
+    if (failed) return std::unexpected(SpeechError::recognitionFailed);
     return transcript;
 }
 

@@ -86,7 +86,7 @@ std::vector<RecordingTranscriptWord> RecordingTranscriptionService::words(const 
 }
 
 std::expected<std::vector<RecordingTranscriptWord>, TranscriptionError> RecordingTranscriptionService::recognizeWords(
-    std::span<const float> samples, const std::optional<std::string>& language,
+    const platform::SpeechAudio& audio, const std::optional<std::string>& language,
     std::span<platform::SpeechRecognizer* const> engines, const platform::SpeechRecognizer::CancelCheck& isCancelled) {
     std::optional<TranscriptionError> firstFailure;
     for (std::size_t i = 0; i < engines.size(); ++i) {
@@ -98,7 +98,7 @@ std::expected<std::vector<RecordingTranscriptWord>, TranscriptionError> Recordin
             if (last) return std::unexpected(firstFailure.value_or(TranscriptionError::unsupportedLocale));
             continue;
         }
-        auto transcript = engines[i]->recognize(samples, *locale, isCancelled);
+        auto transcript = engines[i]->recognize(audio, *locale, isCancelled);
         if (transcript) return words(*transcript, 0);
         if (transcript.error() == platform::SpeechError::cancelled) return std::unexpected(TranscriptionError::cancelled);
         if (!firstFailure) firstFailure = fromSpeech(transcript.error());
@@ -117,9 +117,9 @@ std::expected<Transcription, TranscriptionError> RecordingTranscriptionService::
 
     const auto narration = platform::extractNarration(recording, path);
     if (!narration) return std::unexpected(fromNarration(narration.error()));
-    const auto samples = platform::readSpeechSamples(narration->file, isCancelled);
-    if (!samples) return std::unexpected(fromNarration(samples.error()));
-    auto words = recognizeWords(*samples, language, engines, isCancelled);
+    // The engines read the narration file as they go: it is never held in memory whole.
+    const platform::NarrationAudio audio(narration->file, isCancelled);
+    auto words = recognizeWords(audio, language, engines, isCancelled);
     if (!words) return std::unexpected(words.error());
     for (auto& word : *words) {
         word.start += narration->offset;

@@ -50,7 +50,7 @@ struct RecordingTranscriptionService {
                                        std::function<void(Outcome)> done);
 
     static std::expected<std::vector<RecordingTranscriptWord>, TranscriptionError> recognizeWords(
-        std::span<const float> samples, const std::optional<std::string>& language,
+        const platform::SpeechAudio& audio, const std::optional<std::string>& language,
         std::span<platform::SpeechRecognizer* const> engines, const platform::SpeechRecognizer::CancelCheck& isCancelled);
 
     // An engine's runs as words, `offset` seconds later: segments get a space after each but

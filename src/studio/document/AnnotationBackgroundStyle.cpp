@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "foundation/Paths.h"
+
 namespace studio {
 
 namespace {
@@ -28,7 +30,8 @@ const AnnotationBackgroundStyle::Value& AnnotationBackgroundStyle::value() const
 }
 
 std::filesystem::path BundledWallpapers::resolvedURL(const std::filesystem::path& url) const {
-    if (isFile(url)) return url;
+    // A name alone is a built-in wallpaper stored by name, never a file where the program runs.
+    if (url.is_absolute() && isFile(url)) return url;
     const std::string stem = url.stem().string();
     constexpr std::string_view kPrefix = "wallpaper-";
     if (stem.starts_with(kPrefix)) {
@@ -75,7 +78,7 @@ StoredBackgroundStyle storedBackground(const AnnotationBackgroundStyle& style) {
                 return {StoredGradient{content.id, content.title, content.colors, content.startPoint.x,
                                        content.startPoint.y, content.endPoint.x, content.endPoint.y}};
             } else if constexpr (std::is_same_v<T, AnnotationCustomWallpaper>) {
-                return {StoredBackgroundStyle::CustomWallpaper{content.url.string()}};
+                return {StoredBackgroundStyle::CustomWallpaper{foundation::storedFilePath(content.url)}};
             } else {
                 return {};
             }

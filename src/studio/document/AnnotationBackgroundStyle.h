@@ -71,13 +71,16 @@ struct BundledWallpapers {
     std::vector<BackdropGradient> gradients;
 
     // Where a stored wallpaper's image is found now: the file itself when it exists, else a
-    // built-in wallpaper's present image when the name says it is one, else the path unchanged.
+    // built-in wallpaper's present image when the name says it is one (a built-in one is stored
+    // by its name alone), else the path unchanged.
     std::filesystem::path resolvedURL(const std::filesystem::path& url) const;
     // The backdrop of a built-in wallpaper, none when its image is not shipped.
     std::optional<AnnotationBackgroundStyle> builtInWallpaper(const std::string& id) const;
 };
 
 AnnotationBackgroundStyle backgroundFromStored(const StoredBackgroundStyle& stored, const BundledWallpapers& bundled);
+// A wallpaper the program ships is stored by its name alone (foundation::storedFilePath), so a
+// look survives the program moving.
 StoredBackgroundStyle storedBackground(const AnnotationBackgroundStyle& style);
 
 }  // namespace studio

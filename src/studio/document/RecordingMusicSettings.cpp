@@ -18,9 +18,13 @@ constexpr std::tuple kMusicFields{json::Field{"fileName", &M::fileName},
                                   json::Field{"videoStart", &M::videoStart},
                                   json::Field{"videoEnd", &M::videoEnd}};
 
-constexpr std::tuple kEffectsFields{json::Field{"clicks", &E::clicks}, json::Field{"clickSound", &E::clickSound},
-                                    json::Field{"typing", &E::typing}, json::Field{"zooms", &E::zooms},
-                                    json::Field{"volume", &E::volume}};
+// Every key may be missing and keeps the record's default; a click sound that names no case
+// still makes the record unreadable.
+constexpr auto kKept = json::Missing::keepsDefault;
+constexpr std::tuple kEffectsFields{
+    json::Field{"clicks", &E::clicks, kKept}, json::Field{"clickSound", &E::clickSound, kKept},
+    json::Field{"typing", &E::typing, kKept}, json::Field{"zooms", &E::zooms, kKept},
+    json::Field{"volume", &E::volume, kKept}};
 
 }  // namespace
 

@@ -67,12 +67,14 @@ std::expected<StoredBackgroundStyle, json::DecodeError> StoredBackgroundStyle::d
         }
     }
     if (count != 1) {
-        return std::unexpected(json::DecodeError{"Expected to decode StoredBackgroundStyle but found an object "
-                                                 "with the wrong keys: Invalid number of keys found, expected one."});
+        return std::unexpected(json::DecodeError{
+            "Expected to decode StoredBackgroundStyle but found an object with the wrong keys: Invalid number "
+            "of keys found, expected one. (at “" + in.path().text() + "”)"});
     }
     const std::string_view name = kCaseNames[static_cast<size_t>(found)];
     const json::Value& payload = object[std::string(name)];
-    auto reader = json::ObjectReader::open(payload, in.coding());
+    const json::Path payloadPath(in.path(), name);
+    auto reader = json::ObjectReader::open(payload, in.coding(), payloadPath);
     if (!reader) return std::unexpected(reader.error());
     StoredBackgroundStyle style;
     switch (found) {

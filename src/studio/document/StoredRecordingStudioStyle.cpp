@@ -128,14 +128,17 @@ RecordingStudioStyle styleFromStored(const StoredRecordingStudioStyle& stored, c
     style.background = backgroundFromStored(stored.background, bundled);
     style.padding = stored.padding;
     style.cornerRadius = stored.cornerRadius;
-    style.shadow = stored.shadow;
-    style.cursorScale = stored.cursorScale.value_or(1.7);
+    // The shadow's strength, the pointer's size and the camera's size size the pictures drawn
+    // for them in every frame: held to what their sliders offer, so a stored number can't ask
+    // for gigabytes.
+    style.shadow = held(stored.shadow, 0, 1);
+    style.cursorScale = held(stored.cursorScale.value_or(1.7), 1, 4);
     style.hidesCursor = stored.hidesCursor.value_or(false);
 
     RecordingCameraBubbleSettings& camera = style.camera;
     camera.isVisible = stored.cameraIsVisible;
     camera.center = {stored.cameraCenterX, stored.cameraCenterY};
-    camera.size = stored.cameraSize;
+    camera.size = held(stored.cameraSize, 0.12, 0.6);
     camera.roundness = stored.cameraRoundness;
     camera.mirrored = stored.cameraMirrored.value_or(false);
     camera.layout = parsed(stored.cameraLayout, RecordingCameraLayout::bubble);

@@ -166,6 +166,9 @@ void StudioBackgroundSection::buildPicker() {
         .content = m_motion,
     };
     host.columnCount = kPickerColumns;
+    host.desktopPicture = [store = m_host.wallpaperStore]() -> std::optional<std::filesystem::path> {
+        return store ? store->desktopPicture() : std::nullopt;
+    };
     m_picker = new annotation::BackdropPicker(
         m_host.defaults, pickerBackdrop(editedLook(m_model).background),
         recentOf(m_host.wallpaperStore), std::move(host), m_background);

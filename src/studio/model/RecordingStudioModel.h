@@ -360,9 +360,10 @@ public:
     // A sound-effects track is waiting for its quiet period or being rendered. An export or a
     // share that should carry the latest effects starts from whenSoundEffectsReady: `then` runs
     // at once when nothing is pending, else on the main thread once the newest track is in
-    // playback (or dropped); never after tearDown().
+    // playback (or dropped); never after tearDown(), which runs `dropped` instead, so work
+    // that began something (a taskbar entry) can end it.
     bool hasPendingSoundEffects() const { return m_soundEffectsPending; }
-    void whenSoundEffectsReady(std::function<void()> then);
+    void whenSoundEffectsReady(std::function<void()> then, std::function<void()> dropped = {});
 
     // --- Document, draft and undo
     RecordingEditDocument makeEditDocument() const;
@@ -723,8 +724,9 @@ private:
     void failLoad(const std::string& message);
     bool loadAbandoned() const;
     // "edit.json" is there but can't be read: a copy is kept beside it before a save can
-    // replace it, and the user is told where.
-    void keepUnreadableEditAside();
+    // replace it, and the user is told where and what the recording opened with instead.
+    enum class OpenedInstead { nothing, draft };
+    void keepUnreadableEditAside(OpenedInstead opened);
 
     StudioModelServices m_services;
     std::unique_ptr<platform::MoviePlayer> m_screenPlayer;
@@ -752,7 +754,11 @@ private:
     foundation::CancellationSeries m_musicTask;
     foundation::ScheduledTask m_musicRebuildTask;
     bool m_soundEffectsPending = false;
-    std::vector<std::function<void()>> m_soundEffectsWaiters;
+    struct SoundEffectsWaiter {
+        std::function<void()> then;
+        std::function<void()> dropped;
+    };
+    std::vector<SoundEffectsWaiter> m_soundEffectsWaiters;
 
     // Save, discard and delete, share.
     void restoreDocumentMedia(const RecordingEditDocument& document, std::function<void()> done);

@@ -416,10 +416,10 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
         });
         return;
     }
-    // A sound-effects render in flight finishes first (it runs on the media queue), so the
-    // movie carries the current effects.
-    m_services.mediaQueue.async([job, part] {
-        postBack(job, [job, part] {
+    // Sound effects still waiting for their quiet period or being rendered are in place first,
+    // so the movie carries the effects of this edit.
+    whenSoundEffectsReady(
+        [job, part] {
             if (!job.model) {
                 endDockEntry(job);
                 return;
@@ -445,8 +445,8 @@ void RecordingStudioModel::exportVideo(VideoCompressionSettings settings, std::o
                     endExport(job, outcome);
                 });
             });
-        });
-    });
+        },
+        [job] { endDockEntry(job); });
 }
 
 void RecordingStudioModel::exportAnimatedImage(GIFExportOptions options, std::optional<TimeRange> range,

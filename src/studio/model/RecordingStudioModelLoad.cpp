@@ -45,7 +45,7 @@ void RecordingStudioModel::failLoad(const std::string& message) {
     write(StudioProperty::isLoading, m_isLoading, false);
 }
 
-void RecordingStudioModel::keepUnreadableEditAside() {
+void RecordingStudioModel::keepUnreadableEditAside(OpenedInstead opened) {
     const std::filesystem::path edit = m_session->fileURL(recorder::RecordingSession::kEdit);
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(edit, error))) return;
@@ -72,10 +72,12 @@ void RecordingStudioModel::keepUnreadableEditAside() {
         foundation::log::notice("Studio: the saved edits could not be read, nor copied aside: " + failure);
     }
     if (!m_services.showNotice) return;
+    const bool draft = opened == OpenedInstead::draft;
+    const std::string what = draft ? "The recording opened with your unsaved edits instead" : "The recording opened without them";
+    const std::string copy = draft ? "the saved ones" : "them";
     m_services.showNotice("Your saved edits couldn't be read",
-                          kept ? "The recording opened without them. A copy of them is kept in its folder as “" +
-                                     kept->filename().string() + "”."
-                               : "The recording opened without them, and no copy of them could be kept: " + failure);
+                          kept ? what + ". A copy of " + copy + " is kept in its folder as “" + kept->filename().string() + "”."
+                               : what + ", and no copy of " + copy + " could be kept: " + failure);
 }
 
 void RecordingStudioModel::load() {
@@ -162,9 +164,9 @@ void RecordingStudioModel::continueLoad(std::expected<platform::MovieAssetFacts,
     std::optional<RecordingEditDocument> document;
     if (m_session) {
         auto saved = m_session->readRecord<RecordingEditDocument>(recorder::RecordingSession::kEdit);
-        if (!saved) keepUnreadableEditAside();
-        write(StudioProperty::lastSavedDocument, m_lastSavedDocument, std::move(saved));
         document = m_session->readRecord<RecordingEditDocument>(kDraft);
+        if (!saved) keepUnreadableEditAside(document ? OpenedInstead::draft : OpenedInstead::nothing);
+        write(StudioProperty::lastSavedDocument, m_lastSavedDocument, std::move(saved));
         if (!document) document = m_lastSavedDocument;
     }
     setShowsClickEffects(m_manifest ? m_manifest->pressEffectsEnabled.value_or(true) : true);
@@ -294,8 +296,10 @@ void RecordingStudioModel::tearDown() {
     m_transcriptionTask.cancel();
     m_replacementAudioTask.cancel();
     m_musicTask.cancel();
-    m_soundEffectsWaiters.clear();
     m_soundEffectsPending = false;
+    for (auto& waiter : std::exchange(m_soundEffectsWaiters, {})) {
+        if (waiter.dropped) waiter.dropped();
+    }
     cancelShare();
     cancelProjectSave();
     m_exportTask.reset();

@@ -310,15 +310,12 @@ void RecordingStudioModel::share(const std::string& title, bool socialEnabled) {
     notify(StudioProperty::shareTask);
     if (reusable) return uploadShare(std::move(job), *reusable);
 
-    // A sound-effects render in flight finishes first (it runs on the media queue and reports
-    // back before this), so the movie carries the current effects.
+    // Sound effects still waiting for their quiet period or being rendered are in place first,
+    // so the movie carries the effects of the edit it is stamped with.
     QPointer<RecordingStudioModel> self(this);
-    foundation::runOffMain(
-        foundation::BackgroundTask{m_services.mediaQueue, m_services.poster, m_lifetime.handle()},
-        [] {},
-        [self, job] {
-            if (self) self->renderShare(job);
-        });
+    whenSoundEffectsReady([self, job] {
+        if (self) self->renderShare(job);
+    });
 }
 
 void RecordingStudioModel::renderShare(std::shared_ptr<ShareJob> job) {

@@ -292,10 +292,12 @@ void RecordingStudioModel::rebuildSoundEffects() {
         RecordingSoundEffects::Events::make(m_pointerCapture, m_zoomEnabled ? m_zoomCues : noCues, m_soundEffects);
     if (m_renderedEffects && *m_renderedEffects == events) return;
     m_renderedEffects = events;
-    m_soundEffectsPending = true;
     m_soundEffectsDelay.cancel();
     m_soundEffectsTask.cancel();
     const fs::path folder = effectsDirectory();
+    // No sounds and no track to take out of playback: nothing is left to wait for.
+    if (events.isEmpty() && !m_soundEffectsFile) return applySoundEffectsFile(std::nullopt, folder);
+    m_soundEffectsPending = true;
     std::error_code ignored = foundation::createFolders(folder);
     if (!m_session) fs::permissions(folder, fs::perms::owner_all, ignored);
     QPointer<RecordingStudioModel> self(this);
@@ -346,16 +348,23 @@ void RecordingStudioModel::applySoundEffectsFile(std::optional<RecordingSoundEff
     }
     m_soundEffectsPending = false;
     auto waiters = std::exchange(m_soundEffectsWaiters, {});
-    for (auto& then : waiters) {
-        if (m_isTornDown) return;
-        then();
+    for (auto& waiter : waiters) {
+        if (m_isTornDown) {
+            if (waiter.dropped) waiter.dropped();
+            continue;
+        }
+        waiter.then();
     }
 }
 
-void RecordingStudioModel::whenSoundEffectsReady(std::function<void()> then) {
-    if (m_isTornDown || !then) return;
+void RecordingStudioModel::whenSoundEffectsReady(std::function<void()> then, std::function<void()> dropped) {
+    if (!then) return;
+    if (m_isTornDown) {
+        if (dropped) dropped();
+        return;
+    }
     if (!m_soundEffectsPending) return then();
-    m_soundEffectsWaiters.push_back(std::move(then));
+    m_soundEffectsWaiters.push_back({std::move(then), std::move(dropped)});
 }
 
 }  // namespace studio

@@ -1,8 +1,13 @@
 #include "studio/render/StudioCameraScaler.h"
 
+#include <immintrin.h>
+
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "foundation/Parallel.h"
 
 namespace studio::render {
 
@@ -35,45 +40,119 @@ AxisTaps makeTaps(int sourceSize, int outSize) {
     return taps;
 }
 
+// One source row averaged across: out[4·ox + c] for the channels b, g, r, a (the bytes of a
+// pixel in memory order).
+void reduceRowPlain(const QRgb* line, const AxisTaps& xs, int ow, float* out) {
+    for (int ox = 0; ox < ow; ++ox) {
+        float a = 0, r = 0, g = 0, b = 0;
+        const QRgb* p = line + xs.first[ox];
+        const float* w = &xs.weight[xs.offset[ox]];
+        for (int j = 0, n = xs.count[ox]; j < n; ++j) {
+            a += w[j] * float(p[j] >> 24);
+            r += w[j] * float((p[j] >> 16) & 0xff);
+            g += w[j] * float((p[j] >> 8) & 0xff);
+            b += w[j] * float(p[j] & 0xff);
+        }
+        out[4 * ox] = b;
+        out[4 * ox + 1] = g;
+        out[4 * ox + 2] = r;
+        out[4 * ox + 3] = a;
+    }
+}
+
+// The same with a pixel's four bytes widened to four floats at once.
+[[gnu::target("sse4.1")]] void reduceRowSse41(const QRgb* line, const AxisTaps& xs, int ow, float* out) {
+    for (int ox = 0; ox < ow; ++ox) {
+        __m128 sum = _mm_setzero_ps();
+        const QRgb* p = line + xs.first[ox];
+        const float* w = &xs.weight[xs.offset[ox]];
+        for (int j = 0, n = xs.count[ox]; j < n; ++j) {
+            const __m128 pixel = _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(p[j]))));
+            sum = _mm_add_ps(sum, _mm_mul_ps(pixel, _mm_set1_ps(w[j])));
+        }
+        _mm_storeu_ps(out + 4 * ox, sum);
+    }
+}
+
+void reduceRow(const QRgb* line, const AxisTaps& xs, int ow, float* out) {
+    static const bool sse41 = __builtin_cpu_supports("sse4.1");
+    if (sse41) {
+        reduceRowSse41(line, xs, ow, out);
+    } else {
+        reduceRowPlain(line, xs, ow, out);
+    }
+}
+
+// A row of sums, b, g, r, a per pixel, rounded into pixels.
+void storeRowPlain(const float* sum, int ow, QRgb* dst) {
+    for (int ox = 0; ox < ow; ++ox) {
+        const float* cell = sum + static_cast<std::size_t>(ox) * 4;
+        dst[ox] = qRgba(static_cast<int>(cell[2] + 0.5f), static_cast<int>(cell[1] + 0.5f),
+                        static_cast<int>(cell[0] + 0.5f), static_cast<int>(cell[3] + 0.5f));
+    }
+}
+
+// The same, a pixel's four sums narrowed back to its four bytes at once.
+[[gnu::target("sse4.1")]] void storeRowSse41(const float* sum, int ow, QRgb* dst) {
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (int ox = 0; ox < ow; ++ox) {
+        const __m128i words = _mm_cvttps_epi32(_mm_add_ps(_mm_loadu_ps(sum + 4 * ox), half));
+        const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(words, words), _mm_setzero_si128());
+        dst[ox] = static_cast<QRgb>(_mm_cvtsi128_si32(bytes));
+    }
+}
+
+void storeRow(const float* sum, int ow, QRgb* dst) {
+    static const bool sse41 = __builtin_cpu_supports("sse4.1");
+    if (sse41) {
+        storeRowSse41(sum, ow, dst);
+    } else {
+        storeRowPlain(sum, ow, dst);
+    }
+}
+
 }  // namespace
 
 void areaReduce(const QImage& source, QImage& out) {
     const int sw = source.width();
     const int ow = out.width();
     const int oh = out.height();
+    if (ow < 1 || oh < 1 || sw < 1 || source.height() < 1) return;
     const AxisTaps xs = makeTaps(sw, ow);
     const AxisTaps ys = makeTaps(source.height(), oh);
-    std::vector<float> row(static_cast<size_t>(ow) * 4);
-    for (int oy = 0; oy < oh; ++oy) {
-        std::fill(row.begin(), row.end(), 0.0f);
-        for (int k = 0; k < ys.count[oy]; ++k) {
-            const float wy = ys.weight[ys.offset[oy] + k];
-            const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(ys.first[oy] + k));
-            for (int ox = 0; ox < ow; ++ox) {
-                float a = 0, r = 0, g = 0, b = 0;
-                const int first = xs.first[ox];
-                const float* w = &xs.weight[xs.offset[ox]];
-                for (int j = 0; j < xs.count[ox]; ++j) {
-                    const QRgb p = line[first + j];
-                    a += w[j] * qAlpha(p);
-                    r += w[j] * qRed(p);
-                    g += w[j] * qGreen(p);
-                    b += w[j] * qBlue(p);
+    // Each source row is averaged across once and kept while the output rows that read it are
+    // made; bands of output rows go to several threads, as a preview paints on the main thread.
+    constexpr int kBandRows = 32;
+    const int bands = (oh + kBandRows - 1) / kBandRows;
+    const std::size_t rowFloats = static_cast<std::size_t>(ow) * 4;
+    uchar* const bits = out.bits();  // detached here, once, before the threads write
+    const qsizetype stride = out.bytesPerLine();
+    foundation::runInParallel(static_cast<std::size_t>(bands), foundation::pictureThreads(4), [&](std::size_t band) {
+        const int from = static_cast<int>(band) * kBandRows;
+        const int to = std::min(oh, from + kBandRows);
+        // Rows reduced so far, by source row, at most as many as one output row reads plus one.
+        int widest = 1;
+        for (int oy = from; oy < to; ++oy) widest = std::max(widest, ys.count[oy]);
+        const int ringSize = widest + 1;
+        std::vector<float> reduced(rowFloats * static_cast<std::size_t>(ringSize));
+        std::vector<int> held(static_cast<std::size_t>(ringSize), -1);
+        std::vector<float> sum(rowFloats);
+        for (int oy = from; oy < to; ++oy) {
+            std::fill(sum.begin(), sum.end(), 0.0f);
+            for (int k = 0; k < ys.count[oy]; ++k) {
+                const int sy = ys.first[oy] + k;
+                const std::size_t slot = static_cast<std::size_t>(sy % ringSize);
+                float* row = &reduced[slot * rowFloats];
+                if (held[slot] != sy) {
+                    reduceRow(reinterpret_cast<const QRgb*>(source.constScanLine(sy)), xs, ow, row);
+                    held[slot] = sy;
                 }
-                float* cell = &row[static_cast<size_t>(ox) * 4];
-                cell[0] += wy * a;
-                cell[1] += wy * r;
-                cell[2] += wy * g;
-                cell[3] += wy * b;
+                const float wy = ys.weight[ys.offset[oy] + k];
+                for (std::size_t i = 0; i < rowFloats; ++i) sum[i] += wy * row[i];
             }
+            storeRow(sum.data(), ow, reinterpret_cast<QRgb*>(bits + stride * oy));
         }
-        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(oy));
-        for (int ox = 0; ox < ow; ++ox) {
-            const float* cell = &row[static_cast<size_t>(ox) * 4];
-            dst[ox] = qRgba(static_cast<int>(cell[1] + 0.5f), static_cast<int>(cell[2] + 0.5f),
-                            static_cast<int>(cell[3] + 0.5f), static_cast<int>(cell[0] + 0.5f));
-        }
-    }
+    });
 }
 
 std::optional<QImage> StudioCameraScaler::scale(const QImage& source, QSizeF target) {

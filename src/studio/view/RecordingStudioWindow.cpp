@@ -352,8 +352,11 @@ void RecordingStudioWindow::modelChanged(StudioProperty property) {
     case StudioProperty::undoRevision:
     case StudioProperty::duration:
     case StudioProperty::lastSavedDocument:
-    case StudioProperty::isPlaying:
         rebuildHeader();
+        refreshTimeline();
+        return;
+    case StudioProperty::isPlaying:
+        // The header shows nothing of it: the transport does.
         refreshTimeline();
         return;
     case StudioProperty::isCroppingVideo:

@@ -180,7 +180,9 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
             if (!m_model.isPlaying()) update();
         });
     }
-    m_timer.setInterval(1000 / 60);
+    // While playing, each new picture is drawn as it comes; between pictures farther apart than
+    // a 60th of a second (a 30 fps recording) the timer draws the overlays on.
+    m_timer.setInterval(20);
     connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 
     VideoCropTarget target{
@@ -202,7 +204,8 @@ StudioCanvas::StudioCanvas(RecordingStudioModel& model, QWidget* parent) : QWidg
 
     connect(&m_model, &RecordingStudioModel::propertyChanged, this, &StudioCanvas::modelChanged);
     m_model.screenPlayer().setFrameHandler([this] {
-        if (!m_model.isPlaying()) update();
+        update();
+        if (m_model.isPlaying()) m_timer.start();
     });
     placeOverlays();
 }
@@ -218,7 +221,9 @@ void StudioCanvas::modelChanged(StudioProperty property) {
             m_timer.start();
         else
             m_timer.stop();
-        m_configurationDirty = true;  // the selected mark shows at rest only while paused
+        // The selected mark shows at rest only while paused; without one the compositor, and
+        // the layers it keeps, stay.
+        if (m_model.selectedAnnotationID()) m_configurationDirty = true;
         break;
     case StudioProperty::currentTime:
     case StudioProperty::hoverPreviewTime:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "recorder/CameraCutout.h"
 #include "studio/render/StudioCameraBubble.h"
@@ -15,19 +16,23 @@ using namespace std::chrono;
 constexpr nanoseconds kCutoutPeriod = ceil<nanoseconds>(duration<double>(1.0 / 24));
 constexpr nanoseconds kBlurPeriod = ceil<nanoseconds>(duration<double>(1.0 / 30));
 
+// The segmentation and its module are made with the first camera picture: a recording without
+// a camera never loads them.
 class SegmentingCameraProcessor final : public CutoutCameraProcessor {
 public:
-    explicit SegmentingCameraProcessor(platform::ImageAnalysis& analysis) : m_cutout(analysis, false) {}
+    explicit SegmentingCameraProcessor(platform::ImageAnalysis& analysis) : m_analysis(analysis) {}
 
     std::optional<QImage> process(const QImage& frame, std::optional<RecordingCameraBackgroundBlur> blur) override {
-        if (blur) return m_cutout.backgroundBlurImage(frame, true, render::backgroundBlurFraction(*blur));
-        const auto mask = m_cutout.refinedPersonMask(frame, true);
+        if (!m_cutout) m_cutout.emplace(m_analysis, false);
+        if (blur) return m_cutout->backgroundBlurImage(frame, true, render::backgroundBlurFraction(*blur));
+        const auto mask = m_cutout->refinedPersonMask(frame, true);
         if (!mask) return std::nullopt;
-        return m_cutout.cutoutImage(frame, *mask);
+        return m_cutout->cutoutImage(frame, *mask);
     }
 
 private:
-    recorder::CameraCutout m_cutout;
+    platform::ImageAnalysis& m_analysis;
+    std::optional<recorder::CameraCutout> m_cutout;  // the pump's worker thread
 };
 
 // `frame` scaled down so that it still covers `target`; the frame itself when it is no larger.

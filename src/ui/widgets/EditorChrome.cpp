@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,6 +49,16 @@ void paintSoftShadow(QPainter& p, const QPainterPath& shape, double radius, QPoi
 
 bool editorReduceMotion() { return g_reduceMotion; }
 void setEditorReduceMotion(bool reduce) { g_reduceMotion = reduce; }
+
+void dimWhileDisabled(QWidget& widget) {
+    if (widget.isEnabled()) {
+        widget.setGraphicsEffect(nullptr);
+    } else if (!widget.graphicsEffect()) {
+        auto* dim = new QGraphicsOpacityEffect(&widget);
+        dim->setOpacity(kEditorDisabledOpacity);
+        widget.setGraphicsEffect(dim);
+    }
+}
 
 // --- press feedback ------------------------------------------------------------------------
 

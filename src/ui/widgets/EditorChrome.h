@@ -20,6 +20,10 @@ namespace ui {
 bool editorReduceMotion();
 void setEditorReduceMotion(bool reduce);
 
+// Stands `widget` back to the kit's disabled opacity as a whole while it is disabled, and shows
+// it whole again once it is enabled. Call it whenever its enabled state may have changed.
+void dimWhileDisabled(QWidget& widget);
+
 // A kit button's press feedback: the label shrinks toward the requested scale (never below
 // 0.965) and dims while pressed, eased down in 0.06 s and back more slowly. The widget that
 // owns it repaints on `changed`.

@@ -360,10 +360,12 @@ void EditorSidebar::rebuild() {
         headerRow->setSpacing(8);
         auto* icon = new QLabel(header);
         icon->setFixedWidth(20);
-        icon->setPixmap(symbolPixmap(shown.symbol, QSize(16, 16), tokens::textSecondary.resolve(this), devicePixelRatioF()));
+        icon->setPixmap(symbolPixmap(shown.symbol, QSize(14, 14), tokens::textSecondary.resolve(this), devicePixelRatioF(),
+                                     kSymbolMedium));
         headerRow->addWidget(icon);
         auto* title = new QLabel(QString::fromStdString(shown.title), header);
-        title->setFont(interfaceFont(16, QFont::DemiBold));
+        title->setObjectName("sectionTitle");
+        title->setFont(interfaceFont(15, QFont::DemiBold));
         QPalette palette = title->palette();
         palette.setColor(QPalette::WindowText, tokens::textPrimary.resolve(this));
         title->setPalette(palette);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/ClickAwayMonitor.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/InspectorViews.h"
 
 namespace ui {
@@ -113,6 +115,9 @@ private:
 // --- typable value -------------------------------------------------------------------------
 
 namespace {
+
+// The positions of the panel form's system slider across the range.
+constexpr int kSystemSteps = 100000;
 
 // Where a read-out's text may ink: clear of a box's rounded sides.
 constexpr int kBoxInset = 3;
@@ -324,16 +329,26 @@ RichSlider::RichSlider(Options options, double value, const InspectorContext& co
         row->addStretch(1);
         row->addWidget(m_readout);
         stack->addLayout(row);
+        // Fine enough that no step shows; the keys move a hundredth, Page Up and Down a tenth.
         m_system = new QSlider(Qt::Horizontal, this);
-        m_system->setRange(0, 1000);
+        m_system->setRange(0, kSystemSteps);
+        m_system->setSingleStep(kSystemSteps / 100);
+        m_system->setPageStep(kSystemSteps / 10);
         stack->addWidget(m_system);
         connect(m_system, &QSlider::sliderPressed, this, [this] { if (onChange) onChange(); });
         connect(m_system, &QSlider::sliderReleased, this, [this] { if (onEnded) onEnded(); });
-        connect(m_system, &QSlider::sliderMoved, this, [this](int position) {
-            write(m_options.range.lo + (m_options.range.hi - m_options.range.lo) * position / 1000.0);
+        // Every change the user makes is written: a drag between its press and release, and a
+        // wheel turn, a key or a click on the groove as an edit of its own.
+        connect(m_system, &QSlider::valueChanged, this, [this](int position) {
+            const bool dragging = m_system->isSliderDown();
+            if (!dragging && onChange) onChange();
+            write(m_options.range.lo + (m_options.range.hi - m_options.range.lo) * position / double(kSystemSteps));
+            if (!dragging && onEnded) onEnded();
         });
     }
-    auto* resetAction = new QAction(QString::fromStdString("Reset " + m_options.title), this);
+    auto* resetAction = new QAction(QIcon(symbolPixmap("arrow.counterclockwise", QSize(14, 14),
+                                                       tokens::textPrimary.resolve(this), devicePixelRatioF())),
+                                    QString::fromStdString("Reset " + m_options.title), this);
     connect(resetAction, &QAction::triggered, this, &RichSlider::reset);
     addAction(resetAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -367,9 +382,14 @@ void RichSlider::refreshText() {
         const double span = m_options.range.hi - m_options.range.lo;
         const double f = span > 0 ? std::clamp((m_value - m_options.range.lo) / span, 0.0, 1.0) : 0.0;
         const QSignalBlocker block(m_system);
-        m_system->setValue(static_cast<int>(std::lround(f * 1000)));
+        m_system->setValue(static_cast<int>(std::lround(f * kSystemSteps)));
     }
     if (m_track) m_track->update();
+}
+
+void RichSlider::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) dimWhileDisabled(*this);
 }
 
 void RichSlider::reset() {

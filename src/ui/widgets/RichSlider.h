@@ -110,6 +110,9 @@ public:
     void trackMoved(double x);
     void trackReleased();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void write(double value);
     void refreshText();

@@ -104,8 +104,10 @@ TEST(AnnotationDocumentTest, UnreadableLooks) {
         const auto read = decode(R"({"version":2,"background":)" + c.background + "}");
         EXPECT_EQ(read.has_value(), c.reads) << c.name;
         if (!c.reads && std::string(c.name).find("case") != std::string::npos) {
-            EXPECT_NE(read.error().description.find("Invalid number of keys found, expected one."),
-                      std::string::npos);
+            EXPECT_NE(read.error().description.find("Invalid number of keys found, expected one. (at "
+                                                    "“background.style”)"),
+                      std::string::npos)
+                << read.error().description;
         }
     }
 }

@@ -67,7 +67,7 @@ TEST_F(EditorModelTest, SaveWritesThreeFilesAndReloadMakesThemEditable) {
     // The screenshot holds the picture with these marks and this look drawn in.
     const auto picture = loadFullResolutionImage(library::baseImageURL(shot), m_codec);
     ASSERT_TRUE(picture.has_value());
-    const auto expected = renderFlattenedImage(*picture, m_model->engine().document().shapes(), look);
+    const auto expected = renderFlattenedImage(*picture, m_model->engine().document().snapshot(), look);
     ASSERT_TRUE(expected.has_value());
     EXPECT_LE(largestDifference(QImage(QString::fromStdString(shot.string())), *expected), 2);
 
@@ -297,6 +297,19 @@ TEST_F(EditorModelTest, CropMovesMarksAndUndoesExactly) {
     m_model->reset();
     for (const auto& file : owned) EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(m_model->hasUnsavedChanges());
+}
+
+// An open screenshot keeps one lease on the renderer's wallpaper store, so a wallpaper decoded
+// for one render is there for the next; a closed one lets it go.
+TEST_F(EditorModelTest, AnOpenScreenshotHoldsOneLeaseOnTheWallpaperStore) {
+    const auto& store = BoundedImageCache::wallpaperImages();
+    const std::int64_t before = store->users();
+    m_model->load(capture());
+    EXPECT_EQ(store->users(), before + 1);
+    m_model->load(capture());
+    EXPECT_EQ(store->users(), before + 1) << "loading again keeps one lease";
+    m_model->reset();
+    EXPECT_EQ(store->users(), before);
 }
 
 TEST_F(EditorModelTest, CropHandlesFollowTheKeysHeld) {

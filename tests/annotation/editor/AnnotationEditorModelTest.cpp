@@ -250,5 +250,21 @@ TEST_F(EditorModelTest, ZoomSteps) {
     EXPECT_EQ(m_model->canvasViewport(), AnnotationCanvasViewport{});
 }
 
+// While Motion previews a look, the canvas content is as large as that look makes it.
+TEST_F(EditorModelTest, CanvasContentSizeFollowsTheMotionPreviewLook) {
+    m_model->load(capture(400, 300));
+    AnnotationBackgroundSettings still = m_model->backgroundSettings();
+    still.style = AnnotationBackgroundStyle::solid({"white", "White", 1, 1, 1, 1});
+    still.padding = 0;
+    m_model->setBackgroundSettings(still);
+    const QSizeF bare = m_model->canvasContentSize();
+    AnnotationBackgroundSettings preview = still;
+    preview.padding = 0.2;
+    m_model->setMotionPreviewSettings(preview);
+    EXPECT_GT(m_model->canvasContentSize().width(), bare.width());
+    m_model->setMotionPreviewSettings(std::nullopt);
+    EXPECT_EQ(m_model->canvasContentSize(), bare);
+}
+
 }  // namespace
 }  // namespace annotation

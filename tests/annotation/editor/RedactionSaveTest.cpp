@@ -104,6 +104,9 @@ std::vector<Case> cases() {
     return out;
 }
 
+// The white margin round a deepened picture.
+constexpr int kMargin = 40;
+
 // The picture in grey with every shade's distance from white made `factor` times as large, and
 // a white margin round it: text left faint under a translucent cover, or cut by the picture's
 // edge, becomes text the recogniser finds.
@@ -114,23 +117,55 @@ QImage deepened(const QImage& picture, int factor) {
         for (int x = 0; x < grey.width(); ++x)
             row[x] = uchar(std::max(0, 255 - factor * (255 - row[x])));
     }
-    QImage framed(grey.width() + 80, grey.height() + 80, QImage::Format_Grayscale8);
+    QImage framed(grey.width() + 2 * kMargin, grey.height() + 2 * kMargin,
+                  QImage::Format_Grayscale8);
     framed.fill(255);
-    QPainter(&framed).drawImage(40, 40, grey);
+    QPainter(&framed).drawImage(kMargin, kMargin, grey);
     return framed;
 }
 
+// The smallest rectangle holding every pixel at which two pictures of one size differ by more
+// than a faint shade.
+QRect differingArea(const QImage& a, const QImage& b) {
+    const QImage first = a.convertToFormat(QImage::Format_RGB32);
+    const QImage second = b.convertToFormat(QImage::Format_RGB32);
+    QRect area;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto* one = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+        const auto* other = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            const int apart = std::max({std::abs(qRed(one[x]) - qRed(other[x])),
+                                        std::abs(qGreen(one[x]) - qGreen(other[x])),
+                                        std::abs(qBlue(one[x]) - qBlue(other[x]))});
+            if (apart > 24) area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+// A picture's recognised lines, in lower case: those read over an area and the others.
+struct Reading {
+    std::string over;
+    std::string elsewhere;
+};
+
 class RedactionSaveTest : public EditorModelTest, public testing::WithParamInterface<Case> {
 protected:
-    // The recognised words of a picture, in lower case.
-    std::string read(const QImage& image) {
+    // The lines of `image` read over `area` (in pixels of `image` shifted by `offset`) and the
+    // others; without an area every line counts as over it.
+    Reading read(const QImage& image, const QRect& area = {}, QPoint offset = {}) {
         const auto text = m_text.recognize(image, {}, {});
         EXPECT_TRUE(text.has_value());
-        std::string all;
+        Reading reading;
         if (text)
-            for (const auto& line : text->lines) all += line.text + "\n";
-        std::ranges::transform(all, all.begin(), [](unsigned char c) { return std::tolower(c); });
-        return all;
+            for (const auto& line : text->lines) {
+                std::string words = line.text + "\n";
+                std::ranges::transform(words, words.begin(),
+                                       [](unsigned char c) { return std::tolower(c); });
+                const bool over = area.isNull() || line.box.translated(-offset).intersects(area);
+                (over ? reading.over : reading.elsewhere) += words;
+            }
+        return reading;
     }
 
     static platform::TesseractTextRecognizer m_text;
@@ -187,17 +222,42 @@ TEST_P(RedactionSaveTest, TheSavedPictureHoldsNoPartOfTheAddress) {
     if (const char* keep = std::getenv("KC_REDACTION_SAVES")) {
         file.save(QString::fromStdString((fs::path(keep) / (name(c) + ".png")).string()));
     }
-    const std::string words = read(file) + read(deepened(file, 1)) + read(deepened(file, 3));
-    for (const std::string& piece : kPieces) {
-        EXPECT_EQ(words.find(piece), std::string::npos) << piece << " is readable in:\n" << words;
-    }
 
-    // The same picture and look without the cover reads: the recogniser sees this layout.
+    // Where the address lies in the saved picture: what its line changes in the same picture
+    // and look without the cover.
     const auto bare = loadFullResolutionImage(*m_model->baseImageURL(), m_codec);
     ASSERT_TRUE(bare);
     const auto plain = renderFlattenedImage(*bare, {}, look);
     ASSERT_TRUE(plain);
-    const std::string control = read(*plain);
+    QImage lineless = *bare;
+    QPainter(&lineless).fillRect(0, kLineTop - 6, kWidth, kHeight, Qt::white);
+    const auto cardOnly = renderFlattenedImage(lineless, {}, look);
+    ASSERT_TRUE(cardOnly);
+    ASSERT_EQ(plain->size(), file.size());
+    const QRect address = differingArea(*plain, *cardOnly);
+    ASSERT_FALSE(address.isEmpty());
+
+    // Only what is read over the address can give it away. Elsewhere the recogniser makes an
+    // "@" of shapes that hold no text: the picture's rounded corner beside the cover's edge,
+    // the tilted picture's edge on a backdrop, a wallpaper's rings.
+    const Reading readings[] = {read(file, address),
+                                read(deepened(file, 1), address, {kMargin, kMargin}),
+                                read(deepened(file, 3), address, {kMargin, kMargin})};
+    std::string words;
+    std::string elsewhere;
+    for (const Reading& reading : readings) {
+        words += reading.over;
+        elsewhere += reading.elsewhere;
+    }
+    for (const std::string& piece : kPieces) {
+        EXPECT_EQ(words.find(piece), std::string::npos)
+            << piece << " is readable over the address in:\n"
+            << words << "\nand beside it:\n"
+            << elsewhere;
+    }
+
+    // The same picture and look without the cover reads: the recogniser sees this layout.
+    const std::string control = read(*plain).over;
     EXPECT_NE(control.find("example"), std::string::npos) << "unreadable even uncovered:\n"
                                                           << control;
 }

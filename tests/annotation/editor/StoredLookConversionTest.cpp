@@ -1,6 +1,11 @@
 #include "annotation/editor/StoredLookConversion.h"
 
+#include <fstream>
+
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "annotation/editor/look/BundledWallpapers.h"
 
 namespace annotation {
 namespace {
@@ -176,6 +181,40 @@ TEST(StoredLookConversionTest, WallpaperPathsGoThroughTheResolver) {
     });
     EXPECT_EQ(look.style.wallpaper()->url, "/app/wallpapers/sea.jpg");
     EXPECT_EQ(look.customWallpaper->url, "/app/wallpapers/sea.jpg");
+}
+
+// A wallpaper the program ships is stored by its name, so the look comes back from the copy of
+// the program that reads it, wherever that lies, even while the writer's copy is still there;
+// a name is never taken for a file where the program happens to run. A file of the user's
+// keeps its path.
+TEST(StoredLookConversionTest, ABuiltInWallpaperIsStoredByItsName) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    for (const char* copy : {"built", "moved", "cwd"}) std::filesystem::create_directories(root / copy / "Wallpapers");
+    for (const char* copy : {"built", "moved", "cwd"}) std::ofstream(root / copy / "Wallpapers" / "wallpaper-tide.jpg") << copy;
+    std::ofstream(root / "cwd" / "wallpaper-tide.jpg") << "not ours";
+    const std::filesystem::path before = BundledWallpapers::resourceFolder();
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+
+    BundledWallpapers::setResourceFolder(root / "built");
+    AnnotationBackgroundSettings look;
+    look.style = *BundledWallpapers::defaultWallpaper().backgroundStyle();
+    look.customWallpaper = AnnotationCustomWallpaper{root / "built" / "Wallpapers" / "wallpaper-tide.jpg"};
+    const StoredBackground stored = storedBackground(look);
+    EXPECT_EQ(stored.style, (StoredBackgroundStyle{StoredBackgroundStyle::CustomWallpaper{"wallpaper-tide.jpg"}}));
+    EXPECT_EQ(stored.customWallpaperPath, "wallpaper-tide.jpg");
+    AnnotationBackgroundSettings own;
+    own.style = AnnotationBackgroundStyle::customWallpaper({"/home/someone/Pictures/sea.jpg"});
+    EXPECT_EQ(storedBackground(own).style,
+              (StoredBackgroundStyle{StoredBackgroundStyle::CustomWallpaper{"/home/someone/Pictures/sea.jpg"}}));
+
+    BundledWallpapers::setResourceFolder(root / "moved");
+    std::filesystem::current_path(root / "cwd");
+    const auto back = backgroundSettings(stored, BundledWallpapers::resolvedURL);
+    std::filesystem::current_path(workingFolder);
+    BundledWallpapers::setResourceFolder(before);
+    EXPECT_EQ(back.style.wallpaper()->url, root / "moved" / "Wallpapers" / "wallpaper-tide.jpg");
+    EXPECT_EQ(back.customWallpaper->url, root / "moved" / "Wallpapers" / "wallpaper-tide.jpg");
 }
 
 }  // namespace

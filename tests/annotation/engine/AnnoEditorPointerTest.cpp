@@ -218,6 +218,24 @@ TEST_F(AnnoEditorPointerTest, ANewTextBecomesAStepWithItsFirstKeystrokeOrLeavesN
     editor.removeEditingTextObserver(this);
 }
 
+// A text of nothing but spaces of any script goes when its editing ends; an undo while one is
+// typed ends the typing and tells the change once.
+TEST_F(AnnoEditorPointerTest, ABlankTextGoesAndAnUndoWhileTypingTellsOnce) {
+    add(shapeAt("blank", 200, 100, TextProps{.text = "\u3000 \u00A0\n", .fontSize = 20}));
+    editor.beginTextEditing({"blank"});
+    editor.endTextEditing();
+    EXPECT_TRUE(shapes().empty()) << "ideographic and no-break spaces are blank too";
+
+    editor.pushUndo();
+    add(shapeAt("label", 200, 100, TextProps{.text = "Hi", .fontSize = 20}));
+    editor.beginTextEditing({"label"});
+    int changes = 0;
+    editor.setOnChange([&] { ++changes; });
+    editor.undo();
+    EXPECT_FALSE(editor.editingTextId());
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(AnnoEditorPointerTest, UndoAfterRetypingAnExistingTextRestoresOnlyTheText) {
     add(rectangleAt("box", 0, 0, 10, 10));
     editor.pushUndo();

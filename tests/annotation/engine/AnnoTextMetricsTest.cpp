@@ -142,5 +142,25 @@ TEST(QtTextMeasurer, GlyphsSitInsideTheirLines) {
     EXPECT_GT(bounds.h, 54);  // glyphs on both lines
 }
 
+// Each family draws in a face of its own: the narrow one sets the same words shorter than the
+// default, the rounded one differently again, and their glyphs are not the default's.
+TEST(QtTextMeasurer, EachFamilyHasItsOwnFace) {
+    ensureGuiApplication();
+    AnnoTextMetrics metrics(std::make_unique<QtTextMeasurer>());
+    const auto props = [](AnnoFontFamily family) {
+        return TextProps{.text = "Rounded or compact", .fontSize = 40, .fontFamily = family};
+    };
+    const double pro = metrics.textSize(props(AnnoFontFamily::pro)).width;
+    const double compact = metrics.textSize(props(AnnoFontFamily::compact)).width;
+    const double rounded = metrics.textSize(props(AnnoFontFamily::rounded)).width;
+    EXPECT_LT(compact, 0.9 * pro);
+    EXPECT_NE(rounded, pro);
+    const QString proFace = annoFont(props(AnnoFontFamily::pro)).family();
+    EXPECT_NE(annoFont(props(AnnoFontFamily::compact)).family(), proFace);
+    EXPECT_NE(annoFont(props(AnnoFontFamily::rounded)).family(), proFace);
+    for (const AnnoFontFamily family : {AnnoFontFamily::pro, AnnoFontFamily::compact, AnnoFontFamily::rounded})
+        EXPECT_TRUE(hasOwnFace(family)) << "installed with the program";
+}
+
 }  // namespace
 }  // namespace annotation

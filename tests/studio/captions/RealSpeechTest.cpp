@@ -13,14 +13,13 @@
 #include <string>
 #include <vector>
 
-#include <sched.h>
-
 #include <gtest/gtest.h>
 
 #include "foundation/TempFolder.h"
 #include "platform/linux/PocketsphinxSpeechRecognizer.h"
 #include "studio/captions/RecordingCaptionFile.h"
 #include "studio/captions/RecordingTranscriptionService.h"
+#include "studio/captions/OnOneCore.h"
 #include "studio/captions/TinyWhisperModel.h"
 
 namespace {
@@ -90,32 +89,6 @@ double wordErrorRate(const std::vector<std::string>& reference, const std::vecto
     }
     return double(d[reference.size()][heard.size()]) / double(reference.size());
 }
-
-// Keeps this process on the core it runs on while it lives. Whisper's threads wait for each
-// other by spinning, and with random weights every window is decoded again at each fallback
-// temperature: beside a full test run, four spinning threads take minutes for what one thread
-// does in seconds. The recogniser takes as many threads as it has cores.
-class OnOneCore {
-public:
-    OnOneCore() {
-        m_pinned = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
-        const int core = sched_getcpu();
-        if (!m_pinned || core < 0) return;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(core, &one);
-        m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
-    }
-    ~OnOneCore() {
-        if (m_pinned) sched_setaffinity(0, sizeof m_before, &m_before);
-    }
-    OnOneCore(const OnOneCore&) = delete;
-    OnOneCore& operator=(const OnOneCore&) = delete;
-
-private:
-    cpu_set_t m_before;
-    bool m_pinned = false;
-};
 
 class RealSpeech : public ::testing::Test {
 protected:
@@ -257,7 +230,7 @@ TEST_F(RealSpeech, WhisperModelInTheSpeechModelsFolderIsAskedFirst) {
 
     const auto engines = platform::localSpeechRecognizers(models);
     ASSERT_EQ(engines.size(), 2u);
-    const OnOneCore oneCore;
+    const testing_whisper::OnOneCore oneCore;
     const auto result = RecordingTranscriptionService::transcribe(movie, "en-US", pointers(engines), {});
     ASSERT_TRUE(result.has_value()) << studio::describe(result.error());
     ASSERT_FALSE(result->words.empty());

@@ -97,6 +97,9 @@ TEST_F(TranscriptionServiceTest, PicksTheMonoTrackElseTheLast) {
         ASSERT_TRUE(result.has_value());
         ASSERT_EQ(engine.calls().size(), 1u);
         EXPECT_NEAR(double(engine.calls()[0].sampleCount) / 16000, c.expectedSeconds, 0.1);
+        // The engine reads the narration file as it goes, a decoded frame at a time: an hour of
+        // narration never sits in memory.
+        EXPECT_LE(engine.calls()[0].longestPiece, 1600u);
         EXPECT_FALSE(narrationFilesLeft());
     }
 }
@@ -144,22 +147,22 @@ TEST_F(TranscriptionServiceTest, AsksEnginesInOrderAndKeepsTheFirstFailure) {
     std::vector<platform::SpeechRecognizer*> engines{&whisper, &sphinx};
     whisper.failWith(SpeechError::unreadable);
     sphinx.setTranscript(segments({{"fallback", 0, 1}}));
-    auto words = RecordingTranscriptionService::recognizeWords(samples, "en-US", engines, {});
+    auto words = RecordingTranscriptionService::recognizeWords(platform::SpeechSamples(samples), "en-US", engines, {});
     ASSERT_TRUE(words.has_value());
     EXPECT_EQ((*words)[0].text, "fallback");
 
     sphinx.failWith(SpeechError::recognitionFailed);
-    EXPECT_EQ(RecordingTranscriptionService::recognizeWords(samples, "en-US", engines, {}).error(),
+    EXPECT_EQ(RecordingTranscriptionService::recognizeWords(platform::SpeechSamples(samples), "en-US", engines, {}).error(),
               TranscriptionError::narrationUnreadable);  // the first engine's failure
 
     // German: the first engine has it; the last falls back to English when asked.
     whisper.setTranscript(segments({{"hallo", 0, 1}}));
-    EXPECT_EQ((*RecordingTranscriptionService::recognizeWords(samples, "de-DE", engines, {}))[0].text, "hallo");
+    EXPECT_EQ((*RecordingTranscriptionService::recognizeWords(platform::SpeechSamples(samples), "de-DE", engines, {}))[0].text, "hallo");
     EXPECT_EQ(whisper.calls().back().locale, "de-DE");
 
     FakeSpeechRecognizer french({"fr-FR"});
     std::vector<platform::SpeechRecognizer*> onlyFrench{&french};
-    EXPECT_EQ(RecordingTranscriptionService::recognizeWords(samples, "de-DE", onlyFrench, {}).error(),
+    EXPECT_EQ(RecordingTranscriptionService::recognizeWords(platform::SpeechSamples(samples), "de-DE", onlyFrench, {}).error(),
               TranscriptionError::unsupportedLocale);
     EXPECT_TRUE(french.calls().empty());
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/WhisperSpeechRecognizer.h"
+#include "studio/captions/OnOneCore.h"
 #include "studio/captions/TinyWhisperModel.h"
 
 namespace {
@@ -66,8 +67,8 @@ TEST_F(WhisperSpeech, BrokenModelOrForeignLanguageIsATypedError) {
     ASSERT_TRUE(testing_whisper::writeTruncatedModel(m_dir / "english.bin", {.vocabulary = 51864}));
     WhisperSpeechRecognizer english(m_dir / "english.bin");
     const auto samples = hum();
-    EXPECT_EQ(english.recognize(samples, "de-DE", {}), std::unexpected(SpeechError::unsupportedLocale));
-    EXPECT_EQ(english.recognize(samples, "en-GB", {}), std::unexpected(SpeechError::recognitionFailed));
+    EXPECT_EQ(english.recognize(platform::SpeechSamples(samples), "de-DE", {}), std::unexpected(SpeechError::unsupportedLocale));
+    EXPECT_EQ(english.recognize(platform::SpeechSamples(samples), "en-GB", {}), std::unexpected(SpeechError::recognitionFailed));
 }
 
 TEST_F(WhisperSpeech, CancellationStopsTheModel) {
@@ -76,10 +77,58 @@ TEST_F(WhisperSpeech, CancellationStopsTheModel) {
     const auto samples = hum();
     int checks = 0;
     // The first check passes; the model's own checks then see the cancellation.
-    const auto result = tiny.recognize(samples, "en", [&] { return ++checks > 1; });
+    const auto result = tiny.recognize(platform::SpeechSamples(samples), "en", [&] { return ++checks > 1; });
     EXPECT_EQ(result, std::unexpected(SpeechError::cancelled));
     EXPECT_GE(checks, 3) << "the model checked while it worked";
-    EXPECT_EQ(tiny.recognize(samples, "en", [] { return true; }), std::unexpected(SpeechError::cancelled));
+    EXPECT_EQ(tiny.recognize(platform::SpeechSamples(samples), "en", [] { return true; }), std::unexpected(SpeechError::cancelled));
+}
+
+// A narration longer than a piece is heard piece by piece, each cut at a quiet moment: the
+// words of the later pieces carry their place in the whole narration, in order.
+TEST_F(WhisperSpeech, ALongNarrationIsHeardPieceByPiece) {
+    ASSERT_TRUE(testing_whisper::writeTinyModel(m_dir / "tiny.bin"));
+    WhisperSpeechRecognizer tiny(m_dir / "tiny.bin", 30);
+    std::vector<float> samples;
+    for (int second = 0; second < 70; ++second) {
+        auto part = hum();
+        part.resize(platform::SpeechRecognizer::sampleRate);
+        // A quiet tenth of a second each second: somewhere to cut.
+        std::fill(part.end() - 1600, part.end(), 0.0f);
+        samples.insert(samples.end(), part.begin(), part.end());
+    }
+    // Handed out a quarter second at a time, as a narration file is read.
+    std::size_t pieces = 0;
+    class Pieces final : public platform::SpeechAudio {
+    public:
+        Pieces(const std::vector<float>& all, std::size_t& count) : m_all(all), m_count(count) {}
+        std::expected<void, SpeechError> read(const Take& take) const override {
+            for (std::size_t at = 0; at < m_all.size(); at += 4000) {
+                ++m_count;
+                if (!take(std::span<const float>(m_all.data() + at, std::min<std::size_t>(4000, m_all.size() - at)))) break;
+            }
+            return {};
+        }
+
+    private:
+        const std::vector<float>& m_all;
+        std::size_t& m_count;
+    } audio(samples, pieces);
+    const testing_whisper::OnOneCore oneCore;
+    const auto result = tiny.recognize(audio, "en", {});
+    ASSERT_TRUE(result.has_value());
+    EXPECT_GT(pieces, 200u);
+    ASSERT_FALSE(result->runs.empty());
+    double previous = 0;
+    bool late = false;
+    for (const auto& run : result->runs) {
+        ASSERT_TRUE(run.start && run.end);
+        EXPECT_GE(*run.start, previous);
+        EXPECT_LE(*run.start, *run.end);
+        EXPECT_LE(*run.end, 70.0);
+        previous = *run.start;
+        late = late || *run.start > 31;
+    }
+    EXPECT_TRUE(late) << "the pieces after the first are heard at their place";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,35 @@ TEST(RecordingEditDocumentTest, SmallestDocumentAndFailures) {
     const auto both = read(R"({"style":)" + style + R"(,"videoCropRect":[[0,0],[1,1]],"canvasCropRect":"junk"})");
     ASSERT_TRUE(both);
     EXPECT_EQ(both->videoCropRect, (UnitRect{0, 0, 1, 1}));
+}
+
+// A sound-effects record takes the default of every key it lacks; only a click sound that
+// names no case (names match exactly) makes the record, and so the document, unreadable.
+TEST(RecordingEditDocumentTest, SoundEffectsKeysMayBeMissing) {
+    struct Case {
+        const char* name;
+        const char* record;
+        std::optional<RecordingSoundEffectsSettings> expected;
+    };
+    const std::vector<Case> cases{
+        {"onlyClicks", R"({"clicks":true})", RecordingSoundEffectsSettings{.clicks = true}},
+        {"empty", "{}", RecordingSoundEffectsSettings{}},
+        {"volumeAndTyping", R"({"typing":true,"volume":0.2})", RecordingSoundEffectsSettings{.typing = true, .volume = 0.2}},
+        {"mechanical", R"({"zooms":true,"clickSound":"mechanical"})",
+         RecordingSoundEffectsSettings{.clickSound = RecordingClickSound::mechanical, .zooms = true}},
+        {"capitalSoft", R"({"clicks":true,"clickSound":"Soft"})", std::nullopt},
+        {"wrongType", R"({"clicks":"yes"})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = read(std::string(R"({"style":)") + kStyle + R"(,"soundEffects":)" + c.record + "}");
+        if (!c.expected) {
+            EXPECT_FALSE(document);
+            continue;
+        }
+        ASSERT_TRUE(document) << document.error().description;
+        EXPECT_EQ(document->soundEffects, c.expected);
+    }
 }
 
 TEST(RecordingEditDocumentTest, EqualityIsExact) {

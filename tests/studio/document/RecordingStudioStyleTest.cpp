@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/JsonCoding.h"
+#include "foundation/Paths.h"
 #include "platform/Defaults.h"
 #include "studio/document/StoredRecordingStudioStyle.h"
 #include "support/TempStorage.h"
@@ -125,6 +126,9 @@ TEST(StoredRecordingStudioStyleTest, ClampsAndUnknownNames) {
         {R"("shadowAngle":270)", [](auto& s) { return s.shadowAngle == 180; }},
         {R"("clickRippleSize":0.1)", [](auto& s) { return s.clickRippleSize == 0.5; }},
         {R"("backgroundBlur":2)", [](auto& s) { return s.backgroundBlur == 1; }},
+        // Numbers that size what each frame draws are held to their sliders' ranges.
+        {R"("cursorScale":40)", [](auto& s) { return s.cursorScale == 4; }},
+        {R"("cursorScale":0.2)", [](auto& s) { return s.cursorScale == 1; }},
         {R"("cameraLayout":"Split")", [](auto& s) { return s.camera.layout == RecordingCameraLayout::bubble; }},
         {R"("cameraBackgroundBlur":"medium")",
          [](auto& s) { return s.camera.backgroundBlur == RecordingCameraBackgroundBlur::off; }},
@@ -134,6 +138,24 @@ TEST(StoredRecordingStudioStyleTest, ClampsAndUnknownNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         EXPECT_TRUE(c.holds(styleFromStored(storedWith(c.keys), {})));
+    }
+    struct Required {
+        const char* key;
+        double stored;
+        std::function<double(const RecordingStudioStyle&)> read;
+        double expected;
+    };
+    const Required required[] = {
+        {"shadow", 30, [](auto& s) { return s.shadow; }, 1},
+        {"shadow", -1, [](auto& s) { return s.shadow; }, 0},
+        {"cameraSize", 50, [](auto& s) { return s.camera.size; }, 0.6},
+        {"cameraSize", 0, [](auto& s) { return s.camera.size; }, 0.12},
+    };
+    for (const Required& r : required) {
+        SCOPED_TRACE(std::string(r.key) + " " + std::to_string(r.stored));
+        auto stored = *json::decode<StoredRecordingStudioStyle>(kMinimal, json::Coding::History);
+        (r.key == std::string("shadow") ? stored.shadow : stored.cameraSize) = r.stored;
+        EXPECT_EQ(r.read(styleFromStored(stored, {})), r.expected);
     }
     for (const char* broken : {R"({"padding":0.1})", R"({"background":{"none":{}},"padding":"wide"})"}) {
         EXPECT_FALSE(json::decode<StoredRecordingStudioStyle>(broken, json::Coding::History));
@@ -238,6 +260,40 @@ TEST_F(RememberedStudioLooksTest, BackdropDefaultsAndRemembering) {
     EXPECT_EQ(looks.lastUsedBackground(), tide);
     looks.rememberBackground({AnnotationCustomWallpaper{"/old/place/wallpaper-dune.jpg"}});
     EXPECT_EQ(looks.lastUsedBackground(), (AnnotationBackgroundStyle{AnnotationCustomWallpaper{"/old/place/wallpaper-dune.jpg"}}));
+}
+
+// A wallpaper the program ships is stored by its name, in the remembered backdrop (settings)
+// and in the look of an edit, and comes back from the copy of the program that reads it, even
+// while the writer's copy is still on disk; a name is never taken for a file where the program
+// runs. A file of the user's keeps its path.
+TEST_F(RememberedStudioLooksTest, ABuiltInWallpaperIsStoredByItsName) {
+    namespace fs = std::filesystem;
+    const fs::path before = foundation::resourceFolder();
+    const fs::path workingFolder = fs::current_path();
+    foundation::setResourceFolder(root());
+    RememberedStudioLooks looks(m_defaults, bundled());
+    looks.rememberBackground(*bundled().builtInWallpaper("tide"));
+    EXPECT_EQ(m_defaults.data(RememberedStudioLooks::backgroundKey)->bytes,
+              R"({"customWallpaper":{"path":"wallpaper-tide.jpg"}})");
+    RecordingStudioStyle style;
+    style.background = *bundled().builtInWallpaper("tide");
+    EXPECT_EQ(StoredRecordingStudioStyle::fromStyle(style).background,
+              (StoredBackgroundStyle{StoredBackgroundStyle::CustomWallpaper{"wallpaper-tide.jpg"}}));
+    style.background = AnnotationBackgroundStyle{AnnotationCustomWallpaper{"/home/someone/Pictures/sea.jpg"}};
+    EXPECT_EQ(StoredRecordingStudioStyle::fromStyle(style).background,
+              (StoredBackgroundStyle{StoredBackgroundStyle::CustomWallpaper{"/home/someone/Pictures/sea.jpg"}}));
+
+    const fs::path moved = root() / "moved";
+    writeFile(moved / "Wallpapers" / "wallpaper-tide.jpg", "jpg");
+    writeFile(root() / "cwd" / "wallpaper-tide.jpg", "not ours");
+    foundation::setResourceFolder(moved);
+    BundledWallpapers movedCopy = bundled();
+    movedCopy.resourceFolder = moved;
+    fs::current_path(root() / "cwd");
+    const auto back = RememberedStudioLooks(m_defaults, movedCopy).lastUsedBackground();
+    fs::current_path(workingFolder);
+    foundation::setResourceFolder(before);
+    EXPECT_EQ(back, (AnnotationBackgroundStyle{AnnotationCustomWallpaper{moved / "Wallpapers" / "wallpaper-tide.jpg"}}));
 }
 
 TEST_F(RememberedStudioLooksTest, RememberedCamera) {

@@ -256,6 +256,44 @@ TEST_F(StudioExportRunTest, ClosingTheStudioStopsTheExportAndAClosedOneStillAnno
     EXPECT_TRUE(dock.progressByTask().empty());
 }
 
+// An export started inside the effects' quiet period renders once the newest effects track is
+// in playback, and carries it; closed while it waits, it takes its taskbar entry along.
+TEST_F(StudioExportRunTest, AnExportWaitsForTheSoundEffectsOfTheLatestEdit) {
+    recorder::PointerCaptureFile input;  // a click, so there are effects to render
+    input.presses.push_back({.time = 2, .x = 0.5, .y = 0.5});
+    writeFile(root() / "Demo.zephyrsnaprec" / "input.json", recorder::RecordingSession::encode(input).value());
+    RecordingStudioModel& studio = openDemo();
+    advance(0.3);
+    ASSERT_TRUE(studio.soundEffectsFile());
+    const fs::path before = studio.soundEffectsFile()->url;
+
+    RecordingSoundEffectsSettings effects = studio.soundEffects();
+    effects.clickSound = RecordingClickSound::mechanical;
+    studio.setSoundEffects(effects);
+    studio.exportVideo(studio.exportSettings(), std::nullopt, false);
+    EXPECT_EQ(studio.exportState(), State::exporting(0));
+    finishWork();
+    EXPECT_TRUE(configurations.empty());
+    advance(0.3);
+    finishWork();
+    ASSERT_EQ(configurations.size(), 1u);
+    ASSERT_TRUE(configurations[0].soundEffects);
+    EXPECT_NE(configurations[0].soundEffects->url, before);
+    EXPECT_EQ(configurations[0].soundEffects->url, studio.soundEffectsFile()->url);
+    EXPECT_EQ(renderer.last.clickSound, RecordingClickSound::mechanical);
+    EXPECT_EQ(studio.exportState(), State::finished(exportFolder() / "Demo.mov"));
+
+    effects.clickSound = RecordingClickSound::soft;
+    studio.setSoundEffects(effects);
+    studio.exportVideo(studio.exportSettings(), std::nullopt, false);
+    EXPECT_EQ(dock.progressByTask().size(), 1u);
+    studio.tearDown();
+    advance(0.3);
+    finishWork();
+    EXPECT_EQ(configurations.size(), 1u);
+    EXPECT_TRUE(dock.progressByTask().empty());
+}
+
 TEST_F(StudioExportRunTest, AnUpToDateRenderIsCopiedWithoutRenderingAndStays) {
     RecordingStudioModel& studio = openDemo();
     const recorder::RecordingSession session(studio.sessionURL());

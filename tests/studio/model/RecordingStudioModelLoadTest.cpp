@@ -89,6 +89,21 @@ TEST_F(StudioLoadTest, DamagedSavedEditsAreCopiedAsideAndTheUserIsToldWhere) {
         << ::testing::PrintToString(names);
 }
 
+// With a readable draft beside the damaged saved edits, the draft's edits open, and the notice
+// says so rather than that the recording opened without edits.
+TEST_F(StudioLoadTest, DamagedSavedEditsBesideADraftSayTheDraftOpened) {
+    const fs::path session = makeSession();
+    writeFile(session / "edit.json", "[]");
+    writeDocument(session / "edit.draft.json", documentWithPadding(0.1));
+    RecordingStudioModel& studio = openLoaded(session);
+    EXPECT_DOUBLE_EQ(studio.style().padding, 0.1);
+    EXPECT_FALSE(studio.lastSavedDocument());
+    EXPECT_TRUE(studio.hasUnsavedChanges());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Your saved edits couldn't be read|The recording opened with your unsaved edits instead. A "
+                          "copy of the saved ones is kept in its folder as “edit-unreadable.json”.");
+}
+
 TEST_F(StudioLoadTest, EmptyClipsFallBackToTheTrims) {
     const fs::path session = makeSession();
     RecordingEditDocument document = documentWithPadding(0.1);

@@ -199,6 +199,30 @@ TEST_F(StudioShareTest, ARenderIsStoredUploadedAndItsLinkCopiedAndRecorded) {
     EXPECT_EQ(dismissed, std::vector<fs::path>{session});
 }
 
+// A share started inside the effects' quiet period renders with the newest effects track, so
+// the movie stored as matching this edit carries this edit's sounds.
+TEST_F(StudioShareTest, AShareWaitsForTheSoundEffectsOfTheLatestEdit) {
+    const fs::path session = makeSession();
+    recorder::PointerCaptureFile input;
+    input.presses.push_back({.time = 2, .x = 0.5, .y = 0.5});
+    writeFile(session / "input.json", recorder::RecordingSession::encode(input).value());
+    RecordingStudioModel& studio = openShareable(session);
+    advance(0.3);
+    ASSERT_TRUE(studio.soundEffectsFile());
+
+    RecordingSoundEffectsSettings effects = studio.soundEffects();
+    effects.clickSound = RecordingClickSound::mechanical;
+    studio.setSoundEffects(effects);
+    startShare();
+    EXPECT_EQ(renderCount(), 0);
+    advance(0.3);
+    finishWork();
+    ASSERT_EQ(renderCount(), 1);
+    ASSERT_TRUE(configurations[0].soundEffects);
+    EXPECT_EQ(configurations[0].soundEffects->url, studio.soundEffectsFile()->url);
+    EXPECT_EQ(renderer.last.clickSound, RecordingClickSound::mechanical);
+}
+
 TEST_F(StudioShareTest, SharingAnUnchangedEditAgainUploadsTheStoredMovie) {
     const fs::path session = makeSession();
     RecordingStudioModel& studio = openShareable(session);

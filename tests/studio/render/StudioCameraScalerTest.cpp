@@ -1,5 +1,9 @@
 #include "studio/render/StudioCameraScaler.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +46,51 @@ TEST(StudioCameraScalerTest, ReductionAveragesAndReusesItsPicture) {
     EXPECT_EQ(scaler.scale(source, {160, 120})->constBits(), pixels);  // written again in place
     // A fractional ratio still averages to grey.
     EXPECT_NEAR(qRed(scaler.scale(source, {213, 160})->pixel(100, 80)), 128, 20);
+}
+
+// Against the plain definition (each output pixel the mean of the source area it covers, in
+// doubles) on noise, for whole, fractional and one-pixel ratios: within rounding everywhere.
+TEST(StudioCameraScalerTest, AreaReductionIsTheMeanOfTheCoveredArea) {
+    QImage source(301, 173, QImage::Format_ARGB32_Premultiplied);
+    unsigned seed = 7;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int a = 128 + int((seed >> 8) % 128);
+            source.setPixel(x, y, qRgba(int((seed >> 16) % 256) * a / 255, int((seed >> 4) % 256) * a / 255,
+                                        int((seed >> 20) % 256) * a / 255, a));
+        }
+    }
+    for (const QSize size : {QSize(150, 86), QSize(203, 117), QSize(301, 1), QSize(1, 173), QSize(97, 61)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        QImage out(size, QImage::Format_ARGB32_Premultiplied);
+        areaReduce(source, out);
+        const double sx = double(source.width()) / size.width();
+        const double sy = double(source.height()) / size.height();
+        int worst = 0;
+        for (int oy = 0; oy < size.height(); oy += 7) {
+            for (int ox = 0; ox < size.width(); ox += 5) {
+                double sum[4] = {0, 0, 0, 0};
+                for (int y = int(oy * sy); y < std::min(source.height(), int(std::ceil((oy + 1) * sy))); ++y) {
+                    const double h = std::min(y + 1.0, (oy + 1) * sy) - std::max(double(y), oy * sy);
+                    for (int x = int(ox * sx); x < std::min(source.width(), int(std::ceil((ox + 1) * sx))); ++x) {
+                        const double w = h * (std::min(x + 1.0, (ox + 1) * sx) - std::max(double(x), ox * sx));
+                        const QRgb p = source.pixel(x, y);
+                        sum[0] += w * qAlpha(p);
+                        sum[1] += w * qRed(p);
+                        sum[2] += w * qGreen(p);
+                        sum[3] += w * qBlue(p);
+                    }
+                }
+                const QRgb got = out.pixel(ox, oy);
+                const int channels[4] = {qAlpha(got), qRed(got), qGreen(got), qBlue(got)};
+                for (int c = 0; c < 4; ++c) {
+                    worst = std::max(worst, int(std::abs(channels[c] - std::lround(sum[c] / (sx * sy)))));
+                }
+            }
+        }
+        EXPECT_LE(worst, 1);
+    }
 }
 
 }  // namespace

@@ -464,5 +464,20 @@ TEST_F(StudioPreviewEditingTest, PicturesInLightAndDark) {
     }
 }
 
+// While playing, a picture the player hands out is drawn as it comes, not at the next turn of
+// the redraw timer (timers don't run here: only the posted repaint does).
+TEST_F(StudioPreviewEditingTest, APictureWhilePlayingIsDrawnAsItComes) {
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    StudioCanvas& view = openCanvas(studio);
+    studio.play();
+    refresh();
+    ASSERT_TRUE(studio.isPlaying());
+    const int before = view.redrawCount();
+    studio.seek(4);
+    screen->completeSeeks();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    EXPECT_GT(view.redrawCount(), before);
+}
+
 }  // namespace
 }  // namespace studio::testing

@@ -129,35 +129,36 @@ std::expected<QImage, FlattenError> loadFullResolutionImage(const std::filesyste
 }
 
 std::expected<QImage, FlattenError> renderFlattenedImage(const QImage& picture,
-                                                         const std::vector<AnnoShape>& shapes,
+                                                         const FlattenedMarks& marks,
                                                          const AnnotationBackgroundSettings& look) {
     const double scale = flatteningRedactionScale(picture.size());
     const QSizeF size(picture.size());
     if (look.hasEffects()) {
-        const auto hooks = sceneAnnotationHooks(splitSceneShapes(shapes, look), size, scale);
+        const auto hooks =
+            sceneAnnotationHooks(splitSceneShapes(marks.shapes, marks.bindings, look), size, scale);
         auto rendered = renderAnnotationBackground(picture, look, hooks);
         if (!rendered) return std::unexpected(fromRender(rendered.error()));
         return std::move(*rendered);
     }
     QImage bare = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (bare.isNull()) return std::unexpected(error(FlattenErrorKind::fileWriteUnknown));
-    if (!shapes.empty() && picture.width() >= 1 && picture.height() >= 1) {
+    if (!marks.shapes.empty() && picture.width() >= 1 && picture.height() >= 1) {
         QPainter painter(&bare);
-        drawPictureAnnotations(shapes, painter, size, QRectF(QPointF(0, 0), size), std::nullopt,
-                               scale);
+        drawPictureAnnotations(marks.shapes, marks.bindings, painter, size,
+                               QRectF(QPointF(0, 0), size), std::nullopt, scale);
     }
     return bare;
 }
 
 std::expected<void, FlattenError> flattenAnnotatedImage(const std::filesystem::path& source,
-                                                        const std::vector<AnnoShape>& shapes,
+                                                        const FlattenedMarks& marks,
                                                         const AnnotationBackgroundSettings& look,
                                                         const std::filesystem::path& destination,
                                                         platform::ImageFormat type,
                                                         const platform::ImageCodec& codec) {
     const auto picture = loadFullResolutionImage(source, codec);
     if (!picture) return std::unexpected(picture.error());
-    const auto flattened = renderFlattenedImage(*picture, shapes, look);
+    const auto flattened = renderFlattenedImage(*picture, marks, look);
     if (!flattened) return std::unexpected(flattened.error());
     switch (type) {
         case platform::ImageFormat::png:
@@ -176,7 +177,7 @@ std::expected<void, FlattenError> flattenAnnotatedImage(const std::filesystem::p
 }
 
 std::expected<std::filesystem::path, FlattenError> flattenAnnotatedImageToTemporaryPNG(
-    const std::filesystem::path& source, const std::vector<AnnoShape>& shapes,
+    const std::filesystem::path& source, const FlattenedMarks& marks,
     const AnnotationBackgroundSettings& look, const platform::ImageCodec& codec) {
     const auto folder = foundation::privateTempFolder();
     if (!folder)
@@ -185,7 +186,7 @@ std::expected<std::filesystem::path, FlattenError> flattenAnnotatedImageToTempor
     const auto path = *folder / ("Kestrelcapture_Annotated_" +
                                  foundation::Uuid::make().toString().substr(0, 6) + ".png");
     const auto flattened =
-        flattenAnnotatedImage(source, shapes, look, path, platform::ImageFormat::png, codec);
+        flattenAnnotatedImage(source, marks, look, path, platform::ImageFormat::png, codec);
     if (!flattened) return std::unexpected(flattened.error());
     return path;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
-#include "annotation/engine/AnnoShape.h"
+#include "annotation/engine/AnnoDocument.h"
 #include "platform/ImageCodec.h"
 
 namespace annotation {
@@ -36,16 +36,19 @@ double flatteningRedactionScale(QSize pictureSize);
 std::expected<QImage, FlattenError> loadFullResolutionImage(const std::filesystem::path& source,
                                                             const platform::ImageCodec& codec);
 
+// The marks to flatten: the shapes and their arrows' bindings, in the picture's pixel space.
+using FlattenedMarks = AnnoDocument::Snapshot;
+
 // The picture with its marks, and the whole scene when the look has effects, at the picture's
 // full resolution; rendered without writing anything.
 std::expected<QImage, FlattenError> renderFlattenedImage(const QImage& picture,
-                                                         const std::vector<AnnoShape>& shapes,
+                                                         const FlattenedMarks& marks,
                                                          const AnnotationBackgroundSettings& look);
 
 // Flattens into `destination` as PNG, JPEG (quality 0.85) or HEIC. The file is written beside
 // the destination and renamed over it, so a failure leaves an existing file whole. Any thread.
 std::expected<void, FlattenError> flattenAnnotatedImage(const std::filesystem::path& source,
-                                                        const std::vector<AnnoShape>& shapes,
+                                                        const FlattenedMarks& marks,
                                                         const AnnotationBackgroundSettings& look,
                                                         const std::filesystem::path& destination,
                                                         platform::ImageFormat type,
@@ -54,7 +57,7 @@ std::expected<void, FlattenError> flattenAnnotatedImage(const std::filesystem::p
 // Flattens into a new "Kestrelcapture_Annotated_XXXXXX.png" in the process's private temporary
 // folder and answers its path; the caller owns the file. Call off the main thread.
 std::expected<std::filesystem::path, FlattenError> flattenAnnotatedImageToTemporaryPNG(
-    const std::filesystem::path& source, const std::vector<AnnoShape>& shapes,
+    const std::filesystem::path& source, const FlattenedMarks& marks,
     const AnnotationBackgroundSettings& look, const platform::ImageCodec& codec);
 
 }  // namespace annotation

@@ -38,7 +38,7 @@ std::optional<QImage> AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(
 
 std::optional<QImage> AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
     const QImage& picture, QSizeF markSpace, const std::vector<AnnoShape>& shapes,
-    const AnnotationBackgroundSettings& settings, double contentPixelWidth,
+    const std::vector<ArrowBinding>& bindings, const AnnotationBackgroundSettings& settings, double contentPixelWidth,
     const foundation::CancellationToken& token) {
     if (token.isCancelled() || picture.isNull()) return std::nullopt;
     QImage source = picture;
@@ -49,7 +49,7 @@ std::optional<QImage> AnnotationProgressiveBlurPreviewWorker::renderSettledScene
         source = std::move(*reduced);
     }
     if (!(markSpace.width() > 0) || !(markSpace.height() > 0)) markSpace = QSizeF(picture.size());
-    const auto hooks = sceneAnnotationHooks(splitSceneShapes(shapes, settings), markSpace, 1);
+    const auto hooks = sceneAnnotationHooks(splitSceneShapes(shapes, bindings, settings), markSpace, 1);
     auto rendered = renderAnnotationBackground(source, settings, hooks);
     if (!rendered) return std::nullopt;
     return std::move(*rendered);

@@ -8,6 +8,7 @@
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
 #include "annotation/engine/AnnoShape.h"
+#include "annotation/engine/ArrowBinding.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/SerialQueue.h"
 
@@ -38,6 +39,7 @@ public:
     // when cancelled, when reducing fails or when the renderer fails.
     static std::optional<QImage> renderSettledScene(const QImage& picture, QSizeF markSpace,
                                                     const std::vector<AnnoShape>& shapes,
+                                                    const std::vector<ArrowBinding>& bindings,
                                                     const AnnotationBackgroundSettings& settings,
                                                     double contentPixelWidth,
                                                     const foundation::CancellationToken& token);

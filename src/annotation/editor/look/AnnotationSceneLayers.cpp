@@ -26,11 +26,12 @@ std::optional<double> strokeWidthOf(const AnnoShape& shape) {
     return std::nullopt;
 }
 
-void drawMarks(const std::vector<AnnoShape>& shapes, QPainter& painter, QSizeF page,
-               const QRectF& rect, const std::optional<QPainterPath>& clip, double scale) {
+void drawMarks(const std::vector<AnnoShape>& shapes, const std::vector<ArrowBinding>& bindings,
+               QPainter& painter, QSizeF page, const QRectF& rect,
+               const std::optional<QPainterPath>& clip, double scale) {
     if (shapes.empty() || !(page.width() > 0) || !(page.height() > 0)) return;
     AnnoDocument document;
-    document.replaceContents(shapes, {});
+    document.replaceContents(shapes, bindings);
     document.rebuildIndex();
     document.clearCaches();
     const double s = rect.width() / page.width();
@@ -46,9 +47,11 @@ void drawMarks(const std::vector<AnnoShape>& shapes, QPainter& painter, QSizeF p
 }  // namespace
 
 SceneShapes splitSceneShapes(const std::vector<AnnoShape>& shapes,
+                             const std::vector<ArrowBinding>& bindings,
                              const AnnotationBackgroundSettings& settings) {
-    if (!settings.camera.isActive()) return {shapes, {}};
+    if (!settings.camera.isActive()) return {shapes, {}, bindings};
     SceneShapes split;
+    split.bindings = bindings;
     for (const AnnoShape& shape : shapes) {
         const bool onCanvas = shape.layer == AnnoShapeLayer::canvas && !staysWithPicture(shape);
         (onCanvas ? split.canvas : split.picture).push_back(shape);
@@ -56,22 +59,25 @@ SceneShapes splitSceneShapes(const std::vector<AnnoShape>& shapes,
     return split;
 }
 
-void drawPictureAnnotations(const std::vector<AnnoShape>& shapes, QPainter& painter,
+void drawPictureAnnotations(const std::vector<AnnoShape>& shapes,
+                            const std::vector<ArrowBinding>& bindings, QPainter& painter,
                             QSizeF pictureSize, const QRectF& rect,
                             const std::optional<QPainterPath>& clip, double redactionScale) {
-    drawMarks(shapes, painter, pictureSize, rect, clip, redactionScale);
+    drawMarks(shapes, bindings, painter, pictureSize, rect, clip, redactionScale);
 }
 
-void drawCanvasAnnotations(const std::vector<AnnoShape>& shapes, QPainter& painter,
+void drawCanvasAnnotations(const std::vector<AnnoShape>& shapes,
+                           const std::vector<ArrowBinding>& bindings, QPainter& painter,
                            const QRectF& rect, QSizeF referenceSize, double redactionScale) {
-    drawMarks(shapes, painter, referenceSize, rect, std::nullopt, redactionScale);
+    drawMarks(shapes, bindings, painter, referenceSize, rect, std::nullopt, redactionScale);
 }
 
 std::optional<QRectF> pictureAnnotationBounds(const std::vector<AnnoShape>& shapes,
+                                              const std::vector<ArrowBinding>& bindings,
                                               const QRectF& rect, QSizeF picture) {
     if (shapes.empty() || !(picture.width() > 0) || !(picture.height() > 0)) return std::nullopt;
     AnnoDocument document;
-    document.replaceContents(shapes, {});
+    document.replaceContents(shapes, bindings);
     document.rebuildIndex();
     document.clearCaches();
     QRectF all;
@@ -118,15 +124,15 @@ AnnotationBackgroundRenderHooks sceneAnnotationHooks(SceneShapes split, QSizeF s
     hooks.drawPictureContent = [shared, size, scale](QPainter& painter,
                                                      const AnnotationBackgroundMetrics&,
                                                      const QRectF& rect, const QPainterPath& clip) {
-        drawPictureAnnotations(shared->picture, painter, size, rect, clip, scale);
+        drawPictureAnnotations(shared->picture, shared->bindings, painter, size, rect, clip, scale);
     };
     hooks.pictureContentBounds = [shared, size](const QRectF& rect) {
-        return pictureAnnotationBounds(shared->picture, rect, size);
+        return pictureAnnotationBounds(shared->picture, shared->bindings, rect, size);
     };
     hooks.drawCanvasContent = [shared, size, scale](QPainter& painter,
                                                     const AnnotationBackgroundMetrics&,
                                                     const QRectF& rect) {
-        drawCanvasAnnotations(shared->canvas, painter, rect, size, scale);
+        drawCanvasAnnotations(shared->canvas, shared->bindings, painter, rect, size, scale);
     };
     return hooks;
 }

@@ -189,4 +189,13 @@ void AnnotationWallpaperStore::rememberRecent(const fs::path& file) {
     refresh();
 }
 
+void AnnotationWallpaperStore::setDesktopPictureSource(
+    std::function<std::optional<std::filesystem::path>()> source) {
+    m_desktopPicture = std::move(source);
+}
+
+std::optional<std::filesystem::path> AnnotationWallpaperStore::desktopPicture() const {
+    return m_desktopPicture ? m_desktopPicture() : std::nullopt;
+}
+
 }  // namespace annotation

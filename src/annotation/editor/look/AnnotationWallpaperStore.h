@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,6 +73,11 @@ public:
     // the list changes nothing.
     void rememberRecent(const std::filesystem::path& file);
 
+    // The desktop's background picture, offered beside the recent ones; asked each time it is
+    // shown, so a new desktop picture shows at once. None without a source or a picture.
+    void setDesktopPictureSource(std::function<std::optional<std::filesystem::path>()> source);
+    std::optional<std::filesystem::path> desktopPicture() const;
+
 signals:
     void recentWallpapersChanged();
     void installedWallpapersChanged();
@@ -86,6 +93,7 @@ private:
     std::filesystem::path m_storageRoot;
     std::vector<AnnotationCustomWallpaper> m_recent;
     std::map<std::string, std::vector<AnnotationCustomWallpaper>> m_installed;
+    std::function<std::optional<std::filesystem::path>()> m_desktopPicture;
     foundation::Lifetime m_lifetime;
     foundation::SerialQueue m_queue{"AnnotationWallpaperStore"};  // last: finishes its work first
 };

@@ -2,16 +2,13 @@
 
 #include <system_error>
 
+#include "foundation/Paths.h"
+
 namespace annotation::BundledWallpapers {
 
 namespace {
 
 constexpr std::string_view kPrefix = "wallpaper-";
-
-std::filesystem::path& folderSetting() {
-    static std::filesystem::path folder = KC_RESOURCES_DIR;
-    return folder;
-}
 
 bool isFile(const std::filesystem::path& path) {
     std::error_code error;
@@ -206,8 +203,8 @@ const std::vector<std::pair<Category, std::vector<Wallpaper>>>& sections() {
 
 const Wallpaper& defaultWallpaper() { return catalogue().front(); }
 
-const std::filesystem::path& resourceFolder() { return folderSetting(); }
-void setResourceFolder(std::filesystem::path folder) { folderSetting() = std::move(folder); }
+const std::filesystem::path& resourceFolder() { return foundation::resourceFolder(); }
+void setResourceFolder(std::filesystem::path folder) { foundation::setResourceFolder(std::move(folder)); }
 
 std::optional<std::filesystem::path> resourceURL(std::string_view name) {
     const std::string file = std::string(name) + ".jpg";
@@ -241,7 +238,8 @@ std::optional<Wallpaper> wallpaper(const std::filesystem::path& file) {
 }
 
 std::filesystem::path resolvedURL(const std::filesystem::path& file) {
-    if (isFile(file)) return file;
+    // A name alone is a built-in wallpaper stored by name, never a file where the program runs.
+    if (file.is_absolute() && isFile(file)) return file;
     if (const auto known = wallpaper(file)) {
         if (auto resource = resourceURL(std::string(kPrefix) + std::string(known->id))) {
             return *resource;

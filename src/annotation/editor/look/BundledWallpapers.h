@@ -48,11 +48,11 @@ const Wallpaper& defaultWallpaper();
 std::optional<std::filesystem::path> resourceURL(std::string_view name);
 // The built-in wallpaper a file name names ("wallpaper-<id>.<ext>"); retired ones too.
 std::optional<Wallpaper> wallpaper(const std::filesystem::path& file);
-// A stored path that no longer exists but names a built-in wallpaper moves to its resource in
-// this copy of the program; any other path comes back unchanged.
+// A stored path that no longer exists, or a name alone, that names a built-in wallpaper moves
+// to its resource in this copy of the program; any other path comes back unchanged.
 std::filesystem::path resolvedURL(const std::filesystem::path& file);
 
-// Where resources are looked up: the build's resource folder unless set (tests, installs).
+// Where resources are looked up: foundation's resourceFolder().
 const std::filesystem::path& resourceFolder();
 void setResourceFolder(std::filesystem::path folder);
 

@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/look/AnnotationLookTransition.h"
 #include "annotation/editor/look/AnnotationProgressiveBlurGeometry.h"
 #include "annotation/editor/look/AnnotationProgressiveBlurPreviewWorker.h"
 #include "annotation/editor/look/CardDrawing.h"
@@ -75,7 +76,8 @@ AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel& model, AnnotationCanva
                   update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
           })),
       m_backdropLayer(std::make_unique<CanvasLayerCache>()),
-      m_dotLayer(std::make_unique<CanvasLayerCache>()) {
+      m_dotLayer(std::make_unique<CanvasLayerCache>()),
+      m_lookTicker(ui::motionClock(), [this](double seconds) { return stepLookTransition(seconds); }) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
@@ -100,9 +102,12 @@ AnnotationCanvas::AnnotationCanvas(AnnotationEditorModel& model, AnnotationCanva
             refresh();
             if (m_hoveredPointer) chooseCursor(*m_hoveredPointer);
             break;
+        case EditorProperty::backgroundSettings:
+            startLookTransition();
+            refresh();
+            break;
         case EditorProperty::previewImage:
         case EditorProperty::imageSize:
-        case EditorProperty::backgroundSettings:
         case EditorProperty::motionPreviewSettings:
         case EditorProperty::isCropping:
         case EditorProperty::cropRect:
@@ -138,7 +143,7 @@ CanvasPassInputs AnnotationCanvas::passInputs() const {
     in.displayScale = displayScale();
     in.sourceID = m_model.previewImage().cacheKey();
     in.imageSize = m_model.imageSize();
-    in.backgroundSettings = m_model.backgroundSettings();
+    in.backgroundSettings = shownLook();
     in.motionPreviewSettings = m_model.motionPreviewSettings();
     in.isCropping = m_model.isCropping();
     in.isLiveTextActive = m_model.liveText().isActive();
@@ -149,6 +154,7 @@ CanvasPassInputs AnnotationCanvas::passInputs() const {
     in.hasProgressivelyBlurredImage = m_progressivelyBlurredImage.has_value();
     in.settledKey = m_settledScene ? &m_settledScene->key : nullptr;
     in.shapes = engine.document().shapes();
+    in.bindings = engine.document().bindings();
     in.hasSelection = !engine.selectedIds().empty();
     in.isEngineBusy = isSettleBlockingInteraction(engine.interaction());
     return in;
@@ -157,6 +163,7 @@ CanvasPassInputs AnnotationCanvas::passInputs() const {
 void AnnotationCanvas::refresh() {
     if (m_refreshing) return;
     m_refreshing = true;
+    m_lastShownLook = shownLook();
     m_pass.emplace(passInputs());
     // The pass never writes the model; a new layout of the viewport is written back here.
     const auto& layout = m_pass->viewport.layout;
@@ -171,6 +178,35 @@ void AnnotationCanvas::refresh() {
     m_refreshing = false;
     update();
     emit passChanged();
+}
+
+AnnotationBackgroundSettings AnnotationCanvas::shownLook() const {
+    if (!m_lookFrom) return m_model.backgroundSettings();
+    return lookBetween(*m_lookFrom, m_model.backgroundSettings(), m_lookProgress.value());
+}
+
+void AnnotationCanvas::startLookTransition() {
+    const std::optional<LookTransition>& transition = m_model.lookTransition();
+    if (!transition || !isVisible()) {
+        m_lookFrom.reset();
+        m_lookTicker.stop();
+        return;
+    }
+    // From wherever the card is now, at rest or halfway through the last change.
+    m_lookFrom = m_lastShownLook;
+    m_lookProgress.jumpTo(0);
+    m_lookProgress.animateTo(1, ui::SpringCurve{transition->response, transition->dampingFraction, 0});
+    m_lookTicker.start();
+}
+
+bool AnnotationCanvas::stepLookTransition(double seconds) {
+    if (!m_lookFrom) return false;
+    const bool moving = m_lookProgress.step(seconds);
+    // It ends where the spring first reaches the new look: what has no amount in between
+    // doesn't swing back and forth over the overshoot.
+    if (!moving || m_lookProgress.value() >= 1) m_lookFrom.reset();
+    refresh();
+    return m_lookFrom.has_value();
 }
 
 void AnnotationCanvas::updateLayers() {

@@ -16,6 +16,7 @@
 #include "annotation/editor/look/CardDrawing.h"
 #include "foundation/BackgroundTask.h"
 #include "foundation/Clock.h"
+#include "ui/Motion.h"
 
 class QNativeGestureEvent;
 
@@ -76,6 +77,10 @@ public:
     // How far up from the bottom the owner's controls over the canvas reach: a fitted picture
     // keeps clear of them.
     void setBottomControlsReach(double reach);
+    // Off in the Motion mode, where the film plays over the picture: clicks, drags, the wheel and
+    // pinches go past the canvas and change no mark; the keys still reach it.
+    void setTakesPointerInput(bool takes);
+    bool takesPointerInput() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
 
     // The values of the current pass (rebuilt whenever the model or the view changes).
     const CanvasPass& pass() const { return *m_pass; }
@@ -97,6 +102,11 @@ public:
     const AnnotationBackgroundStageFill& stageFill() const { return *m_stageFill; }
     // Works the pass out again and hands it to the layers (after a change of the model).
     void refresh();
+    // The look the canvas draws: the model's, or one on its way there while a change the panels
+    // animate moves on screen (on the motion clock's frames).
+    AnnotationBackgroundSettings shownLook() const;
+    bool isMovingLook() const { return m_lookFrom.has_value(); }
+    ui::MotionTicker& lookMotion() { return m_lookTicker; }
     // Paints every layer into `painter` as the widget shows them (also for tests and
     // benchmarks).
     void render(QPainter& painter);
@@ -215,6 +225,13 @@ private:
     RenderTask m_blurTask;
     RenderTask m_settleTask;
     QVariantAnimation m_settleFade;
+    // A change of look on its way: from the look shown when it came, along `m_lookProgress`.
+    void startLookTransition();
+    bool stepLookTransition(double seconds);
+    std::optional<AnnotationBackgroundSettings> m_lookFrom;
+    AnnotationBackgroundSettings m_lastShownLook;
+    ui::MotionValue m_lookProgress{1};
+    ui::MotionTicker m_lookTicker;
     foundation::Lifetime m_lifetime;
 };
 

@@ -171,6 +171,15 @@ void AnnotationCanvas::chooseCursor(const CanvasPointer& pointer) {
     applyCursor(cursor);
 }
 
+void AnnotationCanvas::setTakesPointerInput(bool takes) {
+    if (takes == takesPointerInput()) return;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
+    if (takes) return;
+    m_dragStart.reset();
+    m_hoveredPointer.reset();
+    applyCursor(AnnotationCanvasCursor::arrow);
+}
+
 void AnnotationCanvas::applyCursor(AnnotationCanvasCursor cursor) {
     if (cursor == m_currentCursor) return;
     m_currentCursor = cursor;

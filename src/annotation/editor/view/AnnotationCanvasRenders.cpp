@@ -84,7 +84,7 @@ void AnnotationCanvas::startSettle(const AnnotationSceneSettleKey& key) {
             foundation::BackgroundTask{m_worker, m_poster, m_lifetime.handle(), token},
             [picture, markSpace, key](const foundation::CancellationToken& t) {
                 return AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
-                    picture, markSpace, key.shapes, key.settings, key.contentPixelWidth, t);
+                    picture, markSpace, key.shapes, key.bindings, key.settings, key.contentPixelWidth, t);
             },
             [this, key, ratio](std::optional<QImage> image) {
                 if (!image) return;  // the live look stays

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QPointer>
+#include <QString>
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
@@ -137,18 +138,21 @@ void AnnotationEditorCommands::requestLink() {
         }
         return;
     }
-    startUpload(m_environment.uploader.defaultSocialEnabled());
+    const std::string name = m_model.sourceURL() ? m_model.sourceURL()->stem().string() : std::string();
+    startUpload(name, m_environment.uploader.defaultSocialEnabled());
 }
 
-void AnnotationEditorCommands::startUpload(bool socialEnabled) {
+void AnnotationEditorCommands::startUpload(const std::string& name, bool socialEnabled) {
     if (!m_model.sourceURL() || isBusy()) return;
+    const std::string trimmed = QString::fromStdString(name).trimmed().toStdString();
+    const std::optional<std::string> title = trimmed.empty() ? std::nullopt : std::optional(trimmed);
     m_isUploading = true;
     emit stateChanged();
     const auto finish = [this] {
         m_isUploading = false;
         emit stateChanged();
     };
-    prepareSharedImage([this, socialEnabled, finish](SharedImage shared) {
+    prepareSharedImage([this, title, socialEnabled, finish](SharedImage shared) {
         if (!shared) {
             setError("Upload failed: ", shared.error());
             finish();
@@ -161,7 +165,7 @@ void AnnotationEditorCommands::startUpload(bool socialEnabled) {
         const fs::path image = **shared;
         QPointer<AnnotationEditorCommands> self = this;
         m_environment.uploader.upload(
-            foundation::Uuid::make(), image, std::nullopt, socialEnabled,
+            foundation::Uuid::make(), image, title, socialEnabled,
             [self, image, finish](std::optional<std::string> link, preview::CloudUploadFailure failure) {
                 if (!self) return;
                 if (link) {

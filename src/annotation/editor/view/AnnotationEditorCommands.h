@@ -61,7 +61,8 @@ private:
     void prepareSharedImage(std::function<void(SharedImage)> done);
     void saveToExportFolder();
     void copyFinishedImage();
-    void startUpload(bool socialEnabled);
+    // `title` is trimmed; nothing left means an upload without a title.
+    void startUpload(const std::string& title, bool socialEnabled);
     void saveBeforeClosing(std::function<void()> proceed);
     void finishSaving();
     void setError(const std::string& prefix, const std::string& description);

@@ -18,11 +18,14 @@
 #include <QVBoxLayout>
 
 #include "annotation/editor/AnnotationEditorModel.h"
+#include "annotation/editor/LookMemory.h"
+#include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
 #include "annotation/editor/view/AnnotationKeyCommands.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "motion/session/ScreenshotMotionSession.h"
+#include "platform/QtScheduler.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
@@ -87,7 +90,10 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
                                                std::optional<fs::path> url, QWidget* parent)
     : QMainWindow(parent),
       m_environment(environment),
-      m_model(std::make_unique<AnnotationEditorModel>(environment.modelServices)) {
+      m_clock(std::make_unique<foundation::SystemClock>()),
+      m_scheduler(std::make_unique<platform::QtScheduler>()) {
+    m_model = std::make_unique<AnnotationEditorModel>(modelServices());
+    m_lookMemory = std::make_unique<LookMemoryWriter>(m_environment.modelServices.defaults, *m_clock, *m_scheduler);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("annotationEditorWindow");
     resize(1100, 760);
@@ -230,6 +236,23 @@ AnnotationEditorWindow::~AnnotationEditorWindow() {
     m_motion.reset();
 }
 
+AnnotationEditorServices AnnotationEditorWindow::modelServices() {
+    AnnotationEditorServices services = m_environment.modelServices;
+    if (!services.rememberedLook) {
+        services.rememberedLook = [&defaults = m_environment.modelServices.defaults] {
+            return readStoredLookMemory(defaults);
+        };
+    }
+    if (!services.activeSavedLook) {
+        services.activeSavedLook = [store = lookPresets()]() -> std::optional<SavedLook> {
+            const std::optional<AnnotationBackgroundPreset> active = store->activePreset();
+            if (!active) return std::nullopt;
+            return SavedLook{active->id, active->background};
+        };
+    }
+    return services;
+}
+
 AnnotationBackgroundPresetStore* AnnotationEditorWindow::lookPresets() {
     if (m_environment.lookPresets) return m_environment.lookPresets;
     if (!m_ownLookPresets) {
@@ -329,12 +352,11 @@ void AnnotationEditorWindow::buildToolbar() {
         clearFocusedField();
         m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::save);
     });
-    if (m_commands->canUpload()) {
-        addButton("link", tr("Link"), "link", tr("Upload and copy a link  Ctrl+Shift+L"), [this] {
-            clearFocusedField();
-            m_commands->requestLink();
-        });
-    }
+    // Shown while an upload endpoint is set (refreshMotionChrome).
+    addButton("link", tr("Link"), "link", tr("Upload and copy a link  Ctrl+Shift+L"), [this] {
+        clearFocusedField();
+        m_commands->requestLink();
+    });
     QToolButton* copy = addButton("copy", tr("Copy"), "doc.on.doc", tr("Copy the finished image  Ctrl+C"), [this] {
         clearFocusedField();
         m_commands->runSavingCommand(AnnotationEditorCommands::SavingCommand::copy);
@@ -363,8 +385,9 @@ void AnnotationEditorWindow::buildToolbar() {
 
 void AnnotationEditorWindow::refreshMotionChrome() {
     const bool motion = m_mode == ScreenshotEditorMode::motion;
-    for (const char* name : {"save", "link", "copy"})
+    for (const char* name : {"save", "copy"})
         if (QAction* item = m_toolbarItems.value(name)) item->setVisible(!motion);
+    if (QAction* item = m_toolbarItems.value("link")) item->setVisible(!motion && m_commands->canUpload());
     const bool exporting = m_motion && m_motion->isExporting();
     if (QAction* item = m_toolbarItems.value("export")) item->setVisible(motion && !exporting);
     if (QAction* item = m_toolbarItems.value("exporting")) {
@@ -461,7 +484,7 @@ void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
         return;
     }
     m_mode = mode;
-    m_layout->modeChanged();
+    m_layout->modeChanged(mode == ScreenshotEditorMode::motion);
     if (mode == ScreenshotEditorMode::motion) {
         if (!m_motion) {
             m_motion = m_environment.makeMotionSession();
@@ -478,7 +501,8 @@ void AnnotationEditorWindow::setMode(ScreenshotEditorMode mode) {
                         }
                     });
         }
-        m_model->engine().clearSelection();
+        // A text being typed ends with the selection: its field would stay over the film.
+        m_model->clearSelection();
         m_motion->attach(*m_model);
         m_layout->showMotion(m_motion.get());
         m_modeSwitch->setSelection("motion");
@@ -517,6 +541,7 @@ void AnnotationEditorWindow::chooseBackdropImage() {
         if (!file.isEmpty()) chosen = fs::path(file.toStdString());
     }
     if (!chosen) return;
+    if (m_environment.wallpapers) m_environment.wallpapers->rememberRecent(*chosen);
     AnnotationBackgroundSettings settings = m_model->backgroundSettings();
     settings.customWallpaper = AnnotationCustomWallpaper{*chosen};
     m_model->setBackgroundSettings(settings);
@@ -538,6 +563,7 @@ void AnnotationEditorWindow::onModelChanged(int raw) {
     case EditorProperty::backgroundSettings:
         // The Motion preview shows the new look at the same moment of the film.
         if (m_mode == ScreenshotEditorMode::motion && m_motion) m_motion->seek(m_motion->time());
+        m_lookMemory->remember(m_model->backgroundSettings());
         refreshEdited();
         m_commands->clearLinkCopied();
         break;
@@ -578,6 +604,9 @@ void AnnotationEditorWindow::refreshChrome() {
         if (!m_commands->isUploading())
             link->setIcon(symbolIcon(m_commands->didCopyLink() ? kLinkCopiedSymbol : "link", this));
     }
+    // The endpoint may be set or removed while the window is open.
+    if (QAction* item = m_toolbarItems.value("link"))
+        item->setVisible(m_mode == ScreenshotEditorMode::still && m_commands->canUpload());
     if (auto* copy = button("copy")) {
         copy->setText(m_commands->isSaving() ? QString() : tr("Copy"));
         copy->setToolButtonStyle(m_commands->isSaving() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
@@ -631,6 +660,8 @@ void AnnotationEditorWindow::refreshSpinner() {
 void AnnotationEditorWindow::appear() {
     if (m_onScreen) return;
     m_onScreen = true;
+    // Recent pictures deleted since the store last looked leave the Image tab.
+    if (m_environment.wallpapers) m_environment.wallpapers->refresh();
     ui::openEditorWindowCount().windowAppeared();
     raise();
     activateWindow();
@@ -639,8 +670,11 @@ void AnnotationEditorWindow::appear() {
 void AnnotationEditorWindow::disappear() {
     if (!m_onScreen) return;
     m_onScreen = false;
-    // Closing the window ends a running export without leaving a file.
-    if (m_motion) m_motion->cancelExport();
+    // Leaving ends the film's playback and a running export, without leaving a file.
+    if (m_motion) {
+        m_motion->detach();
+        m_motion->cancelExport();
+    }
     m_closeGuard->detach();
     m_model->reset();
     m_registration.update(std::nullopt);
@@ -668,6 +702,8 @@ bool AnnotationEditorWindow::event(QEvent* event) {
     // program (the desktop switching between light and dark) as a new application palette.
     if (event->type() == QEvent::DynamicPropertyChange || event->type() == QEvent::ApplicationPaletteChange)
         applyPalette();
+    // Coming back from the settings, where an upload endpoint may have been set or removed.
+    if (event->type() == QEvent::WindowActivate) refreshChrome();
     return QMainWindow::event(event);
 }
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 
+#include "annotation/editor/AnnotationEditorServices.h"
 #include "annotation/editor/view/AnnotationEditorCommands.h"
 #include "annotation/editor/view/ScreenshotInspector.h"
 #include "library/CaptureLibraryEditorRegistration.h"
@@ -30,12 +31,20 @@ namespace motion {
 class ScreenshotMotionSession;
 }
 
+namespace foundation {
+class SystemClock;
+}
+namespace platform {
+class QtScheduler;
+}
+
 namespace annotation {
 
 class AnnotationBackgroundPresetStore;
 class AnnotationCanvas;
 class AnnotationEditorModel;
 class AnnotationKeyCommandLayer;
+class LookMemoryWriter;
 class ScreenshotEditorLayout;
 struct AnnotationEditorEnvironment;
 
@@ -95,6 +104,9 @@ protected:
 private:
     // The environment's saved-look store, else this window's own.
     AnnotationBackgroundPresetStore* lookPresets();
+    // The model's services; a screenshot opened without a document takes the remembered look,
+    // else the active saved look, unless the program gave other sources for them.
+    AnnotationEditorServices modelServices();
     void buildToolbar();
     void applyPalette();
     void onModelChanged(int property);
@@ -112,6 +124,11 @@ private:
     std::optional<std::filesystem::path> m_url;
     std::unique_ptr<AnnotationEditorModel> m_model;
     std::unique_ptr<AnnotationBackgroundPresetStore> m_ownLookPresets;
+    // Every look the screenshot takes becomes the remembered look, written at most twice a second
+    // during a drag and always in the end.
+    std::unique_ptr<foundation::SystemClock> m_clock;
+    std::unique_ptr<platform::QtScheduler> m_scheduler;
+    std::unique_ptr<LookMemoryWriter> m_lookMemory;
     AnnotationEditorCommands* m_commands = nullptr;
     ui::EditorCloseGuard* m_closeGuard = nullptr;
     ScreenshotEditorLayout* m_layout = nullptr;

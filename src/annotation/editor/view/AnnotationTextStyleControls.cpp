@@ -105,9 +105,12 @@ TextAlignment textAlignment(TextAlignmentSegment segment) {
 }
 
 std::string fontFamilyDisplayName(AnnoFontFamily family) {
-    TextProps props;
-    props.fontFamily = family;
-    return annoFont(props).family().toStdString();
+    switch (family) {
+        case AnnoFontFamily::compact: return "Compact";
+        case AnnoFontFamily::rounded: return "Rounded";
+        case AnnoFontFamily::pro: break;
+    }
+    return "Pro";
 }
 
 AnnotationTextStyleControls::AnnotationTextStyleControls(AnnotationEditorModel& model,
@@ -132,6 +135,8 @@ AnnotationTextStyleControls::AnnotationTextStyleControls(AnnotationEditorModel& 
     for (AnnoFontFamily family : kFamilies) {
         QAction* item = menu->addAction(QString::fromStdString(fontFamilyDisplayName(family)));
         item->setCheckable(true);
+        // A family whose face is missing would draw as Pro: it is not offered.
+        item->setVisible(hasOwnFace(family));
         connect(item, &QAction::triggered, this, [this, family] { chooseFamily(family); });
     }
     m_font->setMenu(menu);

@@ -35,7 +35,7 @@ std::optional<std::int64_t> typedFontSize(std::string_view text);
 TextAlignmentSegment selectedAlignmentSegment(std::optional<TextAlign> selectedShape, TextAlignment model);
 // The alignment the model stores for a chip.
 TextAlignment textAlignment(TextAlignmentSegment segment);
-// The menu name of a text family: the font it draws with on this computer.
+// The menu name of a text family: "Pro", "Compact" or "Rounded".
 std::string fontFamilyDisplayName(AnnoFontFamily family);
 
 // The text section of the annotate panel: Font, Color, Size, Style and Align on one card.

@@ -19,7 +19,9 @@
 #include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/BackdropTile.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorKitLogic.h"
+#include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorFieldControls.h"
 #include "ui/widgets/InspectorViews.h"
@@ -90,10 +92,6 @@ private:
 };
 
 void paintCover(QPainter& p, const QRectF& rect, const QImage& image) {
-    if (image.isNull()) {
-        p.fillRect(rect, QColor(128, 128, 128, 51));
-        return;
-    }
     const QSizeF size = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
     p.drawImage(QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size), image);
 }
@@ -110,6 +108,11 @@ BackdropPicker::BackdropPicker(platform::Defaults& defaults, AnnotationBackgroun
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(14);
+    m_spinnerTick.setInterval(34);
+    connect(&m_spinnerTick, &QTimer::timeout, this, [this] {
+        for (const auto& tile : m_tiles)
+            if (tile) tile->update();
+    });
     connect(&m_defaults, &platform::Defaults::changed, this, [this](const QString& key) {
         if (!settings::isKey(key, settings::favoriteWallpaperIDs)) return;
         auto ids = favoriteIDList(settings::read(m_defaults, settings::favoriteWallpaperIDs).value_or(""));
@@ -234,27 +237,72 @@ QWidget* BackdropPicker::grid(const std::vector<ui::BackdropTile*>& tiles, int c
 
 void BackdropPicker::loadThumbnail(const std::string& key, const fs::path& file) {
     if (m_thumbnails.contains(key)) return;
-    m_thumbnails[key] = QImage();
-    ++m_pendingThumbnails;
+    m_thumbnails[key] = {};
+    if (m_pendingThumbnails++ == 0 && !ui::editorReduceMotion()) {
+        m_spinnerClock.start();
+        m_spinnerTick.start();
+    }
     AnnotationWallpaperPreviewCache& previews = m_host.previews ? *m_host.previews : AnnotationWallpaperPreviewCache::shared();
     previews.image(
         file, kThumbnailSize, m_decodes, [this, handle = m_lifetime.handle(), key](std::optional<QImage> image) {
             QMetaObject::invokeMethod(qApp, [this, handle, key, image = std::move(image)] {
                 if (!handle.isAlive()) return;
-                if (image) m_thumbnails[key] = *image;
+                Thumbnail& thumbnail = m_thumbnails[key];
+                thumbnail.image = image.value_or(QImage());
+                thumbnail.failed = thumbnail.image.isNull();
                 for (const auto& tile : m_tiles)
                     if (tile) tile->update();
-                if (--m_pendingThumbnails == 0) emit thumbnailsSettled();
+                if (--m_pendingThumbnails == 0) {
+                    m_spinnerTick.stop();
+                    emit thumbnailsSettled();
+                }
             }, Qt::QueuedConnection);
         });
 }
 
-ui::BackdropTile* BackdropPicker::pictureTile(const std::string& title, const fs::path& file, bool selected, QWidget* parent) {
+// As the canvas shows a wallpaper: the picture; black with a warning when it can't be read; a
+// faint fill with a small turning spinner while it is read.
+void BackdropPicker::paintThumbnail(QPainter& p, const QRectF& rect, const std::string& key) const {
+    const auto it = m_thumbnails.find(key);
+    if (it != m_thumbnails.end() && !it->second.image.isNull()) {
+        paintCover(p, rect, it->second.image);
+        return;
+    }
+    if (it != m_thumbnails.end() && it->second.failed) {
+        p.fillRect(rect, Qt::black);
+        const double side = std::min(18.0, std::min(rect.width(), rect.height()) / 3);
+        QRectF mark(0, 0, side, side);
+        mark.moveCenter(rect.center());
+        ui::paintSymbol(p, "exclamationmark.triangle", mark, QColor(255, 255, 255, 140));
+        return;
+    }
+    p.fillRect(rect, QColor(128, 128, 128, 51));
+    if (it == m_thumbnails.end()) return;
+    const double side = std::min(12.0, std::min(rect.width(), rect.height()) / 3);
+    QRectF spinner(0, 0, side, side);
+    spinner.moveCenter(rect.center());
+    const double turned = m_spinnerTick.isActive() ? double(m_spinnerClock.elapsed() % ui::kSpinnerTurnMs) /
+                                                         ui::kSpinnerTurnMs * 360
+                                                   : 0;
+    ui::paintSpinner(p, spinner, ui::tokens::textSecondary.resolve(this), turned);
+}
+
+ui::BackdropTile* BackdropPicker::pictureTile(const std::string& title, const fs::path& file, bool selected,
+                                              QWidget* parent, PictureBadge badge) {
     const std::string key = file.string();
     loadThumbnail(key, file);
-    auto* tile = new ui::BackdropTile(title, [this, key](QPainter& p, const QRectF& rect) {
-        const auto it = m_thumbnails.find(key);
-        paintCover(p, rect, it == m_thumbnails.end() ? QImage() : it->second);
+    auto* tile = new ui::BackdropTile(title, [this, key, badge](QPainter& p, const QRectF& rect) {
+        paintThumbnail(p, rect, key);
+        if (badge != PictureBadge::desktop) return;
+        // The desktop's own picture: a computer on a dark disc, 3 points in from the corner.
+        const QRectF disc(rect.left() + 3, rect.bottom() - 3 - 14, 14, 14);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 115));
+        p.drawEllipse(disc);
+        p.restore();
+        ui::paintSymbol(p, "desktopcomputer", disc.adjusted(3, 3, -3, -3), Qt::white, ui::kSymbolBold);
     }, parent);
     tile->setSelected(selected);
     return tile;
@@ -318,8 +366,7 @@ QWidget* BackdropPicker::buildWallpaperTab() {
             const std::string key = thumb ? thumb->string() : std::string();
             if (thumb) loadThumbnail(key, *thumb);
             auto* tile = new ui::BackdropTile(std::string(wallpaper.title), [this, key, favorite](QPainter& p, const QRectF& rect) {
-                const auto it = m_thumbnails.find(key);
-                paintCover(p, rect, it == m_thumbnails.end() ? QImage() : it->second);
+                paintThumbnail(p, rect, key);
                 if (favorite) {
                     const QRectF star(rect.right() - 5 - 8, rect.top() + 5, 8, 8);
                     ui::paintSymbol(p, "star.fill", star.translated(0, 0.5), QColor(0, 0, 0, 128), ui::kSymbolBold);
@@ -390,9 +437,10 @@ QWidget* BackdropPicker::buildColorTab() {
     }
     const auto custom = customBackdropColor(m_selection);
     auto* any = new ui::BackdropTile("Any color\u2026", [custom](QPainter& p, const QRectF& rect) {
+        // Qt's conical gradient runs counter-clockwise; the wheel reads clockwise from the right.
         QConicalGradient wheel(rect.center(), 0);
         const QColor stops[] = {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, QColor(128, 0, 128), Qt::red};
-        for (int i = 0; i < 7; ++i) wheel.setColorAt(i / 6.0, stops[i]);
+        for (int i = 0; i < 7; ++i) wheel.setColorAt(1 - i / 6.0, stops[i]);
         p.fillRect(rect, wheel);
         if (custom) {
             p.setPen(Qt::NoPen);
@@ -433,14 +481,14 @@ QWidget* BackdropPicker::buildImageTab() {
         return tab;
     }
     std::vector<ui::BackdropTile*> tiles;
-    const auto add = [&](const std::string& title, const AnnotationCustomWallpaper& picture) {
+    const auto add = [&](const std::string& title, const AnnotationCustomWallpaper& picture, PictureBadge badge) {
         const auto style = AnnotationBackgroundStyle::customWallpaper(picture);
-        auto* tile = pictureTile(title, picture.url, m_selection == style, tab);
+        auto* tile = pictureTile(title, picture.url, m_selection == style, tab, badge);
         connect(tile, &QAbstractButton::clicked, this, [this, style] { select(style); });
         tiles.push_back(tile);
     };
-    if (desktop) add("This computer", *desktop);
-    for (const AnnotationCustomWallpaper& picture : pictures) add(picture.url.stem().string(), picture);
+    if (desktop) add("This computer", *desktop, PictureBadge::desktop);
+    for (const AnnotationCustomWallpaper& picture : pictures) add(picture.url.stem().string(), picture, PictureBadge::none);
     column->addWidget(grid(tiles, m_host.columnCount, 8, tab));
     return tab;
 }

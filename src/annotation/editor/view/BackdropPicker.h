@@ -9,7 +9,10 @@
 #include <vector>
 
 #include <QImage>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QRectF>
+#include <QTimer>
 #include <QWidget>
 
 #include "annotation/editor/look/AnnotationBackgroundSettings.h"
@@ -17,6 +20,7 @@
 #include "foundation/BackgroundTask.h"
 
 class QAbstractButton;
+class QPainter;
 class QVBoxLayout;
 
 namespace platform {
@@ -93,7 +97,9 @@ private:
     QWidget* buildColorTab();
     QWidget* buildImageTab();
     QWidget* grid(const std::vector<ui::BackdropTile*>& tiles, int columns, int spacing, QWidget* parent);
-    ui::BackdropTile* pictureTile(const std::string& title, const std::filesystem::path& file, bool selected, QWidget* parent);
+    enum class PictureBadge { none, desktop };
+    ui::BackdropTile* pictureTile(const std::string& title, const std::filesystem::path& file, bool selected,
+                                  QWidget* parent, PictureBadge badge = PictureBadge::none);
     void select(const AnnotationBackgroundStyle& style);
     void openColorPanel();
     void loadThumbnail(const std::string& key, const std::filesystem::path& file);
@@ -108,7 +114,16 @@ private:
     ui::PillPicker* m_tabs = nullptr;
     QVBoxLayout* m_stack = nullptr;
     QPointer<QWidget> m_content;
-    std::map<std::string, QImage> m_thumbnails;  // decoded pictures by file path
+    // A tile's picture by file path: decoding while the image is null and it has not failed.
+    struct Thumbnail {
+        QImage image;
+        bool failed = false;
+    };
+    void paintThumbnail(QPainter& painter, const QRectF& rect, const std::string& key) const;
+
+    std::map<std::string, Thumbnail> m_thumbnails;
+    QTimer m_spinnerTick;  // turns the loading tiles' spinners
+    QElapsedTimer m_spinnerClock;
     std::vector<QPointer<ui::BackdropTile>> m_tiles;
     int m_pendingThumbnails = 0;
     foundation::CancellationToken m_decodes;  // cancelled when the picker goes

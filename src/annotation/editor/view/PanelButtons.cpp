@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
-#include "ui/widgets/EditorKitLogic.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace annotation {
 
@@ -81,13 +80,7 @@ void SmallSymbolButton::paintEvent(QPaintEvent*) {
 
 void setPanelPartEnabled(QWidget* part, bool enabled) {
     part->setEnabled(enabled);
-    if (enabled) {
-        part->setGraphicsEffect(nullptr);
-    } else if (!part->graphicsEffect()) {
-        auto* dim = new QGraphicsOpacityEffect(part);
-        dim->setOpacity(ui::kEditorDisabledOpacity);
-        part->setGraphicsEffect(dim);
-    }
+    ui::dimWhileDisabled(*part);
 }
 
 }  // namespace annotation

@@ -61,6 +61,7 @@ SavedLookTile::SavedLookTile(AnnotationBackgroundPreset preset, bool isSelected,
     const QString name = QString::fromStdString(m_preset.name);
     setText(name);
     setAccessibleName(name);
+    if (isSelected) setAccessibleDescription(QStringLiteral("selected"));
     setToolTip(m_missing ? name + QStringLiteral(": its image is missing") : name);
     setFocusPolicy(Qt::NoFocus);
     setCursor(m_missing ? Qt::ArrowCursor : Qt::PointingHandCursor);

@@ -30,19 +30,19 @@ constexpr CropAspectRatio kCropShapes[] = {CropAspectRatio::freeform,  CropAspec
 
 }  // namespace
 
+// The social sizes are named for the kind of post, never after a service's product.
 CanvasAspectLabels canvasAspectLabels(Aspect aspect) {
     switch (aspect) {
     case Aspect::automatic: return {"Auto - fit the screenshot", "Auto", std::nullopt, std::nullopt};
-    case Aspect::square: return {"1:1  Square", "1:1", "Instagram square  1:1", 1.0};
+    case Aspect::square: return {"1:1  Square", "1:1", "Square post  1:1", 1.0};
     case Aspect::fourThree: return {"4:3  Standard", "4:3", std::nullopt, 4.0 / 3.0};
     case Aspect::threeTwo: return {"3:2", "3:2", std::nullopt, 1.5};
-    case Aspect::sixteenNine: return {"16:9  Widescreen", "16:9", "X post, YouTube thumbnail  16:9", 16.0 / 9.0};
-    case Aspect::fourFive: return {"4:5  Portrait post", "4:5", "Instagram portrait  4:5", 0.8};
-    case Aspect::nineSixteen: return {"9:16  Story", "9:16", "Story, Reels, TikTok  9:16", 0.5625};
-    case Aspect::linkPreview:
-        return {"1.91:1  LinkedIn, link preview", "1.91:1", "LinkedIn, link preview  1.91:1", 1.91};
+    case Aspect::sixteenNine: return {"16:9  Widescreen", "16:9", "Wide post, video thumbnail  16:9", 16.0 / 9.0};
+    case Aspect::fourFive: return {"4:5  Portrait post", "4:5", "Portrait post  4:5", 0.8};
+    case Aspect::nineSixteen: return {"9:16  Story", "9:16", "Story, short video  9:16", 0.5625};
+    case Aspect::linkPreview: return {"1.91:1  Link preview", "1.91:1", "Link preview  1.91:1", 1.91};
     case Aspect::productHunt:
-        return {"Product Hunt gallery", "Product Hunt", "Product Hunt gallery  1270\u00D7760", 1270.0 / 760.0};
+        return {"Gallery image", "Gallery", "Gallery image  1270\u00D7760", 1270.0 / 760.0};
     }
     return {"Auto - fit the screenshot", "Auto", std::nullopt, std::nullopt};
 }

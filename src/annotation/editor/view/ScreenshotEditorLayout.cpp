@@ -1,6 +1,7 @@
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include "annotation/editor/view/ScreenshotCanvasBar.h"
 #include "motion/session/ScreenshotMotionSession.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
@@ -88,6 +90,49 @@ protected:
 
 private:
     double m_opacity;
+};
+
+// Black over the whole canvas column while a film exports (lighter in the light appearance),
+// with the export card at its centre; the two fade in and out together. It takes the pointer
+// while it shows, so nothing under it can be used.
+class ExportVeil : public QWidget {
+public:
+    explicit ExportVeil(QWidget* parent)
+        : QWidget(parent),
+          m_fade(new QGraphicsOpacityEffect(this)),
+          m_opacity(new ui::MotionAnimation([this](double value) { m_fade->setOpacity(value); }, 0, this)) {
+        m_fade->setOpacity(0);
+        setGraphicsEffect(m_fade);
+        hide();
+        connect(m_opacity, &ui::MotionAnimation::finished, this, [this] {
+            if (m_opacity->target() == 0) hide();
+        });
+    }
+
+    void setShown(bool shown) {
+        if (shown == m_shown) return;
+        m_shown = shown;
+        setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+        if (shown) {
+            show();
+            raise();
+        }
+        m_opacity->animateTo(shown ? 1 : 0, ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.2}, ui::editorReduceMotion());
+        if (!shown && !m_opacity->isMoving()) hide();
+    }
+    bool isShown() const { return m_shown; }
+    ui::MotionAnimation* fade() const { return m_opacity; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, qRound(255 * (ui::isDark(this) ? 0.35 : 0.12))));
+    }
+
+private:
+    QGraphicsOpacityEffect* m_fade;
+    ui::MotionAnimation* m_opacity;
+    bool m_shown = false;
 };
 
 // The zoom control and the shortcuts button side by side, their surfaces 8 apart. Each capsule
@@ -271,8 +316,9 @@ double ScreenshotEditorLayout::inspectorOpacity() const {
     return m_inspectorDim->isVisibleTo(m_inspector) ? 0.55 : 1.0;
 }
 
-void ScreenshotEditorLayout::modeChanged() {
+void ScreenshotEditorLayout::modeChanged(bool isMotion) {
     if (m_model.liveText().isActive()) m_model.liveText().reset();
+    m_canvas->setTakesPointerInput(!isMotion);
 }
 
 void ScreenshotEditorLayout::showMotion(motion::ScreenshotMotionSession* session) {
@@ -296,17 +342,17 @@ void ScreenshotEditorLayout::showMotion(motion::ScreenshotMotionSession* session
         m_motionInspector = new MotionInspector(*session, std::move(picture), {}, this);
         m_motionInspector->sidebar()->setPanelFill(ui::tokens::cardBackground);
         static_cast<QBoxLayout*>(layout())->addWidget(m_motionInspector, 0);
-        m_exportOverlay = new FloorVeil(0.5, m_area);
-        m_exportOverlay->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        auto* veil = new ExportVeil(m_column);
+        m_exportOverlay = veil;
         auto* centre = new QVBoxLayout(m_exportOverlay);
         centre->setAlignment(Qt::AlignCenter);
         m_exportCard = new MotionExportCard(*session, m_exportOverlay);
         centre->addWidget(m_exportCard);
-        m_exportOverlay->setVisible(session->isExporting());
-        connect(session, &motion::ScreenshotMotionSession::propertyChanged, m_exportOverlay,
-                [this](motion::MotionProperty property) {
+        veil->setShown(session->isExporting());
+        connect(session, &motion::ScreenshotMotionSession::propertyChanged, veil,
+                [this, veil](motion::MotionProperty property) {
                     if (property != motion::MotionProperty::isExporting || !m_session) return;
-                    m_exportOverlay->setVisible(m_session->isExporting());
+                    veil->setShown(m_session->isExporting());
                     placeOverlays();
                 });
     }
@@ -367,7 +413,7 @@ void ScreenshotEditorLayout::placeOverlays() {
                              static_cast<QWidget*>(m_liveTextBar), m_notice})
         overlay->raise();
     if (m_exportOverlay) {
-        m_exportOverlay->setGeometry(m_area->rect());
+        m_exportOverlay->setGeometry(m_column->rect());
         m_exportOverlay->raise();
     }
 }

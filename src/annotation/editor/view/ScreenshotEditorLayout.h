@@ -58,8 +58,9 @@ public:
     ScreenshotEditorLayout(AnnotationEditorModel& model, AnnotationCanvasServices canvasServices,
                            ScreenshotInspectorTab tab, Hooks hooks, QWidget* parent = nullptr);
 
-    // The editor changed between Still and Motion: Live Text goes off.
-    void modeChanged();
+    // The editor changed between Still and Motion: Live Text goes off, and in Motion the canvas
+    // takes no pointer input.
+    void modeChanged(bool isMotion);
     // Motion mode on `session`: its canvas bar and inspector in place of the still ones, and
     // its export card over the canvas while it exports. None: back to the still editor.
     void showMotion(motion::ScreenshotMotionSession* session);

@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "annotation/editor/AnnotationEditorModel.h"
-#include "annotation/editor/view/LookPanel.h"
+#include "annotation/editor/view/ScreenshotLookPanel.h"
 #include "annotation/editor/view/ScreenshotAnnotatePanel.h"
 #include "annotation/editor/view/ScreenshotRedactPanel.h"
-#include "annotation/editor/view/TiltPanel.h"
+#include "annotation/editor/view/ScreenshotTiltPanel.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
 
@@ -131,7 +131,7 @@ QWidget* ScreenshotInspector::makePanel(ScreenshotInspectorTab tab, const ui::In
             return placeholderPanel("lookPanel", "The backdrop, frame, padding, corners, shadow and saved looks.",
                                     nullptr);
         }
-        auto* look = new LookPanel(m_model,
+        auto* look = new ScreenshotLookPanel(m_model,
                                    LookPanelHost{.defaults = *m_hooks.defaults,
                                                  .presets = *m_hooks.lookPresets,
                                                  .wallpapers = m_hooks.wallpapers,
@@ -142,7 +142,7 @@ QWidget* ScreenshotInspector::makePanel(ScreenshotInspectorTab tab, const ui::In
         return look;
     }
     case ScreenshotInspectorTab::tilt: {
-        auto* tilt = new TiltPanel(m_model);
+        auto* tilt = new ScreenshotTiltPanel(m_model);
         tilt->onEditorAction = m_hooks.onEditorAction;
         lendThumbnail(tilt);
         return tilt;

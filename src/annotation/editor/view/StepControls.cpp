@@ -5,11 +5,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/view/CardRowTitle.h"
+#include "annotation/editor/view/PanelButtons.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
@@ -140,18 +140,19 @@ StepButton::StepButton(std::string symbol, const std::string& help, QWidget* par
     setFocusPolicy(Qt::NoFocus);
     setToolTip(QString::fromStdString(help));
     setAccessibleName(QString::fromStdString(help));
+    m_press.follow(this);
 }
 
 void StepButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor primary = ui::tokens::textPrimary.resolve(this);
+    m_press.applyTo(p, QRectF(rect()).center());
     if (m_hovered && isEnabled()) {
         QPainterPath capsule;
         capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         p.fillPath(capsule, ui::alpha(primary, 0.07));
     }
-    if (isDown()) p.setOpacity(0.8);
     const QRectF symbol(width() / 2.0 - 5.5, height() / 2.0 - 5.5, 11, 11);
     ui::paintSymbol(p, m_symbol, symbol, ui::alpha(primary, isEnabled() ? 0.8 : 0.3));
 }
@@ -202,14 +203,8 @@ StepControls::StepControls(AnnotationEditorModel& model, std::function<void()> o
     stepperRow->addWidget(rule, 0, Qt::AlignVCenter);
     stepperRow->addWidget(m_plus);
     line->addWidget(stepper);
-    m_reset = new QPushButton(QStringLiteral("Reset"), numberRow);
-    m_reset->setFlat(true);
+    m_reset = new AccentTextButton("Reset", "Count on from the highest step again", numberRow);
     m_reset->setFocusPolicy(Qt::NoFocus);
-    m_reset->setCursor(Qt::PointingHandCursor);
-    m_reset->setToolTip(QStringLiteral("Count on from the highest step again"));
-    m_reset->setFont(ui::interfaceFont(12, QFont::DemiBold));
-    m_reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; background: transparent; }")
-                               .arg(ui::tokens::accent.resolve(this).name()));
     line->addWidget(m_reset);
     rows->addWidget(numberRow);
 

@@ -10,10 +10,10 @@
 
 #include "annotation/engine/AnnotationSwatch.h"
 #include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/InspectorContext.h"
 
 class QLabel;
-class QPushButton;
 
 namespace ui {
 class EditorSoftButton;
@@ -81,6 +81,7 @@ protected:
 private:
     std::string m_symbol;
     bool m_hovered = false;
+    ui::EditorPressFeedback m_press{0.9, this};
 };
 
 // The numbered-step rows of the style panel: "Next number" (or "Number" for the one selected
@@ -97,7 +98,7 @@ public:
     StepPreview* preview() const { return m_preview; }
     StepButton* minusButton() const { return m_minus; }
     StepButton* plusButton() const { return m_plus; }
-    QPushButton* resetButton() const { return m_reset; }
+    QAbstractButton* resetButton() const { return m_reset; }
     ui::InspectorMenuRow* sizeRow() const { return m_size; }
     void refresh();
 
@@ -108,7 +109,7 @@ private:
     StepPreview* m_preview;
     StepButton* m_minus;
     StepButton* m_plus;
-    QPushButton* m_reset;
+    QAbstractButton* m_reset;
     ui::InspectorMenuRow* m_size;
 };
 

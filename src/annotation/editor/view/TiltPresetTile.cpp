@@ -40,6 +40,7 @@ TiltPresetTile::TiltPresetTile(TiltPreset preset, AnnotationBackgroundStyle back
     setText(name);
     setToolTip(name);
     setAccessibleName(name);
+    if (isSelected) setAccessibleDescription(QStringLiteral("selected"));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -85,6 +86,14 @@ AnnotationBackgroundSettings TiltPresetTile::thumbnailSettings() const {
     return settings;
 }
 
+QPainterPath TiltPresetTile::tileShape() const {
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+    return shape;
+}
+
+bool TiltPresetTile::hitButton(const QPoint& position) const { return tileShape().contains(QPointF(position)); }
+
 QColor TiltPresetTile::fillColor() const {
     const QColor resting = blended(ui::tokens::controlFill.resolve(this), ui::tokens::controlFillHover.resolve(this),
                                    m_emphasis.hover());
@@ -96,8 +105,7 @@ void TiltPresetTile::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     m_press.applyTo(p, QRectF(rect()).center());
     const QRectF bounds = QRectF(rect());
-    QPainterPath shape;
-    shape.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+    const QPainterPath shape = tileShape();
     p.fillPath(shape, fillColor());
 
     LookThumbnail thumbnail;

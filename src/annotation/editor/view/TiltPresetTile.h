@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QPainterPath>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -47,11 +48,15 @@ public:
     QSize minimumSizeHint() const override { return {40, 82}; }
 
 protected:
+    // Only the rounded tile takes clicks, not its corners.
+    bool hitButton(const QPoint& position) const override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    QPainterPath tileShape() const;
+
     TiltPreset m_preset;
     AnnotationBackgroundStyle m_backdrop;
     bool m_selected;

@@ -76,6 +76,7 @@ AnnoCanvasView::~AnnoCanvasView() { dismantle(); }
 void AnnoCanvasView::dismantle() {
     removeTextOverlay();
     if (m_editor) m_editor->removeEditingTextObserver(this);
+    m_observesEditing = false;
     m_editor = nullptr;
     m_sourceImage.reset();
     m_spotlightClip.reset();
@@ -88,17 +89,21 @@ void AnnoCanvasView::apply(const AnnoCanvasInputs& inputs) {
     m_textMetrics = inputs.textMetrics;
     if (m_editor != inputs.editor) {
         if (m_editor) m_editor->removeEditingTextObserver(this);
+        m_observesEditing = false;
         removeTextOverlay();
         m_editor = inputs.editor;
     }
-    if (m_editor && m_hostsTextEditing) {
+    // The observer is set once per editor while this view hosts the typing.
+    const bool observes = m_editor && m_hostsTextEditing;
+    if (observes && !m_observesEditing) {
         QPointer<AnnoCanvasView> self(this);
         m_editor->setEditingTextObserver(this, [self](const std::optional<AnnoShapeID>& id) {
             if (self) self->syncTextOverlay(id);
         });
-    } else if (m_editor) {
+    } else if (!observes && m_observesEditing) {
         m_editor->removeEditingTextObserver(this);
     }
+    m_observesEditing = observes;
     if (m_editor) m_editor->setSurfaceMapping(inputs.surfaceMapping);
 
     m_sourceImage = inputs.sourceImage;

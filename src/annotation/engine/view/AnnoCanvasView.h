@@ -98,6 +98,7 @@ private:
     std::optional<QPainterPath> m_spotlightClip;
     std::optional<QRectF> m_markClip;
     bool m_hostsTextEditing = true;
+    bool m_observesEditing = false;  // the editor tells this view when typing starts and ends
     std::optional<AnnoShapeLayer> m_surface;
     std::unique_ptr<AnnoRedactionPreviewCache> m_redactionCache;
     AnnoTextMetrics* m_textMetrics = nullptr;

@@ -147,7 +147,8 @@ void AnnoTextEditorOverlay::syncWithMark() {
     document->setDefaultFont(font);
     QTextOption option = document->defaultTextOption();
     option.setAlignment(alignmentOf(props->align));
-    option.setWrapMode(QTextOption::WordWrap);
+    // As the drawn mark: a word too long for its line breaks inside, so the text keeps its lines.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document->setDefaultTextOption(option);
 
     // One uniform style over the whole text.

@@ -40,7 +40,7 @@ TEST(AnnotationProgressiveBlurPreviewWorkerTest, MarksOfALargePictureLandWhereTh
     workingCopy.fill(Qt::white);
     const QSizeF markSpace(4000, 3000);
     const auto settled = AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
-        workingCopy, markSpace, {filledBox(2000, 1500, 1000, 750)}, solidLook(), 1000, {});
+        workingCopy, markSpace, {filledBox(2000, 1500, 1000, 750)}, {}, solidLook(), 1000, {});
     ASSERT_TRUE(settled);
 
     const auto metrics = AnnotationBackgroundMetrics::make(solidLook(), QSizeF(1000, 750));
@@ -71,7 +71,7 @@ TEST(AnnotationProgressiveBlurPreviewWorkerTest, RendersAtMostThePictureWidthAnd
     cancelled.cancel();
     EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderBlurPreview(picture, blur, 200, cancelled));
     EXPECT_FALSE(AnnotationProgressiveBlurPreviewWorker::renderSettledScene(
-        picture, picture.size(), {}, solidLook(), 200, cancelled));
+        picture, picture.size(), {}, {}, solidLook(), 200, cancelled));
 }
 
 TEST(LookPreviewNumbersTest, BlurOnlyWallpapersAndGrainTiles) {

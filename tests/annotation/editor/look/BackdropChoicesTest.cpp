@@ -1,7 +1,6 @@
 // What the backdrop picker offers: tabs for a selection, colours, pictures, favourites and the
 // wallpaper sections.
 #include "annotation/editor/look/BackdropChoices.h"
-#include "annotation/editor/look/CanvasSizePresets.h"
 
 #include <gtest/gtest.h>
 
@@ -126,13 +125,6 @@ TEST(BackdropChoicesTest, ShuffleNeverRepeatsTheSelection) {
     }
     const std::vector<Wallpaper> lonely{current};
     EXPECT_FALSE(Sections(lonely, wallpaperStyle(current)).randomWallpaper(random)) << "nothing else to pick";
-}
-
-TEST(BackdropChoicesTest, SocialCanvasSizesNameNoService) {
-    EXPECT_EQ(socialTitle(AnnotationBackgroundAspectRatio::productHunt), "Gallery image  1270\u00D7760");
-    EXPECT_EQ(socialTitle(AnnotationBackgroundAspectRatio::sixteenNine), "Wide post, video thumbnail  16:9");
-    EXPECT_EQ(kSocialCanvasSizes.front(), AnnotationBackgroundAspectRatio::sixteenNine);
-    for (const auto aspect : kSocialCanvasSizes) EXPECT_NE(socialTitle(aspect).find("  "), std::string_view::npos);
 }
 
 }  // namespace

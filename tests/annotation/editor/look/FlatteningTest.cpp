@@ -8,6 +8,7 @@
 #include "LookFixtures.h"
 #include "annotation/editor/look/AnnotatedImageFlattening.h"
 #include "annotation/editor/look/AnnotationSceneLayers.h"
+#include "annotation/engine/ShapeFixtures.h"
 #include "foundation/AtomicFile.h"
 #include "platform/linux/QtImageCodec.h"
 
@@ -48,14 +49,17 @@ TEST(AnnotationSceneLayers, SplitFollowsTiltKindAndLayer) {
         mark("box-without-layer", box(10, 10, 1), std::nullopt),
         mark("box-on-picture", box(10, 10, 1), AnnoShapeLayer::picture),
     };
+    const std::vector<ArrowBinding> bindings{bindingOf("arrow", "box-on-picture", ArrowTerminal::end)};
     Look flat;
-    const auto all = splitSceneShapes(shapes, flat);
+    const auto all = splitSceneShapes(shapes, bindings, flat);
     EXPECT_EQ(all.picture.size(), 4u);
     EXPECT_TRUE(all.canvas.empty());
+    EXPECT_EQ(all.bindings, bindings);
 
     Look tilted;
     tilted.camera.tiltXDegrees = 10;
-    const auto split = splitSceneShapes(shapes, tilted);
+    const auto split = splitSceneShapes(shapes, bindings, tilted);
+    EXPECT_EQ(split.bindings, bindings);
     EXPECT_EQ(
         ids(split.picture),
         (std::vector<std::string>{"spotlight-on-canvas", "box-without-layer", "box-on-picture"}));
@@ -67,15 +71,15 @@ TEST(AnnotationSceneLayers, BoundsGrowByStrokeAndTwoPercent) {
     const QSizeF picture(1000, 500);
     // 2 % of the longer side is 20.
     const auto hairline =
-        pictureAnnotationBounds({mark("a", box(100, 50, 1), {}, 100, 100)}, rect, picture);
+        pictureAnnotationBounds({mark("a", box(100, 50, 1), {}, 100, 100)}, {}, rect, picture);
     ASSERT_TRUE(hairline);
     EXPECT_NEAR(hairline->left(), 100 - 8 - 20, 1e-6);
     EXPECT_NEAR(hairline->width(), 100 + 2 * 28, 1e-6);
     const auto thick =
-        pictureAnnotationBounds({mark("b", box(100, 50, 10), {}, 100, 100)}, rect, picture);
+        pictureAnnotationBounds({mark("b", box(100, 50, 10), {}, 100, 100)}, {}, rect, picture);
     ASSERT_TRUE(thick);
     EXPECT_NEAR(thick->top(), 100 - 20 - 20, 1e-6);
-    EXPECT_FALSE(pictureAnnotationBounds({}, rect, picture));
+    EXPECT_FALSE(pictureAnnotationBounds({}, {}, rect, picture));
 }
 
 TEST(AnnotationSceneLayers, SamplingStaysOnTheDevice) {
@@ -105,6 +109,28 @@ protected:
     platform::QtImageCodec m_codec;
 };
 
+// An arrow dropped on a box keeps the points where the pointer went; the box then moved away.
+// The saved picture draws the arrow as the editor does, up to the box's outline, not to where
+// the pointer let go.
+TEST_F(Flattening, ABoundArrowEndsAtTheOutlineOfItsMovedTarget) {
+    QImage white(600, 400, QImage::Format_ARGB32_Premultiplied);
+    white.fill(Qt::white);
+    const std::vector<AnnoShape> shapes{rectangleAt("box", 400, 150, 100, 100),
+                                        arrowAt("arrow", {50, 200, 1}, {150, 200, 1})};
+    const auto isRed = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 120 && qBlue(c) < 120; };
+
+    const auto unbound = renderFlattenedImage(white, {shapes, {}}, Look{});
+    ASSERT_TRUE(unbound);
+    EXPECT_TRUE(isRed(unbound->pixel(100, 200)));
+    EXPECT_FALSE(isRed(unbound->pixel(330, 200)));  // the arrow stops at x 150
+
+    const auto bound =
+        renderFlattenedImage(white, {shapes, {bindingOf("arrow", "box", ArrowTerminal::end)}}, Look{});
+    ASSERT_TRUE(bound);
+    EXPECT_TRUE(isRed(bound->pixel(330, 200)));   // it runs on towards the box
+    EXPECT_FALSE(isRed(bound->pixel(430, 200)));  // and stops at its outline, head outside
+}
+
 TEST_F(Flattening, RedactionScaleFollowsTheWorkingCopy) {
     EXPECT_DOUBLE_EQ(flatteningRedactionScale({3000, 2000}), 1.0416666666666667);
     EXPECT_DOUBLE_EQ(flatteningRedactionScale({5760, 3000}), 2);
@@ -116,7 +142,7 @@ TEST_F(Flattening, BareLookKeepsThePictureSizeAndBurnsTheMarksIn) {
     const auto out = path("out.png");
     GeoProps filled = box(100, 100, 4);
     filled.fill = AnnoFillStyle::solid;
-    ASSERT_TRUE(flattenAnnotatedImage(m_source, {mark("m", filled, {}, 250, 150)}, Look{}, out,
+    ASSERT_TRUE(flattenAnnotatedImage(m_source, {{mark("m", filled, {}, 250, 150)}, {}}, Look{}, out,
                                       platform::ImageFormat::png, m_codec));
     const QImage written(QString::fromStdString(out.string()));
     EXPECT_EQ(written.size(), QSize(600, 400));

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<AnnoShape>& shapes = document->shapes;
+    const std::vector<ArrowBinding>& bindings = document->bindings;
     const auto covers = std::ranges::count_if(shapes, [](const AnnoShape& s) { return s.as<RedactionProps>(); });
     std::set<std::string> kinds;
     for (const AnnoShape& s : shapes)
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
         std::printf("problem: the base file doesn't read\n");
         return 1;
     }
-    const auto again = renderFlattenedImage(*base, shapes, look);
+    const auto again = renderFlattenedImage(*base, {shapes, bindings}, look);
     if (!again) {
         std::printf("problem: the document doesn't draw: %s\n", describe(again.error()).c_str());
         return 1;
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
 
     // Drawn flat, with its marks and covers but no look: no private detail is left to find
     // but the amount, and the heading still reads.
-    const auto flat = renderFlattenedImage(*base, shapes, AnnotationBackgroundSettings{});
+    const auto flat = renderFlattenedImage(*base, {shapes, bindings}, AnnotationBackgroundSettings{});
     if (!flat) {
         std::printf("problem: the flat picture doesn't draw\n");
         return 1;

@@ -3,8 +3,11 @@
 // look.
 #include <memory>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -128,6 +131,79 @@ TEST_F(AnnotationEditorWindowMotionTest, ANewLookShowsInThePreviewAtTheSameMomen
     ASSERT_TRUE(model.motionPreviewSettings());
     EXPECT_EQ(model.motionPreviewSettings()->style, look.style);
     EXPECT_EQ(model.motionPreviewSettings()->padding, look.padding);
+}
+
+// A click at `at` (window points) as the window system hands it in: to the window, which finds
+// the widget under the pointer.
+void clickWindow(QWidget& window, QPoint at) {
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPointF local(at);
+    const QPointF global(window.mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(handle, &release);
+}
+
+// Over the film the canvas ends the typing of a text and leaves every mark as it is; back in
+// Still the same click draws again.
+TEST_F(AnnotationEditorWindowMotionTest, TheMotionPreviewEndsTypingAndAClickOnItChangesNoMark) {
+    useExportingSessions();
+    AnnotationEditorWindow& window = open(capture());
+    ASSERT_TRUE(drainUntil([&] { return !window.model().previewImage().isNull(); }));
+    window.resize(1180, 780);
+    QCoreApplication::processEvents();
+    AnnoEditor& engine = window.model().engine();
+    TextProps text;
+    text.text = "Typing";
+    AnnoShape shape;
+    shape.id = AnnoShapeID{"typed"};
+    shape.x = 40;
+    shape.y = 40;
+    shape.kind = text;
+    engine.replaceDocument({shape}, {});
+    engine.setSelectedIds({shape.id});
+    engine.beginTextEditing(shape.id);
+    ASSERT_TRUE(engine.editingTextId());
+
+    window.setMode(ScreenshotEditorMode::motion);
+    EXPECT_FALSE(engine.editingTextId());
+    EXPECT_TRUE(engine.selectedIds().empty());
+
+    window.model().selectTool(AnnotationTool::rectangle);
+    AnnotationCanvas& canvas = window.canvas();
+    const QPoint middle = canvas.mapTo(&window, canvas.imageFrame().center().toPoint());
+    const auto before = engine.document().shapes();
+    clickWindow(window, middle);
+    EXPECT_EQ(engine.document().shapes(), before);
+    EXPECT_EQ(canvas.currentCursor(), AnnotationCanvasCursor::arrow);
+
+    window.setMode(ScreenshotEditorMode::still);
+    window.model().selectTool(AnnotationTool::rectangle);
+    clickWindow(window, middle);
+    EXPECT_EQ(engine.document().shapes().size(), before.size() + 1) << "a click in Still draws a box";
+}
+
+// Closing the window stops the film at once and takes its preview off the canvas, before the
+// window itself goes.
+TEST_F(AnnotationEditorWindowMotionTest, ClosingStopsThePlayingFilm) {
+    motion::ScreenshotMotionSession* session = nullptr;
+    m_environment->makeMotionSession = [&] {
+        auto made = std::make_unique<motion::ScreenshotMotionSession>(
+            motion::ScreenshotMotionServices{m_clock, m_clock, m_poster});
+        session = made.get();
+        return made;
+    };
+    AnnotationEditorWindow& window = openInMotion();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(drainUntil([&] {
+        session->play();
+        return session->isPlaying();
+    }));
+    window.close();  // the window is deleted later, with the session
+    EXPECT_FALSE(session->isPlaying());
+    EXPECT_FALSE(window.model().motionPreviewSettings());
 }
 
 }  // namespace

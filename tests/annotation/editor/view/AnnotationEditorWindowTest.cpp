@@ -21,11 +21,14 @@
 #include <map>
 #include <set>
 
+#include "annotation/editor/AnnotationBackgroundPresetStore.h"
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "annotation/editor/view/AnnotationEditorWindowFixture.h"
 #include "annotation/editor/view/AnnotationEditorEnvironment.h"
+#include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "annotation/editor/view/BackdropPicker.h"
+#include "ui/widgets/BackdropTile.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "library/ScreenshotExport.h"
 #include "library/ScreenshotHistoryStore.h"
@@ -89,9 +92,10 @@ public:
     std::optional<std::string> uploadedURL(const foundation::Uuid&) const override { return std::nullopt; }
     bool hasFailed(const foundation::Uuid&) const override { return false; }
     bool defaultSocialEnabled() const override { return false; }
-    void upload(const foundation::Uuid&, const fs::path& file, const std::optional<std::string>&, bool,
+    void upload(const foundation::Uuid&, const fs::path& file, const std::optional<std::string>& title, bool,
                 Completion done) override {
         uploaded.push_back(file);
+        titles.push_back(title);
         pending = std::move(done);
     }
     void cancelUpload(const foundation::Uuid&) override {}
@@ -99,6 +103,7 @@ public:
     void forgetItem(const foundation::Uuid&) override {}
 
     std::vector<fs::path> uploaded;
+    std::vector<std::optional<std::string>> titles;
     Completion pending;
 };
 
@@ -199,7 +204,8 @@ TEST_F(AnnotationEditorWindowTest, AFailedExportIsShownAsTheCommandsError) {
 
 TEST_F(AnnotationEditorWindowTest, LinkWithoutAnEndpointOnlySaysLinksAreComing) {
     AnnotationEditorWindow& window = open(capture());
-    EXPECT_EQ(window.button("link"), nullptr);
+    ASSERT_NE(window.button("link"), nullptr);
+    EXPECT_FALSE(window.button("link")->isVisibleTo(&window)) << "no Link button without an endpoint";
     window.commands().requestLink();
     ASSERT_EQ(m_notices.size(), 1u);
     EXPECT_EQ(m_notices[0].title, "Links are coming soon");
@@ -222,9 +228,11 @@ TEST_F(AnnotationEditorWindowTest, LinkUploadsCopiesTheLinkAndAnEditTurnsTheButt
     m_window = window;
     window->show();
     ASSERT_NE(window->button("link"), nullptr);
+    EXPECT_TRUE(window->button("link")->isVisibleTo(window));
     drawMark();
     window->commands().requestLink();
     ASSERT_TRUE(drainUntil([&] { return static_cast<bool>(uploader.pending); }));
+    EXPECT_EQ(uploader.titles.back(), window->model().sourceURL()->stem().string()) << "the link page's title";
     EXPECT_TRUE(window->commands().isUploading());
     EXPECT_FALSE(window->commands().runSavingCommand(SavingCommand::save));  // busy
     uploader.pending("https://example.test/s/1", {});
@@ -427,8 +435,22 @@ TEST_F(AnnotationEditorWindowTest, TheShortcutsSheetComesUpOnce) {
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
 }
 
-TEST_F(AnnotationEditorWindowTest, AChosenBackdropImageBecomesTheBackdrop) {
-    const fs::path picture = capture("backdrop.png");
+// A picked picture becomes the backdrop and the first of the recent images the Image tab offers,
+// after the desktop's own picture ("This computer").
+TEST_F(AnnotationEditorWindowTest, AChosenBackdropImageBecomesTheBackdropAndARecentImage) {
+    const auto pictureFile = [&](const std::string& name) {
+        const fs::path file = root() / "Pictures" / name;
+        fs::create_directories(file.parent_path());
+        QImage image(64, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(QString::fromStdString(file.string()), "PNG");
+        return file;
+    };
+    const fs::path picture = pictureFile("backdrop.png");
+    const fs::path desktopPicture = pictureFile("desktop.png");
+    AnnotationWallpaperStore wallpapers(m_defaults, m_poster, root());
+    wallpapers.setDesktopPictureSource([&] { return std::optional(desktopPicture); });
+    m_environment->wallpapers = &wallpapers;
     m_environment->chooseBackdropImage = [&](QWidget*) { return std::optional<fs::path>(picture); };
     AnnotationEditorWindow& window = open(capture());
     window.chooseBackdropImage();
@@ -436,9 +458,46 @@ TEST_F(AnnotationEditorWindowTest, AChosenBackdropImageBecomesTheBackdrop) {
     ASSERT_TRUE(look.customWallpaper.has_value());
     EXPECT_EQ(look.customWallpaper->url, picture);
     EXPECT_EQ(look.style.kind(), AnnotationBackgroundStyle::Kind::customWallpaper);
+    ASSERT_FALSE(wallpapers.recentWallpapers().empty());
+    EXPECT_EQ(wallpapers.recentWallpapers().front().url, picture);
+
+    auto* picker = window.findChild<BackdropPicker*>();
+    ASSERT_NE(picker, nullptr);
+    picker->selectKind(BackdropKind::image);
+    std::vector<std::string> titles;
+    for (auto* tile : picker->tiles()) titles.push_back(tile->toolTip().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"This computer", "backdrop"}));
+
     m_environment->chooseBackdropImage = [](QWidget*) { return std::optional<fs::path>(); };
     window.chooseBackdropImage();
     EXPECT_EQ(window.model().backgroundSettings().customWallpaper->url, picture);
+    delete m_window.data();
+    m_environment->wallpapers = nullptr;
+}
+
+// A screenshot never edited opens with the look last used on a screenshot, else with the active
+// saved look, through what the window itself reads and writes ("lookMemory.v1").
+TEST_F(AnnotationEditorWindowTest, ALookChosenForOneScreenshotIsTheLookOfTheNext) {
+    AnnotationBackgroundSettings saved;
+    saved.style = AnnotationBackgroundStyle::solid({"custom", "Custom", 0.9, 0.5, 0.1, 1});
+    saved.padding = 0.05;
+    {
+        AnnotationBackgroundPresetStore presets(m_defaults);
+        presets.setActivePresetID(presets.savePreset("Warm", saved)->id);
+    }
+
+    AnnotationEditorWindow& first = open(capture("first.png"));
+    EXPECT_EQ(first.model().backgroundSettings(), saved);
+    EXPECT_TRUE(first.model().appliedBackgroundPresetID());
+    AnnotationBackgroundSettings chosen = first.model().backgroundSettings();
+    chosen.style = AnnotationBackgroundStyle::solid({"custom", "Custom", 0.2, 0.4, 0.6, 1});
+    chosen.padding = 0.2;
+    chosen.cornerRadius = 0.04;
+    first.model().setBackgroundSettings(chosen);
+    delete m_window.data();
+
+    AnnotationEditorWindow& second = open(capture("second.png"));
+    EXPECT_EQ(second.model().backgroundSettings(), chosen);
 }
 
 TEST_F(AnnotationEditorWindowTest, DrawsInBothAppearances) {

@@ -2,6 +2,8 @@
 // the Motion tab and the colour panel.
 #include "annotation/editor/view/BackdropPicker.h"
 
+#include <filesystem>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
@@ -40,6 +42,32 @@ TEST_F(BackdropPickerTest, OpensOnTheTabOfTheSelection) {
     BackdropPicker picture(m_defaults, AnnotationBackgroundStyle::customWallpaper({"/home/me/cat.png"}), {}, host());
     EXPECT_EQ(picture.kind(), BackdropKind::image);
     EXPECT_NE(picture.findChild<QLabel*>(), nullptr) << "no pictures yet: the note";
+}
+
+// A picture that can't be read shows black with its warning, as the canvas would show it, not
+// the faint fill of a picture still being read.
+TEST_F(BackdropPickerTest, AnUnreadablePictureShowsItsFailure) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kc-picker-failure";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path good = folder / "good.png";
+    QImage white(64, 40, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(QString::fromStdString(good.string())));
+    const std::filesystem::path gone = folder / "gone.png";
+    std::filesystem::remove(gone);
+    BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::customWallpaper({good}), {{good}, {gone}}, host());
+    picker.resize(360, 400);
+    picker.show();
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return picker.pendingThumbnails() == 0; }));
+    ASSERT_EQ(picker.tiles().size(), 2u);
+    const auto corner = [](ui::BackdropTile* tile) {
+        const QImage shot = tile->grab().toImage();
+        const int side = std::min(shot.width(), shot.height());
+        return QColor(shot.pixel(shot.width() / 2 - side / 5, shot.height() / 2 - side / 5));
+    };
+    EXPECT_GT(corner(picker.tiles()[0]).lightness(), 200) << "the picture";
+    EXPECT_LT(corner(picker.tiles()[1]).lightness(), 40) << "black: it can't be read";
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(BackdropPickerTest, WallpaperTabShowsThreeFamiliesOfSixAndExpands) {
@@ -104,6 +132,10 @@ TEST_F(BackdropPickerTest, AnyColourOpensThePanelOnTheSelectedPreset) {
     ASSERT_EQ(tiles.size(), 18u);
     EXPECT_TRUE(tiles[6]->isSelected());
     EXPECT_FALSE(tiles.back()->isSelected());
+    // The wheel turns clockwise from red at the right: yellow and green below the centre.
+    const QImage wheel = tiles.back()->grab().toImage();
+    const QColor below(wheel.pixel(wheel.width() / 2, wheel.height() / 2 + std::min(wheel.width(), wheel.height()) / 4));
+    EXPECT_GT(below.green(), below.blue()) << below.name().toStdString();
     tiles.back()->click();
     auto* panel = ui::AnnotationColorPanelBridge::shared().panel();
     ASSERT_NE(panel, nullptr);

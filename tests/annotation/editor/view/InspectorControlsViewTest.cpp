@@ -109,6 +109,11 @@ TEST_F(InspectorControlsViewTest, TextCardSetsNewTextStyleAndClampsTypedSizes) {
     EXPECT_EQ(controls.styleTrack()->selected(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(controls.alignTrack()->selected(), (std::vector<bool>{true, false, false, false}));
     EXPECT_TRUE(controls.fontButton()->menu()->actions().at(0)->isChecked());
+    EXPECT_EQ(controls.fontButton()->text(), "Pro");
+    QStringList families;
+    for (QAction* item : controls.fontButton()->menu()->actions())
+        if (item->isVisible()) families << item->text();
+    EXPECT_EQ(families, (QStringList{"Pro", "Compact", "Rounded"}));
 
     struct Step {
         const char* typed;
@@ -140,6 +145,7 @@ TEST_F(InspectorControlsViewTest, TextCardSetsNewTextStyleAndClampsTypedSizes) {
     controls.fontButton()->menu()->actions().at(1)->trigger();
     EXPECT_EQ(m_model->textFontFamily(), AnnoFontFamily::compact);
     EXPECT_TRUE(controls.fontButton()->menu()->actions().at(1)->isChecked());
+    EXPECT_EQ(controls.fontButton()->text(), "Compact");
     const AnnotationSwatch blue = AnnotationSwatch::palette()[4];
     controls.swatches()->onSelect(blue);
     EXPECT_EQ(m_model->selectedSwatch(), blue);

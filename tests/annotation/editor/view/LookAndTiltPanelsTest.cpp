@@ -11,12 +11,12 @@
 #include "annotation/editor/EditorModelFixture.h"
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "annotation/editor/look/LookThumbnail.h"
-#include "annotation/editor/view/LookPanel.h"
 #include "annotation/editor/view/LookPanelPads.h"
 #include "annotation/editor/view/MovePad.h"
 #include "annotation/editor/view/PanelButtons.h"
 #include "annotation/editor/view/SavedLookTiles.h"
-#include "annotation/editor/view/TiltPanel.h"
+#include "annotation/editor/view/ScreenshotLookPanel.h"
+#include "annotation/editor/view/ScreenshotTiltPanel.h"
 #include "annotation/editor/view/TiltPresetTile.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
@@ -83,7 +83,7 @@ class TiltPanelTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        m_panel = std::make_unique<TiltPanel>(*m_model);
+        m_panel = std::make_unique<ScreenshotTiltPanel>(*m_model);
         m_panel->onEditorAction = [this] { ++m_actions; };
         m_panel->resize(300, 900);
         m_panel->show();
@@ -98,13 +98,20 @@ protected:
             if (tile->isSelected()) selected.push_back(tile->preset());
         return selected;
     }
-    std::unique_ptr<TiltPanel> m_panel;
+    std::unique_ptr<ScreenshotTiltPanel> m_panel;
 };
 
 TEST_F(TiltPanelTest, PresetTilesApplyTheirCameraAndShowTheOneMatching) {
     ASSERT_EQ(m_panel->tiles().size(), 9u);
     EXPECT_EQ(selectedTiles(), std::vector{TiltPreset::flat});
+    EXPECT_EQ(m_panel->tiles()[0]->accessibleDescription(), "selected") << "built selected";
     EXPECT_EQ(m_panel->tiles()[6]->toolTip(), "Iso left");
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_panel->tiles()[6], &event);
+    }
+    EXPECT_EQ(selectedTiles(), std::vector{TiltPreset::flat}) << "a tile's rounded corner takes no click";
     EXPECT_EQ(m_panel->tiles()[0]->thumbnailSettings().style, defaultBackdrop())
         << "no backdrop: the default one";
 
@@ -315,20 +322,20 @@ protected:
         m_presets.reset();
         PanelTest::TearDown();
     }
-    std::unique_ptr<LookPanel> makePanel() {
+    std::unique_ptr<ScreenshotLookPanel> makePanel() {
         LookPanelHost host{.defaults = m_defaults, .presets = *m_presets};
         host.onEditorAction = [this] { ++m_actions; };
         host.showNotice = [this](notch::NotchNotice notice) {
             m_notices.push_back(std::move(notice));
         };
         host.promptForName = [this](QWidget*) { return m_typedName; };
-        auto panel = std::make_unique<LookPanel>(*m_model, std::move(host));
+        auto panel = std::make_unique<ScreenshotLookPanel>(*m_model, std::move(host));
         panel->resize(300, 1400);
         panel->show();
         return panel;
     }
     std::unique_ptr<AnnotationBackgroundPresetStore> m_presets;
-    std::unique_ptr<LookPanel> m_panel;
+    std::unique_ptr<ScreenshotLookPanel> m_panel;
     std::vector<notch::NotchNotice> m_notices;
     std::optional<std::string> m_typedName;
 };
@@ -464,6 +471,7 @@ TEST_F(LookPanelTest, SavedLooksSaveApplyAndSayWhyTheyWereRefused) {
     ASSERT_EQ(m_panel->savedLookTiles().size(), 1u);
     EXPECT_NE(m_panel->addLookTile(), nullptr);
     EXPECT_TRUE(m_panel->savedLookTiles()[0]->isSelected());
+    EXPECT_EQ(m_panel->savedLookTiles()[0]->accessibleDescription(), "selected");
 
     // A clash is told with the name as typed.
     m_typedName = "OCEAN";

@@ -472,9 +472,14 @@ TEST_F(MotionPagesTest, TheEditorLayoutSwapsInMotionAndShowsTheCardWhileExportin
 
     m_session->exportVideo();
     ASSERT_TRUE(m_session->isExporting());
-    EXPECT_TRUE(layout.exportOverlay()->isVisibleTo(&layout));
+    QWidget* veil = layout.exportOverlay();
+    EXPECT_TRUE(veil->isVisibleTo(&layout));
+    EXPECT_TRUE(veil->parentWidget()->isAncestorOf(layout.motionBar())) << "the bar is under it too";
+    EXPECT_EQ(veil->geometry(), veil->parentWidget()->rect());
     layout.exportCard()->cancelButton()->click();
-    EXPECT_FALSE(layout.exportOverlay()->isVisibleTo(&layout));
+    EXPECT_TRUE(veil->testAttribute(Qt::WA_TransparentForMouseEvents)) << "leaving, it takes no click";
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !veil->isVisibleTo(&layout); }))
+        << "it fades out, then goes";
     EXPECT_FALSE(m_model->errorMessage()) << "a cancelled export says nothing";
 
     layout.showMotion(nullptr);

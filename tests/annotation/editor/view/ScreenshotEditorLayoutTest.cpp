@@ -19,6 +19,11 @@
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/look/LookThumbnail.h"
 #include "annotation/editor/view/ScreenshotInspector.h"
+#include "annotation/editor/view/ScreenshotLookPanel.h"
+#include "annotation/editor/view/ScreenshotTiltPanel.h"
+#include "foundation/Clock.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
 #include "annotation/engine/ShapeFixtures.h"
 #include "support/QtTestApplication.h"
 #include "ui/widgets/CanvasToolbar.h"
@@ -57,7 +62,14 @@ TEST(CanvasBarLabelsTest, AspectsAndCropShapesReadAsDesigned) {
     EXPECT_EQ(canvasAspectLabels(Aspect::square).menuRow, "1:1  Square");
     EXPECT_EQ(canvasAspectLabels(Aspect::threeTwo).barTitle, "3:2");
     EXPECT_EQ(canvasAspectLabels(Aspect::threeTwo).glyphRatio, 1.5);
-    EXPECT_EQ(canvasAspectLabels(Aspect::productHunt).socialRow, "Product Hunt gallery  1270\u00D7760");
+    EXPECT_EQ(canvasAspectLabels(Aspect::productHunt).socialRow, "Gallery image  1270\u00D7760");
+    for (const Aspect aspect : {Aspect::square, Aspect::sixteenNine, Aspect::fourFive, Aspect::nineSixteen,
+                                Aspect::linkPreview, Aspect::productHunt}) {
+        const CanvasAspectLabels labels = canvasAspectLabels(aspect);
+        for (const std::string& text : {labels.menuRow, labels.barTitle, *labels.socialRow})
+            for (const char* service : {"Instagram", "YouTube", "TikTok", "Reels", "LinkedIn", "Product Hunt", "X post"})
+                EXPECT_EQ(text.find(service), std::string::npos) << text;
+    }
     EXPECT_EQ(canvasAspectLabels(Aspect::fourThree).socialRow, std::nullopt);
     EXPECT_EQ(cropShapeLabel(CropAspectRatio::freeform), "Freeform");
     EXPECT_EQ(cropShapeLabel(CropAspectRatio::nineSixteen), "9:16");
@@ -281,6 +293,61 @@ TEST_F(EditorLayoutTest, TheThumbnailFollowsTheBasePicture) {
     EXPECT_EQ(remade, 0) << "a look change keeps the thumbnail";
 }
 
+// The edits the panels animate move the card on the canvas along their spring, while the model
+// holds the new look at once; a slider's edit and every edit under reduce motion show at once.
+TEST_F(EditorLayoutTest, PanelEditsMoveTheCardAlongTheirSpringAndAtOnceUnderReduceMotion) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    m_model->load(capture());
+    AnnotationBackgroundPresetStore presets(m_defaults);
+    auto layout = std::make_unique<ScreenshotEditorLayout>(
+        *m_model, AnnotationCanvasServices{.poster = m_poster}, ScreenshotInspectorTab::look,
+        ScreenshotEditorLayout::Hooks{.defaults = &m_defaults, .lookPresets = &presets});
+    layout->resize(1180, 760);
+    layout->show();
+    AnnotationCanvas& canvas = *layout->canvas();
+    const auto shownTurn = [&] { return canvas.pass().effectiveSettings.camera.rotationYDegrees; };
+    const auto settle = [&] {
+        for (int i = 0; i < 200 && canvas.isMovingLook(); ++i) {
+            clock.advance(0.01);
+            canvas.lookMotion().tick();
+        }
+    };
+
+    layout->inspector()->setTab(ScreenshotInspectorTab::tilt);
+    auto* tilt = layout->findChild<ScreenshotTiltPanel*>();
+    ASSERT_NE(tilt, nullptr);
+    tilt->applyPreset(TiltPreset::left);
+    const double turned = camera(TiltPreset::left).rotationYDegrees;
+    EXPECT_EQ(m_model->backgroundSettings().camera, camera(TiltPreset::left));
+    EXPECT_TRUE(canvas.isMovingLook());
+    EXPECT_EQ(shownTurn(), 0) << "the card starts where it was";
+    clock.advance(0.06);
+    canvas.lookMotion().tick();
+    EXPECT_GT(shownTurn(), 0);
+    EXPECT_LT(shownTurn(), turned);
+    settle();
+    EXPECT_FALSE(canvas.isMovingLook());
+    EXPECT_EQ(shownTurn(), turned);
+
+    // The look panel's spring is shorter, the slider has none.
+    layout->inspector()->setTab(ScreenshotInspectorTab::look);
+    auto* look = layout->findChild<ScreenshotLookPanel*>();
+    ASSERT_NE(look, nullptr);
+    look->startOver();
+    EXPECT_TRUE(canvas.isMovingLook());
+    settle();
+    EXPECT_EQ(shownTurn(), 0);
+
+    ui::setEditorReduceMotion(true);
+    look->setBackgroundEnabled(true);
+    EXPECT_FALSE(m_model->backgroundSettings().style.isNone());
+    EXPECT_FALSE(canvas.isMovingLook());
+    EXPECT_EQ(canvas.pass().effectiveSettings, m_model->backgroundSettings());
+    ui::setEditorReduceMotion(false);
+    ui::useMotionClock(nullptr);
+}
+
 TEST_F(EditorLayoutTest, LeavingTheModeTurnsLiveTextOff) {
     m_model->load(capture());
     auto layout = makeLayout();
@@ -289,7 +356,7 @@ TEST_F(EditorLayoutTest, LeavingTheModeTurnsLiveTextOff) {
     EXPECT_TRUE(layout->canvasBar()->textButton()->isActive());
     EXPECT_EQ(layout->canvasBar()->textButton()->toolTip(), "Back to marking up  Esc");
     EXPECT_TRUE(layout->liveTextBar()->isVisibleTo(layout.get()));
-    layout->modeChanged();
+    layout->modeChanged(true);
     EXPECT_FALSE(m_model->liveText().isActive());
     EXPECT_FALSE(layout->liveTextBar()->isVisibleTo(layout.get()));
     EXPECT_EQ(layout->canvasBar()->textButton()->toolTip(), "Select and copy the text in the screenshot");

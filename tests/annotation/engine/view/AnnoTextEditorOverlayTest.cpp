@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <functional>
 #include <memory>
 
@@ -73,6 +74,19 @@ TEST_F(AnnoTextEditorOverlayTest, AtHalfZoomA48UnitTextIsA24PointFontOn32PointLi
     EXPECT_EQ(overlay->frameRect().topLeft(), QPointF(20, 30));
     EXPECT_EQ(overlay->textItem()->toPlainText(), "Hi");
     EXPECT_EQ(overlay->textItem()->textCursor().position(), 2);  // the caret at the end
+}
+
+// A box given its width by a side handle wraps; a word longer than the box breaks inside it
+// while it is typed, as it does once drawn, and never runs out past the box.
+TEST_F(AnnoTextEditorOverlayTest, ALongWordInANarrowBoxBreaksInsideTheBox) {
+    addText(TextProps{.text = "https://example.org/a/very/long/address", .fontSize = 20, .w = 80, .autoSize = false});
+    show(1);
+    editor.beginTextEditing({"t"});
+    AnnoTextEditorOverlay* overlay = view.textOverlay();
+    ASSERT_NE(overlay, nullptr);
+    QTextDocument* document = overlay->textItem()->document();
+    EXPECT_LE(document->idealWidth(), overlay->textItem()->textWidth() + 1);
+    EXPECT_GT(document->size().height(), 1.5 * overlay->lineHeight()) << "the address takes several lines";
 }
 
 TEST_F(AnnoTextEditorOverlayTest, TinyTextGetsAOnePointFontAndRotationTurnsAboutThePosition) {

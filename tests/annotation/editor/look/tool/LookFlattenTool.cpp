@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         fixture.change(look);
         const auto out = folder / (std::string(fixture.name) + ".png");
         const auto written =
-            flattenAnnotatedImage(source, shapes, look, out, platform::ImageFormat::png, codec);
+            flattenAnnotatedImage(source, {shapes, {}}, look, out, platform::ImageFormat::png, codec);
         if (!written) {
             std::fprintf(stderr, "%s: %s\n", fixture.name, describe(written.error()).c_str());
             ++failures;

@@ -17,8 +17,8 @@
 #include "annotation/editor/LookPanelLogic.h"
 #include "annotation/editor/look/BundledWallpapers.h"
 #include "annotation/editor/look/TiltPreset.h"
-#include "annotation/editor/view/LookPanel.h"
-#include "annotation/editor/view/TiltPanel.h"
+#include "annotation/editor/view/ScreenshotLookPanel.h"
+#include "annotation/editor/view/ScreenshotTiltPanel.h"
 #include "platform/Defaults.h"
 #include "platform/QtMainThreadPoster.h"
 #include "platform/linux/QtImageCodec.h"
@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(24);
     auto* lookPanel =
-        new LookPanel(model, LookPanelHost{.defaults = defaults, .presets = presets}, &window);
+        new ScreenshotLookPanel(model, LookPanelHost{.defaults = defaults, .presets = presets}, &window);
     lookPanel->setFixedWidth(300);
-    auto* tiltPanel = new TiltPanel(model, &window);
+    auto* tiltPanel = new ScreenshotTiltPanel(model, &window);
     tiltPanel->setFixedWidth(300);
     row->addWidget(lookPanel, 0, Qt::AlignTop);
     row->addWidget(tiltPanel, 0, Qt::AlignTop);

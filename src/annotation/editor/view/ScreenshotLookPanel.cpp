@@ -1,4 +1,4 @@
-#include "annotation/editor/view/LookPanel.h"
+#include "annotation/editor/view/ScreenshotLookPanel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +15,7 @@
 #include "annotation/editor/view/PanelButtons.h"
 #include "annotation/editor/view/SavedLookTiles.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/InspectorViews.h"
@@ -65,7 +66,7 @@ QWidget* titledRow(const QString& title, QWidget* control, QWidget* parent) {
 
 }  // namespace
 
-LookPanel::LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* parent)
+ScreenshotLookPanel::ScreenshotLookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* parent)
     : QWidget(parent), m_model(model), m_host(std::move(host)) {
     const ui::InspectorContext context;
     const S& look = m_model.backgroundSettings();
@@ -76,7 +77,7 @@ LookPanel::LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* 
 
     // Saved looks.
     m_startOver = new AccentTextButton("Start over", "Take the background, frame and tilt off");
-    connect(m_startOver, &QAbstractButton::clicked, this, &LookPanel::startOver);
+    connect(m_startOver, &QAbstractButton::clicked, this, &ScreenshotLookPanel::startOver);
     auto* saved = new ui::InspectorGroup("Saved looks", context, m_startOver, this);
     m_savedContent = new QWidget(saved);
     m_savedColumn = new QVBoxLayout(m_savedContent);
@@ -96,6 +97,9 @@ LookPanel::LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* 
         if (m_host.onPickImage) m_host.onPickImage();
     };
     pickerHost.columnCount = 6;
+    pickerHost.desktopPicture = [store = m_host.wallpapers]() -> std::optional<std::filesystem::path> {
+        return store ? store->desktopPicture() : std::nullopt;
+    };
     m_picker = new BackdropPicker(m_host.defaults, look.style, recentOf(m_host.wallpapers),
                                   std::move(pickerHost), background);
     background->addWidget(m_picker);
@@ -148,7 +152,7 @@ LookPanel::LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* 
                 }
             });
     connect(&m_host.presets, &AnnotationBackgroundPresetStore::presetsChanged, this,
-            &LookPanel::rebuildSavedLooks);
+            &ScreenshotLookPanel::rebuildSavedLooks);
     if (m_host.wallpapers) {
         connect(m_host.wallpapers, &AnnotationWallpaperStore::recentWallpapersChanged, this,
                 [this] { m_picker->setRecentImages(recentOf(m_host.wallpapers)); });
@@ -158,7 +162,7 @@ LookPanel::LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* 
     refresh();
 }
 
-QWidget* LookPanel::buildWindowSection(ui::InspectorGroup* group) {
+QWidget* ScreenshotLookPanel::buildWindowSection(ui::InspectorGroup* group) {
     const S& look = m_model.backgroundSettings();
     auto* section = new QWidget(group);
     auto* column = new QVBoxLayout(section);
@@ -218,9 +222,9 @@ QWidget* LookPanel::buildWindowSection(ui::InspectorGroup* group) {
     return section;
 }
 
-ui::RichSlider* LookPanel::addSlider(ui::InspectorCard* card, const QString& title, double hi,
-                                     double defaultValue, std::function<std::string(double)> text,
-                                     double S::*field) {
+ui::RichSlider* ScreenshotLookPanel::addSlider(ui::InspectorCard* card, const QString& title, double hi,
+                                               double defaultValue, std::function<std::string(double)> text,
+                                               double S::*field) {
     ui::RichSlider::Options options{
         title.toStdString(), {0, hi}, defaultValue, std::move(text), std::nullopt};
     auto* slider = new ui::RichSlider(std::move(options), m_model.backgroundSettings().*field,
@@ -237,34 +241,34 @@ ui::RichSlider* LookPanel::addSlider(ui::InspectorCard* card, const QString& tit
     return slider;
 }
 
-ui::RichSlider* LookPanel::slider(const QString& title) const {
+ui::RichSlider* ScreenshotLookPanel::slider(const QString& title) const {
     for (const BoundSlider& bound : m_sliders)
         if (bound.title == title) return bound.slider;
     return nullptr;
 }
 
-QWidget* LookPanel::frameCard() const { return m_frameCard; }
+QWidget* ScreenshotLookPanel::frameCard() const { return m_frameCard; }
 
-void LookPanel::setLookPicture(std::optional<QImage> picture) {
+void ScreenshotLookPanel::setLookPicture(std::optional<QImage> picture) {
     m_lendsPicture = true;
     m_picture = std::move(picture);
     if (m_firstLook) m_firstLook->setLookPicture(m_picture);
     for (SavedLookTile* tile : m_savedTiles) tile->setLookPicture(m_picture);
 }
 
-void LookPanel::refreshPicture() {
+void ScreenshotLookPanel::refreshPicture() {
     if (m_lendsPicture) return;
     m_picture = makeLookThumbnailPicture(m_model.previewImage());
     if (m_firstLook) m_firstLook->setLookPicture(m_picture);
     for (SavedLookTile* tile : m_savedTiles) tile->setLookPicture(m_picture);
 }
 
-void LookPanel::showEvent(QShowEvent* event) {
+void ScreenshotLookPanel::showEvent(QShowEvent* event) {
     paintAddressField();
     QWidget::showEvent(event);
 }
 
-void LookPanel::paintAddressField() {
+void ScreenshotLookPanel::paintAddressField() {
     // The window decides light or dark; the field keeps the panel's colours, on no fill.
     QPalette palette = m_address->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
@@ -275,51 +279,55 @@ void LookPanel::paintAddressField() {
 
 // --- edits ---------------------------------------------------------------------------------
 
-void LookPanel::store(const std::function<void(S&)>& change) { storeLookChange(m_model, change); }
+void ScreenshotLookPanel::store(const std::function<void(S&)>& change) { storeLookChange(m_model, change); }
 
-void LookPanel::edit(const std::function<void(S&)>& change) {
+void ScreenshotLookPanel::edit(const std::function<void(S&)>& change) {
     if (m_host.onEditorAction) m_host.onEditorAction();
-    store(change);
+    storeLookChange(m_model, change, lookSpring());
 }
 
-void LookPanel::setBackgroundEnabled(bool enabled) {
+std::optional<LookTransition> ScreenshotLookPanel::lookSpring() const {
+    return panelSpring(kLookSpringResponse, ui::editorReduceMotion());
+}
+
+void ScreenshotLookPanel::setBackgroundEnabled(bool enabled) {
     edit([this, enabled](S& s) { s = withBackground(std::move(s), enabled, m_lastBackdrop); });
 }
 
-void LookPanel::selectBackdrop(const AnnotationBackgroundStyle& style) {
+void ScreenshotLookPanel::selectBackdrop(const AnnotationBackgroundStyle& style) {
     edit([&style](S& s) { s = withBackdrop(std::move(s), style); });
 }
 
-void LookPanel::startOver() {
+void ScreenshotLookPanel::startOver() {
     if (m_host.onEditorAction) m_host.onEditorAction();
-    m_model.setBackgroundSettings(S{});
+    m_model.setBackgroundSettings(S{}, lookSpring());
 }
 
-void LookPanel::setShadowStyle(AnnotationShadowStyle style) {
+void ScreenshotLookPanel::setShadowStyle(AnnotationShadowStyle style) {
     edit([style](S& s) { s.shadowStyle = style; });
 }
 
-void LookPanel::selectWindowFrame(AnnotationWindowFrame frame) {
+void ScreenshotLookPanel::selectWindowFrame(AnnotationWindowFrame frame) {
     edit([frame](S& s) { s.windowFrame = frame; });
 }
 
-void LookPanel::setWindowFrameTone(AnnotationWindowFrameTone tone) {
+void ScreenshotLookPanel::setWindowFrameTone(AnnotationWindowFrameTone tone) {
     edit([tone](S& s) { s.windowFrameTone = tone; });
 }
 
-void LookPanel::setFrameOutline(FrameOutline outline) {
+void ScreenshotLookPanel::setFrameOutline(FrameOutline outline) {
     edit([outline](S& s) { s.border = applyFrameOutline(s.border, outline); });
 }
 
-void LookPanel::setBrowserAddress(const std::string& address) {
+void ScreenshotLookPanel::setBrowserAddress(const std::string& address) {
     store([&address](S& s) { s.browserAddress = address; });
 }
 
-void LookPanel::selectAlignment(AnnotationBackgroundAlignment alignment) {
+void ScreenshotLookPanel::selectAlignment(AnnotationBackgroundAlignment alignment) {
     edit([alignment](S& s) { s.alignment = alignment; });
 }
 
-void LookPanel::saveCurrentLook() {
+void ScreenshotLookPanel::saveCurrentLook() {
     if (m_host.onEditorAction) m_host.onEditorAction();
     const auto name =
         m_host.promptForName ? m_host.promptForName(window()) : ui::promptForLookName(window());
@@ -334,19 +342,19 @@ void LookPanel::saveCurrentLook() {
                        .duration = std::chrono::duration<double>(2.2)});
 }
 
-void LookPanel::applySavedLook(const AnnotationBackgroundPreset& preset) {
+void ScreenshotLookPanel::applySavedLook(const AnnotationBackgroundPreset& preset) {
     if (m_host.onEditorAction) m_host.onEditorAction();
-    m_model.setBackgroundSettings(savedLookSettings(preset));
+    m_model.setBackgroundSettings(savedLookSettings(preset), lookSpring());
     m_model.setAppliedBackgroundPresetID(preset.id);
 }
 
-void LookPanel::deleteSavedLook(const AnnotationBackgroundPreset& preset) {
+void ScreenshotLookPanel::deleteSavedLook(const AnnotationBackgroundPreset& preset) {
     m_host.presets.deletePreset(preset.id);
 }
 
 // --- showing the look ------------------------------------------------------------------------
 
-void LookPanel::rebuildSavedLooks() {
+void ScreenshotLookPanel::rebuildSavedLooks() {
     // Later: the tile whose click saved or deleted a look is still running its handler.
     if (m_savedBody) {
         m_savedBody->hide();
@@ -360,7 +368,7 @@ void LookPanel::rebuildSavedLooks() {
     if (presets.empty()) {
         m_firstLook = new FirstLookCard(look, m_savedContent);
         m_firstLook->setLookPicture(m_picture);
-        connect(m_firstLook, &QAbstractButton::clicked, this, &LookPanel::saveCurrentLook);
+        connect(m_firstLook, &QAbstractButton::clicked, this, &ScreenshotLookPanel::saveCurrentLook);
         m_savedBody = m_firstLook;
     } else {
         auto* body = new QWidget(m_savedContent);
@@ -380,7 +388,7 @@ void LookPanel::rebuildSavedLooks() {
             ++index;
         }
         auto* add = new AddLookTile(body);
-        connect(add, &QAbstractButton::clicked, this, &LookPanel::saveCurrentLook);
+        connect(add, &QAbstractButton::clicked, this, &ScreenshotLookPanel::saveCurrentLook);
         grid->addWidget(add, index / 4, index % 4);
         for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
         m_addLook = add;
@@ -389,14 +397,14 @@ void LookPanel::rebuildSavedLooks() {
     m_savedColumn->addWidget(m_savedBody);
 }
 
-void LookPanel::refreshSavedLookSelection() {
+void ScreenshotLookPanel::refreshSavedLookSelection() {
     const S& look = m_model.backgroundSettings();
     if (m_firstLook) m_firstLook->setSettings(look);
     for (SavedLookTile* tile : m_savedTiles)
         tile->setSelected(savedLookMatches(tile->preset(), look));
 }
 
-void LookPanel::refresh() {
+void ScreenshotLookPanel::refresh() {
     const S& look = m_model.backgroundSettings();
     const bool hasBackdrop = !look.style.isNone();
     if (hasBackdrop) m_lastBackdrop = look.style;

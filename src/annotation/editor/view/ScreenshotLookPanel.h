@@ -62,11 +62,11 @@ struct LookPanelHost {
 // reads every value from the model's look and stores the whole look only when an edit changes
 // it; it remembers the last backdrop shown so that switching the background back on restores
 // it. Main thread only.
-class LookPanel : public QWidget {
+class ScreenshotLookPanel : public QWidget {
     Q_OBJECT
 
 public:
-    LookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* parent = nullptr);
+    ScreenshotLookPanel(AnnotationEditorModel& model, LookPanelHost host, QWidget* parent = nullptr);
 
     // The screenshot copy the thumbnails show (the inspector lends it); by default the panel
     // makes its own from the model's picture whenever the picture's file changes.
@@ -115,8 +115,10 @@ private:
     void refreshPicture();
     void rebuildSavedLooks();
     void refreshSavedLookSelection();
+    // An animated edit (the look spring) after the editor action; a plain store.
     void edit(const std::function<void(AnnotationBackgroundSettings&)>& change);
     void store(const std::function<void(AnnotationBackgroundSettings&)>& change);
+    std::optional<LookTransition> lookSpring() const;
     ui::RichSlider* addSlider(ui::InspectorCard* card, const QString& title, double hi,
                               double defaultValue, std::function<std::string(double)> text,
                               double AnnotationBackgroundSettings::*field);

@@ -1,4 +1,4 @@
-#include "annotation/editor/view/TiltPanel.h"
+#include "annotation/editor/view/ScreenshotTiltPanel.h"
 
 #include <algorithm>
 
@@ -15,6 +15,7 @@
 #include "annotation/editor/view/PanelButtons.h"
 #include "annotation/editor/view/TiltPresetTile.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/InspectorViews.h"
@@ -33,7 +34,7 @@ int shapeIndex(AnnotationProgressiveBlurMode mode) {
 
 }  // namespace
 
-TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent)
+ScreenshotTiltPanel::ScreenshotTiltPanel(AnnotationEditorModel& model, QWidget* parent)
     : QWidget(parent), m_model(model) {
     const ui::InspectorContext context;
     const AnnotationBackgroundSettings& look = m_model.backgroundSettings();
@@ -63,7 +64,7 @@ TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent)
     // Adjust.
     m_reset = new AccentTextButton("Reset", "Put the screenshot back flat");
     m_reset->setHidesWhenDisabled(true);
-    connect(m_reset, &QAbstractButton::clicked, this, &TiltPanel::resetCamera);
+    connect(m_reset, &QAbstractButton::clicked, this, &ScreenshotTiltPanel::resetCamera);
     auto* adjust = new ui::InspectorGroup("Adjust", context, m_reset, this);
     auto* adjustContent = new QWidget(adjust);
     auto* adjustColumn = new QVBoxLayout(adjustContent);
@@ -109,7 +110,7 @@ TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent)
     moveRow->addStretch(1);
     moveRow->addSpacing(8);
     m_recentre = new SmallSymbolButton("arrow.counterclockwise", "Centre it again", move);
-    connect(m_recentre, &QAbstractButton::clicked, this, &TiltPanel::recentre);
+    connect(m_recentre, &QAbstractButton::clicked, this, &ScreenshotTiltPanel::recentre);
     moveRow->addWidget(m_recentre);
     m_moveState = new ui::TokenLabel(QString(), ui::tokens::textSecondary, move);
     m_moveState->setFont(ui::interfaceFont(12, QFont::Normal));
@@ -164,7 +165,7 @@ TiltPanel::TiltPanel(AnnotationEditorModel& model, QWidget* parent)
     refresh();
 }
 
-ui::RichSlider* TiltPanel::addSlider(
+ui::RichSlider* ScreenshotTiltPanel::addSlider(
     QWidget* card, const QString& title, double lo, double hi, double defaultValue,
     std::optional<double> fillOrigin, std::function<std::string(double)> text,
     std::function<double(const AnnotationBackgroundSettings&)> read,
@@ -186,64 +187,66 @@ ui::RichSlider* TiltPanel::addSlider(
     return slider;
 }
 
-ui::RichSlider* TiltPanel::slider(const QString& title) const {
+ui::RichSlider* ScreenshotTiltPanel::slider(const QString& title) const {
     for (const BoundSlider& bound : m_sliders)
         if (bound.title == title) return bound.slider;
     return nullptr;
 }
 
-void TiltPanel::setLookPicture(std::optional<QImage> picture) {
+void ScreenshotTiltPanel::setLookPicture(std::optional<QImage> picture) {
     m_lendsPicture = true;
     m_picture = std::move(picture);
     for (TiltPresetTile* tile : m_tiles) tile->setLookPicture(m_picture);
 }
 
-void TiltPanel::refreshPicture() {
+void ScreenshotTiltPanel::refreshPicture() {
     if (m_lendsPicture) return;
     m_picture = makeLookThumbnailPicture(m_model.previewImage());
     for (TiltPresetTile* tile : m_tiles) tile->setLookPicture(m_picture);
 }
 
-void TiltPanel::store(const std::function<void(AnnotationBackgroundSettings&)>& change) {
+void ScreenshotTiltPanel::store(const std::function<void(AnnotationBackgroundSettings&)>& change) {
     storeLookChange(m_model, change);
 }
 
-void TiltPanel::edit(const std::function<void(AnnotationBackgroundSettings&)>& change) {
+void ScreenshotTiltPanel::edit(const std::function<void(AnnotationBackgroundSettings&)>& change) {
     if (onEditorAction) onEditorAction();
-    store(change);
+    storeLookChange(m_model, change, panelSpring(kTiltSpringResponse, ui::editorReduceMotion()));
 }
 
-void TiltPanel::applyPreset(TiltPreset preset) {
+void ScreenshotTiltPanel::applyPreset(TiltPreset preset) {
     edit([preset](AnnotationBackgroundSettings& s) { s.camera = camera(preset); });
 }
 
-void TiltPanel::resetCamera() {
+void ScreenshotTiltPanel::resetCamera() {
     edit([](AnnotationBackgroundSettings& s) { s.camera = flatCamera(); });
 }
 
-void TiltPanel::recentre() {
+void ScreenshotTiltPanel::recentre() {
     edit([](AnnotationBackgroundSettings& s) {
         s.camera.panX = 0;
         s.camera.panY = 0;
     });
 }
 
-void TiltPanel::setPan(QPointF pan) {
-    edit([pan](AnnotationBackgroundSettings& s) {
+void ScreenshotTiltPanel::setPan(QPointF pan) {
+    // The card follows the pad's knob under the pointer: no spring between them.
+    if (onEditorAction) onEditorAction();
+    store([pan](AnnotationBackgroundSettings& s) {
         s.camera.panX = pan.x();
         s.camera.panY = pan.y();
     });
 }
 
-void TiltPanel::setFocusBlurEnabled(bool enabled) {
+void ScreenshotTiltPanel::setFocusBlurEnabled(bool enabled) {
     edit([enabled](AnnotationBackgroundSettings& s) { s.progressiveBlur.isEnabled = enabled; });
 }
 
-void TiltPanel::setFocusBlurShape(AnnotationProgressiveBlurMode mode) {
+void ScreenshotTiltPanel::setFocusBlurShape(AnnotationProgressiveBlurMode mode) {
     edit([mode](AnnotationBackgroundSettings& s) { s.progressiveBlur.mode = mode; });
 }
 
-void TiltPanel::refresh() {
+void ScreenshotTiltPanel::refresh() {
     const AnnotationBackgroundSettings& look = m_model.backgroundSettings();
     for (TiltPresetTile* tile : m_tiles) {
         tile->setBackdrop(look.style);

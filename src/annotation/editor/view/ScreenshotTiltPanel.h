@@ -30,11 +30,11 @@ class TiltPresetTile;
 // sliders, the move pad with its recentre button, Reset, and the focus blur with its shape and
 // two sliders. It keeps no state: every value is read from the model's look, and each edit
 // stores the whole look only when it differs. Main thread only.
-class TiltPanel : public QWidget {
+class ScreenshotTiltPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TiltPanel(AnnotationEditorModel& model, QWidget* parent = nullptr);
+    explicit ScreenshotTiltPanel(AnnotationEditorModel& model, QWidget* parent = nullptr);
 
     // Called before each edit (the editor ends typing in the inspector's text fields).
     std::function<void()> onEditorAction;
