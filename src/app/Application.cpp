@@ -123,6 +123,11 @@ Application::Application(std::unique_ptr<PlatformServices> services)
     m_capture.setPresentation(&m_preview);
     m_preview.setOpenSettings([this] { m_notch.presenter().showSettings(false); });
     m_capture.recorder().setRequestQuit([this] { m_delegate.confirmQuit(); });
+    // The recorder's stand-in for leaving our windows out of its frames: the cards keep off
+    // what it records, and the exclusion's changes (a new window, the setting) apply at once.
+    m_capture.recorder().setKeepOutOfRecording(
+        [this](std::optional<QRectF> region) { m_preview.keepCardsOutOf(region); });
+    m_windowExclusion.setRecorderReapply([this] { m_capture.recorder().reapplyContentFilter(); });
     m_library.setActiveRecordingSession(
         [this] { return m_capture.recorder().manager().currentRecordingSessionURL(); });
     m_capture.recorder().setOnFinishRecording(
@@ -211,7 +216,7 @@ Application::Application(std::unique_ptr<PlatformServices> services)
         if (has(settings::captureHotkey.key)) m_capture.hotkeys().registerHotkeys();
     });
     m_delegate.setOnOpenFiles([this](const std::vector<QUrl>& files) {
-        m_library.importImageFiles(
+        m_library.openImageFiles(
             files, [this](const fs::path& file) { m_preview.openAnnotationEditor(file); });
     });
 }
@@ -298,6 +303,8 @@ Application::~Application() {
     m_capture.recorder().setOnFinishRecording({});
     m_capture.recorder().setOnFinishGIFRecording({});
     m_capture.recorder().setRequestQuit({});
+    m_capture.recorder().setKeepOutOfRecording({});
+    m_windowExclusion.setRecorderReapply({});
     m_notch.recordingRelay().attach(nullptr);
     m_library.setActiveRecordingSession({});
 }

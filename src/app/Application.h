@@ -42,6 +42,12 @@ namespace app {
 //   8. the delegate: what is opened with the program, launch and quitting;
 //   9. desktop: the tray item and its menu, taskbar policy, updates (all of the above);
 //  10. the settings view's two hosts, the notch sheet and the Library window (all of the above).
+//
+// The constructor is also where the services are wired to each other, once: the Library
+// model's opener, the screenshot editor's and the Studio's openers (PreviewModule's
+// openAnnotationEditor and openRecordingStudio), the coordinator's
+// showCapturePreview, the delegate's openImageFiles, and the recorder's finishRecording and
+// finishGIFRecording.
 class Application {
 public:
     explicit Application(std::unique_ptr<PlatformServices> services);

@@ -9,6 +9,7 @@
 #include "app/NotchScrollFeedback.h"
 #include "app/PlatformServices.h"
 #include "foundation/Clock.h"
+#include "foundation/Paths.h"
 #include "platform/linux/PulseAudioOutput.h"
 #include "platform/CaptureDeviceCatalog.h"
 #include "platform/DesktopSettings.h"
@@ -130,6 +131,7 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
           .clock = context.clock,
           .feedback = notch.scrollFeedback(),
           .defaults = &context.defaults,
+          .keepsDebugLog = foundation::isDevBuild(),
       }),
       m_textRecognition(*platform.textRecognizer),
       m_sound([] { return std::make_unique<platform::PulseAudioOutput>(); }, context.scheduler),
@@ -165,6 +167,9 @@ CaptureModule::CaptureModule(PlatformServices& platform, const AppContext& conte
       }),
       m_hotkeys(*platform.hotkeys, context.defaults) {
     notch.scrollFeedback().attach(m_scroll);
+    notch.scrollFeedback().setOutline(m_recorder.areaHighlight(), context.screens);
+    m_countdown.setRegisterAlwaysHidden(
+        [&exclusion = context.windowExclusion](QWidget* panel) { exclusion.registerWindow(panel, true); });
     m_hotkeys.setCaptureToggle([this] { m_coordinator.toggle(); });
     m_hotkeys.setRecordingRestart([this] { m_recorder.manager().restart(); });
     m_recorder.setScreenRepaintWait([this](std::function<void()> done) { m_overlay.whenUncoveredRepainted(std::move(done)); });
@@ -182,7 +187,7 @@ void CaptureModule::setPresentation(CapturePresentation* presentation) {
     m_coordinator.setOnShowPreview(
         [presentation](const fs::path& file, std::optional<std::uint32_t> displayID,
                        const capture::ScreenshotCapturer::Renditions& renditions) {
-            return presentation->showPreview(file, displayID, renditions);
+            return presentation->showCapturePreview(file, displayID, renditions);
         });
 }
 

@@ -36,7 +36,7 @@ public:
     // A finished picture: into the history, then what the after-capture setting asks. Returns
     // where the picture is now.
     // `renditions`: the picture's pixels and card thumbnail when the capture holds them.
-    virtual std::filesystem::path showPreview(
+    virtual std::filesystem::path showCapturePreview(
         const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
         const capture::ScreenshotCapturer::Renditions& renditions) = 0;
     // Closes Quick Look if it is open (a new capture starts).

@@ -69,7 +69,7 @@ void LibraryModule::addRecordingToHistory(const fs::path& session) {
     (void)m_history.addRecording(session);
 }
 
-void LibraryModule::importImageFiles(const std::vector<QUrl>& files,
+void LibraryModule::openImageFiles(const std::vector<QUrl>& files,
                                      const std::function<void(const fs::path&)>& open) {
     std::vector<std::string> refused;
     for (const QUrl& url : files) {

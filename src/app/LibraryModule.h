@@ -44,7 +44,7 @@ public:
     // Imports the image files among `files` (judged by their names) into the history and hands
     // each imported copy to `open`, in order. The files not imported (not named as pictures,
     // or refused by the history) are named in one notice, each with its cause.
-    void importImageFiles(const std::vector<QUrl>& files,
+    void openImageFiles(const std::vector<QUrl>& files,
                           const std::function<void(const std::filesystem::path&)>& open);
     // Brings back the recordings an earlier run left unfinished (a launch step; may ask).
     void recoverInterruptedRecordings();

@@ -5,6 +5,9 @@
 
 #include "capture/ScreenRecorderLink.h"
 #include "notch/NotchPresenter.h"
+#include "platform/ScreenLookup.h"
+#include "platform/ScreenProvider.h"
+#include "recorder/view/RecordingAreaHighlightPresenter.h"
 
 namespace app {
 
@@ -33,9 +36,23 @@ void NotchScrollFeedback::cancel() {
     if (m_session) m_session->cancel();
 }
 
-void NotchScrollFeedback::showOutline(std::uint32_t, const QRectF&) {}
+void NotchScrollFeedback::setOutline(recorder::RecordingAreaHighlightPresenter& outline,
+                                     const platform::ScreenLookup& screens) {
+    m_outline = &outline;
+    m_screens = &screens;
+}
 
-void NotchScrollFeedback::hideOutline() {}
+void NotchScrollFeedback::showOutline(std::uint32_t displayID, const QRectF& frame) {
+    if (!m_outline || !m_screens) return;
+    // The display's screen, else the main one, as for an area recording.
+    std::optional<platform::Screen> screen = m_screens->screen(displayID);
+    if (!screen) screen = m_screens->provider().mainScreen();
+    if (screen) m_outline->show(screen->frame, frame);
+}
+
+void NotchScrollFeedback::hideOutline() {
+    if (m_outline) m_outline->hide();
+}
 
 void NotchScrollFeedback::showScrollingIndicator(std::uint32_t displayID) {
     m_notch.showScrollingIndicator(displayID);

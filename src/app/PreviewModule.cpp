@@ -196,7 +196,7 @@ PreviewModule::~PreviewModule() {
     ui::openEditorWindowCount().setPreviewStack({}, {});
 }
 
-fs::path PreviewModule::showPreview(const fs::path& file, std::optional<std::uint32_t> displayID,
+fs::path PreviewModule::showCapturePreview(const fs::path& file, std::optional<std::uint32_t> displayID,
                                    const capture::ScreenshotCapturer::Renditions& renditions) {
     // A failed import is printed by the store; the coordinator then keeps the file safe.
     auto imported = m_library.history().addScreenshot(file);

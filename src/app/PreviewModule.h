@@ -61,7 +61,7 @@ public:
 
     // The coordinator's presentation of a finished picture: into the history (the file in the
     // temporary folder goes), then a card in the panel when the after-capture setting asks.
-    std::filesystem::path showPreview(
+    std::filesystem::path showCapturePreview(
         const std::filesystem::path& file, std::optional<std::uint32_t> displayID,
         const capture::ScreenshotCapturer::Renditions& renditions) override;
     void closeQuickLook() override;
@@ -103,6 +103,9 @@ public:
     preview::QuickLookPreviewPresenter& quickLook() { return m_quickLook; }
     // Removes the cards of a capture: its file, or every file in a recording's folder.
     void dismissCards(const std::filesystem::path& file) { m_cards.stack().dismissItemsMatching(file); }
+    // The part of the desktop a running recording captures (none while nothing is recorded):
+    // the cards keep off it while the recording must leave them out.
+    void keepCardsOutOf(std::optional<QRectF> region) { m_panel.setRecordedRegion(region); }
 
 private:
     // A Motion session for one editor window, on the program's services.

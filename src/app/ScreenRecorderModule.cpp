@@ -207,6 +207,14 @@ ScreenRecorderModule::ScreenRecorderModule(PlatformServices& platform, const App
             [this](bool active) {
                 if (m_onRetakeHotkeyActive) m_onRetakeHotkeyActive(active);
             },
+        // The preview cards stay where they are: on the recorded display they would only keep
+        // out of the recording's way, out of the user's reach.
+        .placePreviews = {},
+        .recordedRegionChanged =
+            [this](std::optional<QRectF> region) {
+                m_recordedRegion = region;
+                reapplyContentFilter();
+            },
         .resetMeter = [this] { m_meter.reset(); },
         .feedMeter =
             [this](const platform::AudioBuffer& buffer) {
@@ -272,6 +280,15 @@ recorder::RecordingCamera& ScreenRecorderModule::camera() {
 }
 
 notch::NotchRecordingLink& ScreenRecorderModule::pillLink() { return *m_pillLink; }
+
+void ScreenRecorderModule::setKeepOutOfRecording(std::function<void(std::optional<QRectF>)> keepOut) {
+    m_keepOutOfRecording = std::move(keepOut);
+    reapplyContentFilter();
+}
+
+void ScreenRecorderModule::reapplyContentFilter() {
+    if (m_keepOutOfRecording) m_keepOutOfRecording(m_recordedRegion);
+}
 
 void ScreenRecorderModule::setOnFinishRecording(FinishHandler handler) {
     if (!handler) {

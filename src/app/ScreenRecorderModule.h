@@ -77,6 +77,15 @@ public:
     // desktop has no second microphone capture.
     recorder::MicrophonePreview* microphonePreview() { return m_microphonePreview.get(); }
     recorder::RecordingAudioMeter& previewMeter() { return m_previewMeter; }
+    // X11 can't leave our own windows out of a recording's frames: those that must stay out
+    // keep off the part of the desktop it captures. `keepOut` is told that part (none while
+    // nothing is recorded) when a recording starts and ends, and again by
+    // reapplyContentFilter(), which the capture exclusion runs when its rules change.
+    void setKeepOutOfRecording(std::function<void(std::optional<QRectF> region)> keepOut);
+    void reapplyContentFilter();
+
+    // The dimming around a recorded area; a scrolling capture outlines its area with it too.
+    recorder::RecordingAreaHighlightPresenter& areaHighlight() { return m_highlight; }
     // The camera bubble and movie; null when the desktop has no camera capture.
     recorder::CameraRecordingManager* cameraManager() { return m_cameraManager.get(); }
 
@@ -112,6 +121,9 @@ private:
     std::function<void(bool)> m_onRetakeHotkeyActive;
     std::function<void(std::function<void()>)> m_screenRepaintWait;
     std::function<void()> m_requestQuit;
+    std::function<void(std::optional<QRectF>)> m_keepOutOfRecording;
+    // The part of the desktop the running recording captures; none while nothing is recorded.
+    std::optional<QRectF> m_recordedRegion;
 
     recorder::RecordingAudioMeter& m_meter;
     recorder::RecordingAudioMeter m_previewMeter;

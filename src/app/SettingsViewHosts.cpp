@@ -141,7 +141,6 @@ settings::NotchSettingsView::Services SettingsViewHosts::services() {
         },
         .setAppIconStyle = [&presence](settings::AppIconStyle style) { presence.iconStyle().setCurrent(style); },
         .iconImage = &iconImage,
-        .applyDockIconPolicy = [&dock = m_modules.desktop.dockIcon()] { dock.apply(); },
         .isCloudConfigured = [&preview = m_modules.preview] { return preview.uploader().isConfigured(); },
         .upload = uploadAccount(m_modules.preview.cloudCredentials()),
         .makeCaptureShortcutSection = [&capture = m_modules.capture]() -> QWidget* {

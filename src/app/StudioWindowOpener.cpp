@@ -307,6 +307,12 @@ studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionF
         existing->show();
         existing->raise();
         existing->activateWindow();
+        // A window that has loaded its recording took its cards away then; a card brought
+        // back since (the tray's Recent, the Library) goes as the window comes forward. One
+        // still loading leaves the cards to its own load.
+        if (m_services.registry.hasLoadedModel(sessionFolder) && m_services.dismissCards) {
+            m_services.dismissCards(sessionFolder);
+        }
         return existing;
     }
     if (const auto movies = platform::moviesBackend(); !movies) {

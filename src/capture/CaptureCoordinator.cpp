@@ -530,38 +530,38 @@ void CaptureCoordinator::playCaptureSound() {
 
 // URL commands ------------------------------------------------------------------------------
 
-std::optional<AppCommand> appCommand(std::string_view host) {
+std::optional<URLCommand> urlCommandNamed(std::string_view host) {
     std::string lowered(host);
     std::ranges::transform(lowered, lowered.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lowered == "capture") return AppCommand::capture;
-    if (lowered == "record") return AppCommand::record;
-    if (lowered == "stop") return AppCommand::stop;
-    if (lowered == "toggle") return AppCommand::toggle;
-    if (lowered == "library") return AppCommand::library;
+    if (lowered == "capture") return URLCommand::capture;
+    if (lowered == "record") return URLCommand::record;
+    if (lowered == "stop") return URLCommand::stop;
+    if (lowered == "toggle") return URLCommand::toggle;
+    if (lowered == "library") return URLCommand::library;
     return std::nullopt;
 }
 
-void perform(AppCommand command, const AppCommandServices& services) {
+void performURLCommand(URLCommand command, const URLCommandServices& services) {
     const bool recorderIdle = services.recorder.state() == ScreenRecordingState::idle;
     switch (command) {
-        case AppCommand::capture:
+        case URLCommand::capture:
             services.coordinator.toggle();
             return;
-        case AppCommand::record:
+        case URLCommand::record:
             if (recorderIdle) services.startRecordingOnTargetScreen();
             return;
-        case AppCommand::stop:
+        case URLCommand::stop:
             if (!recorderIdle) services.recorder.stop();
             return;
-        case AppCommand::toggle:
+        case URLCommand::toggle:
             if (recorderIdle) {
                 services.startRecordingOnTargetScreen();
             } else {
                 services.recorder.stop();
             }
             return;
-        case AppCommand::library:
+        case URLCommand::library:
             if (services.library.canOpenWindow()) {
                 services.library.openWindow();
                 services.activateApplication();

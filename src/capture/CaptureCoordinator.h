@@ -285,10 +285,10 @@ private:
 };
 
 // The commands of the "kestrelcapture:" URL scheme, in this order.
-enum class AppCommand { capture, record, stop, toggle, library };
+enum class URLCommand { capture, record, stop, toggle, library };
 
 // The command a URL's host names: exactly one of the five names after lower-casing.
-std::optional<AppCommand> appCommand(std::string_view host);
+std::optional<URLCommand> urlCommandNamed(std::string_view host);
 
 // The Library window as the URL command "library" opens it: at once when it can, else as soon
 // as it can.
@@ -303,7 +303,7 @@ public:
 };
 
 // What the URL commands act on. Everything must outlive the call.
-struct AppCommandServices {
+struct URLCommandServices {
     CaptureCoordinator& coordinator;
     ScreenRecorderLink& recorder;
     LibraryWindowLink& library;
@@ -314,6 +314,6 @@ struct AppCommandServices {
 };
 
 // Carries out one URL command; returns at once.
-void perform(AppCommand command, const AppCommandServices& services);
+void performURLCommand(URLCommand command, const URLCommandServices& services);
 
 }  // namespace capture

@@ -9,9 +9,10 @@ KeySet keySet(Phase phase, BarStep barStep, Qt::KeyboardModifiers modifiers) {
                : KeySet::shortSet;
 }
 
-KeyCommand keyCommand(int key, KeySet set) {
+KeyCommand keyCommand(std::optional<int> code, KeySet set) {
+    if (!code) return KeyCommand::nothing;
     for (const auto& binding : kOverlayKeyBindings) {
-        if (binding.key == key) return set == KeySet::fullSet ? binding.fullSet : binding.shortSet;
+        if (binding.code == *code) return set == KeySet::fullSet ? binding.fullSet : binding.shortSet;
     }
     return KeyCommand::nothing;
 }
@@ -30,7 +31,7 @@ void keyDown(const OverlayKeyEvent& event, OverlayKeyTarget& target) {
     const double step = pixels / target.nudgePixelScale();
     const KeySet set = keySet(target.phase(), target.barStep(), event.modifiers);
 
-    switch (keyCommand(event.key, set)) {
+    switch (keyCommand(event.keyCode, set)) {
         case KeyCommand::nothing:
             break;
         case KeyCommand::performScroll:
@@ -88,7 +89,7 @@ KeyDisposition handleKeyEvent(const OverlayKeyEvent& event, OverlayKeyTarget& ta
             keyDown(event, target);
             return KeyDisposition::consumed;
         case OverlayKeyEvent::Type::keyUp:
-            if (event.key != Qt::Key_Space) return KeyDisposition::passed;
+            if (event.keyCode != kSpaceKeyCode) return KeyDisposition::passed;
             target.setSpaceHeld(KeyState::up);
             return KeyDisposition::consumed;
         case OverlayKeyEvent::Type::modifiersChanged:

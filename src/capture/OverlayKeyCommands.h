@@ -10,9 +10,11 @@
 namespace capture {
 
 // The overlay's keyboard: which key does what in which state, and a dispatcher that drives
-// an `OverlayKeyTarget` (the overlay controller) from key events. Keys are Qt key codes;
-// modifiers follow the desktop's mapping: Ctrl takes the place of Command, Super of Control,
-// Alt of Option.
+// an `OverlayKeyTarget` (the overlay controller) from key events. Keys are the stored
+// shortcuts' key codes (platform/KeyCodes.h), which name positions on the keyboard: S is the
+// key right of A whatever the layout prints on it, so the mode keys stay where they are on a
+// Cyrillic, Greek or Dvorak layout. Modifiers follow the desktop's mapping: Ctrl takes the
+// place of Command, Super of Control, Alt of Option.
 
 enum class KeyCommand {
     nothing,
@@ -35,29 +37,32 @@ enum class KeyCommand {
 enum class KeySet { fullSet, shortSet };
 
 struct OverlayKeyBinding {
-    int key;  // Qt::Key
+    int code;  // the key's stored key code
     KeyCommand fullSet;
     KeyCommand shortSet;
 };
 
+inline constexpr int kSpaceKeyCode = 49;
+
 inline constexpr std::array kOverlayKeyBindings{
-    OverlayKeyBinding{Qt::Key_S, KeyCommand::performScroll, KeyCommand::nothing},
-    OverlayKeyBinding{Qt::Key_F, KeyCommand::pickWholeDisplay, KeyCommand::pickWholeDisplay},
-    OverlayKeyBinding{Qt::Key_G, KeyCommand::performGif, KeyCommand::nothing},
-    OverlayKeyBinding{Qt::Key_R, KeyCommand::performRecord, KeyCommand::nothing},
-    OverlayKeyBinding{Qt::Key_T, KeyCommand::performText, KeyCommand::nothing},
-    OverlayKeyBinding{Qt::Key_Return, KeyCommand::confirm, KeyCommand::confirm},
-    OverlayKeyBinding{Qt::Key_Enter, KeyCommand::confirm, KeyCommand::confirm},
-    OverlayKeyBinding{Qt::Key_Space, KeyCommand::holdSpace, KeyCommand::holdSpace},
-    OverlayKeyBinding{Qt::Key_Escape, KeyCommand::stepBackOrCancel, KeyCommand::stepBackOrCancel},
-    OverlayKeyBinding{Qt::Key_Left, KeyCommand::nudgeLeft, KeyCommand::nudgeLeft},
-    OverlayKeyBinding{Qt::Key_Right, KeyCommand::nudgeRight, KeyCommand::nudgeRight},
-    OverlayKeyBinding{Qt::Key_Down, KeyCommand::nudgeDown, KeyCommand::nudgeDown},
-    OverlayKeyBinding{Qt::Key_Up, KeyCommand::nudgeUp, KeyCommand::nudgeUp},
+    OverlayKeyBinding{1, KeyCommand::performScroll, KeyCommand::nothing},          // S
+    OverlayKeyBinding{3, KeyCommand::pickWholeDisplay, KeyCommand::pickWholeDisplay},  // F
+    OverlayKeyBinding{5, KeyCommand::performGif, KeyCommand::nothing},             // G
+    OverlayKeyBinding{15, KeyCommand::performRecord, KeyCommand::nothing},         // R
+    OverlayKeyBinding{17, KeyCommand::performText, KeyCommand::nothing},           // T
+    OverlayKeyBinding{36, KeyCommand::confirm, KeyCommand::confirm},               // Return
+    OverlayKeyBinding{76, KeyCommand::confirm, KeyCommand::confirm},               // keypad Enter
+    OverlayKeyBinding{kSpaceKeyCode, KeyCommand::holdSpace, KeyCommand::holdSpace},
+    OverlayKeyBinding{53, KeyCommand::stepBackOrCancel, KeyCommand::stepBackOrCancel},  // Escape
+    OverlayKeyBinding{123, KeyCommand::nudgeLeft, KeyCommand::nudgeLeft},
+    OverlayKeyBinding{124, KeyCommand::nudgeRight, KeyCommand::nudgeRight},
+    OverlayKeyBinding{125, KeyCommand::nudgeDown, KeyCommand::nudgeDown},
+    OverlayKeyBinding{126, KeyCommand::nudgeUp, KeyCommand::nudgeUp},
 };
 
 KeySet keySet(Phase phase, BarStep barStep, Qt::KeyboardModifiers modifiers);
-KeyCommand keyCommand(int key, KeySet set);
+// What the key with this stored key code does; none (a key without a code) does nothing.
+KeyCommand keyCommand(std::optional<int> code, KeySet set);
 
 // Arrow-key steps: one pixel, ten with Shift.
 inline constexpr double kNudgePixels = 1;
@@ -67,7 +72,9 @@ struct OverlayKeyEvent {
     enum class Type { keyDown, keyUp, modifiersChanged };
 
     Type type = Type::keyDown;
-    int key = 0;  // Qt::Key; unused for modifier changes
+    // The key's stored key code (its position on the keyboard); none for a key without one.
+    // Unused for modifier changes.
+    std::optional<int> keyCode;
     // For a modifier change: the modifiers after it.
     Qt::KeyboardModifiers modifiers;
     bool isAutoRepeat = false;

@@ -1,6 +1,7 @@
 #include "platform/KeyCodes.h"
 
 #include <array>
+#include <string_view>
 
 namespace platform {
 
@@ -110,6 +111,35 @@ constexpr std::array kKeys{
     keypad(91, xk::Kp0 + 8, Qt::Key_8),  keypad(92, xk::Kp0 + 9, Qt::Key_9),
 };
 
+// The keyboard's positions by their XKB names (row E is the digit row, then D, C and B; AC02
+// is the second letter key of the home row), with the key that sits there on the US layout.
+struct KeyPosition {
+    std::string_view name;
+    int macKeyCode;
+};
+
+constexpr std::array kKeyPositions{
+    KeyPosition{"TLDE", 50}, KeyPosition{"AE01", 18}, KeyPosition{"AE02", 19},
+    KeyPosition{"AE03", 20}, KeyPosition{"AE04", 21}, KeyPosition{"AE05", 23},
+    KeyPosition{"AE06", 22}, KeyPosition{"AE07", 26}, KeyPosition{"AE08", 28},
+    KeyPosition{"AE09", 25}, KeyPosition{"AE10", 29}, KeyPosition{"AE11", 27},
+    KeyPosition{"AE12", 24}, KeyPosition{"BKSP", 51}, KeyPosition{"TAB", 48},
+    KeyPosition{"AD01", 12}, KeyPosition{"AD02", 13}, KeyPosition{"AD03", 14},
+    KeyPosition{"AD04", 15}, KeyPosition{"AD05", 17}, KeyPosition{"AD06", 16},
+    KeyPosition{"AD07", 32}, KeyPosition{"AD08", 34}, KeyPosition{"AD09", 31},
+    KeyPosition{"AD10", 35}, KeyPosition{"AD11", 33}, KeyPosition{"AD12", 30},
+    KeyPosition{"BKSL", 42}, KeyPosition{"AC01", 0},  KeyPosition{"AC02", 1},
+    KeyPosition{"AC03", 2},  KeyPosition{"AC04", 3},  KeyPosition{"AC05", 5},
+    KeyPosition{"AC06", 4},  KeyPosition{"AC07", 38}, KeyPosition{"AC08", 40},
+    KeyPosition{"AC09", 37}, KeyPosition{"AC10", 41}, KeyPosition{"AC11", 39},
+    KeyPosition{"RTRN", 36}, KeyPosition{"AB01", 6},  KeyPosition{"AB02", 7},
+    KeyPosition{"AB03", 8},  KeyPosition{"AB04", 9},  KeyPosition{"AB05", 11},
+    KeyPosition{"AB06", 45}, KeyPosition{"AB07", 46}, KeyPosition{"AB08", 43},
+    KeyPosition{"AB09", 47}, KeyPosition{"AB10", 44}, KeyPosition{"SPCE", 49},
+    KeyPosition{"ESC", 53},  KeyPosition{"LEFT", 123}, KeyPosition{"RGHT", 124},
+    KeyPosition{"DOWN", 125}, KeyPosition{"UP", 126}, KeyPosition{"KPEN", 76},
+};
+
 const KeyRow* rowForMacKeyCode(std::int64_t macKeyCode) {
     for (const KeyRow& row : kKeys) {
         if (row.macKeyCode == macKeyCode) return &row;
@@ -133,6 +163,13 @@ constexpr std::array kModifiers{
 };
 
 }  // namespace
+
+std::optional<int> macKeyCodeForKeyPosition(std::string_view xkbKeyName) {
+    for (const KeyPosition& position : kKeyPositions) {
+        if (position.name == xkbKeyName) return position.macKeyCode;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::uint32_t> keysymForMacKeyCode(std::int64_t macKeyCode) {
     if (const KeyRow* row = rowForMacKeyCode(macKeyCode)) return row->keysym;

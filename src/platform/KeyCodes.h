@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include <Qt>
 
@@ -27,6 +28,14 @@ std::optional<std::uint32_t> keysymForMacKeyCode(std::int64_t macKeyCode);
 // The key that produces `keysym`: its unshifted keysym, an upper-case letter, or the US
 // layout's shifted symbol ("!" is the 1 key). Keypad keysyms give the keypad keys.
 std::optional<int> macKeyCodeForKeysym(std::uint32_t keysym);
+
+// The key at a keyboard position, whatever the layout puts there: by the position's XKB name
+// ("AC02" gives 1, the US layout's S), for the letter, digit and punctuation keys, Space,
+// Return, Tab, Backspace, Escape, the arrows and the keypad's Enter. Nothing for other names.
+std::optional<int> macKeyCodeForKeyPosition(std::string_view xkbKeyName);
+// The same for a key event's X keycode (Qt's nativeScanCode()), looked up in the keyboard's
+// names on the program's display connection; nothing without one. Main thread.
+std::optional<int> macKeyCodeForScanCode(std::uint32_t scanCode);
 
 // The key of a Qt key event's key(): letters, digits, punctuation (also the US shifted
 // symbols), named keys. With `keypad` the keypad's digits and operators are looked up.

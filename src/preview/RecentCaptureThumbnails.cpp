@@ -15,12 +15,13 @@ namespace {
 constexpr double kBoxWidth = 34;
 constexpr double kBoxHeight = 22;
 
-// The shortest text that reads back as the same double; a whole number keeps one decimal.
+// The shortest plain decimal text that reads back as the same double (never an exponent); a
+// whole number keeps one decimal.
 std::string shortestDecimal(double value) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[400];  // the longest fixed form of a double
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     std::string text(buffer, error == std::errc() ? end : buffer);
-    if (text.find_first_of(".eE") == std::string::npos && text.find_first_not_of("-0123456789") == std::string::npos) {
+    if (text.find('.') == std::string::npos && text.find_first_not_of("-0123456789") == std::string::npos) {
         text += ".0";
     }
     return text;

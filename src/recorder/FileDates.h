@@ -22,9 +22,10 @@ std::optional<foundation::Date> fileCreationDate(const std::filesystem::path& pa
 // When the content last changed (mtime, to the nanosecond the file system holds).
 std::optional<foundation::Date> fileModificationDate(const std::filesystem::path& path);
 
-// The disk space the folder's contents take (allocated blocks, hidden files and subfolders
-// included, the folder itself not). Checks `stop` before each entry and returns the total so
-// far when it was asked to stop.
+// The disk space the folder's files take (their allocated blocks, hidden files and those in
+// subfolders included; folders themselves count nothing, and a subfolder that can't be read is
+// passed by). Checks `stop` before each entry and returns the total so far when it was asked to
+// stop.
 std::int64_t allocatedSize(const std::filesystem::path& folder, std::stop_token stop = {});
 
 }  // namespace recorder

@@ -114,9 +114,12 @@ void PointerActivityRecorder::start(const RecordingInputMapping& mapping,
     if (auto watched = m_input.startWatchingActivity()) {
         m_watchingActivity = true;
     } else {
-        foundation::log::notice(std::string("Pointer input unavailable (") +
-                                std::string(platform::describe(watched.error())) +
-                                "); sampling the pointer position instead.");
+        foundation::log::notice("Pointer event tap unavailable; using sampled cursor fallback.");
+        // The buttons held at the start are no press of this recording.
+        if (const auto state = m_cursor.pointerState()) {
+            std::lock_guard guard(m_lock);
+            m_fallbackButtons = state->buttons;
+        }
         sampleFallback();
     }
     m_cursorTask = m_scheduler.schedule(kCursorPollInterval, [this] { pollCursor(); });
@@ -179,12 +182,32 @@ void PointerActivityRecorder::handlePointer(const platform::PointerActivity& act
 
 void PointerActivityRecorder::sampleFallback() {
     m_fallbackTask = m_scheduler.schedule(kFallbackInterval, [this] { sampleFallback(); });
-    const auto location = m_cursor.pointerLocation();
-    if (!location) return;
+    const auto state = m_cursor.pointerState();
+    if (!state) return;
     const double now = m_clock.uptime();
     std::lock_guard guard(m_lock);
+    // The buttons held now against the last look: each change is a press or a release where
+    // the pointer stands. Changes during a pause are taken in unrecorded.
+    const platform::PointerButtons changed = state->buttons ^ m_fallbackButtons;
+    m_fallbackButtons = state->buttons;
     if (m_pauses.isPaused()) return;
-    offerSample({now, *location, heldKind(), m_activeArtworkID});
+    constexpr std::pair<platform::PointerButtons, std::int64_t> kButtons[] = {
+        {platform::kPointerButtonPrimary, 0},
+        {platform::kPointerButtonSecondary, 1},
+        {platform::kPointerButtonMiddle, 2},
+    };
+    for (const auto& [bit, button] : kButtons) {
+        if (!(changed & bit)) continue;
+        const bool down = (state->buttons & bit) != 0;
+        if (down) {
+            m_pressedButtons.insert(button);
+        } else {
+            m_pressedButtons.erase(button);
+        }
+        offerPress({now, state->location, button, down ? PressPhase::down : PressPhase::up,
+                    m_activeArtworkID, false});
+    }
+    offerSample({now, state->location, heldKind(), m_activeArtworkID});
 }
 
 void PointerActivityRecorder::pollCursor() {

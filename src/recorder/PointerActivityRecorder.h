@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "foundation/Clock.h"
+#include "platform/CursorSource.h"
 #include "recorder/PausedSpans.h"
 #include "recorder/PointerCaptureFile.h"
 #include "recorder/RecordingInputMapping.h"
 
 namespace platform {
-class CursorSource;
 class InputMonitor;
-struct CursorImage;
 struct PointerActivity;
 }  // namespace platform
 
@@ -48,7 +47,7 @@ struct PointerFrameInfo {
 // times from the first video frame with pauses cut out, positions as fractions of the frame.
 //
 // Input comes from the input monitor's activity watch; without it a 60 Hz poll of the
-// pointer gives the travel (and no presses). The cursor picture is polled 30 times a second.
+// pointer gives the travel, and the presses from the changes of the buttons it finds held. The cursor picture is polled 30 times a second.
 // Each distinct picture is stored once, as "artwork-1", "artwork-2", ... A resting pointer
 // still leaves a sample about once a second while video frames arrive.
 //
@@ -147,6 +146,8 @@ private:
     std::optional<std::uint64_t> m_lastCursorIdentity;
     bool m_hasFrameAlignedSample = false;
     std::set<std::int64_t> m_pressedButtons;
+    // The fallback's last look at the buttons (no activity watch).
+    platform::PointerButtons m_fallbackButtons = 0;
     PausedSpans m_pauses;
 };
 

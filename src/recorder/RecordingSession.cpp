@@ -44,7 +44,8 @@ std::expected<RenderStamp, json::DecodeError> RenderStamp::decode(const json::Ob
     return json::decodeFields<RenderStamp>(in, kRenderStampFields);
 }
 
-// Writes one of the session's small records. A failure is logged with the file and its cause;
+// Writes one of the session's small records. A failure is logged with the file and its cause,
+// for whoever looks into a title or a stamp that went missing, and the user is told nothing:
 // the caller goes on, since the record only stands beside the footage.
 void writeRecordOrLog(const fs::path& path,
                       const std::expected<std::string, json::EncodeError>& bytes) {

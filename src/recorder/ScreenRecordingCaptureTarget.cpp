@@ -62,7 +62,6 @@ ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& reque
     case TargetKind::area: {
         target.displayID = request.display ? request.display->displayID : request.displayID;
         target.excludedWindowIDs = request.excludedWindowIDs;
-        target.cleanDesktop = request.cleanDesktop;
         const QRectF frame = request.display ? request.display->frame : QRectF();
         reportedScale = request.display ? request.display->scaleFactor : 1;
         if (request.kind == TargetKind::fullscreen) {
@@ -106,18 +105,6 @@ std::int64_t screenVideoBitRate(int width, int height) {
 
 AudioTrackSettings audioOutputSettings(int channelCount) {
     return {48000, channelCount, channelCount < 2 ? 128000 : 192000};
-}
-
-bool deliversFrame(std::optional<int> rawStatus) {
-    if (!rawStatus) return true;
-    switch (static_cast<ScreenFrameStatus>(*rawStatus)) {
-    case ScreenFrameStatus::blank:
-    case ScreenFrameStatus::suspended:
-    case ScreenFrameStatus::stopped:
-        return false;
-    default:
-        return true;
-    }
 }
 
 }  // namespace recorder

@@ -48,9 +48,8 @@ struct ScreenRecordingCaptureTarget {
     std::optional<std::string> microphoneDeviceID;
     // Our own windows kept out of the picture (display and area sources).
     std::vector<std::uint64_t> excludedWindowIDs;
-    // Desktop icons and docks left out; read, but X11 cannot leave single windows out of a
-    // grab, so it has no effect there.
-    bool cleanDesktop = false;
+    // No clean desktop here: X11 can't leave the taskbar's or the desktop's windows out of a
+    // grab, so the settings don't offer it and a stored "recordingCleanDesktop" is not read.
 };
 
 // What a recording is started with. `display` belongs to fullscreen and area sources (none
@@ -66,7 +65,6 @@ struct CaptureTargetRequest {
     bool capturesSystemAudio = false;
     std::optional<std::string> microphoneDeviceID;
     std::vector<std::uint64_t> excludedWindowIDs;
-    bool cleanDesktop = false;
 };
 
 [[nodiscard]] ScreenRecordingCaptureTarget makeCaptureTarget(const CaptureTargetRequest& request);
@@ -97,17 +95,5 @@ struct AudioTrackSettings {
     bool operator==(const AudioTrackSettings&) const = default;
 };
 [[nodiscard]] AudioTrackSettings audioOutputSettings(int channelCount);
-
-// The state a grabbed frame arrives in. Only frames that show something go to the writer.
-enum class ScreenFrameStatus {
-    complete = 0,
-    idle = 1,  // nothing changed since the last frame
-    blank = 2,
-    suspended = 3,
-    started = 4,
-    stopped = 5,
-};
-// Whether a frame with this raw status (none when the frame carries none) reaches the writer.
-[[nodiscard]] bool deliversFrame(std::optional<int> rawStatus);
 
 }  // namespace recorder

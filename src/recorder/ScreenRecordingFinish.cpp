@@ -258,6 +258,7 @@ void ScreenRecordingManager::resetAfterRecording() {
     m_services.keystrokes.stop();
     m_services.displaySleep.end();
     m_services.camera.setRecordedRegion(std::nullopt);
+    if (m_services.recordedRegionChanged) m_services.recordedRegionChanged(std::nullopt);
     m_session.reset();
     m_displayID.reset();
     m_currentSource.reset();

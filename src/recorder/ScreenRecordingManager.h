@@ -87,6 +87,10 @@ public:
         std::function<void(bool active)> setRetakeHotkeyActive;
         // The preview cards go to the recorded display.
         std::function<void(std::optional<std::uint32_t> displayID)> placePreviews;
+        // Told the part of the desktop the recording captures (global logical coordinates) once
+        // it is known, and none once the recording has ended: X11 can't leave our own windows
+        // out of the frames, so those that must stay out keep off that part meanwhile.
+        std::function<void(std::optional<QRectF> region)> recordedRegionChanged;
         // Writes a session side file; an atomic write may fall back to a plain one.
         std::function<std::expected<void, foundation::FileError>(
             const std::filesystem::path& file, std::string_view bytes, SessionFileWrite mode)>

@@ -96,6 +96,7 @@ void ScreenRecordingManager::continueStart(ScreenRecordingSource source,
 
     wireCapture();
     m_services.camera.setRecordedRegion(target->captureRect);
+    if (m_services.recordedRegionChanged) m_services.recordedRegionChanged(target->captureRect);
     m_services.pointer.start(
         RecordingInputMapping{
             .captureRect = target->captureRect,

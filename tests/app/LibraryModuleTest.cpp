@@ -80,7 +80,7 @@ TEST_F(LibraryModuleTest, OpenedFilesThatArentImportedAreNamedInANotice) {
         std::vector<QUrl> urls;
         for (const fs::path& file : c.files) urls.push_back(url(file));
         std::size_t opened = 0;
-        modules().library.importImageFiles(urls, [&](const fs::path&) { ++opened; });
+        modules().library.openImageFiles(urls, [&](const fs::path&) { ++opened; });
         EXPECT_EQ(opened, c.opened);
         const auto& notice = modules().notch.presenter().notice();
         if (!c.title) {

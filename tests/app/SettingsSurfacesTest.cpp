@@ -94,7 +94,6 @@ protected:
             .setAppAppearance = [](settings::AppAppearance) {},
             .setAppIconStyle = [](settings::AppIconStyle) {},
             .iconImage = [](settings::AppIconStyle) { return QImage(); },
-            .applyDockIconPolicy = [] {},
             .isCloudConfigured = [] { return false; },
             .makeCaptureShortcutSection = [this]() -> QWidget* { return new CaptureHotkeySettingsSection(m_manager); },
             .defaultExportDirectory = [] { return fs::path(QDir::homePath().toStdString()) / "Pictures"; },

@@ -7,24 +7,24 @@
 
 namespace {
 
-using capture::AppCommand;
+using capture::URLCommand;
 
 struct Case {
     const char* url;
     bool isCommand;
-    std::optional<AppCommand> command;
+    std::optional<URLCommand> command;
 };
 
 // Scheme and host compare in lower case and exactly; nothing after the host is read.
 const Case kCases[] = {
-    {"kestrelcapture://capture", true, AppCommand::capture},
-    {"kestrelcapture://record", true, AppCommand::record},
-    {"kestrelcapture://stop", true, AppCommand::stop},
-    {"kestrelcapture://toggle", true, AppCommand::toggle},
-    {"kestrelcapture://library", true, AppCommand::library},
-    {"KESTRELCAPTURE://LIBRARY", true, AppCommand::library},
-    {"KestrelCapture://Record/anything?x=1#part", true, AppCommand::record},
-    {"kestrelcapture://user@stop:8080/path", true, AppCommand::stop},
+    {"kestrelcapture://capture", true, URLCommand::capture},
+    {"kestrelcapture://record", true, URLCommand::record},
+    {"kestrelcapture://stop", true, URLCommand::stop},
+    {"kestrelcapture://toggle", true, URLCommand::toggle},
+    {"kestrelcapture://library", true, URLCommand::library},
+    {"KESTRELCAPTURE://LIBRARY", true, URLCommand::library},
+    {"KestrelCapture://Record/anything?x=1#part", true, URLCommand::record},
+    {"kestrelcapture://user@stop:8080/path", true, URLCommand::stop},
     {"kestrelcapture://snap", true, std::nullopt},
     {"kestrelcapture://capture2", true, std::nullopt},
     {"kestrelcapture://captur", true, std::nullopt},

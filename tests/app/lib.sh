@@ -438,6 +438,19 @@ start_icewm() {
     poll 600 wm_up || { problem="icewm never came up"; return 1; }
 }
 
+# A picture that differs along both axes, $root/backdrop.png, shown as a borderless window over
+# the whole 1920x1080 screen (ended at exit): whatever the program draws over it, or leaves out
+# of a capture, shows up as a difference from it. Nonzero with $problem set when it won't show.
+gradient_backdrop() {
+    convert -size 1920x1080 gradient:red-blue \
+        \( -size 1080x1920 gradient:black-lime -rotate 90 \) -compose plus -composite -depth 8 \
+        "$root/backdrop.png" || { problem="couldn't make the backdrop picture"; return 1; }
+    display -geometry +0+0 -borderwidth 0 "$root/backdrop.png" &
+    helpers+=($!)
+    backdrop_shown() { xdotool search --onlyvisible --name 'backdrop\.png' >/dev/null 2>&1; }
+    poll 100 backdrop_shown || { problem="the backdrop window never showed"; return 1; }
+}
+
 # icewm with a red-to-blue picture on the root window, so captures and cards show something;
 # the folders of a private home in $root.
 editor_desktop() {

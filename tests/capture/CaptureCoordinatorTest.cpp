@@ -824,7 +824,7 @@ private:
 
 TEST_F(CaptureCoordinatorTest, AppCommandsRouteByRecorderState) {
     FakeLibrary library{log};
-    const AppCommandServices services{
+    const URLCommandServices services{
         .coordinator = *coordinator,
         .recorder = recorder,
         .library = library,
@@ -854,13 +854,13 @@ TEST_F(CaptureCoordinatorTest, AppCommandsRouteByRecorderState) {
         recorder.recorderState =
             c.recording ? ScreenRecordingState::recording : ScreenRecordingState::idle;
         library.canOpen = c.libraryReady;
-        const auto command = appCommand(c.host);
+        const auto command = urlCommandNamed(c.host);
         ASSERT_TRUE(command.has_value());
-        perform(*command, services);
+        performURLCommand(*command, services);
         EXPECT_EQ(log, c.expected);
     }
     for (const char* other : {"", "captures", "open", " capture"}) {
-        EXPECT_EQ(appCommand(other), std::nullopt) << other;
+        EXPECT_EQ(urlCommandNamed(other), std::nullopt) << other;
     }
 }
 

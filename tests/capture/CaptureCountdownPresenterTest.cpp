@@ -115,6 +115,30 @@ TEST_F(CaptureCountdownPresenterTest, CountsDownASecondPerDigitThenHidesAndProce
     expectIdle();
 }
 
+// The countdown's window is registered to stay out of every capture before it shows, and each
+// new digit rolls in on the countdown's spring, coming to rest well within its second.
+TEST_F(CaptureCountdownPresenterTest, TheWindowStaysOutOfCapturesAndEachDigitRollsIn) {
+    std::vector<QWidget*> registered;
+    bool shownWhenRegistered = true;
+    presenter.setRegisterAlwaysHidden([&](QWidget* window) {
+        registered.push_back(window);
+        shownWhenRegistered = window->isVisible();
+    });
+    start(3);
+    CaptureCountdownView* view = presenter.panel();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(registered, std::vector<QWidget*>{view});
+    EXPECT_FALSE(shownWhenRegistered) << "registered only once it showed";
+
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return !view->isRolling(); }));
+    clock.advance(1);
+    ASSERT_EQ(presenter.remaining(), 2);
+    EXPECT_TRUE(view->isRolling()) << "the 2 came in at once";
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return !view->isRolling(); })) << "the roll never ends";
+    EXPECT_EQ(registered.size(), 1u);
+    presenter.cancel();
+}
+
 TEST_F(CaptureCountdownPresenterTest, EveryWayOfCancellingAnswersNoOnceAndCleansUp) {
     struct Case {
         std::string name;

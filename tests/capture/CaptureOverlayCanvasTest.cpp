@@ -167,7 +167,8 @@ TEST_F(CanvasRender, PartialRepaintsLeaveWhatAFullPaintDraws) {
     overlay->commitSelection(1, Picked::area(), {150, 120, 100, 80});
     settle();
     EXPECT_FALSE(repainted.isEmpty());
-    EXPECT_FALSE(repainted.contains(QRect(0, 280, 400, 20))) << "far from the selection: untouched";
+    // The display's bottom edge, past the bar the selection moved and its shadow.
+    EXPECT_FALSE(repainted.contains(QRect(0, 292, 400, 8))) << "far from the selection: untouched";
 
     const QImage onScreen =
         panel->windowHandle()->screen()->grabWindow(panel->winId()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -179,6 +180,24 @@ TEST_F(CanvasRender, PartialRepaintsLeaveWhatAFullPaintDraws) {
     }
     EXPECT_EQ(differing, 0);
     panel->canvas().removeEventFilter(&watch);
+}
+
+// The loupe casts a blurred shadow, 4 pt lower: below it the dimmed screen darkens smoothly,
+// each pixel nearer the loupe darker than the one further off, and far from it not at all.
+TEST_F(CanvasRender, TheLoupesShadowFadesSmoothly) {
+    overlay->pointerPressed({60, 60}, 1);
+    overlay->pointerDragged({100, 80});
+    const QRectF loupe = loupeFrame({100, 80}, {400, 300});
+    const QImage here = render(1);
+    const int x = static_cast<int>(loupe.center().x());
+    const int below = static_cast<int>(loupe.bottom()) + 1;
+    const int far = here.pixelColor(x, 295).red();
+    EXPECT_LT(here.pixelColor(x, below).red(), far - 10) << "no shadow under the loupe";
+    for (int y = below; y < below + 8; ++y) {
+        EXPECT_LT(here.pixelColor(x, y).red(), here.pixelColor(x, y + 1).red()) << "a band at " << y;
+    }
+    EXPECT_NEAR(here.pixelColor(static_cast<int>(loupe.right()) + 40, static_cast<int>(loupe.center().y())).red(),
+                far, 1) << "the shadow reaches no further than its blur";
 }
 
 TEST_F(CanvasRender, SelectionIsClearAndTheRestIsDimmed) {

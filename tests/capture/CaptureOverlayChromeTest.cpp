@@ -78,6 +78,17 @@ public:
         overlay->pointerReleased(area.bottomRight());
     }
 
+    // Record's setup step for an area on the left display, with "Test Mic" chosen: its
+    // microphone chip.
+    SourceChip* recordStepWithTheTestMicrophone() {
+        microphones = {{"remap", "Test Mic"}};
+        settings::write(defaults, settings::recordingMicrophoneDevice, std::string("remap"));
+        start();
+        dragArea({100, 100, 400, 300});
+        chrome(kLeft).actionTile(CaptureAction::record)->click();
+        return chrome(kLeft).inputTiles()->microphoneChip();
+    }
+
     platform::FakeScreenSource source;
     platform::Defaults defaults;
     foundation::FakeClock clock;
@@ -183,6 +194,21 @@ TEST_F(ChromeFixture, RatioTileAndMenu) {
     EXPECT_FALSE(c.isRatioMenuOpen());
 }
 
+// A ratio chosen for a drawn area reshapes it at once, and the area as drawn goes from its old
+// shape to the new one with a quick ease.
+TEST_F(ChromeFixture, AChosenRatioReshapesTheDrawnAreaFromItsOldShape) {
+    start();
+    dragArea({100, 100, 400, 200});
+    const QRectF before = overlay->selection();
+    overlay->chooseAspectLock(AspectLock::square);
+    const QRectF after = overlay->selection();
+    ASSERT_NE(after, before);
+    EXPECT_DOUBLE_EQ(after.width(), after.height());
+    EXPECT_EQ(overlay->shownSelection(), before) << "drawn at once in its new shape";
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return overlay->shownSelection() == after; }))
+        << "the reshape never ends";
+}
+
 // A hovered tile's key cap hangs at its top-trailing corner, 5 pt past its edge: a one-letter
 // cap ("F") 10 pt above the tile, over its rounded corner; a word ("Shift") wholly above the
 // tile, so it covers none of the button. It goes with the hover.
@@ -220,8 +246,10 @@ TEST_F(ChromeFixture, AHoveredTilesKeyCapHangsOffItsTopTrailingCorner) {
         }
         EXPECT_EQ(cap->parentWidget(), panel);
 
+        // It fades out as the pointer leaves, and is gone once it has.
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(tile, &leave);
+        tile->settle();
         EXPECT_EQ(tile->keycap(), nullptr);
     }
 }
@@ -550,14 +578,24 @@ TEST_F(ChromeFixture, ReduceMotionOnlyFades) {
 }
 
 // The chip's meter draws the preview's level live while a connected microphone shows it.
-TEST_F(ChromeFixture, TheMicrophoneChipsMeterFollowsThePreviewLevel) {
-    microphones = {{"remap", "Test Mic"}};
-    settings::write(defaults, settings::recordingMicrophoneDevice, std::string("remap"));
-    start();
-    dragArea({100, 100, 400, 300});
+// A new verdict on the microphone's sound fades in on its chip; the same verdict again stays.
+TEST_F(ChromeFixture, ANewMicrophoneVerdictFadesInOnItsChip) {
+    SourceChip* mic = recordStepWithTheTestMicrophone();
     auto& c = chrome(kLeft);
-    c.actionTile(CaptureAction::record)->click();
-    auto* mic = c.inputTiles()->microphoneChip();
+    for (const MeterHealth verdict : {MeterHealth::hearing, MeterHealth::silent}) {
+        health = verdict;
+        c.inputTiles()->refresh();
+        ASSERT_TRUE(mic->look().status.has_value());
+        EXPECT_LT(mic->statusOpacity(), 0.5) << mic->look().status->text.toStdString() << " came at once";
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return mic->statusOpacity() == 1; }));
+        c.inputTiles()->refresh();
+        EXPECT_EQ(mic->statusOpacity(), 1) << "the same verdict faded in again";
+    }
+}
+
+TEST_F(ChromeFixture, TheMicrophoneChipsMeterFollowsThePreviewLevel) {
+    SourceChip* mic = recordStepWithTheTestMicrophone();
+    auto& c = chrome(kLeft);
     ASSERT_TRUE(mic->look().showsMeter);
     EXPECT_TRUE(mic->isMeterTicking());
     const auto quiet = mic->meterBarHeights();
@@ -605,31 +643,75 @@ TEST_F(ChromeFixture, ThePointerIsFollowedOntoTheBars) {
     EXPECT_FALSE(overlay->hover().has_value());
 }
 
+// The notch's panel, the capture bar and the menu cards cast blurred shadows beneath them:
+// dark just past their lower edges and nothing further off, drawn though they take no clicks.
+TEST_F(ChromeFixture, PanelsTheBarAndMenusCastBlurredShadows) {
+    start();
+    clock.advance(1);
+    auto& c = chrome(kLeft);
+    auto* panel = overlay->panel(kLeft);
+    const auto alphaAt = [&](QPoint at) {
+        QImage image(c.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        c.render(&image);
+        return qAlpha(image.pixel(at));
+    };
+    const auto castsShadow = [&](const QWidget* piece, const char* name) {
+        ASSERT_NE(piece, nullptr) << name;
+        const QRect frame = piece->geometry();
+        const QPoint under(frame.center().x(), frame.bottom() + 4);
+        EXPECT_GT(alphaAt(under), 20) << name << " casts no shadow";
+        EXPECT_LT(alphaAt(under + QPoint(0, 20)), alphaAt(under)) << name << "'s shadow fades with distance";
+        EXPECT_NE(panel->childAt(under), &panel->canvas()) << name << "'s shadow is cut off";
+    };
+    castsShadow(c.pickBar(), "the pick bar");
+    c.ratioTile()->click();
+    clock.advance(1);
+    castsShadow(c.ratioMenu(), "the ratio menu");
+    c.ratioTile()->click();
+
+    dragArea({100, 100, 400, 300});
+    clock.advance(1);
+    const QRect bar = c.captureBar()->geometry();
+    castsShadow(c.captureBar(), "the capture bar");
+    EXPECT_EQ(alphaAt(QPoint(bar.center().x(), bar.bottom() + 40)), 0) << "a radius of 12 reaches no further";
+    c.actionTile(CaptureAction::record)->click();
+    clock.advance(1);
+    c.inputTiles()->cameraChip()->click();
+    castsShadow(c.openMenuWidget(), "the camera menu");
+}
+
 TEST_F(ChromeFixture, ClicksOutsideTheChromeReachTheCanvas) {
     start();
     dragArea({100, 100, 400, 300});
     auto* panel = overlay->panel(kLeft);
     const QRect bar = chrome(kLeft).captureBar()->geometry();
-    // While the bar still grows in, a press just beside it, where it may draw, is the canvas's:
-    // a drag from there makes a new area.
-    const QRectF before = overlay->selection();
+    // A press at `from` and a drag from there, sent to whatever widget is there, as the window
+    // would deliver them: a new area when the canvas takes them.
+    const auto dragsANewArea = [&](QPoint from, QPoint by) {
+        const QRectF before = overlay->selection();
+        QWidget* hit = panel->childAt(from);
+        if (!hit) return false;
+        for (auto [type, at] : {std::pair{QEvent::MouseButtonPress, from}, std::pair{QEvent::MouseMove, from + by},
+                                std::pair{QEvent::MouseButtonRelease, from + by}}) {
+            const QPointF local = hit->mapFrom(panel, QPointF(at));
+            QMouseEvent event(type, local, hit->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(hit, &event);
+        }
+        return overlay->selection() != before;
+    };
+    // While the bar still grows in, a press just beside it, where it may draw, is the canvas's.
     const QPoint beside(bar.left() - 3, bar.center().y());
-    QWidget* hit = panel->childAt(beside);
-    ASSERT_NE(hit, nullptr);
-    for (auto [type, at] : {std::pair{QEvent::MouseButtonPress, beside},
-                            std::pair{QEvent::MouseMove, beside + QPoint(-80, 60)},
-                            std::pair{QEvent::MouseButtonRelease, beside + QPoint(-80, 60)}}) {
-        const QPointF local = hit->mapFrom(panel, QPointF(at));
-        QMouseEvent event(type, local, hit->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(hit, &event);
-    }
-    EXPECT_NE(overlay->selection(), before);
+    EXPECT_TRUE(dragsANewArea(beside, QPoint(-80, 60)));
     dragArea({100, 100, 400, 300});
     clock.advance(1);
     EXPECT_NE(panel->childAt(bar.center()), &panel->canvas());
-    EXPECT_EQ(panel->childAt(QPoint(bar.left() - 3, bar.center().y())), &panel->canvas());
     EXPECT_NE(panel->childAt(QPoint(bar.left() - 2, bar.center().y())), &panel->canvas());
+    // At rest too, where only the bar's shadow falls.
+    EXPECT_TRUE(dragsANewArea(beside, QPoint(-60, 40)));
+    dragArea({100, 100, 400, 300});
+    clock.advance(1);
 
     // Under the canvas's pointer grab every event reaches the canvas, which hands presses on
     // the bar to the control under them.

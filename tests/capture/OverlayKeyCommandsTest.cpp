@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/KeyCodes.h"
+
 namespace capture {
 namespace {
 
@@ -49,8 +51,13 @@ private:
     }
 };
 
-OverlayKeyEvent press(int key, Qt::KeyboardModifiers modifiers = {}) {
-    return {OverlayKeyEvent::Type::keyDown, key, modifiers};
+// The stored key code of the key that types this Qt key on the US layout.
+std::optional<int> code(int qtKey, Qt::KeyboardModifiers modifiers = {}) {
+    return platform::macKeyCodeForQtKey(qtKey, modifiers.testFlag(Qt::KeypadModifier));
+}
+
+OverlayKeyEvent press(int qtKey, Qt::KeyboardModifiers modifiers = {}) {
+    return {OverlayKeyEvent::Type::keyDown, code(qtKey, modifiers), modifiers};
 }
 
 TEST(OverlayKeyCommandsTest, KeyPressesDependOnTheState) {
@@ -104,13 +111,13 @@ TEST(OverlayKeyCommandsTest, KeyPressesDependOnTheState) {
         {"Down in record setup", A, setup, 1, press(Qt::Key_Down), "nudge 0 1", consumed},
         {"Space", Phase::dragging, actions, 2, press(Qt::Key_Space), "space down", consumed},
         {"Space repeating", Phase::dragging, actions, 2,
-         {OverlayKeyEvent::Type::keyDown, Qt::Key_Space, {}, true}, nullptr, consumed},
+         {OverlayKeyEvent::Type::keyDown, code(Qt::Key_Space), {}, true}, nullptr, consumed},
         {"Space released", Phase::dragging, actions, 2,
-         {OverlayKeyEvent::Type::keyUp, Qt::Key_Space}, "space up", consumed},
-        {"another key released", A, actions, 2, {OverlayKeyEvent::Type::keyUp, Qt::Key_S},
+         {OverlayKeyEvent::Type::keyUp, code(Qt::Key_Space)}, "space up", consumed},
+        {"another key released", A, actions, 2, {OverlayKeyEvent::Type::keyUp, code(Qt::Key_S)},
          nullptr, passed},
         {"Shift alone", A, actions, 2,
-         {OverlayKeyEvent::Type::modifiersChanged, 0, Qt::ShiftModifier}, "shift alone", passed},
+         {OverlayKeyEvent::Type::modifiersChanged, std::nullopt, Qt::ShiftModifier}, "shift alone", passed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,7 +136,7 @@ TEST(OverlayKeyCommandsTest, EveryKeyPressSpoilsAShiftTapEvenWithCtrl) {
     RecordingTarget target;
     handleKeyEvent(press(Qt::Key_A), target);
     handleKeyEvent(press(Qt::Key_S, Qt::ControlModifier), target);
-    handleKeyEvent({OverlayKeyEvent::Type::keyUp, Qt::Key_A}, target);
+    handleKeyEvent({OverlayKeyEvent::Type::keyUp, code(Qt::Key_A)}, target);
     EXPECT_EQ(target.spoiledTaps, 2);
 }
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include <QApplication>
 #include <cstdlib>
 #include <QEvent>
+#include <QImage>
 #include <QLayout>
 #include <QPainter>
 
@@ -17,7 +21,9 @@
 #include "notch/view/NotchShellView.h"
 #include "platform/Defaults.h"
 #include "recorder/RecordingAudioMeter.h"
+#include "support/InkWidth.h"
 #include "support/QtTestApplication.h"
+#include "ui/DesignTokens.h"
 
 namespace notch {
 namespace {
@@ -225,10 +231,18 @@ TEST_F(NotchRecordingIndicatorTest, DiscardNeedsASecondClickWithinThreeSeconds) 
     EXPECT_EQ(pill->inputBadges()[0]->toolTip(), "Microphone: Desk Mic");
     EXPECT_EQ(pill->inputBadges()[1]->toolTip(), "Camera on");
 
+    // Each form comes and goes with a short transition: both show while it runs.
     pill->discardButton()->click();
     EXPECT_TRUE(pill->confirmDiscardButton()->isVisible());
+    EXPECT_TRUE(pill->discardButton()->isVisible());
+    clock.advance(0.2);
+    pill->tickTransitions();
+    EXPECT_TRUE(pill->confirmDiscardButton()->isVisible());
     EXPECT_FALSE(pill->discardButton()->isVisible());
-    clock.advance(3.0);
+    clock.advance(2.8);
+    pill->tickTransitions();
+    clock.advance(0.2);
+    pill->tickTransitions();
     EXPECT_FALSE(pill->confirmDiscardButton()->isVisible());
     EXPECT_EQ(recording.discards, 0);
 
@@ -392,6 +406,28 @@ TEST_F(NotchRecordingIndicatorTest, TheCompactStopShrinksAwayAndComesBack) {
         EXPECT_DOUBLE_EQ(pill->compactStop()->entranceOpacity(), 1);
         EXPECT_DOUBLE_EQ(pill->compactStop()->entranceScale(), 1);
     }
+}
+
+// How wide the ink of a drawer button's symbol and title is, drawn on black.
+int drawerInkWidth(std::optional<double> fontSize) {
+    DrawerButton button(QStringLiteral("Pause and think it over"), "pause.fill", DrawerButton::Style::quiet, 0);
+    if (fontSize) {
+        button.setFont(ui::interfaceFont(*fontSize, QFont::DemiBold));
+        button.setFixedSize(button.sizeHint());
+    }
+    QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return testing_support::inkWidth(image, [](QRgb pixel) { return qGray(pixel) >= 128; });
+}
+
+// The drawer's 12.5-point titles are drawn at that size, not at the whole one beside it.
+TEST_F(NotchRecordingIndicatorTest, DrawerTitlesAreDrawnAtTheirFractionalSize) {
+    const int at12 = drawerInkWidth(12);
+    const int at13 = drawerInkWidth(13);
+    const int drawn = drawerInkWidth(std::nullopt);
+    EXPECT_GT(drawn, at12);
+    EXPECT_LT(drawn, at13);
 }
 
 }  // namespace

@@ -76,6 +76,23 @@ protected:
     int toggles = 0;
 };
 
+// The sheet's content ends in its rounded bottom corners (radius 22) and meets the bar square:
+// nothing of it shows past the corners.
+TEST_F(NotchTopBarTest, TheContentIsClippedToTheSheetsRoundedBottomCorners) {
+    NotchSurfaceServices services{.defaults = &defaults, .presenter = &presenter};
+    auto* content = new QWidget;
+    NotchSheetFrame sheet(NotchSurface::library(), kPlain, presenter.state(), services, content);
+    sheet.resize(760, 400);
+    sheet.show();
+    const QRegion shown = content->mask();
+    ASSERT_FALSE(shown.isEmpty());
+    const int w = content->width(), h = content->height();
+    for (const QPoint inside : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(w / 2, h - 1), QPoint(22, h - 22)})
+        EXPECT_TRUE(shown.contains(inside)) << inside.x() << "," << inside.y();
+    for (const QPoint outside : {QPoint(1, h - 2), QPoint(w - 2, h - 2)})
+        EXPECT_FALSE(shown.contains(outside)) << outside.x() << "," << outside.y();
+}
+
 TEST_F(NotchTopBarTest, TabsSwitchSheetsAndTheSelectedTabDoesNothing) {
     presenter.expand(NotchSurface::library());
     auto sheet = frame(NotchSurface::library());

@@ -316,6 +316,48 @@ TEST(NotchShellViewTest, ThePillsContainerGrowsWithTheDrawerAndShrinksBack) {
 
 // One sheet replacing another fades out under the new one, which fades in (opacity only) while
 // the container takes the new size; without a compositor the contents switch at once.
+// With reduce motion the panel eases out as it drops in and eases in as it lifts out: half way
+// through either it is further along than halfway in, and not yet halfway out.
+TEST(NotchShellViewTest, WithReduceMotionThePanelEasesOutInAndEasesInOut) {
+    ShellOnClock scene(true);
+    scene.state.setGeometry(kPlainGeometry);
+    scene.state.setSurface(NotchSurface::home());
+    scene.state.setPresented(true);
+    scene.clock.advance(shell_style::kReducedDropIn / 2);
+    scene.shell->tick();
+    EXPECT_GT(scene.shell->presence(), 0.6) << "eased in and out, or in";
+    scene.run(1);
+    ASSERT_DOUBLE_EQ(scene.shell->presence(), 1);
+    scene.state.setPresented(false);
+    scene.clock.advance(shell_style::kReducedLiftOut / 2);
+    scene.shell->tick();
+    EXPECT_GT(scene.shell->presence(), 0.6) << "eased in and out, or out";
+}
+
+// Whatever replaces the content shown fades in over it as it fades out: a notice over the
+// sheet it replaces as much as one sheet over another.
+TEST(NotchShellViewTest, ANoticeFadesInOverTheSheetItReplaces) {
+    ShellOnClock scene;
+    scene.state.setGeometry(kPlainGeometry);
+    scene.state.setSurface(NotchSurface::home());
+    scene.state.setPresented(true);
+    scene.run(2);
+    QWidget* home = scene.shell->content();
+    ASSERT_NE(home, nullptr);
+    NotchNotice notice;
+    notice.symbol = "checkmark";
+    notice.title = "Saved";
+    scene.state.setSurface(NotchSurface::notice(notice));
+    EXPECT_EQ(scene.shell->leavingContent(), home);
+    EXPECT_DOUBLE_EQ(scene.shell->contentPresence(), 0);
+    scene.run(0.05);
+    EXPECT_GT(scene.shell->contentPresence(), 0);
+    EXPECT_LT(scene.shell->contentPresence(), 1);
+    scene.run(2);
+    EXPECT_EQ(scene.shell->leavingContent(), nullptr);
+    EXPECT_DOUBLE_EQ(scene.shell->contentPresence(), 1);
+}
+
 TEST(NotchShellViewTest, OneSheetCrossFadesIntoTheNext) {
     const QSizeF home = NotchSurface::home().contentSize(kPlainGeometry, NotchSurface::Expansion{});
     const QSizeF settings = NotchSurface::settings().contentSize(kPlainGeometry, NotchSurface::Expansion{});

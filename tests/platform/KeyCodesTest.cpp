@@ -106,6 +106,28 @@ TEST(KeyCodesTest, CodesWithoutAKeyHereGiveNothing) {
     EXPECT_FALSE(platform::macKeyCodeForQtKey(Qt::Key_Launch0));
 }
 
+// A keyboard position names the key that sits there on the US layout, whatever the layout in
+// use prints on it; positions without such a key give nothing.
+TEST(KeyCodesTest, KeyPositionsNameTheUSKeyThere) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> usKeysym;
+    };
+    const Case cases[] = {
+        {"AC01", XK_a}, {"AC02", XK_s},      {"AC04", XK_f},         {"AC05", XK_g},
+        {"AD04", XK_r}, {"AD05", XK_t},      {"AE01", XK_1},         {"AB10", XK_slash},
+        {"TLDE", XK_grave}, {"SPCE", XK_space}, {"RTRN", XK_Return}, {"KPEN", XK_KP_Enter},
+        {"ESC", XK_Escape}, {"LEFT", XK_Left}, {"UP", XK_Up},        {"LSGT", std::nullopt},
+        {"", std::nullopt}, {"AC0", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<int> code = platform::macKeyCodeForKeyPosition(c.name);
+        ASSERT_EQ(code.has_value(), c.usKeysym.has_value());
+        if (code) EXPECT_EQ(platform::keysymForMacKeyCode(*code), c.usKeysym);
+    }
+}
+
 TEST(KeyCodesTest, ModifierBitsMapToXMasksAndQtModifiers) {
     struct Case {
         std::int64_t bits;

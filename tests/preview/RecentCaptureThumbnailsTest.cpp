@@ -68,7 +68,7 @@ TEST(RecentCaptureThumbnailsKeyTest, KeysJoinTheIdAndTheShortestUpdateTime) {
         const char* suffix;
     };
     for (const auto& c : {Case{12.0, "12.0"}, Case{787654321.25, "787654321.25"}, Case{0.1, "0.1"},
-                          Case{787654321.123456, "787654321.123456"}}) {
+                          Case{787654321.123456, "787654321.123456"}, Case{760000000.0, "760000000.0"}}) {
         row.updatedAt = foundation::Date::fromSecondsSinceReferenceDate(c.seconds);
         EXPECT_EQ(RecentCaptureThumbnails::thumbnailKey(row),
                   std::string("11111111-1111-4111-8111-111111111111-") + c.suffix);

@@ -252,5 +252,41 @@ TEST_F(PointerActivityRecorderTest, WithoutActivityInputTheSamplerGivesTravel) {
     EXPECT_EQ(clock.pendingCount(), 0);  // nothing keeps polling after stop
 }
 
+// Without the activity watch the sampler reads the buttons with the place: a button going down
+// and up is a press and a release where the pointer is, the travel between them a drag. A
+// button held when the recording starts, or pressed during a pause, gives only its release.
+TEST_F(PointerActivityRecorderTest, WithoutActivityInputTheSamplerGivesPressesFromTheButtons) {
+    input.failNextStartWith(platform::InputMonitorError::Unsupported);
+    cursor.buttons = platform::kPointerButtonMiddle;
+    start();
+    cursor.buttons = 0;  // the held middle button is let go
+    clock.advance(0.1);
+    cursor.buttons = platform::kPointerButtonPrimary;
+    clock.advance(0.1);
+    cursor.location = QPointF(350, 225);
+    clock.advance(0.1);
+    cursor.buttons = 0;
+    clock.advance(0.1);
+    recorder.pause();
+    cursor.buttons = platform::kPointerButtonSecondary;
+    clock.advance(0.1);
+    recorder.resume();
+    cursor.buttons = 0;
+    clock.advance(0.1);
+    const auto file = finish();
+    ASSERT_EQ(file.presses.size(), 4u) << "a middle release, the primary down and up, the secondary release";
+    EXPECT_EQ(file.presses[0].phase, Phase::up);
+    EXPECT_EQ(file.presses[0].button, 2);
+    EXPECT_EQ(file.presses[1].phase, Phase::down);
+    EXPECT_EQ(file.presses[1].button, 0);
+    EXPECT_DOUBLE_EQ(file.presses[1].x, 0.5);
+    EXPECT_EQ(file.presses[2].phase, Phase::up);
+    EXPECT_EQ(file.presses[2].button, 0);
+    EXPECT_DOUBLE_EQ(file.presses[2].x, 0.25);
+    EXPECT_EQ(file.presses[3].phase, Phase::up);
+    EXPECT_EQ(file.presses[3].button, 1);
+    EXPECT_TRUE(std::ranges::any_of(file.travel, [](const PointerTravelSample& s) { return s.kind == Kind::drag; }));
+}
+
 }  // namespace
 }  // namespace recorder

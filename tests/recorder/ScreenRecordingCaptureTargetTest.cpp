@@ -62,15 +62,13 @@ TEST(ScreenRecordingCaptureTarget, AreaOnASecondDisplayIsCutScaledAndKeptTopDown
     const auto target = makeCaptureTarget({.kind = Kind::area,
                                            .display = display({1920, 0, 1280, 720}, 2),
                                            .area = {2920, 100, 600, 200},
-                                           .excludedWindowIDs = {42},
-                                           .cleanDesktop = true});
+                                           .excludedWindowIDs = {42}});
     EXPECT_EQ(target.sourceRect, QRectF(1000, 100, 280, 200));
     EXPECT_EQ(target.width, 560);
     EXPECT_EQ(target.height, 400);
     EXPECT_EQ(target.captureRect, QRectF(2920, 100, 600, 200));
     EXPECT_EQ(target.grabRect, QRectF(2920, 100, 280, 200));  // cut at the display's edge
     EXPECT_EQ(target.excludedWindowIDs, std::vector<std::uint64_t>{42});
-    EXPECT_TRUE(target.cleanDesktop);
 }
 
 TEST(ScreenRecordingCaptureTarget, AreaSourceRectTable) {
@@ -128,30 +126,18 @@ TEST(ScreenRecordingCaptureTarget, WindowFollowsItsWindowWithoutADisplay) {
     const auto target = makeCaptureTarget({.kind = Kind::window,
                                            .window = window,
                                            .windowScale = 1.5,
-                                           .excludedWindowIDs = {1},
-                                           .cleanDesktop = true});
+                                           .excludedWindowIDs = {1}});
     EXPECT_TRUE(target.tracksDynamicGeometry);
     EXPECT_FALSE(target.displayID);
     EXPECT_EQ(target.windowID, 0x3a00007u);
     EXPECT_EQ(target.width, 1202);  // 1201.5 rounds away from zero
     EXPECT_EQ(target.height, 900);
     EXPECT_TRUE(target.excludedWindowIDs.empty());
-    EXPECT_FALSE(target.cleanDesktop);
 }
 
-TEST(ScreenRecordingCaptureTarget, AudioSettingsAndFrameStatusRouting) {
+TEST(ScreenRecordingCaptureTarget, AudioSettings) {
     EXPECT_EQ(audioOutputSettings(1), (AudioTrackSettings{48000, 1, 128000}));
     EXPECT_EQ(audioOutputSettings(2), (AudioTrackSettings{48000, 2, 192000}));
-
-    struct Case {
-        std::optional<int> status;
-        bool delivered;
-    };
-    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false},
-                          Case{4, true}, Case{5, false}, Case{9, true}, Case{std::nullopt, true}}) {
-        SCOPED_TRACE(c.status.value_or(-1));
-        EXPECT_EQ(deliversFrame(c.status), c.delivered);
-    }
 }
 
 }  // namespace

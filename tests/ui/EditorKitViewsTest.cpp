@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "support/InkWidth.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
 #include "ui/widgets/EditorChrome.h"
@@ -462,15 +463,8 @@ int labelInkWidth(double size) {
     label.setFont(interfaceFont(size, QFont::Normal));
     label.resize(300, 30);
     const QImage image = label.grab().toImage();
-    int left = image.width(), right = -1;
     const QRgb ground = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != ground) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return right - left + 1;
+    return testing_support::inkWidth(image, [ground](QRgb pixel) { return pixel != ground; });
 }
 
 TEST_F(EditorKitViewsTest, AKitLabelDrawsAFractionalSizeAtThatSize) {

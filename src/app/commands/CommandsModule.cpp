@@ -46,7 +46,7 @@ void CommandsModule::routeURLCommand(const QUrl& url) {
 
 bool CommandsModule::publishActions() { return m_actionsService.publish(); }
 
-capture::AppCommandServices CommandsModule::commandServices() {
+capture::URLCommandServices CommandsModule::commandServices() {
     return {
         .coordinator = m_services.coordinator,
         .recorder = m_services.recorder,

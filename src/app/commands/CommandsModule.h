@@ -52,7 +52,7 @@ public:
     ShortcutsActions& actions() { return m_actions; }
 
 private:
-    capture::AppCommandServices commandServices();
+    capture::URLCommandServices commandServices();
 
     Services m_services;
     LibraryCommandLink m_libraryCommand;

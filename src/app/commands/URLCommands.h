@@ -18,9 +18,9 @@ bool isCommandURL(const QUrl& url);
 // The command a URL names: its host, as written (percent-encoded) and lower-cased, compared
 // exactly with the five command names. Path, query, fragment, user and port are not read, so
 // "kestrelcapture://Record/anything?x=1" is `record`; a URL without a host names nothing.
-std::optional<capture::AppCommand> urlCommand(const QUrl& url);
+std::optional<capture::URLCommand> urlCommand(const QUrl& url);
 
 // Carries out the command a URL names; a URL that names none is ignored without a message.
-void routeURLCommand(const QUrl& url, const capture::AppCommandServices& services);
+void routeURLCommand(const QUrl& url, const capture::URLCommandServices& services);
 
 }  // namespace app

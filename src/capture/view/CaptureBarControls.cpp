@@ -86,12 +86,65 @@ void paintKeycap(QPainter& painter, const QRectF& rect, const QString& key, Keyc
 
 // BarButton ------------------------------------------------------------------------------------
 
-BarButton::BarButton(QWidget* parent) : QWidget(parent) {
+BarButton::BarButton(QWidget* parent)
+    : QWidget(parent),
+      m_stateTicker(ui::motionClock(), [this](double seconds) { return stepStates(seconds); }, this) {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
     m_meterTick.setInterval(kMeterFrameMs);
     connect(&m_meterTick, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void BarButton::setState(int index, bool on, StateChange change) {
+    ui::MotionValue& state = m_states[index];
+    const double target = on ? 1 : 0;
+    if (!m_stateKnown[index] || change == StateChange::atOnce) {
+        m_stateKnown[index] = true;
+        state.jumpTo(target);
+        return;
+    }
+    if (state.target() == target) return;
+    state.animateTo(target, ui::quickEase);
+    m_stateTicker.start();
+}
+
+void BarButton::replayState(int index) {
+    m_stateKnown[index] = true;
+    m_states[index].jumpTo(0);
+    m_states[index].animateTo(1, ui::quickEase);
+    m_stateTicker.start();
+}
+
+bool BarButton::stepStates(double seconds) {
+    bool moving = false;
+    for (ui::MotionValue& state : m_states) moving = state.step(seconds) || moving;
+    statesMoved();
+    update();
+    return moving;
+}
+
+void BarButton::settle() {
+    for (ui::MotionValue& state : m_states) state.jumpTo(state.target());
+    m_stateTicker.stop();
+    statesMoved();
+    update();
+}
+
+double BarButton::blended(const std::function<double(bool hovered, bool a, bool b)>& look, int a,
+                          int b) const {
+    const double weights[3] = {std::clamp(hoverAmount(), 0.0, 1.0), std::clamp(stateAmount(a), 0.0, 1.0),
+                               std::clamp(stateAmount(b), 0.0, 1.0)};
+    double value = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        double weight = 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            const bool on = (corner >> axis) & 1;
+            weight *= on ? weights[axis] : 1 - weights[axis];
+        }
+        if (weight > 0) value += weight * look(corner & 1, (corner >> 1) & 1, (corner >> 2) & 1);
+    }
+    return value;
 }
 
 void BarButton::setMeterFeed(std::function<MeterSample()> feed) {
@@ -150,10 +203,11 @@ void BarButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (m_pressed) {
+    if (const double press = std::clamp(pressAmount(), 0.0, 1.0); press > 0) {
+        const double scale = 1 - (1 - kPressedScale) * press;
         const QPointF center = QRectF(rect()).center();
         painter.translate(center);
-        painter.scale(kPressedScale, kPressedScale);
+        painter.scale(scale, scale);
         painter.translate(-center);
     }
     paintContent(painter);
@@ -161,12 +215,14 @@ void BarButton::paintEvent(QPaintEvent*) {
 
 void BarButton::enterEvent(QEnterEvent* event) {
     m_hovered = true;
+    setState(kHoverState, true);
     update();
     QWidget::enterEvent(event);
 }
 
 void BarButton::leaveEvent(QEvent* event) {
     m_hovered = false;
+    setState(kHoverState, false);
     update();
     QWidget::leaveEvent(event);
 }
@@ -174,6 +230,7 @@ void BarButton::leaveEvent(QEvent* event) {
 void BarButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     m_pressed = true;
+    setState(kPressState, true);
     update();
     event->accept();
 }
@@ -181,6 +238,7 @@ void BarButton::mousePressEvent(QMouseEvent* event) {
 void BarButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_pressed) return QWidget::mouseReleaseEvent(event);
     m_pressed = false;
+    setState(kPressState, false);
     update();
     event->accept();
     if (rect().contains(event->position().toPoint())) click();
@@ -202,17 +260,25 @@ public:
         m_key = key;
         update();
     }
+    // It fades in and out with the tile's hover.
+    void setOpacity(double opacity) {
+        if (opacity == m_opacity) return;
+        m_opacity = opacity;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setOpacity(m_opacity);
         paintKeycap(painter, QRectF(rect()), m_key, KeycapSize::small);
     }
 
 private:
     QString m_key;
+    double m_opacity = 1;
 };
 
 constexpr double kKeycapRight = 5;  // past the tile's trailing edge
@@ -232,7 +298,8 @@ const QWidget* BarTile::keycap() const {
 }
 
 void BarTile::placeKeycap() {
-    const bool shows = m_look.keyLabel && isHovered() && isVisible() && window() != this;
+    const double hover = std::clamp(hoverAmount(), 0.0, 1.0);
+    const bool shows = m_look.keyLabel && (isHovered() || hover > 0) && isVisible() && window() != this;
     if (!shows) {
         if (m_keycap) m_keycap->hide();
         return;
@@ -243,6 +310,7 @@ void BarTile::placeKeycap() {
     }
     auto* badge = static_cast<KeycapBadge*>(m_keycap.data());
     badge->setKey(*m_look.keyLabel);
+    badge->setOpacity(hover);
     const double w = keycapWidth(*m_look.keyLabel, KeycapSize::small);
     // A one-letter cap sits over the capsule's rounded corner. A word ("Shift") reaches along
     // its straight top edge instead, so it rises until it clears the tile.
@@ -280,6 +348,9 @@ void BarTile::setLook(const Look& look) {
     const bool resized = look.title != m_look.title || look.showsChevron != m_look.showsChevron ||
                          look.showsMeter != m_look.showsMeter;
     m_look = look;
+    // A highlighted tile's fill is the bar's gliding highlight, which is its motion.
+    setState(kDefaultState, look.isDefault, look.highlight ? StateChange::atOnce : StateChange::eased);
+    setState(kOnState, look.isOn);
     setToolTip(look.help);
     setAccessibleName(look.title);
     if (resized) updateGeometry();
@@ -289,15 +360,27 @@ void BarTile::setLook(const Look& look) {
 }
 
 double BarTile::fillOpacity() const {
-    if (m_look.isDefault) return isHovered() ? 1.0 : 0.94;
-    if (m_look.isOn) return isHovered() ? 0.2 : 0.15;
-    return isHovered() ? 0.1 : 0;
+    return blended(
+        [](bool hovered, bool isDefault, bool isOn) {
+            if (isDefault) return hovered ? 1.0 : 0.94;
+            if (isOn) return hovered ? 0.2 : 0.15;
+            return hovered ? 0.1 : 0.0;
+        },
+        kDefaultState, kOnState);
 }
 
 QColor BarTile::contentColor() const {
-    if (m_look.isDefault) return QColor::fromRgbF(0, 0, 0, 0.9f);
-    return barWhite(m_look.isOn || isHovered() ? 0.96 : 0.68);
+    // The default tile's dark content turns light as the tile stops being the default.
+    const double light = blended([](bool hovered, bool, bool isOn) { return isOn || hovered ? 0.96 : 0.68; },
+                                 kDefaultState, kOnState);
+    const double dark = std::clamp(stateAmount(kDefaultState), 0.0, 1.0);
+    const QColor white = barWhite(light);
+    return QColor::fromRgbF(float(white.redF() * (1 - dark)), float(white.greenF() * (1 - dark)),
+                            float(white.blueF() * (1 - dark)),
+                            float(white.alphaF() * (1 - dark) + 0.9 * dark));
 }
+
+void BarTile::statesMoved() { placeKeycap(); }
 
 QSize BarTile::sizeHint() const {
     double width = kPadding + kIconBox + kSpacing +
@@ -346,13 +429,13 @@ BarIconButton::BarIconButton(std::string systemImage, const QString& help, QWidg
 
 void BarIconButton::paintContent(QPainter& painter) {
     const QRectF bounds = rect();
-    if (isHovered()) {
+    const double hover = std::clamp(hoverAmount(), 0.0, 1.0);
+    if (hover > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(barWhite(0.12));
+        painter.setBrush(barWhite(0.12 * hover));
         painter.drawEllipse(bounds);
     }
-    paintIcon(painter, m_systemImage, bounds, barWhite(isHovered() ? 0.95 : 0.6), 13,
-              ui::kSymbolSemibold);
+    paintIcon(painter, m_systemImage, bounds, barWhite(0.6 + 0.35 * hover), 12, ui::kSymbolSemibold);
 }
 
 // ConfirmButton --------------------------------------------------------------------------------
@@ -374,7 +457,7 @@ QSize ConfirmButton::sizeHint() const {
 void ConfirmButton::paintContent(QPainter& painter) {
     const QRectF bounds = rect();
     QColor fill = m_tint;
-    fill.setAlphaF(isHovered() ? 1.0f : 0.92f);
+    fill.setAlphaF(float(0.92 + 0.08 * std::clamp(hoverAmount(), 0.0, 1.0)));
     painter.fillPath(capsulePath(bounds), fill);
     double x = 16;
     const double midY = bounds.center().y();
@@ -392,7 +475,7 @@ void ConfirmButton::paintContent(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(barWhite(0.16));
     painter.drawRoundedRect(glyph, 4.5, 4.5);
-    paintIcon(painter, "return", glyph, barWhite(0.7), 11, ui::kSymbolSemibold);
+    paintIcon(painter, "return", glyph, barWhite(0.7), 10, ui::kSymbolSemibold);
 }
 
 // SourceChip -----------------------------------------------------------------------------------
@@ -403,7 +486,11 @@ SourceChip::SourceChip(QWidget* parent) : BarButton(parent) {
 
 void SourceChip::setLook(const Look& look) {
     if (look == m_look) return;
+    const bool statusChanged = look.status != m_look.status;
     m_look = look;
+    setState(kActiveState, look.isActive);
+    setState(kOpenState, look.isOpen);
+    if (statusChanged && look.status) replayState(kStatusState);
     setToolTip(look.help);
     setAccessibleName(look.label);
     setAccessibleDescription(accessibleValue());
@@ -413,9 +500,13 @@ void SourceChip::setLook(const Look& look) {
 }
 
 double SourceChip::fillOpacity() const {
-    if (m_look.isOpen) return 0.16;
-    if (m_look.isActive) return isHovered() ? 0.15 : 0.1;
-    return isHovered() ? 0.08 : 0;
+    return blended(
+        [](bool hovered, bool isActive, bool isOpen) {
+            if (isOpen) return 0.16;
+            if (isActive) return hovered ? 0.15 : 0.1;
+            return hovered ? 0.08 : 0.0;
+        },
+        kActiveState, kOpenState);
 }
 
 QString SourceChip::accessibleValue() const {
@@ -438,7 +529,9 @@ QSize SourceChip::sizeHint() const {
 void SourceChip::paintContent(QPainter& painter) {
     const QRectF bounds = rect();
     if (const double fill = fillOpacity(); fill > 0) painter.fillPath(capsulePath(bounds), barWhite(fill));
-    const QColor content = barWhite(m_look.isActive ? 0.96 : (isHovered() || m_look.isOpen ? 0.85 : 0.56));
+    const QColor content = barWhite(blended(
+        [](bool hovered, bool isActive, bool isOpen) { return isActive ? 0.96 : (hovered || isOpen ? 0.85 : 0.56); },
+        kActiveState, kOpenState));
     const double midY = bounds.center().y();
     double x = kPadding;
     const std::string& icon =
@@ -456,6 +549,8 @@ void SourceChip::paintContent(QPainter& painter) {
     }
     if (m_look.status) {
         x += kSpacing;
+        painter.save();
+        painter.setOpacity(painter.opacity() * statusOpacity());
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_look.status->color);
         painter.drawEllipse(QRectF(x, midY - 3, 6, 6));
@@ -464,19 +559,20 @@ void SourceChip::paintContent(QPainter& painter) {
         const double w = std::ceil(ui::InterfaceTextMetrics(statusFont).horizontalAdvance(m_look.status->text));
         paintText(painter, QRectF(x, 0, w, bounds.height()), m_look.status->text, statusFont,
                   m_look.status->color);
+        painter.restore();
         x += w;
     }
     if (m_look.showsChevron) {
         x += kSpacing;
         const QRectF box(x, midY - 4, 8, 8);
         painter.save();
-        if (m_look.isOpen) {
-            painter.translate(box.center());
-            painter.rotate(180);
-            painter.translate(-box.center());
-        }
+        // It turns over as the menu opens.
+        painter.translate(box.center());
+        painter.rotate(180 * std::clamp(stateAmount(kOpenState), 0.0, 1.0));
+        painter.translate(-box.center());
         QColor chevron = content;
-        chevron.setAlphaF(m_look.isOpen || isHovered() ? 0.8f : 0.35f);
+        chevron.setAlphaF(float(blended([](bool hovered, bool, bool isOpen) { return isOpen || hovered ? 0.8 : 0.35; },
+                                        kActiveState, kOpenState)));
         paintIcon(painter, "chevron.down", box, chevron, 8.5, ui::kSymbolBold);
         painter.restore();
     }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "capture/RecordSetupStep.h"
+#include "ui/Motion.h"
 
 class QPainter;
 
@@ -23,6 +24,7 @@ namespace capture {
 
 // A clickable control: hover follows the pointer, a press draws the content at 95 % about its
 // centre, and a release inside runs the action. Subclasses draw their look in paintContent.
+// Hover, press and the subclass's own states (lit, open) ease in and out with quickEase.
 class BarButton : public QWidget {
     Q_OBJECT
 
@@ -41,7 +43,27 @@ public:
     // The five bars' heights in points of the full-size meter (22 by 16), as drawn now.
     std::array<double, 5> meterBarHeights() const;
 
+    // Where the eased states stand: 0 off, 1 on.
+    double hoverAmount() const { return m_states[kHoverState].value(); }
+    double pressAmount() const { return m_states[kPressState].value(); }
+    // Moves every eased state to its target at once (tests look at the control at rest).
+    void settle();
+
 protected:
+    // The subclass's own eased states.
+    static constexpr int kFirstState = 2;
+    static constexpr int kStateCount = 5;
+    // Sets eased state `index` (kFirstState or later) on or off; the first setting is taken at
+    // once, later ones ease unless asked to change at once.
+    enum class StateChange { eased, atOnce };
+    void setState(int index, bool on, StateChange change = StateChange::eased);
+    // Eases state `index` in from 0 again (a look that comes in anew).
+    void replayState(int index);
+    double stateAmount(int index) const { return m_states[index].value(); }
+    // A look's value drawn between its states: `look(hovered, a, b)` at the eased hover and
+    // states `a` and `b`, blended between the eight corners.
+    double blended(const std::function<double(bool hovered, bool a, bool b)>& look, int a,
+                   int b) const;
     virtual void paintContent(QPainter& painter) = 0;
     // Whether the subclass shows its meter; the ticks follow it.
     virtual bool showsMeter() const { return false; }
@@ -56,12 +78,22 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+    // Called on each step of the eased states.
+    virtual void statesMoved() {}
+
 private:
+    static constexpr int kHoverState = 0;
+    static constexpr int kPressState = 1;
+    bool stepStates(double seconds);
+
     std::function<void()> m_action;
     std::function<MeterSample()> m_meterFeed;
     QTimer m_meterTick;
     bool m_hovered = false;
     bool m_pressed = false;
+    std::array<ui::MotionValue, kStateCount> m_states{};
+    std::array<bool, kStateCount> m_stateKnown{true, true, false, false, false};
+    ui::MotionTicker m_stateTicker;
 };
 
 // A mode tile: an icon, a title, optionally a meter and a chevron, in a capsule that is
@@ -93,6 +125,15 @@ public:
     double fillOpacity() const;
     QColor contentColor() const;
     QSize sizeHint() const override;
+
+protected:
+    void statesMoved() override;
+
+private:
+    static constexpr int kDefaultState = kFirstState;
+    static constexpr int kOnState = kFirstState + 1;
+
+public:
 
     // The key cap shown while the tile is hovered, when it has a key; null otherwise.
     const QWidget* keycap() const;
@@ -175,6 +216,8 @@ public:
     void setLook(const Look& look);
     const Look& look() const { return m_look; }
     double fillOpacity() const;
+    // How far a new status has faded in (0 … 1).
+    double statusOpacity() const { return std::clamp(stateAmount(kStatusState), 0.0, 1.0); }
     // "Off" while inactive, else the value.
     QString accessibleValue() const;
     QSize sizeHint() const override;
@@ -184,6 +227,11 @@ protected:
     bool showsMeter() const override { return m_look.showsMeter; }
 
 private:
+    static constexpr int kActiveState = kFirstState;
+    static constexpr int kOpenState = kFirstState + 1;
+    // A new status (the microphone's verdict) fades in with its tint.
+    static constexpr int kStatusState = kFirstState + 2;
+
     Look m_look;
 };
 

@@ -14,6 +14,7 @@
 
 #include "ui/DesignTokens.h"
 #include "foundation/Log.h"
+#include "ui/Motion.h"
 #include "platform/InputMonitor.h"
 #include "platform/ScreenProvider.h"
 
@@ -52,7 +53,13 @@ CaptureCountdownView::CaptureCountdownView(int seconds, std::function<void()> on
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::NoDropShadowWindowHint),
-      m_model(new CaptureCountdownModel(seconds, this)) {
+      m_model(new CaptureCountdownModel(seconds, this)),
+      m_shown(seconds),
+      m_ticker(ui::motionClock(), [this](double elapsed) {
+          const bool moving = m_roll.step(elapsed, kRollSpring);
+          update();
+          return moving;
+      }) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -79,7 +86,16 @@ CaptureCountdownView::CaptureCountdownView(int seconds, std::function<void()> on
     layout->addStretch(1);
     layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
 
-    connect(m_model, &CaptureCountdownModel::remainingChanged, this, [this] { update(); });
+    connect(m_model, &CaptureCountdownModel::remainingChanged, this, &CaptureCountdownView::digitChanged);
+}
+
+void CaptureCountdownView::digitChanged() {
+    m_previous = m_shown;
+    m_shown = m_model->remaining();
+    m_roll.jumpTo(0);
+    m_roll.setTarget(1);
+    m_ticker.start();
+    update();
 }
 
 void CaptureCountdownView::paintEvent(QPaintEvent*) {
@@ -93,7 +109,19 @@ void CaptureCountdownView::paintEvent(QPaintEvent*) {
 
     painter.setPen(ui::tokens::onAccent.resolve(ui::Appearance::dark));
     painter.setFont(ui::interfaceFont(kDigitSize, QFont::DemiBold));
-    painter.drawText(bounds, Qt::AlignCenter, QString::number(m_model->remaining()));
+    const QString digit = QString::number(m_shown);
+    if (!m_roll.isMoving()) {
+        painter.drawText(bounds, Qt::AlignCenter, digit);
+        return;
+    }
+    // Counting down: the old digit drops out below as the new one comes in from above.
+    const double p = std::clamp(m_roll.value(), 0.0, 1.0);
+    const double travel = kDigitSize;
+    painter.setClipPath(plate);
+    painter.setOpacity(1 - p);
+    painter.drawText(bounds.translated(0, p * travel), Qt::AlignCenter, QString::number(m_previous));
+    painter.setOpacity(p);
+    painter.drawText(bounds.translated(0, -(1 - p) * travel), Qt::AlignCenter, digit);
 }
 
 CaptureCountdownPresenter::CaptureCountdownPresenter(foundation::Scheduler& scheduler,
@@ -261,6 +289,7 @@ void CaptureCountdownPresenter::showPanel(int seconds, std::optional<std::uint32
         if (self) self->cancel();
     });
     view->setGeometry(panelFrame(displayID).toRect());
+    if (m_registerAlwaysHidden) m_registerAlwaysHidden(view);
     view->show();
     view->raise();
     m_panel = view;

@@ -10,6 +10,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Uuid.h"
+#include "ui/Motion.h"
 
 class QPushButton;
 
@@ -53,12 +54,24 @@ public:
     [[nodiscard]] CaptureCountdownModel& model() const { return *m_model; }
     [[nodiscard]] QPushButton* cancelButton() const { return m_cancel; }
 
+    // Whether the last change of the digit is still rolling in.
+    [[nodiscard]] bool isRolling() const { return m_ticker.isActive(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The digits count down in place: the old one drops out below as the next comes in from
+    // above, on a spring.
+    static constexpr ui::SpringCurve kRollSpring{0.5, 0.85, 0};
+    void digitChanged();
+
     CaptureCountdownModel* m_model = nullptr;  // child of the view
     QPushButton* m_cancel = nullptr;
+    int m_shown = 0;
+    int m_previous = 0;
+    ui::SpringValue m_roll{1};
+    ui::MotionTicker m_ticker;
 };
 
 // Counts down before a delayed capture and says whether the capture should go ahead. At most
@@ -94,6 +107,10 @@ public:
     // Stops the current countdown (its `done` gets false) and removes what it shows and
     // watches. Does nothing when none runs.
     void cancel();
+    // Told of each countdown window before it shows, so that no capture shows it.
+    void setRegisterAlwaysHidden(std::function<void(QWidget*)> registerWindow) {
+        m_registerAlwaysHidden = std::move(registerWindow);
+    }
 
     [[nodiscard]] bool isRunning() const { return m_isRunning; }
     // The window of the current run; null while nothing is shown.
@@ -130,6 +147,7 @@ private:
     foundation::ScheduledTask m_pending;  // the run's next tick or its final pause
     std::function<void(bool)> m_done;     // the current run's caller
     QPointer<CaptureCountdownView> m_panel;
+    std::function<void(QWidget*)> m_registerAlwaysHidden;
     bool m_escapeFilterInstalled = false;
     // Set while this presenter holds a watch of m_globalKeys.
     QMetaObject::Connection m_globalEscape;

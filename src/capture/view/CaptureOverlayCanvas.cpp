@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 #include "capture/view/CaptureOverlayChrome.h"
 #include "capture/view/CaptureOverlayController.h"
 #include "capture/Loupe.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr double kDimAlpha = 0.45;
 constexpr double kHandleDiameter = 9;
 constexpr double kLoupeRadius = 14;
+// Black at 50 %, blurred by 14, 4 pt lower (the design's y-up offset of -4).
+const ui::ShadowStyle kLoupeShadow{Qt::black, 0.5, 14, {0, 4}};
 constexpr double kLoupeOffset = 28;
 constexpr double kEdgeInset = 4;
 
@@ -176,8 +179,8 @@ QRectF CaptureOverlayCanvas::changingArea() const {
     // Brackets and handles reach 6 pt outside the marked rectangle with their halos; the
     // rest is antialiasing.
     constexpr double kMarksReach = 10;
-    // The loupe's shadow: 12 pt around it, 4 pt lower.
-    constexpr double kLoupeShadowReach = 17;
+    // The loupe's blurred shadow: three deviations of its blur around it, and its drop.
+    const double kLoupeShadowReach = std::ceil(1.5 * kLoupeShadow.radius + kLoupeShadow.offset.y()) + 1;
     const QRectF whole(QPointF(0, 0), QSizeF(size()));
     if (m_controller.phase() == Phase::idle) return whole;
     QRectF area;
@@ -200,7 +203,7 @@ void CaptureOverlayCanvas::clearBackground() {
 
 std::optional<QRectF> CaptureOverlayCanvas::shownRect() const {
     if (m_controller.phase() != Phase::idle) {
-        if (m_controller.selectionDisplayID() == m_displayID) return m_controller.selection();
+        if (m_controller.selectionDisplayID() == m_displayID) return m_controller.shownSelection();
         return std::nullopt;
     }
     const auto& hover = m_controller.hover();
@@ -331,7 +334,7 @@ void CaptureOverlayCanvas::paintMarks(QPainter& painter, const std::optional<QRe
     }
 
     if (phase == Phase::idle || !selectionHere) return;
-    const QRectF selection = m_controller.selection();
+    const QRectF selection = m_controller.shownSelection();
     if (selection.width() >= kBracketMinimumSide && selection.height() >= kBracketMinimumSide) {
         QPen pen(recordSetup ? recordColor() : accentColor(), 4, Qt::SolidLine, Qt::RoundCap,
                  Qt::RoundJoin);
@@ -401,14 +404,7 @@ void CaptureOverlayCanvas::paintLoupe(QPainter& painter) const {
     if (cells.isNull()) return;
 
     const QRectF frame = loupeFrame(pointer, size());
-    // Shadow: a few widening rounded squares, falling slightly downwards.
-    painter.setPen(Qt::NoPen);
-    for (int step = 1; step <= 4; ++step) {
-        painter.setBrush(black(0.08));
-        const double grow = 3.0 * step;
-        painter.drawRoundedRect(frame.translated(0, 4).adjusted(-grow, -grow, grow, grow),
-                                kLoupeRadius + grow, kLoupeRadius + grow);
-    }
+    ui::paintShadow(painter, frame, kLoupeRadius, kLoupeShadow);
 
     QPainterPath clip;
     clip.addRoundedRect(frame, kLoupeRadius, kLoupeRadius);

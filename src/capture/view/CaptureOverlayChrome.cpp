@@ -23,6 +23,7 @@
 #include "notch/NotchShape.h"
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 
 namespace capture {
 
@@ -32,6 +33,9 @@ constexpr double kHintRowHeight = 34;
 // The capture bar comes, goes and changes its step on this spring; the panels from the top
 // edge and the ratio menu ease out quickly.
 constexpr ui::SpringCurve kBarSpring{0.24, 0.92, 0};
+// The shadows the notch's panel and the capture bar cast.
+const ui::ShadowStyle kNotchPanelShadow{Qt::black, 0.35, 22, {0, 10}};
+const ui::ShadowStyle kCaptureBarShadow{Qt::black, 0.32, 12, {0, 5}};
 
 QHBoxLayout* row(QWidget* owner, int spacing) {
     auto* layout = new QHBoxLayout(owner);
@@ -87,12 +91,13 @@ public:
     }
     void setContent(QWidget* content) { static_cast<QHBoxLayout*>(layout())->addWidget(content); }
 
-    static void paintPanel(QPainter& painter, const QRectF& rect) {
+    static QPainterPath panelShape(const QRectF& rect) {
         const notch::NotchShape shape{14, 24};
         QPainterPath path = shape.path(rect);
         path.closeSubpath();
-        painter.fillPath(path, Qt::black);
+        return path;
     }
+    static void paintPanel(QPainter& painter, const QRectF& rect) { painter.fillPath(panelShape(rect), Qt::black); }
 };
 
 // A row of key hints separated by dots; takes no clicks.
@@ -215,15 +220,25 @@ CaptureOverlayChrome::CaptureOverlayChrome(CaptureOverlayController& controller,
     m_barMotion = new Motion(*m_bar, Motion::Entrance::scaledAboutCentre, sprung, scheduler, reduce);
     m_ratioMotion = new Motion(*m_ratioMenu, Motion::Entrance::scaledFromTop, eased, scheduler, reduce);
     m_hintSurface->setMotion(m_hintMotion);
-    m_hintMotion->setBackdrop({.panel = &NotchSurfaceWidget::paintPanel, .highlight = {}});
+    m_hintMotion->setBackdrop({.panel = &NotchSurfaceWidget::paintPanel,
+                               .highlight = {},
+                               .shape = &NotchSurfaceWidget::panelShape,
+                               .shadow = kNotchPanelShadow});
     m_pickSurface->setMotion(m_pickMotion);
     // The chosen pick mode's fill, which glides between the Area and Window tiles.
     m_pickMotion->setBackdrop({.panel = &NotchSurfaceWidget::paintPanel,
                                .highlight = [this](QPainter& painter, const QRectF& rect) {
                                    painter.fillPath(capsulePath(rect), barWhite(chosenModeTile()->fillOpacity()));
-                               }});
+                               },
+                               .shape = &NotchSurfaceWidget::panelShape,
+                               .shadow = kNotchPanelShadow});
     m_bar->setMotion(m_barMotion);
-    m_barMotion->setBackdrop({.panel = &CaptureBarSurface::paintPanel, .highlight = {}});
+    m_barMotion->setBackdrop({.panel = &CaptureBarSurface::paintPanel,
+                              .highlight = {},
+                              .shape = &capsulePath,
+                              .shadow = kCaptureBarShadow});
+    // The ratio card draws itself; its motion only carries the card's shadow.
+    m_ratioMotion->setBackdrop({.panel = {}, .highlight = {}, .shape = &overlayMenuCardShape, .shadow = kMenuCardShadow});
     for (const ChromePieceMotion* motion : {m_hintMotion, m_pickMotion, m_barMotion, m_ratioMotion}) {
         connect(motion, &ChromePieceMotion::drawnAreaChanged, this, &CaptureOverlayChrome::movingAreaChanged);
     }
@@ -568,6 +583,11 @@ void CaptureOverlayChrome::updateMenus() {
 }
 
 void CaptureOverlayChrome::reportRects() {
+    // The shadows follow their pieces: drawn anew where they were and where they are.
+    if (QRegion shadows = shadowArea(); shadows != m_shadowArea) {
+        update(shadows | m_shadowArea);
+        m_shadowArea = std::move(shadows);
+    }
     // Pieces on their way out take no clicks.
     std::vector<QRectF> rects;
     for (auto [piece, motion] : {std::pair<QWidget*, ChromePieceMotion*>{m_hintSurface, m_hintMotion},
@@ -589,6 +609,30 @@ QRegion CaptureOverlayChrome::movingArea() const {
         area |= motion->drawnArea();
     }
     return area;
+}
+
+QRegion CaptureOverlayChrome::shadowArea() const {
+    QRegion area;
+    for (const ChromePieceMotion* motion : {m_hintMotion, m_pickMotion, m_barMotion, m_ratioMotion}) {
+        area |= motion->shadowArea();
+    }
+    if (m_menuWidget && m_menuWidget->isVisible()) {
+        const int reach = static_cast<int>(std::ceil(1.5 * kMenuCardShadow.radius + kMenuCardShadow.offset.y()));
+        area |= m_menuWidget->geometry().adjusted(-reach, -reach, reach, reach);
+    }
+    return area;
+}
+
+void CaptureOverlayChrome::paintEvent(QPaintEvent*) {
+    // The pieces' shadows, beneath the pieces (which are this widget's children).
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const ChromePieceMotion* motion : {m_hintMotion, m_pickMotion, m_barMotion, m_ratioMotion}) {
+        motion->paintShadow(painter);
+    }
+    if (m_menuWidget && m_menuWidget->isVisible()) {
+        ui::paintShadow(painter, overlayMenuCardShape(QRectF(m_menuWidget->geometry())), kMenuCardShadow);
+    }
 }
 
 QWidget* CaptureOverlayChrome::pickBar() const { return m_pickMotion->isShown() ? m_pickSurface : nullptr; }
@@ -641,6 +685,7 @@ void CaptureChromeHostingView::updateHitRegions() {
     // The mask also bounds what shows: pieces in motion draw beyond their frames. A grabbed
     // pointer is routed by the frames alone (routeGrabbedMouse).
     region |= m_chrome->movingArea();
+    region |= m_chrome->shadowArea();
     // An empty mask would mean no mask at all: keep one pixel off the widget instead.
     if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
     const QRegion uncovered = mask() - region;
@@ -741,11 +786,14 @@ bool CaptureChromeHostingView::event(QEvent* event) {
     }
     auto* mouse = static_cast<QMouseEvent*>(event);
     QWidget* target = m_passedOn.data();
-    if (!target && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+    if (!target && type != QEvent::MouseButtonRelease) {
         const auto found = m_controller.chromeRects.find(m_displayID);
         const bool inside = found != m_controller.chromeRects.end() &&
                             chromeContains(found->second, mouse->position());
-        if (!inside) target = m_passedOn = widgetBeneath(mouse->position().toPoint());
+        // Outside the frames (where a piece moves or casts its shadow) the pointer is the
+        // canvas's: a press keeps it there until the button comes up.
+        if (!inside) target = widgetBeneath(mouse->position().toPoint());
+        if (type != QEvent::MouseMove) m_passedOn = target;
     }
     if (!target) return QWidget::event(event);
     const QPointF local = target->mapFrom(parentWidget(), mapToParent(mouse->position()));

@@ -84,6 +84,8 @@ public:
     // Where pieces in motion draw beyond their frames (a piece on its way out, an old size);
     // it takes no clicks but must not be cut off.
     QRegion movingArea() const;
+    // Where the pieces' shadows fall around their frames; it takes no clicks either.
+    QRegion shadowArea() const;
 
 signals:
     // The frames in the controller's chromeRects changed.
@@ -94,6 +96,7 @@ signals:
 protected:
     // A piece that changed its size after a refresh is placed and reported again.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildPickBar();
@@ -155,6 +158,7 @@ private:
     ChromePieceMotion* m_pickMotion = nullptr;
     ChromePieceMotion* m_barMotion = nullptr;
     ChromePieceMotion* m_ratioMotion = nullptr;
+    QRegion m_shadowArea;  // where the shadows were last drawn
     QPointer<QWidget> m_menuWidget;  // the open timer or device menu
     std::optional<DeviceMenu> m_menuWidgetKind;
 };

@@ -43,6 +43,18 @@ QImage sharedView(const QImage& source, double ratio,
     return view;
 }
 
+// The stored key code of the key pressed, by where it sits on the keyboard; where the desktop
+// can't tell (no keyboard names), by the keysym it types, and last by Qt's key.
+std::optional<int> keyCodeOf(const QKeyEvent& event) {
+    if (event.nativeScanCode() != 0) {
+        if (auto code = platform::macKeyCodeForScanCode(event.nativeScanCode())) return code;
+    }
+    if (event.nativeVirtualKey() != 0) {
+        if (auto code = platform::macKeyCodeForKeysym(event.nativeVirtualKey())) return code;
+    }
+    return platform::macKeyCodeForQtKey(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+}
+
 Qt::KeyboardModifiers modifierOf(int key) {
     switch (key) {
         case Qt::Key_Shift:
@@ -423,9 +435,27 @@ void CaptureOverlayController::setPickMode(PickMode mode) {
 }
 
 void CaptureOverlayController::chooseAspectLock(AspectLock lock) {
+    const QRectF before = shownSelection();
     m_area.setAspectLock(lock);
     saveAspectLock(m_services.defaults, lock);
-    if (m_isActive) apply(m_area.applyAspectLock());
+    if (!m_isActive) return;
+    const bool adjusted = m_area.phase() == Phase::adjusting;
+    apply(m_area.applyAspectLock());
+    if (adjusted && before != m_area.selection()) {
+        m_reshapeFrom = before;
+        m_reshape.jumpTo(0);
+        m_reshape.animateTo(1, ui::quickEase);
+        m_reshapeTicker.start();
+    }
+}
+
+QRectF CaptureOverlayController::shownSelection() const {
+    const QRectF& to = m_area.selection();
+    if (!m_reshape.isMoving()) return to;
+    const double t = std::clamp(m_reshape.value(), 0.0, 1.0);
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QRectF(QPointF(mix(m_reshapeFrom.left(), to.left()), mix(m_reshapeFrom.top(), to.top())),
+                  QPointF(mix(m_reshapeFrom.right(), to.right()), mix(m_reshapeFrom.bottom(), to.bottom())));
 }
 
 void CaptureOverlayController::shiftChanged(ShiftState state) {
@@ -506,7 +536,7 @@ bool CaptureOverlayController::handleKey(const QKeyEvent& event) {
     noteInput();
     const bool press = event.type() == QEvent::KeyPress;
     OverlayKeyEvent key;
-    key.key = event.key();
+    key.keyCode = keyCodeOf(event);
     key.isAutoRepeat = event.isAutoRepeat();
     // Caps Lock keeps a Shift press from counting as a tap; X reports it as the lock bit.
     constexpr quint32 kX11LockMask = 1u << 1;

@@ -22,6 +22,7 @@
 #include "capture/OverlayState.h"
 #include "capture/RecordSetupStep.h"
 #include "foundation/Clock.h"
+#include "ui/Motion.h"
 
 class QKeyEvent;
 
@@ -118,6 +119,9 @@ public:
     const Picked& picked() const { return m_area.picked(); }
     std::optional<std::uint32_t> selectionDisplayID() const { return m_area.selectionDisplayID(); }
     const QRectF& selection() const { return m_area.selection(); }
+    // The selection as drawn: while a ratio chosen in the menu reshapes it, on its way from the
+    // old shape to the new (quickEase); otherwise the selection itself.
+    QRectF shownSelection() const;
     const std::optional<Hover>& hover() const { return m_area.hover(); }
     AspectLock aspectLock() const { return m_area.aspectLock(); }
     PickMode pickMode() const { return m_area.pickMode(); }
@@ -215,6 +219,14 @@ private:
 
     OverlayServices m_services;
     AreaSelection m_area;
+    // A chosen ratio's reshape of the selection as drawn: from this rectangle, 0 … 1.
+    QRectF m_reshapeFrom;
+    ui::MotionValue m_reshape{1};
+    ui::MotionTicker m_reshapeTicker{ui::motionClock(), [this](double seconds) {
+        const bool moving = m_reshape.step(seconds);
+        refreshCanvases();
+        return moving;
+    }};
 
     bool m_isActive = false;
     std::optional<CaptureAction> m_preset;

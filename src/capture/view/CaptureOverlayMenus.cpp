@@ -181,12 +181,16 @@ void OverlayMenuCard::fitToContent() {
     adjustSize();
 }
 
+QPainterPath overlayMenuCardShape(const QRectF& rect) {
+    QPainterPath card;
+    card.addRoundedRect(rect, kCardRadius, kCardRadius);
+    return card;
+}
+
 void OverlayMenuCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
-    painter.fillPath(card, QColor::fromRgbF(0.09f, 0.09f, 0.09f, 0.97f));
+    painter.fillPath(overlayMenuCardShape(QRectF(rect())), QColor::fromRgbF(0.09f, 0.09f, 0.09f, 0.97f));
     QPainterPath edge;
     edge.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), kCardRadius, kCardRadius);
     painter.strokePath(edge, QPen(barWhite(0.12), 0.5));

@@ -11,6 +11,7 @@
 #include "capture/AspectLock.h"
 #include "capture/RecordSetupStep.h"
 #include "capture/view/CaptureBarControls.h"
+#include "ui/Shadow.h"
 
 class QScrollArea;
 class QVBoxLayout;
@@ -18,6 +19,8 @@ class QVBoxLayout;
 namespace platform {
 class Defaults;
 }
+
+class QPainterPath;
 
 namespace capture {
 
@@ -54,6 +57,11 @@ private:
 // A row label: a symbol, a title cut in the middle, and a checkmark kept in place.
 void paintOverlayMenuRow(QPainter& painter, const QRectF& rect, const QString& title,
                          std::string_view systemImage, bool isSelected, bool isOff);
+
+// The outline of a menu card of `rect`, and the shadow it casts (drawn by the chrome beneath
+// the card, which draws nothing past its frame).
+QPainterPath overlayMenuCardShape(const QRectF& rect);
+inline const ui::ShadowStyle kMenuCardShadow{Qt::black, 0.45, 18, {0, 8}};
 
 // The card every menu stands on, with its header; rows go into `rows()`.
 class OverlayMenuCard : public QWidget {

@@ -1,10 +1,12 @@
 #include "capture/view/ChromePieceMotion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWidget>
 
 namespace capture {
@@ -280,7 +282,8 @@ void ChromePieceMotion::ensureEffect() {
     if (m_change) extent |= anchoredRect(m_change->beforeSize) | panelRect();
     if (m_hasHighlight) extent |= *highlightRect();
     extent |= extent.translated(shift());
-    extent.adjust(-kExtentMargin, -kExtentMargin, kExtentMargin, kExtentMargin);
+    const double margin = kExtentMargin + shadowReach();
+    extent.adjust(-margin, -margin, margin, margin);
     // It only grows while the piece stays put, so each frame's repaint clears the last one's.
     if (m_extent.isNull()) m_extentOrigin = m_piece.pos();
     const bool grew = !m_extent.contains(extent);
@@ -290,6 +293,40 @@ void ChromePieceMotion::ensureEffect() {
         m_piece.setGraphicsEffect(m_effect);
     }
     if (grew) emit drawnAreaChanged();
+}
+
+double ChromePieceMotion::shadowReach() const {
+    if (!m_backdrop.shadow || !m_backdrop.shape) return 0;
+    const ui::ShadowStyle& shadow = *m_backdrop.shadow;
+    // Three deviations of the blur (radius / 2), then the offset.
+    return std::ceil(1.5 * shadow.radius + std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())));
+}
+
+void ChromePieceMotion::paintShadow(QPainter& painter) const {
+    if (!m_backdrop.shadow || !m_backdrop.shape || !m_piece.isVisible()) return;
+    const double opacity = this->opacity();
+    if (opacity <= 0) return;
+    painter.save();
+    // As the effect draws the piece: faded, shifted, then scaled about its anchor.
+    painter.translate(QPointF(m_piece.pos()));
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.translate(shift());
+    if (const double scale = this->scale(); scale != 1) {
+        const QRectF bounds(m_piece.rect());
+        const QPointF anchor = m_entrance == Entrance::scaledFromTop ? QPointF(bounds.center().x(), bounds.top())
+                                                                     : bounds.center();
+        painter.translate(anchor);
+        painter.scale(scale, scale);
+        painter.translate(-anchor);
+    }
+    ui::paintShadow(painter, m_backdrop.shape(panelRect()), *m_backdrop.shadow);
+    painter.restore();
+}
+
+QRegion ChromePieceMotion::shadowArea() const {
+    const double reach = shadowReach();
+    if (reach <= 0 || !m_piece.isVisible()) return {};
+    return QRegion(QRectF(m_piece.geometry()).adjusted(-reach, -reach, reach, reach).toAlignedRect());
 }
 
 QRegion ChromePieceMotion::drawnArea() const {
@@ -339,11 +376,15 @@ void ChromePieceMotion::step() {
 void ChromePieceMotion::settle() {
     m_nextStep.cancel();
     m_nextStep = {};
-    const bool drew = !drawnArea().isEmpty();
+    const QRegion drawn = drawnArea();
     m_extent = QRectF();
     // Removing the effect deletes it: at rest the piece draws itself directly.
     if (m_effect) m_piece.setGraphicsEffect(nullptr);
-    if (drew) emit drawnAreaChanged();
+    if (!drawn.isEmpty()) {
+        // What the movement drew past the piece is drawn anew: the parent's shadows at rest.
+        if (QWidget* parent = m_piece.parentWidget()) parent->update(drawn);
+        emit drawnAreaChanged();
+    }
     if (!m_shown) m_piece.hide();
     else m_piece.update();
 }

@@ -13,8 +13,10 @@
 #include "foundation/Clock.h"
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
+#include "ui/Shadow.h"
 
 class QPainter;
+class QPainterPath;
 class QWidget;
 
 namespace capture {
@@ -48,9 +50,13 @@ public:
 
     // What the piece draws under its content: its panel, filling the rectangle given, and the
     // chosen tile's highlight, filling the rectangle given. Both in the piece's coordinates.
+    // The panel's shadow is drawn by the piece's parent beneath the piece (a widget draws
+    // nothing past its frame at rest), in the outline `shape` gives for the panel's rectangle.
     struct Backdrop {
         std::function<void(QPainter&, const QRectF&)> panel;
         std::function<void(QPainter&, const QRectF&)> highlight;
+        std::function<QPainterPath(const QRectF&)> shape;
+        std::optional<ui::ShadowStyle> shadow;
     };
 
     ChromePieceMotion(QWidget& piece, Entrance entrance, Timing timing,
@@ -61,6 +67,12 @@ public:
     // The piece's paintEvent draws its backdrop through this; while a change of content is
     // drawn by the motion it draws nothing.
     void paintBackdrop(QPainter& painter) const;
+    // For the piece's parent: paints the panel's shadow where and as the piece is drawn now
+    // (faded, shifted and scaled with it), in the parent's coordinates. Nothing while the
+    // piece is hidden or without a shadow.
+    void paintShadow(QPainter& painter) const;
+    // Where that shadow reaches, in the parent's coordinates, while the piece is on screen.
+    QRegion shadowArea() const;
     // Where the highlight goes, in the piece's coordinates; none hides it. A shown piece's
     // highlight glides there on the spring from where it was.
     void setHighlight(std::optional<QRectF> rect);
@@ -124,6 +136,8 @@ private:
     // The anchor that changes of size keep: the middle of the top edge or the centre.
     QPointF anchorOf(const QRectF& rect) const;
     QRectF anchoredRect(QSizeF size) const;
+    // How far past the panel its shadow draws, on every side.
+    double shadowReach() const;
     const ui::SpringCurve& spring() const;
     bool reducesMotion() const { return m_reduceMotion && m_reduceMotion(); }
 

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace notch {
@@ -17,7 +18,7 @@ namespace {
 constexpr int kHeight = 24;
 constexpr int kSideInset = 10;
 constexpr int kSpacing = 5;
-constexpr double kMark = 11;       // a 10.5-point symbol
+constexpr double kMark = 10.5;     // the symbol's box
 constexpr double kDot = 7;
 constexpr int kCapMin = 15;
 constexpr double kCapInset = 3.5;
@@ -31,14 +32,9 @@ QColor dark(const ui::ColorToken& token, double alpha = 1.0) {
     return color;
 }
 
-QFont capFont() {
-    QFont font = ui::fontCounter();
-    font.setPixelSize(10);  // 9.5 points
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
+QFont capFont() { return ui::numberFont(9.5, QFont::DemiBold); }
 
-int capWidth(const QFontMetrics& metrics, const std::string& key) {
+int capWidth(const ui::InterfaceTextMetrics& metrics, const std::string& key) {
     return std::max(kCapMin, int(std::ceil(metrics.horizontalAdvance(QString::fromStdString(key)) +
                                            2 * kCapInset)));
 }
@@ -53,7 +49,8 @@ void paintCapsule(QPainter& painter, const QRectF& rect, NotchBarButton::Style s
                   double hover) {
     const QPainterPath shape = capsule(rect);
     if (style == NotchBarButton::Style::primary) {
-        for (int i = 3; i >= 1; --i) {  // the accent glow, one point down
+        // The accent shadow as a glow, one point down: the button's frame has a point of room.
+        for (int i = 3; i >= 1; --i) {
             QColor glow = dark(ui::tokens::accent, 0.45 * 0.25);
             painter.setPen(QPen(glow, 2.0 * i));
             painter.setBrush(Qt::NoBrush);
@@ -107,7 +104,7 @@ QSize NotchBarButton::sizeHint() const {
     double width = 2 * kSideInset + fontMetrics().horizontalAdvance(text());
     if (m_style == Style::record) width += kDot + kSpacing;
     else if (m_systemImage) width += kMark + kSpacing;
-    const QFontMetrics caps(capFont());
+    const ui::InterfaceTextMetrics caps(capFont());
     for (const std::string& key : m_keys) width += kSpacing + capWidth(caps, key);
     return {int(std::ceil(width)) + 2 * kGrowRoom, kHeight + 2 * kGrowRoom};
 }
@@ -147,8 +144,8 @@ void NotchBarButton::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(x, face.top(), titleWidth + 1, face.height()),
                      Qt::AlignVCenter | Qt::AlignLeft, text());
     x += titleWidth;
-    painter.setFont(capFont());
-    const QFontMetrics caps(capFont());
+    const QFont keyFont = capFont();
+    const ui::InterfaceTextMetrics caps(keyFont);
     for (const std::string& key : m_keys) {
         x += kSpacing;
         const int width = capWidth(caps, key);
@@ -157,7 +154,7 @@ void NotchBarButton::paintEvent(QPaintEvent*) {
         painter.setBrush(QColor::fromRgbF(0, 0, 0, m_style == Style::primary ? 0.18f : 0.30f));
         painter.drawRoundedRect(cap, 4, 4);
         painter.setPen(white(0.75));
-        painter.drawText(cap, Qt::AlignCenter, QString::fromStdString(key));
+        ui::drawInterfaceText(painter, cap, Qt::AlignCenter, QString::fromStdString(key), keyFont);
         x += width;
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/Motion.h"
 #include "ui/widgets/AppearanceFollower.h"
 
@@ -65,11 +66,9 @@ public:
                                QLocale()));
         setToolTip(QString::fromStdString(peek::chipTooltip(item)));
         setAccessibleName(QString::fromStdString(peek::chipLabel(item)));
-        QFont font = ui::fontCounter();
-        font.setPixelSize(11);  // 10.5 points
-        setFont(font);
+        setFont(ui::numberFont(10.5, QFont::Medium));
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(kThumbWidth + 6 + fontMetrics().horizontalAdvance(text()) + 2, 24);
+        setFixedSize(kThumbWidth + 6 + int(std::ceil(ui::InterfaceTextMetrics(font()).horizontalAdvance(text()))) + 2, 24);
         const QRect thumb(0, (height() - kThumbHeight) / 2, kThumbWidth, kThumbHeight);
         if (services.makeThumbnail) m_thumbnail = services.makeThumbnail(item, this);
         if (m_thumbnail) {
@@ -110,8 +109,8 @@ protected:
             painter.fillPath(tint, peekWhite(0.12));
         }
         painter.setPen(peekWhite(0.55 + 0.35 * hover));
-        painter.drawText(QRectF(kThumbWidth + 6, 0, width() - kThumbWidth - 6, height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, text());
+        ui::drawInterfaceText(painter, QRectF(kThumbWidth + 6, 0, width() - kThumbWidth - 6, height()),
+                              Qt::AlignVCenter | Qt::AlignLeft, text(), font());
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "notch/view/NotchInteractiveRectsKey.h"
 #include "recorder/RecordingAudioMeter.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 
 namespace notch {
@@ -35,7 +36,9 @@ void scaleAbout(QPainter& painter, const QRectF& rect, double scale) {
     painter.translate(-rect.center());
 }
 
-// A soft glow under a shape: a few widening translucent strokes stand in for a blur.
+// A soft glow under a shape: a few widening translucent strokes stand in for a blurred shadow.
+// The controls keep the pill's sizes (the dot's 10-point frame, the 24-point Stop, the 32-point
+// drawer buttons), which leave no room around them for a blur's full reach.
 void paintGlow(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius) {
     if (color.alphaF() <= 0) return;
     painter.save();
@@ -224,7 +227,7 @@ DrawerButton::DrawerButton(const QString& title, std::string systemImage, Style 
       m_minWidth(minWidth) {
     setText(title);
     setAccessibleName(title);
-    setFont(ui::interfaceFont(12, QFont::DemiBold));  // 12.5 points
+    setFont(ui::interfaceFont(12.5, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 }
@@ -240,7 +243,7 @@ void DrawerButton::setContent(const QString& title, std::string systemImage, con
 
 QSize DrawerButton::sizeHint() const {
     constexpr int kSymbol = 12;
-    const int content = kSymbol + 6 + fontMetrics().horizontalAdvance(text());
+    const int content = kSymbol + 6 + int(std::ceil(ui::InterfaceTextMetrics(font()).horizontalAdvance(text())));
     return {std::max(content + 2 * 14, m_minWidth) + 2, 34};  // 1 point each side to grow
 }
 
@@ -274,15 +277,15 @@ void DrawerButton::paintEvent(QPaintEvent*) {
     painter.drawPath(capsulePath(face.adjusted(0.375, 0.375, -0.375, -0.375)));
 
     constexpr double kSymbol = 12;
-    const double textWidth = fontMetrics().horizontalAdvance(text());
+    const double textWidth = ui::InterfaceTextMetrics(font()).horizontalAdvance(text());
     const double contentWidth = kSymbol + 6 + textWidth;
     double x = face.center().x() - contentWidth / 2;
     ui::paintSymbol(painter, m_systemImage, QRectF(x, face.center().y() - kSymbol / 2, kSymbol, kSymbol),
                     Qt::white, ui::kSymbolBold);
     x += kSymbol + 6;
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(x, face.top(), textWidth + 1, face.height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, text());
+    ui::drawInterfaceText(painter, QRectF(x, face.top(), textWidth + 1, face.height()),
+                          Qt::AlignVCenter | Qt::AlignLeft, text(), font());
 }
 
 // DrawerIconButton -------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "notch/NotchState.h"
 #include "notch/NotchSurface.h"
 #include "notch/view/NotchRecordingControls.h"
+#include "notch/view/NotchScaleFade.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AppearanceFollower.h"
@@ -204,6 +205,7 @@ void NotchRecordingIndicator::build(const NotchGeometry& geometry) {
     m_pausedBadge = new Badge(QStringLiteral("PAUSED"), pausedFont, token(ui::tokens::warning),
                               token(ui::tokens::warning, 0.16), 6, 16, true, m_stateGroup);
     stateRow->addWidget(m_pausedBadge, 0, Qt::AlignVCenter);
+    m_pausedFade = new NotchScaleFade(*m_pausedBadge, 0.9, m_clock, m_services.reduceMotion);
     compactRow->addWidget(m_stateGroup, 0, Qt::AlignVCenter);
 
     compactRow->addSpacerItem(new QSpacerItem(int(std::ceil(metrics.minimumGap)), 0,
@@ -272,6 +274,9 @@ QWidget* NotchRecordingIndicator::buildDrawer() {
         if (m_discardArming->confirm() && m_recording) m_recording->discard();
     });
     layout->addWidget(m_confirmDiscard, 0, Qt::AlignTop);
+    // Either form of the Discard control comes and goes growing and fading.
+    m_discardFade = new NotchScaleFade(*m_discard, 0.9, m_clock, m_services.reduceMotion);
+    m_confirmDiscardFade = new NotchScaleFade(*m_confirmDiscard, 0.9, m_clock, m_services.reduceMotion);
 
     m_pause = new DrawerButton(QStringLiteral("Pause"), "pause.fill", DrawerButton::Style::quiet,
                                kPauseMinWidth, drawer);
@@ -319,6 +324,11 @@ std::vector<InputBadge*> NotchRecordingIndicator::inputBadges() const {
 
 QString NotchRecordingIndicator::timeText() const { return m_time->text(); }
 
+void NotchRecordingIndicator::tickTransitions() {
+    m_time->tick();
+    for (NotchScaleFade* fade : {m_pausedFade, m_discardFade, m_confirmDiscardFade}) fade->tick();
+}
+
 bool NotchRecordingIndicator::isTimeRolling() const { return m_time->isRolling(); }
 
 void NotchRecordingIndicator::tickTime() { m_time->tick(); }
@@ -347,7 +357,7 @@ void NotchRecordingIndicator::sync() {
     m_time->setVisible(!starting);
     m_time->setText(QString::fromStdString(pill::elapsedText(elapsed)));
     m_time->setColor(indicatorWhite(paused ? 0.5 : 1.0));
-    m_pausedBadge->setVisible(!starting && paused);
+    m_pausedFade->setShown(!starting && paused);
     m_stateGroup->setAccessibleName(
         QString::fromStdString(pill::accessibilitySummary(state, purpose, elapsed)));
 
@@ -362,8 +372,8 @@ void NotchRecordingIndicator::sync() {
             ->setSource(QString::fromStdString(*label), m_recording->sourceSymbol());
 
     const bool armed = m_discardArming->isArmed();
-    m_discard->setVisible(!armed);
-    m_confirmDiscard->setVisible(armed);
+    m_discardFade->setShown(!armed);
+    m_confirmDiscardFade->setShown(armed);
     for (QWidget* control : {static_cast<QWidget*>(m_retake), static_cast<QWidget*>(m_discard),
                              static_cast<QWidget*>(m_confirmDiscard),
                              static_cast<QWidget*>(m_pause), static_cast<QWidget*>(m_stop)})

@@ -39,6 +39,7 @@ class DrawerIconButton;
 class InputBadge;
 class MicrophoneMeter;
 class NotchRecordingLink;
+class NotchScaleFade;
 class NotchState;
 class RecordingDot;
 class StartingSpinner;
@@ -109,6 +110,8 @@ public:
     // The scale the compact Stop button is drawn at, about its centre.
     double compactStopScale() const;
     void tickDrawer() { m_drawerTicker.tick(); }
+    // One frame of the rolling time and of the PAUSED and Discard transitions (tests).
+    void tickTransitions();
     // The pulse ring behind the dot moves (recording, not paused, no reduce motion).
     bool isPulsing() const { return m_pulseTimer.isActive(); }
 
@@ -158,6 +161,9 @@ private:
     DrawerIconButton* m_retake = nullptr;
     DrawerIconButton* m_discard = nullptr;
     DrawerButton* m_confirmDiscard = nullptr;
+    NotchScaleFade* m_pausedFade = nullptr;
+    NotchScaleFade* m_discardFade = nullptr;
+    NotchScaleFade* m_confirmDiscardFade = nullptr;
     DrawerButton* m_pause = nullptr;
     DrawerButton* m_stop = nullptr;
 };

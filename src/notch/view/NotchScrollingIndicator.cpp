@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "notch/view/NotchHoverButton.h"
 #include "notch/view/NotchPillButton.h"
 #include "notch/NotchScrollingLink.h"
@@ -31,7 +32,7 @@ constexpr int kActionSpacing = 4;
 constexpr int kSymbolSide = 11;  // a bold 10-point symbol
 constexpr int kButtonHeight = 22;
 constexpr int kDoneInset = 9;
-constexpr int kDoneFontPixels = 12;  // 11.5 points, to the nearest whole pixel
+constexpr double kDoneFontSize = 11.5;
 constexpr int kSavingSide = 22;
 constexpr int kSpinMilliseconds = 900;
 
@@ -61,13 +62,13 @@ public:
         setText(QStringLiteral("Done"));
         setToolTip(QStringLiteral("Finish the scrolling capture"));
         setAccessibleName(QStringLiteral("Done"));
-        setFont(ui::interfaceFont(kDoneFontPixels, QFont::DemiBold));
+        setFont(ui::interfaceFont(kDoneFontSize, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
         setFixedSize(sizeHint());
     }
 
     QSize sizeHint() const override {
-        const int textWidth = fontMetrics().horizontalAdvance(text());
+        const int textWidth = int(std::ceil(ui::InterfaceTextMetrics(font()).horizontalAdvance(text())));
         return {textWidth + 2 * kDoneInset, kButtonHeight};
     }
 
@@ -79,7 +80,7 @@ protected:
         painter.setBrush(darkIndicator(ui::tokens::accent));
         painter.drawPath(capsule());
         painter.setPen(darkIndicator(ui::tokens::onAccent));
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        ui::drawInterfaceText(painter, QRectF(rect()), Qt::AlignCenter, text(), font());
     }
 
     bool hitButton(const QPoint& pos) const override { return capsule().contains(pos); }

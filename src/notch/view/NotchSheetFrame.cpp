@@ -6,6 +6,7 @@
 #include "notch/NotchSheetLayout.h"
 #include "notch/view/NotchTopBar.h"
 #include "ui/DesignTokens.h"
+#include "ui/RoundedRectPath.h"
 #include "ui/widgets/AppearanceFollower.h"
 
 namespace notch {
@@ -45,6 +46,13 @@ void NotchSheetFrame::resizeEvent(QResizeEvent* event) {
         m_content->setGeometry(int(layout::kSheetSideInset), top,
                                width() - 2 * int(layout::kSheetSideInset),
                                height() - top - int(layout::kSheetBottomInset));
+        // The content ends in the sheet's rounded bottom corners: nothing of it reaches past
+        // them. Its top meets the bar, square.
+        const QRectF bounds(QPointF(0, 0), QSizeF(m_content->size()));
+        const double r = layout::kSheetRadius;
+        // In the y-up terms of the outline, the visual bottom corners are its "top" ones.
+        const QPainterPath outline = ui::roundedRectPath(bounds, {.topLeft = r, .topRight = r});
+        m_content->setMask(QRegion(outline.toFillPolygon().toPolygon()));
     }
 }
 

@@ -78,11 +78,10 @@ NotchShellView::NotchShellView(NotchState& state, Actions actions, const foundat
         syncContent();
     });
     connect(&m_state, &NotchState::isPresentedChanged, this, &NotchShellView::syncContent);
-    const auto expansionChanged = [this] {
+    connect(&m_state, &NotchState::isRecordingPillExpandedChanged, this, [this] {
         followSize(false);
         relayout();
-    };
-    connect(&m_state, &NotchState::isRecordingPillExpandedChanged, this, expansionChanged);
+    });
     // The Library's expand button resizes the panel on the spring of a change of surface
     // (0.36 s, 0.82), not the snappy one of other changes.
     connect(&m_state, &NotchState::isLibraryExpandedChanged, this, [this] {
@@ -229,9 +228,10 @@ void NotchShellView::tick() {
     const bool showing = m_presence.target() > 0;
     bool moving;
     if (m_presenceReduced) {
+        // With reduce motion the panel eases out as it drops in and eases in as it lifts out.
         moving = m_presenceEased.step(
-            elapsed, ui::EaseCurve{ui::EaseCurve::Kind::easeInOut,
-                                   showing ? shell_style::kReducedDropIn : shell_style::kReducedLiftOut});
+            elapsed, showing ? ui::EaseCurve{ui::EaseCurve::Kind::easeOut, shell_style::kReducedDropIn}
+                             : ui::EaseCurve{ui::EaseCurve::Kind::easeIn, shell_style::kReducedLiftOut});
     } else {
         moving = m_presence.step(
             elapsed, showing ? ui::SpringCurve{shell_style::kDropInResponse, shell_style::kDropInDamping, 0}
@@ -264,9 +264,10 @@ void NotchShellView::syncContent() {
         std::optional<QRectF> previousSelection;
         if (auto* frame = qobject_cast<NotchSheetFrame*>(m_content.data()))
             if (m_state.isPresented()) previousSelection = frame->topBar()->selectionFrame();
-        // One sheet replacing another while shown fades out under the new one as it fades in
-        // (only the opacity, with or without reduce motion); without a compositor it goes at once.
-        const bool crossFades = previousSelection && surface && surface->isSheet() && m_translucent &&
+        // Whatever replaces what is shown (a sheet another, a notice the pill) fades in over it
+        // as the old one fades out: only the opacity, with or without reduce motion. Without a
+        // compositor the old content goes at once.
+        const bool crossFades = m_content && surface && m_translucent && m_state.isPresented() &&
                                 presence() >= 1 && m_contentShown.value() > 0;
         retireLeaving();
         if (m_content && crossFades) {
@@ -344,7 +345,7 @@ void NotchShellView::syncContent() {
     const bool switched = id != m_followedSurfaceID;
     m_followedSurfaceID = id;
     if (m_leaving) {
-        // The new sheet fades in over it on the presenter's switch.
+        // The new content fades in over it on the presenter's switch.
         m_contentReduced = true;
         m_lastStep = m_clock.uptime();
         m_contentShown.jumpTo(0);

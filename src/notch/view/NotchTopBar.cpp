@@ -1,5 +1,7 @@
 #include "notch/view/NotchTopBar.h"
 
+#include <cmath>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,6 +13,7 @@
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 
@@ -43,7 +46,7 @@ public:
         setText(title);
         setToolTip(title);
         setAccessibleName(title);
-        setFont(ui::interfaceFont(12, QFont::DemiBold));  // 11.5 points
+        setFont(ui::interfaceFont(11.5, QFont::DemiBold));
         setCheckable(true);
         setChecked(selected);
         setCursor(Qt::PointingHandCursor);
@@ -52,7 +55,8 @@ public:
 
     QSize sizeHint() const override {
         if (!m_selected) return {kTabMinWidth, kTabHeight};
-        const int width = 10 + int(kSymbol) + 5 + fontMetrics().horizontalAdvance(text()) + 10;
+        const int width = 10 + int(kSymbol) + 5 +
+                          int(std::ceil(ui::InterfaceTextMetrics(font()).horizontalAdvance(text()))) + 10;
         return {std::max(width, kTabMinWidth), kTabHeight};
     }
 
@@ -64,7 +68,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF face(rect());
         // The selected tab's capsule is the bar's: it slides from tab to tab.
-        const QColor ink = topBarWhite(m_selected ? 1.0 : 0.55 + 0.3 * hoverProgress());
+        const QColor ink = topBarWhite(m_selected ? 1.0 : 0.55);
         if (!m_selected) {
             ui::paintSymbol(painter, m_symbol,
                             QRectF(face.center() - QPointF(kSymbol / 2, kSymbol / 2),
@@ -76,8 +80,8 @@ protected:
                         QRectF(10, face.center().y() - kSymbol / 2, kSymbol, kSymbol), ink,
                         ui::kSymbolSemibold);
         painter.setPen(ink);
-        painter.drawText(face.adjusted(10 + kSymbol + 5, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         text());
+        ui::drawInterfaceText(painter, face.adjusted(10 + kSymbol + 5, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                              text(), font());
     }
 
 private:

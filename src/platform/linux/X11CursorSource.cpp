@@ -49,6 +49,18 @@ std::optional<QPointF> X11CursorSource::pointerLocation() const {
     return QPointF(pointer.rootX, pointer.rootY);
 }
 
+std::optional<PointerState> X11CursorSource::pointerState() const {
+    std::lock_guard guard(m_mutex);
+    if (!m_display || isDisplayLost()) return std::nullopt;
+    const X11Pointer pointer = queryPointer(m_display, DefaultRootWindow(m_display));
+    if (!pointer.onScreen) return std::nullopt;
+    PointerState state{.location = QPointF(pointer.rootX, pointer.rootY)};
+    if (pointer.mask & Button1Mask) state.buttons |= kPointerButtonPrimary;
+    if (pointer.mask & Button3Mask) state.buttons |= kPointerButtonSecondary;
+    if (pointer.mask & Button2Mask) state.buttons |= kPointerButtonMiddle;
+    return state;
+}
+
 std::optional<CursorImage> X11CursorSource::currentCursor() const {
     std::lock_guard guard(m_mutex);
     if (!m_display || !m_hasFixes || isDisplayLost()) return std::nullopt;

@@ -9,7 +9,7 @@ struct _XDisplay;
 
 namespace platform {
 
-// The pointer's place (XQueryPointer) and the cursor's picture (XFixes) on a connection of its
+// The pointer's place and buttons (XQueryPointer) and the cursor's picture (XFixes) on a connection of its
 // own, guarded by a mutex so the screen stream's thread and the main thread may both ask. The
 // arrow comes from the cursor theme's "left_ptr" (Xcursor); without a theme there is none.
 class X11CursorSource final : public CursorSource {
@@ -21,6 +21,7 @@ public:
     X11CursorSource& operator=(const X11CursorSource&) = delete;
 
     std::optional<QPointF> pointerLocation() const override;
+    std::optional<PointerState> pointerState() const override;
     std::optional<CursorImage> currentCursor() const override;
     std::optional<CursorImage> arrowCursor() const override;
 

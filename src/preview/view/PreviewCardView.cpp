@@ -1,5 +1,7 @@
 #include "preview/view/PreviewCardView.h"
 
+#include <QAccessibleWidget>
+
 #include <QApplication>
 #include <QDrag>
 #include <QEnterEvent>
@@ -65,11 +67,39 @@ private:
     PreviewCardView* m_card;
 };
 
+// How assistive technology sees a card: besides its name, an action "Edit" that does what a
+// double-click does.
+class PreviewCardAccessible final : public QAccessibleWidget {
+public:
+    explicit PreviewCardAccessible(PreviewCardView* card) : QAccessibleWidget(card, QAccessible::Graphic) {}
+
+    QStringList actionNames() const override { return {editAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (name == editAction()) static_cast<PreviewCardView*>(widget())->edit();
+    }
+
+private:
+    static QString editAction() { return QStringLiteral("Edit"); }
+};
+
+QAccessibleInterface* cardAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String(PreviewCardView::staticMetaObject.className())) return nullptr;
+    return new PreviewCardAccessible(static_cast<PreviewCardView*>(object));
+}
+
 }  // namespace
 
 PreviewCardView::PreviewCardView(PreviewCards& cards, foundation::Scheduler& scheduler,
                                  ScreenshotPreviewItem item, QWidget* parent)
     : QWidget(parent), m_cards(cards), m_scheduler(scheduler), m_item(std::move(item)) {
+    // Before anything of the card is asked of assistive technology: an interface made once
+    // stays the card's.
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(cardAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setObjectName(QStringLiteral("PreviewCardView"));
     setFixedSize(QSize(static_cast<int>(kCardSize.width()) + 2 * kMargin,
                        static_cast<int>(kCardSize.height()) + 2 * kMargin));
@@ -481,8 +511,10 @@ void PreviewCardView::mouseReleaseEvent(QMouseEvent*) { m_pressPosition.reset();
 void PreviewCardView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !cardRect().contains(event->position())) return;
     m_pressPosition.reset();
-    m_cards.afterCapture().open(m_item.id);
+    edit();
 }
+
+void PreviewCardView::edit() { m_cards.afterCapture().open(m_item.id); }
 
 QPixmap PreviewCardView::dragImage() const {
     const QImage& picture = m_item.previewImage;

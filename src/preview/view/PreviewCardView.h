@@ -44,6 +44,8 @@ public:
     // `cards` and `scheduler` must outlive the view.
     PreviewCardView(PreviewCards& cards, foundation::Scheduler& scheduler,
                     ScreenshotPreviewItem item, QWidget* parent = nullptr);
+    // Opens the capture as a double-click does: the editor, or the Studio for a recording.
+    void edit();
     ~PreviewCardView() override;
 
     void setItem(const ScreenshotPreviewItem& item);

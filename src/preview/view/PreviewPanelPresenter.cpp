@@ -37,7 +37,34 @@ PreviewPanel* PreviewPanelPresenter::makePanel() {
         m_services.cards, m_services.windowShape, m_services.clock, m_services.scheduler,
         [this] { requestClose(); }, frame);
     panel->windowView()->setGlobalKeyMonitor(m_services.keyMonitor);
+    // A card that slides onto the recorded region takes the panel off the screen.
+    connect(panel->windowView(), &PreviewWindowView::paintedRegionChanged, this,
+            [this] { keepOutOfRecording(); });
     return panel;
+}
+
+void PreviewPanelPresenter::setRecordedRegion(std::optional<QRectF> region) {
+    m_recordedRegion = region;
+    keepOutOfRecording();
+}
+
+bool PreviewPanelPresenter::isOverRecording() const {
+    if (!m_panel || !m_recordedRegion || !m_services.captureExclusion.leavesOutOfRecordings(m_panel))
+        return false;
+    const QRect recorded = m_recordedRegion->toAlignedRect();
+    // A panel not laid out yet (never shown) counts with its whole frame.
+    const QRegion shown = m_panel->isVisible() || !m_panel->shownRegion().isEmpty()
+                              ? m_panel->shownRegion()
+                              : QRegion(m_panel->geometry());
+    return shown.intersects(recorded);
+}
+
+void PreviewPanelPresenter::keepOutOfRecording() {
+    PreviewWindowPlacement& placement = m_services.placement;
+    const bool over = isOverRecording();
+    if (over == placement.isHeldBack()) return;
+    placement.setHeldBack(over);
+    if (!over && m_panel) placement.bringToFront();
 }
 
 void PreviewPanelPresenter::requestClose() {
@@ -52,6 +79,7 @@ void PreviewPanelPresenter::show(std::optional<std::uint32_t> displayID) {
 
     PreviewWindowPlacement& placement = m_services.placement;
     placement.attach(m_panel);
+    keepOutOfRecording();
     placement.bringToFront();
 
     std::optional<std::uint32_t> target = displayID;
@@ -62,6 +90,7 @@ void PreviewPanelPresenter::show(std::optional<std::uint32_t> displayID) {
     }
     placement.setTargetDisplayID(target);
     placement.place();
+    keepOutOfRecording();
     placement.bringToFront();
     placement.bringToFrontAfterDelays();
 }

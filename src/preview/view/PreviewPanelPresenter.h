@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,12 @@ public:
     void hide();
     // The panel while it exists.
     PreviewPanel* panel() const;
+    // The part of the desktop a running recording captures (global logical coordinates), none
+    // while nothing is recorded. X11 can't leave the panel out of the frames, so while its
+    // cards are over that part, and the recording must leave them out, it is off the screen;
+    // it comes back once they no longer meet or the recording has ended. Run again when the
+    // capture exclusion's rules change.
+    void setRecordedRegion(std::optional<QRectF> region);
 
     // PreviewPanelLink
     void showPanel() override { show(std::nullopt); }
@@ -79,6 +86,9 @@ public:
 private:
     PreviewPanel* makePanel();
     void requestClose();
+    // Takes the panel off the screen, or brings it back, for the recorded region.
+    void keepOutOfRecording();
+    bool isOverRecording() const;
 
     Services m_services;
     // A top-level window without a Qt parent: made and released here.
@@ -86,6 +96,7 @@ private:
     // Panels hidden but not yet deleted (deletion waits for the event loop); deleted with the
     // presenter at the latest, while everything their views use still exists.
     std::vector<QPointer<PreviewPanel>> m_releasedPanels;
+    std::optional<QRectF> m_recordedRegion;
 };
 
 }  // namespace preview

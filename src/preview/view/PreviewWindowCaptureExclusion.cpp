@@ -96,6 +96,11 @@ void PreviewWindowCaptureExclusion::askRecorderToReapply() {
     if (m_recorderReapply) m_recorderReapply();
 }
 
+bool PreviewWindowCaptureExclusion::leavesOutOfRecordings(const QWidget* window) const {
+    if (!contains(m_registeredWindows, window)) return false;
+    return !showsOwnControls() || contains(m_alwaysHiddenWindows, window);
+}
+
 std::set<std::uint32_t> PreviewWindowCaptureExclusion::windowNumbersToExclude(
     bool forRecording) const {
     std::set<std::uint32_t> numbers;

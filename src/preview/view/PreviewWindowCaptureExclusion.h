@@ -42,6 +42,11 @@ public:
                                   std::function<void()> recorderReapply = {});
     ~PreviewWindowCaptureExclusion() override;
 
+    // Who asks the recorder to re-apply its filter, once the recorder exists.
+    void setRecorderReapply(std::function<void()> recorderReapply) {
+        m_recorderReapply = std::move(recorderReapply);
+    }
+
     // Adds a window (null is ignored). `alwaysHidden` keeps it out of recordings even when the
     // user lets our controls show. Once the window has its id, on the next turn of the main
     // loop, a window id not seen before makes the recorder re-apply its filter, so a running
@@ -54,6 +59,9 @@ public:
     // unless the user lets our controls show (then only the always-hidden ones); for anything
     // else, every window that is not a screenshot window. Windows without an id are skipped.
     std::set<std::uint32_t> windowNumbersToExclude(bool forRecording) const;
+    // Whether a recording must leave this window out, by the same rule; false for a window
+    // never registered.
+    bool leavesOutOfRecordings(const QWidget* window) const;
 
     // A window that screenshots may show (the notch while it shows certain surfaces).
     void setScreenshotWindow(QWidget* window, bool isScreenshotWindow) override;

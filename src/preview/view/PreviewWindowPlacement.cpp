@@ -1,5 +1,6 @@
 #include "preview/view/PreviewWindowPlacement.h"
 
+#include <QGuiApplication>
 #include <QWindow>
 #include <cmath>
 
@@ -41,9 +42,18 @@ void PreviewWindowPlacement::bringToFront() {
     if (!m_previewWindow) return;
     keepAbove();
     place();
+    if (m_heldBack) return;
     if (!m_previewWindow->isVisible()) m_previewWindow->show();
     m_previewWindow->raise();
     keepAbove();
+}
+
+void PreviewWindowPlacement::setHeldBack(bool heldBack) {
+    m_heldBack = heldBack;
+    if (!heldBack || !m_previewWindow || !m_previewWindow->isVisible()) return;
+    m_previewWindow->hide();
+    // Off the screen before anyone grabs it again: the server has the unmap when this returns.
+    QGuiApplication::sync();
 }
 
 void PreviewWindowPlacement::bringToFrontAfterDelays() {

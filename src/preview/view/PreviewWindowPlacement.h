@@ -49,6 +49,10 @@ public:
     void bringToFront();
     // The same, after kFirstRefront and after kSecondRefront.
     void bringToFrontAfterDelays();
+    // While held back the panel stays off the screen (taken off at once when shown): the
+    // fronting above still fits it but leaves it hidden. Letting it go shows nothing by itself.
+    void setHeldBack(bool heldBack);
+    bool isHeldBack() const { return m_heldBack; }
     // Fits the panel to the usable area of its screen: the target display when connected,
     // else the screen the user works on (the frontmost other program's window, the pointer,
     // the main screen, the first). An empty usable area, or the frame it already has, leaves
@@ -74,6 +78,7 @@ private:
     platform::WindowShape* m_windowShape;
     QPointer<QWidget> m_previewWindow;
     std::optional<std::uint32_t> m_targetDisplayID;
+    bool m_heldBack = false;
 };
 
 }  // namespace preview

@@ -340,7 +340,8 @@ void NotchSettingsView::buildCapturePage(QWidget* form) {
     const Toggle toggles[] = {
         {&playSounds, {"Play capture sound"}},
         {&captureWindowShadow, {"Window shadows", "Keep the shadow around a window you capture."}},
-        {&recordingCleanDesktop, {"Clean desktop", "Leave the taskbar and desktop icons out of screen recordings."}},
+        // No "Clean desktop": X11 can't leave the taskbar's or the desktop's windows out of a
+        // grab, and covering them would change what the user sees.
         {&recordingShowsOwnControls,
          {"Show Kestrel Capture in recordings",
           "Record the notch, the capture bar and the card a capture leaves - for a video about the app itself. The "
@@ -548,11 +549,14 @@ void NotchSettingsView::buildAppPage(QWidget* form) {
         formOf(form)->addRow(loginColumn);
     }
 
-    auto* dock = new SettingsSwitchRow({"Show in taskbar", "The tray icon stays either way."});
-    dock->onChange = [this](bool on) {
-        write(m_services.defaults, showsDockIcon, on);
-        if (m_services.applyDockIconPolicy) m_services.applyDockIconPolicy();
-    };
+    // This desktop's taskbar lists windows, not programs: Kestrel Capture is in it exactly while
+    // one of its windows is open, which is what the setting promises then anyway, and with no
+    // window open there is nothing to show. So the switch shows the stored choice and can't be
+    // changed here.
+    auto* dock = new SettingsSwitchRow(
+        {"Show in taskbar", "This desktop's taskbar lists open windows only: Kestrel Capture is in it while one "
+                            "of its windows is open. The tray icon stays either way."});
+    dock->setEnabled(false);
     m_switches.emplace(std::string(showsDockIcon.key), dock);
     formOf(form)->addRow(dock);
 
@@ -637,8 +641,8 @@ QString NotchSettingsView::versionLine() const {
 void NotchSettingsView::syncFromDefaults() {
     const platform::Defaults& defaults = m_services.defaults;
     fillAfterCapturePickers();
-    for (const BoolSetting* setting : {&playSounds, &captureWindowShadow, &recordingCleanDesktop,
-                                       &recordingShowsOwnControls, &showsDockIcon, &notchPeek}) {
+    for (const BoolSetting* setting :
+         {&playSounds, &captureWindowShadow, &recordingShowsOwnControls, &showsDockIcon, &notchPeek}) {
         if (SettingsSwitchRow* row = switchRow(setting->key)) row->setOn(read(defaults, *setting));
     }
     if (m_exportFolder) {

@@ -53,8 +53,6 @@ public:
         std::function<void(AppIconStyle)> setAppIconStyle;
         // A style's icon picture (classic: the program's own icon).
         std::function<QImage(AppIconStyle)> iconImage;
-        // After each change of "Show in taskbar".
-        std::function<void()> applyDockIconPolicy;
         // Whether an upload address and token are set (read whenever the pickers are filled).
         std::function<bool()> isCloudConfigured;
         // The upload address and token; unset: no "Upload" group on the Saving page.

@@ -2,8 +2,8 @@
 // desktop with a private session bus: a part exported (the desktop's notification service, stood
 // in for, hears "Video exported", the taskbar progress shows and then clears, the clipboard holds
 // the movie), a share with the uploader's progress, and an export with a cut-out camera that
-// matches the preview frame for frame. With KC_SHOTS naming a folder, pictures along the way are
-// kept there.
+// matches the preview frame for frame; a recording opened again once loaded takes its cards away.
+// With KC_SHOTS naming a folder, pictures along the way are kept there.
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -389,6 +389,30 @@ TEST_F(StudioWindowExportDesktopTest, TheExportedFramesAreThePreviewsComposition
         }
     }
     canvas.setUpdatesEnabled(true);
+    window->close();
+}
+
+// Opening a recording that is open already brings its window forward; once the window has
+// loaded the recording, it also takes away the recording's cards (one brought back from the
+// tray's Recent or the Library after the load), which a window still loading leaves to its load.
+TEST_F(StudioWindowExportDesktopTest, OpeningALoadedRecordingAgainTakesItsCardsAway) {
+    const fs::path session = makeDemo();
+    Backends backends(root());
+    std::vector<fs::path> dismissed;
+    StudioWindowOpener::Services services = backends.services([this] { return root() / "Exports"; });
+    services.dismissCards = [&dismissed](const fs::path& folder) { dismissed.push_back(folder); };
+    StudioWindowOpener opener(std::move(services));
+    studio::RecordingStudioWindow* window = opener.open(session);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(opener.open(session), window);
+    EXPECT_TRUE(dismissed.empty()) << "a window still loading took the cards away";
+
+    ASSERT_TRUE(processEventsUntil([&] { return window->model().isLoaded(); }))
+        << window->model().loadError().value_or("never loaded");
+    ASSERT_EQ(dismissed, std::vector<fs::path>{session}) << "the load took the cards away once";
+    dismissed.clear();
+    EXPECT_EQ(opener.open(session), window);
+    EXPECT_EQ(dismissed, std::vector<fs::path>{session});
     window->close();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -462,6 +463,21 @@ TEST_F(PreviewPanelViewTest, underACompositorTheCardCastsItsShadowAndTakesClicks
     compositor.terminate();
     compositor.waitForFinished();
     ASSERT_TRUE(processUntil([this] { return !windowShape->hasCompositor(); }));
+}
+
+// A card offers assistive technology an "Edit" action, which opens it as a double-click does.
+TEST_F(PreviewPanelViewTest, aCardsEditActionOpensItAsADoubleClickDoes) {
+    std::vector<fs::path> annotated;
+    presenter.onAnnotate = [&annotated](const fs::path& picture) { annotated.push_back(picture); };
+    showCard(QColor(0x30, 0x80, 0xE0));
+    QAccessibleInterface* card = QAccessible::queryAccessibleInterface(&frontCard());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->text(QAccessible::Name), "Screenshot");
+    QAccessibleActionInterface* actions = card->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), QStringList{QStringLiteral("Edit")});
+    actions->doAction(QStringLiteral("Edit"));
+    EXPECT_EQ(annotated, std::vector<fs::path>{cards.stack().frontItem()->url});
 }
 
 TEST_F(PreviewPanelViewTest, saveWritesIntoTheExportFolderUnderAFreeName) {

@@ -73,6 +73,25 @@ protected:
     QRectF m_screen;
 };
 
+// What the sampler reads where the server has no XInput 2: the place and the buttons held.
+TEST_F(InputCaptureTest, TheCursorSourceReadsThePlaceAndTheButtonsHeld) {
+    platform::X11CursorSource cursor;
+    moveTo(300, 200);
+    XTestFakeButtonEvent(m_display, 1, 1, 0);
+    XTestFakeButtonEvent(m_display, 3, 1, 0);
+    XSync(m_display, 0);
+    auto state = cursor.pointerState();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->location, QPointF(300, 200));
+    EXPECT_EQ(state->buttons, platform::kPointerButtonPrimary | platform::kPointerButtonSecondary);
+    XTestFakeButtonEvent(m_display, 3, 0, 0);
+    XTestFakeButtonEvent(m_display, 1, 0, 0);
+    XSync(m_display, 0);
+    state = cursor.pointerState();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->buttons, 0u);
+}
+
 TEST_F(InputCaptureTest, RecordsTravelClicksCaptionsAndCursorPictures) {
     foundation::SystemClock clock;
     platform::QtScheduler scheduler;

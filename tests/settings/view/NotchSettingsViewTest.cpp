@@ -47,7 +47,6 @@ protected:
     bool m_cloudConfigured = false;
     bool m_canCheck = false;
     int m_updateChecks = 0;
-    int m_dockPolicyRuns = 0;
     std::vector<AppAppearance> m_appearances;
     std::optional<fs::path> m_folderAnswer;
     std::vector<fs::path> m_folderStarts;
@@ -67,7 +66,6 @@ protected:
                 },
             .setAppIconStyle = [this](AppIconStyle style) { write(m_defaults, appIconStyle, style); },
             .iconImage = [](AppIconStyle) { return QImage(); },
-            .applyDockIconPolicy = [this] { ++m_dockPolicyRuns; },
             .isCloudConfigured = [this] { return m_cloudConfigured; },
             .makeCaptureShortcutSection = {},
             .defaultExportDirectory = [] { return fs::path(QDir::homePath().toStdString()) / "Pictures" / "Kestrel Capture"; },
@@ -239,22 +237,34 @@ TEST_F(NotchSettingsViewTest, TogglesWriteTheirKeysAndFollowChangesMadeElsewhere
     EXPECT_TRUE(sound->isOn());  // absent reads as on
     sound->control().click();
     EXPECT_EQ(m_defaults.object("playSounds"), foundation::json::Value(false));
-    view->switchRow("recordingCleanDesktop")->control().click();
-    EXPECT_TRUE(read(m_defaults, recordingCleanDesktop));
+    view->switchRow("recordingShowsOwnControls")->control().click();
+    EXPECT_TRUE(read(m_defaults, recordingShowsOwnControls));
     m_defaults.setBool("captureWindowShadow", true);
     EXPECT_TRUE(view->switchRow("captureWindowShadow")->isOn());
     // Descriptions are the smaller lines beneath the title.
     EXPECT_EQ(view->switchRow("captureWindowShadow")->labels().size(), 2u);
     EXPECT_EQ(sound->labels().size(), 1u);
 
+}
+
+// Two settings can't do here what they say: this desktop's taskbar lists windows, so "Show in
+// taskbar" says so and can't be changed, and X11 can't leave single windows out of a grab, so
+// no "Clean desktop" is offered.
+TEST_F(NotchSettingsViewTest, WhatThisDesktopCantDoIsSaidOrLeftOut) {
+    auto view = notchView();
+    view->show();
+    EXPECT_EQ(view->switchRow("recordingCleanDesktop"), nullptr);
+
     view->selectSection(SettingsSection::app);
     SettingsSwitchRow* dock = view->switchRow("showsDockIcon");
-    dock->control().click();
-    EXPECT_FALSE(read(m_defaults, showsDockIcon));
-    EXPECT_EQ(m_dockPolicyRuns, 1);
-    m_defaults.setBool("showsDockIcon", true);  // from elsewhere: shown, no policy run
-    EXPECT_TRUE(dock->isOn());
-    EXPECT_EQ(m_dockPolicyRuns, 1);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_FALSE(dock->isEnabled());
+    ASSERT_EQ(dock->labels().size(), 2u);
+    EXPECT_EQ(dock->labels()[1]->text(),
+              QStringLiteral("This desktop's taskbar lists open windows only: Kestrel Capture is in it while one of its "
+                             "windows is open. The tray icon stays either way."));
+    m_defaults.setBool("showsDockIcon", false);  // the stored choice still shows
+    EXPECT_FALSE(dock->isOn());
 }
 
 // Each on/off row reads as one block: its second line 3 below the title, every line as high

@@ -96,7 +96,7 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationEditorEnvironment& envi
     m_lookMemory = std::make_unique<LookMemoryWriter>(m_environment.modelServices.defaults, *m_clock, *m_scheduler);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("annotationEditorWindow");
-    resize(1180, 780);
+    resize(1100, 760);
     m_commands = new AnnotationEditorCommands(*m_model, m_environment, this);
     m_closeGuard = new ui::EditorCloseGuard(this);
     ui::addCloseWindowShortcut(this);

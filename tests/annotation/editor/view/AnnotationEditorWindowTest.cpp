@@ -109,6 +109,7 @@ public:
 
 TEST_F(AnnotationEditorWindowTest, ShowsTheFileStemAndSizeAndFoldsTheCards) {
     AnnotationEditorWindow& window = open(capture("shot.png", 800, 600));
+    EXPECT_EQ(window.size(), QSize(1100, 760)) << "a new editor window's size";
     EXPECT_EQ(window.windowTitleText().toStdString(), window.model().sourceURL()->stem().string());
     EXPECT_EQ(window.detailText(), "800 \u00D7 600");
     EXPECT_EQ(m_collapses, 1);
