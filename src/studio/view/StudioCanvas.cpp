@@ -306,6 +306,7 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
     }
     c.framesPerSecond = 60;
     c.motionBlurEnabled = false;
+    c.reducesScreenByHalves = true;
     c.frameStep = 1;
     return c;
 }
