@@ -155,6 +155,47 @@ void areaReduce(const QImage& source, QImage& out) {
     });
 }
 
+void halveReduce(const QImage& source, QImage& out) {
+    const QSize size(source.width() / 2, source.height() / 2);
+    if (size.isEmpty()) return;
+    if (out.size() != size || out.format() != QImage::Format_ARGB32_Premultiplied) {
+        out = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (out.isNull()) return;
+    }
+    const int ow = size.width();
+    const int oh = size.height();
+    constexpr int kBandRows = 64;
+    const int bands = (oh + kBandRows - 1) / kBandRows;
+    uchar* const bits = out.bits();  // detached here, once, before the threads write
+    const qsizetype stride = out.bytesPerLine();
+    const auto average = [](QRgb a, QRgb b) {  // per byte, rounded up, as _mm_avg_epu8
+        return (a | b) - (((a ^ b) >> 1) & 0x7f7f7f7fu);
+    };
+    foundation::runInParallel(static_cast<std::size_t>(bands), foundation::pictureThreads(4), [&](std::size_t band) {
+        const int from = static_cast<int>(band) * kBandRows;
+        const int to = std::min(oh, from + kBandRows);
+        for (int oy = from; oy < to; ++oy) {
+            const auto* top = reinterpret_cast<const QRgb*>(source.constScanLine(2 * oy));
+            const auto* bottom = reinterpret_cast<const QRgb*>(source.constScanLine(2 * oy + 1));
+            auto* dst = reinterpret_cast<QRgb*>(bits + stride * oy);
+            int ox = 0;
+            // Four output pixels from eight of each row at a time.
+            for (; ox + 4 <= ow; ox += 4) {
+                const auto* t = reinterpret_cast<const __m128i*>(top + 2 * ox);
+                const auto* b = reinterpret_cast<const __m128i*>(bottom + 2 * ox);
+                const __m128 left = _mm_castsi128_ps(_mm_avg_epu8(_mm_loadu_si128(t), _mm_loadu_si128(b)));
+                const __m128 right = _mm_castsi128_ps(_mm_avg_epu8(_mm_loadu_si128(t + 1), _mm_loadu_si128(b + 1)));
+                const __m128i even = _mm_castps_si128(_mm_shuffle_ps(left, right, _MM_SHUFFLE(2, 0, 2, 0)));
+                const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(left, right, _MM_SHUFFLE(3, 1, 3, 1)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + ox), _mm_avg_epu8(even, odd));
+            }
+            for (; ox < ow; ++ox) {
+                dst[ox] = average(average(top[2 * ox], bottom[2 * ox]), average(top[2 * ox + 1], bottom[2 * ox + 1]));
+            }
+        }
+    });
+}
+
 std::optional<QImage> StudioCameraScaler::scale(const QImage& source, QSizeF target) {
     if (!std::isfinite(target.width()) || !std::isfinite(target.height())) return std::nullopt;
     const auto width = static_cast<long long>(std::round(target.width()));

@@ -28,4 +28,10 @@ private:
 // either axis. Exposed for the motion-blur source reduction and its tests.
 void areaReduce(const QImage& source, QImage& out);
 
+// `source` (ARGB32 premultiplied, at least 2 × 2) halved into `out`, made floor(w / 2) ×
+// floor(h / 2): each pixel the mean of its 2 × 2 block (rows averaged, then columns, each
+// rounded up), a last odd row or column left out. A tenth of areaReduce's cost, for pictures
+// that are reduced again as they are drawn (the preview's screen).
+void halveReduce(const QImage& source, QImage& out);
+
 }  // namespace studio::render

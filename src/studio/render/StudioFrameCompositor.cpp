@@ -208,6 +208,7 @@ const QImage& StudioFrameCompositor::screenSource(const QImage& graded, const st
     const int width = static_cast<int>(std::ceil(2 * largestWidth));
     const int height = static_cast<int>(std::ceil(2 * largestHeight));
     if (width < 1 || height < 1 || (graded.width() <= width && graded.height() <= height)) return graded;
+    if (m_config.reducesScreenByHalves) return halvedScreenSource(graded, QSizeF(largestWidth, largestHeight));
     const QSize target(std::min(width, graded.width()), std::min(height, graded.height()));
     if (m_reduced.sourceKey == graded.cacheKey() && m_reduced.image.size() == target) return m_reduced.image;
     if (m_reduced.image.size() != target) m_reduced.image = QImage(target, QImage::Format_ARGB32_Premultiplied);
@@ -218,6 +219,35 @@ const QImage& StudioFrameCompositor::screenSource(const QImage& graded, const st
                m_reduced.image);
     m_reduced.sourceKey = graded.cacheKey();
     return m_reduced.image;
+}
+
+const QImage& StudioFrameCompositor::halvedScreenSource(const QImage& graded, QSizeF sample) {
+    int halvings = 0;
+    for (QSize size = graded.size(); size.width() / 2 >= sample.width() && size.height() / 2 >= sample.height();
+         size /= 2) {
+        ++halvings;
+    }
+    if (halvings == 0) return graded;
+    std::vector<QImage>& halves = m_reduced.halves;
+    if (m_reduced.sourceKey == graded.cacheKey() && halves.size() == static_cast<std::size_t>(halvings)) {
+        return halves.back();
+    }
+    halves.resize(static_cast<std::size_t>(halvings));
+    const QImage premultiplied = graded.format() == QImage::Format_ARGB32_Premultiplied
+                                     ? graded
+                                     : graded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage* from = &premultiplied;
+    for (QImage& half : halves) {
+        halveReduce(*from, half);
+        if (half.isNull()) {
+            halves.clear();
+            m_reduced.sourceKey = 0;
+            return graded;
+        }
+        from = &half;
+    }
+    m_reduced.sourceKey = graded.cacheKey();
+    return halves.back();
 }
 
 void StudioFrameCompositor::drawScreen(QPainter& painter, const QImage& source, const std::vector<QRectF>& samples,

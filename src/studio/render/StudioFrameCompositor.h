@@ -59,6 +59,10 @@ struct StudioFrameCompositorConfiguration {
     double framesPerSecond = 60;
     bool motionBlurEnabled = true;
     bool bypassScreenCache = false;
+    // A screen picture more than twice the largest sample is halved (2 × 2 means) for as long as
+    // it stays at least that sample's size, in place of its area reduction to twice the sample:
+    // a tenth of the cost, for the preview, which reduces a new picture on every frame it paints.
+    bool reducesScreenByHalves = false;
     // The screen-layer copy shared by the compositors of one export (siblings share it); none:
     // the compositor makes its own.
     std::shared_ptr<StudioScreenLayerCache> screenLayerCache;
@@ -173,6 +177,8 @@ private:
     std::vector<QRectF> screenSamples(double editorTime) const;
     // The graded picture, area-reduced once when it is more than twice the largest sample.
     const QImage& screenSource(const QImage& graded, const std::vector<QRectF>& samples);
+    // The graded picture halved for as long as it stays at least `sample` (reducesScreenByHalves).
+    const QImage& halvedScreenSource(const QImage& graded, QSizeF sample);
     // `area`: what the painter's picture covers, in canvas coordinates.
     void drawScreen(QPainter& painter, const QImage& source, const std::vector<QRectF>& samples, const QRect& area);
     // The screen layer drawn by the flat or the tilted card's GPU renderer into `into` (the
@@ -212,6 +218,7 @@ private:
     struct Reduced {
         qint64 sourceKey = 0;
         QImage image;
+        std::vector<QImage> halves;  // reducesScreenByHalves: each halving of the picture
     } m_reduced;
     struct CardShadowImage {
         zoom::CardAngle angle;

@@ -309,6 +309,7 @@ render::StudioFrameCompositorConfiguration StudioCanvas::configuration(QSize pix
     }
     c.framesPerSecond = 60;
     c.motionBlurEnabled = false;
+    c.reducesScreenByHalves = true;
     c.frameStep = 1;
     return c;
 }

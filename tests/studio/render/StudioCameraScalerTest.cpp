@@ -93,4 +93,42 @@ TEST(StudioCameraScalerTest, AreaReductionIsTheMeanOfTheCoveredArea) {
     }
 }
 
+// Each pixel the mean of its 2 × 2 block, for even and odd sizes (the last odd row and column
+// left out) and widths that leave a tail after the four-pixel steps: within one level.
+TEST(StudioCameraScalerTest, HalvingIsTheMeanOfEachTwoByTwoBlock) {
+    for (const QSize size : {QSize(301, 173), QSize(16, 2), QSize(2, 9), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        QImage source(size, QImage::Format_ARGB32_Premultiplied);
+        unsigned seed = 11;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const int a = int((seed >> 8) % 256);
+                source.setPixel(x, y, qRgba(int((seed >> 16) % 256) * a / 255, int((seed >> 4) % 256) * a / 255,
+                                            int((seed >> 20) % 256) * a / 255, a));
+            }
+        }
+        QImage out;
+        halveReduce(source, out);
+        ASSERT_EQ(out.size(), QSize(size.width() / 2, size.height() / 2));
+        int worst = 0;
+        for (int oy = 0; oy < out.height(); ++oy) {
+            for (int ox = 0; ox < out.width(); ++ox) {
+                const QRgb p[4] = {source.pixel(2 * ox, 2 * oy), source.pixel(2 * ox + 1, 2 * oy),
+                                   source.pixel(2 * ox, 2 * oy + 1), source.pixel(2 * ox + 1, 2 * oy + 1)};
+                const QRgb got = out.pixel(ox, oy);
+                EXPECT_LE(qRed(got), qAlpha(got));  // still premultiplied
+                const auto mean = [&](int (*channel)(QRgb)) {
+                    return (channel(p[0]) + channel(p[1]) + channel(p[2]) + channel(p[3])) / 4.0;
+                };
+                worst = std::max({worst, int(std::abs(qAlpha(got) - mean(qAlpha)) + 0.5),
+                                  int(std::abs(qRed(got) - mean(qRed)) + 0.5),
+                                  int(std::abs(qGreen(got) - mean(qGreen)) + 0.5),
+                                  int(std::abs(qBlue(got) - mean(qBlue)) + 0.5)});
+            }
+        }
+        EXPECT_LE(worst, 1);
+    }
+}
+
 }  // namespace

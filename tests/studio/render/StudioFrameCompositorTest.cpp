@@ -1,6 +1,8 @@
 #include "studio/render/StudioFrameCompositor.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,39 @@ TEST(StudioFrameCompositorTest, SiblingsShareOneScreenLayerCopy) {
     ASSERT_TRUE(alone.render(screen, nullptr, false, drawn, 1.0 + 1.0 / 60, 1.0));
     EXPECT_EQ(alone.reusedScreenFrameCount(), 0);
     EXPECT_EQ(second, drawn);
+}
+
+// The preview halves a screen picture far larger than its card where an export reduces it by
+// area: the card shows the same picture, within a few levels, for sizes that halve once and
+// several times; the card's edge and the backdrop are as the export draws them.
+TEST(StudioFrameCompositorTest, APreviewHalvingTheScreenDrawsWhatTheExportDraws) {
+    for (const QSize screenSize : {QSize(1280, 720), QSize(3840, 2160)}) {
+        SCOPED_TRACE(screenSize.width());
+        const QImage screen = render_fixtures::uiScreen(screenSize);
+        StudioFrameCompositor exporting(configuration());
+        auto previewConfig = configuration();
+        previewConfig.reducesScreenByHalves = true;
+        StudioFrameCompositor preview(previewConfig);
+        QImage exported = canvasImage();
+        ASSERT_TRUE(exporting.render(screen, nullptr, false, exported, 1, 1));
+        QImage previewed = canvasImage();
+        ASSERT_TRUE(preview.render(screen, nullptr, false, previewed, 1, 1));
+        double squares = 0;
+        int worst = 0;
+        for (int y = 0; y < exported.height(); ++y) {
+            for (int x = 0; x < exported.width(); ++x) {
+                const QRgb a = exported.pixel(x, y);
+                const QRgb b = previewed.pixel(x, y);
+                for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                    squares += double(d) * d;
+                    worst = std::max(worst, std::abs(d));
+                }
+            }
+        }
+        const double meanSquare = squares / (3.0 * exported.width() * exported.height());
+        EXPECT_GT(10 * std::log10(255.0 * 255.0 / std::max(meanSquare, 1e-9)), 35);  // PSNR in dB
+        EXPECT_LT(worst, 64);  // no line lost: text lines differ at their edges only
+    }
 }
 
 TEST(StudioFrameCompositorTest, ZoomFillLastsOneRender) {
