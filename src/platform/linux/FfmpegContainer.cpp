@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -231,13 +229,6 @@ std::expected<FfmpegContainer, MovieError> FfmpegContainer::open(const std::file
     movie.m_context.reset(rawContext);
     if (avformat_find_stream_info(movie.format(), nullptr) < 0)
         return std::unexpected(MovieError::Unreadable);
-    // The probe reads about a second of every track ahead and keeps it until it is read (some
-    // megabytes of a screen recording, for as long as a paused player holds the movie open). A
-    // QuickTime or MP4 movie sought to before its first sample is read again from the first
-    // sample of every track, the same packets, and lets that go.
-    const AVInputFormat* demuxer = movie.format()->iformat;
-    if (demuxer && std::string_view(demuxer->name).starts_with("mov"))
-        (void)av_seek_frame(movie.format(), -1, std::numeric_limits<std::int64_t>::min() + 1, AVSEEK_FLAG_BACKWARD);
     return movie;
 }
 
