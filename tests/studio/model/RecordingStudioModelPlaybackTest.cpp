@@ -250,7 +250,10 @@ TEST_F(StudioPlaybackTest, AMusicEditDuringTheSpeechDetectionStartsNoOther) {
     document.style = StoredRecordingStudioStyle::fromStyle(RecordingStudioStyle{});
     document.backgroundMusic = RecordingMusicSettings{.fileName = "song.m4a", .ducksUnderVoice = true};
     writeDocument(session / "edit.json", document);
-    speech.whileReading = [this] { model->setMusicSetting(&RecordingMusicSettings::volume, 0.5); };
+    // The edit reaches the model on the main thread, as the user's would, while the detection reads.
+    speech.whileReading = [this] {
+        poster.post([this] { model->setMusicSetting(&RecordingMusicSettings::volume, 0.5); });
+    };
     openLoaded(session);
     advance(1);
     EXPECT_EQ(speech.opened, 1) << "the voice track was read again";
