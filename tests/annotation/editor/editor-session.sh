@@ -63,9 +63,15 @@ window_pixel() {
 
 # Opens on Look.
 step 01-opened-look
-# The picture fills the canvas column; the marks go on its blank lower half.
+# The marks go on the blank strip under the invoice's last line, over the picture: a press
+# on the canvas around it, with no look on, draws nothing. The picture's lower edge is the
+# last row of the canvas column's middle that shows the page's colour.
 cx=$((wx + canvas_w / 2)) cy=$((wy + wh / 2))
-mark_y=$((wy + wh * 4 / 5))
+grab page-column
+picture_bottom=$(convert "$root/page-column.png" -crop "1x${wh}+$((canvas_w / 2))+0" -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:]' '/#F[89A-F]F[89A-F]F[4-9]/ { bottom = $2 } END { print bottom }')
+[[ -n "$picture_bottom" ]] || { problem="the picture's lower edge doesn't show in the canvas"; finish; }
+mark_y=$((wy + picture_bottom - 45))
 
 # R: a box dragged on the picture.
 xdotool key r
