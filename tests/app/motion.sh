@@ -240,8 +240,21 @@ xdotool windowactivate --sync "$library" 2>/dev/null
 steady_reset
 poll 100 steady_for 500 grid_sum || true
 open_in_motion "${second_card[@]}" || finish
-told_unreadable() { [[ "$(notice_text)" == *"kept aside"* ]]; }
-poll 100 told_unreadable || { problem="no notice of the unreadable Motion (read: $(notice_text))"; finish; }
+# The editor's toolbar lies in the notch's band beside and under the notice, and read with it
+# its rows run into the notice's lines: only the notice's black plate is read, found by
+# flooding its black from the top of the screen's middle.
+notice_plate_text() {
+    import -window root -crop 1000x140+460+0 +repage "$root/notice.png" 2>/dev/null || return 1
+    local plate
+    plate=$(convert "$root/notice.png" -fuzz 12% -fill magenta -draw "color 500,1 floodfill" \
+        -fill black +opaque magenta -fill white -opaque magenta -format '%@' info: 2>/dev/null)
+    [[ "$plate" =~ ^[1-9][0-9]*x[1-9][0-9]*\+[0-9]+\+[0-9]+$ ]] || return 1
+    convert "$root/notice.png" -crop "$plate" +repage -colorspace gray -negate -resize 200% \
+        "$root/notice-big.png" &&
+        OMP_THREAD_LIMIT=1 tesseract "$root/notice-big.png" - --psm 6 2>/dev/null | tr '\n' ' '
+}
+told_unreadable() { [[ "$(notice_plate_text)" == *"kept aside"* ]]; }
+poll 100 told_unreadable || { problem="no notice of the unreadable Motion (read: $(notice_plate_text))"; finish; }
 shoot 8-unreadable
 kept_copy() { compgen -G "$motion_folder/*-unreadable-*.json" | head -1; }
 poll 50 kept_copy >/dev/null || { problem="the unreadable Motion file wasn't kept aside"; finish; }
