@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QTransform>
 #include <algorithm>
 
 namespace annotation {
@@ -97,6 +98,27 @@ void appendQtPath(Path& out, const QPainterPath& path, double dx, double dy) {
     }
 }
 
+// A font's outlines taken at a large size and scaled down to the font's own. Outlines at the
+// font's size come in 1/64 pixel steps whose rounding is not the same in every process (the
+// program's window and a fresh process differ by a step on some points), so a saved picture
+// would not draw again alike elsewhere; at this size a step is far below a pixel's 1/255.
+struct OutlineFont {
+    QRawFont large;
+    double scale = 1;
+
+    QPainterPath pathForGlyph(quint32 glyph) const {
+        return QTransform::fromScale(scale, scale).map(large.pathForGlyph(glyph));
+    }
+};
+
+OutlineFont outlineFont(const QRawFont& font) {
+    constexpr double kOutlineSize = 4096;
+    if (!(font.pixelSize() > 0) || font.pixelSize() >= kOutlineSize) return {font, 1};
+    QRawFont large = font;
+    large.setPixelSize(kOutlineSize);
+    return {large, font.pixelSize() / kOutlineSize};
+}
+
 }  // namespace
 
 bool hasOwnFace(AnnoFontFamily family) {
@@ -148,13 +170,14 @@ TextLayout QtTextMeasurer::layout(const TextProps& props, double width,
             for (const QGlyphRun& run : line.glyphRuns()) {
                 const QRawFont font = run.rawFont();
                 if (!font.isValid()) continue;
+                const OutlineFont outlines = outlineFont(font);
                 const QList<quint32> glyphs = run.glyphIndexes();
                 const QList<QPointF> positions = run.positions();
                 for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
                     if (glyphs[i] == 0) continue;
                     const double x = positions[i].x();
                     const double baseline = positions[i].y() + shift;
-                    appendQtPath(out.glyphs, font.pathForGlyph(glyphs[i]), x, baseline);
+                    appendQtPath(out.glyphs, outlines.pathForGlyph(glyphs[i]), x, baseline);
                     out.placed = true;
                     out.lastBaseline = baseline;
                     out.underlineOffset = font.underlinePosition();
