@@ -423,5 +423,47 @@ TEST(PulseAudioOutputTest, AStopEndsTheRendererAndAStartTakesANewOne)
     EXPECT_EQ(first, afterStop);
 }
 
+// What the output counts as heard has reached the sink: a sound stopped once its frames are
+// heard (and a little more) has been played, even where the null sink is still rendering the
+// two seconds it took before the stream began (the time the client interpolates runs on from
+// the start meanwhile). The null sink's monitor may miss the last few buffers taken before a
+// stop, so at least half of the sound is looked for.
+TEST(PulseAudioOutputTest, FramesCountedAsHeardHaveReachedTheSink)
+{
+    testing_support::PrivateSoundServer server;
+    if (!server.running()) GTEST_SKIP() << "pulseaudio could not start here";
+    std::mutex mutex;
+    std::size_t loud = 0;
+    PulseAudioCapture capture;
+    ASSERT_TRUE(capture.start({.kind = AudioCaptureRequest::Kind::systemSound},
+                              [&](AudioBuffer buffer) {
+                                  std::lock_guard lock(mutex);
+                                  for (std::size_t i = 0; i < buffer.samples.size(); i += 2)
+                                      loud += std::fabs(buffer.samples[i]) > 0.05f;
+                              },
+                              {}));
+    constexpr int soundFrames = AudioOutput::sampleRate / 10;  // 100 ms of a square wave, then silence
+    PulseAudioOutput output;
+    ASSERT_TRUE(output.start([position = 0](float* samples, int frames) mutable {
+        for (int i = 0; i < frames; ++i, ++position) {
+            const float value = position < soundFrames ? ((position / 24) % 2 ? 0.5f : -0.5f) : 0.0f;  // 1 kHz
+            std::fill_n(samples + std::size_t(i) * AudioOutput::channelCount, AudioOutput::channelCount, value);
+        }
+    }));
+    // Heard a little past its end, as the capture sound waits: the count guesses between the
+    // server's stamps.
+    constexpr int tailFrames = AudioOutput::sampleRate / 20;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return output.heardFrames() >= soundFrames + tailFrames; },
+                                           std::chrono::seconds(10)));
+    output.stop();
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return loud >= std::size_t(soundFrames / 2);
+        },
+        std::chrono::seconds(5))) << loud << " loud frames reached the sink";
+    capture.stop();
+}
+
 }  // namespace
 }  // namespace platform

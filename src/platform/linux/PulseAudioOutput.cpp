@@ -197,8 +197,14 @@ void PulseAudioOutput::refill(std::size_t bytes)
 
 void PulseAudioOutput::stampHeard()
 {
+    if (!m_stream) return;
+    // Nothing is heard before the sink has taken some of the stream: until then the time the
+    // client interpolates runs on from the start, though a sink still rendering what it took
+    // before (a null sink takes two seconds at a time) has played none of it.
+    const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
+    if (!timing || timing->read_index <= 0) return;
     pa_usec_t played = 0;
-    if (!m_stream || pa_stream_get_time(m_stream, &played) < 0) return;
+    if (pa_stream_get_time(m_stream, &played) < 0) return;
     const long long now = steadyNanoseconds();
     m_heardAtStamp = double(played) * sampleRate / 1e6;
     m_stamp = now;
