@@ -33,6 +33,10 @@ public:
     // Frames heard since start(), estimated for this moment (what was handed to the sound
     // server less its latency, moved on by the time since). Any thread.
     [[nodiscard]] virtual double heardFrames() const = 0;
+    // Frames the sound server has taken from the stream into its sink so far, as last stamped:
+    // what a stop can no longer drop. Where the server says nothing of it, what heardFrames()
+    // says. Any thread.
+    [[nodiscard]] virtual double takenFrames() const { return heardFrames(); }
     // Seconds from start() until the first sound is heard, as the last start took; 0 before
     // the first. A player reads that much ahead, so its sound is heard where its pictures are.
     [[nodiscard]] virtual double startLatency() const { return 0; }

@@ -423,12 +423,12 @@ TEST(PulseAudioOutputTest, AStopEndsTheRendererAndAStartTakesANewOne)
     EXPECT_EQ(first, afterStop);
 }
 
-// What the output counts as heard has reached the sink: a sound stopped once its frames are
-// heard (and a little more) has been played, even where the null sink is still rendering the
-// two seconds it took before the stream began (the time the client interpolates runs on from
-// the start meanwhile). The null sink's monitor may miss the last few buffers taken before a
-// stop, so at least half of the sound is looked for.
-TEST(PulseAudioOutputTest, FramesCountedAsHeardHaveReachedTheSink)
+// What the output counts as heard and taken has reached the sink: a sound stopped once its
+// frames are both (and a little more) has been played, even where the null sink is still
+// rendering the two seconds it took before the stream began (the time the client interpolates
+// runs on from the start meanwhile). The null sink's monitor may miss the last few buffers
+// taken before a stop, so at least half of the sound is looked for.
+TEST(PulseAudioOutputTest, FramesHeardAndTakenHaveReachedTheSink)
 {
     testing_support::PrivateSoundServer server;
     if (!server.running()) GTEST_SKIP() << "pulseaudio could not start here";
@@ -453,8 +453,9 @@ TEST(PulseAudioOutputTest, FramesCountedAsHeardHaveReachedTheSink)
     // Heard a little past its end, as the capture sound waits: the count guesses between the
     // server's stamps.
     constexpr int tailFrames = AudioOutput::sampleRate / 20;
-    ASSERT_TRUE(testing_support::waitUntil([&] { return output.heardFrames() >= soundFrames + tailFrames; },
-                                           std::chrono::seconds(10)));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return std::min(output.heardFrames(), output.takenFrames()) >= soundFrames + tailFrames; },
+        std::chrono::seconds(10)));
     output.stop();
     EXPECT_TRUE(testing_support::waitUntil(
         [&] {

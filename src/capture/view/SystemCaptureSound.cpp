@@ -71,7 +71,10 @@ void SystemCaptureSound::play() {
 
 void SystemCaptureSound::closeOncePlayed() {
     if (!m_output) return;
-    if (m_output->heardFrames() >= m_soundFrames || --m_checksLeft <= 0) {
+    // Heard by the clock and taken by the sink: a sink still rendering what it took before can
+    // leave the clock running ahead of what it has played.
+    const double played = std::min(m_output->heardFrames(), m_output->takenFrames());
+    if (played >= m_soundFrames || --m_checksLeft <= 0) {
         finish();
         return;
     }

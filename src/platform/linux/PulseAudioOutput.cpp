@@ -125,6 +125,7 @@ std::expected<void, AudioOutputError> PulseAudioOutput::start(Renderer renderer)
     if (!m_stream) return std::unexpected(AudioOutputError::Failed);
     m_renderer = std::move(renderer);
     m_heardAtStamp = 0;
+    m_taken = 0;
     m_stamp = m_startedAt = steadyNanoseconds();
     m_heardFirst = false;
     pa_stream_set_state_callback(m_stream, onStreamState, this);
@@ -198,11 +199,12 @@ void PulseAudioOutput::refill(std::size_t bytes)
 void PulseAudioOutput::stampHeard()
 {
     if (!m_stream) return;
-    // Nothing is heard before the sink has taken some of the stream: until then the time the
-    // client interpolates runs on from the start, though a sink still rendering what it took
-    // before (a null sink takes two seconds at a time) has played none of it.
-    const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
-    if (!timing || timing->read_index <= 0) return;
+    // The time the client interpolates runs on from the start even while the sink has taken
+    // none of the stream (a null sink still rendering the two seconds it took before): what the
+    // sink has read is kept apart, for a sound that must not be stopped before it is played.
+    if (const pa_timing_info* timing = pa_stream_get_timing_info(m_stream); timing && timing->read_index > 0) {
+        m_taken = double(timing->read_index) / kFrameBytes;
+    }
     pa_usec_t played = 0;
     if (pa_stream_get_time(m_stream, &played) < 0) return;
     const long long now = steadyNanoseconds();

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] std::expected<void, AudioOutputError> start(Renderer renderer) override;
     void stop() override;
     [[nodiscard]] double heardFrames() const override;
+    [[nodiscard]] double takenFrames() const override { return m_taken.load(); }
     [[nodiscard]] double startLatency() const override { return m_startLatency.load(); }
 
 private:
@@ -44,6 +45,7 @@ private:
     // Stamped on the server's thread as the sink plays: frames heard then, and when (steady ns).
     std::atomic<double> m_heardAtStamp{0};
     std::atomic<long long> m_stamp{0};
+    std::atomic<double> m_taken{0};     // frames the sink has read, at the last stamp
     std::atomic<bool> m_running{false};
     long long m_startedAt = 0;         // steady ns of the last start; the server's thread
     bool m_heardFirst = false;         // the server's thread
