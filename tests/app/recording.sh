@@ -251,18 +251,22 @@ if [[ -n "$problem" || "$answer" != "()" ]] || ! poll 100 movies_written 4; then
 else
     newest=$(ls -td "$recordings"/*.zephyrsnaprec | head -n 1)
     poll 100 runs "$newest" || problem="the recording never ran"
-    # The pointer travels left to right across the screen, 60 moves over some 2 s.
-    path=$(awk 'BEGIN { for (i = 0; i < 60; i++) printf "mousemove %d 540 sleep 0.03 ", 300 + i * 20 }')
-    # shellcheck disable=SC2086
-    xdotool $path
-    # What the pointer did so far is on disk within a few seconds; a fragment of the movie too.
+    # The pointer travels left to right across the screen and again, a step each time it is
+    # looked for; what the pointer did so far is on disk within a few seconds, a fragment of the
+    # movie too.
+    step=0
     travelled() {
         python3 -c 'import json, sys
 travel = json.load(open(sys.argv[1]))["travel"]
 xs = [t["x"] for t in travel]
 sys.exit(0 if len(travel) >= 30 and min(xs) < 0.3 and max(xs) > 0.6 else 1)' "$newest/input.json" 2>/dev/null
     }
-    poll 150 travelled || problem="$problem; input.json never held the pointer's path"
+    move_on_and_look() {
+        xdotool mousemove $((300 + step % 60 * 20)) 540
+        step=$((step + 1))
+        ((step >= 60)) && travelled
+    }
+    poll 300 move_on_and_look || problem="$problem; input.json never held the pointer's path"
     poll 300 movie_longer_than "$newest/screen.mov" 0.5 || problem="$problem; no fragment of the movie on disk"
     kill -s KILL "$pid"
     wait "$pid" 2>/dev/null

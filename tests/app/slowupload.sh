@@ -94,8 +94,12 @@ quit_from_tray() {
 # 1. The card's Link.
 editor_capture || finish
 poll 100 card_settled || { problem="the screenshot left no card"; shoot slow-1-no-card; finish; }
-xdotool mousemove 1700 950 sleep 0.2 mousemove 1766 948
-poll 50 light_word_at '^Lin' 300 200 1620 860 >/dev/null ||
+# The pointer comes onto the card from beside it until the card answers with its buttons.
+hover_card() {
+    xdotool mousemove 1700 950 mousemove 1766 948
+    light_word_at '^Lin' 300 200 1620 860 >/dev/null
+}
+poll 50 hover_card ||
     { problem="the hovered card has no Link button: $(card_words)"; shoot slow-1-no-link; finish; }
 link=$(light_word_at '^Lin' 300 200 1620 860)
 xdotool mousemove ${link% *} ${link#* } click 1

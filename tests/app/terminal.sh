@@ -35,7 +35,7 @@ open_overlay() {
 # Starts an xterm titled $1 at $2 (columns x rows + x + y) running the command $3 in the font
 # $4, and sets $X $Y $WIDTH $HEIGHT to its text area on the screen.
 terminal() {
-    xterm -T "$1" -sl 2000 -geometry "$2" -fa "$4" -e bash -c "$3; exec sleep 1000" &
+    xterm -T "$1" -sl 2000 -geometry "$2" -fa "$4" -e bash -c "$3; exec tail -f /dev/null" &
     helpers+=("$!")
     poll 100 xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 1
     local window

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <QCryptographicHash>
@@ -242,7 +244,11 @@ public:
         m_thread = std::thread([this] { serve(); });
     }
     ~SlowEndpoint() {
-        m_stop = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_reportedOrStopped.notify_all();
         ::shutdown(m_listener, SHUT_RDWR);
         if (m_thread.joinable()) m_thread.join();
         ::close(m_listener);
@@ -252,6 +258,14 @@ public:
     // they can't be counted.
     bool accepted() const { return m_connection.load() >= 0; }
     // The body bytes this end has taken: read, or waiting in its receive buffer.
+    // What the client has reported as sent.
+    void reported(std::int64_t sent) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_reported = sent;
+        }
+        m_reportedOrStopped.notify_all();
+    }
     std::int64_t taken() const {
         const int connection = m_connection.load();
         int queued = 0;
@@ -272,7 +286,11 @@ private:
             const ssize_t got = ::read(connection, piece.data(), piece.size());
             if (got <= 0) break;
             m_bodyRead += got;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the endpoint's own slow pace
+            // The endpoint's own slow pace: the next piece once the client has told how far it
+            // got, so that every step of the transfer is reported while the endpoint lags.
+            std::unique_lock lock(m_mutex);
+            m_reportedOrStopped.wait_for(lock, std::chrono::milliseconds(50),
+                                         [&] { return m_stop || m_reported >= m_bodyRead; });
         }
         const std::string answer = "HTTP/1.1 201 Created\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
         (void)!::write(connection, answer.data(), answer.size());
@@ -286,6 +304,9 @@ private:
     std::atomic<int> m_connection{-1};
     std::atomic<std::int64_t> m_bodyRead{0};
     std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_reportedOrStopped;
+    std::int64_t m_reported = 0;  // guarded by m_mutex
     std::thread m_thread;
 };
 
@@ -309,6 +330,7 @@ TEST_F(CurlUpload, ProgressFollowsWhatASlowEndpointHasTaken) {
             EXPECT_EQ(expected, kSize);
             ++reports;
             last = sent;
+            endpoint.reported(sent);
             // What the endpoint has taken only grows, so asking after the report bounds it.
             if (!endpoint.accepted()) return;
             if (const std::int64_t taken = endpoint.taken(); sent > taken) ahead.emplace_back(sent, taken);

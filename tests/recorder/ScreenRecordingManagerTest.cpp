@@ -14,6 +14,7 @@
 #include "platform/fake/FakeCursorSource.h"
 #include "platform/fake/FakeInputMonitor.h"
 #include "platform/fake/FakeMainThreadPoster.h"
+#include "support/WaitUntil.h"
 #include "platform/fake/FakeMovieWriter.h"
 #include "platform/fake/FakeScreenFrameStream.h"
 #include "recorder/PointerActivityRecorder.h"
@@ -256,9 +257,7 @@ protected:
     }
     // Waits, with a limit, for a file the finish's queue writes without telling the main thread.
     static bool eventuallyExists(const fs::path& file) {
-        for (int round = 0; round < 500 && !fs::exists(file); ++round)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return fs::exists(file);
+        return testing_support::waitUntil([&] { return fs::exists(file); }, std::chrono::seconds(5));
     }
     std::vector<fs::path> sessionFolders() const {
         std::vector<fs::path> folders;
