@@ -1,3 +1,4 @@
+#include "capture/view/CaptureChromeHostingView.h"
 #include "capture/view/CaptureOverlayChrome.h"
 
 #include <gtest/gtest.h>

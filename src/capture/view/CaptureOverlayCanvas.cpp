@@ -8,6 +8,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/Shadow.h"
+#include "capture/view/CaptureChromeHostingView.h"
 #include "capture/view/CaptureOverlayChrome.h"
 #include "capture/view/CaptureOverlayController.h"
 #include "capture/Loupe.h"

@@ -4,6 +4,7 @@
 
 #include "capture/CaptureBarPlacement.h"
 #include "capture/view/CaptureOverlayCanvas.h"
+#include "capture/view/CaptureChromeHostingView.h"
 #include "capture/view/CaptureOverlayChrome.h"
 #include "capture/view/CaptureOverlayController.h"
 
