@@ -178,8 +178,11 @@ CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
     const auto repaint = [this](double) { update(); };
     m_hoverMotion = new ui::MotionAnimation(repaint, 0, this);
     m_controlsMotion = new ui::MotionAnimation(
-        [this](double) {
+        [this](double value) {
             placeHoverBar();
+            if (m_hoverPreview) m_hoverPreview->setFade(std::clamp(value, 0.0, 1.0));
+            // The hover video goes once it has faded out.
+            if (value <= 0) updateHoverPreview();
             update();
         },
         0, this);
@@ -639,13 +642,15 @@ void CaptureCard::setHoverPlayback(const ui::MoviePlayback* playback) {
 void CaptureCard::updateHoverPreview() {
     if (!m_hoverPreview) return;
     const auto movie = m_item.previewURL();
-    if (showsHoverControls() && !ui::editorReduceMotion() && movie) {
+    const bool reduceMotion = ui::editorReduceMotion();
+    if (showsHoverControls() && !reduceMotion && movie) {
         m_hoverPreview->show();
         m_hoverPreview->showMovie(*movie);
-    } else {
+    } else if (reduceMotion || !movie || m_hoverPreview->movie() != movie || m_controlsMotion->value() <= 0) {
         m_hoverPreview->stop();
         m_hoverPreview->hide();
     }
+    // Otherwise the movie fades out with the hover controls and then goes.
 }
 
 bool CaptureCard::eventFilter(QObject* watched, QEvent* event) {
