@@ -699,14 +699,14 @@ private:
     void setCurrentTime(double time);
     RecordingAudioMix playbackMix() const;
     std::optional<RecordingMusicLevel> playbackMusicLevel() const;
-    void detectSpeechForMusic();
+    void startSpeechDetectionIfNeeded();
     void installPlaybackAudioMix();
     void rebuildPlaybackAudioMix();
     bool pauseForSwap();
     void resumeAfterSwap();
     void resumeAfterSeek(double seconds);
     int channelsOf(const platform::MovieAssetTrack& track) const;
-    void startSoundEffectsRender(RecordingSoundEffects::Events events, std::filesystem::path folder);
+    void renderSoundEffectsTrack(RecordingSoundEffects::Events events, std::filesystem::path folder);
 
     // Document.
     void writeDraftIfLoaded();

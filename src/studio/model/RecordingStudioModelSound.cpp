@@ -193,7 +193,7 @@ void RecordingStudioModel::importMusic(const fs::path& file) {
             if (!imported.music) return;
             write(StudioProperty::music, m_music, std::move(imported.music));
             if (m_session) removeOrphanedMusicFiles(m_session->directoryURL());
-            detectSpeechForMusic();
+            startSpeechDetectionIfNeeded();
             musicDidChange(MusicRebuild::now);
         });
 }
@@ -242,7 +242,7 @@ void RecordingStudioModel::changeMusicSettings(const std::function<void(Recordin
     RecordingBackgroundMusic music = *m_music;
     music.settings = next;
     write(StudioProperty::music, m_music, std::optional(std::move(music)));
-    detectSpeechForMusic();
+    startSpeechDetectionIfNeeded();
     const bool timing = next.songStart != previous.songStart || next.videoStart != previous.videoStart ||
                         next.videoEnd != previous.videoEnd;
     musicDidChange(timing ? MusicRebuild::debounced : MusicRebuild::none);
@@ -302,13 +302,13 @@ void RecordingStudioModel::rebuildSoundEffects() {
     if (!m_session) fs::permissions(folder, fs::perms::owner_all, ignored);
     QPointer<RecordingStudioModel> self(this);
     m_soundEffectsDelay = m_services.scheduler.schedule(kSoundEffectsDelay, [self, events = std::move(events), folder] {
-        if (self) self->startSoundEffectsRender(events, folder);
+        if (self) self->renderSoundEffectsTrack(events, folder);
     });
 }
 
 // A render that fails, or finds no sound in its file, leaves playback without effects; it
 // shows no message.
-void RecordingStudioModel::startSoundEffectsRender(RecordingSoundEffects::Events events, fs::path folder) {
+void RecordingStudioModel::renderSoundEffectsTrack(RecordingSoundEffects::Events events, fs::path folder) {
     if (m_isTornDown) return;
     if (events.isEmpty() || !m_services.effectsRenderer) return applySoundEffectsFile(std::nullopt, folder);
     const fs::path file = folder / ("sound-effects-" + foundation::Uuid::make().toString() + ".m4a");
