@@ -196,6 +196,8 @@ CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
     setCardWidth(m_width);
 }
 
+CaptureCard::~CaptureCard() { delete m_ring; }
+
 CaptureCard::Motion CaptureCard::motion() const {
     // The spring overshoots a little; what is drawn stays within its two states.
     const auto unit = [](const ui::MotionAnimation* motion) { return std::clamp(motion->value(), 0.0, 1.0); };
@@ -221,8 +223,6 @@ void CaptureCard::animateStates(bool atOnce) {
     move(m_selectedMotion, m_selected, ui::quickEase, false, std::nullopt);
     move(m_selectingMotion, m_selecting, ui::quickEase, false, std::nullopt);
 }
-
-CaptureCard::~CaptureCard() { delete m_ring; }
 
 void CaptureCard::buildHoverBar(const QString& primaryTitle, const char* primarySymbol, bool copyTitled) {
     // The buttons size themselves from their titles: the bar is made again when one changes.
@@ -263,7 +263,7 @@ void CaptureCard::updateHoverBar() {
 
 void CaptureCard::placeHoverBar() {
     if (!m_bar) return;
-    const double shown = m_controlsMotion ? m_controlsMotion->value() : 0;
+    const double shown = m_controlsMotion ? std::clamp(m_controlsMotion->value(), 0.0, 1.0) : 0;
     const QRectF thumb = thumbnailRect();
     const QSize size = m_bar->sizeHint();
     m_bar->setGeometry(qRound(thumb.center().x() - size.width() / 2.0),
