@@ -24,6 +24,16 @@ void drawInterfaceText(QPainter& painter, const QPointF& baseline, const QString
 void drawInterfaceText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
                        const QFont& font);
 
+// `font` at `pixels` pixels, a fractional size, as laid-out text can take it: loaded at a whole
+// pixel size, with the factor from the loaded font's units to the exact size (1 for a whole
+// size). Text laid out in `font` (QTextLayout, QTextLine) is measured times `scale` and drawn
+// under a painter scaled by `scale`; spacing already set on `font` in pixels stays as given.
+struct ExactSizeFont {
+    QFont font;
+    double scale = 1;
+};
+ExactSizeFont exactPixelSizeFont(const QFont& font, double pixels);
+
 // The metrics of `font` at its exact size, on `device` (a picture of its own resolution) or on
 // the screen.
 class InterfaceTextMetrics {
