@@ -15,9 +15,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "foundation/Clock.h"
 #include "support/QtTestApplication.h"
 #include "support/WidgetHover.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/widgets/AspectGlyph.h"
 #include "ui/widgets/CanvasToolbar.h"
 #include "ui/widgets/ClickAwayMonitor.h"
@@ -190,6 +192,38 @@ TEST_F(InspectorControlsTest, CircleButtonsTintOnlyWhileEnabled) {
     press(&icon, {1, 1});  // the corner lies outside the circle
     press(&icon, {12, 12});
     EXPECT_EQ(clicks, 1);
+}
+
+// A zoom step's hover tint eases in and out over 0.12 s; pressing adds no tint of its own.
+TEST_F(InspectorControlsTest, ZoomStepHoverEasesAndPressAddsNothing) {
+    foundation::FakeClock clock;
+    useMotionClock(&clock);
+    {
+        EditorCircleButton step("plus", "Zoom In", EditorCircleButton::zoomStepStyle());
+        step.show();
+        testing_support::hoverWidget(&step);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0) << "the tint starts from nothing";
+        const auto frame = [&](double seconds) {
+            clock.advance(seconds);
+            step.hoverMotion()->tick();
+        };
+        frame(0.06);
+        EXPECT_GT(step.tintOpacity(), 0);
+        EXPECT_LT(step.tintOpacity(), 0.08);
+        frame(0.07);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0.08);
+        step.setDown(true);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0.08);
+        step.setDown(false);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&step, &leave);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0.08);
+        frame(0.13);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0);
+        step.setDown(true);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0) << "pressed away from the pointer: no tint";
+    }
+    useMotionClock(nullptr);
 }
 
 TEST_F(InspectorControlsTest, ColourPanelAnswersTheLastPresenterWithoutOpacity) {

@@ -1,5 +1,7 @@
 #include "ui/widgets/EditorCircleButton.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "ui/DesignTokens.h"
@@ -8,8 +10,8 @@
 namespace ui {
 
 EditorCircleButton::Style EditorCircleButton::zoomStepStyle() {
-    return {.diameter = 26, .symbolSize = 10.5, .pressedScale = 0.88, .hoverTint = 0.08, .pressedTint = 0.08,
-            .inkOpacity = 0.75, .disabledInk = 0.3};
+    return {.diameter = 26, .symbolSize = 10.5, .pressedScale = 0.88, .hoverTint = 0.08, .pressedTint = 0,
+            .inkOpacity = 0.75, .disabledInk = 0.3, .easesHover = true};
 }
 
 EditorCircleButton::Style EditorCircleButton::inspectorIconStyle() {
@@ -18,7 +20,8 @@ EditorCircleButton::Style EditorCircleButton::inspectorIconStyle() {
 }
 
 EditorCircleButton::EditorCircleButton(std::string symbol, const std::string& help, Style style, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_style(style), m_press(style.pressedScale, this) {
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_style(style), m_press(style.pressedScale, this),
+      m_hover(new MotionAnimation([this](double) { update(); }, 0, this)) {
     setToolTip(QString::fromStdString(help));
     setAccessibleName(QString::fromStdString(help));
     setFocusPolicy(Qt::TabFocus);
@@ -29,8 +32,8 @@ EditorCircleButton::EditorCircleButton(std::string symbol, const std::string& he
 
 double EditorCircleButton::tintOpacity() const {
     if (!isEnabled()) return 0;
-    if (isDown()) return m_style.pressedTint;
-    return m_hovered ? m_style.hoverTint : 0;
+    if (isDown() && m_style.pressedTint > 0) return m_style.pressedTint;
+    return m_style.hoverTint * std::clamp(m_hover->value(), 0.0, 1.0);
 }
 
 QColor EditorCircleButton::inkColor() const {
@@ -58,11 +61,15 @@ void EditorCircleButton::paintEvent(QPaintEvent*) {
 
 void EditorCircleButton::enterEvent(QEnterEvent*) {
     m_hovered = true;
+    if (m_style.easesHover) m_hover->animateTo(1, quickEase);
+    else m_hover->jumpTo(1);
     update();
 }
 
 void EditorCircleButton::leaveEvent(QEvent*) {
     m_hovered = false;
+    if (m_style.easesHover) m_hover->animateTo(0, quickEase);
+    else m_hover->jumpTo(0);
     update();
 }
 

@@ -11,7 +11,11 @@
 
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
+#include "foundation/Clock.h"
 #include "support/QtTestApplication.h"
+#include "ui/Motion.h"
+#include "ui/widgets/ChangeFade.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/BackdropTile.h"
 #include "ui/widgets/InspectorFieldControls.h"
 #include "ui/widgets/InspectorViews.h"
@@ -144,6 +148,41 @@ TEST_F(BackdropPickerTest, AnyColourOpensThePanelOnTheSelectedPreset) {
     ASSERT_EQ(m_picked.size(), 1u);
     EXPECT_EQ(m_picked.front().solidColor()->id, "custom");
     panel->hide();
+}
+
+// A change of tab crossfades on the tab's spring: just after it the picker still looks as before,
+// at rest it shows the new tab; under reduce motion it shows at once.
+TEST_F(BackdropPickerTest, ATabChangeCrossfadesAndIsImmediateUnderReduceMotion) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    {
+        BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::none(), {}, host());
+        picker.resize(360, 500);
+        picker.show();
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return picker.pendingThumbnails() == 0; }));
+        const QImage wallpapers = picker.grab().toImage();
+        picker.selectKind(BackdropKind::color);
+        QApplication::processEvents();
+        EXPECT_TRUE(picker.changeFade()->isFading());
+        EXPECT_EQ(picker.grab().toImage(), wallpapers) << "the old tab still shows";
+        for (int i = 0; i < 100 && picker.changeFade()->isFading(); ++i) {
+            clock.advance(0.01);
+            picker.changeFade()->fade()->tick();
+        }
+        EXPECT_FALSE(picker.changeFade()->isVisible());
+        QApplication::processEvents();
+        const QImage colours = picker.grab().toImage();
+        EXPECT_NE(colours, wallpapers);
+
+        ui::setEditorReduceMotion(true);
+        picker.selectKind(BackdropKind::wallpaper);
+        EXPECT_FALSE(picker.changeFade()->isFading());
+        picker.selectKind(BackdropKind::color);
+        QApplication::processEvents();
+        EXPECT_EQ(picker.grab().toImage(), colours);
+        ui::setEditorReduceMotion(false);
+    }
+    ui::useMotionClock(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
+#include <QAbstractButton>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "annotation/editor/EditorModelFixture.h"
@@ -135,6 +137,18 @@ TEST_F(InspectorControlsViewTest, TextCardSetsNewTextStyleAndClampsTypedSizes) {
     controls.decreaseFontSize();
     EXPECT_DOUBLE_EQ(m_model->textFontSize(), 9);
     EXPECT_EQ(controls.sizeField()->text(), "9");
+    // The steppers' whole 26 × 24 frame takes the click, corners too.
+    QAbstractButton* bigger = nullptr;
+    for (auto* button : controls.findChildren<QAbstractButton*>())
+        if (button->toolTip() == "Bigger") bigger = button;
+    ASSERT_NE(bigger, nullptr);
+    EXPECT_EQ(bigger->size(), QSize(26, 24));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(1, 1), bigger->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bigger, &event);
+    }
+    EXPECT_DOUBLE_EQ(m_model->textFontSize(), 10);
 
     controls.styleTrack()->chip(1)->click();
     EXPECT_TRUE(m_model->textIsItalic());
