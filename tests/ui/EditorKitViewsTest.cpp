@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,14 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "foundation/Clock.h"
 #include "support/InkWidth.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
+#include "ui/widgets/AppearanceFollower.h"
+#include "ui/widgets/CanvasToolbar.h"
+#include "ui/widgets/EditorCapsule.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSidebar.h"
@@ -473,6 +479,132 @@ TEST_F(EditorKitViewsTest, AKitLabelDrawsAFractionalSizeAtThatSize) {
     const int at12half = labelInkWidth(12.5);
     EXPECT_GT(at12half, at12);
     EXPECT_LT(at12half, at13) << "a label of 12.5 is not drawn at 13";
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// The kit's controls move on the motion clock: the switch's knob and track on its spring, the
+// slider's knob growing while dragged, and hover fills fading in over 0.12 s; under reduce
+// motion the switch and the knob change at once.
+class EditorKitMotionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::ensureApplication();
+        useMotionClock(&m_clock);
+    }
+    void TearDown() override {
+        setEditorReduceMotion(false);
+        useMotionClock(nullptr);
+    }
+    // One frame `seconds` later for every animation of `widget`.
+    void frame(QWidget& widget, double seconds) {
+        m_clock.advance(seconds);
+        for (auto* motion : widget.findChildren<MotionAnimation*>()) motion->tick();
+    }
+
+    foundation::FakeClock m_clock;
+};
+
+TEST_F(EditorKitMotionTest, TheSwitchMovesOnItsSpringAndJumpsUnderReduceMotion) {
+    EditorSwitch control("Shadow");
+    control.show();
+    control.setOn(true);
+    EXPECT_DOUBLE_EQ(control.knobOffset(), 2) << "it starts where it was";
+    frame(control, 0.08);
+    EXPECT_GT(control.knobOffset(), 2);
+    EXPECT_LT(control.knobOffset(), 16);
+    for (int i = 0; i < 100; ++i) frame(control, 0.01);
+    EXPECT_DOUBLE_EQ(control.knobOffset(), 16);
+    setEditorReduceMotion(true);
+    control.setOn(false);
+    EXPECT_DOUBLE_EQ(control.knobOffset(), 2);
+}
+
+TEST_F(EditorKitMotionTest, TheSliderKnobGrowsOnASpringWhileDragged) {
+    InspectorContext card;
+    card.inCard = true;
+    RichSlider slider({.title = "Padding", .range = {0, 100}}, 0, card);
+    slider.resize(280, 30);
+    slider.show();
+    QWidget* track = slider.track();
+    ASSERT_NE(track, nullptr);
+    auto* scale = track->findChild<MotionAnimation*>("knobScale");
+    ASSERT_NE(scale, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, track->height() / 2.0), track->mapToGlobal(QPointF(40, 5)),
+                      Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(track, &press);
+    EXPECT_DOUBLE_EQ(scale->value(), 1);
+    frame(slider, 0.04);
+    EXPECT_GT(scale->value(), 1);
+    for (int i = 0; i < 60; ++i) frame(slider, 0.01);
+    EXPECT_NEAR(scale->value(), 1.15, 1e-9);
+    setEditorReduceMotion(true);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(40, 5), track->mapToGlobal(QPointF(40, 5)), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(track, &release);
+    EXPECT_DOUBLE_EQ(scale->value(), 1) << "not hovered: back to 1 at once";
+}
+
+TEST_F(EditorKitMotionTest, HoverFillsFadeInAndOut) {
+    EditorSoftButton soft("Choose Image…", "photo");
+    ChoiceTile tile("Window", "macwindow", false);
+    CanvasToolbarButton toolbar("Crop", "crop");
+    struct Case {
+        const char* name;
+        QWidget* widget;
+        std::function<double()> fill;
+        double rest;
+        double hovered;
+    } const cases[] = {
+        {"soft button", &soft, [&] { return soft.fillOpacity(); }, 0.06, 0.10},
+        {"choice tile", &tile, [&] { return tile.fillOpacity(); }, 0.045, 0.085},
+        {"toolbar button", &toolbar, [&] { return toolbar.fillColor().alphaF(); }, 0, 0.07},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.widget->show();
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(c.widget, &enter);
+        EXPECT_NEAR(c.fill(), c.rest, 0.005) << "it starts from the rest";
+        frame(*c.widget, 0.05);
+        EXPECT_GT(c.fill(), c.rest + 0.005);
+        EXPECT_LT(c.fill(), c.hovered - 0.005);
+        frame(*c.widget, 0.08);
+        EXPECT_NEAR(c.fill(), c.hovered, 0.005);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(c.widget, &leave);
+        frame(*c.widget, 0.13);
+        EXPECT_NEAR(c.fill(), c.rest, 0.005);
+    }
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// Raised chrome casts a blurred shadow: below a floating capsule it fades out gradually rather
+// than stopping at a hard copy of the shape.
+TEST(EditorSurfaceShadowTest, TheShadowUnderACapsuleFadesGradually) {
+    testing_support::ensureApplication();
+    EditorCapsule capsule(3);
+    forceSurfaceAppearance(&capsule, Appearance::dark);  // the stronger shadow, to measure
+    capsule.resize(120, 32 + EditorCapsule::kShadowRoom + EditorCapsule::kShadowRoomBelow);
+    QImage image(capsule.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    capsule.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRectF surface = capsule.surfaceRect();
+    const int x = static_cast<int>(surface.center().x());
+    std::vector<int> below;
+    for (int dy = 1; dy <= 8; ++dy) below.push_back(qGray(image.pixel(x, static_cast<int>(surface.bottom()) + dy)));
+    for (std::size_t i = 1; i < below.size(); ++i)
+        EXPECT_GT(below[i], below[i - 1]) << "row " << i + 1 << " below the capsule";
+    EXPECT_LT(below.front(), 250) << "a shadow shows";
 }
 
 }  // namespace

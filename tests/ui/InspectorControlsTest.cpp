@@ -1,5 +1,6 @@
 // The inspector's small controls: the click-away monitor, typing a value and leaving it with a
 // click elsewhere, the circle buttons and the shared colour panel.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -263,7 +264,8 @@ TEST_F(InspectorControlsTest, ToolbarIsFortyHighAroundItsButtons) {
 
     EXPECT_EQ(button->fillColor().alpha(), 0);
     testing_support::hoverWidget(button);
-    EXPECT_NEAR(button->fillColor().alphaF(), 0.07, 0.01);
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return std::abs(button->fillColor().alphaF() - 0.07) < 0.01; }))
+        << "the hover fill fades in";
     button->setActive(true);
     EXPECT_EQ(button->fillColor().rgb(), tokens::accent.resolve(button).rgb()) << "active wins over hover";
     EXPECT_NEAR(button->fillColor().alphaF(), 0.14, 0.01);

@@ -1,7 +1,5 @@
 #include "ui/widgets/EditorCircleButton.h"
 
-#include <algorithm>
-
 #include <QPainter>
 
 #include "ui/DesignTokens.h"
@@ -20,8 +18,7 @@ EditorCircleButton::Style EditorCircleButton::inspectorIconStyle() {
 }
 
 EditorCircleButton::EditorCircleButton(std::string symbol, const std::string& help, Style style, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_style(style), m_press(style.pressedScale, this),
-      m_hover(new MotionAnimation([this](double) { update(); }, 0, this)) {
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_style(style), m_hover(this), m_press(style.pressedScale, this) {
     setToolTip(QString::fromStdString(help));
     setAccessibleName(QString::fromStdString(help));
     setFocusPolicy(Qt::TabFocus);
@@ -33,12 +30,12 @@ EditorCircleButton::EditorCircleButton(std::string symbol, const std::string& he
 double EditorCircleButton::tintOpacity() const {
     if (!isEnabled()) return 0;
     if (isDown() && m_style.pressedTint > 0) return m_style.pressedTint;
-    return m_style.hoverTint * std::clamp(m_hover->value(), 0.0, 1.0);
+    return m_style.hoverTint * m_hover.value();
 }
 
 QColor EditorCircleButton::inkColor() const {
     if (m_style.secondaryAtRest) {
-        const bool lit = isEnabled() && (m_hovered || isDown());
+        const bool lit = isEnabled() && (m_hover.isHovered() || isDown());
         return lit ? tokens::textPrimary.resolve(this) : tokens::textSecondary.resolve(this);
     }
     return alpha(tokens::textPrimary.resolve(this), isEnabled() ? m_style.inkOpacity : m_style.disabledInk);
@@ -60,16 +57,12 @@ void EditorCircleButton::paintEvent(QPaintEvent*) {
 }
 
 void EditorCircleButton::enterEvent(QEnterEvent*) {
-    m_hovered = true;
-    if (m_style.easesHover) m_hover->animateTo(1, quickEase);
-    else m_hover->jumpTo(1);
+    m_hover.setHovered(true, m_style.easesHover);
     update();
 }
 
 void EditorCircleButton::leaveEvent(QEvent*) {
-    m_hovered = false;
-    if (m_style.easesHover) m_hover->animateTo(0, quickEase);
-    else m_hover->jumpTo(0);
+    m_hover.setHovered(false, m_style.easesHover);
     update();
 }
 

@@ -36,10 +36,10 @@ public:
 
     EditorCircleButton(std::string symbol, const std::string& help, Style style, QWidget* parent = nullptr);
 
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const { return m_hover.isHovered(); }
     // The primary fill's opacity behind the symbol now.
     double tintOpacity() const;
-    MotionAnimation* hoverMotion() const { return m_hover; }
+    MotionAnimation* hoverMotion() const { return m_hover.motion(); }
     QColor inkColor() const;
     QSize sizeHint() const override { return {m_style.diameter, m_style.diameter}; }
 
@@ -52,9 +52,8 @@ protected:
 private:
     std::string m_symbol;
     Style m_style;
-    bool m_hovered = false;
+    EditorHoverFade m_hover;
     EditorPressFeedback m_press;
-    MotionAnimation* m_hover;  // 0 … 1
 };
 
 // An inspector icon button with the "xmark" symbol: the clear button at the end of a row.

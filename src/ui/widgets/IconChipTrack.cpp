@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace ui {
@@ -31,7 +32,7 @@ protected:
         if (selected) {
             QPainterPath plate;
             plate.addRoundedRect(QRectF(rect()), 7, 7);
-            p.fillPath(plate.translated(0, 1), QColor(0, 0, 0, static_cast<int>((dark ? 0.4 : 0.12) * 255 / 2)));
+            paintShadow(p, plate, ShadowStyle{Qt::black, dark ? 0.4 : 0.12, 2, QPointF(0, 1)});
             p.fillPath(plate, dark ? alpha(Qt::white, 0.15) : QColor(Qt::white));
         }
         const QColor ink = selected ? tokens::textPrimary.resolve(this) : tokens::textSecondary.resolve(this);

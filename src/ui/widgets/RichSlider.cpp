@@ -18,6 +18,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/ClickAwayMonitor.h"
 #include "ui/widgets/EditorChrome.h"
@@ -51,9 +52,11 @@ private:
 // The card form's own track; it reports drags to its slider.
 class SliderTrack : public QWidget {
 public:
-    explicit SliderTrack(RichSlider& slider, QWidget* parent) : QWidget(parent), m_slider(slider) {
+    explicit SliderTrack(RichSlider& slider, QWidget* parent)
+        : QWidget(parent), m_slider(slider), m_knobScale(new MotionAnimation([this](double) { update(); }, 1, this)) {
         setMouseTracking(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_knobScale->setObjectName(QStringLiteral("knobScale"));
     }
 
 protected:
@@ -73,31 +76,36 @@ protected:
         QPainterPath fill;
         fill.addRoundedRect(QRectF(std::min(knobX, origin), cy - h / 2, std::fabs(knobX - origin), h), h / 2, h / 2);
         p.fillPath(fill, tokens::accent.resolve(this));
-        const double scale = m_slider.isDragging() ? 1.15 : m_hovered ? 1.06 : 1;
-        const double d = k * scale;
+        const double d = k * m_knobScale->value();
         const QRectF knob(knobX - d / 2, cy - d / 2, d, d);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, static_cast<int>((isDark(this) ? 0.3 : 0.22) * 255 / 2)));
-        p.drawEllipse(knob.translated(0, 1).adjusted(-1, -1, 1, 1));
+        QPainterPath disc;
+        disc.addEllipse(knob);
+        const bool dark = isDark(this);
+        paintShadow(p, disc, ShadowStyle{Qt::black, dark ? 0.3 : 0.22, dark ? 1.5 : 2, QPointF(0, 1)});
         p.setBrush(Qt::white);
         p.setPen(QPen(QColor(0, 0, 0, static_cast<int>((isDark(this) ? 0.06 : 0.2) * 255)), 0.5));
         p.drawEllipse(knob.adjusted(0.25, 0.25, -0.25, -0.25));
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) m_slider.trackPressed(event->position().x());
+        followKnobScale();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (event->buttons() & Qt::LeftButton) m_slider.trackMoved(event->position().x());
+        followKnobScale();
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) m_slider.trackReleased();
+        followKnobScale();
     }
     void enterEvent(QEnterEvent*) override {
         m_hovered = true;
+        followKnobScale();
         update();
     }
     void leaveEvent(QEvent*) override {
         m_hovered = false;
+        followKnobScale();
         update();
     }
 
@@ -106,8 +114,15 @@ public:
     std::optional<double> m_fillOrigin;
 
 private:
+    // 1.15 while dragged, else 1.06 while hovered, else 1, on a short spring.
+    void followKnobScale() {
+        const double target = m_slider.isDragging() ? 1.15 : m_hovered ? 1.06 : 1;
+        m_knobScale->animateTo(target, SpringCurve{0.15, 0.85, 0}, editorReduceMotion());
+    }
+
     RichSlider& m_slider;
     bool m_hovered = false;
+    MotionAnimation* m_knobScale;
 };
 
 }  // namespace
