@@ -250,8 +250,7 @@ void ChoiceTile::paintEvent(QPaintEvent*) {
     QFont font = interfaceFont(11.5, QFont::Medium);
     p.setFont(font);
     p.setPen(titleInk);
-    const QString title = QFontMetrics(font).elidedText(text(), Qt::ElideRight, width() - 8);
-    ui::drawInterfaceText(p, QRectF(4, 30, width() - 8, 18), Qt::AlignCenter, title, p.font());
+    ui::drawFittedInterfaceText(p, QRectF(4, 30, width() - 8, 18), Qt::AlignCenter, text(), p.font(), 0.8);
 }
 
 }  // namespace ui

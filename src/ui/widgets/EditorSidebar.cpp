@@ -118,8 +118,8 @@ protected:
         QFont font = interfaceFont(9.5, m_selected ? QFont::DemiBold : QFont::Medium);
         p.setFont(font);
         p.setPen(m_selected ? primary : mixed(secondary, primary, hover));
-        const QString title = QFontMetrics(font).elidedText(QString::fromStdString(m_section.title), Qt::ElideRight, 60);
-        ui::drawInterfaceText(p, QRectF(0, 41, 60, 14), Qt::AlignCenter, title, p.font());
+        ui::drawFittedInterfaceText(p, QRectF(0, 41, 60, 14), Qt::AlignCenter, QString::fromStdString(m_section.title),
+                                    p.font(), 0.8);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) m_press.setPressed(true);

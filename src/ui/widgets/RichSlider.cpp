@@ -141,6 +141,43 @@ QRectF textArea(QRect bounds, bool boxed) {
     return QRectF(bounds).adjusted(boxed ? kBoxInset : 0, 0, boxed ? -kBoxInset : 0, 0);
 }
 
+void paintEditBox(QPainter& p, const QRectF& box, const QWidget* context) {
+    QPainterPath path;
+    path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    p.strokePath(path, QPen(tokens::accent.resolve(context), 1));
+}
+
+// The edit box of a bare read-out, which reaches past the read-out: drawn over its parent, it
+// follows the read-out as it moves and resizes.
+class EditOutline final : public QWidget {
+public:
+    explicit EditOutline(QWidget& value) : QWidget(value.parentWidget()), m_value(value) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        value.installEventFilter(this);
+        follow();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_value && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) follow();
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintEditBox(p, QRectF(rect()), this);
+    }
+
+private:
+    void follow() {
+        setGeometry(m_value.geometry().adjusted(-4, -2, 4, 2));
+        raise();
+    }
+
+    QWidget& m_value;
+};
+
 }  // namespace
 
 TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent)
@@ -152,6 +189,9 @@ TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent
     connect(&m_singleClick, &QTimer::timeout, this, &TypableValue::beginEditing);
     if (m_boxed) setFixedHeight(24);
 }
+
+// The outline lives on the parent: it goes with the read-out.
+TypableValue::~TypableValue() { delete m_outline; }
 
 void TypableValue::setText(const std::string& text) {
     if (text == m_text) return;
@@ -173,7 +213,7 @@ void TypableValue::paintEvent(QPaintEvent*) {
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         if (m_boxed) p.fillPath(box, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.1 : 0.06));
-        if (isEditing()) p.strokePath(box, QPen(tokens::accent.resolve(this), 1));
+        if (isEditing() && !m_outline) paintEditBox(p, QRectF(rect()), this);
     }
     if (isEditing()) return;
     const Fitted shown = fitted();
@@ -229,7 +269,7 @@ void TypableValue::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TypableValue::beginEditing() {
     if (isEditing()) return;
-    m_editor = new QLineEdit(QString::fromStdString(typableDraft(m_text)), this);
+    m_editor = new QLineEdit(QString::fromStdString(draftText(m_text)), this);
     m_editor->setFont(font());
     m_editor->setAlignment(m_boxed ? Qt::AlignCenter : Qt::AlignRight);
     m_editor->setFrame(false);
@@ -238,6 +278,7 @@ void TypableValue::beginEditing() {
     m_editor->installEventFilter(this);
     m_clickAway->setActive(true);
     updateGeometry();
+    if (!m_boxed && parentWidget()) m_outline = new EditOutline(*this);
     m_editor->setGeometry(rect().adjusted(2, 1, -2, -1));
     m_editor->show();
     m_editor->selectAll();
@@ -253,6 +294,8 @@ void TypableValue::endEditing() {
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
+    if (m_outline) m_outline->deleteLater();
+    m_outline = nullptr;
     updateGeometry();
     update();
 }
