@@ -40,15 +40,17 @@ public:
         update();
     }
 
+    // The percentage as drawn now, while it counts.
+    QString shownText() const {
+        return m_count->isMoving() ? QString::number(foundation::roundedWhole(m_count->value())) + QLatin1Char('%') : text();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setFont(font());
         p.setPen(ui::tokens::textPrimary.resolve(this));
-        const QString shown = m_count->isMoving()
-                                  ? QString::number(foundation::roundedWhole(m_count->value())) + QLatin1Char('%')
-                                  : text();
-        p.drawText(rect(), Qt::AlignCenter, shown);
+        p.drawText(rect(), Qt::AlignCenter, shownText());
     }
 
 private:
@@ -110,6 +112,10 @@ AnnotationZoomControl::AnnotationZoomControl(AnnotationEditorModel& model, QWidg
         if (property == EditorProperty::canvasViewport) refresh();
     });
     refresh();
+}
+
+QString AnnotationZoomControl::shownPercentText() const {
+    return static_cast<const ZoomPercentButton*>(m_menuButton)->shownText();
 }
 
 void AnnotationZoomControl::refresh() {

@@ -1,17 +1,19 @@
 // The zoom control, the crop size badge and the text style card over a real editor model.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
-#include <QAbstractButton>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "annotation/editor/EditorModelFixture.h"
 #include "annotation/editor/view/AnnotationTextStyleControls.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "annotation/editor/view/StyleSwatchGrid.h"
+#include "foundation/Clock.h"
 #include "support/QtTestApplication.h"
+#include "ui/Motion.h"
 #include "ui/widgets/EditorCircleButton.h"
 #include "ui/widgets/IconChipTrack.h"
 
@@ -99,7 +101,29 @@ TEST_F(InspectorControlsViewTest, ZoomControlFollowsTheModelAndZoomsThroughIt) {
     control.zoomInButton()->click();
     EXPECT_DOUBLE_EQ(m_model->canvasViewport().scale, 0.625);
     EXPECT_EQ(control.menuButton()->text(), "125%");
-    control.menu()->actions().at(7)->trigger();  // "200%"
+    // A new percentage counts up from the one before.
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    {
+        AnnotationZoomControl counting(*m_model);
+        counting.show();
+        counting.menu()->actions().at(7)->trigger();  // "200%"
+        EXPECT_EQ(counting.menuButton()->text(), "200%");
+        EXPECT_EQ(counting.shownPercentText(), "125%") << "it starts from where it was";
+        auto* count = counting.menuButton()->findChild<ui::MotionAnimation*>();
+        ASSERT_NE(count, nullptr);
+        clock.advance(0.05);
+        count->tick();
+        const int midway = counting.shownPercentText().chopped(1).toInt();
+        EXPECT_GT(midway, 125);
+        EXPECT_LT(midway, 200);
+        for (int i = 0; i < 100 && count->isMoving(); ++i) {
+            clock.advance(0.01);
+            count->tick();
+        }
+        EXPECT_EQ(counting.shownPercentText(), "200%");
+    }
+    ui::useMotionClock(nullptr);
     EXPECT_EQ(control.menuButton()->text(), "200%");
     EXPECT_EQ(control.zoomOutButton()->toolTip(), "Zoom Out  Ctrl+\u2212");
 }
