@@ -210,6 +210,13 @@ void BackdropPicker::rebuild() {
             m_content->deleteLater();
         }
     }
+    // A rebuild on the same tab (a new selection, a favourite, a section opened) keeps the tiles'
+    // selection moving: a tile whose choice changed starts from its old state, so its ring fades
+    // in or out as on a tile that stayed.
+    std::map<std::string, bool> wasSelected;
+    if (m_builtKind == m_kind)
+        for (ui::BackdropTile* tile : tiles()) wasSelected[tile->toolTip().toStdString()] = tile->isSelected();
+    m_builtKind = m_kind;
     m_tiles.clear();
     QWidget* content = nullptr;
     switch (m_kind) {
@@ -223,8 +230,16 @@ void BackdropPicker::rebuild() {
     }
     content->setParent(this);
     m_stack->addWidget(content);
+    std::vector<std::pair<ui::BackdropTile*, bool>> changed;
+    for (ui::BackdropTile* tile : tiles()) {
+        const auto before = wasSelected.find(tile->toolTip().toStdString());
+        if (before == wasSelected.end() || before->second == tile->isSelected()) continue;
+        changed.emplace_back(tile, tile->isSelected());
+        tile->setSelected(before->second);  // not shown yet: at once
+    }
     content->show();
     m_content = content;
+    for (const auto& [tile, selected] : changed) tile->setSelected(selected);
 }
 
 QWidget* BackdropPicker::grid(const std::vector<ui::BackdropTile*>& tiles, int columns, int spacing, QWidget* parent) {

@@ -115,6 +115,7 @@ private:
     std::vector<AnnotationCustomWallpaper> m_recentImages;
     Host m_host;
     ui::ChangeFade* m_change;
+    std::optional<BackdropKind> m_builtKind;  // the tab the tiles were made for
     BackdropKind m_kind = BackdropKind::wallpaper;
     WallpaperSections::State m_state;
     std::mt19937 m_random{std::random_device{}()};

@@ -185,5 +185,33 @@ TEST_F(BackdropPickerTest, ATabChangeCrossfadesAndIsImmediateUnderReduceMotion) 
     ui::useMotionClock(nullptr);
 }
 
+// A new selection moves the rings as the picker shows it: the old tile's fades out while the new
+// one's fades in on the tile's spring, though the tab is made anew.
+TEST_F(BackdropPickerTest, ANewSelectionMovesTheRingsOnTheirSpring) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    {
+        const auto& gradients = AnnotationBackgroundGradient::presets();
+        ASSERT_GE(gradients.size(), 2u);
+        BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::gradient(gradients[0]), {}, host());
+        picker.resize(360, 500);
+        picker.show();
+        ASSERT_EQ(picker.kind(), BackdropKind::gradient);
+        picker.setSelection(AnnotationBackgroundStyle::gradient(gradients[1]));
+        const auto tiles = picker.tiles();
+        ASSERT_GE(tiles.size(), 2u);
+        ASSERT_TRUE(tiles[1]->isSelected());
+        EXPECT_DOUBLE_EQ(tiles[1]->selectionMotion()->value(), 0) << "the new ring starts hidden";
+        EXPECT_DOUBLE_EQ(tiles[0]->selectionMotion()->value(), 1) << "the old one starts shown";
+        for (int i = 0; i < 100 && tiles[1]->selectionMotion()->isMoving(); ++i) {
+            clock.advance(0.01);
+            for (auto* tile : tiles) tile->selectionMotion()->tick();
+        }
+        EXPECT_DOUBLE_EQ(tiles[1]->selectionMotion()->value(), 1);
+        EXPECT_DOUBLE_EQ(tiles[0]->selectionMotion()->value(), 0);
+    }
+    ui::useMotionClock(nullptr);
+}
+
 }  // namespace
 }  // namespace annotation
