@@ -61,6 +61,30 @@ void drawInterfaceText(QPainter& painter, const QPointF& baseline, const QString
     painter.restore();
 }
 
+void drawFittedInterfaceText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
+                             const QFont& font, double minimumScale) {
+    const InterfaceTextMetrics metrics(font, painter.device());
+    const double advance = metrics.horizontalAdvance(text);
+    if (advance <= rect.width() || advance <= 0 || rect.width() <= 0) {
+        drawInterfaceText(painter, rect, flags | Qt::TextSingleLine, text, font);
+        return;
+    }
+    const double scale = std::max(minimumScale, rect.width() / advance);
+    const QString shown = scale > minimumScale ? text : metrics.elidedText(text, Qt::ElideRight, rect.width() / scale);
+    const double anchorX = (flags & Qt::AlignLeft) ? rect.left() : (flags & Qt::AlignRight) ? rect.right() : rect.center().x();
+    const QPointF anchor(anchorX, rect.center().y());
+    painter.save();
+    painter.translate(anchor);
+    painter.scale(scale, scale);
+    painter.translate(-anchor);
+    // The rect widened about the anchor so that the shrunk line fills the original width.
+    const double wide = rect.width() / scale;
+    const double left = (flags & Qt::AlignLeft) ? rect.left() : (flags & Qt::AlignRight) ? rect.right() - wide : anchorX - wide / 2;
+    const double tall = rect.height() / scale;
+    drawInterfaceText(painter, QRectF(left, anchor.y() - tall / 2, wide, tall), flags | Qt::TextSingleLine, shown, font);
+    painter.restore();
+}
+
 void drawInterfaceText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
                        const QFont& font) {
     const ScaledFont scaled = scaledFont(font, dpiOf(painter.device()));

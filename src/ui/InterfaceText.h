@@ -33,6 +33,11 @@ struct ExactSizeFont {
     double scale = 1;
 };
 ExactSizeFont exactPixelSizeFont(const QFont& font, double pixels);
+// Draws one line of `text` in `rect` with the alignment `flags`: at the font's size when it fits,
+// else shrunk about the alignment's side down to `minimumScale` of that size, and cut with an
+// ellipsis at that scale when even then it is too wide (labels that "shrink before truncating").
+void drawFittedInterfaceText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
+                             const QFont& font, double minimumScale);
 
 // The metrics of `font` at its exact size, on `device` (a picture of its own resolution) or on
 // the screen.
