@@ -4,7 +4,8 @@
 # The clip strip's waveform on the real program: a recording of one plain colour whose sound is
 # a tone for its first half and silence for its second opens in the Studio from the Library, and
 # the clip shows the loudness over the half with the tone (brighter there than over the silent
-# half) once the sound has been read. Set KC_SHOTS to a folder to keep pictures.
+# half) once the sound has been read, and again in a window opened after the first was closed.
+# Set KC_SHOTS to a folder to keep pictures.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -25,19 +26,23 @@ mkdir -p "$history_folder"
 
 studio_window() { xdotool search --onlyvisible --name '^2025-03-05-14-07-09' 2>/dev/null | head -1; }
 
-start_program_in_root DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" || finish
-open_library || finish
-xdotool mousemove $((X + 346)) $((Y + 161)) click --repeat 2 --delay 80 1
-poll 150 studio_window >/dev/null || { problem="the card's double click opened no Studio"; finish; }
-studio=$(studio_window)
-xdotool windowactivate --sync "$studio" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$studio")"
-# The clip strip runs along the bottom of the window, from beside the lane's icon to near the
-# right edge. Over the tone the waveform fills most of the clip's height; over the silence it is
-# a hairline at the middle, so a row above the middle is brighter over the first half (the
-# clip's pictures are all of one colour, and the same under both halves).
-left=$((X + 465 + (WIDTH - 494) / 4))
-right=$((X + 465 + (WIDTH - 494) * 3 / 4))
+# Opens the Studio with a double click on the Library's one card and finds the two places of
+# its clip strip compared below: $studio, its geometry, $left and $right.
+open_studio() {
+    open_library || return 1
+    xdotool mousemove $((X + 346)) $((Y + 161)) click --repeat 2 --delay 80 1
+    poll 150 studio_window >/dev/null || { problem="the card's double click opened no Studio"; return 1; }
+    studio=$(studio_window)
+    xdotool windowactivate --sync "$studio" 2>/dev/null
+    eval "$(xdotool getwindowgeometry --shell "$studio")"
+    # The clip strip runs along the bottom of the window, from beside the lane's icon to near
+    # the right edge: a quarter and three quarters along it.
+    left=$((X + 465 + (WIDTH - 494) / 4))
+    right=$((X + 465 + (WIDTH - 494) * 3 / 4))
+}
+# Over the tone the waveform fills most of the clip's height; over the silence it is a hairline
+# at the middle, so a row above the middle is brighter over the first half (the clip's pictures
+# are all of one colour, and the same under both halves).
 # The brightness (0 to 255) of each pair of rows of a strip 40 wide at x $1, over the bottom of the window.
 strip() {
     convert "$root/lane.png" -crop "40x96+$1+$((Y + HEIGHT - 112))" +repage -colorspace gray -resize '1x48!' \
@@ -47,6 +52,17 @@ louder_over_the_tone() {
     import -window root "$root/lane.png" 2>/dev/null || return 1
     paste <(strip "$left") <(strip "$right") | awk '$1 > $2 + 20 { found = 1 } END { exit !found }'
 }
+studio_gone() { [[ -z "$(studio_window)" ]]; }
+
+start_program_in_root DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no-bus" || finish
+open_studio || finish
 poll 150 louder_over_the_tone || { shoot studio-waveform-missing; problem="the clip shows no waveform over the tone"; finish; }
 shoot studio-waveform
+
+# Closed and opened again, the new window reads the sound afresh.
+xdotool windowactivate --sync "$studio" key ctrl+w 2>/dev/null
+poll 100 studio_gone || { problem="Ctrl+W left the Studio open"; finish; }
+open_studio || finish
+poll 150 louder_over_the_tone || { shoot studio-waveform-reopened; problem="opened again, the clip shows no waveform"; finish; }
+kill -0 "$pid" 2>/dev/null || problem="the program ended"
 finish
