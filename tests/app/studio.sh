@@ -99,19 +99,29 @@ shoot 4-sheet-video
 eval "$(xdotool getwindowgeometry --shell "$sheet")"
 sheet_sum() { import -window "$sheet" png:- 2>/dev/null | md5sum; }
 video_face=$(sheet_sum)
-xdotool mousemove $((X + 164)) $((Y + 105)) click 1
+# The format chips (MOV, MP4, GIF) found along their row as the runs of tinted pixels, since
+# their widths follow the face's metrics: `click_format N` clicks the Nth.
+click_format() {
+    local at
+    at=$(import -window "$sheet" -crop 320x1+0+105 +repage txt:- 2>/dev/null | awk -v n="$1" -F'[ ,:]+' '
+        NR > 1 { x = $1; tinted = ($0 !~ /#FFFFFF/) }
+        NR > 1 && tinted && !inside { inside = 1; start = x }
+        NR > 1 && !tinted && inside { inside = 0; if (++runs == n) { print int((start + x) / 2); exit } }')
+    [[ -n "$at" ]] && xdotool mousemove $((X + at)) $((Y + 105)) click 1
+}
+click_format 3 || { problem="the export sheet shows no GIF format"; finish; }
 gif_face() { [[ "$(sheet_sum)" != "$video_face" ]]; }
 poll 100 gif_face || { problem="choosing GIF left the sheet unchanged"; finish; }
 shoot 5-sheet-gif
 # The sheet stays where it stood, at its size, through the switches of format.
 sheet_place="$X $Y $WIDTH $HEIGHT"
-xdotool mousemove $((X + 108)) $((Y + 105)) click 1
+click_format 1 || { problem="the export sheet shows no MOV format"; finish; }
 steady_reset
 poll 50 steady_for 400 sheet_sum || true
 eval "$(xdotool getwindowgeometry --shell "$sheet")"
 [[ "$X $Y $WIDTH $HEIGHT" == "$sheet_place" ]] ||
     { problem="switching the format moved the export sheet from $sheet_place to $X $Y $WIDTH $HEIGHT"; finish; }
-xdotool mousemove $((X + 164)) $((Y + 105)) click 1
+click_format 3 || { problem="the export sheet lost its GIF format"; finish; }
 steady_reset
 poll 50 steady_for 400 sheet_sum || true
 eval "$(xdotool getwindowgeometry --shell "$sheet")"
