@@ -22,6 +22,7 @@
 #include "studio/document/StoredRecordingStudioStyle.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/RecordingTimelineThumbnailStore.h"
+#include "studio/timeline/RecordingTimelineWaveformStore.h"
 #include "ui/widgets/Alerts.h"
 
 namespace app {
@@ -258,6 +259,15 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
                 m_services.scheduler);
         }
         services.thumbnails = store.get();
+    }
+    // Its waveform, kept the same way.
+    if (m_services.sounds) {
+        auto& store = m_waveforms[key(url)];
+        if (!store) {
+            store = std::make_unique<studio::RecordingTimelineWaveformStore>(*m_services.sounds,
+                                                                             platform::mainThreadPoster());
+        }
+        services.waveform = store.get();
     }
     return std::make_unique<studio::RecordingStudioModel>(url, std::move(services), player(), player());
 }
