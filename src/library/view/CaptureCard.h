@@ -94,6 +94,17 @@ public:
     // Shows the card's state at once, ending any movement: for a card that has just taken
     // another capture.
     void settleMotion();
+    // The card of a capture that has just joined the grid comes in: it fades in as it grows
+    // from 0.86 of its size about its centre, on the quick animation; under reduce motion it
+    // only fades.
+    void playEntrance();
+    // How the card is drawn as it comes in: its opacity and its scale about its centre (1 and 1
+    // at rest).
+    struct Entrance {
+        double opacity = 1;
+        double scale = 1;
+    };
+    Entrance entrance() const;
     // What a drag of the card offers: the file URL of the item's dragURL, or nothing.
     static std::unique_ptr<QMimeData> dragData(const CaptureLibraryItem& item);
     // Whether the hover bar's Copy button shows its title at this card's width.
@@ -154,6 +165,8 @@ private:
     void animateStates(bool atOnce = false);
     // The hover bar follows its movement: it fades in as it rises 6 points.
     void placeHoverBar();
+    // The ring shows the selection's movement, faded with the card as it comes in.
+    void updateRing();
 
     CaptureLibraryItem m_item;
     CaptureLibraryThumbnail* m_thumbnail = nullptr;
@@ -182,6 +195,8 @@ private:
     ui::MotionAnimation* m_controlsMotion = nullptr;
     ui::MotionAnimation* m_selectedMotion = nullptr;
     ui::MotionAnimation* m_selectingMotion = nullptr;
+    ui::MotionAnimation* m_entranceMotion = nullptr;
+    bool m_entranceGrows = true;
 };
 
 }  // namespace library
