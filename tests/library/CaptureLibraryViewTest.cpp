@@ -413,7 +413,8 @@ TEST_F(CaptureLibraryViewTest, ACardsChangesMoveOnTheirCurves) {
 
 // A capture that joins the grid comes in: its card fades in as it grows from 0.86 of its size
 // (only fades under reduce motion); the grid's first cards, and those already shown, just show.
-TEST_F(CaptureLibraryViewTest, ACaptureThatJoinsTheGridComesIn) {
+// One that leaves goes out the same way.
+TEST_F(CaptureLibraryViewTest, ACaptureThatJoinsOrLeavesTheGridComesInOrGoesOut) {
     foundation::FakeClock clock;
     ui::useMotionClock(&clock);
     const bool reduced = ui::editorReduceMotion();
@@ -453,6 +454,27 @@ TEST_F(CaptureLibraryViewTest, ACaptureThatJoinsTheGridComesIn) {
         EXPECT_EQ(card->entrance().scale, 1);
         EXPECT_NE(content.grab().toImage().pixelColor(centre), unseen) << "the card was drawn faded out";
     }
+
+    // One leaves: its picture goes out where it was, shrinking as it fades.
+    ui::setEditorReduceMotion(false);
+    const QRect place = m_view->grid().cardFor("O")->geometry();
+    items.erase(items.begin());
+    show(items);
+    const auto exits = content.findChildren<CaptureCardExit*>();
+    ASSERT_EQ(exits.size(), 1);
+    QPointer<CaptureCardExit> exit = exits.front();
+    EXPECT_EQ(exit->geometry(), place);
+    EXPECT_EQ(exit->opacity(), 1);
+    clock.advance(0.05);
+    waitUntil([&] { return exit->opacity() < 1; });
+    EXPECT_GT(exit->opacity(), 0);
+    EXPECT_GT(exit->scale(), 0.86);
+    EXPECT_LT(exit->scale(), 1);
+    clock.advance(0.1);
+    waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return exit.isNull();
+    });
     ui::setEditorReduceMotion(reduced);
     ui::useMotionClock(nullptr);
 }

@@ -261,6 +261,37 @@ CaptureCard::Entrance CaptureCard::entrance() const {
     return {.opacity = progress, .scale = m_entranceGrows ? kEntranceScale + (1 - kEntranceScale) * progress : 1.0};
 }
 
+void CaptureCard::playExit() {
+    if (!parentWidget() || !isVisible()) return;
+    new CaptureCardExit(*this, parentWidget());
+}
+
+CaptureCardExit::CaptureCardExit(CaptureCard& card, QWidget* parent)
+    : QWidget(parent), m_picture(card.grab()), m_shrinks(!ui::editorReduceMotion()) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(card.geometry());
+    m_motion = new ui::MotionAnimation([this](double) { update(); }, 1, this);
+    connect(m_motion, &ui::MotionAnimation::finished, this, &QObject::deleteLater);
+    m_motion->animateTo(0, ui::quickEase);
+    show();
+    raise();
+}
+
+double CaptureCardExit::opacity() const { return std::clamp(m_motion->value(), 0.0, 1.0); }
+
+double CaptureCardExit::scale() const { return m_shrinks ? kEntranceScale + (1 - kEntranceScale) * opacity() : 1.0; }
+
+void CaptureCardExit::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(opacity());
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.scale(scale(), scale());
+    painter.translate(-centre);
+    painter.drawPixmap(QPointF(0, 0), m_picture);
+}
+
 void CaptureCard::updateRing() {
     if (m_ring) m_ring->setOpacity(motion().selected * entrance().opacity);
 }

@@ -39,6 +39,10 @@ void CaptureLibraryGrid::visibleItemsDidChange() {
     if (!m_shownIDs.empty()) {
         std::ranges::set_difference(shown, m_shownIDs, std::inserter(m_enteringIDs, m_enteringIDs.end()));
     }
+    // A card whose capture left goes out where it was.
+    for (const auto& [id, card] : m_cards) {
+        if (!shown.contains(id)) card->playExit();
+    }
     m_shownIDs = std::move(shown);
     relayout();
     m_enteringIDs.clear();
