@@ -436,6 +436,8 @@ TEST_F(StudioWindowExportDesktopTest, TheClipStripDrawsTheRecordingsWaveform) {
     // 12 s of a steady tone: about 60 peaks a second, all of them loud.
     EXPECT_NEAR(double(waveform->peaks().size()), 12 * studio::RecordingTimelineWaveformStore::peaksPerSecond, 2);
     EXPECT_GT(*waveform->peak(6), 0.5f);
+    QCoreApplication::processEvents();
+    shoot(*window, "studio-waveform.png");
     window->close();
 }
 
