@@ -260,13 +260,10 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
         }
         services.thumbnails = store.get();
     }
-    // Its waveform, kept the same way.
-    if (m_services.sounds) {
+    // The loudness under the clips: one store per window, which loads once the recording has.
+    if (m_services.sound) {
         auto& store = m_waveforms[key(url)];
-        if (!store) {
-            store = std::make_unique<studio::RecordingTimelineWaveformStore>(*m_services.sounds,
-                                                                             platform::mainThreadPoster());
-        }
+        store = std::make_unique<studio::RecordingTimelineWaveformStore>(*m_services.sound, platform::mainThreadPoster());
         services.waveform = store.get();
     }
     return std::make_unique<studio::RecordingStudioModel>(url, std::move(services), player(), player());
@@ -332,6 +329,8 @@ studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionF
     }
     auto* made = new studio::RecordingStudioWindow(m_environment, sessionFolder);
     m_windows[key(sessionFolder)] = made;
+    // Its model, which loaded into the waveform store, went before the window's base did.
+    QObject::connect(made, &QObject::destroyed, [this, folder = key(sessionFolder)] { m_waveforms.erase(folder); });
     // The window held the recording's players, pictures and timelines: once it is gone, the heap
     // they leave is handed back rather than kept for the next one.
     QObject::connect(made, &QObject::destroyed,

@@ -202,7 +202,7 @@ TEST_F(CaptureLibraryViewTest, ACardNamesItsKindAndOffersItsActions) {
     ASSERT_NE(element, nullptr);
     const CaptureLibraryItem& item = card.item();
     EXPECT_EQ(element->text(QAccessible::Name).toStdString(),
-              item.displayTitle() + ", Recording Project, " + item.dateSummary());
+              item.displayTitle() + ", Recording Project, " + item.detailText());
     EXPECT_EQ(element->childCount(), 0);
     m_model->setSelection({});
     EXPECT_FALSE(element->state().selected);

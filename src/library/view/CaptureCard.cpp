@@ -157,7 +157,7 @@ public:
     QString text(QAccessible::Text kind) const override {
         if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
         const CaptureLibraryItem& item = card()->item();
-        return plain(item.displayTitle() + ", " + item.kindLabel() + ", " + item.dateSummary());
+        return plain(item.displayTitle() + ", " + item.kindLabel() + ", " + item.detailText());
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
@@ -373,7 +373,7 @@ void CaptureCard::setItem(const CaptureLibraryItem& item) {
     if (item == m_item) return;
     m_item = item;
     m_thumbnail->setItem(item);
-    setToolTip(plainTip(plain(item.name + "\n" + item.kindLabel() + " \u00B7 " + item.dateSummary())));
+    setToolTip(plainTip(plain(item.name + "\n" + item.kindLabel() + " \u00B7 " + item.detailText())));
     updateHoverBar();
     updateHoverPreview();
     update();

@@ -433,7 +433,7 @@ void RecordingStudioModel::setSoundEffects(RecordingSoundEffectsSettings setting
     if (volumeOnly == old) {
         updatePlaybackAudioMix();
     } else {
-        rebuildSoundEffects();
+        refreshSoundEffects();
     }
     scheduleProjectSave();
 }

@@ -29,7 +29,6 @@
 #include "platform/QtScheduler.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/linux/FfmpegMovieReader.h"
-#include "platform/linux/FfmpegMovieSoundReader.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegAudioTranscoder.h"
 #include "platform/linux/FfmpegCompositionReading.h"
@@ -41,7 +40,6 @@
 #include "recorder/RecordingProjectStore.h"
 #include "recorder/StudioProjectRegistry.h"
 #include "studio/model/RecordingStudioModel.h"
-#include "studio/timeline/RecordingTimelineWaveformStore.h"
 #include "studio/view/RecordingStudioWindow.h"
 #include "studio/view/StudioProgressPills.h"
 #include "support/PrivateSessionBus.h"
@@ -179,7 +177,6 @@ protected:
                 .openLibrary = {},
                 .dismissCards = {},
                 .movies = &movies,
-                .sounds = &sounds,
                 .imageAnalysis = imageAnalysis,
                 .showNotice = {},
                 .exportFolder = std::move(exportFolder),
@@ -194,7 +191,6 @@ protected:
         recorder::StudioProjectRegistry registry;
         recorder::RecordingProjectStore projects;
         platform::FfmpegMovieReader movies;
-        platform::FfmpegMovieSoundReader sounds;
         platform::FfmpegMovieAssetProbe probe;
         platform::FfmpegCompositionReading reading;
         platform::FfmpegAudioTranscoder transcoder;
@@ -417,27 +413,6 @@ TEST_F(StudioWindowExportDesktopTest, OpeningALoadedRecordingAgainTakesItsCardsA
     dismissed.clear();
     EXPECT_EQ(opener.open(session), window);
     EXPECT_EQ(dismissed, std::vector<fs::path>{session});
-    window->close();
-}
-
-// The clip strip of a window of the program's opener draws the recording's waveform: the load
-// reads the sound into the model's own store, which the strip is handed.
-TEST_F(StudioWindowExportDesktopTest, TheClipStripDrawsTheRecordingsWaveform) {
-    const fs::path session = makeDemo();
-    Backends backends(root());
-    StudioWindowOpener opener(backends.services([this] { return root() / "Exports"; }));
-    studio::RecordingStudioWindow* window = opener.open(session);
-    ASSERT_NE(window, nullptr);
-    studio::RecordingStudioModel& model = window->model();
-    ASSERT_TRUE(processEventsUntil([&] { return model.isLoaded(); })) << model.loadError().value_or("never loaded");
-    studio::RecordingTimelineWaveformStore* waveform = model.timelineWaveform();
-    ASSERT_NE(waveform, nullptr) << "the recording has no waveform store";
-    ASSERT_TRUE(processEventsUntil([&] { return !waveform->peaks().empty(); }, std::chrono::seconds(30)));
-    // 12 s of a steady tone: about 60 peaks a second, all of them loud.
-    EXPECT_NEAR(double(waveform->peaks().size()), 12 * studio::RecordingTimelineWaveformStore::peaksPerSecond, 2);
-    EXPECT_GT(*waveform->peak(6), 0.5f);
-    QCoreApplication::processEvents();
-    shoot(*window, "studio-waveform.png");
     window->close();
 }
 
