@@ -411,6 +411,74 @@ TEST_F(CaptureLibraryViewTest, ACardsChangesMoveOnTheirCurves) {
     ui::useMotionClock(nullptr);
 }
 
+// A capture that joins the grid comes in: its card fades in as it grows from 0.86 of its size
+// (only fades under reduce motion); the grid's first cards, and those already shown, just show.
+// One that leaves goes out the same way.
+TEST_F(CaptureLibraryViewTest, ACaptureThatJoinsOrLeavesTheGridComesInOrGoesOut) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const bool reduced = ui::editorReduceMotion();
+    ui::setEditorReduceMotion(false);
+    std::vector<CaptureLibraryItem> items = fourKinds();
+    show(items);
+    EXPECT_EQ(m_view->grid().cardFor("A")->graphicsEffect(), nullptr) << "the first cards appear with the grid";
+    QWidget& content = *m_view->grid().widget();
+
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        ui::setEditorReduceMotion(reduce);
+        const std::string id = reduce ? "O" : "N";
+        items.insert(items.begin(), makeItem(id, id + ".png", reduce ? 7 : 6));
+        show(items);
+        CaptureCard* card = m_view->grid().cardFor(id);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(m_view->grid().cardFor("A")->graphicsEffect(), nullptr) << "a card already shown stays";
+        ASSERT_NE(card->graphicsEffect(), nullptr);
+        EXPECT_EQ(card->entrance().opacity, 0);
+        EXPECT_DOUBLE_EQ(card->entrance().scale, reduce ? 1 : 0.86);
+        const QPoint centre = card->geometry().center();
+        const QColor unseen = content.grab().toImage().pixelColor(centre);
+
+        clock.advance(0.05);
+        waitUntil([&] { return card->entrance().opacity > 0; });
+        EXPECT_LT(card->entrance().opacity, 1);
+        if (reduce) {
+            EXPECT_EQ(card->entrance().scale, 1) << "no growth under reduce motion";
+        } else {
+            EXPECT_GT(card->entrance().scale, 0.86);
+            EXPECT_LT(card->entrance().scale, 1);
+        }
+        clock.advance(0.1);
+        waitUntil([&] { return card->graphicsEffect() == nullptr; });
+        EXPECT_EQ(card->entrance().opacity, 1) << "in after the quick animation's 0.12 s";
+        EXPECT_EQ(card->entrance().scale, 1);
+        EXPECT_NE(content.grab().toImage().pixelColor(centre), unseen) << "the card was drawn faded out";
+    }
+
+    // One leaves: its picture goes out where it was, shrinking as it fades.
+    ui::setEditorReduceMotion(false);
+    const QRect place = m_view->grid().cardFor("O")->geometry();
+    items.erase(items.begin());
+    show(items);
+    const auto exits = content.findChildren<CaptureCardExit*>();
+    ASSERT_EQ(exits.size(), 1);
+    QPointer<CaptureCardExit> exit = exits.front();
+    EXPECT_EQ(exit->geometry(), place);
+    EXPECT_EQ(exit->opacity(), 1);
+    clock.advance(0.05);
+    waitUntil([&] { return exit->opacity() < 1; });
+    EXPECT_GT(exit->opacity(), 0);
+    EXPECT_GT(exit->scale(), 0.86);
+    EXPECT_LT(exit->scale(), 1);
+    clock.advance(0.1);
+    waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return exit.isNull();
+    });
+    ui::setEditorReduceMotion(reduced);
+    ui::useMotionClock(nullptr);
+}
+
 TEST_F(CaptureLibraryViewTest, CardPicturesHaveTheirEdge) {
     EXPECT_DOUBLE_EQ(captureCardEdge(false).opacity, 0.09);
     EXPECT_DOUBLE_EQ(captureCardEdge(true).opacity, 0.18);

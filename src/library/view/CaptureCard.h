@@ -32,6 +32,27 @@ namespace library {
 
 class CaptureCardOverlay;
 class CaptureCardRing;
+class CaptureCard;
+
+// The picture of a card whose capture has left the grid, shown where the card was while it
+// fades out as it shrinks about its centre. Takes no clicks; deletes itself when it is out.
+class CaptureCardExit : public QWidget {
+    Q_OBJECT
+
+public:
+    CaptureCardExit(CaptureCard& card, QWidget* parent);
+    // Its opacity and scale about its centre as drawn (1 and 1 when it starts).
+    double opacity() const;
+    double scale() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_picture;
+    bool m_shrinks = true;
+    ui::MotionAnimation* m_motion = nullptr;
+};
 
 // The edge drawn inside a grid card's picture, in the ink colour: 1 point at 9 %, 18 % under the
 // pointer.
@@ -94,6 +115,21 @@ public:
     // Shows the card's state at once, ending any movement: for a card that has just taken
     // another capture.
     void settleMotion();
+    // The card of a capture that has just joined the grid comes in: it fades in as it grows
+    // from 0.86 of its size about its centre, on the quick animation; under reduce motion it
+    // only fades.
+    void playEntrance();
+    // How the card is drawn as it comes in: its opacity and its scale about its centre (1 and 1
+    // at rest).
+    struct Entrance {
+        double opacity = 1;
+        double scale = 1;
+    };
+    Entrance entrance() const;
+    // What is left in the grid of a card whose capture has just left it: its picture, fading
+    // out as it shrinks to 0.86 of its size (only fading under reduce motion). It goes by
+    // itself; the card is free for another capture at once.
+    void playExit();
     // What a drag of the card offers: the file URL of the item's dragURL, or nothing.
     static std::unique_ptr<QMimeData> dragData(const CaptureLibraryItem& item);
     // Whether the hover bar's Copy button shows its title at this card's width.
@@ -154,6 +190,8 @@ private:
     void animateStates(bool atOnce = false);
     // The hover bar follows its movement: it fades in as it rises 6 points.
     void placeHoverBar();
+    // The ring shows the selection's movement, faded with the card as it comes in.
+    void updateRing();
 
     CaptureLibraryItem m_item;
     CaptureLibraryThumbnail* m_thumbnail = nullptr;
@@ -182,6 +220,8 @@ private:
     ui::MotionAnimation* m_controlsMotion = nullptr;
     ui::MotionAnimation* m_selectedMotion = nullptr;
     ui::MotionAnimation* m_selectingMotion = nullptr;
+    ui::MotionAnimation* m_entranceMotion = nullptr;
+    bool m_entranceGrows = true;
 };
 
 }  // namespace library

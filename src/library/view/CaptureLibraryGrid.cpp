@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 #include <QResizeEvent>
@@ -24,10 +25,27 @@ CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibrar
     m_content->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CaptureLibraryGrid::placeVisibleCards);
-    connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, &CaptureLibraryGrid::relayout);
+    connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, &CaptureLibraryGrid::visibleItemsDidChange);
     connect(&m_model, &CaptureLibraryModel::selectionChanged, this, &CaptureLibraryGrid::placeVisibleCards);
     connect(&m_model, &CaptureLibraryModel::renamingItemChanged, this, &CaptureLibraryGrid::placeVisibleCards);
+    visibleItemsDidChange();
+}
+
+void CaptureLibraryGrid::visibleItemsDidChange() {
+    std::set<std::string> shown;
+    for (const CaptureLibraryItem& item : m_model.visibleItems()) shown.insert(item.id);
+    // The grid's first cards appear with it; later ones come in. Cards scrolled into view
+    // later are simply there.
+    if (!m_shownIDs.empty()) {
+        std::ranges::set_difference(shown, m_shownIDs, std::inserter(m_enteringIDs, m_enteringIDs.end()));
+    }
+    // A card whose capture left goes out where it was.
+    for (const auto& [id, card] : m_cards) {
+        if (!shown.contains(id)) card->playExit();
+    }
+    m_shownIDs = std::move(shown);
     relayout();
+    m_enteringIDs.clear();
 }
 
 void CaptureLibraryGrid::setSelecting(bool selecting) {
@@ -119,6 +137,7 @@ void CaptureLibraryGrid::placeVisibleCards() {
         const bool isRenaming = renaming && renaming->id == item.id;
         card->setRenaming(isRenaming, m_model.renameText());
         if (fresh) card->settleMotion();
+        if (m_enteringIDs.erase(item.id)) card->playEntrance();
         card->show();
     }
     for (CaptureCard* card : spare) card->deleteLater();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include <QScrollArea>
@@ -51,6 +52,8 @@ protected:
 
 private:
     void relayout();
+    // The visible items changed: the cards of captures that have just joined come in.
+    void visibleItemsDidChange();
     void placeVisibleCards();
     CaptureCard* makeCard();
 
@@ -63,6 +66,9 @@ private:
     GridColumns m_columns;
     bool m_selecting = false;
     std::map<std::string, CaptureCard*> m_cards;
+    // The ids of the items shown, and of those that joined them in the change being placed.
+    std::set<std::string> m_shownIDs;
+    std::set<std::string> m_enteringIDs;
 };
 
 }  // namespace library

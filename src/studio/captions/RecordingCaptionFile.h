@@ -13,7 +13,8 @@
 
 namespace studio {
 
-// A caption file saved beside an exported movie; the case name is also the extension.
+// A caption file saved beside an exported movie; the case name is also the extension. Its text
+// and time stamps are the two functions below (an enumeration carries no members).
 enum class RecordingCaptionFile { srt, vtt };
 
 // The file's text: cues carried through the cut list into the edited movie's time (split at

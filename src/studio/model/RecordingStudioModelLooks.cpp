@@ -233,20 +233,6 @@ std::optional<std::vector<StoredPieceLook>> RecordingStudioModel::storedPieceLoo
 
 // --- Default look ----------------------------------------------------------------------------
 
-namespace {
-
-RecordingStudioStyle withWideCamera(RecordingStudioStyle style) {
-    if (style.camera.layout == RecordingCameraLayout::camera) {
-        style.camera.layout = RecordingCameraLayout::wide;
-        style.camera.center = UnitPoint{0.86, 0.82};
-        style.camera.size = 0.34;
-        style.camera.roundness = 0.12;
-    }
-    return style;
-}
-
-}  // namespace
-
 bool RecordingStudioModel::makeCurrentLookDefault() {
     if (!m_services.presets) return false;
     RecordingStudioStyle look = m_style;
@@ -276,7 +262,7 @@ void RecordingStudioModel::useDefaultLook() {
     if (!m_services.presets) return;
     const auto preset = m_services.presets->styleForNewRecording();
     if (!preset) return;
-    RecordingStudioStyle look = withWideCamera(styleFromStored(preset->style, m_services.wallpapers));
+    RecordingStudioStyle look = styleFromStored(preset->style, m_services.wallpapers).replacingCameraOnlyLayout();
     if (!m_hasCameraVideo) look.camera.isVisible = false;
     setStyle(std::move(look));
     write(StudioProperty::appliedStylePresetID, m_appliedStylePresetID, std::optional(preset->id));
