@@ -554,6 +554,9 @@ std::expected<std::filesystem::path, RecordingStudioExportError> exportMovie(con
     if (!sources) return std::unexpected(sources.error());
 
     std::unique_ptr<CameraFrameFeed> camera;
+    // A camera movie that can't be read (cut short when the recording stopped badly) leaves
+    // the camera out rather than failing the export: the Studio shows no camera for it either,
+    // and a card's save or upload still gets the screen.
     if (config.cameraURL) {
         const auto cameraAsset = services.reading.loadAsset(*config.cameraURL);
         if (cameraAsset && firstTrack(*cameraAsset, platform::MovieTrackKind::video))

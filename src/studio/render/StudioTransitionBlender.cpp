@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-#include "annotation/editor/look/ScratchImages.h"
-
 namespace studio::render {
-
-std::optional<QImage> makeWorkImage(int width, int height) {
-    if (width <= 0 || height <= 0) return std::nullopt;
-    QImage image = annotation::makeScratchImage(QSize(width, height));
-    if (image.isNull()) return std::nullopt;
-    return image;
-}
 
 std::optional<QImage> StudioTransitionBlender::blend(const QImage& heldInput, const QImage& currentInput,
                                                      double progress) const {

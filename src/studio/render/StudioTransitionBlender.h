@@ -5,10 +5,6 @@
 
 namespace studio::render {
 
-// A canvas-sized work picture of the renderer's pixel format (ARGB32 premultiplied, i.e. BGRA
-// in memory), cleared, from the shared pool of scratch pictures; none when no memory can be had.
-std::optional<QImage> makeWorkImage(int width, int height);
-
 // The dissolve of a crossfade: the held picture of the outgoing clip mixed into the current one.
 // Pixel values are mixed as stored, without colour conversion. Keeps no state, so all frame
 // threads of an export may share one.

@@ -41,11 +41,6 @@ TEST(StudioTransitionBlenderTest, StretchesAHeldPictureOfAnotherSize) {
     EXPECT_EQ(out->size(), QSize(2560, 1600));
     EXPECT_EQ(qRed(out->pixel(2000, 700)), 255);   // still white: the top half is 800 rows now
     EXPECT_EQ(qRed(out->pixel(2000, 900)), 0);
-
-    const auto work = makeWorkImage(1920, 1080);
-    ASSERT_TRUE(work);
-    EXPECT_EQ(work->size(), QSize(1920, 1080));
-    EXPECT_EQ(work->format(), QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace
