@@ -198,6 +198,8 @@ AnnotationBackgroundSettings backgroundSettings(const StoredBackground& stored,
                                                  ? AnnotationWindowFrameTone::dark
                                                  : AnnotationWindowFrameTone::light);
     settings.browserAddress = stored.browserAddress.value_or("");
+    // Stored numbers are outside input: they come back within what the look's controls set, so
+    // a document or a saved look with a padding of 50 does not ask for a canvas of gigabytes.
     return withinLookRanges(std::move(settings));
 }
 
