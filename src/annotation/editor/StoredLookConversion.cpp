@@ -1,7 +1,8 @@
 #include "annotation/editor/StoredLookConversion.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include <QString>
 
 #include "foundation/Paths.h"
 
@@ -30,9 +31,10 @@ E caseNamed(const std::optional<std::string>& name, E fallback) {
     return json::enumFromName<E>(*name).value_or(fallback);
 }
 
+// Something besides white space and line breaks, of any script (a no-break or an ideographic
+// space is blank too).
 bool holdsSomething(const std::string& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](unsigned char c) { return !std::isspace(c); });
+    return !QString::fromStdString(text).trimmed().isEmpty();
 }
 
 double unitClamped(double value) {
@@ -196,6 +198,8 @@ AnnotationBackgroundSettings backgroundSettings(const StoredBackground& stored,
                                                  ? AnnotationWindowFrameTone::dark
                                                  : AnnotationWindowFrameTone::light);
     settings.browserAddress = stored.browserAddress.value_or("");
+    // Stored numbers are outside input: they come back within what the look's controls set, so
+    // a document or a saved look with a padding of 50 does not ask for a canvas of gigabytes.
     return withinLookRanges(std::move(settings));
 }
 

@@ -55,7 +55,8 @@ TEST(StoredLookConversionTest, WhatDoesNotComeBackAsItWas) {
     AnnotationBackgroundSettings look;
     look.backdropBlur = 0.001;
     look.backdropGrain = 2.5;
-    look.browserAddress = " \n ";
+    // Blank in any script: a no-break and an ideographic space hold nothing either.
+    look.browserAddress = " \n\u00a0\u3000 ";
     look.windowFrameTone = AnnotationWindowFrameTone::dark;  // no frame shown
     const StoredBackground stored = storedBackground(look);
     EXPECT_FALSE(stored.backdropBlur);
