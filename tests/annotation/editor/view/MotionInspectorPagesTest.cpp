@@ -22,6 +22,7 @@
 #include "annotation/editor/view/ScreenshotCanvasBar.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/view/TiltPresetTile.h"
+#include "foundation/Clock.h"
 #include "motion/session/MotionSessionFixture.h"
 #include "platform/fake/FakeMovieWriter.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
@@ -33,6 +34,8 @@
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
+#include "ui/widgets/RollingText.h"
+#include "ui/Motion.h"
 
 namespace annotation {
 namespace {
@@ -493,6 +496,63 @@ TEST_F(MotionPagesTest, TheEditorLayoutSwapsInMotionAndShowsTheCardWhileExportin
     EXPECT_EQ(layout.motionBar(), nullptr);
     EXPECT_TRUE(layout.canvasBar()->isVisibleTo(&layout));
     EXPECT_TRUE(layout.inspector()->isVisibleTo(&layout));
+}
+
+// The bar eases to each reported progress over 0.2 s and the percentage rolls up to its new
+// number; a new export starts both over at 0 at once, and under reduce motion neither moves.
+TEST_F(MotionPagesTest, TheCardsBarEasesToTheProgressAndItsNumberRollsUp) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    m_writers.makeWriter = [](const platform::MovieWriterSettings&) {
+        return std::make_unique<platform::FakeMovieWriter>(std::make_shared<platform::FakeMovieWriter::Log>());
+    };
+    usePlan(plainPlan({0.5}));
+    const auto exportWhole = [&] {
+        m_session->exportVideo();
+        ASSERT_TRUE(m_session->isExporting());
+        for (int i = 0; i < 1200 && m_session->isExporting(); ++i) {
+            (void)m_poster.waitForPending(1, std::chrono::milliseconds(100));
+            m_poster.drain();
+        }
+        ASSERT_FALSE(m_session->isExporting());
+        ASSERT_EQ(m_session->exportProgress(), 1) << m_model->errorMessage().value_or("");
+    };
+
+    MotionExportCard card(*m_session);
+    const auto frame = [&](double seconds) {
+        clock.advance(seconds);
+        card.fillMotion()->tick();
+        card.percentLabel()->tick();
+    };
+    EXPECT_EQ(card.fillWidth(), 6);
+    exportWhole();
+    EXPECT_EQ(card.percentText(), "100%");
+    EXPECT_EQ(card.percentLabel()->text(), "100%");
+    EXPECT_EQ(card.fillWidth(), 6) << "on a clock that stands still the bar hasn't moved yet";
+    EXPECT_TRUE(card.percentLabel()->isRolling());
+    frame(0.1);
+    EXPECT_GT(card.fillWidth(), 6);
+    EXPECT_LT(card.fillWidth(), 304);
+    frame(0.11);
+    EXPECT_EQ(card.fillWidth(), 304);
+    for (int i = 0; i < 100 && card.percentLabel()->isRolling(); ++i) frame(0.02);
+    EXPECT_FALSE(card.percentLabel()->isRolling());
+
+    ui::setEditorReduceMotion(true);
+    MotionExportCard still(*m_session);
+    m_session->exportVideo();
+    EXPECT_EQ(card.fillWidth(), 6) << "a new export starts the bar over at once";
+    EXPECT_EQ(card.percentLabel()->text(), "0%");
+    EXPECT_FALSE(card.percentLabel()->isRolling());
+    for (int i = 0; i < 1200 && m_session->isExporting(); ++i) {
+        (void)m_poster.waitForPending(1, std::chrono::milliseconds(100));
+        m_poster.drain();
+    }
+    EXPECT_EQ(still.fillWidth(), 304) << "under reduce motion the bar follows at once";
+    EXPECT_FALSE(still.percentLabel()->isRolling());
+    EXPECT_EQ(still.percentLabel()->text(), "100%");
+    ui::setEditorReduceMotion(false);
+    ui::useMotionClock(nullptr);
 }
 
 TEST(MotionExportCardTextsTest, PercentAndSummary) {
