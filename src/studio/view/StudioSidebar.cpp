@@ -1,9 +1,10 @@
 #include "studio/view/StudioSidebar.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QShowEvent>
-#include <QVariantAnimation>
 
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "studio/inspector/StudioCaptionsRules.h"
@@ -13,6 +14,7 @@
 #include "studio/view/StudioClipSection.h"
 #include "studio/view/StudioInspectorViews.h"
 #include "studio/view/StudioKeysSection.h"
+#include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
@@ -21,8 +23,8 @@ namespace studio {
 
 namespace {
 
-// A section switch fades the new content in over about the spring's response (0.18 s).
-constexpr int kSwitchMilliseconds = 180;
+// A section switch brings the new content in on this spring (it fades in).
+constexpr ui::SpringCurve kSwitchSpring{0.18, 0.85, 0};
 
 // The groups a section without plugged-in content shows, empty, by the model's state.
 std::vector<std::string> emptyFrameGroups(StudioSection section, const RecordingStudioModel& model) {
@@ -166,6 +168,15 @@ StudioSidebar::StudioSidebar(RecordingStudioModel& model, StudioSection& section
       m_seenClip(model.selectedClipID()) {
     setObjectName("studioSidebar");
     setFixedWidth(388);
+    m_switch = new ui::MotionAnimation(
+        [this](double opacity) {
+            if (m_switchFade) m_switchFade->setOpacity(std::clamp(opacity, 0.0, 1.0));
+        },
+        1, this);
+    connect(m_switch, &ui::MotionAnimation::finished, this, [this] {
+        if (!m_switchFade) return;
+        if (auto* content = qobject_cast<QWidget*>(m_switchFade->parent())) content->setGraphicsEffect(nullptr);
+    });
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     m_contents[StudioSection::clip] = [](StudioSidebar& sidebar, const ui::InspectorContext& context) -> QWidget* {
@@ -285,20 +296,13 @@ void StudioSidebar::select(StudioSection section) {
     m_editor->setSelection(std::string(rawValue(shownSection())));
     if (!ui::editorReduceMotion() && m_editor->content()) {
         ++m_animatedSwitches;
+        if (m_switchFade) m_switchFade->setOpacity(1);
         auto* effect = new QGraphicsOpacityEffect(m_editor->content());
         effect->setOpacity(0);
         m_editor->content()->setGraphicsEffect(effect);
-        auto* fade = new QVariantAnimation(effect);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        fade->setDuration(kSwitchMilliseconds);
-        fade->setEasingCurve(QEasingCurve::OutCubic);
-        connect(fade, &QVariantAnimation::valueChanged, effect,
-                [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });
-        QWidget* content = m_editor->content();
-        connect(fade, &QVariantAnimation::finished, content, [content] { content->setGraphicsEffect(nullptr); });
-        m_fade = fade;
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        m_switchFade = effect;
+        m_switch->jumpTo(0);
+        m_switch->animateTo(1, kSwitchSpring);
     }
     emit sectionShown(shownSection());
 }

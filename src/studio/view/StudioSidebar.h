@@ -20,7 +20,10 @@
 #include "ui/widgets/InspectorContext.h"
 
 class QGraphicsOpacityEffect;
-class QVariantAnimation;
+
+namespace ui {
+class MotionAnimation;
+}  // namespace ui
 
 namespace annotation {
 class AnnotationWallpaperStore;
@@ -113,6 +116,8 @@ public:
     ui::EditorSidebar* editorSidebar() const { return m_editor; }
     // Section switches that animated, for tests.
     int animatedSwitches() const { return m_animatedSwitches; }
+    // The fade-in of the content after a switch (its opacity), for tests.
+    ui::MotionAnimation* switchMotion() const { return m_switch; }
     // Still loads started, for tests.
     int stillLoads() const { return m_stillLoads; }
 
@@ -152,7 +157,9 @@ private:
     bool m_onScreen = false;
     int m_animatedSwitches = 0;
     int m_stillLoads = 0;
-    QPointer<QVariantAnimation> m_fade;
+    // The shown content's fade-in after a switch, on a spring.
+    ui::MotionAnimation* m_switch;
+    QPointer<QGraphicsOpacityEffect> m_switchFade;
 };
 
 }  // namespace studio

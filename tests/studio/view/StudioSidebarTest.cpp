@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QWindow>
 
 #include "annotation/engine/BoundedImageCache.h"
+#include "foundation/Clock.h"
 #include "platform/Defaults.h"
 #include "studio/inspector/StudioEmptyState.h"
 #include "studio/inspector/StudioSoundEdits.h"
@@ -25,6 +27,7 @@
 #include "studio/view/StudioKeysSection.h"
 #include "studio/view/StudioSidebar.h"
 #include "support/QtTestApplication.h"
+#include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
@@ -275,9 +278,17 @@ TEST_F(StudioSidebarTest, TheSelectionOnTheTimelineSwitchesSections) {
     EXPECT_EQ(section, StudioSection::clip);
 }
 
+// A switch brings the new content in on the sidebar's spring (response 0.18 s), fading from
+// clear; under reduce motion it shows at once.
 TEST_F(StudioSidebarTest, SwitchingSections) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
     RecordingStudioModel& studio = openLoaded(makeSession());
     makeSidebar(studio);
+    const auto opacity = [&] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(sidebar->editorSidebar()->content()->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
     std::vector<StudioSection> shownSections;
     QObject::connect(sidebar.get(), &StudioSidebar::sectionShown,
                      [&](StudioSection shownSection) { shownSections.push_back(shownSection); });
@@ -289,10 +300,21 @@ TEST_F(StudioSidebarTest, SwitchingSections) {
     EXPECT_EQ(sidebar->editorSidebar()->selection(), "keys");
     EXPECT_NE(shown<StudioKeysSection>(), nullptr);
     EXPECT_EQ(sidebar->animatedSwitches(), 1);
+    EXPECT_EQ(opacity(), 0);
+    clock.advance(0.05);
+    sidebar->switchMotion()->tick();
+    EXPECT_GT(opacity(), 0);
+    EXPECT_LT(opacity(), 1);
+    for (int i = 0; i < 200 && sidebar->switchMotion()->isMoving(); ++i) {
+        clock.advance(0.02);
+        sidebar->switchMotion()->tick();
+    }
+    EXPECT_EQ(sidebar->editorSidebar()->content()->graphicsEffect(), nullptr) << "settled, the fade is gone";
     ui::setEditorReduceMotion(true);
     clickTab(StudioSection::clip);
     EXPECT_NE(shown<StudioClipSection>(), nullptr);
     EXPECT_EQ(sidebar->animatedSwitches(), 1);
+    EXPECT_EQ(opacity(), 1);
     EXPECT_EQ(shownSections, (std::vector{StudioSection::keys, StudioSection::clip}));
     // A section nobody plugged in shows its frame: its groups, empty; one plugged in later shows.
     clickTab(StudioSection::sound);
@@ -303,6 +325,8 @@ TEST_F(StudioSidebarTest, SwitchingSections) {
         return content;
     });
     EXPECT_NE(shownContent()->findChild<QLabel*>("pluggedIn"), nullptr);
+    sidebar.reset();  // its motion runs on the clock of this test
+    ui::useMotionClock(nullptr);
 }
 
 TEST_F(StudioSidebarTest, TheSoundSectionsPagesOpenInsideThePanel) {
