@@ -29,6 +29,7 @@
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/FfmpegMovieSoundReader.h"
 #include "support/QtTestApplication.h"
+#include "support/WidgetHover.h"
 #include "ui/widgets/CanvasToolbar.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSidebar.h"
@@ -331,6 +332,32 @@ TEST(MotionMusicRowTest, TheSpeakersWavesRunOnlyWhileTheChosenTrackPlays) {
     EXPECT_FALSE(row.isWaving()) << "another track plays";
     row.setState(true, true);
     EXPECT_TRUE(row.isWaving());
+}
+
+// A track row's label is at 0.92 until the pointer is over it; the hover eases it to 1 over
+// 0.12 s. A selected row stays at 1.
+TEST(MotionMusicRowTest, TheHoverEasesTheLabelToFullStrength) {
+    testing_support::ensureApplication();
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    {
+        MotionMusicRow row(motion::BundledMusic::cafe, false, false);
+        row.resize(260, 46);
+        EXPECT_DOUBLE_EQ(row.labelOpacity(), 0.92);
+        testing_support::hoverWidget(&row, true, QPointF(5, 5));
+        EXPECT_DOUBLE_EQ(row.labelOpacity(), 0.92) << "it starts where it was";
+        clock.advance(0.04);
+        row.hoverMotion()->tick();
+        EXPECT_GT(row.labelOpacity(), 0.92);
+        EXPECT_LT(row.labelOpacity(), 1);
+        clock.advance(0.1);
+        row.hoverMotion()->tick();
+        EXPECT_DOUBLE_EQ(row.labelOpacity(), 1);
+        testing_support::hoverWidget(&row, false, QPointF(5, 5));
+        row.setState(true, false);
+        EXPECT_DOUBLE_EQ(row.labelOpacity(), 1);
+    }
+    ui::useMotionClock(nullptr);
 }
 
 TEST_F(MotionPagesTest, WithoutMusicOnlyTheTracksAndTheAddButtonShow) {
