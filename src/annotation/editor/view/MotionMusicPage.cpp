@@ -27,9 +27,6 @@ namespace annotation {
 
 namespace {
 
-// The system's orange of the warning line, the same in both appearances.
-constexpr ui::ColorToken kSystemOrange{.name = "systemOrange", .light = 0xFF9500, .dark = 0xFF9500, .fixed = true};
-
 std::string minutesSeconds(double seconds) {
     const long long s = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds) : 0;
     char buffer[32];
@@ -265,9 +262,9 @@ MotionMusicPage::MotionMusicPage(motion::ScreenshotMotionSession& session, const
     warningLine->setSpacing(6);
     auto* triangle = new QLabel(m_warningRow);
     triangle->setPixmap(ui::symbolPixmap("exclamationmark.triangle.fill", QSize(12, 12),
-                                         kSystemOrange.resolve(this), devicePixelRatioF()));
+                                         ui::tokens::systemOrange.resolve(this), devicePixelRatioF()));
     warningLine->addWidget(triangle, 0, Qt::AlignTop);
-    m_warning = new ui::TokenLabel(QString(), kSystemOrange, m_warningRow);
+    m_warning = new ui::TokenLabel(QString(), ui::tokens::systemOrange, m_warningRow);
     m_warning->setWordWrap(true);
     m_warning->setFont(ui::interfaceFont(11.5, QFont::Normal));
     warningLine->addWidget(m_warning, 1);
