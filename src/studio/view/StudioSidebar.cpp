@@ -1,9 +1,6 @@
 #include "studio/view/StudioSidebar.h"
 
-#include <algorithm>
-
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QShowEvent>
 
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
@@ -14,9 +11,9 @@
 #include "studio/view/StudioClipSection.h"
 #include "studio/view/StudioInspectorViews.h"
 #include "studio/view/StudioKeysSection.h"
-#include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
+#include "ui/widgets/SpringFadeIn.h"
 #include "ui/widgets/InspectorViews.h"
 
 namespace studio {
@@ -168,15 +165,7 @@ StudioSidebar::StudioSidebar(RecordingStudioModel& model, StudioSection& section
       m_seenClip(model.selectedClipID()) {
     setObjectName("studioSidebar");
     setFixedWidth(388);
-    m_switch = new ui::MotionAnimation(
-        [this](double opacity) {
-            if (m_switchFade) m_switchFade->setOpacity(std::clamp(opacity, 0.0, 1.0));
-        },
-        1, this);
-    connect(m_switch, &ui::MotionAnimation::finished, this, [this] {
-        if (!m_switchFade) return;
-        if (auto* content = qobject_cast<QWidget*>(m_switchFade->parent())) content->setGraphicsEffect(nullptr);
-    });
+    m_switch = new ui::SpringFadeIn(kSwitchSpring, this);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     m_contents[StudioSection::clip] = [](StudioSidebar& sidebar, const ui::InspectorContext& context) -> QWidget* {
@@ -296,13 +285,7 @@ void StudioSidebar::select(StudioSection section) {
     m_editor->setSelection(std::string(rawValue(shownSection())));
     if (!ui::editorReduceMotion() && m_editor->content()) {
         ++m_animatedSwitches;
-        if (m_switchFade) m_switchFade->setOpacity(1);
-        auto* effect = new QGraphicsOpacityEffect(m_editor->content());
-        effect->setOpacity(0);
-        m_editor->content()->setGraphicsEffect(effect);
-        m_switchFade = effect;
-        m_switch->jumpTo(0);
-        m_switch->animateTo(1, kSwitchSpring);
+        m_switch->fadeIn(m_editor->content());
     }
     emit sectionShown(shownSection());
 }

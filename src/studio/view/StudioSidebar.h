@@ -19,10 +19,9 @@
 #include "studio/view/StudioSidebarRules.h"
 #include "ui/widgets/InspectorContext.h"
 
-class QGraphicsOpacityEffect;
 
 namespace ui {
-class MotionAnimation;
+class SpringFadeIn;
 }  // namespace ui
 
 namespace annotation {
@@ -116,8 +115,8 @@ public:
     ui::EditorSidebar* editorSidebar() const { return m_editor; }
     // Section switches that animated, for tests.
     int animatedSwitches() const { return m_animatedSwitches; }
-    // The fade-in of the content after a switch (its opacity), for tests.
-    ui::MotionAnimation* switchMotion() const { return m_switch; }
+    // The fade-in of the content after a switch, for tests.
+    ui::SpringFadeIn* switchFade() const { return m_switch; }
     // Still loads started, for tests.
     int stillLoads() const { return m_stillLoads; }
 
@@ -158,8 +157,7 @@ private:
     int m_animatedSwitches = 0;
     int m_stillLoads = 0;
     // The shown content's fade-in after a switch, on a spring.
-    ui::MotionAnimation* m_switch;
-    QPointer<QGraphicsOpacityEffect> m_switchFade;
+    ui::SpringFadeIn* m_switch;
 };
 
 }  // namespace studio

@@ -29,6 +29,7 @@
 #include "support/QtTestApplication.h"
 #include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/SpringFadeIn.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/KeyboardFocusRing.h"
@@ -302,12 +303,12 @@ TEST_F(StudioSidebarTest, SwitchingSections) {
     EXPECT_EQ(sidebar->animatedSwitches(), 1);
     EXPECT_EQ(opacity(), 0);
     clock.advance(0.05);
-    sidebar->switchMotion()->tick();
+    sidebar->switchFade()->motion()->tick();
     EXPECT_GT(opacity(), 0);
     EXPECT_LT(opacity(), 1);
-    for (int i = 0; i < 200 && sidebar->switchMotion()->isMoving(); ++i) {
+    for (int i = 0; i < 200 && sidebar->switchFade()->motion()->isMoving(); ++i) {
         clock.advance(0.02);
-        sidebar->switchMotion()->tick();
+        sidebar->switchFade()->motion()->tick();
     }
     EXPECT_EQ(sidebar->editorSidebar()->content()->graphicsEffect(), nullptr) << "settled, the fade is gone";
     ui::setEditorReduceMotion(true);

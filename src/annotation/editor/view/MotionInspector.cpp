@@ -7,7 +7,9 @@
 
 #include "annotation/editor/view/MotionMovementPage.h"
 #include "annotation/editor/view/MotionScenesPage.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
+#include "ui/widgets/SpringFadeIn.h"
 
 namespace annotation {
 
@@ -64,6 +66,7 @@ MotionInspector::MotionInspector(motion::ScreenshotMotionSession& session, Motio
         if (const auto chosen = motionInspectorSection(id)) setSection(*chosen);
     };
     stack->addWidget(m_sidebar);
+    m_pageFade = new ui::SpringFadeIn(ui::SpringCurve{0.18, 0.85, 0}, this);
     // Nothing of the inspector takes input while the film exports.
     m_sidebar->setEnabled(!m_session.isExporting());
     connect(&m_session, &motion::ScreenshotMotionSession::propertyChanged, this,
@@ -76,6 +79,7 @@ void MotionInspector::setSection(MotionInspectorSection section) {
     if (section == m_section) return;
     m_section = section;
     m_sidebar->setSelection(std::string(rawValue(section)));
+    if (!ui::editorReduceMotion()) m_pageFade->fadeIn(m_sidebar->content());
 }
 
 QWidget* MotionInspector::page() const { return m_sidebar->content(); }

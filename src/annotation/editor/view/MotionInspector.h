@@ -10,7 +10,8 @@
 
 namespace ui {
 class EditorSidebar;
-}
+class SpringFadeIn;
+}  // namespace ui
 
 namespace annotation {
 
@@ -33,8 +34,10 @@ public:
     MotionInspectorSection section() const { return m_section; }
     void setSection(MotionInspectorSection section);
     ui::EditorSidebar* sidebar() const { return m_sidebar; }
-    // The page shown now.
+    // The page shown now. A new page fades in on a spring (response 0.18 s), at once under
+    // reduce motion.
     QWidget* page() const;
+    ui::SpringFadeIn* pageFade() const { return m_pageFade; }
 
 private:
     QWidget* makePage(MotionInspectorSection section, const ui::InspectorContext& context);
@@ -44,6 +47,7 @@ private:
     MotionMusicPage::FileChooser m_chooseMusic;
     MotionInspectorSection m_section = MotionInspectorSection::shots;
     ui::EditorSidebar* m_sidebar;
+    ui::SpringFadeIn* m_pageFade;
 };
 
 }  // namespace annotation

@@ -23,6 +23,7 @@
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/view/TiltPresetTile.h"
 #include "foundation/Clock.h"
+#include "foundation/Clock.h"
 #include "motion/session/MotionSessionFixture.h"
 #include "platform/fake/FakeMovieWriter.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
@@ -32,6 +33,8 @@
 #include "support/WidgetHover.h"
 #include "ui/widgets/CanvasToolbar.h"
 #include "ui/widgets/EditorControls.h"
+#include "ui/widgets/SpringFadeIn.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
@@ -441,6 +444,33 @@ TEST_F(MotionPagesTest, TheInspectorTakesNoInputWhileExporting) {
     m_session->cancelExport();
     EXPECT_TRUE(inspector.sidebar()->isEnabled());
     EXPECT_EQ(inspector.section(), MotionInspectorSection::cards);
+}
+
+// A new page fades in on the inspector's spring; under reduce motion it shows at once.
+TEST_F(MotionPagesTest, ANewPageFadesInUnlessMotionIsReduced) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    {
+        MotionInspector inspector(*m_session, {});
+        EXPECT_EQ(inspector.pageFade()->opacity(), 1);
+        inspector.sidebar()->onSelect("music");
+        EXPECT_EQ(inspector.pageFade()->opacity(), 0);
+        clock.advance(0.05);
+        inspector.pageFade()->motion()->tick();
+        EXPECT_GT(inspector.pageFade()->opacity(), 0);
+        EXPECT_LT(inspector.pageFade()->opacity(), 1);
+        for (int i = 0; i < 200 && inspector.pageFade()->motion()->isMoving(); ++i) {
+            clock.advance(0.02);
+            inspector.pageFade()->motion()->tick();
+        }
+        EXPECT_EQ(inspector.page()->graphicsEffect(), nullptr) << "at rest the fade is gone";
+        ui::setEditorReduceMotion(true);
+        inspector.sidebar()->onSelect("movement");
+        EXPECT_EQ(inspector.pageFade()->opacity(), 1);
+        EXPECT_EQ(inspector.page()->graphicsEffect(), nullptr);
+        ui::setEditorReduceMotion(false);
+    }
+    ui::useMotionClock(nullptr);
 }
 
 TEST_F(MotionPagesTest, CanvasBarShowsTheTimeAndAMarkPerShotAfterTheFirst) {
