@@ -19,6 +19,7 @@
 #include "platform/Defaults.h"
 #include "studio/inspector/StudioEmptyState.h"
 #include "studio/inspector/StudioSoundEdits.h"
+#include "studio/inspector/TimelineListRow.h"
 #include "studio/inspector/ZoomAimPad.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/view/RecordingStudioWindow.h"
@@ -523,6 +524,51 @@ TEST_F(StudioClipSectionTest, AWholeRecordingIsOneClipWithTheHint) {
     EXPECT_FALSE(item(0, "Delete Clip")->isEnabled());
     EXPECT_EQ(list.speedChips(), nullptr);  // nothing selected
     EXPECT_EQ(list.splitButton()->toolTip(), "Split the video where the playhead is  S");
+}
+
+// The list is built anew when the selection moves; the new rows carry on from how their clip
+// was shown: the newly picked one springs into its selected look, the one left springs out.
+TEST_F(StudioClipSectionTest, AMovedSelectionSpringsFromRowToRow) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    openClips(studio);
+    studio.seek(4);
+    clips()->splitButton()->click();
+    refresh();
+    studio.setSelectedClipID(studio.clipTimeline().segments[0].id);
+    refresh();
+    ASSERT_EQ(clips()->rows().size(), 2u);
+    EXPECT_EQ(clips()->rows()[0]->selectionAmount(), 1);
+    EXPECT_EQ(clips()->rows()[1]->selectionAmount(), 0);
+
+    studio.setSelectedClipID(studio.clipTimeline().segments[1].id);
+    refresh();
+    TimelineListRow* left = clips()->rows()[0];
+    TimelineListRow* picked = clips()->rows()[1];
+    EXPECT_EQ(left->selectionAmount(), 1) << "it starts where it was shown";
+    EXPECT_EQ(picked->selectionAmount(), 0);
+    clock.advance(0.05);
+    left->selectionMotion()->tick();
+    picked->selectionMotion()->tick();
+    EXPECT_GT(picked->selectionAmount(), 0);
+    EXPECT_LT(picked->selectionAmount(), 1);
+    EXPECT_LT(left->selectionAmount(), 1);
+    for (int i = 0; i < 200 && (picked->selectionMotion()->isMoving() || left->selectionMotion()->isMoving()); ++i) {
+        clock.advance(0.02);
+        left->selectionMotion()->tick();
+        picked->selectionMotion()->tick();
+    }
+    EXPECT_EQ(picked->selectionAmount(), 1);
+    EXPECT_EQ(left->selectionAmount(), 0);
+
+    ui::setEditorReduceMotion(true);
+    studio.setSelectedClipID(studio.clipTimeline().segments[0].id);
+    refresh();
+    EXPECT_EQ(clips()->rows()[0]->selectionAmount(), 1) << "at once under reduce motion";
+    EXPECT_EQ(clips()->rows()[1]->selectionAmount(), 0);
+    sidebar.reset();
+    ui::useMotionClock(nullptr);
 }
 
 TEST_F(StudioClipSectionTest, TheActionsReachTheModel) {
