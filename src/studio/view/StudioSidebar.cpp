@@ -13,14 +13,14 @@
 #include "studio/view/StudioKeysSection.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
-#include "ui/widgets/SpringFadeIn.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/InspectorViews.h"
 
 namespace studio {
 
 namespace {
 
-// A section switch brings the new content in on this spring (it fades in).
+// A section switch crossfades the panel from the old content to the new on this spring.
 constexpr ui::SpringCurve kSwitchSpring{0.18, 0.85, 0};
 
 // The groups a section without plugged-in content shows, empty, by the model's state.
@@ -165,7 +165,6 @@ StudioSidebar::StudioSidebar(RecordingStudioModel& model, StudioSection& section
       m_seenClip(model.selectedClipID()) {
     setObjectName("studioSidebar");
     setFixedWidth(388);
-    m_switch = new ui::SpringFadeIn(kSwitchSpring, this);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     m_contents[StudioSection::clip] = [](StudioSidebar& sidebar, const ui::InspectorContext& context) -> QWidget* {
@@ -282,11 +281,12 @@ void StudioSidebar::setPageContent(const std::string& pageID, SectionContent con
 void StudioSidebar::select(StudioSection section) {
     if (section == m_section) return;
     m_section = section;
+    const bool animates = !ui::editorReduceMotion() && m_editor->content();
+    if (animates) ++m_animatedSwitches;
+    // The panel is made anew for the new section: the old one's picture fades out over it.
+    if (!m_switch || m_switch->parentWidget() != m_editor->panel()) m_switch = new ui::ChangeFade(m_editor->panel());
+    m_switch->begin(kSwitchSpring, !animates);
     m_editor->setSelection(std::string(rawValue(shownSection())));
-    if (!ui::editorReduceMotion() && m_editor->content()) {
-        ++m_animatedSwitches;
-        m_switch->fadeIn(m_editor->content());
-    }
     emit sectionShown(shownSection());
 }
 

@@ -17,12 +17,10 @@
 #include "studio/model/StudioProperty.h"
 #include "studio/render/StudioColorGrading.h"
 #include "studio/view/StudioSidebarRules.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/InspectorContext.h"
 
 
-namespace ui {
-class SpringFadeIn;
-}  // namespace ui
 
 namespace annotation {
 class AnnotationWallpaperStore;
@@ -115,8 +113,8 @@ public:
     ui::EditorSidebar* editorSidebar() const { return m_editor; }
     // Section switches that animated, for tests.
     int animatedSwitches() const { return m_animatedSwitches; }
-    // The fade-in of the content after a switch, for tests.
-    ui::SpringFadeIn* switchFade() const { return m_switch; }
+    // The crossfade of the panel after a switch, for tests.
+    ui::ChangeFade* switchFade() const { return m_switch; }
     // Still loads started, for tests.
     int stillLoads() const { return m_stillLoads; }
 
@@ -156,8 +154,8 @@ private:
     bool m_onScreen = false;
     int m_animatedSwitches = 0;
     int m_stillLoads = 0;
-    // The shown content's fade-in after a switch, on a spring.
-    ui::SpringFadeIn* m_switch;
+    // The panel's crossfade after a switch, on a spring; made on the panel it covers.
+    QPointer<ui::ChangeFade> m_switch;
 };
 
 }  // namespace studio

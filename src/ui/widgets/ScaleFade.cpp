@@ -37,13 +37,13 @@ void ScaleFade::setShown(bool shown) {
 
 double ScaleFade::scale() const {
     if (m_reduceMotion) return 1;
-    const double shown = std::clamp(m_value.value(), 0.0, 1.0);
-    return m_hiddenScale + (1 - m_hiddenScale) * shown;
+    return m_hiddenScale + (1 - m_hiddenScale) * std::clamp(m_value.value(), 0.0, 1.0);
 }
 
 bool ScaleFade::advance(double seconds) {
     const bool moving = m_value.step(seconds);
     update();
+    if (m_onStep) m_onStep();
     if (moving) return true;
     setEnabled(false);
     if (m_value.target() == 0) m_widget.hide();

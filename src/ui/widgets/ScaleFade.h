@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QGraphicsEffect>
 
 #include "ui/Motion.h"
@@ -25,9 +27,11 @@ public:
     void setShown(bool shown);
     // Where the transition stands: 0 gone, 1 in place.
     double presence() const { return m_value.value(); }
-    // The scale it draws its control at now.
+    // The scale it draws its control at now, about its centre.
     double scale() const;
     bool isMoving() const { return m_value.isMoving(); }
+    // Told after every step of the transition (what draws beside the control follows it).
+    void setOnStep(std::function<void()> onStep) { m_onStep = std::move(onStep); }
     void tick() { m_ticker.tick(); }
 
 protected:
@@ -42,6 +46,7 @@ private:
     bool m_known = false;
     MotionValue m_value;
     MotionTicker m_ticker;
+    std::function<void()> m_onStep;
 };
 
 }  // namespace ui

@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,7 +29,7 @@
 #include "support/QtTestApplication.h"
 #include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
-#include "ui/widgets/SpringFadeIn.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/KeyboardFocusRing.h"
@@ -280,17 +279,15 @@ TEST_F(StudioSidebarTest, TheSelectionOnTheTimelineSwitchesSections) {
     EXPECT_EQ(section, StudioSection::clip);
 }
 
-// A switch brings the new content in on the sidebar's spring (response 0.18 s), fading from
-// clear; under reduce motion it shows at once.
+// A switch crossfades the panel from the old section to the new on the sidebar's spring
+// (response 0.18 s); under reduce motion the new one shows at once.
 TEST_F(StudioSidebarTest, SwitchingSections) {
     foundation::FakeClock clock;
     ui::useMotionClock(&clock);
     RecordingStudioModel& studio = openLoaded(makeSession());
     makeSidebar(studio);
-    const auto opacity = [&] {
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(sidebar->editorSidebar()->content()->graphicsEffect());
-        return effect ? effect->opacity() : 1.0;
-    };
+    // How strongly the old section still shows over the new one.
+    const auto oldShows = [&] { return sidebar->switchFade() ? sidebar->switchFade()->opacity() : 0.0; };
     std::vector<StudioSection> shownSections;
     QObject::connect(sidebar.get(), &StudioSidebar::sectionShown,
                      [&](StudioSection shownSection) { shownSections.push_back(shownSection); });
@@ -302,21 +299,23 @@ TEST_F(StudioSidebarTest, SwitchingSections) {
     EXPECT_EQ(sidebar->editorSidebar()->selection(), "keys");
     EXPECT_NE(shown<StudioKeysSection>(), nullptr);
     EXPECT_EQ(sidebar->animatedSwitches(), 1);
-    EXPECT_EQ(opacity(), 0);
+    ASSERT_NE(sidebar->switchFade(), nullptr);
+    EXPECT_EQ(oldShows(), 1);
     clock.advance(0.05);
-    sidebar->switchFade()->motion()->tick();
-    EXPECT_GT(opacity(), 0);
-    EXPECT_LT(opacity(), 1);
-    for (int i = 0; i < 200 && sidebar->switchFade()->motion()->isMoving(); ++i) {
+    sidebar->switchFade()->fade()->tick();
+    EXPECT_GT(oldShows(), 0);
+    EXPECT_LT(oldShows(), 1);
+    for (int i = 0; i < 200 && sidebar->switchFade()->fade()->isMoving(); ++i) {
         clock.advance(0.02);
-        sidebar->switchFade()->motion()->tick();
+        sidebar->switchFade()->fade()->tick();
     }
-    EXPECT_EQ(sidebar->editorSidebar()->content()->graphicsEffect(), nullptr) << "settled, the fade is gone";
+    EXPECT_FALSE(sidebar->switchFade()->isFading()) << "settled, the old picture is gone";
     ui::setEditorReduceMotion(true);
     clickTab(StudioSection::clip);
     EXPECT_NE(shown<StudioClipSection>(), nullptr);
     EXPECT_EQ(sidebar->animatedSwitches(), 1);
-    EXPECT_EQ(opacity(), 1);
+    EXPECT_EQ(oldShows(), 0);
+    EXPECT_FALSE(sidebar->switchFade()->isFading());
     EXPECT_EQ(shownSections, (std::vector{StudioSection::keys, StudioSection::clip}));
     // A section nobody plugged in shows its frame: its groups, empty; one plugged in later shows.
     clickTab(StudioSection::sound);

@@ -9,7 +9,7 @@
 #include "annotation/editor/view/MotionScenesPage.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
-#include "ui/widgets/SpringFadeIn.h"
+#include "ui/widgets/ChangeFade.h"
 
 namespace annotation {
 
@@ -66,7 +66,6 @@ MotionInspector::MotionInspector(motion::ScreenshotMotionSession& session, Motio
         if (const auto chosen = motionInspectorSection(id)) setSection(*chosen);
     };
     stack->addWidget(m_sidebar);
-    m_pageFade = new ui::SpringFadeIn(ui::SpringCurve{0.18, 0.85, 0}, this);
     // Nothing of the inspector takes input while the film exports.
     m_sidebar->setEnabled(!m_session.isExporting());
     connect(&m_session, &motion::ScreenshotMotionSession::propertyChanged, this,
@@ -78,8 +77,10 @@ MotionInspector::MotionInspector(motion::ScreenshotMotionSession& session, Motio
 void MotionInspector::setSection(MotionInspectorSection section) {
     if (section == m_section) return;
     m_section = section;
+    // The panel is made anew for the new page: the old one's picture fades out over it.
+    if (!m_pageFade || m_pageFade->parentWidget() != m_sidebar->panel()) m_pageFade = new ui::ChangeFade(m_sidebar->panel());
+    m_pageFade->begin(ui::SpringCurve{0.18, 0.85, 0}, ui::editorReduceMotion());
     m_sidebar->setSelection(std::string(rawValue(section)));
-    if (!ui::editorReduceMotion()) m_pageFade->fadeIn(m_sidebar->content());
 }
 
 QWidget* MotionInspector::page() const { return m_sidebar->content(); }

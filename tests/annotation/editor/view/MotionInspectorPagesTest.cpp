@@ -33,7 +33,7 @@
 #include "support/WidgetHover.h"
 #include "ui/widgets/CanvasToolbar.h"
 #include "ui/widgets/EditorControls.h"
-#include "ui/widgets/SpringFadeIn.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
@@ -446,28 +446,31 @@ TEST_F(MotionPagesTest, TheInspectorTakesNoInputWhileExporting) {
     EXPECT_EQ(inspector.section(), MotionInspectorSection::cards);
 }
 
-// A new page fades in on the inspector's spring; under reduce motion it shows at once.
-TEST_F(MotionPagesTest, ANewPageFadesInUnlessMotionIsReduced) {
+// A new page crossfades in over the old one on the inspector's spring; under reduce motion it
+// shows at once.
+TEST_F(MotionPagesTest, ANewPageCrossfadesInUnlessMotionIsReduced) {
     foundation::FakeClock clock;
     ui::useMotionClock(&clock);
     {
         MotionInspector inspector(*m_session, {});
-        EXPECT_EQ(inspector.pageFade()->opacity(), 1);
+        inspector.resize(440, 800);
+        inspector.show();
         inspector.sidebar()->onSelect("music");
-        EXPECT_EQ(inspector.pageFade()->opacity(), 0);
+        ASSERT_NE(inspector.pageFade(), nullptr);
+        EXPECT_EQ(inspector.pageFade()->opacity(), 1) << "the old page shows over the new one at first";
         clock.advance(0.05);
-        inspector.pageFade()->motion()->tick();
+        inspector.pageFade()->fade()->tick();
         EXPECT_GT(inspector.pageFade()->opacity(), 0);
         EXPECT_LT(inspector.pageFade()->opacity(), 1);
-        for (int i = 0; i < 200 && inspector.pageFade()->motion()->isMoving(); ++i) {
+        for (int i = 0; i < 200 && inspector.pageFade()->fade()->isMoving(); ++i) {
             clock.advance(0.02);
-            inspector.pageFade()->motion()->tick();
+            inspector.pageFade()->fade()->tick();
         }
-        EXPECT_EQ(inspector.page()->graphicsEffect(), nullptr) << "at rest the fade is gone";
+        EXPECT_FALSE(inspector.pageFade()->isFading());
         ui::setEditorReduceMotion(true);
         inspector.sidebar()->onSelect("movement");
-        EXPECT_EQ(inspector.pageFade()->opacity(), 1);
-        EXPECT_EQ(inspector.page()->graphicsEffect(), nullptr);
+        EXPECT_FALSE(inspector.pageFade()->isFading());
+        EXPECT_EQ(inspector.pageFade()->opacity(), 0);
         ui::setEditorReduceMotion(false);
     }
     ui::useMotionClock(nullptr);
