@@ -105,6 +105,10 @@ inline constexpr ColorToken notchBackground{"notchBackground", 0x000000, 0x00000
 // Every colour token above, in the order they are declared.
 std::span<const ColorToken* const> allColorTokens();
 
+// Not a design token: the system's own orange, which warning lines of the Motion and Studio
+// sound pages use.
+inline constexpr ColorToken systemOrange{"systemOrange", 0xFF9500, 0xFF9F0A};
+
 }  // namespace tokens
 
 // Font tokens. Sizes are the interface's points, one logical pixel each, and may be fractional

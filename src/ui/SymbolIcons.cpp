@@ -40,7 +40,7 @@ constexpr std::array kSymbols{
     SymbolEntry{"arrow.clockwise", "outline/refresh"},
     SymbolEntry{"arrow.counterclockwise", "outline/rotate"},
     SymbolEntry{"arrow.counterclockwise.square", "outline/square-rounded-arrow-left"},
-    SymbolEntry{"arrow.down", "outline/circle-arrow-down"},
+    SymbolEntry{"arrow.down", "outline/arrow-down"},
     SymbolEntry{"arrow.down.circle", "outline/circle-arrow-down"},
     SymbolEntry{"arrow.down.doc", "outline/file-download"},
     SymbolEntry{"arrow.down.doc.fill", "filled/file-download"},

@@ -33,6 +33,8 @@ void ScreenshotMotionSession::replaceShot(const MotionShot& shot, bool showingSt
         return;
     }
     pause();
+    // Held to the film: the playhead never stands past its end, even for a last shot shorter
+    // than 0.8 s.
     setTime(std::clamp(m_plan.startTime(index) + 0.8, 0.0, m_plan.totalDuration()));
     refreshCanvas();
 }

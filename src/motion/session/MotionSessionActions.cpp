@@ -223,7 +223,9 @@ void ScreenshotMotionSession::exportVideo() {
         [services = m_services, snapshot = std::move(snapshot), job, report,
          hasSound]() -> ExportOutcome {
             const auto cancelled = [&] { return job->cancel.load(); };
-            // The screenshot with its marks drawn in and no backdrop.
+            // The screenshot with its marks drawn in and no backdrop, made in memory: the film gets
+            // the same pixels a PNG written to the temporary folder and read back would give, and
+            // no copy of the picture is ever left there.
             const std::string couldNotStart =
                 describe(MotionExportError{MotionExportError::Kind::couldNotStart});
             const auto full = annotation::loadFullResolutionImage(snapshot.picture, *services.codec);

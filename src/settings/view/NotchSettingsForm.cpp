@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/DesignTokens.h"
+#include "ui/widgets/InspectorViews.h"
 
 namespace settings::form {
 
@@ -76,16 +77,16 @@ namespace {
 
 // A line that wraps: as high as its words take at the width it is given. The form lays its
 // rows out by their size hints, which don't follow the width, so the label sets its own height.
-class WrappedText final : public QLabel {
+class WrappedText final : public ui::InterfaceLabel {
 public:
-    WrappedText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    WrappedText(const QString& text, QWidget* parent) : ui::InterfaceLabel(text, parent) {
         setWordWrap(true);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
+        ui::InterfaceLabel::resizeEvent(event);
         if (const int height = heightForWidth(width()); height > 0 && height != this->height()) setFixedHeight(height);
     }
 };
@@ -104,8 +105,7 @@ QVBoxLayout* rowText(QWidget* row, const QString& title, const std::vector<QStri
     labels.push_back(titleLabel);
     for (const QString& detail : details) {
         auto* detailLabel = new WrappedText(detail, row);
-        // 11.5, rounded to whole pixels
-        detailLabel->setFont(textFont(12, QFont::Normal));
+        detailLabel->setFont(textFont(11.5, QFont::Normal));
         column->addWidget(detailLabel);
         labels.push_back(detailLabel);
     }

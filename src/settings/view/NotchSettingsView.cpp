@@ -18,6 +18,7 @@
 #include "settings/view/NotchSettingsForm.h"
 #include "settings/view/SettingsControls.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/InspectorViews.h"
 
 namespace settings {
 
@@ -122,7 +123,7 @@ NotchSettingsView::NotchSettingsView(Services services, double topInset, Setting
         footer->setSpacing(8);
         footer->addLayout(makeLinks(m_rail));
         if (canCheck) {
-            auto* check = new QLabel(QStringLiteral("Check for Updates"), m_rail);
+            auto* check = new ui::InterfaceLabel(QStringLiteral("Check for Updates"), m_rail);
             check->setFont(textFont(11.5, QFont::Medium));
             check->setCursor(Qt::PointingHandCursor);
             check->installEventFilter(this);
@@ -130,7 +131,7 @@ NotchSettingsView::NotchSettingsView(Services services, double topInset, Setting
             m_updateButton = check;
             footer->addWidget(check);
         }
-        m_productLabel = new QLabel(productLine(), m_rail);
+        m_productLabel = new ui::InterfaceLabel(productLine(), m_rail);
         m_productLabel->setFont(textFont(10.5, QFont::Normal));
         m_productLabel->setToolTip(versionLine());
         footer->addWidget(m_productLabel);

@@ -14,6 +14,7 @@
 
 #include "settings/view/NotchSettingsForm.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
@@ -440,9 +441,7 @@ NotchLink::NotchLink(const QString& title, QUrl destination, QWidget* parent)
 }
 
 QSize NotchLink::sizeHint() const {
-    QFont font = ui::interfaceFont(12, QFont::Medium);
-    font.setPixelSize(13);
-    const QFontMetricsF metrics(font);
+    const ui::InterfaceTextMetrics metrics(ui::interfaceFont(12.5, QFont::Medium));
     return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 3 + 9, 18};
 }
 
@@ -450,16 +449,15 @@ void NotchLink::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor color = ink(this, 0.60 + 0.35 * m_hover.amount());
-    QFont font = ui::interfaceFont(12, QFont::Medium);
-    font.setPixelSize(13);
-    painter.setFont(font);
+    const QFont font = ui::interfaceFont(12.5, QFont::Medium);
     painter.setPen(color);
-    const QFontMetricsF metrics(font);
-    const double textWidth = metrics.horizontalAdvance(text());
-    painter.drawText(QRectF(0, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    const double textWidth = ui::InterfaceTextMetrics(font).horizontalAdvance(text());
+    ui::drawInterfaceText(painter, QRectF(0, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text(),
+                          font);
     QColor arrow = color;
     arrow.setAlphaF(color.alphaF() * 0.7);
-    ui::paintSymbol(painter, "arrow.up.right", QRectF(textWidth + 3, (height() - 9) / 2.0, 9, 9), arrow,
+    // The arrow at the size of its 8.5-point glyph.
+    ui::paintSymbol(painter, "arrow.up.right", QRectF(textWidth + 3, (height() - 8.5) / 2.0, 8.5, 8.5), arrow,
                     ui::kSymbolBold);
 }
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
 
 #include "recorder/CursorShapeGeometry.h"
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 
@@ -39,13 +41,21 @@ void fillCircle(QPainter& p, QPointF centre, double radius, const QColor& color)
 }
 
 // The system pointer symbol, `size` high, its frame's top-left corner at the origin, with its
-// shadow (black at 0.25, one point down, softened).
+// shadow (black at 0.25, radius 1, one point down).
 void paintPointerSymbol(QPainter& p, double size, const QColor& color, bool withShadow) {
     const QRectF frame(0, 0, size, size);
     if (withShadow) {
-        ui::paintSymbol(p, "cursorarrow", frame.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.12f),
-                        ui::kSymbolRegular + 3);
-        ui::paintSymbol(p, "cursorarrow", frame.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.25f), ui::kSymbolRegular);
+        const double scale = std::max(1.0, p.device() ? p.device()->devicePixelRatioF() : 1.0) *
+                             std::max(1.0, std::hypot(p.worldTransform().m11(), p.worldTransform().m12()));
+        const QSize pixels(std::max(1, qCeil(size * scale)), std::max(1, qCeil(size * scale)));
+        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter symbol(&picture);
+            symbol.setRenderHint(QPainter::Antialiasing);
+            ui::paintSymbol(symbol, "cursorarrow", QRectF(QPointF(), QSizeF(pixels)), Qt::black, ui::kSymbolRegular);
+        }
+        ui::paintShadow(p, picture, frame, ui::ShadowStyle{Qt::black, 0.25, 1, QPointF(0, 1)});
     }
     ui::paintSymbol(p, "cursorarrow", frame, color, ui::kSymbolRegular);
 }

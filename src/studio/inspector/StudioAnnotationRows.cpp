@@ -14,6 +14,7 @@
 #include "studio/render/StudioAnnotationPresentation.h"
 #include "studio/timeline/StudioTimelineScale.h"
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 #include "ui/ReadoutTexts.h"
 #include "ui/SymbolIcons.h"
 
@@ -53,20 +54,6 @@ QPainterPath roundedPath(const QRectF& rect, double radius) {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;
-}
-
-// A soft shadow of `shape`: a few growing copies, fainter outwards, about `radius` wide.
-void paintSoftShadow(QPainter& painter, const QRectF& shape, double cornerRadius, const QColor& color,
-                     double radius, QPointF offset) {
-    constexpr int kSteps = 4;
-    const QRectF moved = shape.translated(offset);
-    for (int i = kSteps; i >= 1; --i) {
-        const double grow = radius * i / kSteps;
-        QColor layer = color;
-        layer.setAlphaF(color.alphaF() / kSteps * 1.2);
-        painter.fillPath(roundedPath(moved.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), cornerRadius + grow / 2),
-                         layer);
-    }
 }
 
 }  // namespace
@@ -266,14 +253,14 @@ void paintImageFrameGlyph(QPainter& painter, StudioImageFrame style, const QImag
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QColor shadow(0, 0, 0, 77);  // black at 0.3
     if (style == StudioImageFrame::clean || style == StudioImageFrame::polaroid) {
-        paintSoftShadow(painter, mount, shape.mountRadius, shadow, 1.5, QPointF(0, 1));
+        ui::paintShadow(painter, roundedPath(mount, shape.mountRadius), ui::ShadowStyle{Qt::black, 0.3, 1.5, QPointF(0, 1)});
         painter.fillPath(roundedPath(mount, shape.mountRadius), Qt::white);
     } else if (style == StudioImageFrame::sticker) {
         painter.fillPath(roundedPath(picture.adjusted(-1.5, -1.5, 1.5, 1.5), shape.radius + 1.5), Qt::white);
     } else if (style == StudioImageFrame::glow) {
-        paintSoftShadow(painter, picture, shape.radius, QColor::fromRgbF(0.45f, 0.55f, 1.0f, 0.55f), 5, QPointF());
+        ui::paintShadow(painter, roundedPath(picture, shape.radius),
+                        ui::ShadowStyle{QColor::fromRgbF(0.45f, 0.55f, 1.0f), 1, 5, QPointF()});
     }
 
     QBrush fill;

@@ -9,8 +9,10 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include "ui/ColorMix.h"
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Motion.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
@@ -240,10 +242,17 @@ void paintCameraLayoutPicture(QPainter& p, const QRectF& f, StudioCameraChoice c
 
 namespace {
 constexpr int kTitleHeight = 14;
-}
+constexpr ui::SpringCurve kTileSelectionSpring{0.18, 0.85, 0};
+constexpr ui::SpringCurve kPadSelectionSpring{0.22, 0.85, 0};
+}  // namespace
 
 CameraTileButton::CameraTileButton(const QString& title, Frame frame, QWidget* parent)
-    : QAbstractButton(parent), m_title(title), m_frame(frame), m_press(0.95, this) {
+    : QAbstractButton(parent),
+      m_title(title),
+      m_frame(frame),
+      m_press(0.95, this),
+      m_hover(new ui::MotionAnimation([this](double) { update(); }, 0, this)),
+      m_selection(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {
     m_press.follow(this);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
@@ -254,6 +263,11 @@ CameraTileButton::CameraTileButton(const QString& title, Frame frame, QWidget* p
 void CameraTileButton::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
+    // A tile that is not on screen yet takes its state at once.
+    if (m_frame.springsSelection && isVisible())
+        m_selection->animateTo(selected ? 1 : 0, kTileSelectionSpring);
+    else
+        m_selection->jumpTo(selected ? 1 : 0);
     update();
 }
 
@@ -270,11 +284,16 @@ void CameraTileButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor primary = ui::tokens::textPrimary.resolve(this);
     const QRectF ring = ringRect();
+    // How far the hover and the selection have come: the hover look shows on a tile that is
+    // not selected, the selection ring takes over as the selection comes in.
+    const double chosen = std::clamp(m_selection->value(), 0.0, 1.0);
+    const double hover = std::clamp(m_hover->value(), 0.0, 1.0) * (1 - chosen);
     p.save();
     m_press.applyTo(p, ring.center());
-    if (m_hovered && !m_selected && m_frame.hoverScale != 1) {
+    if (m_frame.hoverScale != 1 && hover > 0) {
+        const double scale = 1 + (m_frame.hoverScale - 1) * hover;
         p.translate(ring.center());
-        p.scale(m_frame.hoverScale, m_frame.hoverScale);
+        p.scale(scale, scale);
         p.translate(-ring.center());
     }
     const QRectF picture = ring.adjusted(3, 3, -3, -3);
@@ -285,11 +304,15 @@ void CameraTileButton::paintEvent(QPaintEvent*) {
     const double border = m_frame.pictureBorder / 2;
     p.strokePath(rounded(picture.adjusted(border, border, -border, -border), m_frame.pictureRadius),
                  QPen(ui::alpha(primary, 0.1), m_frame.pictureBorder));
-    const double ringWidth = m_selected ? 2 : m_frame.hoverRingWidth;
-    if (m_selected || m_hovered) {
-        const QColor ink = m_selected ? ui::tokens::accent.resolve(this) : ui::alpha(primary, m_frame.hoverRingOpacity);
-        const double inset = ringWidth / 2;
-        p.strokePath(rounded(ring.adjusted(inset, inset, -inset, -inset), m_frame.ringRadius - inset), QPen(ink, ringWidth));
+    const auto strokeRing = [&](double width, const QColor& ink) {
+        const double inset = width / 2;
+        p.strokePath(rounded(ring.adjusted(inset, inset, -inset, -inset), m_frame.ringRadius - inset), QPen(ink, width));
+    };
+    if (hover > 0) strokeRing(m_frame.hoverRingWidth, ui::alpha(primary, m_frame.hoverRingOpacity * hover));
+    if (chosen > 0) {
+        QColor accent = ui::tokens::accent.resolve(this);
+        accent.setAlphaF(accent.alphaF() * chosen);
+        strokeRing(2, accent);
     }
     p.restore();
     p.setFont(titleFont());
@@ -310,19 +333,20 @@ void CameraTileButton::resizeEvent(QResizeEvent* event) {
 void CameraTileButton::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
     m_hovered = true;
-    update();
+    m_hover->animateTo(1, ui::quickEase);
 }
 
 void CameraTileButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
     m_hovered = false;
-    update();
+    m_hover->animateTo(0, ui::quickEase);
 }
 
 CameraLayoutTile::CameraLayoutTile(StudioCameraChoice choice, QWidget* parent)
     : CameraTileButton(qText(cameraChoiceTitle(choice)),
                        {.aspect = 1.6, .titleGap = 5, .titleSize = 10.5, .pictureRadius = 10, .pictureBorder = 0.5,
-                        .ringRadius = 13, .hoverRingWidth = 1, .hoverRingOpacity = 0.18, .hoverScale = 1.025},
+                        .ringRadius = 13, .hoverRingWidth = 1, .hoverRingOpacity = 0.18, .hoverScale = 1.025,
+                        .springsSelection = true},
                        parent), m_choice(choice) {}
 
 void CameraLayoutTile::setSide(StudioCameraSide side) {
@@ -359,6 +383,9 @@ void CameraLookTile::paintPicture(QPainter& painter, const QRectF& picture) {
 // --- Corner pad ----------------------------------------------------------------------------
 
 CameraCornerPad::CameraCornerPad(QWidget* parent) : QWidget(parent) {
+    for (auto* motions : {&m_chosen, &m_hovers})
+        for (ui::MotionAnimation*& motion : *motions)
+            motion = new ui::MotionAnimation([this](double) { update(); }, 0, this);
     setFixedHeight(92);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
@@ -369,6 +396,44 @@ CameraCornerPad::CameraCornerPad(QWidget* parent) : QWidget(parent) {
 void CameraCornerPad::setSelected(std::optional<StudioCameraCorner> corner) {
     if (corner == m_selected) return;
     m_selected = corner;
+    const bool moves = isVisible() && !ui::editorReduceMotion();
+    for (StudioCameraCorner each : kCameraCorners) {
+        const double target = m_selected == each ? 1 : 0;
+        if (moves)
+            chosenMotion(each)->animateTo(target, kPadSelectionSpring);
+        else
+            chosenMotion(each)->jumpTo(target);
+    }
+    update();
+}
+
+ui::MotionAnimation* CameraCornerPad::chosenMotion(StudioCameraCorner corner) const {
+    return m_chosen[static_cast<std::size_t>(corner)];
+}
+
+ui::MotionAnimation* CameraCornerPad::hoverMotion(StudioCameraCorner corner) const {
+    return m_hovers[static_cast<std::size_t>(corner)];
+}
+
+double CameraCornerPad::chosenAmount(StudioCameraCorner corner) const {
+    return std::clamp(chosenMotion(corner)->value(), 0.0, 1.0);
+}
+
+double CameraCornerPad::hoverAmount(StudioCameraCorner corner) const {
+    return std::clamp(hoverMotion(corner)->value(), 0.0, 1.0);
+}
+
+void CameraCornerPad::setHovered(std::optional<StudioCameraCorner> corner) {
+    if (corner == m_hovered) return;
+    m_hovered = corner;
+    const bool moves = !ui::editorReduceMotion();
+    for (StudioCameraCorner each : kCameraCorners) {
+        const double target = m_hovered == each ? 1 : 0;
+        if (moves)
+            hoverMotion(each)->animateTo(target, ui::quickEase);
+        else
+            hoverMotion(each)->jumpTo(target);
+    }
     update();
 }
 
@@ -390,25 +455,24 @@ void CameraCornerPad::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor primary = ui::tokens::textPrimary.resolve(this);
     p.fillPath(rounded(QRectF(rect()), 12), ui::alpha(primary, 0.06));
+    const QColor accent = ui::tokens::accent.resolve(this);
+    const QColor secondary = ui::tokens::textSecondary.resolve(this);
     for (StudioCameraCorner corner : kCameraCorners) {
-        const bool chosen = m_selected == corner;
-        const bool hovered = m_hovered == corner;
-        const double scale = hovered && !chosen ? 1.08 : 1.0;
+        const double chosen = chosenAmount(corner);
+        // A corner grows and darkens with the hover only while it is not the chosen one.
+        const double hovered = hoverAmount(corner) * (1 - chosen);
+        const double scale = 1 + 0.08 * hovered;
         const QPointF centre = discCenter(corner);
         p.setPen(Qt::NoPen);
-        p.setBrush(chosen ? ui::tokens::accent.resolve(this) : ui::alpha(primary, hovered ? 0.2 : 0.1));
+        p.setBrush(ui::mixPerceptual(ui::alpha(primary, 0.1 + 0.1 * hovered), accent, chosen));
         p.drawEllipse(centre, 12 * scale, 12 * scale);
-        p.setBrush(chosen ? QColor(Qt::white) : ui::tokens::textSecondary.resolve(this));
+        p.setBrush(ui::mixPerceptual(secondary, QColor(Qt::white), chosen));
         p.drawEllipse(centre, 3 * scale, 3 * scale);
     }
 }
 
 void CameraCornerPad::mouseMoveEvent(QMouseEvent* event) {
-    const StudioCameraCorner corner = cornerAt(event->position());
-    if (m_hovered != corner) {
-        m_hovered = corner;
-        update();
-    }
+    setHovered(cornerAt(event->position()));
     QWidget::mouseMoveEvent(event);
 }
 
@@ -419,8 +483,7 @@ void CameraCornerPad::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CameraCornerPad::leaveEvent(QEvent* event) {
-    m_hovered.reset();
-    update();
+    setHovered(std::nullopt);
     QWidget::leaveEvent(event);
 }
 

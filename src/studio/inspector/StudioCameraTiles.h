@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -11,6 +12,10 @@
 #include "ui/widgets/EditorChrome.h"
 
 class QPainter;
+
+namespace ui {
+class MotionAnimation;
+}  // namespace ui
 
 namespace studio {
 
@@ -34,6 +39,11 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
+    // The hover look eases in and out over 0.12 s; a layout tile's selection moves on a spring
+    // (response 0.18 s), a look tile's shows at once. Both run under reduce motion too: they
+    // only fade and ring, the hover's growth is small.
+    ui::MotionAnimation* hoverMotion() const { return m_hover; }
+    ui::MotionAnimation* selectionMotion() const { return m_selection; }
     // The title's font: the tile's size, semibold when selected.
     QFont titleFont() const;
     bool hasHeightForWidth() const override { return true; }
@@ -54,6 +64,7 @@ protected:
         double hoverRingWidth = 1;
         double hoverRingOpacity = 0.15;
         double hoverScale = 1;
+        bool springsSelection = false;
     };
     CameraTileButton(const QString& title, Frame frame, QWidget* parent);
     // The ring around the picture, at the top of the tile.
@@ -71,6 +82,8 @@ private:
     ui::EditorPressFeedback m_press;
     bool m_selected = false;
     bool m_hovered = false;
+    ui::MotionAnimation* m_hover;
+    ui::MotionAnimation* m_selection;
 };
 
 // One tile of the camera layout grid: the layout's miniature at 1.6 : 1 with the layout's title
@@ -120,6 +133,12 @@ public:
     void setSelected(std::optional<StudioCameraCorner> corner);
     std::optional<StudioCameraCorner> selected() const { return m_selected; }
     std::optional<StudioCameraCorner> hovered() const { return m_hovered; }
+    // How chosen and how hovered a corner's disc is drawn now, 0 to 1: the choice moves on a
+    // spring (response 0.22 s), the hover eases over 0.12 s; both at once under reduce motion.
+    double chosenAmount(StudioCameraCorner corner) const;
+    double hoverAmount(StudioCameraCorner corner) const;
+    ui::MotionAnimation* chosenMotion(StudioCameraCorner corner) const;
+    ui::MotionAnimation* hoverMotion(StudioCameraCorner corner) const;
     // The quarter under `point`.
     StudioCameraCorner cornerAt(const QPointF& point) const;
     // The centre of a corner's disc.
@@ -134,8 +153,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void setHovered(std::optional<StudioCameraCorner> corner);
+
     std::optional<StudioCameraCorner> m_selected;
     std::optional<StudioCameraCorner> m_hovered;
+    std::array<ui::MotionAnimation*, 4> m_chosen{};
+    std::array<ui::MotionAnimation*, 4> m_hovers{};
 };
 
 }  // namespace studio

@@ -49,8 +49,8 @@ void revealFile(const std::function<void(const std::filesystem::path&)>& reveal,
 }
 
 QLabel* makeImportErrorLine(QWidget* parent) {
-    auto* line = new ui::TokenLabel(QString(), ui::tokens::warning, parent);
-    line->setFont(ui::interfaceFont(12, QFont::Normal));
+    auto* line = new ui::TokenLabel(QString(), ui::tokens::systemOrange, parent);
+    line->setFont(ui::interfaceFont(11.5, QFont::Normal));
     line->setWordWrap(true);
     line->hide();
     return line;

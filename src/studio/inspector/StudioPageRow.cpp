@@ -6,19 +6,27 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 
 namespace studio {
 
-StudioHoverButton::StudioHoverButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::TabFocus); }
+StudioHoverButton::StudioHoverButton(QWidget* parent)
+    : QAbstractButton(parent), m_hover(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {
+    setFocusPolicy(Qt::TabFocus);
+}
+
+double StudioHoverButton::hoverAmount() const { return std::clamp(m_hover->value(), 0.0, 1.0); }
 
 void StudioHoverButton::enterEvent(QEnterEvent*) {
     m_hovered = true;
+    m_hover->animateTo(1, ui::quickEase);
     update();
 }
 
 void StudioHoverButton::leaveEvent(QEvent*) {
     m_hovered = false;
+    m_hover->animateTo(0, ui::quickEase);
     update();
 }
 

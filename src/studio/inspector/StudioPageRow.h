@@ -5,6 +5,10 @@
 
 #include <QAbstractButton>
 
+namespace ui {
+class MotionAnimation;
+}  // namespace ui
+
 namespace studio {
 
 // A button of the side panel that knows whether the pointer is over it.
@@ -16,6 +20,9 @@ public:
     // control with its frame).
     explicit StudioHoverButton(QWidget* parent = nullptr);
     bool isHovered() const { return m_hovered; }
+    // How far the hover look has come, 0 to 1: it eases in and out over 0.12 s.
+    double hoverAmount() const;
+    ui::MotionAnimation* hoverMotion() const { return m_hover; }
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -23,6 +30,7 @@ protected:
 
 private:
     bool m_hovered = false;
+    ui::MotionAnimation* m_hover;
 };
 
 // The row of a page inside the side panel: the symbol, the title, the summary when there is

@@ -1,6 +1,7 @@
 #include "studio/inspector/StudioSoundtrackPage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -14,11 +15,14 @@
 #include "studio/inspector/StudioInspectorTexts.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCircleButton.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/RollingText.h"
 
 namespace studio {
 
@@ -54,6 +58,10 @@ StudioSoundExportPill::StudioSoundExportPill(QWidget* parent) : QAbstractButton(
     m_ring = new ui::EditorProgressRing(12, 2, this);
     m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_ring->hide();
+    m_percent = new ui::RollingText(ui::editorReduceMotion() ? nullptr : &ui::motionClock(), ui::snappySpring,
+                                    ui::RollingText::Direction::countsUp, this);
+    m_percent->setFont(ui::numberFont(12, QFont::Medium));
+    m_percent->hide();
 }
 
 void StudioSoundExportPill::setLook(const StudioSaveSoundLook& look, double progress) {
@@ -62,22 +70,29 @@ void StudioSoundExportPill::setLook(const StudioSaveSoundLook& look, double prog
     setAccessibleName(text());
     setToolTip(QString::fromStdString(look.help));
     m_ring->setVisible(look.showsRing);
-    if (look.showsRing) m_ring->setProgress(progress);
+    m_percent->setVisible(look.showsRing);
+    if (look.showsRing) {
+        m_ring->setProgress(progress);
+        m_percent->setText(text());
+    } else {
+        m_percent->jumpTo(QString());
+    }
     placeRing();
     update();
 }
 
 QFont StudioSoundExportPill::titleFont() const {
-    return m_look.showsRing ? ui::numberFont(12, QFont::Medium) : ui::interfaceFont(13, QFont::Medium);
+    return m_look.showsRing ? ui::numberFont(12, QFont::Medium) : ui::interfaceFont(12.5, QFont::Medium);
 }
 
 double StudioSoundExportPill::contentWidth() const {
-    return kSymbolSize + kPillSpacing + QFontMetricsF(titleFont()).horizontalAdvance(text());
+    return kSymbolSize + kPillSpacing + ui::InterfaceTextMetrics(titleFont()).horizontalAdvance(text());
 }
 
 void StudioSoundExportPill::placeRing() {
     const double x = (width() - contentWidth()) / 2;
     m_ring->setGeometry(QRectF(x, (height() - kSymbolSize) / 2, kSymbolSize, kSymbolSize).toAlignedRect());
+    m_percent->move(int(std::round(x + kSymbolSize + kPillSpacing)), (height() - m_percent->height()) / 2);
 }
 
 void StudioSoundExportPill::resizeEvent(QResizeEvent*) { placeRing(); }
@@ -94,10 +109,11 @@ void StudioSoundExportPill::paintEvent(QPaintEvent*) {
         ui::paintSymbol(p, m_look.symbol, QRectF(x, (height() - kSymbolSize) / 2, kSymbolSize, kSymbolSize), tint,
                         ui::kSymbolSemibold);
     }
-    p.setFont(titleFont());
+    m_percent->setColor(primary);
+    if (m_look.showsRing) return;  // the rolling percentage draws itself
     p.setPen(primary);
-    p.drawText(QRectF(x + kSymbolSize + kPillSpacing, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
-               text());
+    ui::drawInterfaceText(p, QRectF(x + kSymbolSize + kPillSpacing, 0, width(), height()),
+                          Qt::AlignVCenter | Qt::AlignLeft, text(), titleFont());
 }
 
 // --- Save Sound

@@ -16,6 +16,7 @@ class QLabel;
 
 namespace ui {
 class EditorProgressRing;
+class RollingText;
 class EditorSoftButton;
 class InspectorCard;
 class InspectorGroup;
@@ -35,6 +36,8 @@ public:
     explicit StudioSoundExportPill(QWidget* parent = nullptr);
     void setLook(const StudioSaveSoundLook& look, double progress);
     ui::EditorProgressRing* ring() const { return m_ring; }
+    // The exporting pill's percentage: a new number rolls up into place.
+    ui::RollingText* percent() const { return m_percent; }
     QSize sizeHint() const override { return {120, 32}; }
 
 protected:
@@ -47,6 +50,7 @@ private:
     void placeRing();
     StudioSaveSoundLook m_look;
     ui::EditorProgressRing* m_ring;
+    ui::RollingText* m_percent;
 };
 
 // "Save Sound" and its pill, following the model's sound export: a click starts the export,

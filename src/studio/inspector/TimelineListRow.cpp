@@ -23,6 +23,7 @@ constexpr double kAccessorySpacing = 10;
 constexpr double kLabelSpacing = 11;
 constexpr double kMinimumSpace = 6;
 constexpr QSizeF kStill{64, 40};
+constexpr ui::SpringCurve kSelectionSpring{0.18, 0.85, 0};
 
 // `font` at a size between two whole pixels, for the device it is drawn on.
 QFont sizedFor(QFont font, double pixels, const QPaintDevice& device) {
@@ -33,7 +34,11 @@ QFont sizedFor(QFont font, double pixels, const QPaintDevice& device) {
 }  // namespace
 
 TimelineListRow::TimelineListRow(Fields fields, std::function<void()> action, QWidget* accessory, QWidget* parent)
-    : QWidget(parent), m_fields(std::move(fields)), m_action(std::move(action)), m_accessory(accessory) {
+    : QWidget(parent),
+      m_fields(std::move(fields)),
+      m_action(std::move(action)),
+      m_accessory(accessory),
+      m_selection(new ui::MotionAnimation([this](double) { update(); }, m_fields.isSelected ? 1 : 0, this)) {
     setFixedHeight(int(kStill.height() + 2 * kVertical));
     setAttribute(Qt::WA_Hover);
     setAccessibleName(QString::fromStdString(m_fields.name));
@@ -52,6 +57,15 @@ TimelineListRow::TimelineListRow(Fields fields, std::function<void()> action, QW
         m_accessory->setGraphicsEffect(m_accessoryOpacity);
         showAccessoryAsHovered();
     }
+}
+
+double TimelineListRow::selectionAmount() const { return std::clamp(m_selection->value(), 0.0, 1.0); }
+
+void TimelineListRow::springSelectionFrom(double shown) {
+    const double target = m_fields.isSelected ? 1 : 0;
+    if (ui::editorReduceMotion() || shown == target) return;
+    m_selection->jumpTo(shown);
+    m_selection->animateTo(target, kSelectionSpring);
 }
 
 bool TimelineListRow::showsAccessory() const { return m_fields.isSelected || m_hovered; }
@@ -106,13 +120,18 @@ void TimelineListRow::paintEvent(QPaintEvent*) {
     const QRectF bounds = rect();
     QPainterPath back;
     back.addRoundedRect(bounds, 12, 12);
-    if (m_fields.isSelected) {
-        p.fillPath(back, ui::alpha(accent, 0.14));
-        p.setPen(QPen(ui::alpha(accent, 0.55), 1));
+    // The selected look (accent fill and border) takes over from the plain one as the
+    // selection comes in.
+    const double selected = selectionAmount();
+    if (selected < 1) {
+        const double plain = 0.055 + (0.09 - 0.055) * std::clamp(m_hover.value(), 0.0, 1.0);
+        p.fillPath(back, ui::alpha(primary, plain * (1 - selected)));
+    }
+    if (selected > 0) {
+        p.fillPath(back, ui::alpha(accent, 0.14 * selected));
+        p.setPen(QPen(ui::alpha(accent, 0.55 * selected), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 11.5, 11.5);
-    } else {
-        p.fillPath(back, ui::alpha(primary, 0.055 + (0.09 - 0.055) * std::clamp(m_hover.value(), 0.0, 1.0)));
     }
 
     // The still (or a dark grey) with the number on a disc of the tint at its bottom-left.

@@ -40,6 +40,13 @@ public:
     bool isHovered() const { return m_hovered; }
     // 0 … 1: how far the hover fill is drawn now.
     double hoverAmount() const { return m_hover.value(); }
+    // 0 … 1: how far the selected look (accent fill and border) is drawn now.
+    double selectionAmount() const;
+    ui::MotionAnimation* selectionMotion() const { return m_selection; }
+    // A row made anew for an item that was drawn `shown` selected a moment ago (its list was
+    // rebuilt) moves from there to its own selection on a spring (response 0.18 s); at once
+    // under reduce motion.
+    void springSelectionFrom(double shown);
     QSize sizeHint() const override { return {300, 52}; }
 
 protected:
@@ -60,6 +67,7 @@ private:
     bool m_hovered = false;
     ui::EasedValue m_hover;
     ui::MotionTicker* m_ticker = nullptr;
+    ui::MotionAnimation* m_selection;
 };
 
 // The round "…" button of a list row's accessory that opens the row's menu at once.

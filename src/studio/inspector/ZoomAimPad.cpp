@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 
 namespace studio {
 
@@ -110,10 +111,9 @@ void ZoomAimPad::paintEvent(QPaintEvent*) {
     }
     // The aimed dot, with its soft accent shadow a point below.
     p.setPen(Qt::NoPen);
-    for (int ring = 3; ring >= 1; --ring) {
-        p.setBrush(ui::alpha(accent, 0.4 / 3));
-        p.drawEllipse(g.dot + QPointF(0, 1), 7 + ring, 7 + ring);
-    }
+    QPainterPath dot;
+    dot.addEllipse(g.dot, 7, 7);
+    ui::paintShadow(p, dot, ui::ShadowStyle{accent, 0.4, 3, QPointF(0, 1)});
     p.setBrush(accent);
     p.drawEllipse(g.dot, 7, 7);
     p.setBrush(Qt::NoBrush);

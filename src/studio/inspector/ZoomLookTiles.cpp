@@ -9,6 +9,7 @@
 
 #include "annotation/editor/look/TiltPreset.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 
 namespace studio {
 
@@ -92,8 +93,8 @@ namespace {
 constexpr double kTileRadius = 11;
 constexpr double kTilePressedScale = 0.95;
 
-// The title: 11.5 points of the interface font, medium; 12 pixels on this screen grid.
-QFont tileTitleFont() { return ui::interfaceFont(12, QFont::Medium); }
+// The title: 11.5 points of the interface font, medium.
+QFont tileTitleFont() { return ui::interfaceFont(11.5, QFont::Medium); }
 
 }  // namespace
 
@@ -142,9 +143,9 @@ void ZoomLookTile::paintEvent(QPaintEvent*) {
     const QColor ink = tint();
     paintGlyph(p, glyphFrame(), ink);
     p.setPen(ink);
-    p.setFont(tileTitleFont());
-    p.drawText(QRectF(2, height() - 8 - 15, width() - 4, 15), Qt::AlignHCenter | Qt::AlignVCenter,
-               QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight, width() - 4));
+    const QFont title = tileTitleFont();
+    ui::drawInterfaceText(p, QRectF(2, height() - 8 - 15, width() - 4, 15), Qt::AlignHCenter | Qt::AlignVCenter,
+                          ui::InterfaceTextMetrics(title).elidedText(text(), Qt::ElideRight, width() - 4), title);
 }
 
 // --- Motion tile

@@ -1,5 +1,7 @@
 #include "studio/view/StudioClipSection.h"
 
+#include <map>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -63,7 +65,12 @@ StudioClipSection::StudioClipSection(StudioSidebar& sidebar, const ui::Inspector
 }
 
 void StudioClipSection::build(QWidget* body, QVBoxLayout* column) {
+    // The rows being replaced are still there (they go once the event loop runs).
+    std::map<foundation::Uuid, double> shownSelection;
+    for (std::size_t i = 0; i < m_rows.size() && i < m_rowClips.size(); ++i)
+        shownSelection[m_rowClips[i]] = m_rows[i]->selectionAmount();
     m_rows.clear();
+    m_rowClips.clear();
     m_menus.clear();
     m_hint = nullptr;
     m_speedChips = nullptr;
@@ -100,7 +107,10 @@ void StudioClipSection::build(QWidget* body, QVBoxLayout* column) {
             m_model.selectClip(id);
             if (const auto range = m_model.clipTimeline().editorRange(id)) m_model.seek(range->lower);
         }, makeMenuButton(i, list), list);
+        if (const auto shown = shownSelection.find(segment.id); shown != shownSelection.end())
+            row->springSelectionFrom(shown->second);
         m_rows.push_back(row);
+        m_rowClips.push_back(segment.id);
         stack->addWidget(row);
     }
     if (timeline.segments.size() == 1) {

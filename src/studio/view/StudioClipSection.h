@@ -64,6 +64,9 @@ private:
     ui::InspectorContext m_context;
     StudioHeaderButton* m_split = nullptr;
     std::vector<TimelineListRow*> m_rows;
+    // The clip each row stands for, in row order: a rebuilt list's rows move from how selected
+    // their clip was shown to how selected it is now.
+    std::vector<foundation::Uuid> m_rowClips;
     std::vector<QMenu*> m_menus;
     QLabel* m_hint = nullptr;
     ui::LookChips* m_speedChips = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QBoxLayout>
+#include <QtMath>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 
 #include "studio/model/RecordingStudioModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/InspectorViews.h"
 
@@ -17,11 +19,7 @@ namespace studio {
 
 namespace {
 
-QFont headerButtonFont() {
-    QFont font = ui::interfaceFont(12, QFont::DemiBold);
-    font.setPixelSize(12);
-    return font;
-}
+QFont headerButtonFont() { return ui::interfaceFont(11.5, QFont::DemiBold); }
 
 }  // namespace
 
@@ -39,7 +37,7 @@ StudioHeaderButton::StudioHeaderButton(const std::string& title, const std::stri
 }
 
 QSize StudioHeaderButton::sizeHint() const {
-    const int textWidth = QFontMetrics(headerButtonFont()).horizontalAdvance(text());
+    const int textWidth = qCeil(ui::InterfaceTextMetrics(headerButtonFont()).horizontalAdvance(text()));
     return {10 + 12 + 5 + textWidth + 10, 24};
 }
 
@@ -51,14 +49,16 @@ void StudioHeaderButton::paintEvent(QPaintEvent*) {
     const QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     QPainterPath capsule;
     capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-    p.fillPath(capsule, ui::alpha(primary, isHovered() ? 0.12 : 0.07));
+    // The hover eases both the capsule and the title in and out.
+    const double hover = hoverAmount();
+    p.fillPath(capsule, ui::alpha(primary, 0.07 + 0.05 * hover));
     p.setPen(QPen(ui::alpha(primary, 0.08), 0.5));
     p.drawPath(capsule);
-    const QColor ink = ui::alpha(primary, isHovered() ? 1.0 : 0.85);
+    const QColor ink = ui::alpha(primary, 0.85 + 0.15 * hover);
     ui::paintSymbol(p, m_symbol, QRectF(10, 6, 12, 12), ink, ui::kSymbolSemibold);
-    p.setFont(headerButtonFont());
     p.setPen(ink);
-    p.drawText(QRectF(27, 0, width() - 37, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    ui::drawInterfaceText(p, QRectF(27, 0, width() - 37, height()), Qt::AlignVCenter | Qt::AlignLeft, text(),
+                          headerButtonFont());
 }
 
 
@@ -104,17 +104,17 @@ void paintKeysPlaceGlyph(QPainter& p, StudioKeys keys, const QRectF& frame, cons
         p.setBrush(ink);
         p.drawRoundedRect(QRectF(-0.7, -13, 1.4, 26), 0.7, 0.7);
     } else {
-        QFont font = ui::interfaceFont(7, QFont::Bold);
-        font.setPixelSize(7);
-        const QString cap = QStringLiteral("Ctrl");
-        const double textWidth = QFontMetricsF(font).horizontalAdvance(cap);
-        const QSizeF ring(textWidth + 6, 9);
+        // A keycap with a shortcut in this desktop's words: 3 points beside the text, 1 above and
+        // below it, inside the ring.
+        const QFont font = ui::interfaceFont(6.5, QFont::Bold);
+        const QString cap = QStringLiteral("Ctrl+K");
+        const ui::InterfaceTextMetrics metrics(font);
+        const QSizeF ring(metrics.horizontalAdvance(cap) + 6, metrics.ascent() + metrics.descent() + 2);
         const double y = keys == StudioKeys::top ? screen.top() + 3 : screen.bottom() - 3 - ring.height();
         const QRectF keycap(screen.center().x() - ring.width() / 2, y, ring.width(), ring.height());
         p.setPen(QPen(ink, 1));
         p.drawRoundedRect(keycap.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-        p.setFont(font);
-        p.drawText(keycap, Qt::AlignCenter, cap);
+        ui::drawInterfaceText(p, keycap, Qt::AlignCenter, cap, font);
     }
     p.restore();
 }

@@ -1,9 +1,7 @@
 #include "studio/view/StudioSidebar.h"
 
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QShowEvent>
-#include <QVariantAnimation>
 
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "studio/inspector/StudioCaptionsRules.h"
@@ -15,14 +13,15 @@
 #include "studio/view/StudioKeysSection.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/InspectorViews.h"
 
 namespace studio {
 
 namespace {
 
-// A section switch fades the new content in over about the spring's response (0.18 s).
-constexpr int kSwitchMilliseconds = 180;
+// A section switch crossfades the panel from the old content to the new on this spring.
+constexpr ui::SpringCurve kSwitchSpring{0.18, 0.85, 0};
 
 // The groups a section without plugged-in content shows, empty, by the model's state.
 std::vector<std::string> emptyFrameGroups(StudioSection section, const RecordingStudioModel& model) {
@@ -282,24 +281,12 @@ void StudioSidebar::setPageContent(const std::string& pageID, SectionContent con
 void StudioSidebar::select(StudioSection section) {
     if (section == m_section) return;
     m_section = section;
+    const bool animates = !ui::editorReduceMotion() && m_editor->content();
+    if (animates) ++m_animatedSwitches;
+    // The panel is made anew for the new section: the old one's picture fades out over it.
+    if (!m_switch || m_switch->parentWidget() != m_editor->panel()) m_switch = new ui::ChangeFade(m_editor->panel());
+    m_switch->begin(kSwitchSpring, !animates);
     m_editor->setSelection(std::string(rawValue(shownSection())));
-    if (!ui::editorReduceMotion() && m_editor->content()) {
-        ++m_animatedSwitches;
-        auto* effect = new QGraphicsOpacityEffect(m_editor->content());
-        effect->setOpacity(0);
-        m_editor->content()->setGraphicsEffect(effect);
-        auto* fade = new QVariantAnimation(effect);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        fade->setDuration(kSwitchMilliseconds);
-        fade->setEasingCurve(QEasingCurve::OutCubic);
-        connect(fade, &QVariantAnimation::valueChanged, effect,
-                [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });
-        QWidget* content = m_editor->content();
-        connect(fade, &QVariantAnimation::finished, content, [content] { content->setGraphicsEffect(nullptr); });
-        m_fade = fade;
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-    }
     emit sectionShown(shownSection());
 }
 

@@ -17,10 +17,10 @@
 #include "studio/model/StudioProperty.h"
 #include "studio/render/StudioColorGrading.h"
 #include "studio/view/StudioSidebarRules.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/InspectorContext.h"
 
-class QGraphicsOpacityEffect;
-class QVariantAnimation;
+
 
 namespace annotation {
 class AnnotationWallpaperStore;
@@ -113,6 +113,8 @@ public:
     ui::EditorSidebar* editorSidebar() const { return m_editor; }
     // Section switches that animated, for tests.
     int animatedSwitches() const { return m_animatedSwitches; }
+    // The crossfade of the panel after a switch, for tests.
+    ui::ChangeFade* switchFade() const { return m_switch; }
     // Still loads started, for tests.
     int stillLoads() const { return m_stillLoads; }
 
@@ -152,7 +154,8 @@ private:
     bool m_onScreen = false;
     int m_animatedSwitches = 0;
     int m_stillLoads = 0;
-    QPointer<QVariantAnimation> m_fade;
+    // The panel's crossfade after a switch, on a spring; made on the panel it covers.
+    QPointer<ui::ChangeFade> m_switch;
 };
 
 }  // namespace studio

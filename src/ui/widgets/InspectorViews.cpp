@@ -41,14 +41,14 @@ QColor primaryAt(const QWidget* widget, double alpha) {
 // --- heading, labels, text field -------------------------------------------------------
 
 TokenLabel::TokenLabel(const QString& text, const ColorToken& color, QWidget* parent)
-    : QLabel(text, parent), m_color(color) {}
+    : InterfaceLabel(text, parent), m_color(color) {}
 
 void TokenLabel::showEvent(QShowEvent* event) {
     setTextColor(this, m_color.resolve(this));
     QLabel::showEvent(event);
 }
 
-void TokenLabel::paintEvent(QPaintEvent* event) {
+void InterfaceLabel::paintEvent(QPaintEvent* event) {
     const double size = interfaceSize(font());
     const bool fractional = std::abs(size - std::round(size)) > 1e-3;
     const bool plain = textFormat() == Qt::PlainText ||

@@ -21,10 +21,22 @@ namespace ui {
 
 struct ColorToken;
 
+// A label whose plain text in a font of a fractional size (11.5) is drawn at that size; a
+// label's own drawing would round it to a whole one. Its colour is its palette's, as any label's.
+class InterfaceLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A label in one of the kit's text colours, resolved again whenever it is shown (the window
 // it lands in decides light or dark) and whenever its palette or style changes under it (a
-// switch of appearance, a style sheet applied again above it).
-class TokenLabel : public QLabel {
+// switch of appearance, a style sheet applied again above it). Fractional sizes as
+// `InterfaceLabel`.
+class TokenLabel : public InterfaceLabel {
     Q_OBJECT
 public:
     TokenLabel(const QString& text, const ColorToken& color, QWidget* parent = nullptr);
@@ -32,9 +44,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // Plain text in a font of a fractional size is drawn at that size (a label's own drawing
-    // would round it to a whole one).
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     const ColorToken& m_color;

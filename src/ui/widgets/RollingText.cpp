@@ -34,6 +34,16 @@ void RollingText::setText(const QString& text) {
     update();
 }
 
+void RollingText::jumpTo(const QString& text) {
+    m_timer.stop();
+    m_previous.clear();
+    m_roll.jumpTo(1);
+    m_text = text;
+    updateGeometry();
+    setFixedSize(sizeHint());
+    update();
+}
+
 void RollingText::setColor(const QColor& color) {
     if (color == m_color) return;
     m_color = color;

@@ -28,6 +28,8 @@ public:
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
+    // Shows `text` at once, ending any roll (a count that starts over).
+    void jumpTo(const QString& text);
     void setColor(const QColor& color);
     bool isRolling() const { return m_timer.isActive(); }
     // One frame at the clock's time (the timer's beat; tests call it directly).

@@ -13,8 +13,11 @@
 #include "studio/inspector/StudioCameraSection.h"
 #include "studio/inspector/StudioCameraSidebarState.h"
 #include "studio/inspector/StudioCameraTiles.h"
+#include "foundation/Clock.h"
 #include "studio/model/StudioModelHarness.h"
 #include "support/QtTestApplication.h"
+#include "support/WidgetHover.h"
+#include "ui/Motion.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
@@ -151,6 +154,69 @@ TEST_F(CameraSectionTest, APressedTileShrinks) {
     EXPECT_TRUE(testing_support::processEventsUntil(edgeIsOpen)) << "the pressed tile kept its size";
     sendMouse(tile, QEvent::MouseButtonRelease, middle, Qt::NoButton);
     EXPECT_TRUE(testing_support::processEventsUntil([&] { return !edgeIsOpen(); }));
+}
+
+// The corner pad springs its choice over and eases its hover (both at once under reduce
+// motion); the layout tiles ease their hover and spring their selection, the look tiles ease the
+// hover and take a selection at once.
+TEST_F(CameraSectionTest, PadAndTilesMoveBetweenTheirStates) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    openCamera();
+    section->resize(388, 1400);
+    section->show();
+    CameraLayoutTile* layout = section->layoutTile(StudioCameraChoice::circle);
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return layout->isVisible(); }));
+    const auto frame = [&](std::initializer_list<ui::MotionAnimation*> motions, double seconds) {
+        clock.advance(seconds);
+        for (ui::MotionAnimation* motion : motions) motion->tick();
+    };
+    const auto between = [](double value) { return value > 0 && value < 1; };
+
+    CameraCornerPad pad;
+    pad.resize(300, 92);
+    pad.show();
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        ui::setEditorReduceMotion(reduceMotion);
+        pad.setSelected(std::nullopt);
+        for (StudioCameraCorner corner : kCameraCorners) frame({pad.chosenMotion(corner)}, 1);
+        pad.setSelected(StudioCameraCorner::bottomRight);
+        sendMouse(&pad, QEvent::MouseMove, {3, 3}, Qt::NoButton);
+        const auto chosen = pad.chosenMotion(StudioCameraCorner::bottomRight);
+        const auto hovered = pad.hoverMotion(StudioCameraCorner::topLeft);
+        if (reduceMotion) {
+            EXPECT_EQ(pad.chosenAmount(StudioCameraCorner::bottomRight), 1);
+            EXPECT_EQ(pad.hoverAmount(StudioCameraCorner::topLeft), 1);
+            continue;
+        }
+        EXPECT_EQ(pad.chosenAmount(StudioCameraCorner::bottomRight), 0);
+        frame({chosen, hovered}, 0.05);
+        EXPECT_TRUE(between(pad.chosenAmount(StudioCameraCorner::bottomRight)));
+        EXPECT_TRUE(between(pad.hoverAmount(StudioCameraCorner::topLeft)));
+        for (int i = 0; i < 100 && (chosen->isMoving() || hovered->isMoving()); ++i) frame({chosen, hovered}, 0.02);
+        EXPECT_EQ(pad.chosenAmount(StudioCameraCorner::bottomRight), 1);
+        EXPECT_EQ(pad.hoverAmount(StudioCameraCorner::topLeft), 1);
+    }
+    ui::setEditorReduceMotion(false);
+
+    layout->setSelected(!layout->isSelected());
+    const double target = layout->isSelected() ? 1 : 0;
+    frame({layout->selectionMotion()}, 0.05);
+    EXPECT_TRUE(between(layout->selectionMotion()->value())) << "the layout tile's selection springs";
+    for (int i = 0; i < 100 && layout->selectionMotion()->isMoving(); ++i) frame({layout->selectionMotion()}, 0.02);
+    EXPECT_EQ(layout->selectionMotion()->value(), target);
+    testing_support::hoverWidget(layout, true, QPointF(5, 5));
+    frame({layout->hoverMotion()}, 0.04);
+    EXPECT_TRUE(between(layout->hoverMotion()->value())) << "and its hover eases";
+    testing_support::hoverWidget(layout, false, QPointF(5, 5));
+
+    CameraLookTile look(render::StudioCameraLook::warm);
+    look.show();
+    look.setSelected(true);
+    EXPECT_EQ(look.selectionMotion()->value(), 1) << "a look tile takes its selection at once";
+    section.reset();
+    ui::useMotionClock(nullptr);
 }
 
 TEST_F(CameraSectionTest, EachLayoutShowsItsOwnControls) {

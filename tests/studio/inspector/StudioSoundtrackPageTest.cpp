@@ -15,6 +15,7 @@
 #include "support/QtTestApplication.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/RollingText.h"
 
 namespace studio::testing {
 namespace {
@@ -210,6 +211,10 @@ TEST_F(SoundtrackPageFakeTest, SaveAsWritesTheFormatAndTheExportControlFollowsTh
     EXPECT_TRUE(page->saveSound()->button()->isHidden());
     EXPECT_EQ(page->saveSound()->pill()->text(), "43%");
     EXPECT_EQ(page->saveSound()->pill()->toolTip(), "Cancel");
+    EXPECT_EQ(page->saveSound()->pill()->percent()->text(), "43%");
+    studio.setAudioExportState(State::exporting(0.5));
+    EXPECT_EQ(page->saveSound()->pill()->percent()->text(), "50%");
+    EXPECT_TRUE(page->saveSound()->pill()->percent()->isRolling()) << "the new number rolls up into place";
     clickWidget(page->saveSound()->pill());
     EXPECT_EQ(studio.audioExportState(), State::idle());
     EXPECT_FALSE(page->saveSound()->button()->isHidden());

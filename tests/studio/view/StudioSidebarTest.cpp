@@ -14,9 +14,11 @@
 #include <QWindow>
 
 #include "annotation/engine/BoundedImageCache.h"
+#include "foundation/Clock.h"
 #include "platform/Defaults.h"
 #include "studio/inspector/StudioEmptyState.h"
 #include "studio/inspector/StudioSoundEdits.h"
+#include "studio/inspector/TimelineListRow.h"
 #include "studio/inspector/ZoomAimPad.h"
 #include "studio/model/StudioModelHarness.h"
 #include "studio/view/RecordingStudioWindow.h"
@@ -25,7 +27,9 @@
 #include "studio/view/StudioKeysSection.h"
 #include "studio/view/StudioSidebar.h"
 #include "support/QtTestApplication.h"
+#include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/KeyboardFocusRing.h"
@@ -275,9 +279,15 @@ TEST_F(StudioSidebarTest, TheSelectionOnTheTimelineSwitchesSections) {
     EXPECT_EQ(section, StudioSection::clip);
 }
 
+// A switch crossfades the panel from the old section to the new on the sidebar's spring
+// (response 0.18 s); under reduce motion the new one shows at once.
 TEST_F(StudioSidebarTest, SwitchingSections) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
     RecordingStudioModel& studio = openLoaded(makeSession());
     makeSidebar(studio);
+    // How strongly the old section still shows over the new one.
+    const auto oldShows = [&] { return sidebar->switchFade() ? sidebar->switchFade()->opacity() : 0.0; };
     std::vector<StudioSection> shownSections;
     QObject::connect(sidebar.get(), &StudioSidebar::sectionShown,
                      [&](StudioSection shownSection) { shownSections.push_back(shownSection); });
@@ -289,10 +299,23 @@ TEST_F(StudioSidebarTest, SwitchingSections) {
     EXPECT_EQ(sidebar->editorSidebar()->selection(), "keys");
     EXPECT_NE(shown<StudioKeysSection>(), nullptr);
     EXPECT_EQ(sidebar->animatedSwitches(), 1);
+    ASSERT_NE(sidebar->switchFade(), nullptr);
+    EXPECT_EQ(oldShows(), 1);
+    clock.advance(0.05);
+    sidebar->switchFade()->fade()->tick();
+    EXPECT_GT(oldShows(), 0);
+    EXPECT_LT(oldShows(), 1);
+    for (int i = 0; i < 200 && sidebar->switchFade()->fade()->isMoving(); ++i) {
+        clock.advance(0.02);
+        sidebar->switchFade()->fade()->tick();
+    }
+    EXPECT_FALSE(sidebar->switchFade()->isFading()) << "settled, the old picture is gone";
     ui::setEditorReduceMotion(true);
     clickTab(StudioSection::clip);
     EXPECT_NE(shown<StudioClipSection>(), nullptr);
     EXPECT_EQ(sidebar->animatedSwitches(), 1);
+    EXPECT_EQ(oldShows(), 0);
+    EXPECT_FALSE(sidebar->switchFade()->isFading());
     EXPECT_EQ(shownSections, (std::vector{StudioSection::keys, StudioSection::clip}));
     // A section nobody plugged in shows its frame: its groups, empty; one plugged in later shows.
     clickTab(StudioSection::sound);
@@ -303,6 +326,8 @@ TEST_F(StudioSidebarTest, SwitchingSections) {
         return content;
     });
     EXPECT_NE(shownContent()->findChild<QLabel*>("pluggedIn"), nullptr);
+    sidebar.reset();  // its motion runs on the clock of this test
+    ui::useMotionClock(nullptr);
 }
 
 TEST_F(StudioSidebarTest, TheSoundSectionsPagesOpenInsideThePanel) {
@@ -498,6 +523,51 @@ TEST_F(StudioClipSectionTest, AWholeRecordingIsOneClipWithTheHint) {
     EXPECT_FALSE(item(0, "Delete Clip")->isEnabled());
     EXPECT_EQ(list.speedChips(), nullptr);  // nothing selected
     EXPECT_EQ(list.splitButton()->toolTip(), "Split the video where the playhead is  S");
+}
+
+// The list is built anew when the selection moves; the new rows carry on from how their clip
+// was shown: the newly picked one springs into its selected look, the one left springs out.
+TEST_F(StudioClipSectionTest, AMovedSelectionSpringsFromRowToRow) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    RecordingStudioModel& studio = openLoaded(makeSession());
+    openClips(studio);
+    studio.seek(4);
+    clips()->splitButton()->click();
+    refresh();
+    studio.setSelectedClipID(studio.clipTimeline().segments[0].id);
+    refresh();
+    ASSERT_EQ(clips()->rows().size(), 2u);
+    EXPECT_EQ(clips()->rows()[0]->selectionAmount(), 1);
+    EXPECT_EQ(clips()->rows()[1]->selectionAmount(), 0);
+
+    studio.setSelectedClipID(studio.clipTimeline().segments[1].id);
+    refresh();
+    TimelineListRow* left = clips()->rows()[0];
+    TimelineListRow* picked = clips()->rows()[1];
+    EXPECT_EQ(left->selectionAmount(), 1) << "it starts where it was shown";
+    EXPECT_EQ(picked->selectionAmount(), 0);
+    clock.advance(0.05);
+    left->selectionMotion()->tick();
+    picked->selectionMotion()->tick();
+    EXPECT_GT(picked->selectionAmount(), 0);
+    EXPECT_LT(picked->selectionAmount(), 1);
+    EXPECT_LT(left->selectionAmount(), 1);
+    for (int i = 0; i < 200 && (picked->selectionMotion()->isMoving() || left->selectionMotion()->isMoving()); ++i) {
+        clock.advance(0.02);
+        left->selectionMotion()->tick();
+        picked->selectionMotion()->tick();
+    }
+    EXPECT_EQ(picked->selectionAmount(), 1);
+    EXPECT_EQ(left->selectionAmount(), 0);
+
+    ui::setEditorReduceMotion(true);
+    studio.setSelectedClipID(studio.clipTimeline().segments[0].id);
+    refresh();
+    EXPECT_EQ(clips()->rows()[0]->selectionAmount(), 1) << "at once under reduce motion";
+    EXPECT_EQ(clips()->rows()[1]->selectionAmount(), 0);
+    sidebar.reset();
+    ui::useMotionClock(nullptr);
 }
 
 TEST_F(StudioClipSectionTest, TheActionsReachTheModel) {

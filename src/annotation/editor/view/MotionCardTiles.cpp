@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
 
 namespace annotation {
 
@@ -124,9 +125,9 @@ void MotionCardTile::paintEvent(QPaintEvent*) {
         ringPath.addRoundedRect(ring.adjusted(0.75, 0.75, -0.75, -0.75), 11.25, 11.25);
         p.strokePath(ringPath, QPen(ui::alpha(primary, ringOpacity()), 1.5));
     }
-    p.setFont(ui::interfaceFont(12, QFont::Medium));
     p.setPen(m_selected ? primary : ui::tokens::textSecondary.resolve(this));
-    p.drawText(QRectF(0, ring.bottom() + kTitleGap, width(), kTitleHeight), Qt::AlignCenter, text());
+    ui::drawInterfaceText(p, QRectF(0, ring.bottom() + kTitleGap, width(), kTitleHeight), Qt::AlignCenter, text(),
+                          ui::interfaceFont(11.5, QFont::Medium));
 }
 
 void MotionCardTile::enterEvent(QEnterEvent* event) {

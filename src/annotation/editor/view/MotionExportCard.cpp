@@ -10,9 +10,12 @@
 #include <QVBoxLayout>
 
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/RollingText.h"
 
 namespace annotation {
 
@@ -45,7 +48,7 @@ MotionExportCard::MotionExportCard(motion::ScreenshotMotionSession& session, QWi
     stack->setContentsMargins(kPadding, kPadding + kHeaderHeight + kRowGap + kBarHeight + kRowGap, kPadding, kPadding);
     auto* footer = new QHBoxLayout();
     auto* note = new ui::TokenLabel(QStringLiteral("Saves to your export folder"), ui::tokens::textSecondary, this);
-    note->setFont(ui::interfaceFont(12, QFont::Normal));
+    note->setFont(ui::interfaceFont(11.5, QFont::Normal));
     footer->addWidget(note);
     footer->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -54,6 +57,11 @@ MotionExportCard::MotionExportCard(motion::ScreenshotMotionSession& session, QWi
     footer->addWidget(m_cancel);
     stack->addLayout(footer);
     setFixedHeight(sizeHint().height());
+
+    m_fill = new ui::MotionAnimation([this](double) { update(); }, progress(), this);
+    m_percent = new ui::RollingText(ui::editorReduceMotion() ? nullptr : &ui::motionClock(), ui::snappySpring,
+                                    ui::RollingText::Direction::countsUp, this);
+    m_percent->setFont(ui::numberFont(20, QFont::DemiBold));
 
     connect(&m_session, &motion::ScreenshotMotionSession::propertyChanged, this,
             [this](motion::MotionProperty property) {
@@ -73,14 +81,28 @@ QString MotionExportCard::percentText() const {
     return QStringLiteral("%1%").arg(motionExportPercent(m_session.exportProgress()));
 }
 
+double MotionExportCard::progress() const {
+    const double p = m_session.exportProgress();
+    return std::isfinite(p) ? std::clamp(p, 0.0, 1.0) : 0;
+}
+
 double MotionExportCard::fillWidth() const {
     const double inner = kWidth - 2 * kPadding;
-    const double p = std::isfinite(m_session.exportProgress()) ? std::clamp(m_session.exportProgress(), 0.0, 1.0) : 0;
-    return std::max(6.0, inner * p);
+    return std::max(6.0, inner * std::clamp(m_fill->value(), 0.0, 1.0));
 }
 
 void MotionExportCard::refresh() {
     setAccessibleName(QStringLiteral("Exporting video, %1 percent").arg(motionExportPercent(m_session.exportProgress())));
+    // Progress only falls when a new export starts over from 0: that shows at once.
+    if (progress() < m_fill->target()) {
+        m_fill->jumpTo(progress());
+        m_percent->jumpTo(percentText());
+    } else {
+        m_fill->animateTo(progress(), ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.2}, ui::editorReduceMotion());
+        m_percent->setText(percentText());
+    }
+    // Right-aligned in the header row, centred on its height.
+    m_percent->move(kWidth - kPadding - m_percent->width(), kPadding + (kHeaderHeight - m_percent->height()) / 2);
     update();
 }
 
@@ -101,16 +123,13 @@ void MotionExportCard::paintEvent(QPaintEvent*) {
     ui::paintSymbol(p, "film", icon.adjusted(10, 10, -10, -10), accent, ui::kSymbolSemibold);
 
     const double textX = icon.right() + 12;
-    p.setFont(ui::interfaceFont(14, QFont::DemiBold));
     p.setPen(primary);
-    p.drawText(QRectF(textX, kPadding, 200, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Exporting video"));
-    p.setFont(ui::interfaceFont(12, QFont::Normal));
+    ui::drawInterfaceText(p, QRectF(textX, kPadding, 200, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                          QStringLiteral("Exporting video"), ui::interfaceFont(14, QFont::DemiBold));
     p.setPen(secondary);
-    p.drawText(QRectF(textX, kPadding + 20, 200, 16), Qt::AlignLeft | Qt::AlignVCenter, summaryText());
-    p.setFont(ui::numberFont(20, QFont::DemiBold));
-    p.setPen(primary);
-    p.drawText(QRectF(kWidth - kPadding - 90, kPadding, 90, kHeaderHeight), Qt::AlignRight | Qt::AlignVCenter,
-               percentText());
+    ui::drawInterfaceText(p, QRectF(textX, kPadding + 20, 200, 16), Qt::AlignLeft | Qt::AlignVCenter, summaryText(),
+                          ui::interfaceFont(12, QFont::Normal));
+    m_percent->setColor(primary);
 
     const QRectF bar(kPadding, kPadding + kHeaderHeight + kRowGap, kWidth - 2 * kPadding, kBarHeight);
     QPainterPath track;

@@ -7,6 +7,11 @@
 
 class QPushButton;
 
+namespace ui {
+class MotionAnimation;
+class RollingText;
+}  // namespace ui
+
 namespace annotation {
 
 // "1080p · MP4 · 60 fps", with " · with music" when the film has music.
@@ -22,8 +27,12 @@ public:
     explicit MotionExportCard(motion::ScreenshotMotionSession& session, QWidget* parent = nullptr);
     QString summaryText() const;
     QString percentText() const;
-    // The progress bar's fill width, inside the 304-wide row.
+    // The progress bar's fill width as drawn now, inside the 304-wide row: it eases to each new
+    // progress over 0.2 s (at once under reduce motion).
     double fillWidth() const;
+    ui::MotionAnimation* fillMotion() const { return m_fill; }
+    // The percentage; a new number rolls up into place.
+    ui::RollingText* percentLabel() const { return m_percent; }
     QPushButton* cancelButton() const { return m_cancel; }
 
 protected:
@@ -31,9 +40,12 @@ protected:
 
 private:
     void refresh();
+    double progress() const;
 
     motion::ScreenshotMotionSession& m_session;
     QPushButton* m_cancel;
+    ui::MotionAnimation* m_fill;
+    ui::RollingText* m_percent;
 };
 
 }  // namespace annotation

@@ -7,7 +7,9 @@
 
 #include "annotation/editor/view/MotionMovementPage.h"
 #include "annotation/editor/view/MotionScenesPage.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
+#include "ui/widgets/ChangeFade.h"
 
 namespace annotation {
 
@@ -75,6 +77,9 @@ MotionInspector::MotionInspector(motion::ScreenshotMotionSession& session, Motio
 void MotionInspector::setSection(MotionInspectorSection section) {
     if (section == m_section) return;
     m_section = section;
+    // The panel is made anew for the new page: the old one's picture fades out over it.
+    if (!m_pageFade || m_pageFade->parentWidget() != m_sidebar->panel()) m_pageFade = new ui::ChangeFade(m_sidebar->panel());
+    m_pageFade->begin(ui::SpringCurve{0.18, 0.85, 0}, ui::editorReduceMotion());
     m_sidebar->setSelection(std::string(rawValue(section)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string_view>
@@ -7,10 +8,11 @@
 #include "annotation/editor/view/MotionMusicPage.h"
 #include "annotation/editor/view/MotionShotsPage.h"
 #include "motion/session/ScreenshotMotionSession.h"
+#include "ui/widgets/ChangeFade.h"
 
 namespace ui {
 class EditorSidebar;
-}
+}  // namespace ui
 
 namespace annotation {
 
@@ -33,8 +35,10 @@ public:
     MotionInspectorSection section() const { return m_section; }
     void setSection(MotionInspectorSection section);
     ui::EditorSidebar* sidebar() const { return m_sidebar; }
-    // The page shown now.
+    // The page shown now. A new page crossfades in over the old on a spring (response 0.18 s),
+    // at once under reduce motion.
     QWidget* page() const;
+    ui::ChangeFade* pageFade() const { return m_pageFade; }
 
 private:
     QWidget* makePage(MotionInspectorSection section, const ui::InspectorContext& context);
@@ -44,6 +48,7 @@ private:
     MotionMusicPage::FileChooser m_chooseMusic;
     MotionInspectorSection m_section = MotionInspectorSection::shots;
     ui::EditorSidebar* m_sidebar;
+    QPointer<ui::ChangeFade> m_pageFade;
 };
 
 }  // namespace annotation

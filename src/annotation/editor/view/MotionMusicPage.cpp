@@ -15,6 +15,7 @@
 #include "annotation/editor/view/MotionShotThumbnail.h"
 #include "foundation/Numbers.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
@@ -124,7 +125,11 @@ double motionMusicStartRange(double duration) { return std::max(std::floor(durat
 // --- Track row --------------------------------------------------------------------------------
 
 MotionMusicRow::MotionMusicRow(motion::BundledMusic track, bool isSelected, bool isPlaying, QWidget* parent)
-    : QAbstractButton(parent), m_track(track), m_selected(!isSelected), m_playing(isPlaying) {
+    : QAbstractButton(parent),
+      m_track(track),
+      m_selected(!isSelected),
+      m_playing(isPlaying),
+      m_hover(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {
     setFixedHeight(46);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
@@ -164,7 +169,7 @@ void MotionMusicRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     m_press.applyTo(p, QPointF(width() / 2.0, height() / 2.0));
-    p.setOpacity(p.opacity() * (m_hovered || m_selected ? 1.0 : 0.92));
+    p.setOpacity(p.opacity() * labelOpacity());
     const QColor accent = ui::tokens::accent.resolve(this);
     const QRectF disc(0, 9, 28, 28);
     p.setPen(Qt::NoPen);
@@ -183,15 +188,20 @@ void MotionMusicRow::paintEvent(QPaintEvent*) {
     if (m_playing) paintSpeaker(p, mark, accent, litWave());
 }
 
+double MotionMusicRow::labelOpacity() const {
+    if (m_selected) return 1;
+    return 0.92 + 0.08 * std::clamp(m_hover->value(), 0.0, 1.0);
+}
+
 void MotionMusicRow::enterEvent(QEnterEvent* event) {
     m_hovered = true;
-    update();
+    m_hover->animateTo(1, ui::quickEase);
     QAbstractButton::enterEvent(event);
 }
 
 void MotionMusicRow::leaveEvent(QEvent* event) {
     m_hovered = false;
-    update();
+    m_hover->animateTo(0, ui::quickEase);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -251,13 +261,12 @@ MotionMusicPage::MotionMusicPage(motion::ScreenshotMotionSession& session, const
     warningLine->setContentsMargins(0, 0, 0, 0);
     warningLine->setSpacing(6);
     auto* triangle = new QLabel(m_warningRow);
-    triangle->setPixmap(ui::symbolPixmap("exclamationmark.triangle.fill", QSize(12, 12), QColor(0xFF, 0x95, 0x00),
-                                         devicePixelRatioF()));
+    triangle->setPixmap(ui::symbolPixmap("exclamationmark.triangle.fill", QSize(12, 12),
+                                         ui::tokens::systemOrange.resolve(this), devicePixelRatioF()));
     warningLine->addWidget(triangle, 0, Qt::AlignTop);
-    m_warning = new QLabel(m_warningRow);
+    m_warning = new ui::TokenLabel(QString(), ui::tokens::systemOrange, m_warningRow);
     m_warning->setWordWrap(true);
-    m_warning->setFont(ui::interfaceFont(12, QFont::Normal));
-    m_warning->setStyleSheet(QStringLiteral("color: #FF9500;"));
+    m_warning->setFont(ui::interfaceFont(11.5, QFont::Normal));
     warningLine->addWidget(m_warning, 1);
     stack->addWidget(m_warningRow);
 

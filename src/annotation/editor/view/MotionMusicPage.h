@@ -16,6 +16,7 @@
 class QLabel;
 
 namespace ui {
+class MotionAnimation;
 class EditorSoftButton;
 class EditorSwitch;
 class InspectorCard;
@@ -46,6 +47,10 @@ public:
     // (0 the inner, 1 the outer), none between rounds and while not playing.
     std::optional<int> litWave() const;
     bool isWaving() const { return m_wave.state() == QAbstractAnimation::Running; }
+    // The label's opacity: 1 while hovered or selected, 0.92 otherwise; the hover eases it
+    // over 0.12 s.
+    double labelOpacity() const;
+    ui::MotionAnimation* hoverMotion() const { return m_hover; }
     QSize sizeHint() const override { return {260, 46}; }
 
 protected:
@@ -58,6 +63,7 @@ private:
     bool m_selected;
     bool m_playing;
     bool m_hovered = false;
+    ui::MotionAnimation* m_hover;
     ui::EditorPressFeedback m_press{0.98, this};
     // One round of the waves, 0 … 1, repeating while playing.
     QVariantAnimation m_wave;

@@ -175,6 +175,8 @@ void MotionSceneGroup::refresh() {
     m_align->setVisible(c.template_ != MotionCardTemplate::bar);
     m_align->chips()->setSelected(c.alignsLeft ? 1 : 0);
     if (!m_length->isDragging()) m_length->setValue(c.duration);
+    // The card's own rule decides whether it shows: a second line alone is enough, so the note
+    // asks for a headline only while both lines are blank.
     m_emptyNote->setVisible(c.isOn && c.isSkipped());
 }
 

@@ -11,8 +11,13 @@
 #include "annotation/editor/look/TiltPreset.h"
 #include "annotation/editor/view/MotionShotThumbnail.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/Motion.h"
 #include "ui/ReadoutTexts.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/ScaleFade.h"
 
 namespace annotation {
 
@@ -22,9 +27,9 @@ constexpr double kRowHeight = 64;
 constexpr double kThumbnailX = kMotionNumberColumnX + kMotionNumberColumnWidth + 10;
 constexpr double kTextX = kThumbnailX + 66 + 10;
 
-QFont titleFont() { return ui::interfaceFont(13, QFont::DemiBold); }
-QFont chipFont() { return ui::numberFont(10, QFont::Medium); }
-constexpr double kChipPadding = 12;
+QFont titleFont() { return ui::interfaceFont(12.5, QFont::DemiBold); }
+QFont chipFont() { return ui::numberFont(10.5, QFont::Medium); }
+constexpr double kChipPadding = 12;  // 6 each side
 constexpr double kChipGap = 4;
 
 QString format(const char* pattern, double value) {
@@ -44,14 +49,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF body = QRectF(rect()).adjusted(4, 3, -4, -5);
         const double radius = body.height() / 2;
-        for (int ring = 4; ring >= 1; --ring) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(body.adjusted(-ring / 2.0, -ring / 2.0 + 1, ring / 2.0, ring / 2.0 + 1),
-                                  radius + ring / 2.0, radius + ring / 2.0);
-            p.fillPath(shadow, QColor::fromRgbF(0, 0, 0, 0.12 / 4));
-        }
         QPainterPath capsule;
         capsule.addRoundedRect(body, radius, radius);
+        ui::paintShadow(p, capsule, ui::ShadowStyle{Qt::black, 0.12, 4, QPointF(0, 1)});
         p.fillPath(capsule, ui::tokens::surfaceMuted.resolve(this));
     }
 };
@@ -102,7 +102,10 @@ MotionShotRow::MotionShotRow(Fields fields, QWidget* parent)
     connect(m_remove, &QAbstractButton::clicked, this, [this] {
         if (onRemove) onRemove();
     });
-    m_bar->hide();
+    // The bar grows from 0.95 about its centre as it fades in, and shrinks back as it goes.
+    m_barFade = new ui::ScaleFade(*m_bar, 0.95, ui::motionClock(), ui::editorReduceMotion());
+    m_barFade->setShown(false);
+    m_hoverFill = new ui::MotionAnimation([this](double) { update(); }, 0, this);
     setFields(m_fields);
 }
 
@@ -137,10 +140,10 @@ void MotionShotRow::placeBar() {
 }
 
 double MotionShotRow::textWidth() const {
-    const QFontMetricsF chips(chipFont());
+    const ui::InterfaceTextMetrics chips(chipFont());
     const double chipsWidth = chips.horizontalAdvance(angleText()) + chips.horizontalAdvance(holdText()) +
                               2 * kChipPadding + kChipGap;
-    return std::max(QFontMetricsF(titleFont()).horizontalAdvance(titleText()), chipsWidth);
+    return std::max(ui::InterfaceTextMetrics(titleFont()).horizontalAdvance(titleText()), chipsWidth);
 }
 
 void MotionShotRow::placeText() {
@@ -158,8 +161,9 @@ QRectF MotionShotRow::textBounds() const {
 void MotionShotRow::setHovered(bool hovered) {
     if (m_hovered == hovered) return;
     m_hovered = hovered;
-    m_bar->setVisible(hovered);
+    m_barFade->setShown(hovered);
     if (hovered) m_bar->raise();
+    m_hoverFill->animateTo(hovered ? 1 : 0, ui::quickEase);
     placeBar();
     placeText();
     update();
@@ -196,8 +200,8 @@ void MotionShotRow::paintEvent(QPaintEvent*) {
     background.addRoundedRect(QRectF(rect()), 11, 11);
     if (selected)
         p.fillPath(background, ui::alpha(accent, 0.1));
-    else if (m_hovered)
-        p.fillPath(background, ui::tokens::controlFillHover.resolve(this));
+    else if (m_hoverFill->value() > 0)
+        p.fillPath(background, ui::alpha(ui::tokens::controlFillHover.resolve(this), m_hoverFill->value()));
 
     // The number column: the connector's halves and the badge.
     const double lineX = kMotionNumberColumnX + kMotionNumberColumnWidth / 2 - 1;
@@ -214,23 +218,21 @@ void MotionShotRow::paintEvent(QPaintEvent*) {
         p.drawEllipse(badge.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     p.setPen(selected ? QColor(Qt::white) : ui::tokens::textSecondary.resolve(this));
-    p.setFont(ui::interfaceFont(11, QFont::Bold));
-    p.drawText(badge, Qt::AlignCenter, QString::number(m_fields.index + 1));
+    ui::drawInterfaceText(p, badge, Qt::AlignCenter, QString::number(m_fields.index + 1),
+                          ui::interfaceFont(10.5, QFont::Bold));
 
     // The title and the two chips.
     const double textRight = m_hovered ? m_bar->geometry().left() + 4 - kChipGap : width() - 8;
     const QFont title = titleFont();
-    p.setFont(title);
     p.setPen(ui::tokens::textPrimary.resolve(this));
-    const QFontMetricsF titleMetrics(title);
+    const ui::InterfaceTextMetrics titleMetrics(title);
     const QRectF titleRect(m_textX, kRowHeight / 2 - 5 / 2.0 - titleMetrics.height(),
                            textRight - m_textX, titleMetrics.height());
-    p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-               titleMetrics.elidedText(titleText(), Qt::ElideRight, titleRect.width()));
+    ui::drawInterfaceText(p, titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          titleMetrics.elidedText(titleText(), Qt::ElideRight, titleRect.width()), title);
 
     const QFont chips = chipFont();
-    const QFontMetricsF chipMetrics(chips);
-    p.setFont(chips);
+    const ui::InterfaceTextMetrics chipMetrics(chips);
     double x = m_textX;
     for (const QString& chip : {angleText(), holdText()}) {
         const QRectF box(x, kRowHeight / 2 + 5 / 2.0, chipMetrics.horizontalAdvance(chip) + kChipPadding, 18);
@@ -238,7 +240,7 @@ void MotionShotRow::paintEvent(QPaintEvent*) {
         capsule.addRoundedRect(box, 9, 9);
         p.fillPath(capsule, selected ? ui::alpha(accent, 0.12) : ui::tokens::controlFill.resolve(this));
         p.setPen(selected ? accent : ui::tokens::textSecondary.resolve(this));
-        p.drawText(box, Qt::AlignCenter, chip);
+        ui::drawInterfaceText(p, box, Qt::AlignCenter, chip, chips);
         x = box.right() + kChipGap;
     }
 }
@@ -270,10 +272,11 @@ void MotionGlideRow::paintEvent(QPaintEvent*) {
                ui::tokens::divider.resolve(this));
     const QColor muted = ui::tokens::textTertiary.resolve(this);
     const double x = kMotionNumberColumnX + kMotionNumberColumnWidth + 10;
-    ui::paintSymbol(p, "arrow.down", QRectF(x, 5.5, 9, 9), muted, ui::kSymbolBold);
-    p.setFont(ui::numberFont(10, QFont::Medium));
+    // The arrow is drawn at the size of its 8.5-point glyph.
+    ui::paintSymbol(p, "arrow.down", QRectF(x, 5.75, 8.5, 8.5), muted, ui::kSymbolBold);
     p.setPen(muted);
-    p.drawText(QRectF(x + 9 + 4, 0, width() - x - 13, 20), Qt::AlignLeft | Qt::AlignVCenter, text());
+    ui::drawInterfaceText(p, QRectF(x + 8.5 + 4, 0, width() - x - 12.5, 20), Qt::AlignLeft | Qt::AlignVCenter, text(),
+                          ui::numberFont(10.5, QFont::Medium));
 }
 
 }  // namespace annotation

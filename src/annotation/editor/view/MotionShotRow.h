@@ -13,6 +13,15 @@ namespace annotation {
 class MotionRowIcon;
 class MotionShotThumbnail;
 
+}  // namespace annotation
+
+namespace ui {
+class MotionAnimation;
+class ScaleFade;
+}  // namespace ui
+
+namespace annotation {
+
 // "Wide shot" up to a zoom of 1.05, otherwise "Close-up · " and the zoom ("Close-up · 1.6×").
 std::string motionShotTitle(double zoom);
 // The length of the move into the next shot with its feel: "0.7s glide", "0.5s snap".
@@ -48,8 +57,11 @@ public:
     void setFields(Fields fields);
     const Fields& fields() const { return m_fields; }
     bool isHovered() const { return m_hovered; }
-    // The hover bar; shown only while hovered.
+    // The hover bar; shown only while hovered. It comes and goes scaling and fading.
     QWidget* hoverBar() const { return m_bar; }
+    ui::ScaleFade* hoverBarFade() const { return m_barFade; }
+    // The hover fill's strength, 0 to 1: it eases in and out with the pointer.
+    ui::MotionAnimation* hoverFill() const { return m_hoverFill; }
     MotionRowIcon* earlierButton() const { return m_earlier; }
     MotionRowIcon* laterButton() const { return m_later; }
     MotionRowIcon* duplicateButton() const { return m_duplicate; }
@@ -83,6 +95,8 @@ private:
     double m_textX = 0;  // the left edge of the title and the chips
     MotionShotThumbnail* m_thumbnail;
     QWidget* m_bar;
+    ui::ScaleFade* m_barFade;
+    ui::MotionAnimation* m_hoverFill;
     MotionRowIcon* m_earlier;
     MotionRowIcon* m_later;
     MotionRowIcon* m_duplicate;

@@ -73,10 +73,10 @@ MotionShotsPage::MotionShotsPage(motion::ScreenshotMotionSession& session, Motio
     auto* heading = new QHBoxLayout();
     heading->setSpacing(6);
     m_shotHeading = new ui::TokenLabel(QString(), ui::tokens::textPrimary, aim);
-    m_shotHeading->setFont(ui::interfaceFont(13, QFont::DemiBold));
+    m_shotHeading->setFont(ui::interfaceFont(12.5, QFont::DemiBold));
     heading->addWidget(m_shotHeading);
     auto* lookAt = new ui::TokenLabel(QString::fromUtf8("\u00B7 Look at"), ui::tokens::textSecondary, aim);
-    lookAt->setFont(ui::interfaceFont(13, QFont::Normal));
+    lookAt->setFont(ui::interfaceFont(12.5, QFont::Normal));
     heading->addWidget(lookAt);
     heading->addStretch(1);
     aimStack->addLayout(heading);

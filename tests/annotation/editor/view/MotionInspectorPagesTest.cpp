@@ -22,17 +22,24 @@
 #include "annotation/editor/view/ScreenshotCanvasBar.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/view/TiltPresetTile.h"
+#include "foundation/Clock.h"
+#include "foundation/Clock.h"
 #include "motion/session/MotionSessionFixture.h"
 #include "platform/fake/FakeMovieWriter.h"
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/FfmpegMovieSoundReader.h"
 #include "support/QtTestApplication.h"
+#include "support/WidgetHover.h"
 #include "ui/widgets/CanvasToolbar.h"
 #include "ui/widgets/EditorControls.h"
+#include "ui/widgets/ChangeFade.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
+#include "ui/widgets/RollingText.h"
+#include "ui/Motion.h"
 
 namespace annotation {
 namespace {
@@ -330,6 +337,32 @@ TEST(MotionMusicRowTest, TheSpeakersWavesRunOnlyWhileTheChosenTrackPlays) {
     EXPECT_TRUE(row.isWaving());
 }
 
+// A track row's label is at 0.92 until the pointer is over it; the hover eases it to 1 over
+// 0.12 s. A selected row stays at 1.
+TEST(MotionMusicRowTest, TheHoverEasesTheLabelToFullStrength) {
+    testing_support::ensureApplication();
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    {
+        MotionMusicRow row(motion::BundledMusic::cafe, false, false);
+        row.resize(260, 46);
+        EXPECT_DOUBLE_EQ(row.labelOpacity(), 0.92);
+        testing_support::hoverWidget(&row, true, QPointF(5, 5));
+        EXPECT_DOUBLE_EQ(row.labelOpacity(), 0.92) << "it starts where it was";
+        clock.advance(0.04);
+        row.hoverMotion()->tick();
+        EXPECT_GT(row.labelOpacity(), 0.92);
+        EXPECT_LT(row.labelOpacity(), 1);
+        clock.advance(0.1);
+        row.hoverMotion()->tick();
+        EXPECT_DOUBLE_EQ(row.labelOpacity(), 1);
+        testing_support::hoverWidget(&row, false, QPointF(5, 5));
+        row.setState(true, false);
+        EXPECT_DOUBLE_EQ(row.labelOpacity(), 1);
+    }
+    ui::useMotionClock(nullptr);
+}
+
 TEST_F(MotionPagesTest, WithoutMusicOnlyTheTracksAndTheAddButtonShow) {
     MotionMusicPage page(*m_session, context());
     ASSERT_EQ(page.trackRows().size(), 4u);
@@ -413,6 +446,36 @@ TEST_F(MotionPagesTest, TheInspectorTakesNoInputWhileExporting) {
     EXPECT_EQ(inspector.section(), MotionInspectorSection::cards);
 }
 
+// A new page crossfades in over the old one on the inspector's spring; under reduce motion it
+// shows at once.
+TEST_F(MotionPagesTest, ANewPageCrossfadesInUnlessMotionIsReduced) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    {
+        MotionInspector inspector(*m_session, {});
+        inspector.resize(440, 800);
+        inspector.show();
+        inspector.sidebar()->onSelect("music");
+        ASSERT_NE(inspector.pageFade(), nullptr);
+        EXPECT_EQ(inspector.pageFade()->opacity(), 1) << "the old page shows over the new one at first";
+        clock.advance(0.05);
+        inspector.pageFade()->fade()->tick();
+        EXPECT_GT(inspector.pageFade()->opacity(), 0);
+        EXPECT_LT(inspector.pageFade()->opacity(), 1);
+        for (int i = 0; i < 200 && inspector.pageFade()->fade()->isMoving(); ++i) {
+            clock.advance(0.02);
+            inspector.pageFade()->fade()->tick();
+        }
+        EXPECT_FALSE(inspector.pageFade()->isFading());
+        ui::setEditorReduceMotion(true);
+        inspector.sidebar()->onSelect("movement");
+        EXPECT_FALSE(inspector.pageFade()->isFading());
+        EXPECT_EQ(inspector.pageFade()->opacity(), 0);
+        ui::setEditorReduceMotion(false);
+    }
+    ui::useMotionClock(nullptr);
+}
+
 TEST_F(MotionPagesTest, CanvasBarShowsTheTimeAndAMarkPerShotAfterTheFirst) {
     usePlan(plainPlan({3.0, 3.0, 2.0, 2.0}));
     MotionCanvasBar bar(*m_session);
@@ -493,6 +556,63 @@ TEST_F(MotionPagesTest, TheEditorLayoutSwapsInMotionAndShowsTheCardWhileExportin
     EXPECT_EQ(layout.motionBar(), nullptr);
     EXPECT_TRUE(layout.canvasBar()->isVisibleTo(&layout));
     EXPECT_TRUE(layout.inspector()->isVisibleTo(&layout));
+}
+
+// The bar eases to each reported progress over 0.2 s and the percentage rolls up to its new
+// number; a new export starts both over at 0 at once, and under reduce motion neither moves.
+TEST_F(MotionPagesTest, TheCardsBarEasesToTheProgressAndItsNumberRollsUp) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    m_writers.makeWriter = [](const platform::MovieWriterSettings&) {
+        return std::make_unique<platform::FakeMovieWriter>(std::make_shared<platform::FakeMovieWriter::Log>());
+    };
+    usePlan(plainPlan({0.5}));
+    const auto exportWhole = [&] {
+        m_session->exportVideo();
+        ASSERT_TRUE(m_session->isExporting());
+        for (int i = 0; i < 1200 && m_session->isExporting(); ++i) {
+            (void)m_poster.waitForPending(1, std::chrono::milliseconds(100));
+            m_poster.drain();
+        }
+        ASSERT_FALSE(m_session->isExporting());
+        ASSERT_EQ(m_session->exportProgress(), 1) << m_model->errorMessage().value_or("");
+    };
+
+    MotionExportCard card(*m_session);
+    const auto frame = [&](double seconds) {
+        clock.advance(seconds);
+        card.fillMotion()->tick();
+        card.percentLabel()->tick();
+    };
+    EXPECT_EQ(card.fillWidth(), 6);
+    exportWhole();
+    EXPECT_EQ(card.percentText(), "100%");
+    EXPECT_EQ(card.percentLabel()->text(), "100%");
+    EXPECT_EQ(card.fillWidth(), 6) << "on a clock that stands still the bar hasn't moved yet";
+    EXPECT_TRUE(card.percentLabel()->isRolling());
+    frame(0.1);
+    EXPECT_GT(card.fillWidth(), 6);
+    EXPECT_LT(card.fillWidth(), 304);
+    frame(0.11);
+    EXPECT_EQ(card.fillWidth(), 304);
+    for (int i = 0; i < 100 && card.percentLabel()->isRolling(); ++i) frame(0.02);
+    EXPECT_FALSE(card.percentLabel()->isRolling());
+
+    ui::setEditorReduceMotion(true);
+    MotionExportCard still(*m_session);
+    m_session->exportVideo();
+    EXPECT_EQ(card.fillWidth(), 6) << "a new export starts the bar over at once";
+    EXPECT_EQ(card.percentLabel()->text(), "0%");
+    EXPECT_FALSE(card.percentLabel()->isRolling());
+    for (int i = 0; i < 1200 && m_session->isExporting(); ++i) {
+        (void)m_poster.waitForPending(1, std::chrono::milliseconds(100));
+        m_poster.drain();
+    }
+    EXPECT_EQ(still.fillWidth(), 304) << "under reduce motion the bar follows at once";
+    EXPECT_FALSE(still.percentLabel()->isRolling());
+    EXPECT_EQ(still.percentLabel()->text(), "100%");
+    ui::setEditorReduceMotion(false);
+    ui::useMotionClock(nullptr);
 }
 
 TEST(MotionExportCardTextsTest, PercentAndSummary) {

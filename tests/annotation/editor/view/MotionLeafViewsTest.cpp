@@ -9,8 +9,12 @@
 #include "annotation/editor/view/MotionCardTiles.h"
 #include "annotation/editor/view/MotionShotRow.h"
 #include "annotation/editor/view/MotionShotThumbnail.h"
+#include "foundation/Clock.h"
 #include "support/QtTestApplication.h"
 #include "support/WidgetHover.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/ScaleFade.h"
 
 namespace annotation {
 namespace {
@@ -158,19 +162,57 @@ MotionShotRow::Fields rowFields(int index, int count) {
     return fields;
 }
 
+// The hover fill eases in and out over 0.12 s; the bar grows from 0.95 about its centre as it
+// fades in, shrinks as it fades out and is gone once it has. Under reduce motion it only fades.
 TEST_F(MotionLeafViewsTest, ShotRowShowsItsShotAndButtonsOnlyWhileHovered) {
-    MotionShotRow row(rowFields(9, 12));
-    row.resize(300, 64);
-    EXPECT_EQ(row.titleText(), QString::fromUtf8("Close-up · 1.6×"));
-    EXPECT_EQ(row.angleText(), "Iso left");
-    EXPECT_EQ(row.holdText(), "1.4s");
-    EXPECT_FALSE(row.hoverBar()->isVisibleTo(&row));
-    sendEnter(&row, true);
-    EXPECT_TRUE(row.hoverBar()->isVisibleTo(&row));
-    EXPECT_TRUE(row.removeButton()->isVisibleTo(&row));
-    EXPECT_EQ(row.duplicateButton()->toolTip(), QString::fromUtf8("Duplicate this shot  Ctrl+D"));
-    sendEnter(&row, false);
-    EXPECT_FALSE(row.hoverBar()->isVisibleTo(&row));
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        ui::setEditorReduceMotion(reduceMotion);
+        MotionShotRow row(rowFields(9, 12));
+        row.resize(300, 64);
+        const auto frame = [&](double seconds) {
+            clock.advance(seconds);
+            row.hoverFill()->tick();
+            row.hoverBarFade()->tick();
+        };
+        EXPECT_EQ(row.titleText(), QString::fromUtf8("Close-up · 1.6×"));
+        EXPECT_EQ(row.angleText(), "Iso left");
+        EXPECT_EQ(row.holdText(), "1.4s");
+        EXPECT_FALSE(row.hoverBar()->isVisibleTo(&row));
+        sendEnter(&row, true);
+        EXPECT_TRUE(row.hoverBar()->isVisibleTo(&row));
+        EXPECT_TRUE(row.removeButton()->isVisibleTo(&row));
+        EXPECT_EQ(row.duplicateButton()->toolTip(), QString::fromUtf8("Duplicate this shot  Ctrl+D"));
+        EXPECT_EQ(row.hoverFill()->value(), 0) << "the fill starts clear";
+        EXPECT_EQ(row.hoverBarFade()->presence(), 0);
+        EXPECT_EQ(row.hoverBarFade()->scale(), reduceMotion ? 1 : 0.95);
+        frame(0.04);
+        EXPECT_GT(row.hoverFill()->value(), 0);
+        EXPECT_LT(row.hoverFill()->value(), 1);
+        EXPECT_GT(row.hoverBarFade()->presence(), 0);
+        EXPECT_LT(row.hoverBarFade()->presence(), 1);
+        if (reduceMotion) {
+            EXPECT_EQ(row.hoverBarFade()->scale(), 1);
+        } else {
+            EXPECT_GT(row.hoverBarFade()->scale(), 0.95);
+            EXPECT_LT(row.hoverBarFade()->scale(), 1);
+        }
+        frame(0.1);
+        EXPECT_EQ(row.hoverFill()->value(), 1);
+        EXPECT_EQ(row.hoverBarFade()->scale(), 1);
+
+        sendEnter(&row, false);
+        EXPECT_TRUE(row.hoverBar()->isVisibleTo(&row)) << "it fades out first";
+        frame(0.04);
+        EXPECT_GT(row.hoverFill()->value(), 0);
+        frame(0.1);
+        EXPECT_EQ(row.hoverFill()->value(), 0);
+        EXPECT_FALSE(row.hoverBar()->isVisibleTo(&row));
+    }
+    ui::setEditorReduceMotion(false);
+    ui::useMotionClock(nullptr);
 }
 
 // The hover bar never covers the zoom in the title or the chips: on a row too narrow for both,

@@ -1,4 +1,4 @@
-#include "notch/view/NotchScaleFade.h"
+#include "ui/widgets/ScaleFade.h"
 
 #include <algorithm>
 
@@ -7,10 +7,9 @@
 
 #include "ui/DesignTokens.h"
 
-namespace notch {
+namespace ui {
 
-NotchScaleFade::NotchScaleFade(QWidget& widget, double hiddenScale, const foundation::Clock& clock,
-                               bool reduceMotion)
+ScaleFade::ScaleFade(QWidget& widget, double hiddenScale, const foundation::Clock& clock, bool reduceMotion)
     : QGraphicsEffect(&widget),
       m_widget(widget),
       m_hiddenScale(hiddenScale),
@@ -21,7 +20,7 @@ NotchScaleFade::NotchScaleFade(QWidget& widget, double hiddenScale, const founda
     widget.setGraphicsEffect(this);
 }
 
-void NotchScaleFade::setShown(bool shown) {
+void ScaleFade::setShown(bool shown) {
     const double target = shown ? 1 : 0;
     if (!m_known) {
         m_known = true;
@@ -30,18 +29,18 @@ void NotchScaleFade::setShown(bool shown) {
         return;
     }
     if (m_value.target() == target) return;
-    m_value.animateTo(target, ui::quickEase);
+    m_value.animateTo(target, quickEase);
     if (shown) m_widget.show();
     setEnabled(true);
     m_ticker.start();
 }
 
-double NotchScaleFade::scale() const {
+double ScaleFade::scale() const {
     if (m_reduceMotion) return 1;
     return m_hiddenScale + (1 - m_hiddenScale) * std::clamp(m_value.value(), 0.0, 1.0);
 }
 
-bool NotchScaleFade::advance(double seconds) {
+bool ScaleFade::advance(double seconds) {
     const bool moving = m_value.step(seconds);
     update();
     if (m_onStep) m_onStep();
@@ -51,7 +50,7 @@ bool NotchScaleFade::advance(double seconds) {
     return false;
 }
 
-void NotchScaleFade::draw(QPainter* painter) {
+void ScaleFade::draw(QPainter* painter) {
     const double shown = std::clamp(m_value.value(), 0.0, 1.0);
     if (shown >= 1) {
         drawSource(painter);
@@ -61,15 +60,15 @@ void NotchScaleFade::draw(QPainter* painter) {
     const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
     if (picture.isNull()) return;
     const QRectF bounds(QPointF(offset), QSizeF(picture.size()) / picture.devicePixelRatio());
-    const double scale = this->scale();
+    const double factor = scale();
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setOpacity(painter->opacity() * shown);
     painter->translate(bounds.center());
-    painter->scale(scale, scale);
+    painter->scale(factor, factor);
     painter->translate(-bounds.center());
     painter->drawPixmap(bounds.topLeft(), picture);
     painter->restore();
 }
 
-}  // namespace notch
+}  // namespace ui
