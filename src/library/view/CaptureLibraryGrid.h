@@ -10,6 +10,7 @@
 #include "library/view/LibraryLayout.h"
 
 namespace ui {
+class MotionAnimation;
 struct MoviePlayback;
 }
 
@@ -52,6 +53,8 @@ protected:
 private:
     void relayout();
     void placeVisibleCards();
+    // Puts a card at its place, or lets it slide there when the cards close up.
+    void placeCard(CaptureCard& card, QPoint place, bool sameCapture);
     CaptureCard* makeCard();
 
     CaptureLibraryModel& m_model;
@@ -61,6 +64,14 @@ private:
     LibraryLayout m_layout;
     QWidget* m_content = nullptr;
     GridColumns m_columns;
+    // When captures on their way to the Trash leave, the cards that stay slide from where they
+    // are drawn to their new places together, on one spring.
+    struct Slide {
+        QPoint from;
+        QPoint to;
+    };
+    std::map<CaptureCard*, Slide> m_slides;
+    ui::MotionAnimation* m_closeUp = nullptr;
     bool m_selecting = false;
     std::map<std::string, CaptureCard*> m_cards;
 };
