@@ -9,6 +9,11 @@
 
 #include "library/view/CaptureLibraryView.h"
 #include "library/view/LibrarySidebar.h"
+#include "library/CaptureLibraryActions.h"
+#include "library/CaptureLibraryModel.h"
+#include "library/ScreenshotHistoryStore.h"
+#include "preview/ScreenshotPreviewStack.h"
+#include "recorder/RecordingSession.h"
 #include "preview/view/QuickLookPreviewPresenter.h"
 #include "preview/view/QuickLookWindow.h"
 #include "ModulesOnFakes.h"
@@ -77,6 +82,49 @@ TEST_F(LibraryWindowTest, AQuickLookFromTheLibraryKeepsTheWayBackToIt) {
     quickLook.panel()->close();
     EXPECT_EQ(cameBack, 1) << "closing the window brings the Library back";
     EXPECT_FALSE(quickLook.hasCloseHandler()) << "it runs once";
+}
+
+// Captures moved to the Trash from the Library take their cards with them: a screenshot's card,
+// and a recording's card, whose folder is gone from its place when the cards are looked at.
+TEST_F(LibraryWindowTest, CapturesMovedToTheTrashTakeTheirCardsAway) {
+    Modules& m = modules();
+    LibraryWindow window(*m.platform, m.context, m.notch, m.library, m.preview, [] {});
+    const fs::path picture = root() / "picture.png";
+    QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(picture.string()));
+    const auto screenshot = m.library.history().addScreenshot(picture);
+    ASSERT_TRUE(screenshot);
+    const fs::path folder = recorder::RecordingSession::recordingsRootURL() /
+                            "Kestrelcapture_2026-01-02-03-04-05_ABCDEF.zephyrsnaprec";
+    writeFile(folder / "screen.mov", "movie");
+    m.preview.bringBack(*screenshot, false, std::nullopt);
+    m.preview.bringBack(folder / "screen.mov", true, std::nullopt);
+    ASSERT_EQ(m.preview.cardStack().items().size(), 2u);
+
+    library::CaptureLibraryModel& model = m.library.model();
+    model.refresh();
+    m.clock.advance(library::CaptureLibraryModel::kRefreshDelay);
+    using namespace std::chrono_literals;
+    testing_support::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return !model.isLoading() && model.visibleItems().size() == 2;
+        },
+        5s);
+    ASSERT_EQ(model.visibleItems().size(), 2u);
+    model.selectAll();
+    window.actions().perform(library::CaptureLibraryAction::trash);
+    testing_support::waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return !model.operationTitle();
+        },
+        5s);
+    ASSERT_FALSE(fs::exists(folder)) << "the recording went to the Trash";
+    ASSERT_FALSE(fs::exists(*screenshot)) << "the screenshot went to the Trash";
+    const preview::ScreenshotPreviewStack& cards = m.preview.cardStack();
+    for (const preview::ScreenshotPreviewItem& card : cards.items()) {
+        EXPECT_TRUE(cards.dismissingItemIDs().contains(card.id)) << card.url << " stays on screen";
+    }
 }
 
 }  // namespace
