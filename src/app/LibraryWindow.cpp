@@ -154,8 +154,10 @@ void LibraryWindow::runWithNotchRestored(std::function<void()> then) {
 }
 
 void LibraryWindow::showQuickLook(const fs::path& file, std::function<void()> closed) {
+    // The handler is the Library's way back once the user closes the window: show() would
+    // drop it as a card's Quick Look does.
     m_preview.quickLook().setCloseHandler(std::move(closed));
-    m_preview.quickLook().show(file);
+    m_preview.quickLook().showFile(file);
 }
 
 void LibraryWindow::closeQuickLook() { m_preview.quickLook().close(); }

@@ -101,8 +101,11 @@ public:
                             std::function<void(std::expected<std::filesystem::path, std::string>)> done);
     const library::ScreenshotExport& exporter() const { return m_export; }
     preview::QuickLookPreviewPresenter& quickLook() { return m_quickLook; }
-    // Removes the cards of a capture: its file, or every file in a recording's folder.
-    void dismissCards(const std::filesystem::path& file) { m_cards.stack().dismissItemsMatching(file); }
+    // Removes the cards of a capture: its file, or every file in a recording's folder, also
+    // once the capture has gone to the Trash.
+    void dismissCards(const std::filesystem::path& file) { m_cards.stack().dismissItemsOf(file); }
+    // The cards on screen.
+    const preview::ScreenshotPreviewStack& cardStack() { return m_cards.stack(); }
     // The part of the desktop a running recording captures (none while nothing is recorded):
     // the cards keep off it while the recording must leave them out.
     void keepCardsOutOf(std::optional<QRectF> region) { m_panel.setRecordedRegion(region); }

@@ -293,9 +293,11 @@ void CaptureLibraryModel::hideItems(const std::set<std::string>& ids) {
     m_pendingTrash.insert(ids.begin(), ids.end());
     std::vector<CaptureLibraryItem> items = m_items;
     std::erase_if(items, [&](const CaptureLibraryItem& item) { return ids.contains(item.id); });
+    m_hidingItems = true;
     setItems(std::move(items));
     recount();
     applyFilter();
+    m_hidingItems = false;
 }
 
 void CaptureLibraryModel::unhideItems(const std::set<std::string>& ids) {

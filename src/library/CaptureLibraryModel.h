@@ -115,6 +115,9 @@ public:
     void hideItems(const std::set<std::string>& ids);
     // Gives back ids whose items weren't moved, so the next refresh shows them again.
     void unhideItems(const std::set<std::string>& ids);
+    // True while the visible list changes because items on their way to the Trash are hidden:
+    // the grid's cards close up on a spring then.
+    bool isHidingItems() const { return m_hidingItems; }
 
     void setOpenWindow(std::function<void()> openWindow);
     // Opens the Library window now, or once the opener is registered.
@@ -168,6 +171,7 @@ private:
     std::set<std::string> m_selection;
     std::optional<std::string> m_selectionAnchor;
     bool m_picking = false;
+    bool m_hidingItems = false;
     std::vector<CaptureLibraryItem> m_items;
     // What the filter pass asks of each item, index for index with m_items: the case- and
     // accent-folded name and file name, and whether the file is a GIF.

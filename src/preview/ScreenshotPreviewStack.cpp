@@ -276,6 +276,16 @@ void ScreenshotPreviewStack::dismissItemsMatching(const fs::path& url) {
     for (const auto& id : collected) dismiss(id);
 }
 
+void ScreenshotPreviewStack::dismissItemsOf(const fs::path& location) {
+    const fs::path target = standardized(location);
+    std::vector<foundation::Uuid> collected;
+    for (const auto& card : m_items) {
+        if (standardized(card.url) == target) collected.push_back(card.id);
+    }
+    for (const auto& id : collected) dismiss(id);
+    dismissItemsInFolder(target);
+}
+
 bool isGifCard(const ScreenshotPreviewItem& item) {
     std::string extension = item.url.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),

@@ -136,6 +136,10 @@ public:
     void dismissItemsInFolder(const fs::path& folder);
     // Lets the movie cards of a deleted, trashed or replaced file (or session folder) leave.
     void dismissItemsMatching(const fs::path& url);
+    // Lets every card of a capture the Library moved to the Trash leave: the cards of either
+    // kind whose file is `location`, and the recording cards inside it when it names a
+    // recording's folder. Goes by the path alone, since the capture has left its place.
+    void dismissItemsOf(const fs::path& location);
 
     // Writes one field of a card in place (e.g. its picture after the poster loaded); nothing
     // when the card is gone. Notifies itemsChanged only when the card changed.

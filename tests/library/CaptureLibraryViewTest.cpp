@@ -1,6 +1,7 @@
 #include "library/view/CaptureLibraryView.h"
 
 #include <QAccessible>
+#include <QLineF>
 #include <QMenu>
 
 #include "library/view/LibrarySidebar.h"
@@ -287,6 +288,56 @@ TEST_F(CaptureLibraryViewTest, RowsAndButtonsFadeTheirHoverAndCountsRoll) {
     still.setCount(10);
     EXPECT_FALSE(still.countText()->isRolling());
     EXPECT_EQ(still.countText()->text(), "10");
+    ui::setEditorReduceMotion(reduced);
+    ui::useMotionClock(nullptr);
+}
+
+// When captures go to the Trash, the cards that stay close up on a spring (0.34 s, damping
+// 0.86): the card after the first trashed one slides from where it was into its place, and
+// stays on its way when the selection moves meanwhile; under reduce motion it is there at once.
+TEST_F(CaptureLibraryViewTest, CardsCloseUpOnASpringWhenTrashedCapturesLeave) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    // A view timed by the test's clock.
+    m_view = std::make_unique<CaptureLibraryView>(*m_model, *m_actions, *m_thumbnails, m_windowState,
+                                                  LibraryLayout::window, 40, CaptureLibraryView::Options{});
+    m_view->resize(1200, 800);
+    m_view->show();
+    const bool reduced = ui::editorReduceMotion();
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "under reduce motion" : "with motion");
+        ui::setEditorReduceMotion(reduce);
+        const std::string tag = reduce ? "r" : "m";
+        show({makeItem(tag + "1", tag + "1.png", 9), makeItem(tag + "2", tag + "2.png", 8),
+              makeItem(tag + "3", tag + "3.png", 7)});
+        CaptureLibraryGrid& grid = m_view->grid();
+        const QPoint trashedPlace = grid.cardFor(tag + "1")->pos();
+        const QPoint before = grid.cardFor(tag + "2")->pos();
+        ASSERT_NE(trashedPlace, before);
+
+        m_actions->moveToTrash({m_model->visibleItems().front()});
+        CaptureCard* card = grid.cardFor(tag + "2");
+        ASSERT_NE(card, nullptr);
+        if (reduce) {
+            EXPECT_EQ(card->pos(), trashedPlace);
+        } else {
+            EXPECT_EQ(card->pos(), before) << "it starts where it was";
+            clock.advance(0.08);
+            waitUntil([&] { return card->pos() != before; });
+            const double covered = QLineF(before, card->pos()).length() / QLineF(before, trashedPlace).length();
+            EXPECT_GT(covered, 0.1);
+            EXPECT_LT(covered, 0.9) << "on the spring, on its way";
+            m_model->setSelection({tag + "3"});
+            EXPECT_NE(card->pos(), trashedPlace) << "a new selection doesn't cut the slide short";
+            const QPoint early = card->pos();
+            clock.advance(0.1);
+            waitUntil([&] { return card->pos() != early; });
+            EXPECT_NE(card->pos(), trashedPlace) << "a 0.34 s spring is not there after 0.18 s";
+            clock.advance(1.5);
+            waitUntil([&] { return card->pos() == trashedPlace; });
+        }
+        waitUntil([&] { return !m_model->operationTitle(); });
+    }
     ui::setEditorReduceMotion(reduced);
     ui::useMotionClock(nullptr);
 }

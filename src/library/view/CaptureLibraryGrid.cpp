@@ -10,8 +10,17 @@
 
 #include "library/CaptureLibraryModel.h"
 #include "library/view/CaptureCard.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace library {
+
+namespace {
+
+// The cards close up on this spring when trashed captures leave the grid.
+constexpr ui::SpringCurve kCloseUpSpring{0.34, 0.86, 0};
+
+}  // namespace
 
 CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibraryThumbnails& thumbnails,
                                        LibraryLayout layout, QWidget* parent)
@@ -24,6 +33,18 @@ CaptureLibraryGrid::CaptureLibraryGrid(CaptureLibraryModel& model, CaptureLibrar
     // The surface below shows between the cards (setWidget turns filling on).
     m_content->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    m_closeUp = new ui::MotionAnimation(
+        [this](double progress) {
+            for (const auto& [card, slide] : m_slides) {
+                card->move((QPointF(slide.from) + QPointF(slide.to - slide.from) * progress).toPoint());
+            }
+        },
+        1, this);
+    connect(m_closeUp, &ui::MotionAnimation::finished, this, [this] {
+        for (const auto& [card, slide] : m_slides) card->move(slide.to);
+        m_slides.clear();
+    });
+
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CaptureLibraryGrid::placeVisibleCards);
     connect(&m_model, &CaptureLibraryModel::visibleItemsChanged, this, &CaptureLibraryGrid::visibleItemsDidChange);
     connect(&m_model, &CaptureLibraryModel::selectionChanged, this, &CaptureLibraryGrid::placeVisibleCards);
@@ -127,8 +148,10 @@ void CaptureLibraryGrid::placeVisibleCards() {
         const int row = static_cast<int>(index) / m_columns.count;
         const int column = static_cast<int>(index) % m_columns.count;
         card->setCardWidth(m_columns.width);
-        card->move(static_cast<int>(std::round(kGridInset + column * (m_columns.width + kGridSpacing))),
-                   static_cast<int>(std::round(kGridInset + row * rowHeight)));
+        placeCard(*card,
+                  QPoint(static_cast<int>(std::round(kGridInset + column * (m_columns.width + kGridSpacing))),
+                         static_cast<int>(std::round(kGridInset + row * rowHeight))),
+                  card->item().id == item.id);
         // A card new to its capture shows it as it is; changes to a card in place move.
         const bool fresh = card->item().id != item.id;
         card->setItem(item);
@@ -140,7 +163,31 @@ void CaptureLibraryGrid::placeVisibleCards() {
         if (m_enteringIDs.erase(item.id)) card->playEntrance();
         card->show();
     }
-    for (CaptureCard* card : spare) card->deleteLater();
+    for (CaptureCard* card : spare) {
+        m_slides.erase(card);
+        card->deleteLater();
+    }
+    if (m_model.isHidingItems() && !m_slides.empty()) {
+        // Cards still on their way from an earlier close-up go on from where they are.
+        for (auto& [card, slide] : m_slides) slide.from = card->pos();
+        m_closeUp->jumpTo(0);
+        m_closeUp->animateTo(1, kCloseUpSpring);
+    }
+}
+
+void CaptureLibraryGrid::placeCard(CaptureCard& card, QPoint place, bool sameCapture) {
+    const auto slide = m_slides.find(&card);
+    if (m_model.isHidingItems() && sameCapture && !ui::editorReduceMotion()) {
+        // From where it is drawn now; the close-up started after the pass moves it.
+        if (card.pos() != place) {
+            m_slides[&card] = Slide{card.pos(), place};
+            return;
+        }
+    } else if (slide != m_slides.end() && sameCapture && slide->second.to == place) {
+        return;  // on its way to this very place
+    }
+    m_slides.erase(&card);
+    card.move(place);
 }
 
 void CaptureLibraryGrid::scrollToItem(const std::string& id) {

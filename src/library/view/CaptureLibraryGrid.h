@@ -11,6 +11,7 @@
 #include "library/view/LibraryLayout.h"
 
 namespace ui {
+class MotionAnimation;
 struct MoviePlayback;
 }
 
@@ -55,6 +56,8 @@ private:
     // The visible items changed: the cards of captures that have just joined come in.
     void visibleItemsDidChange();
     void placeVisibleCards();
+    // Puts a card at its place, or lets it slide there when the cards close up.
+    void placeCard(CaptureCard& card, QPoint place, bool sameCapture);
     CaptureCard* makeCard();
 
     CaptureLibraryModel& m_model;
@@ -64,6 +67,14 @@ private:
     LibraryLayout m_layout;
     QWidget* m_content = nullptr;
     GridColumns m_columns;
+    // When captures on their way to the Trash leave, the cards that stay slide from where they
+    // are drawn to their new places together, on one spring.
+    struct Slide {
+        QPoint from;
+        QPoint to;
+    };
+    std::map<CaptureCard*, Slide> m_slides;
+    ui::MotionAnimation* m_closeUp = nullptr;
     bool m_selecting = false;
     std::map<std::string, CaptureCard*> m_cards;
     // The ids of the items shown, and of those that joined them in the change being placed.

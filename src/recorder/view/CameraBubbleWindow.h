@@ -18,7 +18,9 @@ namespace recorder {
 // The camera bubble: a frameless round window that floats above other windows on every
 // desktop and shows the live camera, mirrored, cropped to fill the circle, inside a faint white
 // ring. The circle is the window's shape (XShape), so it needs no compositor. The user drags it
-// anywhere; it never takes the keyboard focus. Main thread only.
+// anywhere; it never takes the keyboard focus. It has no context menu: the desktop offers no
+// system panel of camera effects to open from it. And it casts no shadow: the shape cuts the
+// window to the circle, so nothing can be drawn outside it. Main thread only.
 class CameraBubbleWindow final : public QWidget, public CameraBubble {
 public:
     struct Services {
