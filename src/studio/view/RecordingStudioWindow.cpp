@@ -149,23 +149,26 @@ void RecordingStudioWindow::buildContent() {
     m_pages = new QStackedWidget(root);
     column->addWidget(m_pages, 1);
 
-    // The layout: the side panel at the leading edge, beside the canvas card over the timeline
-    // card. The side panel runs the whole height rather than stopping at the timeline card: its
-    // rail of section tabs needs 544 points, and above the timeline card's least height it
-    // would not fit a 768-point screen, where its last tabs would be cut off.
+    // The layout: a work row of the side panel at the leading edge and the canvas card, over
+    // the timeline card, which runs the window's whole width. The side panel reaches across
+    // the gap between the rows to the timeline card; where the window is too short for the
+    // rail of section tabs, the rail scrolls.
     auto* layoutPage = new QWidget(m_pages);
-    m_sidebarRow = new QHBoxLayout(layoutPage);
+    layoutPage->setObjectName("studioLayout");
+    m_layoutPage = layoutPage;
+    layoutPage->installEventFilter(this);
+    auto* layout = new QVBoxLayout(layoutPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* workRow = new QWidget(layoutPage);
+    workRow->setObjectName("studioWorkRow");
+    m_sidebarRow = new QHBoxLayout(workRow);
     m_sidebarRow->setContentsMargins(0, 0, 0, 0);
     m_sidebarRow->setSpacing(0);
-    auto* editColumn = new QWidget(layoutPage);
-    editColumn->setObjectName("studioEditColumn");
-    m_editColumn = editColumn;
-    editColumn->installEventFilter(this);
-    m_sidebarRow->addWidget(editColumn, 1);
-    auto* layout = new QVBoxLayout(editColumn);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(10);
-    auto* canvasCard = new StudioCardBackground(16, 0.55, editColumn);
+    auto* canvasHolder = new QVBoxLayout;
+    // 10 on top and at the sides; the 10 below is the gap between the rows.
+    canvasHolder->setContentsMargins(10, 10, 10, 10);
+    auto* canvasCard = new StudioCardBackground(16, 0.55, workRow);
     canvasCard->setMinimumWidth(560);
     auto* canvasColumn = new QVBoxLayout(canvasCard);
     canvasColumn->setContentsMargins(0, 0, 0, 0);
@@ -182,10 +185,12 @@ void RecordingStudioWindow::buildContent() {
     canvasColumn->addLayout(barHolder);
     m_canvas = new StudioCanvas(*m_model, canvasCard);
     canvasColumn->addWidget(m_canvas, 1);
-    layout->addWidget(canvasCard, 1);
+    canvasHolder->addWidget(canvasCard, 1);
+    m_sidebarRow->addLayout(canvasHolder, 1);
+    layout->addWidget(workRow, 1);
 
     // The timeline editor on its card.
-    auto* timelineCard = new StudioCardBackground(16, 1.0, editColumn);
+    auto* timelineCard = new StudioCardBackground(16, 1.0, layoutPage);
     auto* timelineColumn = new QVBoxLayout(timelineCard);
     timelineColumn->setContentsMargins(0, 0, 0, 0);
     m_timelineEditor = new StudioTimelineEditor(*m_model, [this] { presentImagePicker(); }, timelineCard);
@@ -200,7 +205,10 @@ void RecordingStudioWindow::buildContent() {
     m_timelineEditor->setLane(StudioTimelineLaneKind::music, new StudioMusicLane(*m_model, nullptr));
     m_timelineEditor->setOverlay(new StudioExportPartBand(*m_model, m_timelineEditor));
     timelineColumn->addWidget(m_timelineEditor);
-    layout->addWidget(timelineCard);
+    auto* timelineHolder = new QVBoxLayout;
+    timelineHolder->setContentsMargins(10, 0, 10, 10);
+    timelineHolder->addWidget(timelineCard);
+    layout->addLayout(timelineHolder);
     m_pages->addWidget(layoutPage);
     m_pages->addWidget(failurePage(m_failureDetail, m_pages));
     setCentralWidget(root);
@@ -215,12 +223,12 @@ void RecordingStudioWindow::buildContent() {
 }
 
 bool RecordingStudioWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_editColumn && event->type() == QEvent::Resize) fitTimelineHeight();
+    if (watched == m_layoutPage && event->type() == QEvent::Resize) fitTimelineHeight();
     return QMainWindow::eventFilter(watched, event);
 }
 
 void RecordingStudioWindow::fitTimelineHeight() {
-    if (!m_editColumn || !m_timelineEditor) return;
+    if (!m_layoutPage || !m_timelineEditor) return;
     // The canvas card holds the bar (40 high, 12 above and 4 below) over the canvas, which keeps
     // 16 points on either side of the preview and 18 beside it.
     constexpr int kCardGaps = 3 * 10;  // above the canvas card, between the cards, below the timeline
@@ -229,7 +237,7 @@ void RecordingStudioWindow::fitTimelineHeight() {
     const double aspect = target.height() > 0 ? target.width() / target.height() : 16.0 / 9.0;
     const double halfWindow = width() / 2.0;
     const int canvas = static_cast<int>(std::ceil(halfWindow / aspect)) + 32;
-    m_timelineEditor->setHeightLimit(m_editColumn->height() - kCardGaps - kCanvasBar - canvas);
+    m_timelineEditor->setHeightLimit(m_layoutPage->height() - kCardGaps - kCanvasBar - canvas);
 }
 
 // --- Side panel ------------------------------------------------------------------------------

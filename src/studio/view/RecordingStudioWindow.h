@@ -174,7 +174,7 @@ private:
     QWidget* m_header = nullptr;
     QHBoxLayout* m_headerRow = nullptr;
     QWidget* m_canvasBar = nullptr;
-    QWidget* m_editColumn = nullptr;
+    QWidget* m_layoutPage = nullptr;
     QHBoxLayout* m_canvasBarRow = nullptr;
     // The pills of a running export and share, kept across rebuilds of the header.
     QPointer<ExportProgressPill> m_exportPill;

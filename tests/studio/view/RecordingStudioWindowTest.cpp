@@ -813,10 +813,9 @@ TEST_F(RecordingStudioWindowTest, TheTimelineToolbarsControlsNeverOverlap) {
                            "deleteButton",   "undoAllCutsButton",  "transportTime",       "transportDuration",
                            "exportPartButton", "zoomOutButton",    "timelineZoomSlider",  "zoomInButton",
                            "timelineZoomReadout", "fitTimelineButton"};
-    // The least the content needs, which the window's smallest size keeps where the screen
-    // has the room (the test screen has not); and a 1366-point screen, side panel shown.
-    const int least = window->centralWidget()->minimumSizeHint().width();
-    EXPECT_GT(least, 1000);
+    // The least the window takes (the content's least, or the window's smallest size where that
+    // is more); and a 1366-point screen, side panel shown.
+    const int least = std::max(window->centralWidget()->minimumSizeHint().width(), window->minimumWidth());
     EXPECT_LE(least, 1356) << "the content fits a 1366-point screen";
     for (const bool cut : {false, true}) {
         if (cut) {
@@ -1261,6 +1260,58 @@ TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
 
 namespace studio::testing {
 namespace {
+
+// The timeline card runs the window's whole width beneath the side panel, which ends level
+// with the canvas card. On a window as short as a 768-point screen allows, the rail of section
+// tabs scrolls to the tab chosen, so the last one is still there to see and click.
+TEST_F(RecordingStudioWindowTest, TheTimelineRunsBeneathTheSidePanel) {
+    const testing_support::AppearanceSwitchScope switchTo;
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession({.camera = true}));
+    ASSERT_NE(window->sidebar(), nullptr);
+    const auto rectIn = [&](const QWidget* widget) { return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()); };
+    for (const auto& [size, appearance] : {std::pair{QSize(1920, 1040), ui::Appearance::light},
+                                          std::pair{QSize(1366, 720), ui::Appearance::dark}}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        switchTo(appearance);
+        window->resize(size);
+        ASSERT_TRUE(processEventsUntil([&] { return window->size() == size.expandedTo(window->minimumSize()); }));
+        settle();
+        const QRect timeline = rectIn(window->timelineEditor()->parentWidget());
+        const QRect canvasCard = rectIn(window->canvas()->parentWidget());
+        const QRect panel = rectIn(window->sidebar());
+        EXPECT_EQ(timeline.left(), 10);
+        EXPECT_EQ(timeline.right(), window->width() - 11);
+        EXPECT_LT(timeline.left(), panel.right()) << "the timeline card reaches under the side panel";
+        EXPECT_EQ(panel.bottom() + 1, timeline.top()) << "the panel reaches across the gap to the timeline card";
+        EXPECT_EQ(canvasCard.bottom() + 11, timeline.top());
+        EXPECT_GE(canvasCard.left(), panel.right());
+        EXPECT_GE(canvasCard.width(), 560);
+
+        window->sidebar()->select(StudioSection::keys);
+        settle();
+        auto* rail = window->sidebar()->editorSidebar()->findChild<QScrollArea*>("editorSidebarRailScroll");
+        ASSERT_NE(rail, nullptr);
+        const auto tabs = window->sidebar()->editorSidebar()->rail()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(tabs.empty());
+        const QWidget* last = tabs.back();
+        EXPECT_TRUE(processEventsUntil([&] {
+            return rail->viewport()->rect().contains(QRect(last->mapTo(rail->viewport(), QPoint(0, 0)), last->size()));
+        })) << "the keys tab shows whole";
+        if (const char* shots = std::getenv("KC_SHOTS")) {
+            processEventsUntil([&] {
+                QWidget* content = window->sidebar()->editorSidebar()->content();
+                return !window->sidebar()->editorSidebar()->isRailMoving() && content && !content->graphicsEffect();
+            });
+            window->grab().save(QString::fromLocal8Bit(shots) + QString("/studio-layout-%1.png").arg(size.width()));
+        }
+        window->sidebar()->select(StudioSection::background);
+        settle();
+    }
+    window->setSidebarPresented(false);
+    EXPECT_TRUE(processEventsUntil([&] { return rectIn(window->canvas()->parentWidget()).left() == 10; }))
+        << "without the panel the canvas card starts 10 in";
+    delete window;
+}
 
 TEST_F(RecordingStudioWindowTest, TheSettingsPanelSitsAtTheLeadingEdgeAndComesAndGoes) {
     const fs::path session = makeSession();
