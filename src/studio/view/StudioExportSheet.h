@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <QDialog>
@@ -18,6 +19,7 @@ class Defaults;
 namespace ui {
 class LookChips;
 class EditorSwitch;
+class RollingText;
 }  // namespace ui
 
 namespace studio {
@@ -75,7 +77,11 @@ private:
     bool m_copiesToClipboard;
     QWidget* m_body = nullptr;
     QPushButton* m_export = nullptr;
-    QLabel* m_estimate = nullptr;
+    ui::RollingText* m_estimate = nullptr;
+    // What the last build showed, so the next one fades a changed caption in and rolls a
+    // changed estimate from the figure it replaces.
+    QString m_shownEstimate;
+    std::map<int, std::string> m_shownCaptions;
 };
 
 }  // namespace studio

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QtTest/QTest>
 
 #include "annotation/editor/view/AnnotationZoomControl.h"
+#include "foundation/Clock.h"
 #include "platform/KeyCodes.h"
 #include "studio/inspector/StudioAnnotateSection.h"
 #include "studio/inspector/StudioMusicPage.h"
@@ -44,10 +46,14 @@
 #include "support/AppearanceSwitch.h"
 #include "support/GoldenImage.h"
 #include "support/QtTestApplication.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorWindowCount.h"
+#include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/RollingText.h"
+#include "ui/Motion.h"
 
 namespace studio::testing {
 namespace {
@@ -1190,7 +1196,7 @@ TEST_F(StudioExportSheetTest, IncludeSoundChangesTheEstimate) {
     sheet.show();
     QCoreApplication::processEvents();
     const auto shownEstimate = [&] {
-        for (QLabel* label : sheet.findChildren<QLabel*>("estimate")) {
+        for (ui::RollingText* label : sheet.findChildren<ui::RollingText*>("estimate")) {
             if (label->isVisibleTo(&sheet)) return label->text();
         }
         return QString();
@@ -1210,6 +1216,74 @@ TEST_F(StudioExportSheetTest, IncludeSoundChangesTheEstimate) {
     EXPECT_EQ(shownEstimate().toStdString(), sheet.estimateLabelText());
     EXPECT_EQ(sheet.findChildren<ui::EditorSwitch*>("includeSound").size(), 1u) << "the switch slides in place";
     if (const char* shots = std::getenv("KC_SHOTS")) sheet.grab().save(QString::fromLocal8Bit(shots) + "/export-sheet.png");
+}
+
+// A change fades in the captions it changes and leaves the others still; the estimate rolls
+// from the old figure to the new one, keeping the words they share in place. Under reduce
+// motion both are there at once.
+TEST_F(StudioExportSheetTest, AChangeFadesItsCaptionsInAndRollsTheEstimate) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const std::unique_ptr<void, void (*)(void*)> realClockAfter(&clock, [](void*) { ui::useMotionClock(nullptr); });
+    platform::Defaults defaults(root() / "settings.json");
+    StudioExportSheet sheet(inputsFor(60), defaults, {});
+    sheet.show();
+    QCoreApplication::processEvents();
+    const auto shown = [&](const char* name) -> QLabel* {
+        for (QLabel* label : sheet.findChildren<QLabel*>(name))
+            if (label->isVisibleTo(&sheet)) return label;
+        return nullptr;
+    };
+    const auto estimate = [&]() -> ui::RollingText* {
+        for (auto* label : sheet.findChildren<ui::RollingText*>("estimate"))
+            if (label->isVisibleTo(&sheet)) return label;
+        return nullptr;
+    };
+    const auto opacity = [](QLabel* label) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    ASSERT_NE(shown("caption11"), nullptr);
+    EXPECT_EQ(opacity(shown("caption11")), 1.0) << "nothing fades as the sheet opens";
+    ASSERT_NE(estimate(), nullptr);
+    EXPECT_FALSE(estimate()->isRolling());
+    const QString before = estimate()->text();
+
+    // The rows of chips in order: format, frame rate, size, quality, then.
+    const auto quality = [&] {
+        std::vector<ui::LookChips*> rows;
+        for (auto* row : sheet.findChildren<ui::LookChips*>())
+            if (row->isVisibleTo(&sheet)) rows.push_back(row);
+        return rows.at(3);
+    };
+    quality()->onSelect(2);  // Best
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet.settings().quality, VideoCompressionQuality::high);
+    QLabel* caption = shown("caption11");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text().toStdString(), "Barely compressed - best for editing further.");
+    EXPECT_LT(opacity(caption), 0.05) << "the changed caption starts faded out";
+    EXPECT_EQ(opacity(shown("caption00")), 1.0) << "the format's caption did not change";
+    ASSERT_NE(estimate(), nullptr);
+    EXPECT_NE(estimate()->text(), before);
+    EXPECT_EQ(estimate()->text().toStdString(), sheet.estimateLabelText());
+    EXPECT_TRUE(estimate()->isRolling()) << "the figure rolls in";
+    for (int frame = 0; frame < 240 && (estimate()->isRolling() || caption->graphicsEffect()); ++frame) {
+        clock.advance(1.0 / 60);
+        estimate()->tick();
+        for (auto* fade : caption->findChildren<ui::MotionAnimation*>()) fade->tick();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(estimate()->isRolling());
+    EXPECT_EQ(caption->graphicsEffect(), nullptr) << "the caption ends fully shown";
+
+    ui::setEditorReduceMotion(true);
+    const std::unique_ptr<void, void (*)(void*)> motionAfter(&clock, [](void*) { ui::setEditorReduceMotion(false); });
+    quality()->onSelect(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet.settings().quality, VideoCompressionQuality::low);
+    EXPECT_EQ(opacity(shown("caption11")), 1.0);
+    EXPECT_FALSE(estimate()->isRolling());
 }
 
 // The Advanced menu holds the Codec picker, with its two entries, and the motion blur toggle.
