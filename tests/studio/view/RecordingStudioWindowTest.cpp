@@ -1335,6 +1335,25 @@ TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
 namespace studio::testing {
 namespace {
 
+// The canvas casts a soft shadow (black at 0.14, blurred by 14 points, 5 down): it still darkens
+// what lies 12 points below the canvas, fading with the distance, and not the far side.
+TEST_F(RecordingStudioWindowTest, TheCanvasCastsASoftShadow) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    window->resize(1400, 900);
+    StudioCanvas* canvas = window->canvas();
+    ASSERT_TRUE(processEventsUntil([&] { return canvas->canvasRect().height() > 200; }));
+    QCoreApplication::processEvents();
+    const QImage picture = window->grab().toImage();
+    const QRectF card = canvas->canvasRect().translated(canvas->mapTo(window, QPoint(0, 0)));
+    const auto lightness = [&](double x, double y) { return picture.pixelColor(int(x), int(y)).lightness(); };
+    const int clear = lightness(card.left() - 17, card.center().y());
+    const int near = lightness(card.center().x(), card.bottom() + 4);
+    const int far = lightness(card.center().x(), card.bottom() + 12);
+    EXPECT_LT(near, far) << "the shadow fades away from the canvas";
+    EXPECT_LE(far, clear - 3) << "12 points below, the blurred shadow still shows";
+    delete window;
+}
+
 // The timeline card runs the window's whole width beneath the side panel, which ends level
 // with the canvas card. On a window as short as a 768-point screen allows, the rail of section
 // tabs scrolls to the tab chosen, so the last one is still there to see and click.
