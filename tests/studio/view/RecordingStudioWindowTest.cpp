@@ -1406,6 +1406,55 @@ TEST_F(RecordingStudioWindowTest, TheTimelineRunsBeneathTheSidePanel) {
     delete window;
 }
 
+// Hidden, the side panel moves out to the leading edge on a spring, fading, while the canvas
+// card widens into its room; shown, it comes back the same way. Under reduce motion it goes at once.
+TEST_F(RecordingStudioWindowTest, TheSidePanelMovesAwayAndBackOnASpring) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const std::unique_ptr<void, void (*)(void*)> realClockAfter(&clock, [](void*) { ui::useMotionClock(nullptr); });
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    window->resize(1400, 900);
+    auto* motion = window->findChild<ui::MotionAnimation*>("studioSidebarMotion");
+    ASSERT_NE(motion, nullptr);
+    const auto cardLeft = [&] { return window->canvas()->parentWidget()->mapTo(window, QPoint(0, 0)).x(); };
+    const auto frame = [&] {
+        clock.advance(1.0 / 60);
+        motion->tick();
+        QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return cardLeft() > 300; }));
+    const int shown = cardLeft();
+
+    QPointer<StudioSidebar> leaving = window->sidebar();
+    window->setSidebarPresented(false);
+    EXPECT_EQ(window->sidebar(), nullptr);
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_FALSE(leaving.isNull()) << "the panel moves out rather than vanishing";
+    EXPECT_LT(leaving->x(), 0) << "towards the leading edge";
+    if (const char* shots = std::getenv("KC_SHOTS")) window->grab().save(QString::fromLocal8Bit(shots) + "/studio-panel-going.png");
+    EXPECT_TRUE(cardLeft() > 10 && cardLeft() < shown) << "the canvas card widens as the panel goes: " << cardLeft();
+    for (int i = 0; i < 240 && motion->isMoving(); ++i) frame();
+    EXPECT_TRUE(processEventsUntil([&] { return cardLeft() == 10; })) << cardLeft();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(leaving.isNull()) << "the panel goes once it has moved out";
+
+    window->setSidebarPresented(true);
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_NE(window->sidebar(), nullptr);
+    EXPECT_TRUE(cardLeft() > 10 && cardLeft() < shown) << "the panel comes in: " << cardLeft();
+    for (int i = 0; i < 240 && motion->isMoving(); ++i) frame();
+    EXPECT_TRUE(processEventsUntil([&] { return cardLeft() == shown; }));
+    EXPECT_EQ(window->sidebar()->x(), 0);
+    EXPECT_EQ(window->sidebar()->graphicsEffect(), nullptr) << "all there, it draws without a fade";
+
+    ui::setEditorReduceMotion(true);
+    const std::unique_ptr<void, void (*)(void*)> motionAfter(&clock, [](void*) { ui::setEditorReduceMotion(false); });
+    window->setSidebarPresented(false);
+    EXPECT_FALSE(motion->isMoving());
+    EXPECT_TRUE(processEventsUntil([&] { return cardLeft() == 10; }));
+    delete window;
+}
+
 TEST_F(RecordingStudioWindowTest, TheSettingsPanelSitsAtTheLeadingEdgeAndComesAndGoes) {
     const fs::path session = makeSession();
     QPointer<RecordingStudioWindow> window = openWindow(session);
