@@ -193,6 +193,36 @@ TEST(StudioProgressPillsTest, PercentagesAndStages) {
     EXPECT_TRUE(cancelled);
 }
 
+// A new percentage rolls in from the last, in digits of one width. Under reduce motion the
+// figure changes at once.
+TEST(StudioProgressPillsTest, TheFigureRollsIn) {
+    testing_support::ensureApplication();
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const std::unique_ptr<void, void (*)(void*)> realClockAfter(&clock, [](void*) { ui::useMotionClock(nullptr); });
+    SharePill share("Uploading", 0.42, {});
+    share.show();
+    share.setProgress("Uploading", 0.43);
+    EXPECT_EQ(share.text(), "Uploading 43%");
+    EXPECT_TRUE(share.textView()->isRolling());
+    for (int frame = 0; frame < 240 && share.textView()->isRolling(); ++frame) {
+        clock.advance(1.0 / 60);
+        share.textView()->tick();
+    }
+    EXPECT_FALSE(share.textView()->isRolling());
+    EXPECT_TRUE(QFontInfo(share.textView()->font()).fixedPitch() ||
+                QFontMetricsF(share.textView()->font()).horizontalAdvance("1") ==
+                    QFontMetricsF(share.textView()->font()).horizontalAdvance("8"))
+        << "digits of one width";
+
+    ui::setEditorReduceMotion(true);
+    const std::unique_ptr<void, void (*)(void*)> motionAfter(&clock, [](void*) { ui::setEditorReduceMotion(false); });
+    ExportProgressPill pill(0.1, {});
+    pill.setProgress(0.2);
+    EXPECT_EQ(pill.text(), "Exporting 20%");
+    EXPECT_FALSE(pill.textView()->isRolling());
+}
+
 // --- The window on a model
 
 class RecordingStudioWindowTest : public StudioModelTest {
