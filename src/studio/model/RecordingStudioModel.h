@@ -305,6 +305,12 @@ public:
     // is paused around the swap and resumed where it was. The error's description on failure.
     [[nodiscard]] std::optional<std::string> rebuildPlayback() { return rebuildPlayback(m_currentTime); }
     double clipSpeed(double editorTime) const;
+    // The speed of the clip under the playhead as stored, 1 where there is none.
+    double currentClipSpeed() const { return clipSpeed(m_currentTime); }
+    // Pauses and moves the playhead to the start of the next clip (`forward`) or the previous
+    // one, more than 0.01 s away (the end of the recording or 0 when there is none), and selects
+    // the clip there.
+    void stepToClipBoundary(bool forward);
     double sourceTime(double editorTime) const;
 
     // --- Sound
