@@ -9,6 +9,7 @@
 
 #include "app/HotkeyManager.h"
 #include "ui/DesignTokens.h"
+#include "ui/MonospacedDigits.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AppearanceFollower.h"
 
@@ -21,11 +22,12 @@ using shortcuts::HotkeyShortcut;
 
 constexpr CaptureHotkeyAction kActions[] = {CaptureHotkeyAction::capture};
 
-// One key cap: a token on a rounded fill, at least 22 × 20, wider tokens inset by 6.
+// One key cap: a token on a rounded fill, at least 22 × 20, wider tokens inset by 6; its digits
+// are of one width.
 QLabel* keyCap(const QString& token, QWidget* parent) {
     auto* cap = new QLabel(token, parent);
     cap->setAlignment(Qt::AlignCenter);
-    cap->setFont(ui::interfaceFont(12, QFont::Medium));
+    cap->setFont(ui::monospacedDigits(ui::interfaceFont(12, QFont::Medium)));
     cap->setMinimumSize(22, 20);
     const int inset = token.size() > 1 ? 6 : 0;
     cap->setContentsMargins(inset, 0, inset, 0);
@@ -78,7 +80,9 @@ CaptureHotkeySettingsSection::CaptureHotkeySettingsSection(HotkeyManager& manage
     m_error = new QLabel(this);
     m_error->setWordWrap(true);
     m_error->setFont(ui::fontSmall());
-    m_error->setStyleSheet(QStringLiteral("color: #FF3B30;"));
+    ui::followAppearance(m_error, [this] {
+        m_error->setStyleSheet(QStringLiteral("color: %1;").arg(ui::tokens::danger.resolve(m_error).name()));
+    });
     column->addWidget(m_error);
 
     m_recorder.setBeep([this] { if (m_beep) m_beep(); });

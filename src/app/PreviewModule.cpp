@@ -157,6 +157,7 @@ PreviewModule::PreviewModule(PlatformServices& platform, const AppContext& conte
         .openLibrary = [&library] { library.model().openLibrary(); },
         .dismissCards = [this](const fs::path& session) { m_cards.stack().dismissItemsMatching(session); },
         .movies = platform.movieReader.get(),
+        .sound = platform.movieSoundReader.get(),
         .imageAnalysis = platform.imageAnalysis.get(),
         .fallbackPointer = platform.cursor ? recorder::defaultPointerArtwork(*platform.cursor) : std::nullopt,
         .showNotice = context.notices.poster(),

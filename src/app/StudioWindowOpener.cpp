@@ -22,6 +22,7 @@
 #include "studio/document/StoredRecordingStudioStyle.h"
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/timeline/RecordingTimelineThumbnailStore.h"
+#include "studio/timeline/RecordingTimelineWaveformStore.h"
 #include "ui/widgets/Alerts.h"
 
 namespace app {
@@ -259,6 +260,12 @@ std::unique_ptr<studio::RecordingStudioModel> StudioWindowOpener::makeModel(cons
         }
         services.thumbnails = store.get();
     }
+    // The loudness under the clips: one store per window, which loads once the recording has.
+    if (m_services.sound) {
+        auto& store = m_waveforms[key(url)];
+        store = std::make_unique<studio::RecordingTimelineWaveformStore>(*m_services.sound, platform::mainThreadPoster());
+        services.waveform = store.get();
+    }
     return std::make_unique<studio::RecordingStudioModel>(url, std::move(services), player(), player());
 }
 
@@ -322,6 +329,8 @@ studio::RecordingStudioWindow* StudioWindowOpener::open(const fs::path& sessionF
     }
     auto* made = new studio::RecordingStudioWindow(m_environment, sessionFolder);
     m_windows[key(sessionFolder)] = made;
+    // Its model, which loaded into the waveform store, went before the window's base did.
+    QObject::connect(made, &QObject::destroyed, [this, folder = key(sessionFolder)] { m_waveforms.erase(folder); });
     // The window held the recording's players, pictures and timelines: once it is gone, the heap
     // they leave is handed back rather than kept for the next one.
     QObject::connect(made, &QObject::destroyed,

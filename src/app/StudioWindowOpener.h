@@ -34,6 +34,7 @@ class CompositionReading;
 class ImageAnalysis;
 class MovieAssetProbe;
 class MovieReader;
+class MovieSoundReader;
 class MovieWriterFactory;
 class Pasteboard;
 class Workspace;
@@ -49,6 +50,7 @@ class CloudUploadLink;
 }
 namespace studio {
 class RecordingStudioStylePresetStore;
+class RecordingTimelineWaveformStore;
 class SoundEffectsRenderer;
 }
 
@@ -78,6 +80,8 @@ public:
         std::function<void(const std::filesystem::path&)> dismissCards;
         // Decodes the stills a crossfade shows in the preview.
         const platform::MovieReader* movies = nullptr;
+        // Reads the recording's sound mixed down, for the clip strip's waveform; none: no waveform.
+        const platform::MovieSoundReader* sound = nullptr;
         // Finds the person in camera pictures (cut-out and background blur); none: plain bubbles.
         platform::ImageAnalysis* imageAnalysis = nullptr;
         // The desktop's arrow, drawn where a recorded pointer names artwork its recording lacks.
@@ -135,6 +139,8 @@ private:
     foundation::SerialQueue m_soundExportQueue{"studio-sound-export"};
     // The filmstrip caches by recording; they outlive the windows, which the destructor closes.
     std::map<std::string, std::unique_ptr<studio::RecordingTimelineThumbnailStore>> m_thumbnails;
+    // The waveform of each open window's recording; it goes with the window.
+    std::map<std::string, std::unique_ptr<studio::RecordingTimelineWaveformStore>> m_waveforms;
     std::map<std::string, QPointer<studio::RecordingStudioWindow>> m_windows;
     // Made on the speech queue by the first transcription, and used there only; the queue goes
     // first, finishing its work.

@@ -33,12 +33,8 @@ constexpr std::array kTitles{
     std::pair{CaptureLibraryAction::trash, std::string_view("Move to Trash")},
 };
 
-std::string trimmed(const std::string& text) {
-    constexpr std::string_view blanks = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
+// White space and line breaks of any script off both ends, as the history trims a name.
+std::string trimmed(const QString& text) { return text.trimmed().toStdString(); }
 
 std::string joined(const std::vector<std::string>& lines, std::string_view separator) {
     std::string text;
@@ -286,7 +282,7 @@ void CaptureLibraryActions::commitRename() {
     const auto item = m_model.renamingItem();
     if (!item) return;
     m_model.setRenamingItem(std::nullopt);
-    const std::string name = trimmed(m_model.renameText().toStdString());
+    const std::string name = trimmed(m_model.renameText());
     if (name.empty() || name == item->name) return;
     if (item->session) {
         item->session->renameProject(name);

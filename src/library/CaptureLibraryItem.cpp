@@ -100,7 +100,7 @@ std::string CaptureLibraryItem::kindLabel() const {
     return isVideo ? "Video" : "Screenshot";
 }
 
-std::string CaptureLibraryItem::dateSummary(const QLocale& locale) const {
+std::string CaptureLibraryItem::detailText(const QLocale& locale) const {
     return abbreviatedDate(createdAt, locale).toStdString() + " \u00B7 " +
            (isVideo ? durationText() : dimensionsText());
 }

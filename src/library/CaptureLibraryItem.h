@@ -68,7 +68,7 @@ struct CaptureLibraryItem {
     std::string cardTitle(foundation::Date now, const QLocale& locale = QLocale::system()) const;
     std::string kindLabel() const;
     // The creation date, " · ", then a video's duration or a picture's size.
-    std::string dateSummary(const QLocale& locale = QLocale::system()) const;
+    std::string detailText(const QLocale& locale = QLocale::system()) const;
     // A grid card's second line: "GIF · 640 × 400", "Screenshot · 1920 × 1080", "Video",
     // "Recording" or "Recording · Edited".
     std::string gridSubtitle() const;

@@ -43,7 +43,7 @@ private:
     // Only touched on m_queue: the microphone the running capture listens to.
     std::optional<std::string> m_deviceID;
     // Last: its destructor runs the queued changes before the rest goes.
-    foundation::SerialQueue m_queue{"kestrelcapture.microphone.preview"};
+    foundation::SerialQueue m_queue{"com.quorvian.kestrelcapture.microphone.preview"};
 };
 
 }  // namespace recorder

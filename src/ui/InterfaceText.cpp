@@ -19,11 +19,10 @@ struct ScaledFont {
     double scale = 1;  // from the loaded font's units to the exact size
 };
 
-// `font` at a whole pixel size that, scaled by `scale`, is its requested size in the logical
-// pixels of a device of `dpi` dots per inch.
-ScaledFont scaledFont(const QFont& font, double dpi) {
-    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
-    if (!(pixels > 0) || std::abs(pixels - std::round(pixels)) < 1e-3) return {font, 1.0};
+bool isWhole(double pixels) { return !(pixels > 0) || std::abs(pixels - std::round(pixels)) < 1e-3; }
+
+// `font` at a whole pixel size that, scaled by `scale`, is `pixels` pixels (a fractional size).
+ScaledFont scaledToPixels(const QFont& font, double pixels) {
     QFont loaded = font;
     const int whole = std::max(1, static_cast<int>(std::lround(pixels * kOversize)));
     loaded.setPixelSize(whole);
@@ -33,6 +32,14 @@ ScaledFont scaledFont(const QFont& font, double dpi) {
         loaded.setLetterSpacing(QFont::AbsoluteSpacing, font.letterSpacing() / scale);
     if (font.wordSpacing() != 0) loaded.setWordSpacing(font.wordSpacing() / scale);
     return {loaded, scale};
+}
+
+// `font` at a whole pixel size that, scaled by `scale`, is its requested size in the logical
+// pixels of a device of `dpi` dots per inch.
+ScaledFont scaledFont(const QFont& font, double dpi) {
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
+    if (isWhole(pixels)) return {font, 1.0};
+    return scaledToPixels(font, pixels);
 }
 
 double dpiOf(const QPaintDevice* device) { return device ? device->logicalDpiY() : 96.0; }
@@ -54,6 +61,30 @@ void drawInterfaceText(QPainter& painter, const QPointF& baseline, const QString
     painter.restore();
 }
 
+void drawFittedInterfaceText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
+                             const QFont& font, double minimumScale) {
+    const InterfaceTextMetrics metrics(font, painter.device());
+    const double advance = metrics.horizontalAdvance(text);
+    if (advance <= rect.width() || advance <= 0 || rect.width() <= 0) {
+        drawInterfaceText(painter, rect, flags | Qt::TextSingleLine, text, font);
+        return;
+    }
+    const double scale = std::max(minimumScale, rect.width() / advance);
+    const QString shown = scale > minimumScale ? text : metrics.elidedText(text, Qt::ElideRight, rect.width() / scale);
+    const double anchorX = (flags & Qt::AlignLeft) ? rect.left() : (flags & Qt::AlignRight) ? rect.right() : rect.center().x();
+    const QPointF anchor(anchorX, rect.center().y());
+    painter.save();
+    painter.translate(anchor);
+    painter.scale(scale, scale);
+    painter.translate(-anchor);
+    // The rect widened about the anchor so that the shrunk line fills the original width.
+    const double wide = rect.width() / scale;
+    const double left = (flags & Qt::AlignLeft) ? rect.left() : (flags & Qt::AlignRight) ? rect.right() - wide : anchorX - wide / 2;
+    const double tall = rect.height() / scale;
+    drawInterfaceText(painter, QRectF(left, anchor.y() - tall / 2, wide, tall), flags | Qt::TextSingleLine, shown, font);
+    painter.restore();
+}
+
 void drawInterfaceText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
                        const QFont& font) {
     const ScaledFont scaled = scaledFont(font, dpiOf(painter.device()));
@@ -67,6 +98,16 @@ void drawInterfaceText(QPainter& painter, const QRectF& rect, int flags, const Q
         painter.drawText(QRectF(QPointF(0, 0), rect.size() / scaled.scale), flags, text);
     }
     painter.restore();
+}
+
+ExactSizeFont exactPixelSizeFont(const QFont& font, double pixels) {
+    if (isWhole(pixels)) {
+        QFont whole = font;
+        whole.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
+        return {whole, 1.0};
+    }
+    const ScaledFont scaled = scaledToPixels(font, pixels);
+    return {scaled.font, scaled.scale};
 }
 
 InterfaceTextMetrics::InterfaceTextMetrics(const QFont& font, const QPaintDevice* device)

@@ -24,6 +24,21 @@ void drawInterfaceText(QPainter& painter, const QPointF& baseline, const QString
 void drawInterfaceText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
                        const QFont& font);
 
+// `font` at `pixels` pixels, a fractional size, as laid-out text can take it: loaded at a whole
+// pixel size, with the factor from the loaded font's units to the exact size (1 for a whole
+// size). Text laid out in `font` (QTextLayout, QTextLine) is measured times `scale` and drawn
+// under a painter scaled by `scale`; spacing already set on `font` in pixels stays as given.
+struct ExactSizeFont {
+    QFont font;
+    double scale = 1;
+};
+ExactSizeFont exactPixelSizeFont(const QFont& font, double pixels);
+// Draws one line of `text` in `rect` with the alignment `flags`: at the font's size when it fits,
+// else shrunk about the alignment's side down to `minimumScale` of that size, and cut with an
+// ellipsis at that scale when even then it is too wide (labels that "shrink before truncating").
+void drawFittedInterfaceText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
+                             const QFont& font, double minimumScale);
+
 // The metrics of `font` at its exact size, on `device` (a picture of its own resolution) or on
 // the screen.
 class InterfaceTextMetrics {

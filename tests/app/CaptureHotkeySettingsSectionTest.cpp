@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include "app/HotkeyManager.h"
@@ -10,6 +12,7 @@
 #include "platform/fake/FakeHotkeyRegistrar.h"
 #include "settings/Settings.h"
 #include "support/QtTestApplication.h"
+#include "ui/DesignTokens.h"
 
 namespace app {
 namespace {
@@ -84,6 +87,22 @@ TEST_F(CaptureHotkeySettingsSectionTest, ABareLetterBeepsThenAModifiedOneIsStore
     EXPECT_EQ(section->shownText(), "Alt+1");
 }
 
+// Key caps draw their digits at one width: F11 and F12 take caps of the same size.
+TEST_F(CaptureHotkeySettingsSectionTest, KeyCapDigitsAreOfOneWidth) {
+    auto section = open();
+    const auto capWidth = [&](int key, const QString& name) {
+        section->changeButton()->click();
+        press(*section, keyPress(key, Qt::AltModifier));
+        for (const QLabel* cap : section->findChildren<QLabel*>()) {
+            if (cap->text() == name) return cap->sizeHint().width();
+        }
+        ADD_FAILURE() << "no key cap " << name.toStdString();
+        return 0;
+    };
+    const int f11 = capWidth(Qt::Key_F11, "F11");
+    EXPECT_EQ(capWidth(Qt::Key_F12, "F12"), f11);
+}
+
 TEST_F(CaptureHotkeySettingsSectionTest, ARefusalKeepsThePreviousShortcutAndSaysWhy) {
     registrar.setTakenByOtherApp(kAltShiftK);
     auto section = open();
@@ -94,6 +113,20 @@ TEST_F(CaptureHotkeySettingsSectionTest, ARefusalKeepsThePreviousShortcutAndSays
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(section->shownText(), "Alt+1");
     EXPECT_EQ(HotkeyShortcut::storedCaptureShortcut(defaults), HotkeyShortcut::defaultShortcut());
+    // In the danger colour: the most inked point of the message is that colour.
+    for (QLabel* label : section->findChildren<QLabel*>()) {
+        if (label->text() != *section->errorText()) continue;
+        QImage image(label->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        label->render(&image);
+        QColor inked = Qt::white;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).green() < inked.green()) inked = image.pixelColor(x, y);
+        const QColor danger = ui::tokens::danger.resolve(label);
+        EXPECT_NEAR(inked.red(), danger.red(), 12);
+        EXPECT_NEAR(inked.blue(), danger.blue(), 12);
+    }
     // The next "Change" clears the message at once.
     section->changeButton()->click();
     EXPECT_FALSE(section->errorText());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <optional>
@@ -11,7 +12,9 @@
 #include "foundation/Clock.h"
 #include "platform/fake/FakeInputMonitor.h"
 #include "platform/fake/FakeScreenProvider.h"
+#include "support/InkWidth.h"
 #include "support/QtTestApplication.h"
+#include "ui/InterfaceText.h"
 
 namespace capture {
 namespace {
@@ -136,6 +139,23 @@ TEST_F(CaptureCountdownPresenterTest, TheWindowStaysOutOfCapturesAndEachDigitRol
     EXPECT_TRUE(view->isRolling()) << "the 2 came in at once";
     EXPECT_TRUE(testing_support::processEventsUntil([&] { return !view->isRolling(); })) << "the roll never ends";
     EXPECT_EQ(registered.size(), 1u);
+    presenter.cancel();
+}
+
+// "Cancel" is written in the caption style, 10 points: its ink is as wide as the word at 10
+// points, narrower than at 11.
+TEST_F(CaptureCountdownPresenterTest, TheCancelTitleIsInTheCaptionStyle) {
+    start(3);
+    QPushButton* cancel = presenter.panel()->cancelButton();
+    QImage image(cancel->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    cancel->render(&image);
+    const int ink = testing_support::inkWidth(image, [](QRgb pixel) { return qGray(pixel) >= 96; });
+    const auto advance = [](double size) {
+        return ui::InterfaceTextMetrics(ui::interfaceFont(size, QFont::Normal)).horizontalAdvance("Cancel");
+    };
+    EXPECT_NEAR(ink, advance(10), 2);
+    EXPECT_LT(ink, advance(11) - 2);
     presenter.cancel();
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/Clock.h"
 #include "library/CaptureLibraryThumbnails.h"
 #include "library/view/CaptureCard.h"
+#include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
 #include "platform/fake/FakeMovieReader.h"
 #include "support/QtTestApplication.h"
@@ -168,6 +169,38 @@ TEST_F(CaptureHoverPreviewTest, ACardPlaysItsVideoUnderThePointerOnly) {
     card.setItem(picture);
     hover(true);
     EXPECT_EQ(card.hoverPreview()->movie(), std::nullopt);
+}
+
+// Under a shown card the video fades out with the hover controls when the pointer leaves, and
+// only then stops.
+TEST_F(CaptureHoverPreviewTest, ACardsVideoFadesOutBeforeItGoes) {
+    foundation::FakeClock motion;
+    ui::useMotionClock(&motion);
+    CaptureLibraryThumbnails thumbnails([](const CaptureLibraryItem&, const auto&) { return QImage(); });
+    ui::MoviePlayback playback{m_movies, m_clock, m_clock};
+    CaptureCard card(thumbnails);
+    card.setHoverPlayback(&playback);
+    CaptureLibraryItem video;
+    video.fileURL = "/movies/a.mov";
+    video.isVideo = true;
+    card.setItem(video);
+    card.show();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(&card, &enter);
+    ASSERT_TRUE(processEventsUntil([&] {
+        motion.advance(0.05);
+        return card.motion().controls == 1;
+    }));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&card, &leave);
+    EXPECT_EQ(card.hoverPreview()->movie(), std::filesystem::path("/movies/a.mov")) << "still there as it fades";
+    ASSERT_TRUE(processEventsUntil([&] {
+        motion.advance(0.02);
+        return card.motion().controls == 0;
+    }));
+    EXPECT_EQ(card.hoverPreview()->movie(), std::nullopt);
+    EXPECT_FALSE(card.hoverPreview()->isVisible());
+    ui::useMotionClock(nullptr);
 }
 
 }  // namespace

@@ -484,13 +484,19 @@ TEST_F(CaptureLibraryActionsTest, RenameTrimsAndDropsAnUnchangedName) {
     m_clock.advance(CaptureLibraryModel::kStatusDuration);
     rename("Holiday", "Holiday");
     rename("Holiday", "  ");
+    rename("Holiday", "\u00A0\u2028\u3000");  // blanks beyond ASCII are blanks too
     EXPECT_EQ(m_model->statusMessage(), std::nullopt);
+    EXPECT_EQ(m_history->items().front().displayName, "Holiday");
+    rename("Holiday", "\u00A0Beach\u2003");
+    EXPECT_EQ(m_history->items().front().displayName, "Beach");
+    refreshAndWait();
+    m_clock.advance(CaptureLibraryModel::kStatusDuration);
 
     for (const auto& item : m_model->items()) {
         if (item.session) m_model->setSelection({item.id});
     }
     m_actions->perform(CaptureLibraryAction::rename);
-    m_model->setRenameText("Demo");
+    m_model->setRenameText(QString::fromUtf8("\u00A0Demo\u00A0"));
     m_actions->commitRename();
     EXPECT_EQ(session.projectMetadata().displayName, "Demo");
     EXPECT_EQ(m_host.projectReloads, 1);

@@ -127,7 +127,7 @@ TEST(CaptureLibraryItemTest, KindsSizesAndPlayability) {
     EXPECT_EQ(shot.dimensionsText(), "1920 \u00D7 1080");
     EXPECT_EQ(shot.kindLabel(), "Screenshot");
     EXPECT_FALSE(shot.isPlayable());
-    EXPECT_EQ(shot.dateSummary(kUS), "Mar 4, 2026 \u00B7 1920 \u00D7 1080");
+    EXPECT_EQ(shot.detailText(kUS), "Mar 4, 2026 \u00B7 1920 \u00D7 1080");
     shot.pixelWidth = 0;
     EXPECT_EQ(shot.dimensionsText(), "Unknown");
 
@@ -136,7 +136,7 @@ TEST(CaptureLibraryItemTest, KindsSizesAndPlayability) {
     motion.duration = 8;
     EXPECT_EQ(motion.kindLabel(), "Video");
     EXPECT_TRUE(motion.isPlayable());
-    EXPECT_EQ(motion.dateSummary(kUS), "Mar 4, 2026 \u00B7 0:08");
+    EXPECT_EQ(motion.detailText(kUS), "Mar 4, 2026 \u00B7 0:08");
     EXPECT_EQ(motion.locationURL(), motion.fileURL);
 
     EXPECT_TRUE(item("g", "g.gif").isPlayable());

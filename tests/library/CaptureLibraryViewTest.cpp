@@ -4,6 +4,9 @@
 #include <QMenu>
 
 #include "library/view/LibrarySidebar.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/RollingText.h"
 #include "ui/widgets/HoverActionBar.h"
 
 #include "CaptureLibraryViewFixture.h"
@@ -199,7 +202,7 @@ TEST_F(CaptureLibraryViewTest, ACardNamesItsKindAndOffersItsActions) {
     ASSERT_NE(element, nullptr);
     const CaptureLibraryItem& item = card.item();
     EXPECT_EQ(element->text(QAccessible::Name).toStdString(),
-              item.displayTitle() + ", Recording Project, " + item.dateSummary());
+              item.displayTitle() + ", Recording Project, " + item.detailText());
     EXPECT_EQ(element->childCount(), 0);
     m_model->setSelection({});
     EXPECT_FALSE(element->state().selected);
@@ -244,6 +247,50 @@ TEST_F(CaptureLibraryViewTest, TheSidebarShowsCountsAndTheChosenFilter) {
     EXPECT_EQ(m_model->filter(), Filter::screenshots);
 }
 
+// The hover look of a sidebar row and of a selection-bar button fades in on the quick
+// animation; a row's changed count rolls its digits, or replaces them at once under reduce
+// motion.
+TEST_F(CaptureLibraryViewTest, RowsAndButtonsFadeTheirHoverAndCountsRoll) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const auto tint = [](ui::Appearance) { return QColor(Qt::red); };
+    LibrarySidebarRow row(QStringLiteral("Recordings"), "video", tint);
+    SelectionBarButton button(QStringLiteral("Copy"), "doc.on.doc", tint, QStringLiteral("Copy the files"));
+    const struct {
+        QWidget* widget;
+        std::function<double()> hover;
+    } hovered[] = {{&row, [&] { return row.hoverAmount(); }}, {&button, [&] { return button.hoverAmount(); }}};
+    for (const auto& h : hovered) {
+        SCOPED_TRACE(h.widget->metaObject()->className());
+        h.widget->resize(176, 30);
+        h.widget->show();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(h.widget, &enter);
+        EXPECT_EQ(h.hover(), 0);
+        clock.advance(0.06);
+        waitUntil([&] { return h.hover() > 0; });
+        EXPECT_LT(h.hover(), 1);
+        clock.advance(0.07);
+        waitUntil([&] { return h.hover() == 1; });
+    }
+
+    row.setCount(9);
+    EXPECT_FALSE(row.countText()->isRolling()) << "a first count just shows";
+    row.setCount(10);
+    EXPECT_EQ(row.countText()->text(), "10");
+    EXPECT_TRUE(row.countText()->isRolling());
+
+    const bool reduced = ui::editorReduceMotion();
+    ui::setEditorReduceMotion(true);
+    LibrarySidebarRow still(QStringLiteral("GIFs"), "sparkles", tint);
+    still.setCount(9);
+    still.setCount(10);
+    EXPECT_FALSE(still.countText()->isRolling());
+    EXPECT_EQ(still.countText()->text(), "10");
+    ui::setEditorReduceMotion(reduced);
+    ui::useMotionClock(nullptr);
+}
+
 TEST_F(CaptureLibraryViewTest, CountsCardsAndTheEmptyState) {
     show({});
     EXPECT_EQ(m_view->grid().isVisible(), false);
@@ -280,16 +327,17 @@ TEST_F(CaptureLibraryViewTest, ACardShowsEachChangeOnItsNextPicture) {
     const QImage resting = card.grab().toImage();
     EXPECT_EQ(card.grab().toImage(), resting);
 
+    // Each change drawn once its movement has come to rest.
     m_model->setSelection({"A"});
-    QCoreApplication::processEvents();
+    waitUntil([&] { return card.motion().selected == 1; });
     const QImage selected = card.grab().toImage();
     EXPECT_NE(selected, resting);
     m_view->setSelecting(true);
-    QCoreApplication::processEvents();
+    waitUntil([&] { return card.motion().selecting == 1 && card.motion().selected == 0; });
     EXPECT_NE(card.grab().toImage(), selected);
     m_view->setSelecting(false);
     m_model->setSelection({});
-    QCoreApplication::processEvents();
+    waitUntil([&] { return card.motion().selecting == 0; });
     EXPECT_EQ(card.grab().toImage(), resting);
 
     ui::forceAppearance(m_view.get(), ui::Appearance::dark);
@@ -305,6 +353,64 @@ TEST_F(CaptureLibraryViewTest, ACardShowsEachChangeOnItsNextPicture) {
 
 // A card's picture has the grid card's 1-point edge, stronger under the pointer, so a dark
 // recording's card stands apart from the dark page.
+// The card's changes move rather than jump: what follows the pointer on its spring (the quick
+// animation under reduce motion), the hover bar rising as it fades in, the selection and
+// selection mode on the quick animation.
+TEST_F(CaptureLibraryViewTest, ACardsChangesMoveOnTheirCurves) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const bool reduced = ui::editorReduceMotion();
+    show(fourKinds());
+    m_model->setSelection({});
+    CaptureCard& card = *m_view->grid().cardFor("A");
+    // Time on the motion clock moves on by `seconds`; the card's next frame draws it.
+    const auto later = [&](double seconds, const std::function<double()>& part) {
+        const double before = part();
+        clock.advance(seconds);
+        waitUntil([&] { return part() != before; });
+        return part();
+    };
+    const auto hover = [&] { return card.motion().hover; };
+    const auto controls = [&] { return card.motion().controls; };
+
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+    QApplication::sendEvent(&card, &enter);
+    EXPECT_EQ(hover(), 0) << "the hover starts where it was";
+    ASSERT_TRUE(card.hoverBar()->isVisible()) << "the bar takes clicks from the start";
+    const int lowBar = card.hoverBar()->geometry().bottom();
+    const double early = later(0.05, hover);
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 1);
+    EXPECT_LT(later(0.07, hover), 0.99) << "on the spring, not yet there after the quick animation's 0.12 s";
+    waitUntil([&] {
+        clock.advance(0.05);
+        return controls() == 1 && card.hoverBar()->geometry().bottom() < lowBar;
+    });
+    EXPECT_EQ(lowBar - card.hoverBar()->geometry().bottom(), 6) << "the bar rises 6 points as it fades in";
+
+    ui::setEditorReduceMotion(true);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&card, &leave);
+    const double leaving = later(0.06, hover);
+    EXPECT_GT(leaving, 0);
+    EXPECT_LT(leaving, 1);
+    EXPECT_EQ(later(0.07, hover), 0) << "under reduce motion the quick animation";
+    ui::setEditorReduceMotion(reduced);
+
+    m_view->setSelecting(true);
+    m_model->setSelection({"A"});
+    const auto selected = [&] { return card.motion().selected; };
+    const auto selecting = [&] { return card.motion().selecting; };
+    EXPECT_EQ(selected(), 0);
+    const double halfway = later(0.06, selected);
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 1);
+    EXPECT_GT(selecting(), 0) << "the check fades in with selection mode";
+    EXPECT_EQ(later(0.07, selected), 1);
+    EXPECT_EQ(selecting(), 1);
+    ui::useMotionClock(nullptr);
+}
+
 TEST_F(CaptureLibraryViewTest, CardPicturesHaveTheirEdge) {
     EXPECT_DOUBLE_EQ(captureCardEdge(false).opacity, 0.09);
     EXPECT_DOUBLE_EQ(captureCardEdge(true).opacity, 0.18);

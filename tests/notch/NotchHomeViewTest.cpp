@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEnterEvent>
+#include <QImage>
+
+#include "notch/view/NotchHoverButton.h"
 
 #include "notch/NotchPresenterOnFakes.h"
 #include "notch/NotchSheetLayout.h"
@@ -96,6 +102,39 @@ TEST_F(NotchHomeViewTest, ReduceMotionFadesAllTilesTogether) {
     clock.advance(0.08);
     home->tick();
     EXPECT_DOUBLE_EQ(home->entranceProgress(4), 1);
+}
+
+// A hovered tile grows about its centre: its top edge rises as far as its bottom edge drops.
+TEST_F(NotchHomeViewTest, AHoveredTileGrowsAboutItsCentre) {
+    auto home = makeHome(/*reduceMotion=*/true);
+    presenter.state().setPresented(true);
+    for (int i = 0; i < 60 && home->isAnimating(); ++i) {
+        clock.advance(1.0 / 60);
+        home->tick();
+    }
+    auto* tile = static_cast<NotchHoverButton*>(home->tiles()[0]);
+    const auto picture = [&] {
+        QImage image(tile->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        tile->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage rest = picture();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(tile, &enter);
+    for (QDeadlineTimer limit(2000); tile->hoverProgress() < 1 && !limit.hasExpired();) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_DOUBLE_EQ(tile->hoverProgress(), 1);
+    const QImage hovered = picture();
+    // At rest the tile's card keeps a point clear of its frame's top and bottom edges; hovered,
+    // it reaches into both of those rows alike.
+    const int x = tile->width() / 2;
+    const int bottom = tile->height() - 1;
+    const int top = qAlpha(hovered.pixel(x, 0)) - qAlpha(rest.pixel(x, 0));
+    const int low = qAlpha(hovered.pixel(x, bottom)) - qAlpha(rest.pixel(x, bottom));
+    EXPECT_GT(top, 8) << "the top edge rises";
+    EXPECT_NEAR(top, low, 6) << "as far as the bottom edge drops";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <cmath>
+
 #include "foundation/Clock.h"
 #include "notch/view/NotchNoticeButton.h"
 #include "notch/NotchSurface.h"
@@ -69,6 +71,30 @@ TEST_F(NotchNoticeViewTest, badgeTintFollowsTheSymbolName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
         EXPECT_EQ(noticeSymbolTint(c.symbol, ui::Appearance::dark), c.tint);
+    }
+}
+
+// The badge casts its tint as a blurred shadow (25 %, radius 6): beside its edge the shadow
+// falls off as a Gaussian of deviation 3 does, not as stacked rings.
+TEST_F(NotchNoticeViewTest, theBadgeCastsABlurredShadowOfItsTint) {
+    auto view = makeView({.symbol = "checkmark.circle.fill", .title = "Saved"});
+    view->layout()->activate();
+    QWidget* badge = nullptr;
+    for (QWidget* child : view->findChildren<QWidget*>()) {
+        if (child->size() == QSize(32, 32)) badge = child;
+    }
+    ASSERT_NE(badge, nullptr);
+    QImage image(view->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const double tintBlue = ui::tokens::accent.resolve(ui::Appearance::dark).blueF();
+    for (const int distance : {1, 3}) {
+        SCOPED_TRACE(distance);
+        // Half a Gaussian's tail at the middle of the badge's left edge, from the pixel's centre.
+        const double expected = 0.25 * 0.5 * std::erfc((distance - 0.5) / (3 * std::sqrt(2.0)));
+        const QPoint edge = badge->mapTo(view.get(), QPoint(0, 16));
+        const QColor seen = image.pixelColor(edge.x() - distance, edge.y());
+        EXPECT_NEAR(seen.blueF(), tintBlue * expected, 0.03);
     }
 }
 

@@ -408,6 +408,46 @@ TEST_F(NotchRecordingIndicatorTest, TheCompactStopShrinksAwayAndComesBack) {
     }
 }
 
+// The red dot, the compact Stop and the drawer's red capsule cast blurred red shadows that reach
+// well past their edges (and past their frames); a paused dot casts none.
+TEST_F(NotchRecordingIndicatorTest, TheRedControlsCastBlurredShadowsPastTheirFrames) {
+    NotchRecordingIndicator* pill = showPill(true);  // no pulse ring beside the dot
+    auto* shell = static_cast<NotchShellView*>(hosting.rootView());
+    const auto settle = [&] {
+        for (int i = 0; i < 120; ++i) {
+            clock.advance(1.0 / 60);
+            pill->tickDrawer();
+            shell->tick();
+        }
+        QApplication::processEvents();
+    };
+    // How much redder than green the pill shows at `offset` from a control's top left corner.
+    const auto redness = [&](const QWidget* control, QPoint offset) {
+        const QImage image = hosting.grab().toImage();
+        const QColor seen = image.pixelColor(control->mapTo(&hosting, QPoint(0, 0)) + offset);
+        return seen.red() - seen.green();
+    };
+    constexpr int kShadowSeen = 4;
+    recording.set(NotchRecordingState::recording, 5);
+    settle();
+    const QSize dot = pill->dot()->size();
+    const QSize stop = pill->compactStop()->size();
+    EXPECT_GE(redness(pill->dot(), {-2, dot.height() / 2}), kShadowSeen) << "left of the dot";
+    // The Stop disc is 24 across, centred in its frame.
+    EXPECT_GE(redness(pill->compactStop(), {stop.width() / 2 + 12 + 3, stop.height() / 2}), kShadowSeen)
+        << "right of Stop";
+    recording.set(NotchRecordingState::paused);
+    settle();
+    EXPECT_LT(redness(pill->dot(), {-2, dot.height() / 2}), 2) << "a paused dot casts none";
+
+    recording.set(NotchRecordingState::recording);
+    state.setRecordingPillExpanded(true);
+    settle();
+    const QSize drawerStop = pill->stopButton()->size();
+    EXPECT_GE(redness(pill->stopButton(), {drawerStop.width() / 2, drawerStop.height() + 3}), kShadowSeen)
+        << "under the drawer's Stop";
+}
+
 // How wide the ink of a drawer button's symbol and title is, drawn on black.
 int drawerInkWidth(std::optional<double> fontSize) {
     DrawerButton button(QStringLiteral("Pause and think it over"), "pause.fill", DrawerButton::Style::quiet, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <QAbstractButton>
 
 #include "notch/NotchPresenterOnFakes.h"
@@ -187,6 +189,22 @@ TEST_F(NotchTopBarTest, NewCaptureFollowsAShortcutChangedWhileTheSheetIsOpen) {
     EXPECT_LE(bar->closeButton()->geometry().right(), bar->width());
     defaults.setString("someOtherKey", "x");
     EXPECT_EQ(capture->keys(), (std::vector<std::string>{"Ctrl", "Shift", "A"}));
+}
+
+// New Capture casts its accent shadow (45 %, radius 6, a point down) past its own frame: the
+// bar draws it under the button.
+TEST_F(NotchTopBarTest, NewCaptureCastsItsAccentShadowPastItsFrame) {
+    presenter.expand(NotchSurface::home());
+    auto sheet = frame(NotchSurface::home());
+    sheet->show();
+    QImage image(sheet->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    sheet->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const NotchBarButton* capture = sheet->topBar()->newCaptureButton();
+    const QRect button(capture->mapTo(sheet.get(), QPoint(0, 0)), capture->size());
+    // Two points below the button's frame, under its middle.
+    const QColor below = image.pixelColor(button.center().x(), button.bottom() + 3);
+    EXPECT_GE(below.blue() - below.red(), 12) << "the accent shows below the button";
 }
 
 TEST(NotchBarButtonTest, RecordDrawsTheDotAndKeysAreOptional) {

@@ -64,7 +64,7 @@ TEST(EditorKitLogicTest, TypedNumbersAreReadLikeTheFieldShowsThem) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(parseTypedNumber(c.text), c.number);
+        EXPECT_EQ(firstNumber(c.text), c.number);
     }
     struct Prefill {
         const char* shown;
@@ -80,7 +80,7 @@ TEST(EditorKitLogicTest, TypedNumbersAreReadLikeTheFieldShowsThem) {
     };
     for (const Prefill& c : kPrefills) {
         SCOPED_TRACE(c.shown);
-        EXPECT_EQ(typableDraft(c.shown), c.field);
+        EXPECT_EQ(draftText(c.shown), c.field);
     }
 }
 
@@ -132,7 +132,7 @@ TEST(EditorKitLogicTest, SliderReadsOutAndTakesTypedValuesOnItsDisplayScale) {
     EXPECT_EQ(sliderTypedValue("1:05.5", {0, 90}, clock), 65.5);
     EXPECT_EQ(sliderTypedValue("30", {0, 90}, clock), 30.0);
     EXPECT_EQ(sliderTypedValue("2:00", {0, 90}, clock), 90.0);
-    EXPECT_EQ(typableDraft("1:30"), "1:30");
+    EXPECT_EQ(draftText("1:30"), "1:30");
     EXPECT_EQ(parseClockText("1:5"), std::nullopt);
     EXPECT_EQ(parseClockText("1:75"), std::nullopt);
     EXPECT_EQ(sliderTypedValue("0.1", {0.25, 2}, factor), 0.25);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QPainter>
+#include <QTransform>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,9 +23,16 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "foundation/Clock.h"
 #include "support/InkWidth.h"
 #include "support/QtTestApplication.h"
 #include "ui/DesignTokens.h"
+#include "ui/InterfaceText.h"
+#include "ui/Motion.h"
+#include "ui/widgets/AppearanceFollower.h"
+#include "ui/widgets/CanvasToolbar.h"
+#include "ui/widgets/EditorCapsule.h"
+#include "ui/widgets/IconChipTrack.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSidebar.h"
@@ -162,6 +172,27 @@ TEST_F(EditorKitViewsTest, SliderResetAndTypedValues) {
     EXPECT_EQ(ends, 2);
 }
 
+// A bare read-out's edit box reaches 4 past it on the left and right and 2 above and below,
+// following it while it widens for editing; a boxed one keeps its box inside.
+TEST_F(EditorKitViewsTest, ABareReadoutsEditBoxReachesPastIt) {
+    QWidget row;
+    row.resize(200, 60);
+    auto* bare = new TypableValue(false, std::nullopt, &row);
+    bare->setText("48%");
+    bare->move(100, 20);
+    auto* boxed = new TypableValue(true, 46, &row);
+    boxed->move(20, 20);
+    row.show();
+    bare->beginEditing();
+    bare->resize(bare->sizeHint());
+    ASSERT_NE(bare->editOutline(), nullptr);
+    EXPECT_EQ(bare->editOutline()->geometry(), bare->geometry().adjusted(-4, -2, 4, 2));
+    bare->cancelEditing();
+    EXPECT_EQ(bare->editOutline(), nullptr);
+    boxed->beginEditing();
+    EXPECT_EQ(boxed->editOutline(), nullptr);
+}
+
 TEST_F(EditorKitViewsTest, TypableValueCommitsOnceAndEscapeCommitsNothing) {
     TypableValue value(true, 46);
     std::vector<std::string> commits;
@@ -199,7 +230,7 @@ TEST_F(EditorKitViewsTest, PillPickersTurnCompactFromFiveOptionsAndReportPicks) 
     uneven.resize(282, 26);
     EXPECT_GT(uneven.chipRect(0).width(), uneven.chipRect(2).width());
     EXPECT_NEAR(uneven.chipRect(4).right(), 282, 0.01);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(uneven.chipRect(i + 1).left(), uneven.chipRect(i).right() + 6, 0.01);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(uneven.chipRect(i + 1).left(), uneven.chipRect(i).right() + 4, 0.01);
     uneven.resize(120, 26);  // too narrow for any: all shrink alike, still inside
     EXPECT_NEAR(uneven.chipRect(4).right(), 120, 0.01);
 }
@@ -473,6 +504,208 @@ TEST_F(EditorKitViewsTest, AKitLabelDrawsAFractionalSizeAtThatSize) {
     const int at12half = labelInkWidth(12.5);
     EXPECT_GT(at12half, at12);
     EXPECT_LT(at12half, at13) << "a label of 12.5 is not drawn at 13";
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// The kit's controls move on the motion clock: the switch's knob and track on its spring, the
+// slider's knob growing while dragged, and hover fills fading in over 0.12 s; under reduce
+// motion the switch and the knob change at once.
+class EditorKitMotionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::ensureApplication();
+        useMotionClock(&m_clock);
+    }
+    void TearDown() override {
+        setEditorReduceMotion(false);
+        useMotionClock(nullptr);
+    }
+    // One frame `seconds` later for every animation of `widget`.
+    void frame(QWidget& widget, double seconds) {
+        m_clock.advance(seconds);
+        for (auto* motion : widget.findChildren<MotionAnimation*>()) motion->tick();
+    }
+
+    foundation::FakeClock m_clock;
+};
+
+TEST_F(EditorKitMotionTest, TheSwitchMovesOnItsSpringAndJumpsUnderReduceMotion) {
+    EditorSwitch control("Shadow");
+    control.show();
+    control.setOn(true);
+    EXPECT_DOUBLE_EQ(control.knobOffset(), 2) << "it starts where it was";
+    frame(control, 0.08);
+    EXPECT_GT(control.knobOffset(), 2);
+    EXPECT_LT(control.knobOffset(), 16);
+    for (int i = 0; i < 100; ++i) frame(control, 0.01);
+    EXPECT_DOUBLE_EQ(control.knobOffset(), 16);
+    setEditorReduceMotion(true);
+    control.setOn(false);
+    EXPECT_DOUBLE_EQ(control.knobOffset(), 2);
+}
+
+TEST_F(EditorKitMotionTest, TheSliderKnobGrowsOnASpringWhileDragged) {
+    InspectorContext card;
+    card.inCard = true;
+    RichSlider slider({.title = "Padding", .range = {0, 100}}, 0, card);
+    slider.resize(280, 30);
+    slider.show();
+    QWidget* track = slider.track();
+    ASSERT_NE(track, nullptr);
+    auto* scale = track->findChild<MotionAnimation*>("knobScale");
+    ASSERT_NE(scale, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, track->height() / 2.0), track->mapToGlobal(QPointF(40, 5)),
+                      Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(track, &press);
+    EXPECT_DOUBLE_EQ(scale->value(), 1);
+    frame(slider, 0.04);
+    EXPECT_GT(scale->value(), 1);
+    for (int i = 0; i < 60; ++i) frame(slider, 0.01);
+    EXPECT_NEAR(scale->value(), 1.15, 1e-9);
+    setEditorReduceMotion(true);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(40, 5), track->mapToGlobal(QPointF(40, 5)), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(track, &release);
+    EXPECT_DOUBLE_EQ(scale->value(), 1) << "not hovered: back to 1 at once";
+}
+
+// Chips are 28 high (46 with a picture), 4 apart; the chosen fill glides from the old chip to
+// the new one on its spring, and jumps there under reduce motion.
+TEST_F(EditorKitMotionTest, TheChosenChipsFillGlidesToTheNewChoice) {
+    LookChips chips({"Soft", "Long", "Glow", "Crisp"}, 0, false);
+    chips.show();
+    EXPECT_DOUBLE_EQ(chips.chipRect(0).height(), 28);
+    EXPECT_NEAR(chips.chipRect(1).left(), chips.chipRect(0).right() + 4, 0.01);
+    EXPECT_EQ(chips.selectionRect(), chips.chipRect(0));
+    chips.setSelected(2);
+    EXPECT_EQ(chips.selectionRect(), chips.chipRect(0)) << "it starts where it was";
+    frame(chips, 0.08);
+    EXPECT_GT(chips.selectionRect().left(), chips.chipRect(0).left());
+    EXPECT_LT(chips.selectionRect().left(), chips.chipRect(2).left());
+    for (int i = 0; i < 100; ++i) frame(chips, 0.01);
+    EXPECT_EQ(chips.selectionRect(), chips.chipRect(2));
+    setEditorReduceMotion(true);
+    chips.setSelected(3);
+    EXPECT_EQ(chips.selectionRect(), chips.chipRect(3));
+    chips.setSelected(-1);
+    EXPECT_TRUE(chips.selectionRect().isEmpty()) << "no choice, no fill";
+    chips.setGlyph([](QPainter&, int, const QRectF&, const QColor&) {});
+    EXPECT_DOUBLE_EQ(chips.chipRect(0).height(), 46);
+}
+
+// A text chip's plate comes and goes on the track's spring, at once under reduce motion.
+TEST_F(EditorKitMotionTest, AChipsSelectionPlateFadesOnItsSpring) {
+    IconChipTrack track({{"bold", {}, {}, "Bold"}, {"italic", {}, {}, "Italic"}});
+    track.show();
+    auto* plate = track.chip(1)->findChild<MotionAnimation*>("selectionPlate");
+    ASSERT_NE(plate, nullptr);
+    track.setSelected({false, true});
+    EXPECT_DOUBLE_EQ(plate->value(), 0);
+    frame(track, 0.05);
+    EXPECT_GT(plate->value(), 0);
+    for (int i = 0; i < 100; ++i) frame(track, 0.01);
+    EXPECT_DOUBLE_EQ(plate->value(), 1);
+    setEditorReduceMotion(true);
+    track.setSelected({false, false});
+    EXPECT_DOUBLE_EQ(plate->value(), 0);
+}
+
+TEST_F(EditorKitMotionTest, HoverFillsFadeInAndOut) {
+    EditorSoftButton soft("Choose Image…", "photo");
+    ChoiceTile tile("Window", "macwindow", false);
+    CanvasToolbarButton toolbar("Crop", "crop");
+    struct Case {
+        const char* name;
+        QWidget* widget;
+        std::function<double()> fill;
+        double rest;
+        double hovered;
+    } const cases[] = {
+        {"soft button", &soft, [&] { return soft.fillOpacity(); }, 0.06, 0.10},
+        {"choice tile", &tile, [&] { return tile.fillOpacity(); }, 0.045, 0.085},
+        {"toolbar button", &toolbar, [&] { return toolbar.fillColor().alphaF(); }, 0, 0.07},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.widget->show();
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(c.widget, &enter);
+        EXPECT_NEAR(c.fill(), c.rest, 0.005) << "it starts from the rest";
+        frame(*c.widget, 0.05);
+        EXPECT_GT(c.fill(), c.rest + 0.005);
+        EXPECT_LT(c.fill(), c.hovered - 0.005);
+        frame(*c.widget, 0.08);
+        EXPECT_NEAR(c.fill(), c.hovered, 0.005);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(c.widget, &leave);
+        frame(*c.widget, 0.13);
+        EXPECT_NEAR(c.fill(), c.rest, 0.005);
+    }
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// Raised chrome casts a blurred shadow: below a floating capsule it fades out gradually rather
+// than stopping at a hard copy of the shape.
+TEST(EditorSurfaceShadowTest, TheShadowUnderACapsuleFadesGradually) {
+    testing_support::ensureApplication();
+    EditorCapsule capsule(3);
+    forceSurfaceAppearance(&capsule, Appearance::dark);  // the stronger shadow, to measure
+    capsule.resize(120, 32 + EditorCapsule::kShadowRoom + EditorCapsule::kShadowRoomBelow);
+    QImage image(capsule.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    capsule.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRectF surface = capsule.surfaceRect();
+    const int x = static_cast<int>(surface.center().x());
+    std::vector<int> below;
+    for (int dy = 1; dy <= 8; ++dy) below.push_back(qGray(image.pixel(x, static_cast<int>(surface.bottom()) + dy)));
+    for (std::size_t i = 1; i < below.size(); ++i)
+        EXPECT_GT(below[i], below[i - 1]) << "row " << i + 1 << " below the capsule";
+    EXPECT_LT(below.front(), 250) << "a shadow shows";
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// A label that shrinks before it truncates: a little too wide, the whole line draws smaller
+// inside its rect; far too wide, it draws at the smallest scale, cut short inside its rect.
+TEST(FittedInterfaceTextTest, ALineShrinksToItsSmallestScaleBeforeItIsCut) {
+    testing_support::ensureApplication();
+    const QFont font = interfaceFont(20, QFont::Normal);
+    const QString text = QStringLiteral("HHHHHHHHHH");
+    const double natural = InterfaceTextMetrics(font).horizontalAdvance(text);
+    const auto ink = [&](double width) {
+        QImage image(480, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(Qt::black);
+        drawFittedInterfaceText(p, QRectF(10, 10, width, 40), Qt::AlignLeft | Qt::AlignVCenter, text, font, 0.8);
+        p.end();
+        const auto dark = [](QRgb pixel) { return qGray(pixel) < 128; };
+        QTransform turn;
+        turn.rotate(90);
+        return std::pair{testing_support::inkWidth(image, dark), testing_support::inkWidth(image.transformed(turn), dark)};
+    };
+    const auto [wide, tall] = ink(natural + 20);
+    const auto [shrunkWide, shrunkTall] = ink(natural * 0.9);
+    EXPECT_LE(shrunkWide, natural * 0.9 + 1);
+    EXPECT_NEAR(shrunkWide, wide * 0.9, 2) << "every letter, smaller";
+    EXPECT_LT(shrunkTall, tall);
+    const auto [cutWide, cutTall] = ink(natural * 0.5);
+    EXPECT_LE(cutWide, natural * 0.5 + 1);
+    EXPECT_NEAR(cutTall, tall * 0.8, 1.5) << "no smaller than 80 %";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The inspector's small controls: the click-away monitor, typing a value and leaving it with a
 // click elsewhere, the circle buttons and the shared colour panel.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "foundation/Clock.h"
 #include "support/QtTestApplication.h"
 #include "support/WidgetHover.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
 #include "ui/widgets/AspectGlyph.h"
 #include "ui/widgets/CanvasToolbar.h"
 #include "ui/widgets/ClickAwayMonitor.h"
@@ -192,6 +195,38 @@ TEST_F(InspectorControlsTest, CircleButtonsTintOnlyWhileEnabled) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A zoom step's hover tint eases in and out over 0.12 s; pressing adds no tint of its own.
+TEST_F(InspectorControlsTest, ZoomStepHoverEasesAndPressAddsNothing) {
+    foundation::FakeClock clock;
+    useMotionClock(&clock);
+    {
+        EditorCircleButton step("plus", "Zoom In", EditorCircleButton::zoomStepStyle());
+        step.show();
+        testing_support::hoverWidget(&step);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0) << "the tint starts from nothing";
+        const auto frame = [&](double seconds) {
+            clock.advance(seconds);
+            step.hoverMotion()->tick();
+        };
+        frame(0.06);
+        EXPECT_GT(step.tintOpacity(), 0);
+        EXPECT_LT(step.tintOpacity(), 0.08);
+        frame(0.07);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0.08);
+        step.setDown(true);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0.08);
+        step.setDown(false);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&step, &leave);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0.08);
+        frame(0.13);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0);
+        step.setDown(true);
+        EXPECT_DOUBLE_EQ(step.tintOpacity(), 0) << "pressed away from the pointer: no tint";
+    }
+    useMotionClock(nullptr);
+}
+
 TEST_F(InspectorControlsTest, ColourPanelAnswersTheLastPresenterWithoutOpacity) {
     auto& bridge = AnnotationColorPanelBridge::shared();
     QObject backdrop, annotate;
@@ -229,7 +264,8 @@ TEST_F(InspectorControlsTest, ToolbarIsFortyHighAroundItsButtons) {
 
     EXPECT_EQ(button->fillColor().alpha(), 0);
     testing_support::hoverWidget(button);
-    EXPECT_NEAR(button->fillColor().alphaF(), 0.07, 0.01);
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return std::abs(button->fillColor().alphaF() - 0.07) < 0.01; }))
+        << "the hover fill fades in";
     button->setActive(true);
     EXPECT_EQ(button->fillColor().rgb(), tokens::accent.resolve(button).rgb()) << "active wins over hover";
     EXPECT_NEAR(button->fillColor().alphaF(), 0.14, 0.01);

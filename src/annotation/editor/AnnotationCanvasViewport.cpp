@@ -27,7 +27,7 @@ int AnnotationCanvasViewport::zoomPercent() const {
     return static_cast<int>(std::lround(layout->displayScale * scale * 100));
 }
 
-QPointF AnnotationCanvasViewport::anchorInVisibleCanvas(QPointF point) const {
+QPointF AnnotationCanvasViewport::clampedAnchor(QPointF point) const {
     const QRectF visible(QPointF(0, 0), layout->viewportSize);
     const QRectF canvas(origin, layout->canvasSize * scale);
     const QRectF shown = visible.intersected(canvas);
@@ -38,7 +38,7 @@ QPointF AnnotationCanvasViewport::anchorInVisibleCanvas(QPointF point) const {
             std::clamp(point.y(), shown.top(), shown.bottom())};
 }
 
-void AnnotationCanvasViewport::clampPan() {
+void AnnotationCanvasViewport::clampOrigin() {
     const auto axis = [](double origin, double canvas, double visible) {
         if (canvas <= visible) return (visible - canvas) / 2;
         return std::clamp(origin, visible - canvas, 0.0);
@@ -58,12 +58,12 @@ void AnnotationCanvasViewport::zoom(double target, std::optional<QPointF> anchor
     }
     if (target == scale) return;
     const QPointF visibleCentre(layout->viewportSize.width() / 2, layout->viewportSize.height() / 2);
-    const QPointF fixed = anchorInVisibleCanvas(anchor.value_or(visibleCentre));
+    const QPointF fixed = clampedAnchor(anchor.value_or(visibleCentre));
     const QPointF canvasPoint = (fixed - origin) / scale;
     scale = target;
     origin = fixed - canvasPoint * scale;
     isFitting = false;
-    clampPan();
+    clampOrigin();
 }
 
 void AnnotationCanvasViewport::fit() {
@@ -86,7 +86,7 @@ void AnnotationCanvasViewport::fit() {
 void AnnotationCanvasViewport::beginPinch(QPointF location) {
     if (!layout) return;
     Pinch started;
-    started.anchor = anchorInVisibleCanvas(location);
+    started.anchor = clampedAnchor(location);
     started.canvasPoint = (started.anchor - origin) / scale;
     started.minScale = std::min(minScale(), scale);
     started.maxScale = std::max(maxScale(), scale);
@@ -97,7 +97,7 @@ void AnnotationCanvasViewport::pan(double dx, double dy) {
     if (!layout || pinch || !std::isfinite(dx) || !std::isfinite(dy)) return;
     if (dx == 0 && dy == 0) return;
     origin += QPointF(dx, dy);
-    clampPan();
+    clampOrigin();
     isFitting = false;
 }
 
@@ -111,7 +111,7 @@ void AnnotationCanvasViewport::updatePinch(double factor) {
     scale = target;
     origin = pinch->anchor - pinch->canvasPoint * scale;
     isFitting = false;
-    if (layout) clampPan();
+    if (layout) clampOrigin();
 }
 
 double wheelZoomFactor(double deltaY) { return std::exp(deltaY * 0.0025); }
@@ -121,7 +121,7 @@ double pinchFactor(double magnification) {
     return magnification >= 0 ? 1 + magnification : 1 / (1 - magnification);
 }
 
-void AnnotationCanvasViewport::updateLayout(const Layout& newLayout) {
+void AnnotationCanvasViewport::update(const Layout& newLayout) {
     if (!positiveFinite(newLayout.canvasSize.width()) ||
         !positiveFinite(newLayout.canvasSize.height()) ||
         !positiveFinite(newLayout.viewportSize.width()) ||
@@ -145,7 +145,7 @@ void AnnotationCanvasViewport::updateLayout(const Layout& newLayout) {
     const QPointF newCentre(layout->viewportSize.width() / 2, layout->viewportSize.height() / 2);
     origin = newCentre - QPointF(relative.x() * scale * layout->canvasSize.width(),
                                  relative.y() * scale * layout->canvasSize.height());
-    clampPan();
+    clampOrigin();
 }
 
 }  // namespace annotation

@@ -61,11 +61,11 @@ struct AnnotationCanvasViewport {
     // A new measure of the canvas: an unchanged layout is ignored; fits when there was none
     // or while fitting, else keeps the scale (capped) and the point at the centre. A layout
     // whose sizes or scale are not positive finite numbers is refused.
-    void updateLayout(const Layout& newLayout);
+    void update(const Layout& newLayout);
 
 private:
-    QPointF anchorInVisibleCanvas(QPointF point) const;
-    void clampPan();
+    QPointF clampedAnchor(QPointF point) const;
+    void clampOrigin();
 };
 
 // The zoom of one wheel event with Ctrl or Alt: e^(deltaY · 0.0025), deltaY in pixel-like

@@ -21,7 +21,7 @@ const AnnotationBackgroundSettings& effectiveLook(const CanvasPassInputs& inputs
 AnnotationCanvasViewport effectiveViewport(const CanvasPassInputs& inputs,
                                            const AnnotationBackgroundMetrics& metrics) {
     AnnotationCanvasViewport viewport = inputs.viewport;
-    viewport.updateLayout({metrics.canvasSize, inputs.viewSize, inputs.displayScale,
+    viewport.update({metrics.canvasSize, inputs.viewSize, inputs.displayScale,
                            canvasFitInsets(inputs.isCropping, inputs.bottomControlsReach)});
     return viewport;
 }

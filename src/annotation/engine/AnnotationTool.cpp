@@ -28,7 +28,8 @@ constexpr std::array<ToolInfo, kAllAnnotationTools.size()> kInfo{{
      "square.dashed.inset.filled", "D"},
     {"Pixelate", "Pixelate", "checkerboard.rectangle", "P"},
     {"Blur", "Blur", "drop", "B"},
-    {"Marker", "Highlight text like a marker pen; hold \u21E7 for a straight line", "highlighter",
+    // Modifier keys shown to the user read as words here.
+    {"Marker", "Highlight text like a marker pen; hold Shift for a straight line", "highlighter",
      "M"},
     {"Callout", "A note in a speech bubble", "text.bubble", "K"},
     {"Magnifier", "Draw a lens that enlarges what's under it", "plus.magnifyingglass", "Z"},

@@ -72,7 +72,7 @@ CaptureCountdownView::CaptureCountdownView(int seconds, std::function<void()> on
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setFocusPolicy(Qt::NoFocus);
     m_cancel->setToolTip(QStringLiteral("Cancel countdown (Esc)"));
-    m_cancel->setFont(ui::fontSmall());
+    m_cancel->setFont(ui::interfaceFont(10, QFont::Normal));  // the caption style
     QColor label = ui::tokens::onAccent.resolve(ui::Appearance::dark, 0.85);
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; "
                                            "border: none; padding: 0; }")

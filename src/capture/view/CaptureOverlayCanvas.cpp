@@ -40,7 +40,10 @@ QFont readoutFont() {
     return font;
 }
 
-// A soft dark halo under a stroke, standing in for a layer shadow.
+// A soft dark halo under a stroke, standing in for a layer shadow. The marks' shadows are
+// 1.5 to 3 points of blur, which a stroke a point wider on each side matches closely, and they
+// move with every pointer event of a drag: a blurred picture as large as the selection, made
+// anew each frame, would slow the drag on a large display.
 void strokeWithHalo(QPainter& painter, const QPainterPath& path, QPen pen, double haloAlpha) {
     QPen halo = pen;
     halo.setColor(black(haloAlpha));

@@ -47,7 +47,8 @@ struct OverlayServices {
     std::function<QPointF()> pointerLocation;
     // The modifiers held now. Unset: QGuiApplication::queryKeyboardModifiers().
     std::function<Qt::KeyboardModifiers()> keyboardModifiers;
-    // This program's own windows that must never be offered or captured. Unset: none.
+    // Windows that must never be offered or captured. Unset: none; the program leaves it unset,
+    // since every window of this process is kept out of the pick by its process id (WindowFilter).
     std::function<std::set<std::uint32_t>()> windowsToExclude;
     RecordingPreviews previews;
     // The desktop asks for less motion: the chrome's pieces fade instead of sliding, scaling

@@ -1,10 +1,13 @@
 #include "library/view/CaptureCard.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +25,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
 #include "ui/MonospacedDigits.h"
+#include "ui/Motion.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AccessibleSelection.h"
@@ -38,6 +42,9 @@ constexpr double kRingRadius = 13;
 constexpr double kBarInset = 8;    // the hover bar above the picture's bottom edge
 constexpr double kRowInset = 6;    // the resting badges and duration from the picture's edges
 constexpr double kPillHeight = 18;
+constexpr double kBarRise = 6;     // the hover bar rises this far as it fades in
+// What follows the pointer moves on this spring, or on the quick animation under reduce motion.
+constexpr ui::SpringCurve kHoverSpring{0.26, 0.8, 0};
 
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal) {
     return ui::interfaceFont(pixelSize, weight);
@@ -89,16 +96,26 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         hide();
     }
+    // Shown at this opacity: it fades with the selection.
+    void setOpacity(double opacity) {
+        m_opacity = opacity;
+        setVisible(opacity > 0);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_opacity);
         painter.setPen(QPen(ui::tokens::accent.resolve(ui::appearanceFor(this)), 2));
         painter.setBrush(Qt::NoBrush);
         // Drawn inside the shape's edge.
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRingRadius - 1, kRingRadius - 1);
     }
+
+private:
+    double m_opacity = 0;
 };
 
 namespace {
@@ -112,7 +129,7 @@ public:
     QString text(QAccessible::Text kind) const override {
         if (kind != QAccessible::Name) return QAccessibleWidget::text(kind);
         const CaptureLibraryItem& item = card()->item();
-        return plain(item.displayTitle() + ", " + item.kindLabel() + ", " + item.dateSummary());
+        return plain(item.displayTitle() + ", " + item.kindLabel() + ", " + item.detailText());
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
@@ -158,10 +175,54 @@ CaptureCard::CaptureCard(CaptureLibraryThumbnails& thumbnails, QWidget* parent)
     m_renameField->installEventFilter(this);
     connect(m_renameField, &QLineEdit::textEdited, this, &CaptureCard::renameTextEdited);
     connect(m_renameField, &QLineEdit::returnPressed, this, &CaptureCard::commitRenameRequested);
+    const auto repaint = [this](double) { update(); };
+    m_hoverMotion = new ui::MotionAnimation(repaint, 0, this);
+    m_controlsMotion = new ui::MotionAnimation(
+        [this](double value) {
+            placeHoverBar();
+            if (m_hoverPreview) m_hoverPreview->setFade(std::clamp(value, 0.0, 1.0));
+            // The hover video goes once it has faded out.
+            if (value <= 0) updateHoverPreview();
+            update();
+        },
+        0, this);
+    m_selectedMotion = new ui::MotionAnimation(
+        [this](double value) {
+            if (m_ring) m_ring->setOpacity(std::clamp(value, 0.0, 1.0));
+            update();
+        },
+        0, this);
+    m_selectingMotion = new ui::MotionAnimation(repaint, 0, this);
     setCardWidth(m_width);
 }
 
 CaptureCard::~CaptureCard() { delete m_ring; }
+
+CaptureCard::Motion CaptureCard::motion() const {
+    // The spring overshoots a little; what is drawn stays within its two states.
+    const auto unit = [](const ui::MotionAnimation* motion) { return std::clamp(motion->value(), 0.0, 1.0); };
+    return {.hover = unit(m_hoverMotion),
+            .controls = unit(m_controlsMotion),
+            .selected = unit(m_selectedMotion),
+            .selecting = unit(m_selectingMotion)};
+}
+
+void CaptureCard::settleMotion() { animateStates(true); }
+
+void CaptureCard::animateStates(bool atOnce) {
+    const bool reduceMotion = ui::editorReduceMotion();
+    // A card that isn't on screen yet starts where its state is.
+    atOnce = atOnce || !isVisible();
+    const auto move = [atOnce](ui::MotionAnimation* motion, bool on, ui::MotionValue::Curve curve, bool reduce,
+                               std::optional<ui::MotionValue::Curve> reduced) {
+        if (atOnce) motion->jumpTo(on ? 1 : 0);
+        else motion->animateTo(on ? 1 : 0, curve, reduce, reduced);
+    };
+    move(m_hoverMotion, m_hovering, kHoverSpring, reduceMotion, ui::quickEase);
+    move(m_controlsMotion, showsHoverControls(), kHoverSpring, reduceMotion, ui::quickEase);
+    move(m_selectedMotion, m_selected, ui::quickEase, false, std::nullopt);
+    move(m_selectingMotion, m_selecting, ui::quickEase, false, std::nullopt);
+}
 
 void CaptureCard::buildHoverBar(const QString& primaryTitle, const char* primarySymbol, bool copyTitled) {
     // The buttons size themselves from their titles: the bar is made again when one changes.
@@ -196,19 +257,36 @@ void CaptureCard::updateHoverBar() {
         buildHoverBar(title, symbol, copyTitled);
     }
     m_bar->adjustSize();
+    placeHoverBar();
+    m_bar->raise();
+}
+
+void CaptureCard::placeHoverBar() {
+    if (!m_bar) return;
+    const double shown = m_controlsMotion ? std::clamp(m_controlsMotion->value(), 0.0, 1.0) : 0;
     const QRectF thumb = thumbnailRect();
     const QSize size = m_bar->sizeHint();
-    m_bar->setGeometry(qRound(thumb.center().x() - size.width() / 2.0), qRound(thumb.bottom() - kBarInset - size.height()),
-                       size.width(), size.height());
-    m_bar->setVisible(showsHoverControls());
-    m_bar->raise();
+    m_bar->setGeometry(qRound(thumb.center().x() - size.width() / 2.0),
+                       qRound(thumb.bottom() - kBarInset - size.height() + kBarRise * (1 - shown)), size.width(),
+                       size.height());
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_bar->graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(m_bar);
+        m_bar->setGraphicsEffect(fade);
+    }
+    fade->setOpacity(shown);
+    fade->setEnabled(shown < 1);
+    // Shown from the moment the controls are, and while it fades out; only the shown bar is pressed.
+    const bool controls = showsHoverControls();
+    m_bar->setVisible(controls || shown > 0);
+    m_bar->setAttribute(Qt::WA_TransparentForMouseEvents, !controls);
 }
 
 void CaptureCard::setItem(const CaptureLibraryItem& item) {
     if (item == m_item) return;
     m_item = item;
     m_thumbnail->setItem(item);
-    setToolTip(plainTip(plain(item.name + "\n" + item.kindLabel() + " \u00B7 " + item.dateSummary())));
+    setToolTip(plainTip(plain(item.name + "\n" + item.kindLabel() + " \u00B7 " + item.detailText())));
     updateHoverBar();
     updateHoverPreview();
     update();
@@ -217,7 +295,7 @@ void CaptureCard::setItem(const CaptureLibraryItem& item) {
 void CaptureCard::setSelected(bool selected) {
     if (selected == m_selected) return;
     m_selected = selected;
-    if (m_ring) m_ring->setVisible(selected);
+    animateStates();
     ui::announceSelectedChanged(this);
     update();
 }
@@ -225,6 +303,7 @@ void CaptureCard::setSelected(bool selected) {
 void CaptureCard::setSelecting(bool selecting) {
     if (selecting == m_selecting) return;
     m_selecting = selecting;
+    animateStates();
     updateHoverBar();
     updateHoverPreview();
     update();
@@ -241,6 +320,7 @@ void CaptureCard::setRenaming(bool renaming, const QString& text) {
         m_renameField->setFocus();
         m_renameField->selectAll();
     }
+    animateStates();
     updateHoverBar();
     updateHoverPreview();
     update();
@@ -366,25 +446,30 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
     const QRectF thumb = thumbnailRect();
     QPainterPath rounded;
     rounded.addRoundedRect(thumb, kCornerRadius, kCornerRadius);
-    const bool hoverControls = showsHoverControls();
+    // Each part is drawn as far as its change has come: the hover controls fade in as the
+    // resting row fades out; the dimming and the check follow the selection and its mode.
+    const Motion shown = motion();
 
     // The picture itself is the child widget; everything here lies over or around it.
     painter.save();
     painter.setClipPath(rounded);
-    if (hoverControls) {
+    if (shown.controls > 0) {
+        painter.setOpacity(shown.controls);
         ui::paintHoverActionShade(painter, thumb);
-    } else if (m_selecting && !m_selected) {
-        painter.fillRect(thumb, QColor::fromRgbF(0, 0, 0, 0.12F));
     }
+    const double dim = shown.selecting * (1 - shown.selected) * (1 - shown.controls);
+    if (dim > 0) painter.fillRect(thumb, QColor::fromRgbF(0, 0, 0, static_cast<float>(0.12 * dim)));
 
     // Resting row: the share-link badge at the left, a video's duration at the right.
     const bool isGif = m_item.pathExtension() == "gif";
-    if (!hoverControls && m_item.cloudURL) {
+    const bool resting = shown.controls < 1;
+    painter.setOpacity(1 - shown.controls);
+    if (resting && m_item.cloudURL) {
         const QRectF badge = linkBadgeRect();
         paintPill(painter, badge);
         ui::paintSymbol(painter, "link", QRectF(badge.left() + 6, badge.center().y() - 5, 10, 10), Qt::white);
     }
-    if (!hoverControls && m_item.isVideo && !isGif) {
+    if (resting && m_item.isVideo && !isGif) {
         const QFont durationFont = ui::monospacedDigits(systemFont(10, QFont::DemiBold));
         const QString duration = plain(m_item.durationText());
         constexpr double kPlay = 7;
@@ -400,31 +485,53 @@ void CaptureCard::paintOverlay(QPainter& painter, ui::Appearance look) {
     painter.restore();
 
     // The hover bar's shadow, under the bar.
-    if (hoverControls) ui::HoverActionBar::paintShadow(painter, QRectF(m_bar->geometry()));
+    if (shown.controls > 0 && m_bar && m_bar->isVisible()) {
+        painter.save();
+        painter.setOpacity(shown.controls);
+        ui::HoverActionBar::paintShadow(painter, QRectF(m_bar->geometry()));
+        painter.restore();
+    }
 
-    // Selection check in selection mode: 24 across, 8 in from the corner, a faint shadow under it.
-    if (m_selecting) {
+    // Selection check in selection mode: 24 across, 8 in from the corner, a faint shadow under
+    // it; it fades in growing from 0.6 of its size about its centre.
+    if (shown.selecting > 0) {
+        painter.save();
         const QRectF check(thumb.left() + 8, thumb.top() + 8, 24, 24);
+        const double scale = 0.6 + 0.4 * shown.selecting;
+        painter.translate(check.center());
+        painter.scale(scale, scale);
+        painter.translate(-check.center());
+        painter.setOpacity(shown.selecting);
         ui::paintShadow(painter, check, check.width() / 2, {Qt::black, 0.3, 2, QPointF(0, 1)});
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_selected ? accent : QColor::fromRgbF(0, 0, 0, 0.25F));
+        painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(0.25 * (1 - shown.selected))));
+        painter.drawEllipse(check);
+        QColor fill = accent;
+        fill.setAlphaF(static_cast<float>(shown.selected));
+        painter.setBrush(fill);
         painter.drawEllipse(check);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Qt::white, 2));
         painter.drawEllipse(check.adjusted(1, 1, -1, -1));
-        if (m_selected) ui::paintSymbol(painter, "checkmark", check.adjusted(6.5, 6.5, -6.5, -6.5), Qt::white);
+        if (shown.selected > 0) {
+            painter.setOpacity(shown.selecting * shown.selected);
+            ui::paintSymbol(painter, "checkmark", check.adjusted(6.5, 6.5, -6.5, -6.5), Qt::white);
+        }
+        painter.restore();
     }
 
     // The border, 1 wide inside the picture's edge; darker under the pointer.
     painter.setBrush(Qt::NoBrush);
-    const CaptureCardEdge edge = captureCardEdge(m_hovering);
-    painter.setPen(QPen(ui::tokens::ink.resolve(look, edge.opacity), edge.width));
+    const CaptureCardEdge calm = captureCardEdge(false);
+    const CaptureCardEdge edge = captureCardEdge(true);
+    painter.setPen(QPen(ui::tokens::ink.resolve(look, calm.opacity + (edge.opacity - calm.opacity) * shown.hover),
+                        edge.width));
     const double inset = edge.width / 2;
     painter.drawRoundedRect(thumb.adjusted(inset, inset, -inset, -inset), kCornerRadius - inset, kCornerRadius - inset);
 
     // Title and second line.
     if (!m_renaming) {
-        painter.setPen(ui::tokens::ink.resolve(look, m_selected || m_hovering ? 1.0 : 0.88));
+        painter.setPen(ui::tokens::ink.resolve(look, 0.88 + 0.12 * std::max(shown.hover, shown.selected)));
         const QFont titleFont = systemFont(12, QFont::DemiBold);
         const QRectF titleRect(2, thumb.bottom() + 8, m_width - 4, 15);
         ui::drawInterfaceText(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter,
@@ -508,6 +615,7 @@ void CaptureCard::contextMenuEvent(QContextMenuEvent* event) {
 
 void CaptureCard::enterEvent(QEnterEvent*) {
     m_hovering = true;
+    animateStates();
     updateHoverBar();
     updateHoverPreview();
     update();
@@ -515,6 +623,7 @@ void CaptureCard::enterEvent(QEnterEvent*) {
 
 void CaptureCard::leaveEvent(QEvent*) {
     m_hovering = false;
+    animateStates();
     updateHoverBar();
     updateHoverPreview();
     update();
@@ -533,13 +642,15 @@ void CaptureCard::setHoverPlayback(const ui::MoviePlayback* playback) {
 void CaptureCard::updateHoverPreview() {
     if (!m_hoverPreview) return;
     const auto movie = m_item.previewURL();
-    if (showsHoverControls() && !ui::editorReduceMotion() && movie) {
+    const bool reduceMotion = ui::editorReduceMotion();
+    if (showsHoverControls() && !reduceMotion && movie) {
         m_hoverPreview->show();
         m_hoverPreview->showMovie(*movie);
-    } else {
+    } else if (reduceMotion || !movie || m_hoverPreview->movie() != movie || m_controlsMotion->value() <= 0) {
         m_hoverPreview->stop();
         m_hoverPreview->hide();
     }
+    // Otherwise the movie fades out with the hover controls and then goes.
 }
 
 bool CaptureCard::eventFilter(QObject* watched, QEvent* event) {

@@ -25,6 +25,7 @@ class QPainter;
 namespace ui {
 class HoverActionBar;
 class HoverActionButton;
+class MotionAnimation;
 }
 
 namespace library {
@@ -80,6 +81,19 @@ public:
 
     bool isHovered() const { return m_hovering; }
     bool isSelected() const { return m_selected; }
+    // How far each change has come, 0…1 as drawn: the pointer's (the edge and the title), the
+    // hover controls' (shade, bar, resting row), the selection's (ring, check, dimming) and
+    // selection mode's (the check appearing).
+    struct Motion {
+        double hover = 0;
+        double controls = 0;
+        double selected = 0;
+        double selecting = 0;
+    };
+    Motion motion() const;
+    // Shows the card's state at once, ending any movement: for a card that has just taken
+    // another capture.
+    void settleMotion();
     // What a drag of the card offers: the file URL of the item's dragURL, or nothing.
     static std::unique_ptr<QMimeData> dragData(const CaptureLibraryItem& item);
     // Whether the hover bar's Copy button shows its title at this card's width.
@@ -134,6 +148,12 @@ private:
     void layoutChildren();
     // Shows the hover video while the hover controls show and motion isn't reduced.
     void updateHoverPreview();
+    // Sets each movement heading for the card's state: the pointer's on the hover spring (the
+    // quick animation under reduce motion), the selection's and selection mode's on the quick
+    // animation. At once while the card isn't shown yet.
+    void animateStates(bool atOnce = false);
+    // The hover bar follows its movement: it fades in as it rises 6 points.
+    void placeHoverBar();
 
     CaptureLibraryItem m_item;
     CaptureLibraryThumbnail* m_thumbnail = nullptr;
@@ -158,6 +178,10 @@ private:
     bool m_renaming = false;
     bool m_hovering = false;
     std::optional<QPointF> m_pressPoint;  // where a press that may become a drag began
+    ui::MotionAnimation* m_hoverMotion = nullptr;
+    ui::MotionAnimation* m_controlsMotion = nullptr;
+    ui::MotionAnimation* m_selectedMotion = nullptr;
+    ui::MotionAnimation* m_selectingMotion = nullptr;
 };
 
 }  // namespace library

@@ -48,14 +48,20 @@ void CaptureHoverPlayerView::stop() {
 
 double CaptureHoverPlayerView::opacity() const {
     if (!m_playing) return 0;
-    return std::clamp((m_playback.clock.uptime() - m_fadeStart) / kFadeDuration, 0.0, 1.0);
+    return m_fade * std::clamp((m_playback.clock.uptime() - m_fadeStart) / kFadeDuration, 0.0, 1.0);
+}
+
+void CaptureHoverPlayerView::setFade(double fade) {
+    if (fade == m_fade) return;
+    m_fade = fade;
+    update();
 }
 
 void CaptureHoverPlayerView::paintEvent(QPaintEvent*) {
     const QImage& picture = m_player.picture();
     if (picture.isNull()) return;
     const double alpha = opacity();
-    if (alpha < 1 && m_playing) {
+    if (alpha < m_fade && m_playing) {
         // The fade goes on between pictures (a still movie gives only one).
         QPointer<CaptureHoverPlayerView> self(this);
         m_fadeStep.cancel();

@@ -30,6 +30,9 @@ public:
     void showMovie(const std::filesystem::path& file);
     // Ends the movie and any pending start at once.
     void stop();
+    // The preview as a whole fades in and out with the card's hover (0…1), over the fade of
+    // its own start.
+    void setFade(double fade);
 
     // For tests: the movie asked for, whether it plays, and the pictures' opacity now.
     const std::optional<std::filesystem::path>& movie() const { return m_movie; }
@@ -44,6 +47,7 @@ private:
 
     ui::MoviePlayback m_playback;
     ui::MoviePicturePlayer m_player;
+    double m_fade = 1;
     std::optional<std::filesystem::path> m_movie;
     foundation::ScheduledTask m_startTask;
     foundation::ScheduledTask m_fadeStep;

@@ -111,11 +111,14 @@ void CaptureLibraryGrid::placeVisibleCards() {
         card->setCardWidth(m_columns.width);
         card->move(static_cast<int>(std::round(kGridInset + column * (m_columns.width + kGridSpacing))),
                    static_cast<int>(std::round(kGridInset + row * rowHeight)));
+        // A card new to its capture shows it as it is; changes to a card in place move.
+        const bool fresh = card->item().id != item.id;
         card->setItem(item);
         card->setSelected(m_model.selection().contains(item.id));
         card->setSelecting(m_selecting);
         const bool isRenaming = renaming && renaming->id == item.id;
         card->setRenaming(isRenaming, m_model.renameText());
+        if (fresh) card->settleMotion();
         card->show();
     }
     for (CaptureCard* card : spare) card->deleteLater();

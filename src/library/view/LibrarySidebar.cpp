@@ -11,8 +11,11 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/AccessibleSelection.h"
+#include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/RollingText.h"
 
 namespace library {
 
@@ -87,6 +90,24 @@ LibrarySidebarRow::LibrarySidebarRow(QString title, std::string symbol, Tint tin
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(kRowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_hover = new ui::MotionAnimation([this](double) { update(); }, 0, this);
+    // Without motion a new count simply replaces the old.
+    m_countText = new ui::RollingText(ui::editorReduceMotion() ? nullptr : &ui::motionClock(), ui::snappySpring,
+                                      ui::RollingText::Direction::countsUp, this);
+    m_countText->setFont(countFont());
+    m_countText->hide();
+}
+
+double LibrarySidebarRow::hoverAmount() const { return m_hover->value(); }
+
+void LibrarySidebarRow::placeCount() {
+    const QSize size = m_countText->sizeHint();
+    m_countText->setGeometry(width() - 10 - size.width(), (height() - size.height()) / 2, size.width(), size.height());
+}
+
+void LibrarySidebarRow::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    placeCount();
 }
 
 QSize LibrarySidebarRow::sizeHint() const { return {kSidebarWidth - 24, kRowHeight}; }
@@ -94,6 +115,11 @@ QSize LibrarySidebarRow::sizeHint() const { return {kSidebarWidth - 24, kRowHeig
 void LibrarySidebarRow::setCount(int count) {
     if (count == m_count) return;
     m_count = count;
+    // From 0 the count just appears; between shown counts the digits roll.
+    if (count < 1) m_countText->setText(QString());
+    else m_countText->setText(QString::number(count));
+    m_countText->setVisible(count >= 1);
+    placeCount();
     update();
 }
 
@@ -106,12 +132,12 @@ void LibrarySidebarRow::setSelected(bool selected) {
 
 void LibrarySidebarRow::enterEvent(QEnterEvent*) {
     m_hovered = true;
-    update();
+    m_hover->animateTo(1, ui::quickEase);
 }
 
 void LibrarySidebarRow::leaveEvent(QEvent*) {
     m_hovered = false;
-    update();
+    m_hover->animateTo(0, ui::quickEase);
 }
 
 void LibrarySidebarRow::paintEvent(QPaintEvent*) {
@@ -120,7 +146,7 @@ void LibrarySidebarRow::paintEvent(QPaintEvent*) {
     const ui::Appearance look = ui::appearanceFor(this);
     const QRectF r = QRectF(rect());
     // The hover highlight never shows on the selected row.
-    const double fill = m_selected ? 0.12 : m_hovered ? 0.05 : 0;
+    const double fill = m_selected ? 0.12 : 0.05 * m_hover->value();
     if (fill > 0) {
         QPainterPath shape;
         shape.addRoundedRect(r, 8, 8);
@@ -134,12 +160,8 @@ void LibrarySidebarRow::paintEvent(QPaintEvent*) {
                     m_selected ? m_tint(look) : ui::tokens::ink.resolve(look, 0.6));
     double right = r.right() - 10;
     if (m_count >= 1) {
-        const QString count = QString::number(m_count);
-        painter.setPen(ui::tokens::ink.resolve(look, 0.42));
-        const double width = ui::InterfaceTextMetrics(countFont()).horizontalAdvance(count);
-        ui::drawInterfaceText(painter, QRectF(right - width, r.top(), width, r.height()), Qt::AlignRight | Qt::AlignVCenter,
-                              count, countFont());
-        right -= width + 4;
+        m_countText->setColor(ui::tokens::ink.resolve(look, 0.42));
+        right = m_countText->geometry().left() - 4;
     }
     painter.setFont(titleFont(m_selected));
     painter.setPen(ui::tokens::ink.resolve(look, m_selected ? 1.0 : 0.8));

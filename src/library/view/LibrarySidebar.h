@@ -14,6 +14,11 @@
 #include "library/view/LibraryLayout.h"
 #include "ui/DesignTokens.h"
 
+namespace ui {
+class MotionAnimation;
+class RollingText;
+}
+
 namespace library {
 
 // The sidebar's small heading, always in capitals ("CAPTURES").
@@ -34,8 +39,9 @@ private:
 };
 
 // One row of the sidebar: a symbol (in its tint while selected), the title and, from 1 on, a
-// count. Clicking anywhere on the row runs its action; a screen reader hears it as selected
-// while it is the current choice.
+// count whose digits roll when it changes. Its hover highlight fades in and out. Clicking
+// anywhere on the row runs its action; a screen reader hears it as selected while it is the
+// current choice.
 class LibrarySidebarRow : public QAbstractButton {
     Q_OBJECT
 
@@ -49,19 +55,28 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
+    // The hover highlight as drawn, 0…1.
+    double hoverAmount() const;
+    // The count as shown, with its roll.
+    const ui::RollingText* countText() const { return m_countText; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeCount();
+
     std::string m_symbol;
     Tint m_tint;
     int m_count = 0;
     bool m_selected = false;
     bool m_hovered = false;
+    ui::MotionAnimation* m_hover = nullptr;
+    ui::RollingText* m_countText = nullptr;
 };
 
 // The Library's left column: the heading "Captures", one row per filter with its live count,

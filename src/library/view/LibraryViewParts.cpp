@@ -15,6 +15,7 @@
 #include "library/CaptureLibraryModel.h"
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Motion.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
@@ -198,7 +199,10 @@ SelectionBarButton::SelectionBarButton(QString title, std::string symbol, std::f
     setFocusPolicy(Qt::NoFocus);
     setText(m_title);
     updateAccessibleName();
+    m_hover = new ui::MotionAnimation([this](double) { update(); }, 0, this);
 }
+
+double SelectionBarButton::hoverAmount() const { return m_hover->value(); }
 
 void SelectionBarButton::setTitleShown(bool shown) {
     if (shown == m_titleShown) return;
@@ -211,21 +215,22 @@ void SelectionBarButton::updateAccessibleName() { setAccessibleName(m_titleShown
 
 void SelectionBarButton::enterEvent(QEnterEvent*) {
     m_hovered = true;
-    update();
+    m_hover->animateTo(1, ui::quickEase);
 }
 
 void SelectionBarButton::leaveEvent(QEvent*) {
     m_hovered = false;
-    update();
+    m_hover->animateTo(0, ui::quickEase);
 }
 
 void SelectionBarButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ui::Appearance look = ui::appearanceFor(this);
-    capsule(painter, QRectF(rect()), ui::tokens::ink.resolve(look, m_hovered ? 0.16 : 0.08), Qt::transparent, 0);
+    const double hover = m_hover->value();
+    capsule(painter, QRectF(rect()), ui::tokens::ink.resolve(look, 0.08 + 0.08 * hover), Qt::transparent, 0);
     QColor tint = m_tint(look);
-    tint.setAlphaF(tint.alphaF() * (m_hovered ? 1.0F : 0.85F));
+    tint.setAlphaF(static_cast<float>(tint.alphaF() * (0.85 + 0.15 * hover)));
     constexpr double kSymbol = 11;
     const QFont font = textFont(11.5, QFont::DemiBold);
     // Symbol, 4, title, centred in the capsule.

@@ -13,6 +13,10 @@
 class QLabel;
 class QPushButton;
 
+namespace ui {
+class MotionAnimation;
+}
+
 namespace library {
 
 class CaptureLibraryModel;
@@ -78,6 +82,8 @@ public:
     bool isTitleShown() const { return m_titleShown; }
     const QString& help() const { return m_help; }
     bool isHovered() const { return m_hovered; }
+    // The hover look as drawn, 0…1: it fades on the quick animation.
+    double hoverAmount() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,6 +99,7 @@ private:
     QString m_help;
     bool m_titleShown = true;
     bool m_hovered = false;
+    ui::MotionAnimation* m_hover = nullptr;
 };
 
 // Outside selection mode with two or more selected: "N selected", Copy, Export, Trash, ✕.

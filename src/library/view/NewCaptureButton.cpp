@@ -62,7 +62,8 @@ QSize NewCaptureButton::minimumSizeHint() const {
 
 bool NewCaptureButton::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        // Read when asked, like the drawn shortcut.
+        // Read when asked, like the drawn shortcut. Compact, the title is hidden, so the
+        // tooltip names the button before its shortcut.
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
                            (m_compact ? kTitle + QStringLiteral("  ") : QStringLiteral("Capture ")) + shortcut(), this);
         return true;

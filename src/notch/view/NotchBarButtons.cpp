@@ -9,6 +9,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace notch {
@@ -49,13 +50,6 @@ void paintCapsule(QPainter& painter, const QRectF& rect, NotchBarButton::Style s
                   double hover) {
     const QPainterPath shape = capsule(rect);
     if (style == NotchBarButton::Style::primary) {
-        // The accent shadow as a glow, one point down: the button's frame has a point of room.
-        for (int i = 3; i >= 1; --i) {
-            QColor glow = dark(ui::tokens::accent, 0.45 * 0.25);
-            painter.setPen(QPen(glow, 2.0 * i));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(shape.translated(0, 1));
-        }
         QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
         const double lift = 0.06 * hover;
         fill.setColorAt(0, QColor::fromRgbF(float(std::min(0.36 + lift, 1.0)),
@@ -91,6 +85,12 @@ NotchBarButton::NotchBarButton(const QString& title, std::optional<std::string> 
     setFont(ui::interfaceFont(12, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
+    // The holder draws a primary button's shadow, which grows with it under the pointer.
+    if (m_style == Style::primary) {
+        connect(this, &NotchHoverButton::hoverProgressChanged, this, [this] {
+            if (QWidget* host = parentWidget()) host->update(geometry().adjusted(-12, -12, 12, 12));
+        });
+    }
 }
 
 void NotchBarButton::setKeys(std::vector<std::string> keys) {
@@ -107,6 +107,28 @@ QSize NotchBarButton::sizeHint() const {
     const ui::InterfaceTextMetrics caps(capFont());
     for (const std::string& key : m_keys) width += kSpacing + capWidth(caps, key);
     return {int(std::ceil(width)) + 2 * kGrowRoom, kHeight + 2 * kGrowRoom};
+}
+
+void NotchBarButton::paintShadow(QPainter& painter) const {
+    if (m_style != Style::primary) return;
+    const QRectF face = QRectF(rect()).adjusted(kGrowRoom, kGrowRoom, -kGrowRoom, -kGrowRoom);
+    const double scale = 1 + 0.03 * hoverProgress();
+    painter.save();
+    painter.translate(face.center());
+    painter.scale(scale, scale);
+    painter.translate(-face.center());
+    ui::paintShadow(painter, capsule(face), ui::ShadowStyle{dark(ui::tokens::accent), 0.45, 6, {0, 1}});
+    painter.restore();
+}
+
+void NotchBarButton::paintShadows(const QWidget& host, QPainter& painter) {
+    for (const NotchBarButton* button : host.findChildren<NotchBarButton*>(Qt::FindDirectChildrenOnly)) {
+        if (!button->isVisibleTo(&host)) continue;
+        painter.save();
+        painter.translate(QPointF(button->pos()));
+        button->paintShadow(painter);
+        painter.restore();
+    }
 }
 
 bool NotchBarButton::hitButton(const QPoint& pos) const {
@@ -129,10 +151,12 @@ void NotchBarButton::paintEvent(QPaintEvent*) {
     double x = face.left() + kSideInset;
     const double midY = face.center().y();
     if (m_style == Style::record) {
+        // The dot's glow fits inside the button.
         const QRectF dot(x, midY - kDot / 2, kDot, kDot);
-        painter.setPen(QPen(dark(ui::tokens::recordingRed, 0.35), 2));
-        painter.setBrush(dark(ui::tokens::recordingRed));
-        painter.drawEllipse(dot);
+        QPainterPath disc;
+        disc.addEllipse(dot);
+        ui::paintShadow(painter, disc, ui::ShadowStyle{dark(ui::tokens::recordingRed), 0.7, 3, {}});
+        painter.fillPath(disc, dark(ui::tokens::recordingRed));
         x += kDot + kSpacing;
     } else if (m_systemImage) {
         ui::paintSymbol(painter, *m_systemImage, QRectF(x, midY - kMark / 2, kMark, kMark),

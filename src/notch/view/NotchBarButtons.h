@@ -6,11 +6,15 @@
 
 #include "notch/view/NotchHoverButton.h"
 
+class QPainter;
+
 namespace notch {
 
 // The capsule buttons of the sheets' top bar and of the peek strip: a leading mark (a symbol,
 // or the red dot of `record`), the title, and key caps. `primary` is an accent gradient with a
-// glow; `quiet` and `record` are translucent white. Hover brightens and grows it slightly.
+// blurred accent shadow; `quiet` and `record` are translucent white. Hover brightens and grows
+// it slightly. A primary button's shadow reaches past its frame, so the widget that holds it
+// draws it: its paintEvent calls paintShadows(*this, painter) before the buttons draw.
 class NotchBarButton final : public NotchHoverButton {
     Q_OBJECT
 
@@ -28,6 +32,10 @@ public:
     // The leading mark drawn: "record" draws the red dot whatever symbol it was given.
     bool drawsRecordDot() const { return m_style == Style::record; }
     QSize sizeHint() const override;
+    // The shadow of a primary button, in its own coordinates (other styles cast none).
+    void paintShadow(QPainter& painter) const;
+    // The shadows of the bar buttons that are `host`'s children, where they stand.
+    static void paintShadows(const QWidget& host, QPainter& painter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -102,9 +102,14 @@ private:
         const double scale = 1 - (1 - m_entrance.hiddenScale) * hidden;
         const QPointF anchor(width() / 2.0, 0);
         painter.translate(anchor + QPointF(0, m_entrance.hiddenOffset * hidden));
-        const double hover = hoverProgress();
-        painter.scale(scale * (1 + 0.02 * hover), scale * (1 + 0.02 * hover));
+        painter.scale(scale, scale);
         painter.translate(-anchor);
+        // Under the pointer it grows about its centre.
+        const double hover = hoverProgress();
+        const QPointF centre = QRectF(rect()).center();
+        painter.translate(centre);
+        painter.scale(1 + 0.02 * hover, 1 + 0.02 * hover);
+        painter.translate(-centre);
 
         const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
         QPainterPath shape;

@@ -16,6 +16,7 @@ NotchHoverButton::NotchHoverButton(QWidget* parent)
     connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         m_hoverProgress = v.toDouble();
         update();
+        emit hoverProgressChanged();
     });
     NotchInteractiveRectsKey::report(this);
 }

@@ -16,10 +16,14 @@ public:
     explicit NotchHoverButton(QWidget* parent = nullptr);
 
     bool isHovered() const { return m_isHovered; }
-
-protected:
+    // Where the hover ease stands: 0 at rest, 1 under the pointer.
     double hoverProgress() const { return m_hoverProgress; }
 
+signals:
+    // Every step of the hover ease, after the button's own repaint.
+    void hoverProgressChanged();
+
+protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

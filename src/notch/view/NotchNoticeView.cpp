@@ -15,6 +15,7 @@
 #include "foundation/Clock.h"
 #include "notch/view/NotchNoticeButton.h"
 #include "notch/view/NotchPillButton.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace notch {
@@ -322,17 +323,9 @@ void NotchNoticeView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // The badge's glow: its tint at 25 %, fading out over 6 points around it.
+    // The badge's shadow: its tint at 25 %, blurred by 6 points.
     const QColor tint = noticeSymbolTint(m_notice.symbol, ui::appearanceFor(this));
-    constexpr int kGlowRadius = 6;
-    painter.setPen(Qt::NoPen);
-    for (int step = kGlowRadius; step >= 1; --step) {
-        const double spread = step;
-        const double falloff = 1.0 - spread / (kGlowRadius + 1);
-        painter.setBrush(withAlpha(tint, 0.25 * falloff * falloff / 2));
-        painter.drawRoundedRect(QRectF(m_badge->geometry()).adjusted(-spread, -spread, spread, spread),
-                                kBadgeRadius + spread, kBadgeRadius + spread);
-    }
+    ui::paintShadow(painter, QRectF(m_badge->geometry()), kBadgeRadius, ui::ShadowStyle{tint, 0.25, 6, {}});
 
     if (!hasCountdownLine())
         return;

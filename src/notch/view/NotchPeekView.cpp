@@ -235,4 +235,10 @@ void NotchPeekView::afterPeek(std::function<void()> action) {
     else action();
 }
 
+void NotchPeekView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    NotchBarButton::paintShadows(*this, painter);
+}
+
 }  // namespace notch

@@ -42,6 +42,9 @@ public:
     NotchBarButton* libraryButton() const { return m_library; }
     NotchBarIconButton* settingsButton() const { return m_settings; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void afterPeek(std::function<void()> action);
     void placeChip();

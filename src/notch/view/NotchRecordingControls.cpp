@@ -12,6 +12,7 @@
 #include "recorder/RecordingAudioMeter.h"
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace notch {
@@ -36,21 +37,12 @@ void scaleAbout(QPainter& painter, const QRectF& rect, double scale) {
     painter.translate(-rect.center());
 }
 
-// A soft glow under a shape: a few widening translucent strokes stand in for a blurred shadow.
-// The controls keep the pill's sizes (the dot's 10-point frame, the 24-point Stop, the 32-point
-// drawer buttons), which leave no room around them for a blur's full reach.
-void paintGlow(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius) {
-    if (color.alphaF() <= 0) return;
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    constexpr int kRings = 4;
-    for (int i = kRings; i >= 1; --i) {
-        QColor ring = color;
-        ring.setAlphaF(color.alphaF() * 0.22f);
-        painter.setPen(QPen(ring, radius * i / kRings, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(shape);
-    }
-    painter.restore();
+// The controls' shadows reach past their frames (a blur of 4 to 8 points on a 10-point dot, a
+// 24-point Stop, a 32-point capsule), so the pill draws them under its controls, in the
+// controls' own coordinates, before the controls draw themselves.
+void paintRedShadow(QPainter& painter, const QPainterPath& shape, double alpha, double radius,
+                    QPointF offset = {}) {
+    ui::paintShadow(painter, shape, ui::ShadowStyle{red(), alpha, radius, offset});
 }
 
 QPainterPath capsulePath(const QRectF& rect) {
@@ -165,8 +157,15 @@ void RecordingDot::paintEvent(QPaintEvent*) {
     const QRectF dot(1, 1, 8, 8);
     QPainterPath circle;
     circle.addEllipse(dot);
-    if (!m_isPaused) paintGlow(painter, circle, red(0.8), 2);
     painter.fillPath(circle, red());
+}
+
+void RecordingDot::paintShadow(QPainter& painter) const {
+    // Paused, the dot has no shadow.
+    if (m_isPaused) return;
+    QPainterPath circle;
+    circle.addEllipse(QRectF(1, 1, 8, 8));
+    paintRedShadow(painter, circle, 0.8, 4);
 }
 
 // StopButton -------------------------------------------------------------------------------
@@ -202,6 +201,25 @@ void StopButton::paintEvent(QPaintEvent*) {
     paintFace(painter, rect(), hoverProgress(), isEnabled());
 }
 
+void StopButton::paintShadow(QPainter& painter) const {
+    painter.save();
+    painter.setOpacity(painter.opacity() * m_entranceOpacity);
+    scaleAbout(painter, rect(), m_entranceScale);
+    paintShadowOfFace(painter, rect(), hoverProgress(), isEnabled());
+    painter.restore();
+}
+
+void StopButton::paintShadowOfFace(QPainter& painter, const QRectF& bounds, double hover, bool enabled) {
+    const QRectF circle(bounds.center() - QPointF(12, 12), QSizeF(24, 24));
+    painter.save();
+    if (!enabled) painter.setOpacity(painter.opacity() * kControlDisabledOpacity);
+    else scaleAbout(painter, circle, 1 + 0.08 * hover);
+    QPainterPath disc;
+    disc.addEllipse(circle);
+    paintRedShadow(painter, disc, 0.35 + 0.25 * hover, 5);
+    painter.restore();
+}
+
 void StopButton::paintFace(QPainter& painter, const QRectF& bounds, double hover, bool enabled) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(bounds.center() - QPointF(12, 12), QSizeF(24, 24));
@@ -209,7 +227,6 @@ void StopButton::paintFace(QPainter& painter, const QRectF& bounds, double hover
     else scaleAbout(painter, circle, 1 + 0.08 * hover);
     QPainterPath disc;
     disc.addEllipse(circle);
-    paintGlow(painter, disc, red(0.35 + 0.25 * hover), 3);
     painter.fillPath(disc, red(0.9 + 0.1 * hover));
     painter.setPen(QPen(controlWhite(0.25), 0.5));
     painter.setBrush(Qt::NoBrush);
@@ -247,6 +264,17 @@ QSize DrawerButton::sizeHint() const {
     return {std::max(content + 2 * 14, m_minWidth) + 2, 34};  // 1 point each side to grow
 }
 
+void DrawerButton::paintShadow(QPainter& painter) const {
+    if (m_style == Style::quiet) return;  // a quiet capsule casts none
+    const double hover = hoverProgress();
+    const QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.save();
+    if (!isEnabled()) painter.setOpacity(painter.opacity() * kControlDisabledOpacity);
+    else scaleAbout(painter, face, 1 + 0.03 * hover);
+    paintRedShadow(painter, capsulePath(face), 0.35 + 0.2 * hover, 8, QPointF(0, 2));
+    painter.restore();
+}
+
 bool DrawerButton::hitButton(const QPoint& pos) const {
     return capsulePath(QRectF(rect()).adjusted(1, 1, -1, -1)).contains(pos);
 }
@@ -263,7 +291,6 @@ void DrawerButton::paintEvent(QPaintEvent*) {
     if (quiet) {
         painter.fillPath(capsule, controlWhite(0.10 + 0.08 * hover));
     } else {
-        paintGlow(painter, capsule.translated(0, 2), red(0.35 + 0.2 * hover), 4);
         QLinearGradient fill(face.topLeft(), face.bottomLeft());
         fill.setColorAt(0, red(0.95 + 0.05 * hover));
         fill.setColorAt(1, red(0.8));

@@ -70,8 +70,8 @@ private:
     bool m_reduceMotion;
 };
 
-// The red recording dot, 8 points, dimmed without its glow while paused. Its pulse ring is
-// drawn by the pill behind it (the ring grows past the dot's frame).
+// The red recording dot, 8 points, dimmed without its shadow while paused. Its pulse ring and
+// its shadow are drawn by the pill behind it (both reach past the dot's frame).
 class RecordingDot final : public QWidget {
     Q_OBJECT
 
@@ -79,6 +79,9 @@ public:
     explicit RecordingDot(QWidget* parent = nullptr);
     void setPaused(bool isPaused);
     bool isPaused() const { return m_isPaused; }
+    // The dot's shadow, in its own coordinates; it reaches past the dot's frame, so the widget
+    // that holds the dot draws it, before the dot.
+    void paintShadow(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +105,11 @@ public:
     // Draws the button's face centred in `bounds` (also where the button itself no longer is,
     // as it shrinks away).
     static void paintFace(QPainter& painter, const QRectF& bounds, double hover, bool enabled);
+    // The face's red shadow, centred in `bounds` like the face; it reaches past the button's
+    // frame, so whatever holds the button draws it, before the face.
+    static void paintShadowOfFace(QPainter& painter, const QRectF& bounds, double hover, bool enabled);
+    // The button's own shadow where it stands, in its coordinates, in its entrance pose.
+    void paintShadow(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -124,6 +132,9 @@ public:
     void setContent(const QString& title, std::string systemImage, const QString& help);
     const std::string& systemImage() const { return m_systemImage; }
     QSize sizeHint() const override;
+    // A red capsule's shadow, in its own coordinates (a quiet one has none); it reaches past
+    // the button's frame, so whatever holds the button draws it, before the button.
+    void paintShadow(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

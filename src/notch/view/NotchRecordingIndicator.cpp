@@ -220,6 +220,7 @@ void NotchRecordingIndicator::build(const NotchGeometry& geometry) {
         if (m_recording) m_recording->stop();
     });
     trailingRow->addWidget(m_compactStop, 0, Qt::AlignVCenter);
+    connect(m_compactStop, &NotchHoverButton::hoverProgressChanged, this, qOverload<>(&QWidget::update));
     m_stopRoom = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     trailingRow->addSpacerItem(m_stopRoom);
     m_trailingRow = trailingRow;
@@ -277,6 +278,9 @@ QWidget* NotchRecordingIndicator::buildDrawer() {
     // Either form of the Discard control comes and goes growing and fading.
     m_discardFade = new NotchScaleFade(*m_discard, 0.9, m_clock, m_services.reduceMotion);
     m_confirmDiscardFade = new NotchScaleFade(*m_confirmDiscard, 0.9, m_clock, m_services.reduceMotion);
+    // The pill draws the red controls' shadows, so it follows their hover and transitions.
+    m_confirmDiscardFade->setOnStep([this] { update(); });
+    connect(m_confirmDiscard, &NotchHoverButton::hoverProgressChanged, this, qOverload<>(&QWidget::update));
 
     m_pause = new DrawerButton(QStringLiteral("Pause"), "pause.fill", DrawerButton::Style::quiet,
                                kPauseMinWidth, drawer);
@@ -293,6 +297,7 @@ QWidget* NotchRecordingIndicator::buildDrawer() {
         if (m_recording) m_recording->stop();
     });
     layout->addWidget(m_stop, 0, Qt::AlignTop);
+    connect(m_stop, &NotchHoverButton::hoverProgressChanged, this, qOverload<>(&QWidget::update));
     return drawer;
 }
 
@@ -481,6 +486,16 @@ double NotchRecordingIndicator::drawerPresence() const { return m_drawerShown.va
 void NotchRecordingIndicator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_pulseTimer.isActive() && m_dot->isVisible()) {
+        const pill::PulseRing ring = pill::pulseRing(m_clock.uptime());
+        const QPointF centre = QRectF(m_dot->geometry()).center() +
+                               QPointF(m_dot->parentWidget()->mapTo(this, QPoint(0, 0)));
+        const double radius = 4 * ring.scale;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(token(ui::tokens::recordingRed, ring.opacity));
+        painter.drawEllipse(centre, radius, radius);
+    }
+    paintControlShadows(painter);
     const double stop = std::clamp(m_stopShown.value(), 0.0, 1.0);
     if (m_stopShown.target() < 1 && stop > 0) {
         const QRectF bounds = leavingStopRect();
@@ -489,17 +504,42 @@ void NotchRecordingIndicator::paintEvent(QPaintEvent*) {
         painter.translate(bounds.center());
         painter.scale(compactStopScale(), compactStopScale());
         painter.translate(-bounds.center());
+        StopButton::paintShadowOfFace(painter, bounds, 0, m_compactStop->isEnabled());
         StopButton::paintFace(painter, bounds, 0, m_compactStop->isEnabled());
         painter.restore();
     }
-    if (!m_pulseTimer.isActive() || !m_dot->isVisible()) return;
-    const pill::PulseRing ring = pill::pulseRing(m_clock.uptime());
-    const QPointF centre = QRectF(m_dot->geometry()).center() +
-                           QPointF(m_dot->parentWidget()->mapTo(this, QPoint(0, 0)));
-    const double radius = 4 * ring.scale;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(token(ui::tokens::recordingRed, ring.opacity));
-    painter.drawEllipse(centre, radius, radius);
+}
+
+void NotchRecordingIndicator::paintControlShadows(QPainter& painter) {
+    // Each where its control stands, in its pose; the drawer's fade with the drawer and end at
+    // its band, which cuts the drawer as the pill grows.
+    const auto at = [this, &painter](const QWidget& control, const auto& paint) {
+        painter.save();
+        painter.translate(QPointF(control.mapTo(this, QPoint(0, 0))));
+        paint();
+        painter.restore();
+    };
+    if (m_dot->isVisibleTo(this)) at(*m_dot, [&] { m_dot->paintShadow(painter); });
+    if (m_compactStop->isVisibleTo(this)) at(*m_compactStop, [&] { m_compactStop->paintShadow(painter); });
+    const double drawer = std::clamp(m_drawerShown.value(), 0.0, 1.0);
+    if (!m_drawerBand->isVisibleTo(this) || drawer <= 0) return;
+    painter.save();
+    painter.setClipRect(m_drawerBand->geometry());
+    painter.setOpacity(drawer);
+    if (m_stop->isVisibleTo(this)) at(*m_stop, [&] { m_stop->paintShadow(painter); });
+    if (m_confirmDiscard->isVisibleTo(this)) {
+        at(*m_confirmDiscard, [&] {
+            // Drawn as its transition draws the button: faded and grown about its centre.
+            const QRectF bounds = m_confirmDiscard->rect();
+            const double scale = m_confirmDiscardFade->scale();
+            painter.setOpacity(painter.opacity() * std::clamp(m_confirmDiscardFade->presence(), 0.0, 1.0));
+            painter.translate(bounds.center());
+            painter.scale(scale, scale);
+            painter.translate(-bounds.center());
+            m_confirmDiscard->paintShadow(painter);
+        });
+    }
+    painter.restore();
 }
 
 }  // namespace notch

@@ -13,6 +13,7 @@
 #include "ui/Motion.h"
 
 class QGraphicsOpacityEffect;
+class QPainter;
 class QLabel;
 class QLayout;
 class QSpacerItem;
@@ -129,6 +130,8 @@ private:
     void applyStopPose();
     void placeDrawer();
     QRectF leavingStopRect() const;
+    // The red controls' shadows, which reach past the controls' frames, under the controls.
+    void paintControlShadows(QPainter& painter);
 
     NotchState& m_state;
     Services m_services;

@@ -36,9 +36,15 @@ void NotchScaleFade::setShown(bool shown) {
     m_ticker.start();
 }
 
+double NotchScaleFade::scale() const {
+    if (m_reduceMotion) return 1;
+    return m_hiddenScale + (1 - m_hiddenScale) * std::clamp(m_value.value(), 0.0, 1.0);
+}
+
 bool NotchScaleFade::advance(double seconds) {
     const bool moving = m_value.step(seconds);
     update();
+    if (m_onStep) m_onStep();
     if (moving) return true;
     setEnabled(false);
     if (m_value.target() == 0) m_widget.hide();
@@ -55,7 +61,7 @@ void NotchScaleFade::draw(QPainter* painter) {
     const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
     if (picture.isNull()) return;
     const QRectF bounds(QPointF(offset), QSizeF(picture.size()) / picture.devicePixelRatio());
-    const double scale = m_reduceMotion ? 1 : m_hiddenScale + (1 - m_hiddenScale) * shown;
+    const double scale = this->scale();
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setOpacity(painter->opacity() * shown);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QGraphicsEffect>
 
 #include "ui/Motion.h"
@@ -25,6 +27,10 @@ public:
     void setShown(bool shown);
     // Where the transition stands: 0 gone, 1 in place.
     double presence() const { return m_value.value(); }
+    // The scale the widget is drawn at, about its centre, where the transition stands.
+    double scale() const;
+    // Told after every step of the transition (what draws beside the widget follows it).
+    void setOnStep(std::function<void()> onStep) { m_onStep = std::move(onStep); }
     void tick() { m_ticker.tick(); }
 
 protected:
@@ -39,6 +45,7 @@ private:
     bool m_known = false;
     ui::MotionValue m_value;
     ui::MotionTicker m_ticker;
+    std::function<void()> m_onStep;
 };
 
 }  // namespace notch

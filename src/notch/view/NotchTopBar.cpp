@@ -271,6 +271,7 @@ void NotchTopBar::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(topBarWhite(0.08), 0.5));
     painter.setBrush(topBarWhite(0.08));
     painter.drawRoundedRect(m_tabCapsule, m_tabCapsule.height() / 2, m_tabCapsule.height() / 2);
+    NotchBarButton::paintShadows(*this, painter);
     const QRectF selection = selectionCapsule();
     if (selection.isEmpty()) return;
     painter.setPen(Qt::NoPen);

@@ -117,7 +117,8 @@ std::optional<RecordingClipTimeline::Location> RecordingClipTimeline::location(d
     if (segments.empty()) return std::nullopt;
     const double total = duration();
     if (!(total > 0)) return std::nullopt;
-    double t = std::isfinite(editorTime) && editorTime > 0 ? editorTime : 0.0;
+    // Before the start (or not a number) is the start; beyond the end, +∞ too, is the end.
+    double t = editorTime > 0 ? editorTime : 0.0;
     t = std::min(total, t);
 
     double head = 0;

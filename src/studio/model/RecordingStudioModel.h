@@ -330,9 +330,15 @@ public:
     RecordingAudioMix audioMix() const;
     bool hasSeparateVoiceAndSystemAudio() const;
     void updatePlaybackAudioMix();
-    void rebuildSoundEffects();
+    void refreshSoundEffects();
     const std::optional<RecordingSoundEffects::Events>& renderedEffects() const { return m_renderedEffects; }
     const std::optional<RecordingSoundEffectsFile>& soundEffectsFile() const { return m_soundEffectsFile; }
+    // Off the main thread: a new "sound-effects-<UUID>.m4a" in `folder`, or none when synthesis
+    // failed.
+    static std::optional<std::filesystem::path> renderSoundEffectsFile(SoundEffectsRenderer& renderer,
+                                                                       const RecordingSoundEffects::Events& events,
+                                                                       const std::filesystem::path& folder,
+                                                                       double duration);
 
     // --- Soundtrack and music (RecordingStudioModelSound.cpp)
     // Imports return at once; the picked file is read, copied into the session folder (the
@@ -346,10 +352,10 @@ public:
     const std::optional<std::string>& musicError() const { return m_musicError; }
     // Seconds the soundtrack is longer (positive) or shorter than the edit, when more than 0.25.
     std::optional<double> soundtrackLengthMismatch() const;
-    // What a change of `music` asks of playback: new levels only, a rebuild after 0.15 s of
-    // quiet (drags), or a rebuild at once. The draft save follows each.
-    enum class MusicRebuild { none, debounced, now };
-    void musicDidChange(MusicRebuild rebuild);
+    // What a change of `music` asks of playback: new levels only (not structural), a rebuild
+    // after 0.15 s of quiet (structural and debounced: drags), or a rebuild at once. The draft
+    // save follows each.
+    void musicDidChange(bool structural, bool debounced);
     // Edits of the music's settings from the timeline block and the sound panel. An edit that
     // changes nothing does nothing; one that moves the song or the block in time rebuilds
     // playback 0.15 s after the last of a run, any other only changes the levels.
@@ -537,6 +543,8 @@ public:
     // --- Zoom commands (RecordingStudioModelZooms.cpp)
     void addZoom(double editorTime);
     void addZoom(double editorFrom, double editorTo);
+    // A zoom over a range of recording time; a name of its own because addZoom(from, to)
+    // above already takes two editor times.
     void addZoomInSource(double sourceStart, double sourceEnd);
     void duplicateZoom(const foundation::Uuid& id);
     void applySelectedZoomToAll();
@@ -705,14 +713,14 @@ private:
     void setCurrentTime(double time);
     RecordingAudioMix playbackMix() const;
     std::optional<RecordingMusicLevel> playbackMusicLevel() const;
-    void detectSpeechForMusic();
+    void startSpeechDetectionIfNeeded();
     void installPlaybackAudioMix();
     void rebuildPlaybackAudioMix();
     bool pauseForSwap();
     void resumeAfterSwap();
     void resumeAfterSeek(double seconds);
     int channelsOf(const platform::MovieAssetTrack& track) const;
-    void startSoundEffectsRender(RecordingSoundEffects::Events events, std::filesystem::path folder);
+    void renderSoundEffectsTrack(RecordingSoundEffects::Events events, std::filesystem::path folder);
 
     // Document.
     void writeDraftIfLoaded();

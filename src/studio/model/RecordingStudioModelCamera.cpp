@@ -149,7 +149,7 @@ void RecordingStudioModel::removeMusic() {
     write(StudioProperty::musicError, m_musicError, std::optional<std::string>());
     write(StudioProperty::music, m_music, std::optional<RecordingBackgroundMusic>());
     write(StudioProperty::isMusicSelected, m_isMusicSelected, false);
-    musicDidChange(MusicRebuild::now);
+    musicDidChange(true, false);
 }
 
 }  // namespace studio

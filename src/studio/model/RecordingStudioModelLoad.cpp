@@ -250,7 +250,7 @@ void RecordingStudioModel::continueLoadWithAudio(std::optional<RecordingEditDocu
     if (loadAbandoned()) return stopLoadQuietly();
     write(StudioProperty::replacementAudio, m_replacementAudio, std::move(replacement));
     write(StudioProperty::music, m_music, std::move(music));
-    detectSpeechForMusic();
+    startSpeechDetectionIfNeeded();
 
     if (const auto failed = rebuildPlayback()) return failLoad("Could not prepare the recording timeline: " + *failed);
 
@@ -315,7 +315,7 @@ void RecordingStudioModel::tearDown() {
     m_cameraPlayer->replaceItem(std::nullopt);
     m_composition.reset();
     m_playbackAudioMix.reset();
-    m_speechRanges.reset();
+    m_recordedSpeech.reset();
     write(StudioProperty::screenAsset, m_screenAsset, std::optional<platform::MovieAssetFacts>());
     write(StudioProperty::replacementAudio, m_replacementAudio, std::optional<RecordingReplacementAudio>());
     write(StudioProperty::music, m_music, std::optional<RecordingBackgroundMusic>());

@@ -309,16 +309,16 @@ RecordingAudioMix RecordingStudioModel::playbackMix() const {
 std::optional<RecordingMusicLevel> RecordingStudioModel::playbackMusicLevel() const {
     if (!m_music || m_replacementAudio) return std::nullopt;
     std::vector<TimeRange> speech;
-    if (m_music->settings.ducksUnderVoice && m_speechRanges) {
-        speech = m_clipTimeline.editorRanges(*m_speechRanges).ranges;
+    if (m_music->settings.ducksUnderVoice && m_recordedSpeech) {
+        speech = m_clipTimeline.editorRanges(*m_recordedSpeech).ranges;
     }
     return RecordingMusicLevel{m_music->settings, std::move(speech), m_duration};
 }
 
-void RecordingStudioModel::detectSpeechForMusic() {
+void RecordingStudioModel::startSpeechDetectionIfNeeded() {
     // The speech is the recording's own, so one detection serves every music setting: while
     // one reads the voice track, an edit starts no other.
-    if (m_speechRanges || m_isDetectingSpeech || !m_services.reading || !m_screenAsset) return;
+    if (m_recordedSpeech || m_isDetectingSpeech || !m_services.reading || !m_screenAsset) return;
     if (!m_music || !m_music->settings.ducksUnderVoice) return;
     const platform::CompositionReading& reading = *m_services.reading;
     platform::MovieAsset asset = m_screenAsset->asset;
@@ -333,7 +333,7 @@ void RecordingStudioModel::detectSpeechForMusic() {
         [this](std::vector<TimeRange> ranges) {
             m_isDetectingSpeech = false;
             if (m_isTornDown) return;
-            m_speechRanges = std::move(ranges);
+            m_recordedSpeech = std::move(ranges);
             updatePlaybackAudioMix();
         });
 }
@@ -433,7 +433,7 @@ void RecordingStudioModel::setSoundEffects(RecordingSoundEffectsSettings setting
     if (volumeOnly == old) {
         updatePlaybackAudioMix();
     } else {
-        rebuildSoundEffects();
+        refreshSoundEffects();
     }
     scheduleProjectSave();
 }

@@ -193,36 +193,31 @@ void RecordingStudioModel::importMusic(const fs::path& file) {
             if (!imported.music) return;
             write(StudioProperty::music, m_music, std::move(imported.music));
             if (m_session) removeOrphanedMusicFiles(m_session->directoryURL());
-            detectSpeechForMusic();
-            musicDidChange(MusicRebuild::now);
+            startSpeechDetectionIfNeeded();
+            musicDidChange(true, false);
         });
 }
 
 // --- Music settings --------------------------------------------------------------------------
 
-void RecordingStudioModel::musicDidChange(MusicRebuild rebuild) {
-    switch (rebuild) {
-    case MusicRebuild::none:
+void RecordingStudioModel::musicDidChange(bool structural, bool debounced) {
+    if (!structural) {
         updatePlaybackAudioMix();
-        break;
-    case MusicRebuild::debounced: {
+    } else if (debounced) {
         m_musicRebuildTask.cancel();
         QPointer<RecordingStudioModel> self(this);
         m_musicRebuildTask = m_services.scheduler.schedule(kMusicRebuildDelay, [self] {
             if (!self || self->m_isTornDown) return;
             self->m_musicRebuildTask = {};
-            self->musicDidChange(MusicRebuild::now);
+            self->musicDidChange(true, false);
         });
-        break;
-    }
-    case MusicRebuild::now:
+    } else {
         // A rebuild now covers a pending one.
         m_musicRebuildTask.cancel();
         m_musicRebuildTask = {};
         if (const auto failed = rebuildPlayback(m_currentTime)) {
             write(StudioProperty::loadError, m_loadError, std::optional(std::string(kTimelineFailure) + *failed));
         }
-        break;
     }
     scheduleProjectSave();
 }
@@ -242,10 +237,10 @@ void RecordingStudioModel::changeMusicSettings(const std::function<void(Recordin
     RecordingBackgroundMusic music = *m_music;
     music.settings = next;
     write(StudioProperty::music, m_music, std::optional(std::move(music)));
-    detectSpeechForMusic();
+    startSpeechDetectionIfNeeded();
     const bool timing = next.songStart != previous.songStart || next.videoStart != previous.videoStart ||
                         next.videoEnd != previous.videoEnd;
-    musicDidChange(timing ? MusicRebuild::debounced : MusicRebuild::none);
+    musicDidChange(timing, true);
 }
 
 void RecordingStudioModel::setMusicVideoEnd(double editorTime) {
@@ -285,7 +280,7 @@ void RecordingStudioModel::setMusicSetting(bool RecordingMusicSettings::* field,
 // --- Sound effects ---------------------------------------------------------------------------
 
 // Renders after 0.25 s of quiet, so a burst of edits renders once, for its last events.
-void RecordingStudioModel::rebuildSoundEffects() {
+void RecordingStudioModel::refreshSoundEffects() {
     if (!(m_sourceDuration > 0)) return;
     const std::vector<zoom::ZoomCue> noCues;
     RecordingSoundEffects::Events events =
@@ -302,16 +297,26 @@ void RecordingStudioModel::rebuildSoundEffects() {
     if (!m_session) fs::permissions(folder, fs::perms::owner_all, ignored);
     QPointer<RecordingStudioModel> self(this);
     m_soundEffectsDelay = m_services.scheduler.schedule(kSoundEffectsDelay, [self, events = std::move(events), folder] {
-        if (self) self->startSoundEffectsRender(events, folder);
+        if (self) self->renderSoundEffectsTrack(events, folder);
     });
+}
+
+std::optional<fs::path> RecordingStudioModel::renderSoundEffectsFile(SoundEffectsRenderer& renderer,
+                                                                     const RecordingSoundEffects::Events& events,
+                                                                     const fs::path& folder, double duration) {
+    fs::path file = folder / ("sound-effects-" + foundation::Uuid::make().toString() + ".m4a");
+    if (const auto failed = renderer.render(events, file, duration)) {
+        foundation::log::notice("Studio: the sound effects could not be rendered: " + *failed);
+        return std::nullopt;
+    }
+    return file;
 }
 
 // A render that fails, or finds no sound in its file, leaves playback without effects; it
 // shows no message.
-void RecordingStudioModel::startSoundEffectsRender(RecordingSoundEffects::Events events, fs::path folder) {
+void RecordingStudioModel::renderSoundEffectsTrack(RecordingSoundEffects::Events events, fs::path folder) {
     if (m_isTornDown) return;
     if (events.isEmpty() || !m_services.effectsRenderer) return applySoundEffectsFile(std::nullopt, folder);
-    const fs::path file = folder / ("sound-effects-" + foundation::Uuid::make().toString() + ".m4a");
     SoundEffectsRenderer& renderer = *m_services.effectsRenderer;
     const platform::MovieAssetProbe& probe = m_services.probe;
     const double duration = m_sourceDuration;
@@ -319,15 +324,13 @@ void RecordingStudioModel::startSoundEffectsRender(RecordingSoundEffects::Events
                                           m_soundEffectsTask.next()};
     foundation::runOffMain(
         task,
-        [&renderer, &probe, events = std::move(events), file, duration]() -> std::optional<RecordingSoundEffectsFile> {
-            if (const auto failed = renderer.render(events, file, duration)) {
-                foundation::log::notice("Studio: the sound effects could not be rendered: " + *failed);
-                return std::nullopt;
-            }
-            const auto facts = probe.probeAsset(file);
+        [&renderer, &probe, events = std::move(events), folder, duration]() -> std::optional<RecordingSoundEffectsFile> {
+            const auto file = renderSoundEffectsFile(renderer, events, folder, duration);
+            if (!file) return std::nullopt;
+            const auto facts = probe.probeAsset(*file);
             const platform::MovieAssetTrack* track = facts ? facts->firstTrack(platform::MovieTrackKind::audio) : nullptr;
             if (!track) return std::nullopt;
-            return RecordingSoundEffectsFile{file, *track};
+            return RecordingSoundEffectsFile{*file, *track};
         },
         [this, folder](std::optional<RecordingSoundEffectsFile> rendered) {
             if (m_isTornDown) return;

@@ -181,7 +181,7 @@ struct RecordingStudioModelState {
         int itemGeneration = -1;
     };
     std::optional<InstalledMix> m_playbackAudioMix;  // not observed
-    std::optional<std::vector<TimeRange>> m_speechRanges;  // recording time; not observed
+    std::optional<std::vector<TimeRange>> m_recordedSpeech;  // recording time; not observed
     foundation::CancellationSeries m_speechTask;
     bool m_isDetectingSpeech = false;  // a detection runs: another is not started; not observed
     bool m_audioTapNeedsRebuild = false;             // not observed

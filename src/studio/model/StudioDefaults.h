@@ -34,7 +34,8 @@ struct ZoomLook {
 
     bool operator==(const ZoomLook&) const = default;
 
-    // The look of a cue: its zoom, `cut` when it skips easing, its angle's name.
+    // The look of a cue: its zoom, `cut` when it skips easing, its angle's name. A named maker
+    // rather than a constructor, so that the look stays an aggregate (`ZoomLook{2.5, ...}`).
     static ZoomLook of(const zoom::ZoomCue& cue);
     static std::optional<ZoomLook> stored(const platform::Defaults& defaults);
     static void store(const ZoomLook& look, platform::Defaults& defaults);

@@ -10,6 +10,7 @@
 #include "annotation/engine/GaussianBlur.h"
 #include "studio/render/StudioAnnotationTiming.h"
 #include "studio/render/StudioLookResources.h"
+#include "ui/InterfaceText.h"
 
 namespace studio::render {
 
@@ -67,11 +68,11 @@ void drawGroup(QPainter& painter, const QRectF& bounds, const std::optional<Shad
     painter.restore();
 }
 
-QFont labelFont(double size) {
+// The label's bold face at its exact, fractional size.
+ui::ExactSizeFont labelFont(double size) {
     QFont font(QStringLiteral("Inter"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
     font.setWeight(QFont::Bold);
-    return font;
+    return ui::exactPixelSizeFont(font, size);
 }
 
 void drawText(QPainter& painter, const StudioAnnotation& mark, double reveal, const QRectF& contentRect) {
@@ -85,14 +86,17 @@ void drawText(QPainter& painter, const StudioAnnotation& mark, double reveal, co
     });
     const QString shown = typedText(layout.string, reveal);
     if (shown.isEmpty()) return;
-    QTextLayout line(shown, labelFont(layout.fontSize));
+    const ui::ExactSizeFont font = labelFont(layout.fontSize);
+    QTextLayout line(shown, font.font);
     line.beginLayout();
     QTextLine text = line.createLine();
     line.endLayout();
     if (!text.isValid()) return;
     painter.save();
     painter.setPen(qColor(labelColor(mark.color)));
-    text.draw(&painter, layout.baselineOrigin - QPointF(0, text.ascent()));
+    painter.translate(layout.baselineOrigin);
+    painter.scale(font.scale, font.scale);
+    text.draw(&painter, QPointF(0, -text.ascent()));
     painter.restore();
 }
 
@@ -287,16 +291,17 @@ StudioAnnotationTextLayout textLayout(const StudioAnnotation& mark, const QRectF
     while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\t')) --last;
     layout.string = text.mid(first, last - first);
     if (layout.string.trimmed().isEmpty()) layout.string.clear();
-    QTextLayout line(layout.string, labelFont(f));
+    const ui::ExactSizeFont font = labelFont(f);
+    QTextLayout line(layout.string, font.font);
     line.beginLayout();
     QTextLine typeset = line.createLine();
     line.endLayout();
     double ascent = 0.8 * f;
     double descent = 0.2 * f;
     if (typeset.isValid()) {
-        layout.textWidth = typeset.naturalTextWidth();
-        ascent = typeset.ascent();
-        descent = typeset.descent();
+        layout.textWidth = typeset.naturalTextWidth() * font.scale;
+        ascent = typeset.ascent() * font.scale;
+        descent = typeset.descent() * font.scale;
     }
     layout.ascent = ascent;
     const QSizeF pill(std::max(layout.textWidth, 1.5 * f) + 1.2 * f, ascent + descent + 0.68 * f);

@@ -14,6 +14,7 @@
 #include "recorder/CursorShapeGeometry.h"
 #include "studio/captions/CaptionBarStyle.h"
 #include "studio/render/StudioLookResources.h"
+#include "ui/InterfaceText.h"
 
 namespace studio::render {
 
@@ -201,9 +202,8 @@ void drawKeystrokeCaption(QPainter& painter, const recorder::KeystrokeCaptionFra
                           RecordingKeystrokePlacement placement, const QRectF& card) {
     const double h = card.height();
     const double d = keystrokeFontSize(h);
-    // The captions' rounded family, semibold, one unit a pixel whatever the device's resolution.
-    QFont font = makeFont(SubtitleFont::rounded, d, false);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(d))));
+    // The captions' rounded family, semibold, d pixels exactly whatever the device's resolution.
+    const ui::ExactSizeFont font = ui::exactPixelSizeFont(makeFont(SubtitleFont::rounded, d, false), d);
     QString modifiers;
     for (const auto& modifier : caption.modifiers) {
         if (!modifiers.isEmpty()) modifiers += QLatin1Char(' ');
@@ -211,7 +211,7 @@ void drawKeystrokeCaption(QPainter& painter, const recorder::KeystrokeCaptionFra
     }
     if (!modifiers.isEmpty()) modifiers += QLatin1Char(' ');
     const QString text = modifiers + QString::fromStdString(caption.key);
-    QTextLayout line(text, font);
+    QTextLayout line(text, font.font);
     QTextCharFormat dim;
     dim.setForeground(QColor::fromRgbF(1, 1, 1, 0.7));
     QTextCharFormat bright;
@@ -222,9 +222,11 @@ void drawKeystrokeCaption(QPainter& painter, const recorder::KeystrokeCaptionFra
     QTextLine textLine = line.createLine();
     line.endLayout();
     if (!textLine.isValid()) return;
-    const double width = textLine.naturalTextWidth();
+    const double width = textLine.naturalTextWidth() * font.scale;
     if (!(width > 0)) return;
-    const QSizeF pill(width + 2 * 0.72 * d, textLine.ascent() + textLine.descent() + 2 * 0.46 * d);
+    const double ascent = textLine.ascent() * font.scale;
+    const double descent = textLine.descent() * font.scale;
+    const QSizeF pill(width + 2 * 0.72 * d, ascent + descent + 2 * 0.46 * d);
     const QPointF origin = recorder::captionOrigin(placement, pill, card, 0.045 * h);
     const QRectF rect(origin, pill);
     painter.save();
@@ -238,8 +240,10 @@ void drawKeystrokeCaption(QPainter& painter, const recorder::KeystrokeCaptionFra
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.62));
     painter.drawRoundedRect(rect, radius, radius);
     // Baseline so the text's ink box is centred on the pill.
-    const double baseline = rect.center().y() + (textLine.ascent() - textLine.descent()) / 2;
-    textLine.draw(&painter, QPointF(rect.left() + 0.72 * d, baseline - textLine.ascent()));
+    const double baseline = rect.center().y() + (ascent - descent) / 2;
+    painter.translate(rect.left() + 0.72 * d, baseline);
+    painter.scale(font.scale, font.scale);
+    textLine.draw(&painter, QPointF(0, -textLine.ascent()));
     painter.restore();
 }
 

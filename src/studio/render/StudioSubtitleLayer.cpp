@@ -12,6 +12,7 @@
 #include "annotation/editor/look/CardDrawing.h"
 #include "annotation/engine/GaussianBlur.h"
 #include "studio/captions/CaptionBarStyle.h"
+#include "ui/InterfaceText.h"
 
 namespace studio::render {
 
@@ -58,10 +59,14 @@ struct LaidOutText {
     std::vector<std::pair<int, int>> words;  // character ranges of karaoke words
     std::optional<std::vector<SubtitleWordState>> states;
     double size = 0;
+    double scale = 1;  // from the layouts' units to pixels: the font is loaded at a whole size
     std::unique_ptr<QTextLayout> layout;
     std::unique_ptr<QTextLayout> outline;
 
     int lineCount() const { return layout ? layout->lineCount() : 0; }
+    double width(int line) const { return layout->lineAt(line).naturalTextWidth() * scale; }
+    double ascent(int line) const { return layout->lineAt(line).ascent() * scale; }
+    double descent(int line) const { return layout->lineAt(line).descent() * scale; }
 };
 
 void breakLines(QTextLayout& layout, double width) {
@@ -77,11 +82,14 @@ LaidOutText layOut(const SubtitleBarStyle& style, const std::string& cueText,
                    const std::optional<KaraokeTimeline::Line>& karaoke, double size, double maxWidth) {
     const bool cinema = style.look == SubtitleLook::cinema;
     const ResolvedSubtitleFont choice = resolvedFont(style, size);
-    QFont font = makeFont(choice.font, size, choice.heavy);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));  // one unit a pixel
-    font.setLetterSpacing(QFont::AbsoluteSpacing, size * (cinema ? 0.07 : 0.008));
+    QFont face = makeFont(choice.font, size, choice.heavy);
+    face.setLetterSpacing(QFont::AbsoluteSpacing, size * (cinema ? 0.07 : 0.008));
+    // `size` pixels exactly, whatever the device's resolution.
+    const ui::ExactSizeFont exact = ui::exactPixelSizeFont(face, size);
+    const QFont& font = exact.font;
     LaidOutText out;
     out.size = size;
+    out.scale = exact.scale;
     QList<QTextLayout::FormatRange> formats;
     const auto addRange = [&](int start, int length, QColor color) {
         QTextCharFormat format;
@@ -109,13 +117,13 @@ LaidOutText layOut(const SubtitleBarStyle& style, const std::string& cueText,
     }
     out.layout = std::make_unique<QTextLayout>(out.text, font);
     out.layout->setFormats(formats);
-    breakLines(*out.layout, maxWidth);
+    breakLines(*out.layout, maxWidth / out.scale);
     if (captionOutlineShare(style.look) > 0) {
         QList<QTextLayout::FormatRange> black = formats;
         for (auto& range : black) range.format.setForeground(Qt::black);
         out.outline = std::make_unique<QTextLayout>(out.text, font);
         out.outline->setFormats(black);
-        breakLines(*out.outline, maxWidth);
+        breakLines(*out.outline, maxWidth / out.scale);
     }
     return out;
 }
@@ -138,15 +146,20 @@ LaidOutText fit(const SubtitleBarStyle& style, const std::string& text,
 void drawLine(QPainter& painter, const LaidOutText& text, const QTextLayout& layout, int index, QPointF at,
               bool pillsOnly) {
     const QTextLine line = layout.lineAt(index);
-    const QPointF origin(at.x() - line.x(), at.y() - line.ascent() - line.y());
+    // From here on in the layout's units, with the baseline's start at 0.
+    painter.save();
+    painter.translate(at);
+    painter.scale(text.scale, text.scale);
+    const QPointF origin(-line.x(), -line.ascent() - line.y());
     const bool plain = !text.states || std::all_of(text.states->begin(), text.states->end(), isPlain);
     if (plain) {
         if (!pillsOnly) line.draw(&painter, origin);
+        painter.restore();
         return;
     }
     const int lineStart = line.textStart();
     const int lineEnd = lineStart + line.textLength();
-    const double s = text.size;
+    const double s = text.size / text.scale;
     for (std::size_t i = 0; i < text.words.size() && i < text.states->size(); ++i) {
         const int start = std::max(text.words[i].first, lineStart);
         const int end = std::min(text.words[i].first + text.words[i].second, lineEnd);
@@ -154,7 +167,7 @@ void drawLine(QPainter& painter, const LaidOutText& text, const QTextLayout& lay
         const SubtitleWordState& state = (*text.states)[i];
         const double x0 = line.cursorToX(start);
         const double x1 = line.cursorToX(end);
-        const QRectF rect(at.x() + x0 - line.x(), at.y() - line.ascent(), x1 - x0, line.ascent() + line.descent());
+        const QRectF rect(x0 - line.x(), -line.ascent(), x1 - x0, line.ascent() + line.descent());
         painter.save();
         applyWordState(painter, rect, state);
         if (pillsOnly) {
@@ -167,6 +180,7 @@ void drawLine(QPainter& painter, const LaidOutText& text, const QTextLayout& lay
         }
         painter.restore();
     }
+    painter.restore();
 }
 
 // Drops a blurred black copy of the layer's ink under it, as one group.
@@ -249,9 +263,8 @@ std::optional<SubtitleBarLayout> StudioSubtitleLayer::measure(const RecordingStu
     double widest = 0;
     double lineHeight = 0;
     for (int i = 0; i < text.lineCount(); ++i) {
-        const QTextLine line = text.layout->lineAt(i);
-        widest = std::max(widest, line.naturalTextWidth());
-        lineHeight = line.ascent() + line.descent();
+        widest = std::max(widest, text.width(i));
+        lineHeight = text.ascent(i) + text.descent(i);
     }
     const int n = text.lineCount();
     const double textHeight = n > 0 ? lineHeight + (n - 1) * 1.12 * lineHeight : 0;
@@ -281,10 +294,9 @@ void StudioSubtitleLayer::draw(QPainter& painter, const RecordingStudioLayout& l
     double ascent = 0;
     double descent = 0;
     for (int i = 0; i < n; ++i) {
-        const QTextLine line = text.layout->lineAt(i);
-        widths.push_back(line.naturalTextWidth());
-        ascent = line.ascent();
-        descent = line.descent();
+        widths.push_back(text.width(i));
+        ascent = text.ascent(i);
+        descent = text.descent(i);
     }
     const double widest = *std::max_element(widths.begin(), widths.end());
     if (!(widest > 0)) return;

@@ -25,6 +25,8 @@ public:
     bool isHovered() const { return m_hovered; }
     // The scale of the face now: heading for 1.05 while hovered and not selected, with motion on.
     double faceScale() const;
+    // The selection ring's presence, 0 … 1, on the tile's spring.
+    MotionAnimation* selectionMotion() const { return m_selection; }
     QSize sizeHint() const override { return {56, 56}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width; }

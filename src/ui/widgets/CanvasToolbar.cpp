@@ -7,6 +7,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorKitLogic.h"
 
@@ -50,10 +51,7 @@ void CanvasToolbar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF bar = capsuleRect();
-    for (int i = 12; i >= 1; i -= 2) {
-        const QRectF spread = bar.translated(0, 4).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0);
-        p.fillPath(capsule(spread), QColor(0, 0, 0, static_cast<int>(0.18 * 255 / 7)));
-    }
+    paintShadow(p, capsule(bar), ShadowStyle{Qt::black, 0.18, 12, QPointF(0, 4)});
     p.fillPath(capsule(bar), alpha(tokens::surfaceMuted.resolve(this), 0.96));
     p.setPen(QPen(alpha(tokens::textPrimary.resolve(this), 0.10), 0.5));
     p.setBrush(Qt::NoBrush);
@@ -61,7 +59,7 @@ void CanvasToolbar::paintEvent(QPaintEvent*) {
 }
 
 CanvasToolbarButton::CanvasToolbarButton(const std::string& title, std::string systemImage, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(std::move(systemImage)), m_press(0.95, this) {
+    : QAbstractButton(parent), m_symbol(std::move(systemImage)), m_hover(this), m_press(0.95, this) {
     setText(QString::fromStdString(title));
     setAccessibleName(text());
     setFocusPolicy(Qt::TabFocus);
@@ -90,8 +88,7 @@ void CanvasToolbarButton::setActive(bool active) {
 
 QColor CanvasToolbarButton::fillColor() const {
     if (m_active) return alpha(tokens::accent.resolve(this), 0.14);
-    if (m_hovered) return alpha(tokens::textPrimary.resolve(this), 0.07);
-    return Qt::transparent;
+    return alpha(tokens::textPrimary.resolve(this), 0.07 * m_hover.value());
 }
 
 void CanvasToolbarButton::paintEvent(QPaintEvent*) {
@@ -107,15 +104,9 @@ void CanvasToolbarButton::paintEvent(QPaintEvent*) {
     ui::drawInterfaceText(p, QRectF(kButtonInset + kSymbol + kGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text(), p.font());
 }
 
-void CanvasToolbarButton::enterEvent(QEnterEvent*) {
-    m_hovered = true;
-    update();
-}
+void CanvasToolbarButton::enterEvent(QEnterEvent*) { m_hover.setHovered(true); }
 
-void CanvasToolbarButton::leaveEvent(QEvent*) {
-    m_hovered = false;
-    update();
-}
+void CanvasToolbarButton::leaveEvent(QEvent*) { m_hover.setHovered(false); }
 
 bool CanvasToolbarButton::hitButton(const QPoint& pos) const { return capsule(QRectF(rect())).contains(QPointF(pos)); }
 

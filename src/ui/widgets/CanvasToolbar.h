@@ -47,7 +47,9 @@ public:
     // A new title and symbol (a play button that turns into pause); the width follows.
     void setTitleAndSymbol(const std::string& title, std::string systemImage);
     const std::string& systemImage() const { return m_symbol; }
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const { return m_hover.isHovered(); }
+    // Its hover, fading in and out over 0.12 s.
+    const EditorHoverFade& hover() const { return m_hover; }
     // The capsule's fill now: accent at 0.14 active, primary at 0.07 hovered, else nothing.
     QColor fillColor() const;
     QSize sizeHint() const override;
@@ -61,7 +63,7 @@ protected:
 private:
     std::string m_symbol;
     bool m_active = false;
-    bool m_hovered = false;
+    EditorHoverFade m_hover;
     EditorPressFeedback m_press;
 };
 

@@ -12,6 +12,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorKitLogic.h"
 
@@ -27,22 +28,9 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
-// A blurred-looking shadow under `shape`: layered translucent strokes, cheap and good enough
-// for chrome this small.
-void paintSoftShadow(QPainter& p, const QPainterPath& shape, double radius, QPointF offset, QColor color) {
-    const int steps = std::max(1, static_cast<int>(std::ceil(radius / 2)));
-    p.save();
-    p.translate(offset);
-    for (int i = steps; i >= 1; --i) {
-        const double width = radius * i / steps;
-        QColor c = color;
-        c.setAlphaF(color.alphaF() / (steps * 1.5));
-        p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(shape);
-    }
-    p.fillPath(shape, color);
-    p.restore();
+// The blurred shadow `shape` casts: black at `opacity`, blurred by `radius`, moved by `offset`.
+void paintSoftShadow(QPainter& p, const QPainterPath& shape, double radius, QPointF offset, double opacity) {
+    paintShadow(p, shape, ShadowStyle{Qt::black, opacity, radius, offset});
 }
 
 }  // namespace
@@ -98,15 +86,28 @@ void EditorPressFeedback::setPressed(bool pressed) {
 
 double EditorPressFeedback::opacity() const { return m_pressed ? kEditorPressedOpacity : 1.0; }
 
+// --- hover fade ----------------------------------------------------------------------------
+
+EditorHoverFade::EditorHoverFade(QWidget* owner)
+    : QObject(owner), m_motion(new MotionAnimation([owner](double) { owner->update(); }, 0, this)) {}
+
+void EditorHoverFade::setHovered(bool hovered, bool eases) {
+    if (hovered == m_hovered) return;
+    m_hovered = hovered;
+    if (eases) m_motion->animateTo(hovered ? 1 : 0, quickEase);
+    else m_motion->jumpTo(hovered ? 1 : 0);
+}
+
+double EditorHoverFade::value() const { return std::clamp(m_motion->value(), 0.0, 1.0); }
+
 // --- surface -------------------------------------------------------------------------------
 
 void paintEditorSurface(QPainter& p, const QPainterPath& shape, double shadowRadius, const QWidget* context) {
     const bool dark = isDark(context);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    paintSoftShadow(p, shape, editorSurfaceShadowRadius(shadowRadius), {0, 4},
-                    QColor(0, 0, 0, static_cast<int>((dark ? 0.32 : 0.07) * 255)));
-    paintSoftShadow(p, shape, 1, {0, 0.5}, QColor(0, 0, 0, static_cast<int>((dark ? 0.3 : 0.08) * 255)));
+    paintSoftShadow(p, shape, editorSurfaceShadowRadius(shadowRadius), {0, 4}, dark ? 0.32 : 0.07);
+    paintSoftShadow(p, shape, 1, {0, 0.5}, dark ? 0.3 : 0.08);
     p.fillPath(shape, dark ? tokens::controlFill.resolve(Appearance::dark)
                            : tokens::surfaceMuted.resolve(Appearance::light));
     p.setPen(QPen(tokens::hairline.resolve(context), 0.5));
@@ -283,7 +284,7 @@ void EditorModeSwitch::paintEvent(QPaintEvent*) {
             QRectF thumb(m_thumbX, segment.y(), segment.width(), segment.height());
             QPainterPath thumbPath;
             thumbPath.addRoundedRect(thumb, thumb.height() / 2, thumb.height() / 2);
-            paintSoftShadow(p, thumbPath, 1.5, {0, 0.5}, QColor(0, 0, 0, static_cast<int>((dark ? 0.3 : 0.12) * 255)));
+            paintSoftShadow(p, thumbPath, 1.5, {0, 0.5}, dark ? 0.3 : 0.12);
             p.fillPath(thumbPath, dark ? QColor(255, 255, 255, 41) : QColor(Qt::white));
         }
         const QColor ink = selected ? primary : secondary;

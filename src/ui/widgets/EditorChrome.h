@@ -52,6 +52,25 @@ private:
     MotionAnimation* m_animation;
 };
 
+// A kit widget's hover as a number from 0 to 1 that eases in and out over 0.12 s (the kit's
+// quick ease-out), so fills and inks that follow it fade. The owner repaints at each step.
+class EditorHoverFade : public QObject {
+    Q_OBJECT
+
+public:
+    explicit EditorHoverFade(QWidget* owner);
+
+    // `eases` false: the hover shows or goes at once.
+    void setHovered(bool hovered, bool eases = true);
+    bool isHovered() const { return m_hovered; }
+    double value() const;
+    MotionAnimation* motion() const { return m_motion; }
+
+private:
+    bool m_hovered = false;
+    MotionAnimation* m_motion;
+};
+
 // Paints a raised surface of the kit (fill with a contact and a soft shadow, a hairline
 // border, a faint top highlight in the dark) in `shape`.
 void paintEditorSurface(QPainter& painter, const QPainterPath& shape, double shadowRadius,

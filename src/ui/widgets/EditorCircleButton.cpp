@@ -8,8 +8,8 @@
 namespace ui {
 
 EditorCircleButton::Style EditorCircleButton::zoomStepStyle() {
-    return {.diameter = 26, .symbolSize = 10.5, .pressedScale = 0.88, .hoverTint = 0.08, .pressedTint = 0.08,
-            .inkOpacity = 0.75, .disabledInk = 0.3};
+    return {.diameter = 26, .symbolSize = 10.5, .pressedScale = 0.88, .hoverTint = 0.08, .pressedTint = 0,
+            .inkOpacity = 0.75, .disabledInk = 0.3, .easesHover = true};
 }
 
 EditorCircleButton::Style EditorCircleButton::inspectorIconStyle() {
@@ -18,7 +18,7 @@ EditorCircleButton::Style EditorCircleButton::inspectorIconStyle() {
 }
 
 EditorCircleButton::EditorCircleButton(std::string symbol, const std::string& help, Style style, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_style(style), m_press(style.pressedScale, this) {
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_style(style), m_hover(this), m_press(style.pressedScale, this) {
     setToolTip(QString::fromStdString(help));
     setAccessibleName(QString::fromStdString(help));
     setFocusPolicy(Qt::TabFocus);
@@ -29,13 +29,13 @@ EditorCircleButton::EditorCircleButton(std::string symbol, const std::string& he
 
 double EditorCircleButton::tintOpacity() const {
     if (!isEnabled()) return 0;
-    if (isDown()) return m_style.pressedTint;
-    return m_hovered ? m_style.hoverTint : 0;
+    if (isDown() && m_style.pressedTint > 0) return m_style.pressedTint;
+    return m_style.hoverTint * m_hover.value();
 }
 
 QColor EditorCircleButton::inkColor() const {
     if (m_style.secondaryAtRest) {
-        const bool lit = isEnabled() && (m_hovered || isDown());
+        const bool lit = isEnabled() && (m_hover.isHovered() || isDown());
         return lit ? tokens::textPrimary.resolve(this) : tokens::textSecondary.resolve(this);
     }
     return alpha(tokens::textPrimary.resolve(this), isEnabled() ? m_style.inkOpacity : m_style.disabledInk);
@@ -57,12 +57,12 @@ void EditorCircleButton::paintEvent(QPaintEvent*) {
 }
 
 void EditorCircleButton::enterEvent(QEnterEvent*) {
-    m_hovered = true;
+    m_hover.setHovered(true, m_style.easesHover);
     update();
 }
 
 void EditorCircleButton::leaveEvent(QEvent*) {
-    m_hovered = false;
+    m_hover.setHovered(false, m_style.easesHover);
     update();
 }
 

@@ -1,13 +1,17 @@
 #include "ui/widgets/EditorControls.h"
 
+#include <algorithm>
+
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/ColorMix.h"
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/InspectorViews.h"
@@ -18,30 +22,28 @@ namespace {
 
 
 void paintShadowedCircle(QPainter& p, const QRectF& circle, double shadowAlpha, double radius, double dy) {
-    for (int i = 3; i >= 1; --i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, static_cast<int>(shadowAlpha * 255 / (i * 2))));
-        const double grow = radius * i / 3;
-        p.drawEllipse(circle.translated(0, dy).adjusted(-grow, -grow, grow, grow));
-    }
-    p.setBrush(Qt::white);
-    p.drawEllipse(circle);
+    QPainterPath disc;
+    disc.addEllipse(circle);
+    paintShadow(p, disc, ShadowStyle{Qt::black, shadowAlpha, radius, QPointF(0, dy)});
+    p.fillPath(disc, Qt::white);
 }
 
 }  // namespace
 
 // --- switch --------------------------------------------------------------------------------
 
-EditorSwitch::EditorSwitch(const std::string& title, QWidget* parent) : QAbstractButton(parent) {
+EditorSwitch::EditorSwitch(const std::string& title, QWidget* parent)
+    : QAbstractButton(parent), m_motion(new MotionAnimation(
+                                   [this](double x) {
+                                       m_knob = x;
+                                       update();
+                                   },
+                                   2, this)) {
     setCheckable(true);
     setFixedSize(34, 20);
     setAccessibleName(QString::fromStdString(title));
     // Tab reaches the kit's buttons; a click leaves the keyboard focus where it was (the canvas).
     setFocusPolicy(Qt::TabFocus);
-    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_knob = v.toDouble();
-        update();
-    });
     connect(this, &QAbstractButton::toggled, this, [this](bool) { moveKnob(); });
 }
 
@@ -53,18 +55,7 @@ void EditorSwitch::nextCheckState() {
 }
 
 void EditorSwitch::moveKnob() {
-    const double target = isChecked() ? 16 : 2;
-    m_animation.stop();
-    if (editorReduceMotion() || !isVisible()) {
-        m_knob = target;
-        update();
-        return;
-    }
-    m_animation.setStartValue(m_knob);
-    m_animation.setEndValue(target);
-    m_animation.setDuration(260);
-    m_animation.setEasingCurve(QEasingCurve::OutBack);
-    m_animation.start();
+    m_motion->animateTo(isChecked() ? 16 : 2, SpringCurve{0.26, 0.86, 0}, editorReduceMotion() || !isVisible());
 }
 
 void EditorSwitch::enterEvent(QEnterEvent* event) {
@@ -86,7 +77,10 @@ void EditorSwitch::paintEvent(QPaintEvent*) {
     QPainterPath track;
     track.addRoundedRect(QRectF(0, 0, 34, 20), 10, 10);
     const double off = (isDark(this) ? 0.2 : 0.15) + (m_hovered ? 0.05 : 0);
-    p.fillPath(track, isChecked() ? tokens::accent.resolve(this) : alpha(tokens::textPrimary.resolve(this), off));
+    // The track's colour moves with the knob.
+    const double on = std::clamp((m_knob - 2) / 14, 0.0, 1.0);
+    const QColor offFill = alpha(tokens::textPrimary.resolve(this), off);
+    p.fillPath(track, on >= 1 ? tokens::accent.resolve(this) : on <= 0 ? offFill : mixPerceptual(offFill, tokens::accent.resolve(this), on));
     paintShadowedCircle(p, QRectF(m_knob, 2, 16, 16), 0.28, 1.2, 0.5);
 }
 
@@ -105,7 +99,11 @@ InspectorSwitch::InspectorSwitch(const std::string& title, bool isOn, QWidget* p
 
 EditorSoftButton::EditorSoftButton(const std::string& title, const std::string& symbol, Role role, bool isProminent,
                                    QWidget* parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_role(role), m_isProminent(isProminent) {
+    : QAbstractButton(parent), m_symbol(symbol), m_role(role), m_isProminent(isProminent), m_hover(this),
+      m_down(new MotionAnimation([this](double) { update(); }, 0, this)) {
+    const auto press = [this](bool down) { m_down->animateTo(down ? 1 : 0, EaseCurve{EaseCurve::Kind::easeOut, 0.1}); };
+    connect(this, &QAbstractButton::pressed, this, [press] { press(true); });
+    connect(this, &QAbstractButton::released, this, [press] { press(false); });
     setText(QString::fromStdString(title));
     setFont(interfaceFont(12.5, QFont::Medium));
     setFixedHeight(32);
@@ -118,7 +116,9 @@ QSize EditorSoftButton::sizeHint() const {
 }
 
 double EditorSoftButton::fillOpacity() const {
-    const double term = isDown() ? 0.07 : m_hovered ? 0.04 : 0;
+    // 0.07 while pressed, else 0.04 while hovered, each fading in and out.
+    const double down = std::clamp(m_down->value(), 0.0, 1.0);
+    const double term = 0.07 * down + 0.04 * m_hover.value() * (1 - down);
     if (m_isProminent) return (isDark(this) ? 0.2 : 0.12) + term;
     return (isDark(this) ? 0.09 : 0.06) + term;
 }
@@ -130,14 +130,12 @@ QColor EditorSoftButton::labelColor() const {
 }
 
 void EditorSoftButton::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
+    m_hover.setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
 void EditorSoftButton::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
+    m_hover.setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -145,9 +143,9 @@ void EditorSoftButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) p.setOpacity(kEditorDisabledOpacity);
-    if (isDown()) {
+    if (const double scale = 1 - 0.015 * std::clamp(m_down->value(), 0.0, 1.0); scale != 1) {
         p.translate(rect().center());
-        p.scale(0.985, 0.985);
+        p.scale(scale, scale);
         p.translate(-rect().center());
     }
     QPainterPath face;
@@ -166,7 +164,7 @@ void EditorSoftButton::paintEvent(QPaintEvent*) {
 // --- icon button ---------------------------------------------------------------------------
 
 EditorIconButton::EditorIconButton(const std::string& symbol, const std::string& help, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_press(0.9, this) {
+    : QAbstractButton(parent), m_symbol(symbol), m_hover(this), m_press(0.9, this) {
     setFixedSize(26, 24);
     setToolTip(QString::fromStdString(help));
     setAccessibleName(QString::fromStdString(help));
@@ -175,14 +173,12 @@ EditorIconButton::EditorIconButton(const std::string& symbol, const std::string&
 }
 
 void EditorIconButton::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
+    m_hover.setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
 void EditorIconButton::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
+    m_hover.setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -191,12 +187,13 @@ void EditorIconButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) p.setOpacity(kEditorDisabledOpacity);
     m_press.applyTo(p, rect().center());
-    if (showsHoverFill()) {
+    const double hover = m_hover.value();
+    if (isEnabled() && hover > 0) {
         QPainterPath plate;
         plate.addRoundedRect(QRectF(rect()), 8, 8);
-        p.fillPath(plate, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.12 : 0.07));
+        p.fillPath(plate, alpha(tokens::textPrimary.resolve(this), (isDark(this) ? 0.12 : 0.07) * hover));
     }
-    const QColor ink = m_hovered ? tokens::textPrimary.resolve(this) : tokens::textSecondary.resolve(this);
+    const QColor ink = mixPerceptual(tokens::textSecondary.resolve(this), tokens::textPrimary.resolve(this), hover);
     paintSymbol(p, m_symbol, QRectF(6, 5, 14, 14), ink, kSymbolSemibold);
 }
 
@@ -204,7 +201,7 @@ void EditorIconButton::paintEvent(QPaintEvent*) {
 
 ChoiceTile::ChoiceTile(const std::string& title, const std::string& symbol, bool isSelected, std::optional<QColor> tint,
                        QWidget* parent)
-    : QAbstractButton(parent), m_symbol(symbol), m_selected(isSelected), m_tint(tint), m_press(0.95, this) {
+    : QAbstractButton(parent), m_symbol(symbol), m_selected(isSelected), m_tint(tint), m_hover(this), m_press(0.95, this) {
     setText(QString::fromStdString(title));
     setAccessibleName(text());
     setFixedHeight(56);
@@ -221,18 +218,16 @@ void ChoiceTile::setSelected(bool selected) {
 
 double ChoiceTile::fillOpacity() const {
     const double base = isDark(this) ? 0.07 : 0.045;
-    return base + (m_selected ? 0.06 : m_hovered ? 0.04 : 0);
+    return base + (m_selected ? 0.06 : 0.04 * m_hover.value());
 }
 
 void ChoiceTile::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
+    m_hover.setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
 void ChoiceTile::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
+    m_hover.setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -255,8 +250,7 @@ void ChoiceTile::paintEvent(QPaintEvent*) {
     QFont font = interfaceFont(11.5, QFont::Medium);
     p.setFont(font);
     p.setPen(titleInk);
-    const QString title = QFontMetrics(font).elidedText(text(), Qt::ElideRight, width() - 8);
-    ui::drawInterfaceText(p, QRectF(4, 30, width() - 8, 18), Qt::AlignCenter, title, p.font());
+    ui::drawFittedInterfaceText(p, QRectF(4, 30, width() - 8, 18), Qt::AlignCenter, text(), p.font(), 0.8);
 }
 
 }  // namespace ui

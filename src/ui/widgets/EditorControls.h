@@ -5,9 +5,9 @@
 #include <string>
 
 #include <QAbstractButton>
-#include <QVariantAnimation>
 #include <QWidget>
 
+#include "ui/Motion.h"
 #include "ui/widgets/EditorChrome.h"
 
 namespace ui {
@@ -37,7 +37,7 @@ private:
     void moveKnob();
     bool m_hovered = false;
     double m_knob = 2;
-    QVariantAnimation m_animation;
+    MotionAnimation* m_motion;  // the knob's left edge, on the switch's spring
 };
 
 // An inspector row: the title on the left, a switch on the right.
@@ -73,7 +73,8 @@ private:
     std::string m_symbol;
     Role m_role;
     bool m_isProminent;
-    bool m_hovered = false;
+    EditorHoverFade m_hover;
+    MotionAnimation* m_down;  // 0 … 1, eased over 0.1 s as the button goes down and up
 };
 
 // A small symbol-only button (26 × 24) with a tooltip; a hover fill only while enabled.
@@ -81,7 +82,7 @@ class EditorIconButton : public QAbstractButton {
     Q_OBJECT
 public:
     EditorIconButton(const std::string& symbol, const std::string& help, QWidget* parent = nullptr);
-    bool showsHoverFill() const { return m_hovered && isEnabled(); }
+    bool showsHoverFill() const { return m_hover.isHovered() && isEnabled(); }
     QSize sizeHint() const override { return {26, 24}; }
 
 protected:
@@ -91,7 +92,7 @@ protected:
 
 private:
     std::string m_symbol;
-    bool m_hovered = false;
+    EditorHoverFade m_hover;
     EditorPressFeedback m_press;
 };
 
@@ -117,7 +118,7 @@ private:
     std::string m_symbol;
     bool m_selected;
     std::optional<QColor> m_tint;
-    bool m_hovered = false;
+    EditorHoverFade m_hover;
     EditorPressFeedback m_press;
 };
 

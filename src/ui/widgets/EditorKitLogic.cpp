@@ -33,7 +33,7 @@ bool headingRepeatsSection(bool asCard, const std::optional<std::string>& sectio
     return title == *sectionTitle || title == *sectionTitle + "s";
 }
 
-std::optional<double> parseTypedNumber(std::string_view text) {
+std::optional<double> firstNumber(std::string_view text) {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     for (std::size_t start = 0; start < text.size(); ++start) {
         std::size_t i = start;
@@ -68,15 +68,15 @@ std::optional<double> parseClockText(std::string_view text) {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     if (!std::ranges::all_of(minutes, isDigit) || seconds.size() < 2 || !isDigit(seconds[0]) || !isDigit(seconds[1]))
         return std::nullopt;
-    const auto whole = parseTypedNumber(minutes);
-    const auto rest = parseTypedNumber(seconds);
-    if (!whole || !rest || parseTypedNumber(seconds.substr(0, 2)) != std::trunc(*rest) || *rest >= 60) return std::nullopt;
+    const auto whole = firstNumber(minutes);
+    const auto rest = firstNumber(seconds);
+    if (!whole || !rest || firstNumber(seconds.substr(0, 2)) != std::trunc(*rest) || *rest >= 60) return std::nullopt;
     return *whole * 60 + *rest;
 }
 
-std::string typableDraft(std::string_view shownText) {
+std::string draftText(std::string_view shownText) {
     if (parseClockText(shownText)) return std::string(shownText);
-    const auto number = parseTypedNumber(shownText);
+    const auto number = firstNumber(shownText);
     if (!number) return std::string(shownText);
     if (std::isfinite(*number) && *number == std::trunc(*number) && std::fabs(*number) < 1e15) {
         char buffer[32];
@@ -159,7 +159,7 @@ double halfLastDigit(std::string_view text) {
 
 std::optional<double> sliderTypedValue(std::string_view typed, SliderRange range,
                                        const SliderFormatter& format) {
-    const auto t = parseTypedNumber(typed);
+    const auto t = firstNumber(typed);
     if (!t) return std::nullopt;
     double v = *t;
     const std::string t0 = sliderDisplayText(range.lo, range, format);
@@ -169,8 +169,8 @@ std::optional<double> sliderTypedValue(std::string_view typed, SliderRange range
         v = parseClockText(typed).value_or(*t);
         return std::clamp(v, std::min(range.lo, range.hi), std::max(range.lo, range.hi));
     }
-    const auto d0 = parseTypedNumber(t0);
-    const auto d1 = parseTypedNumber(t1);
+    const auto d0 = firstNumber(t0);
+    const auto d1 = firstNumber(t1);
     // A display that shows the value itself (up to the rounding of its last digit, so "0.2×"
     // for 0.25) takes the typed number as it is.
     const bool showsValue = d0 && d1 && std::fabs(*d0 - range.lo) <= halfLastDigit(t0) &&

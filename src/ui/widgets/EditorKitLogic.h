@@ -34,14 +34,14 @@ bool headingRepeatsSection(bool asCard, const std::optional<std::string>& sectio
 
 // The first number in typed text: an optional minus, digits, and optionally a point or comma
 // with more digits; a comma reads as a point. Nothing when there is none.
-std::optional<double> parseTypedNumber(std::string_view text);
+std::optional<double> firstNumber(std::string_view text);
 // Minutes and seconds typed as "m:ss" (seconds may carry a fraction: "1:05.5"), in seconds;
 // nothing for text of any other form.
 std::optional<double> parseClockText(std::string_view text);
 // What a typable value's field starts with: a minutes-and-seconds text as it is; the first number of the shown text, written as a
 // whole number when it has no fraction and in the shortest general notation otherwise; the
 // text itself when it holds no number.
-std::string typableDraft(std::string_view shownText);
+std::string draftText(std::string_view shownText);
 
 // A fraction as a whole percent, halves away from zero ("13%" for 0.125, "-1%" for -0.005).
 // A value that is not a number reads "0%"; one beyond what a whole number holds is clamped.

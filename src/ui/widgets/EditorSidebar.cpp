@@ -16,6 +16,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
 #include "ui/Motion.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/OverlayScrollBar.h"
@@ -59,12 +60,7 @@ protected:
         const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath panel;
         panel.addRoundedRect(bounds, 16, 16);
-        if (!isDark(this)) {
-            for (int i = 3; i >= 1; --i) {
-                p.setPen(QPen(QColor(0, 0, 0, 4), i * 4));
-                p.drawPath(panel.translated(0, 4));
-            }
-        }
+        if (!isDark(this)) paintShadow(p, panel, ShadowStyle{Qt::black, 0.05, 12, QPointF(0, 4)});
         p.fillPath(panel, fill.value_or(tokens::surfaceMuted).resolve(this));
         p.setPen(QPen(isDark(this) ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 10), 1));
         p.drawPath(panel);
@@ -122,8 +118,8 @@ protected:
         QFont font = interfaceFont(9.5, m_selected ? QFont::DemiBold : QFont::Medium);
         p.setFont(font);
         p.setPen(m_selected ? primary : mixed(secondary, primary, hover));
-        const QString title = QFontMetrics(font).elidedText(QString::fromStdString(m_section.title), Qt::ElideRight, 60);
-        ui::drawInterfaceText(p, QRectF(0, 41, 60, 14), Qt::AlignCenter, title, p.font());
+        ui::drawFittedInterfaceText(p, QRectF(0, 41, 60, 14), Qt::AlignCenter, QString::fromStdString(m_section.title),
+                                    p.font(), 0.8);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) m_press.setPressed(true);

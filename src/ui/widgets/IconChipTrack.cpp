@@ -1,10 +1,13 @@
 #include "ui/widgets/IconChipTrack.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 
 namespace ui {
@@ -13,7 +16,10 @@ namespace {
 
 class IconChip : public QAbstractButton {
 public:
-    IconChip(IconChipLabel label, QWidget* parent) : QAbstractButton(parent), m_label(std::move(label)), m_press(0.92, this) {
+    IconChip(IconChipLabel label, QWidget* parent)
+        : QAbstractButton(parent), m_label(std::move(label)), m_press(0.92, this),
+          m_plate(new MotionAnimation([this](double) { update(); }, 0, this)) {
+        m_plate->setObjectName(QStringLiteral("selectionPlate"));
         setFixedSize(30, 24);
         setFocusPolicy(Qt::NoFocus);
         setToolTip(QString::fromStdString(m_label.help));
@@ -21,6 +27,14 @@ public:
         m_press.follow(this);
     }
     bool selected = false;
+    // Selection comes and goes on the track's spring (at once under reduce motion).
+    void setChosen(bool chosen) {
+        if (chosen == selected) return;
+        selected = chosen;
+        m_plate->animateTo(chosen ? 1 : 0, SpringCurve{0.25, 0.8, 0}, editorReduceMotion() || !isVisible());
+        update();
+    }
+    MotionAnimation* plate() const { return m_plate; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -28,11 +42,14 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         m_press.applyTo(p, QRectF(rect()).center());
         const bool dark = isDark(this);
-        if (selected) {
+        if (const double shown = std::clamp(m_plate->value(), 0.0, 1.0); shown > 0) {
             QPainterPath plate;
             plate.addRoundedRect(QRectF(rect()), 7, 7);
-            p.fillPath(plate.translated(0, 1), QColor(0, 0, 0, static_cast<int>((dark ? 0.4 : 0.12) * 255 / 2)));
+            p.save();
+            p.setOpacity(p.opacity() * shown);
+            paintShadow(p, plate, ShadowStyle{Qt::black, dark ? 0.4 : 0.12, 2, QPointF(0, 1)});
             p.fillPath(plate, dark ? alpha(Qt::white, 0.15) : QColor(Qt::white));
+            p.restore();
         }
         const QColor ink = selected ? tokens::textPrimary.resolve(this) : tokens::textSecondary.resolve(this);
         if (!m_label.symbol.empty()) {
@@ -47,6 +64,7 @@ protected:
 private:
     IconChipLabel m_label;
     EditorPressFeedback m_press;
+    MotionAnimation* m_plate;  // the selected plate's opacity
 };
 
 }  // namespace
@@ -71,7 +89,7 @@ void IconChipTrack::setSelected(const std::vector<bool>& selected) {
     for (std::size_t i = 0; i < m_chips.size(); ++i) {
         const bool on = i < selected.size() && selected[i];
         m_selected[i] = on;
-        static_cast<IconChip*>(m_chips[i])->selected = on;
+        static_cast<IconChip*>(m_chips[i])->setChosen(on);
         m_chips[i]->setAccessibleDescription(on ? QStringLiteral("selected") : QString());
         m_chips[i]->update();
     }

@@ -317,23 +317,57 @@ void InspectorPage::addWidget(QWidget* widget) { m_stack->addWidget(widget); }
 // --- chips ---------------------------------------------------------------------------------
 
 namespace {
-constexpr double kChipSpacing = 6;
+constexpr double kChipSpacing = 4;
 constexpr double kGlyphSide = 14;
-// A chip with a picture stacks it over its title, 4 apart, in a chip 46 high with corners of 9.
+// A chip is 28 high, or 46 with a picture stacked 4 over its title; corners of 9.
 constexpr double kGlyphGap = 4;
+constexpr double kChipHeight = 28;
 constexpr double kGlyphChipHeight = 46;
-constexpr double kGlyphChipRadius = 9;
+constexpr double kChipRadius = 9;
+constexpr SpringCurve kChipSpring{0.3, 0.82, 0};
 QFont chipFont(bool compact) { return interfaceFont(compact ? 11.5 : 12, QFont::Medium); }
+bool isChip(int index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
 }  // namespace
 
 LookChips::LookChips(std::vector<std::string> titles, int selected, bool isCompact, QWidget* parent)
-    : QWidget(parent), m_titles(std::move(titles)), m_selected(selected), m_isCompact(isCompact) {
+    : QWidget(parent), m_titles(std::move(titles)), m_selected(selected), m_isCompact(isCompact),
+      m_slide(new MotionAnimation([this](double) { update(); }, selected, this)), m_hover(this), m_press(0.96, this) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setMouseTracking(true);
+    connect(&m_press, &EditorPressFeedback::changed, this, qOverload<>(&QWidget::update));
 }
 
 void LookChips::setSelected(int index) {
     if (index == m_selected) return;
+    const bool glides = isChip(m_selected, m_titles.size()) && isChip(index, m_titles.size()) && isVisible();
     m_selected = index;
+    m_slide->animateTo(index, kChipSpring, editorReduceMotion() || !glides);
+    update();
+}
+
+QRectF LookChips::selectionRect() const {
+    if (!isChip(m_selected, m_titles.size())) return {};
+    const int last = static_cast<int>(m_titles.size()) - 1;
+    const double at = std::clamp(m_slide->value(), 0.0, static_cast<double>(last));
+    const int from = std::min(static_cast<int>(std::floor(at)), last);
+    const int to = std::min(from + 1, last);
+    const double t = at - from;
+    const QRectF a = chipRect(from), b = chipRect(to);
+    return {a.left() + (b.left() - a.left()) * t, a.top(), a.width() + (b.width() - a.width()) * t, a.height()};
+}
+
+int LookChips::chipAt(QPointF point) const {
+    for (int i = 0; i < static_cast<int>(m_titles.size()); ++i)
+        if (chipRect(i).contains(point)) return i;
+    return -1;
+}
+
+void LookChips::setHoveredChip(int index) {
+    if (index == m_hoveredChip) return;
+    // The tint leaves the chip the pointer left at once and fades in on the new one.
+    m_hover.setHovered(false, false);
+    m_hoveredChip = index;
+    if (index >= 0) m_hover.setHovered(true);
     update();
 }
 
@@ -352,10 +386,10 @@ void LookChips::setGlyph(GlyphPainter glyph) {
 double LookChips::naturalWidth(int index) const {
     const double title =
         std::ceil(ui::InterfaceTextMetrics(chipFont(m_isCompact)).horizontalAdvance(QString::fromStdString(m_titles[index])));
-    return (m_glyph ? std::max(title, kGlyphSide) : title) + (m_isCompact ? 16 : 22);
+    return (m_glyph ? std::max(title, kGlyphSide) : title) + 2 * (m_isCompact ? 3 : 6);
 }
 
-double LookChips::chipHeight() const { return m_glyph ? kGlyphChipHeight : m_isCompact ? 26 : 30; }
+double LookChips::chipHeight() const { return m_glyph ? kGlyphChipHeight : kChipHeight; }
 
 QRectF LookChips::chipRect(int index) const {
     const double height = chipHeight();
@@ -401,17 +435,46 @@ void LookChips::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(chipFont(m_isCompact));
+    const auto rounded = [](const QRectF& rect) {
+        QPainterPath path;
+        path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), kChipRadius, kChipRadius);
+        return path;
+    };
+    const auto pressed = [&](int i, QPointF centre) {
+        if (i != m_pressedChip) return;
+        p.translate(centre);
+        p.scale(m_press.scale(), m_press.scale());
+        p.translate(-centre);
+        p.setOpacity(p.opacity() * m_press.opacity());
+    };
+    // The tints, then the chosen fill where it glides, then the chips' contents.
     for (int i = 0; i < static_cast<int>(m_titles.size()); ++i) {
         const QRectF chip = chipRect(i);
-        QPainterPath path;
-        const double radius = m_glyph ? kGlyphChipRadius : chip.height() / 2;
-        path.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        p.save();
+        pressed(i, chip.center());
+        const double hover = i == m_hoveredChip && i != m_selected ? 0.04 * m_hover.value() : 0;
+        p.fillPath(rounded(chip), primaryAt(this, (isDark(this) ? 0.07 : 0.05) + hover));
+        p.restore();
+    }
+    if (const QRectF fill = selectionRect(); !fill.isEmpty()) {
+        p.save();
+        pressed(m_selected, fill.center());
+        p.fillPath(rounded(fill), tokens::textPrimary.resolve(this));
+        p.restore();
+    }
+    for (int i = 0; i < static_cast<int>(m_titles.size()); ++i) {
+        const QRectF chip = chipRect(i);
         const bool selected = i == m_selected;
-        p.fillPath(path, selected ? tokens::textPrimary.resolve(this) : primaryAt(this, isDark(this) ? 0.08 : 0.055));
         const QColor ink = selected ? tokens::textInverse.resolve(this) : tokens::textSecondary.resolve(this);
+        p.save();
+        pressed(i, chip.center());
         p.setPen(ink);
+        const QRectF titleRoom = chip.adjusted(m_isCompact ? 3 : 6, 0, m_isCompact ? -3 : -6, 0);
         if (!m_glyph) {
-            ui::drawInterfaceText(p, chip, Qt::AlignCenter, QString::fromStdString(m_titles[i]), p.font());
+            // A compact title shrinks to 80 % before it is cut.
+            ui::drawFittedInterfaceText(p, titleRoom, Qt::AlignCenter, QString::fromStdString(m_titles[i]), p.font(),
+                                        m_isCompact ? 0.8 : 1);
+            p.restore();
             continue;
         }
         // The glyph over the title, as one group in the middle of the chip; the glyph takes the
@@ -424,20 +487,30 @@ void LookChips::paintEvent(QPaintEvent*) {
                 selected ? tokens::accent.resolve(this) : tokens::textSecondary.resolve(this));
         p.restore();
         p.setPen(ink);
-        ui::drawInterfaceText(p, QRectF(chip.left(), top + kGlyphSide + kGlyphGap, chip.width(), metrics.height()),
-                              Qt::AlignCenter, QString::fromStdString(m_titles[i]), p.font());
+        ui::drawFittedInterfaceText(p, QRectF(titleRoom.left(), top + kGlyphSide + kGlyphGap, titleRoom.width(), metrics.height()),
+                                    Qt::AlignCenter, QString::fromStdString(m_titles[i]), p.font(), m_isCompact ? 0.8 : 1);
+        p.restore();
     }
+}
+
+void LookChips::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    m_pressedChip = chipAt(event->position());
+    if (m_pressedChip >= 0) m_press.setPressed(true);
 }
 
 void LookChips::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    for (int i = 0; i < static_cast<int>(m_titles.size()); ++i) {
-        if (chipRect(i).contains(event->position())) {
-            if (onSelect) onSelect(i);
-            return;
-        }
-    }
+    const int pressed = m_pressedChip;
+    m_press.setPressed(false);
+    const int chip = chipAt(event->position());
+    // The pressed chip keeps its index while the press feedback springs back.
+    if (chip >= 0 && (pressed < 0 || pressed == chip) && onSelect) onSelect(chip);
 }
+
+void LookChips::mouseMoveEvent(QMouseEvent* event) { setHoveredChip(chipAt(event->position())); }
+
+void LookChips::leaveEvent(QEvent*) { setHoveredChip(-1); }
 
 PillPicker::PillPicker(std::vector<std::string> titles, int selected, QWidget* parent)
     : LookChips(titles, selected, pillPickerIsCompact(titles.size()), parent) {

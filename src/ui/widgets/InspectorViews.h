@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/InspectorContext.h"
 
 class QAbstractButton;
@@ -164,7 +165,9 @@ private:
     QVBoxLayout* m_stack = nullptr;
 };
 
-// The kit's chip row for one choice among a few; it never changes the selection itself.
+// The kit's chip row for one choice among a few; it never changes the selection itself. The
+// chosen chip's fill glides to a newly chosen one on a spring; a hovered chip's tint fades in;
+// a pressed chip shrinks.
 class LookChips : public QWidget {
     Q_OBJECT
 public:
@@ -180,21 +183,34 @@ public:
     using GlyphPainter = std::function<void(QPainter&, int index, const QRectF& frame, const QColor& color)>;
     void setGlyph(GlyphPainter glyph);
     QRectF chipRect(int index) const;
+    // Where the chosen chip's fill is drawn now (empty without a choice).
+    QRectF selectionRect() const;
+    MotionAnimation* selectionMotion() const { return m_slide; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     double naturalWidth(int index) const;
     double chipHeight() const;
+    int chipAt(QPointF point) const;
+    void setHoveredChip(int index);
     std::vector<std::string> m_titles;
     int m_selected;
     bool m_isCompact;
     bool m_stretches = false;
     GlyphPainter m_glyph;
+    MotionAnimation* m_slide;  // the chosen fill's place, as a chip index (fractional while it glides)
+    int m_hoveredChip = -1;
+    EditorHoverFade m_hover;
+    int m_pressedChip = -1;
+    EditorPressFeedback m_press;
 };
 
 // A single-choice picker as a full-width chip row; compact chips from five options on.

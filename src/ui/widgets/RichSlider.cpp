@@ -18,6 +18,7 @@
 
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/ClickAwayMonitor.h"
 #include "ui/widgets/EditorChrome.h"
@@ -51,9 +52,11 @@ private:
 // The card form's own track; it reports drags to its slider.
 class SliderTrack : public QWidget {
 public:
-    explicit SliderTrack(RichSlider& slider, QWidget* parent) : QWidget(parent), m_slider(slider) {
+    explicit SliderTrack(RichSlider& slider, QWidget* parent)
+        : QWidget(parent), m_slider(slider), m_knobScale(new MotionAnimation([this](double) { update(); }, 1, this)) {
         setMouseTracking(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_knobScale->setObjectName(QStringLiteral("knobScale"));
     }
 
 protected:
@@ -73,31 +76,36 @@ protected:
         QPainterPath fill;
         fill.addRoundedRect(QRectF(std::min(knobX, origin), cy - h / 2, std::fabs(knobX - origin), h), h / 2, h / 2);
         p.fillPath(fill, tokens::accent.resolve(this));
-        const double scale = m_slider.isDragging() ? 1.15 : m_hovered ? 1.06 : 1;
-        const double d = k * scale;
+        const double d = k * m_knobScale->value();
         const QRectF knob(knobX - d / 2, cy - d / 2, d, d);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, static_cast<int>((isDark(this) ? 0.3 : 0.22) * 255 / 2)));
-        p.drawEllipse(knob.translated(0, 1).adjusted(-1, -1, 1, 1));
+        QPainterPath disc;
+        disc.addEllipse(knob);
+        const bool dark = isDark(this);
+        paintShadow(p, disc, ShadowStyle{Qt::black, dark ? 0.3 : 0.22, dark ? 1.5 : 2, QPointF(0, 1)});
         p.setBrush(Qt::white);
         p.setPen(QPen(QColor(0, 0, 0, static_cast<int>((isDark(this) ? 0.06 : 0.2) * 255)), 0.5));
         p.drawEllipse(knob.adjusted(0.25, 0.25, -0.25, -0.25));
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) m_slider.trackPressed(event->position().x());
+        followKnobScale();
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (event->buttons() & Qt::LeftButton) m_slider.trackMoved(event->position().x());
+        followKnobScale();
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) m_slider.trackReleased();
+        followKnobScale();
     }
     void enterEvent(QEnterEvent*) override {
         m_hovered = true;
+        followKnobScale();
         update();
     }
     void leaveEvent(QEvent*) override {
         m_hovered = false;
+        followKnobScale();
         update();
     }
 
@@ -106,8 +114,15 @@ public:
     std::optional<double> m_fillOrigin;
 
 private:
+    // 1.15 while dragged, else 1.06 while hovered, else 1, on a short spring.
+    void followKnobScale() {
+        const double target = m_slider.isDragging() ? 1.15 : m_hovered ? 1.06 : 1;
+        m_knobScale->animateTo(target, SpringCurve{0.15, 0.85, 0}, editorReduceMotion());
+    }
+
     RichSlider& m_slider;
     bool m_hovered = false;
+    MotionAnimation* m_knobScale;
 };
 
 }  // namespace
@@ -126,6 +141,43 @@ QRectF textArea(QRect bounds, bool boxed) {
     return QRectF(bounds).adjusted(boxed ? kBoxInset : 0, 0, boxed ? -kBoxInset : 0, 0);
 }
 
+void paintEditBox(QPainter& p, const QRectF& box, const QWidget* context) {
+    QPainterPath path;
+    path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    p.strokePath(path, QPen(tokens::accent.resolve(context), 1));
+}
+
+// The edit box of a bare read-out, which reaches past the read-out: drawn over its parent, it
+// follows the read-out as it moves and resizes.
+class EditOutline final : public QWidget {
+public:
+    explicit EditOutline(QWidget& value) : QWidget(value.parentWidget()), m_value(value) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        value.installEventFilter(this);
+        follow();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_value && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) follow();
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintEditBox(p, QRectF(rect()), this);
+    }
+
+private:
+    void follow() {
+        setGeometry(m_value.geometry().adjusted(-4, -2, 4, 2));
+        raise();
+    }
+
+    QWidget& m_value;
+};
+
 }  // namespace
 
 TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent)
@@ -137,6 +189,9 @@ TypableValue::TypableValue(bool boxed, std::optional<int> width, QWidget* parent
     connect(&m_singleClick, &QTimer::timeout, this, &TypableValue::beginEditing);
     if (m_boxed) setFixedHeight(24);
 }
+
+// The outline lives on the parent: it goes with the read-out.
+TypableValue::~TypableValue() { delete m_outline; }
 
 void TypableValue::setText(const std::string& text) {
     if (text == m_text) return;
@@ -158,7 +213,7 @@ void TypableValue::paintEvent(QPaintEvent*) {
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         if (m_boxed) p.fillPath(box, alpha(tokens::textPrimary.resolve(this), isDark(this) ? 0.1 : 0.06));
-        if (isEditing()) p.strokePath(box, QPen(tokens::accent.resolve(this), 1));
+        if (isEditing() && !m_outline) paintEditBox(p, QRectF(rect()), this);
     }
     if (isEditing()) return;
     const Fitted shown = fitted();
@@ -214,7 +269,7 @@ void TypableValue::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TypableValue::beginEditing() {
     if (isEditing()) return;
-    m_editor = new QLineEdit(QString::fromStdString(typableDraft(m_text)), this);
+    m_editor = new QLineEdit(QString::fromStdString(draftText(m_text)), this);
     m_editor->setFont(font());
     m_editor->setAlignment(m_boxed ? Qt::AlignCenter : Qt::AlignRight);
     m_editor->setFrame(false);
@@ -223,6 +278,7 @@ void TypableValue::beginEditing() {
     m_editor->installEventFilter(this);
     m_clickAway->setActive(true);
     updateGeometry();
+    if (!m_boxed && parentWidget()) m_outline = new EditOutline(*this);
     m_editor->setGeometry(rect().adjusted(2, 1, -2, -1));
     m_editor->show();
     m_editor->selectAll();
@@ -238,6 +294,8 @@ void TypableValue::endEditing() {
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
+    if (m_outline) m_outline->deleteLater();
+    m_outline = nullptr;
     updateGeometry();
     update();
 }

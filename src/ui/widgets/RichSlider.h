@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,6 +26,7 @@ class TypableValue : public QWidget {
     Q_OBJECT
 public:
     TypableValue(bool boxed, std::optional<int> width, QWidget* parent = nullptr);
+    ~TypableValue() override;
 
     std::function<void()> onReset;
     std::function<void(const std::string&)> onCommit;
@@ -36,6 +38,9 @@ public:
         update();
     }
     QLineEdit* editor() const { return m_editor; }
+    // While a bare read-out is edited: its box, drawn over its parent 4 beyond it on the left and
+    // right and 2 above and below.
+    QWidget* editOutline() const { return m_outline; }
     // The text as drawn: whole while it fits the width at no less than 0.8 of the font's size,
     // else shortened with an ellipsis at that size.
     QString shownText() const { return fitted().text; }
@@ -64,6 +69,7 @@ private:
     Fitted fitted() const;
     void endEditing();
     bool m_boxed;
+    QPointer<QWidget> m_outline;
     bool m_secondary = false;
     std::optional<int> m_width;
     std::string m_text;

@@ -10,7 +10,7 @@ namespace {
 AnnotationCanvasViewport viewportAt(double percent, double displayScale = 1,
                                     QSizeF canvas = {1000, 800}) {
     AnnotationCanvasViewport viewport;
-    viewport.updateLayout({canvas, {1200, 900}, displayScale, {44, 28}});
+    viewport.update({canvas, {1200, 900}, displayScale, {44, 28}});
     viewport.scale = percent / (displayScale * 100);
     return viewport;
 }
@@ -91,20 +91,20 @@ TEST(AnnotationCanvasViewportTest, FitsWithTheCanvasInsetsAndTheWiderCropInsets)
                           Case{"cropping", {70, 54}, 0.33, {70, 135}}}) {
         SCOPED_TRACE(c.name);
         AnnotationCanvasViewport viewport;
-        viewport.updateLayout({{2000, 1000}, {800, 600}, 2, c.insets});
+        viewport.update({{2000, 1000}, {800, 600}, 2, c.insets});
         EXPECT_NEAR(viewport.scale, c.scale, 1e-12);
         EXPECT_NEAR(viewport.origin.x(), c.origin.x(), 1e-9);
         EXPECT_NEAR(viewport.origin.y(), c.origin.y(), 1e-9);
     }
     // A view narrower than its insets still gets a positive scale.
     AnnotationCanvasViewport tiny;
-    tiny.updateLayout({{2000, 1000}, {60, 40}, 1, {44, 28}});
+    tiny.update({{2000, 1000}, {60, 40}, 1, {44, 28}});
     EXPECT_GT(tiny.scale, 0);
 }
 
 TEST(AnnotationCanvasViewportTest, ZoomsOutNoFurtherFromAFitBelowTheSmallestScale) {
     AnnotationCanvasViewport viewport;
-    viewport.updateLayout({{50000, 40000}, {800, 600}, 1, {44, 28}});
+    viewport.update({{50000, 40000}, {800, 600}, 1, {44, 28}});
     const double fitted = viewport.scale;
     ASSERT_LT(fitted, viewport.minScale());
     viewport.zoom(fitted * 0.5);

@@ -235,7 +235,7 @@ TEST_F(EditorModelTest, RememberedStyleCarriesToTheNextEditor) {
 
 TEST_F(EditorModelTest, ZoomSteps) {
     AnnotationCanvasViewport viewport;
-    viewport.updateLayout({{1000, 800}, {1200, 900}, 1, {44, 28}});
+    viewport.update({{1000, 800}, {1200, 900}, 1, {44, 28}});
     viewport.scale = 9;
     m_model->setCanvasViewport(viewport);
     m_model->zoomIn();

@@ -24,6 +24,7 @@ TEST(AnnotationToolTest, DisplayTexts) {
     EXPECT_EQ(title(AnnotationTool::highlight), "Spotlight");
     EXPECT_EQ(help(AnnotationTool::select), "Select");
     EXPECT_EQ(help(AnnotationTool::magnifier), "Draw a lens that enlarges what's under it");
+    EXPECT_EQ(help(AnnotationTool::marker), "Highlight text like a marker pen; hold Shift for a straight line");
     EXPECT_EQ(shortcut(AnnotationTool::filledRectangle), "\u21E7R");
     EXPECT_EQ(shortcut(AnnotationTool::callout), "K");
     EXPECT_EQ(systemImage(AnnotationTool::blur), "drop");

@@ -128,7 +128,7 @@ TEST(RecordingClipTimelineTest, LocationMapsEditorTimeToSource) {
     };
     const Case cases[] = {
         {4.0, 1, 4, 0, 6},   {3.999, 0, 0, 3.999, 3.999}, {6, 1, 4, 2, 10}, {100, 1, 4, 2, 10},
-        {-1, 0, 0, 0, 0},    {5, 1, 4, 1, 8},             {kNaN, 0, 0, 0, 0}, {kEndless, 0, 0, 0, 0},
+        {-1, 0, 0, 0, 0},    {5, 1, 4, 1, 8},             {kNaN, 0, 0, 0, 0}, {kEndless, 1, 4, 2, 10},
         {-kEndless, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

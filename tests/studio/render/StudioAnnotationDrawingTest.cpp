@@ -67,6 +67,13 @@ TEST(StudioAnnotationDrawingTest, LabelLayout) {
         drawAll(painter, {label}, std::nullopt, 5, kContent, kContent);
     }
     EXPECT_EQ(image, white());  // not even the pill
+
+    // The label is set at its exact size: 2 % more font is 2 % more text, though both sizes are
+    // nearest to the same whole pixel size.
+    label.text = "Look at this";
+    const auto at = [&](double f) { return textLayout(label, QRectF(0, 0, 1000, f / 0.036)); };
+    EXPECT_NEAR(at(20.4).fontSize, 20.4, 1e-9);
+    EXPECT_NEAR(at(20.4).textWidth / at(20).textWidth, 1.02, 0.006);
 }
 
 TEST(StudioAnnotationDrawingTest, DegenerateMarksDrawNothing) {

@@ -148,3 +148,31 @@ TEST(StudioPointerLayerTest, ARestingCursorIsBlurredByItsFrameAndSpreadsBeyondIt
 }
 
 }  // namespace
+
+// The keystroke pill is set at its exact font size: 2 % more font (20 and 20.4 pixels, both
+// nearest to 20) is a 2 % wider pill, text and margins alike.
+TEST(StudioPointerLayerTest, TheKeystrokePillFollowsAFractionalFontSize) {
+    render_fixtures::ensureGuiApplication();
+    const auto pillWidth = [](double fontSize) {
+        const double h = fontSize / 0.033;
+        QImage image(1000, static_cast<int>(h) + 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            drawKeystrokeCaption(painter, {.modifiers = {"Ctrl", "Shift", "Alt"}, .key = "Delete"},
+                                 RecordingKeystrokePlacement::bottomCenter, QRectF(0, 0, 1000, h));
+        }
+        int top = -1;
+        for (int y = 0; y < image.height() && top < 0; ++y) {
+            if (qRed(image.pixel(500, y)) < 250) top = y;
+        }
+        // A row through the pill above the text: its darkness summed is the width, to a fraction.
+        const int row = top + static_cast<int>(0.2 * fontSize);
+        const double full = 255 - qRed(image.pixel(500, row));
+        double width = 0;
+        for (int x = 0; x < image.width(); ++x) width += (255 - qRed(image.pixel(x, row))) / full;
+        return width;
+    };
+    EXPECT_DOUBLE_EQ(keystrokeFontSize(20.4 / 0.033), 20.4);
+    EXPECT_NEAR(pillWidth(20.4) / pillWidth(20), 1.02, 0.004);
+}

@@ -67,6 +67,19 @@ TEST(StudioSubtitleLayerTest, LongCaptionsShrinkInAtMostThreeLayouts) {
     EXPECT_FALSE(shortLine.measure(canvasLayout({480, 270}), 0, 11));
 }
 
+// Captions are set at their exact size: 2 % more font (19.99 and 20.4 pixels, both nearest to
+// 20) is 2 % more text.
+TEST(StudioSubtitleLayerTest, TextFollowsAFractionalFontSize) {
+    StudioSubtitleLayer layer(inputs({cue(0, 10, "Every word of this line")}));
+    const auto textWidth = [&](double side) {
+        const auto bar = layer.measure(canvasLayout({side * 2, side}), 0, 1);
+        EXPECT_TRUE(bar);
+        return bar ? bar->barSize.width() - 2 * bar->fontSize : 0.0;
+    };
+    ASSERT_NEAR(metrics({}, {1200, 600}).fontSize, 20.4, 0.001);
+    EXPECT_NEAR(textWidth(600) / textWidth(588), 600.0 / 588, 0.006);
+}
+
 TEST(StudioSubtitleLayerTest, SlidesInAndReusesTheRenderedBar) {
     StudioSubtitleLayer layer(inputs({cue(1, 5, "Hello there")}));
     const auto layout = canvasLayout({480, 270});

@@ -169,7 +169,7 @@ void AnnotationCanvas::refresh() {
     const auto& layout = m_pass->viewport.layout;
     if (layout && layout != m_model.canvasViewport().layout) {
         AnnotationCanvasViewport viewport = m_model.canvasViewport();
-        viewport.updateLayout(*layout);
+        viewport.update(*layout);
         m_model.setCanvasViewport(viewport);
         m_pass.emplace(passInputs());
     }

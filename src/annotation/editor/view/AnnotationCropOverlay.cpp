@@ -8,6 +8,7 @@
 
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "ui/RoundedRectPath.h"
+#include "ui/Shadow.h"
 
 namespace annotation {
 
@@ -36,19 +37,10 @@ QPainterPath handleShape(CropHandle handle, QPointF at) {
     return path;
 }
 
-// A small shadow: the shape in black, offset, with a few widening passes for softness.
+// A small blurred shadow of `shape` in black.
 void paintSoftShadow(QPainter& painter, const QPainterPath& shape, QPointF offset, double radius,
                      double opacity) {
-    painter.save();
-    painter.translate(offset);
-    const int passes = 3;
-    for (int i = passes; i >= 1; --i) {
-        QPen pen(black(opacity / passes), 2 * radius * i / passes);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.strokePath(shape, pen);
-    }
-    painter.fillPath(shape, black(opacity));
-    painter.restore();
+    ui::paintShadow(painter, shape, ui::ShadowStyle{Qt::black, opacity, radius, offset});
 }
 
 }  // namespace

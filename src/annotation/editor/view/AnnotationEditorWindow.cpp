@@ -28,6 +28,7 @@
 #include "platform/QtScheduler.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorKeyMonitor.h"
@@ -597,6 +598,11 @@ void AnnotationEditorWindow::refreshChrome() {
         if (auto* b = button(name)) b->setEnabled(!busy && !cropping);
     }
     if (auto* link = button("link")) {
+        if (m_commands->didCopyLink() != m_shownLinkCopied) {
+            m_shownLinkCopied = m_commands->didCopyLink();
+            if (!m_linkFade) m_linkFade = new ui::ChangeFade(link);
+            m_linkFade->begin(ui::SpringCurve{0.2, 0.85, 0}, ui::editorReduceMotion());
+        }
         link->setText(m_commands->isUploading() ? tr("Uploading\u2026")
                       : m_commands->didCopyLink() ? tr("Link copied")
                                                   : tr("Link"));

@@ -20,6 +20,7 @@ class QLabel;
 class QToolButton;
 
 namespace ui {
+class ChangeFade;
 class EditorCloseGuard;
 class EditorKeyMonitor;
 class EditorModeSwitch;
@@ -152,6 +153,9 @@ private:
     bool m_canvasKeysWait = false;
     // Turns the spinner drawn on Copy while a Save or Copy runs, and on Link while uploading.
     QVariantAnimation m_spinner;
+    // The Link button's change to and from "Link copied" crossfades.
+    ui::ChangeFade* m_linkFade = nullptr;
+    bool m_shownLinkCopied = false;
 };
 
 }  // namespace annotation

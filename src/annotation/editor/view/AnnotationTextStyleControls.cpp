@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
+#include <QAbstractButton>
 #include <QToolButton>
 
 #include "annotation/editor/AnnotationEditorModel.h"
@@ -18,8 +20,9 @@
 #include "annotation/engine/QtTextMeasurer.h"
 #include "foundation/Numbers.h"
 #include "ui/DesignTokens.h"
+#include "ui/MonospacedDigits.h"
 #include "ui/SymbolIcons.h"
-#include "ui/widgets/EditorCircleButton.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/IconChipTrack.h"
 #include "ui/widgets/InspectorViews.h"
 
@@ -62,6 +65,60 @@ protected:
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()), 9, 9);
         p.fillPath(box, ui::alpha(ui::tokens::textPrimary.resolve(this), 0.05));
+    }
+};
+
+// Minus or plus of the size stepper: the symbol in the secondary ink in a 26 × 24 frame that
+// takes clicks as a whole, shrinking while pressed; no hover tint.
+class StepperButton final : public QAbstractButton {
+public:
+    StepperButton(std::string symbol, const QString& help, QWidget* parent)
+        : QAbstractButton(parent), m_symbol(std::move(symbol)), m_press(0.9, this) {
+        setToolTip(help);
+        setAccessibleName(help);
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(26, 24);
+        m_press.follow(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame(rect());
+        m_press.applyTo(p, frame.center());
+        ui::paintSymbol(p, m_symbol, QRectF(frame.center() - QPointF(5, 5), QSizeF(10, 10)),
+                        ui::tokens::textSecondary.resolve(this), ui::kSymbolBold);
+    }
+
+private:
+    std::string m_symbol;
+    ui::EditorPressFeedback m_press;
+};
+
+// The typed size: filled with the primary ink at 0.06 while it has the focus.
+class SizeField final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (hasFocus()) {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath fill;
+            fill.addRoundedRect(QRectF(rect()), 7, 7);
+            p.fillPath(fill, ui::alpha(ui::tokens::textPrimary.resolve(this), 0.06));
+        }
+        QLineEdit::paintEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        update();
     }
 };
 
@@ -158,17 +215,13 @@ AnnotationTextStyleControls::AnnotationTextStyleControls(AnnotationEditorModel& 
     auto* steps = new QHBoxLayout(stepper);
     steps->setContentsMargins(2, 2, 2, 2);
     steps->setSpacing(0);
-    auto style = ui::EditorCircleButton::zoomStepStyle();
-    style.pressedScale = 0.9;
-    style.diameter = 24;
-    style.symbolSize = 10;
-    auto* minus = new ui::EditorCircleButton("minus", "Smaller", style, stepper);
-    auto* plus = new ui::EditorCircleButton("plus", "Bigger", style, stepper);
-    m_size = new QLineEdit(stepper);
+    auto* minus = new StepperButton("minus", QStringLiteral("Smaller"), stepper);
+    auto* plus = new StepperButton("plus", QStringLiteral("Bigger"), stepper);
+    m_size = new SizeField(stepper);
     m_size->setAccessibleName(QStringLiteral("Size"));
     m_size->setFrame(false);
     m_size->setAlignment(Qt::AlignCenter);
-    m_size->setFont(ui::fontCounter());
+    m_size->setFont(ui::monospacedDigits(ui::interfaceFont(12.5, QFont::DemiBold)));
     m_size->setFixedSize(34, 24);
     m_size->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_size->installEventFilter(this);

@@ -13,6 +13,8 @@
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "foundation/Numbers.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCircleButton.h"
 #include "ui/widgets/InspectorViews.h"
 
@@ -22,18 +24,37 @@ namespace {
 
 // The percentage behind which the zoom menu opens. Its text takes the primary text colour of
 // the appearance at each paint: a colour kept in the button's palette would stay behind when
-// the desktop switches appearance under an open window.
+// the desktop switches appearance under an open window. A new percentage counts up (or down)
+// from the one before; `text()` is the new one at once.
 class ZoomPercentButton final : public QToolButton {
 public:
-    using QToolButton::QToolButton;
+    explicit ZoomPercentButton(QWidget* parent)
+        : QToolButton(parent), m_count(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {}
+
+    void setPercent(const QString& text) {
+        const bool first = this->text().isEmpty();
+        setText(text);
+        const double percent = QStringView(text).chopped(1).toDouble();
+        if (first) m_count->jumpTo(percent);
+        else m_count->animateTo(percent, ui::snappySpring, ui::editorReduceMotion());
+        update();
+    }
+
+    // The percentage as drawn now, while it counts.
+    QString shownText() const {
+        return m_count->isMoving() ? QString::number(foundation::roundedWhole(m_count->value())) + QLatin1Char('%') : text();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setFont(font());
         p.setPen(ui::tokens::textPrimary.resolve(this));
-        p.drawText(rect(), Qt::AlignCenter, text());
+        p.drawText(rect(), Qt::AlignCenter, shownText());
     }
+
+private:
+    ui::MotionAnimation* m_count;
 };
 
 }  // namespace
@@ -93,9 +114,13 @@ AnnotationZoomControl::AnnotationZoomControl(AnnotationEditorModel& model, QWidg
     refresh();
 }
 
+QString AnnotationZoomControl::shownPercentText() const {
+    return static_cast<const ZoomPercentButton*>(m_menuButton)->shownText();
+}
+
 void AnnotationZoomControl::refresh() {
     const ZoomControlState state = zoomControlState(m_model.canvasViewport());
-    m_menuButton->setText(QString::fromStdString(state.percentText));
+    static_cast<ZoomPercentButton*>(m_menuButton)->setPercent(QString::fromStdString(state.percentText));
     m_out->setEnabled(state.canZoomOut);
     m_in->setEnabled(state.canZoomIn);
     const auto actions = m_menu->actions();

@@ -41,6 +41,8 @@ public:
     ui::EditorCircleButton* zoomInButton() const { return m_in; }
     QToolButton* menuButton() const { return m_menuButton; }
     QMenu* menu() const { return m_menu; }
+    // The percentage as drawn now: it counts to a new value while `menuButton()->text()` holds it.
+    QString shownPercentText() const;
 
 private:
     void refresh();

@@ -17,8 +17,10 @@
 #include "settings/Settings.h"
 #include "ui/DesignTokens.h"
 #include "ui/InterfaceText.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/BackdropTile.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorKitLogic.h"
 #include "ui/widgets/EditorSpinner.h"
@@ -101,7 +103,7 @@ void paintCover(QPainter& p, const QRectF& rect, const QImage& image) {
 BackdropPicker::BackdropPicker(platform::Defaults& defaults, AnnotationBackgroundStyle selection,
                                std::vector<AnnotationCustomWallpaper> recentImages, Host host, QWidget* parent)
     : QWidget(parent), m_defaults(defaults), m_selection(std::move(selection)), m_recentImages(std::move(recentImages)),
-      m_host(std::move(host)) {
+      m_host(std::move(host)), m_change(new ui::ChangeFade(this)) {
     m_state.favoriteIDs = favoriteIDList(settings::read(m_defaults, settings::favoriteWallpaperIDs).value_or(""));
     // Opens on the tab of the selection, or on Motion while the host's motion backdrop is on.
     m_kind = m_host.motion && m_host.motion->isOn ? BackdropKind::motion : kindFor(m_selection);
@@ -154,6 +156,11 @@ void BackdropPicker::selectKind(BackdropKind kind) {
     m_kind = kind;
     const bool toMotion = kind == BackdropKind::motion;
     if (m_host.motion && m_host.motion->isOn != toMotion && m_host.motion->setOn) m_host.motion->setOn(toMotion);
+    rebuildAnimated(ui::SpringCurve{0.18, 0.85, 0});
+}
+
+void BackdropPicker::rebuildAnimated(const ui::SpringCurve& spring) {
+    m_change->begin(spring, ui::editorReduceMotion());
     rebuild();
 }
 
@@ -203,6 +210,13 @@ void BackdropPicker::rebuild() {
             m_content->deleteLater();
         }
     }
+    // A rebuild on the same tab (a new selection, a favourite, a section opened) keeps the tiles'
+    // selection moving: a tile whose choice changed starts from its old state, so its ring fades
+    // in or out as on a tile that stayed.
+    std::map<std::string, bool> wasSelected;
+    if (m_builtKind == m_kind)
+        for (ui::BackdropTile* tile : tiles()) wasSelected[tile->toolTip().toStdString()] = tile->isSelected();
+    m_builtKind = m_kind;
     m_tiles.clear();
     QWidget* content = nullptr;
     switch (m_kind) {
@@ -216,8 +230,16 @@ void BackdropPicker::rebuild() {
     }
     content->setParent(this);
     m_stack->addWidget(content);
+    std::vector<std::pair<ui::BackdropTile*, bool>> changed;
+    for (ui::BackdropTile* tile : tiles()) {
+        const auto before = wasSelected.find(tile->toolTip().toStdString());
+        if (before == wasSelected.end() || before->second == tile->isSelected()) continue;
+        changed.emplace_back(tile, tile->isSelected());
+        tile->setSelected(before->second);  // not shown yet: at once
+    }
     content->show();
     m_content = content;
+    for (const auto& [tile, selected] : changed) tile->setSelected(selected);
 }
 
 QWidget* BackdropPicker::grid(const std::vector<ui::BackdropTile*>& tiles, int columns, int spacing, QWidget* parent) {
@@ -343,7 +365,7 @@ QWidget* BackdropPicker::buildWallpaperTab() {
             expand->setEnabled(!sections.isExpansionForced(section.key, section.wallpapers, m_state));
             connect(expand, &QAbstractButton::clicked, this, [this, key = section.key] {
                 if (!m_state.expandedFamilies.erase(key)) m_state.expandedFamilies.insert(key);
-                rebuild();
+                rebuildAnimated(ui::SpringCurve{0.2, 0.85, 0});
             });
             header->addWidget(expand);
         }
@@ -369,7 +391,9 @@ QWidget* BackdropPicker::buildWallpaperTab() {
                 paintThumbnail(p, rect, key);
                 if (favorite) {
                     const QRectF star(rect.right() - 5 - 8, rect.top() + 5, 8, 8);
-                    ui::paintSymbol(p, "star.fill", star.translated(0, 0.5), QColor(0, 0, 0, 128), ui::kSymbolBold);
+                    const QImage glyph = ui::symbolPixmap("star.fill", QSize(8, 8), Qt::white, p.device()->devicePixelRatioF(),
+                                                          ui::kSymbolBold).toImage();
+                    ui::paintShadow(p, glyph, star, ui::ShadowStyle{Qt::black, 0.5, 1.5, QPointF()});
                     ui::paintSymbol(p, "star.fill", star, Qt::white, ui::kSymbolBold);
                 }
             }, box);
@@ -400,7 +424,7 @@ QWidget* BackdropPicker::buildWallpaperTab() {
         auto* more = new TabButton(text, m_state.showsAllFamilies ? "chevron.up" : "chevron.down", TabButton::Look::wide, tab);
         connect(more, &QAbstractButton::clicked, this, [this] {
             m_state.showsAllFamilies = !m_state.showsAllFamilies;
-            rebuild();
+            rebuildAnimated(ui::SpringCurve{0.22, 0.85, 0});
         });
         column->addWidget(more);
     }
@@ -503,7 +527,7 @@ void BackdropPicker::pickRandomWallpaper() {
 void BackdropPicker::toggleFavorite(const std::string& id) {
     m_state.favoriteIDs = toggledFavorite(m_state.favoriteIDs, id);
     settings::write(m_defaults, settings::favoriteWallpaperIDs, joinedFavoriteIDs(m_state.favoriteIDs));
-    rebuild();
+    rebuildAnimated(ui::SpringCurve{0.18, 0.85, 0});
 }
 
 }  // namespace annotation

@@ -30,6 +30,8 @@ class Defaults;
 namespace ui {
 class BackdropTile;
 class PillPicker;
+class ChangeFade;
+struct SpringCurve;
 }
 
 namespace annotation {
@@ -86,12 +88,16 @@ public:
     void setRandomSource(std::mt19937 random) { m_random = random; }
     void pickRandomWallpaper();
     void toggleFavorite(const std::string& id);
+    // The crossfade that shows a change of tab, section or favourites.
+    ui::ChangeFade* changeFade() const { return m_change; }
 
 signals:
     void thumbnailsSettled();
 
 private:
     void rebuild();
+    // Rebuilds as a change that fades in along `spring` (at once under reduce motion).
+    void rebuildAnimated(const ui::SpringCurve& spring);
     QWidget* buildWallpaperTab();
     QWidget* buildGradientTab();
     QWidget* buildColorTab();
@@ -108,6 +114,8 @@ private:
     AnnotationBackgroundStyle m_selection;
     std::vector<AnnotationCustomWallpaper> m_recentImages;
     Host m_host;
+    ui::ChangeFade* m_change;
+    std::optional<BackdropKind> m_builtKind;  // the tab the tiles were made for
     BackdropKind m_kind = BackdropKind::wallpaper;
     WallpaperSections::State m_state;
     std::mt19937 m_random{std::random_device{}()};

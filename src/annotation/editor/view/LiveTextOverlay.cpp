@@ -15,6 +15,8 @@
 #include "annotation/editor/ScreenshotLiveText.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace annotation {
 
@@ -62,8 +64,12 @@ std::string copyTitle(std::size_t pickedLines) {
 }
 
 LiveTextOverlay::LiveTextOverlay(ScreenshotLiveText& liveText, QWidget* parent)
-    : QWidget(parent), m_liveText(liveText) {
+    : QWidget(parent), m_liveText(liveText), m_fade(new ui::MotionAnimation([this](double) { update(); }, 0, this)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_fade, &ui::MotionAnimation::finished, this, [this] {
+        if (!m_shown) hide();
+    });
     setMouseTracking(false);
     for (auto signal : {&ScreenshotLiveText::linesChanged, &ScreenshotLiveText::selectionChanged,
                         &ScreenshotLiveText::bandChanged}) {
@@ -112,7 +118,7 @@ private:
             m_overlay.setImage(m_model.liveTextImageURL(), m_canvas.imageFrame(), m_model.imageSize());
             m_overlay.raise();
         }
-        m_overlay.setVisible(active);
+        m_overlay.setShown(active);
     }
 
     AnnotationEditorModel& m_model;
@@ -140,9 +146,20 @@ void LiveTextOverlay::setImage(const std::optional<std::filesystem::path>& url, 
     update();
 }
 
+void LiveTextOverlay::setShown(bool shown) {
+    if (shown == m_shown) return;
+    m_shown = shown;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    if (shown) show();
+    else m_pressStart.reset();
+    m_fade->animateTo(shown ? 1 : 0, ui::EaseCurve{ui::EaseCurve::Kind::easeInOut, 0.2}, ui::editorReduceMotion());
+    if (!shown && !m_fade->isMoving()) hide();
+}
+
 void LiveTextOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(std::clamp(m_fade->value(), 0.0, 1.0));
     const ui::ColorToken& accent = ui::tokens::accent;
     const auto& selection = m_liveText.selection();
     for (const LiveTextLine& line : m_liveText.lines()) {

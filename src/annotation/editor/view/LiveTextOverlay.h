@@ -11,6 +11,10 @@
 
 #include "annotation/editor/LiveTextRecognition.h"
 
+namespace ui {
+class MotionAnimation;
+}
+
 namespace annotation {
 
 class AnnotationCanvas;
@@ -56,6 +60,10 @@ public:
     // The picture and where it is drawn; a new URL starts a read.
     void setImage(const std::optional<std::filesystem::path>& url, QRectF imageFrame, QSizeF imageSize);
     const LiveTextViewScale& viewScale() const { return m_scale; }
+    // Fades in or out (at once under reduce motion); while it leaves it takes no input.
+    void setShown(bool shown);
+    bool isShown() const { return m_shown; }
+    ui::MotionAnimation* fade() const { return m_fade; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,6 +83,8 @@ private:
     LiveTextViewScale m_scale;
     std::optional<QPointF> m_pressStart;  // view coordinates, while the left button is down
     bool m_isPressing = false;
+    bool m_shown = false;
+    ui::MotionAnimation* m_fade;  // the opacity, 0 … 1
 };
 
 }  // namespace annotation

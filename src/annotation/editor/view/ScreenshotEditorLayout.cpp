@@ -24,6 +24,7 @@
 #include "ui/DesignTokens.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorSpinner.h"
@@ -295,6 +296,7 @@ ScreenshotEditorLayout::ScreenshotEditorLayout(AnnotationEditorModel& model, Ann
     m_inspectorDim->hide();
     m_inspector->installEventFilter(this);
     root->addWidget(m_inspector, 0);
+    m_modeFade = new ui::ChangeFade(this);
 
     connect(&m_model, &AnnotationEditorModel::propertyChanged, this, [this](EditorProperty property) {
         switch (property) {
@@ -317,6 +319,7 @@ double ScreenshotEditorLayout::inspectorOpacity() const {
 }
 
 void ScreenshotEditorLayout::modeChanged(bool isMotion) {
+    m_modeFade->begin(ui::SpringCurve{0.22, 0.85, 0}, ui::editorReduceMotion());
     if (m_model.liveText().isActive()) m_model.liveText().reset();
     m_canvas->setTakesPointerInput(!isMotion);
 }

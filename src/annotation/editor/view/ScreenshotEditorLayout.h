@@ -10,6 +10,10 @@
 class QLabel;
 class QStackedLayout;
 
+namespace ui {
+class ChangeFade;
+}
+
 namespace motion {
 class ScreenshotMotionSession;
 }
@@ -58,9 +62,11 @@ public:
     ScreenshotEditorLayout(AnnotationEditorModel& model, AnnotationCanvasServices canvasServices,
                            ScreenshotInspectorTab tab, Hooks hooks, QWidget* parent = nullptr);
 
-    // The editor changed between Still and Motion: Live Text goes off, and in Motion the canvas
-    // takes no pointer input.
+    // The editor changes between Still and Motion (called before the panels change): Live Text
+    // goes off, in Motion the canvas takes no pointer input, and the change crossfades on the
+    // mode's spring.
     void modeChanged(bool isMotion);
+    ui::ChangeFade* modeFade() const { return m_modeFade; }
     // Motion mode on `session`: its canvas bar and inspector in place of the still ones, and
     // its export card over the canvas while it exports. None: back to the still editor.
     void showMotion(motion::ScreenshotMotionSession* session);
@@ -115,6 +121,7 @@ private:
     QLabel* m_noticeText;
     ScreenshotInspector* m_inspector;
     QWidget* m_inspectorDim;
+    ui::ChangeFade* m_modeFade;
     EditorCanvasContent m_shown = EditorCanvasContent::loading;
     motion::ScreenshotMotionSession* m_session = nullptr;
     MotionCanvasBar* m_motionBar = nullptr;

@@ -22,6 +22,7 @@
 #include "foundation/Clock.h"
 #include "motion/session/ScreenshotMotionSession.h"
 #include "platform/fake/FakeMovieWriter.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 
 namespace annotation {
@@ -87,6 +88,28 @@ TEST_F(AnnotationEditorWindowMotionTest, MotionModeComesAndGoesWithItsSession) {
     }
 }
 
+
+// A switch crossfades from the mode before on the mode's spring; under reduce motion the new
+// mode shows at once.
+TEST_F(AnnotationEditorWindowMotionTest, ASwitchCrossfadesExceptUnderReduceMotion) {
+    m_environment->makeMotionSession = [this] {
+        return std::make_unique<motion::ScreenshotMotionSession>(motion::ScreenshotMotionServices{m_clock, m_clock, m_poster});
+    };
+    AnnotationEditorWindow& window = open(capture());
+    ASSERT_TRUE(drainUntil([&] { return !window.model().previewImage().isNull(); }));
+    ui::ChangeFade* fade = window.editorLayout().modeFade();
+    window.setMode(ScreenshotEditorMode::motion);
+    EXPECT_TRUE(fade->isFading());
+    EXPECT_EQ(fade->opacity(), 1) << "the still editor shows first";
+    EXPECT_TRUE(drainUntil([&] { return !fade->isFading(); })) << "it fades out";
+    window.setMode(ScreenshotEditorMode::motion);
+    EXPECT_FALSE(fade->isFading()) << "the same mode again changes nothing";
+
+    ui::setEditorReduceMotion(true);
+    window.setMode(ScreenshotEditorMode::still);
+    EXPECT_FALSE(fade->isFading());
+    ui::setEditorReduceMotion(false);
+}
 
 TEST_F(AnnotationEditorWindowMotionTest, SavedShowsOnceTheMotionIsStoredAndTheRingWhileItExports) {
     useExportingSessions();

@@ -29,6 +29,7 @@
 #include "annotation/editor/look/AnnotationWallpaperStore.h"
 #include "annotation/editor/view/BackdropPicker.h"
 #include "ui/widgets/BackdropTile.h"
+#include "ui/widgets/ChangeFade.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "library/ScreenshotExport.h"
 #include "library/ScreenshotHistoryStore.h"
@@ -240,6 +241,9 @@ TEST_F(AnnotationEditorWindowTest, LinkUploadsCopiesTheLinkAndAnEditTurnsTheButt
     EXPECT_EQ(m_pasteboard.textWrites(), std::vector<std::string>{"https://example.test/s/1"});
     EXPECT_TRUE(window->commands().didCopyLink());
     EXPECT_EQ(window->button("link")->text(), "Link copied");
+    auto* linkFade = window->button("link")->findChild<ui::ChangeFade*>();
+    ASSERT_NE(linkFade, nullptr);
+    EXPECT_TRUE(linkFade->isFading()) << "the label crossfades to its new text";
     const auto shows = [&](const char* symbol) {
         const QImage icon = window->button("link")->icon().pixmap(QSize(15, 15)).toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage drawn = ui::symbolPixmap(symbol, QSize(15, 15), ui::tokens::textPrimary.resolve(window))

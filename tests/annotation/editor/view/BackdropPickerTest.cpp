@@ -11,7 +11,11 @@
 
 #include "platform/Defaults.h"
 #include "settings/Settings.h"
+#include "foundation/Clock.h"
 #include "support/QtTestApplication.h"
+#include "ui/Motion.h"
+#include "ui/widgets/ChangeFade.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/BackdropTile.h"
 #include "ui/widgets/InspectorFieldControls.h"
 #include "ui/widgets/InspectorViews.h"
@@ -144,6 +148,69 @@ TEST_F(BackdropPickerTest, AnyColourOpensThePanelOnTheSelectedPreset) {
     ASSERT_EQ(m_picked.size(), 1u);
     EXPECT_EQ(m_picked.front().solidColor()->id, "custom");
     panel->hide();
+}
+
+// A change of tab crossfades on the tab's spring: just after it the picker still looks as before,
+// at rest it shows the new tab; under reduce motion it shows at once.
+TEST_F(BackdropPickerTest, ATabChangeCrossfadesAndIsImmediateUnderReduceMotion) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    {
+        BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::none(), {}, host());
+        picker.resize(360, 500);
+        picker.show();
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return picker.pendingThumbnails() == 0; }));
+        const QImage wallpapers = picker.grab().toImage();
+        picker.selectKind(BackdropKind::color);
+        QApplication::processEvents();
+        EXPECT_TRUE(picker.changeFade()->isFading());
+        EXPECT_EQ(picker.grab().toImage(), wallpapers) << "the old tab still shows";
+        for (int i = 0; i < 100 && picker.changeFade()->isFading(); ++i) {
+            clock.advance(0.01);
+            picker.changeFade()->fade()->tick();
+        }
+        EXPECT_FALSE(picker.changeFade()->isVisible());
+        QApplication::processEvents();
+        const QImage colours = picker.grab().toImage();
+        EXPECT_NE(colours, wallpapers);
+
+        ui::setEditorReduceMotion(true);
+        picker.selectKind(BackdropKind::wallpaper);
+        EXPECT_FALSE(picker.changeFade()->isFading());
+        picker.selectKind(BackdropKind::color);
+        QApplication::processEvents();
+        EXPECT_EQ(picker.grab().toImage(), colours);
+        ui::setEditorReduceMotion(false);
+    }
+    ui::useMotionClock(nullptr);
+}
+
+// A new selection moves the rings as the picker shows it: the old tile's fades out while the new
+// one's fades in on the tile's spring, though the tab is made anew.
+TEST_F(BackdropPickerTest, ANewSelectionMovesTheRingsOnTheirSpring) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    {
+        const auto& gradients = AnnotationBackgroundGradient::presets();
+        ASSERT_GE(gradients.size(), 2u);
+        BackdropPicker picker(m_defaults, AnnotationBackgroundStyle::gradient(gradients[0]), {}, host());
+        picker.resize(360, 500);
+        picker.show();
+        ASSERT_EQ(picker.kind(), BackdropKind::gradient);
+        picker.setSelection(AnnotationBackgroundStyle::gradient(gradients[1]));
+        const auto tiles = picker.tiles();
+        ASSERT_GE(tiles.size(), 2u);
+        ASSERT_TRUE(tiles[1]->isSelected());
+        EXPECT_DOUBLE_EQ(tiles[1]->selectionMotion()->value(), 0) << "the new ring starts hidden";
+        EXPECT_DOUBLE_EQ(tiles[0]->selectionMotion()->value(), 1) << "the old one starts shown";
+        for (int i = 0; i < 100 && tiles[1]->selectionMotion()->isMoving(); ++i) {
+            clock.advance(0.01);
+            for (auto* tile : tiles) tile->selectionMotion()->tick();
+        }
+        EXPECT_DOUBLE_EQ(tiles[1]->selectionMotion()->value(), 1);
+        EXPECT_DOUBLE_EQ(tiles[0]->selectionMotion()->value(), 0);
+    }
+    ui::useMotionClock(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The zoom control, the crop size badge and the text style card over a real editor model.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,9 @@
 #include "annotation/editor/view/AnnotationTextStyleControls.h"
 #include "annotation/editor/view/AnnotationZoomControl.h"
 #include "annotation/editor/view/StyleSwatchGrid.h"
+#include "foundation/Clock.h"
 #include "support/QtTestApplication.h"
+#include "ui/Motion.h"
 #include "ui/widgets/EditorCircleButton.h"
 #include "ui/widgets/IconChipTrack.h"
 
@@ -97,7 +101,29 @@ TEST_F(InspectorControlsViewTest, ZoomControlFollowsTheModelAndZoomsThroughIt) {
     control.zoomInButton()->click();
     EXPECT_DOUBLE_EQ(m_model->canvasViewport().scale, 0.625);
     EXPECT_EQ(control.menuButton()->text(), "125%");
-    control.menu()->actions().at(7)->trigger();  // "200%"
+    // A new percentage counts up from the one before.
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    {
+        AnnotationZoomControl counting(*m_model);
+        counting.show();
+        counting.menu()->actions().at(7)->trigger();  // "200%"
+        EXPECT_EQ(counting.menuButton()->text(), "200%");
+        EXPECT_EQ(counting.shownPercentText(), "125%") << "it starts from where it was";
+        auto* count = counting.menuButton()->findChild<ui::MotionAnimation*>();
+        ASSERT_NE(count, nullptr);
+        clock.advance(0.05);
+        count->tick();
+        const int midway = counting.shownPercentText().chopped(1).toInt();
+        EXPECT_GT(midway, 125);
+        EXPECT_LT(midway, 200);
+        for (int i = 0; i < 100 && count->isMoving(); ++i) {
+            clock.advance(0.01);
+            count->tick();
+        }
+        EXPECT_EQ(counting.shownPercentText(), "200%");
+    }
+    ui::useMotionClock(nullptr);
     EXPECT_EQ(control.menuButton()->text(), "200%");
     EXPECT_EQ(control.zoomOutButton()->toolTip(), "Zoom Out  Ctrl+\u2212");
 }
@@ -135,6 +161,18 @@ TEST_F(InspectorControlsViewTest, TextCardSetsNewTextStyleAndClampsTypedSizes) {
     controls.decreaseFontSize();
     EXPECT_DOUBLE_EQ(m_model->textFontSize(), 9);
     EXPECT_EQ(controls.sizeField()->text(), "9");
+    // The steppers' whole 26 × 24 frame takes the click, corners too.
+    QAbstractButton* bigger = nullptr;
+    for (auto* button : controls.findChildren<QAbstractButton*>())
+        if (button->toolTip() == "Bigger") bigger = button;
+    ASSERT_NE(bigger, nullptr);
+    EXPECT_EQ(bigger->size(), QSize(26, 24));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(1, 1), bigger->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bigger, &event);
+    }
+    EXPECT_DOUBLE_EQ(m_model->textFontSize(), 10);
 
     controls.styleTrack()->chip(1)->click();
     EXPECT_TRUE(m_model->textIsItalic());

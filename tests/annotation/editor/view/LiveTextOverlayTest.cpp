@@ -1,4 +1,5 @@
 #include "annotation/editor/view/LiveTextOverlay.h"
+#include "ui/Motion.h"
 
 #include <memory>
 #include <string>
@@ -110,6 +111,7 @@ TEST_F(LiveTextWindowTest, ABandOverThreeLinesAndCtrlCCopyThem) {
     auto* overlay = window.canvas().findChild<LiveTextOverlay*>();
     ASSERT_NE(overlay, nullptr);
     ASSERT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(drainUntil([&] { return overlay->fade()->value() == 1; })) << "it fades in";
     EXPECT_EQ(overlay->size(), window.canvas().size());
     const LiveTextViewScale& scale = overlay->viewScale();
     const auto view = [&](double x, double y) { return scale.viewRect(QRectF(x, y, 0, 0)).topLeft(); };
@@ -147,7 +149,11 @@ TEST_F(LiveTextWindowTest, ABandOverThreeLinesAndCtrlCCopyThem) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&window.canvas(), &escape);
     EXPECT_FALSE(window.model().liveText().isActive());
-    EXPECT_FALSE(overlay->isVisible());
+    // It fades out, taking no clicks meanwhile.
+    EXPECT_FALSE(overlay->isShown());
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(drainUntil([&] { return !overlay->isVisible(); }));
 }
 
 TEST(LiveTextBarTest, FollowsReadingAndEmptyStates) {
