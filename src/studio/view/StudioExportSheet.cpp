@@ -16,6 +16,7 @@
 #include "ui/MonospacedDigits.h"
 #include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RollingText.h"
@@ -110,6 +111,8 @@ StudioExportSheet::StudioExportSheet(Inputs inputs, platform::Defaults& defaults
     setPalette(palette);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_formatFade = new ui::ChangeFade(this);
+    m_formatFade->setObjectName("formatFade");
     rebuild();
 }
 
@@ -134,6 +137,8 @@ std::string StudioExportSheet::estimateLabelText() const {
 }
 
 void StudioExportSheet::setFormat(StudioExportFormat format) {
+    // Another format changes the rows: the sheet as it was fades out over the new one.
+    if (format != m_format) m_formatFade->begin(kSheetSpring, ui::editorReduceMotion());
     m_format = format;
     if (format == StudioExportFormat::mov) m_settings.container = VideoExportContainer::mov;
     if (format == StudioExportFormat::mp4) m_settings.container = VideoExportContainer::mp4;

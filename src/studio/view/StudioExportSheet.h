@@ -20,6 +20,7 @@ namespace ui {
 class LookChips;
 class EditorSwitch;
 class RollingText;
+class ChangeFade;
 }  // namespace ui
 
 namespace studio {
@@ -78,6 +79,7 @@ private:
     QWidget* m_body = nullptr;
     QPushButton* m_export = nullptr;
     ui::RollingText* m_estimate = nullptr;
+    ui::ChangeFade* m_formatFade = nullptr;
     // What the last build showed, so the next one fades a changed caption in and rolls a
     // changed estimate from the figure it replaces.
     QString m_shownEstimate;

@@ -46,6 +46,7 @@
 #include "support/AppearanceSwitch.h"
 #include "support/GoldenImage.h"
 #include "support/QtTestApplication.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorControls.h"
@@ -1306,6 +1307,23 @@ TEST_F(StudioExportSheetTest, AChangeFadesItsCaptionsInAndRollsTheEstimate) {
     }
     EXPECT_FALSE(estimate()->isRolling());
     EXPECT_EQ(caption->graphicsEffect(), nullptr) << "the caption ends fully shown";
+
+    // Another format: the sheet as it was fades out over the new rows on the same spring.
+    auto* formatFade = sheet.findChild<ui::ChangeFade*>("formatFade");
+    ASSERT_NE(formatFade, nullptr);
+    sheet.setFormat(StudioExportFormat::gif);
+    EXPECT_TRUE(formatFade->isFading());
+    for (int frame = 0; frame < 240 && formatFade->isFading(); ++frame) {
+        clock.advance(1.0 / 60);
+        formatFade->fade()->tick();
+    }
+    EXPECT_FALSE(formatFade->isFading());
+    sheet.setFormat(StudioExportFormat::mov);
+    for (int frame = 0; frame < 240 && formatFade->isFading(); ++frame) {
+        clock.advance(1.0 / 60);
+        formatFade->fade()->tick();
+    }
+    QCoreApplication::processEvents();
 
     ui::setEditorReduceMotion(true);
     const std::unique_ptr<void, void (*)(void*)> motionAfter(&clock, [](void*) { ui::setEditorReduceMotion(false); });
