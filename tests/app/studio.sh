@@ -99,13 +99,13 @@ shoot 4-sheet-video
 eval "$(xdotool getwindowgeometry --shell "$sheet")"
 sheet_sum() { import -window "$sheet" png:- 2>/dev/null | md5sum; }
 video_face=$(sheet_sum)
-xdotool mousemove $((X + 164)) $((Y + 105)) click 1
+xdotool mousemove $((X + 126)) $((Y + 105)) click 1
 gif_face() { [[ "$(sheet_sum)" != "$video_face" ]]; }
 poll 100 gif_face || { problem="choosing GIF left the sheet unchanged"; finish; }
 shoot 5-sheet-gif
 # The sheet stays where it stood, at its size, through the switches of format.
 sheet_place="$X $Y $WIDTH $HEIGHT"
-xdotool mousemove $((X + 108)) $((Y + 105)) click 1
+xdotool mousemove $((X + 84)) $((Y + 105)) click 1
 steady_reset
 poll 50 steady_for 400 sheet_sum || true
 eval "$(xdotool getwindowgeometry --shell "$sheet")"
