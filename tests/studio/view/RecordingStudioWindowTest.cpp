@@ -1005,6 +1005,11 @@ TEST_F(RecordingStudioWindowTest, HeaderStatesAndRename) {
     EXPECT_TRUE(exportButton()->isEnabled());
     EXPECT_NE(window->findChild<QWidget*>("saveButton"), nullptr);
     EXPECT_EQ(window->findChild<QWidget*>("shareButton"), nullptr);  // uploads are not configured
+    auto* library = window->findChild<QAbstractButton*>("libraryButton");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->size(), QSize(26, 26)) << "the Library button's whole 26-point square takes clicks";
+    library->click();
+    EXPECT_EQ(libraryOpened, 1);
 
     model.setShareState(RecordingStudioShareState::rendering(0.3));
     flush();
