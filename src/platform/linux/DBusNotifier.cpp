@@ -30,6 +30,8 @@ void DBusNotifier::post(const Notification& notification,
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+    // The desktop's own sound for a new notification, from its sound theme.
+    hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     call << m_applicationName << uint(0) << QString() << QString::fromStdString(notification.title)
          << QString::fromStdString(notification.body)
          << QStringList{QStringLiteral("default"), QStringLiteral("Show in Files")} << hints << int(-1);

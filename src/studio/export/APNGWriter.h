@@ -18,6 +18,8 @@ namespace studio {
 // Times and delays are hundredths of a second. Belongs to one thread.
 class APNGWriter {
 public:
+    // The writer's failures: the animated-image writers share one error type.
+    using APNGError = AnimatedImageError;
     struct Chunk {
         std::string type;  // four letters
         std::string data;  // without length and CRC
@@ -29,26 +31,26 @@ public:
     };
 
     // Replaces the file at `file`; couldNotOpen when it can't be opened for writing.
-    [[nodiscard]] static std::expected<std::unique_ptr<APNGWriter>, AnimatedImageError> create(
+    [[nodiscard]] static std::expected<std::unique_ptr<APNGWriter>, APNGError> create(
         const std::filesystem::path& file, int width, int height);
     APNGWriter(std::unique_ptr<ByteSink> sink, int width, int height);
 
     // One frame (32-bit pixels in blue, green, red, alpha byte order, alpha ignored) as the
     // chunks of a PNG, in file order. couldNotEncode when the PNG can't be made or has no IDAT.
-    [[nodiscard]] static std::expected<std::vector<Chunk>, AnimatedImageError> pngChunks(
+    [[nodiscard]] static std::expected<std::vector<Chunk>, APNGError> pngChunks(
         const std::uint8_t* pixels, std::ptrdiff_t bytesPerRow, int width, int height);
 
     // Set and cleared by the caller; finish() writes what is left in it.
     std::optional<Pending> pending;
 
     // Writes one frame lasting `delay`; the first also writes the file's head.
-    [[nodiscard]] std::expected<void, AnimatedImageError> writeFrame(const std::vector<Chunk>& chunks,
+    [[nodiscard]] std::expected<void, APNGError> writeFrame(const std::vector<Chunk>& chunks,
                                                                      int delay);
     // Writes the pending frame lasting until `endTime` (at least 1), the end, and the frame
     // count; closes the file. couldNotEncode when no frame was ever given.
-    [[nodiscard]] std::expected<void, AnimatedImageError> finish(int endTime);
+    [[nodiscard]] std::expected<void, APNGError> finish(int endTime);
 
-    [[nodiscard]] std::expected<void, AnimatedImageError> writeChunk(std::string_view type,
+    [[nodiscard]] std::expected<void, APNGError> writeChunk(std::string_view type,
                                                                      std::string_view data);
 
 private:

@@ -21,6 +21,8 @@ namespace studio {
 // for the batch encoding it runs itself.
 class GIFWriter {
 public:
+    // The writer's failures: the animated-image writers share one error type.
+    using WriterError = AnimatedImageError;
     // What changed in one frame.
     struct ChangedPart {
         int start = 0;
@@ -49,10 +51,10 @@ public:
 
     // Replaces the file at `file`. couldNotOpen for a side outside 1…65535 (before the disk
     // is touched) or a file that can't be created.
-    [[nodiscard]] static std::expected<std::unique_ptr<GIFWriter>, AnimatedImageError> create(
+    [[nodiscard]] static std::expected<std::unique_ptr<GIFWriter>, WriterError> create(
         const std::filesystem::path& file, int width, int height);
     // Writes into `sink`; fails only on the size.
-    [[nodiscard]] static std::expected<std::unique_ptr<GIFWriter>, AnimatedImageError> create(
+    [[nodiscard]] static std::expected<std::unique_ptr<GIFWriter>, WriterError> create(
         std::unique_ptr<ByteSink> sink, int width, int height);
 
     // The processors this process may run on, at least 2; counted once.
@@ -68,9 +70,9 @@ public:
     std::vector<ChangedPart> batch;
 
     // Encodes the batch in parallel and writes it in order.
-    [[nodiscard]] std::expected<void, AnimatedImageError> flushBatch();
+    [[nodiscard]] std::expected<void, WriterError> flushBatch();
     // Writes what is left, the last frame lasting until `endTime`, and closes the file.
-    [[nodiscard]] std::expected<void, AnimatedImageError> finish(int endTime);
+    [[nodiscard]] std::expected<void, WriterError> finish(int endTime);
 
     // Quantises, dithers and compresses one part. Runs on any thread.
     [[nodiscard]] static EncodedFrame encode(const ChangedPart& part);
@@ -82,7 +84,7 @@ public:
 
 private:
     void writeFrame(const EncodedFrame& frame);
-    [[nodiscard]] std::expected<void, AnimatedImageError> flushBuffer(bool force);
+    [[nodiscard]] std::expected<void, WriterError> flushBuffer(bool force);
     void appendUInt16(int value);
 
     std::unique_ptr<ByteSink> m_sink;

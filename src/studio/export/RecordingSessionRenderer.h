@@ -50,6 +50,8 @@ struct RecordingSessionRenderError {
 // Studio: for the Library's and the cards' shares and exports, and for uploads. Holds no state.
 namespace RecordingSessionRenderer {
 
+using RenderError = RecordingSessionRenderError;
+
 // What a render reads and writes with; all must outlive the render.
 struct Services {
     const platform::MovieAssetProbe& probe;
@@ -104,7 +106,7 @@ RecordingStudioStyle newRecordingStyle(const std::optional<StoredRecordingStudio
 
 // The size to render at: the manifest's pixel size when both sides are at least 1, else the
 // screen movie's picture as shown (rotation applied); noVideoTrack without either.
-[[nodiscard]] std::expected<QSizeF, RecordingSessionRenderError> renderSize(
+[[nodiscard]] std::expected<QSizeF, RenderError> renderSize(
     const platform::MovieAssetFacts& screen, const std::optional<recorder::CaptureManifest>& manifest);
 
 // Every field of the frame renderer's configuration from what the session holds. May
@@ -120,7 +122,7 @@ using Progress = std::function<void(double)>;
 // into the folder with its stamp. A readable "edit.draft.json" wins over "edit.json". Blocks
 // for the whole render: call it from a worker. `progress` is called on that thread. A
 // cancelled `cancel` stops the render between frames (cancelled; nothing is left behind).
-[[nodiscard]] std::expected<std::filesystem::path, RecordingSessionRenderError> render(
+[[nodiscard]] std::expected<std::filesystem::path, RenderError> render(
     const recorder::RecordingSession& session, const Progress& progress, const Services& services,
     const foundation::CancellationToken& cancel = {});
 

@@ -19,14 +19,14 @@ using CaptionLanguageSource =
     std::function<void(std::function<void(std::vector<std::string>)> done)>;
 
 // The row in which the user picks the language the narration is spoken in: "Language" and a
-// pop-up of "Same as this computer" (stored as "") and, below a divider, the languages offered.
+// pop-up of "Same as system" (stored as "") and, below a divider, the languages offered.
 // The choice is one setting for all recordings ("recordingStudio.captionLanguage"), written
 // at once; every picker shows the stored choice, so two of them never disagree. The list is
 // asked for again each time the row is shown and offers only the first item until it comes.
 class CaptionLanguagePicker : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* systemLanguageTitle = "Same as this computer";
+    static constexpr const char* systemLanguageTitle = "Same as system";
 
     CaptionLanguagePicker(platform::Defaults& defaults, CaptionLanguageSource languages,
                           QWidget* parent = nullptr);

@@ -175,14 +175,14 @@ void StudioTranscriptEditPanel::tapWord(std::size_t index, Qt::KeyboardModifiers
         tapTranscriptWord(m_selection, index, modifiers.testFlag(Qt::ShiftModifier));
     m_selection = tap.selection;
     refreshChips();
-    if (tap.jumps) m_model.seekToWord(index);
+    if (tap.jumps) m_model.jumpToTranscriptWord(index);
 }
 
 void StudioTranscriptEditPanel::cutSelection() {
     if (!m_selection) return;
     const TranscriptSelection cut = *m_selection;
     m_selection.reset();
-    m_model.cutWords(cut.lower, cut.upper);
+    m_model.cutTranscriptWords(cut.lower, cut.upper);
     refreshChips();
 }
 

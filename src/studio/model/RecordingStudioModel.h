@@ -219,17 +219,17 @@ public:
     // Replaces the captions outright (no undo step) and shows the caption bar.
     void applyTranscription(std::vector<RecordingTranscriptWord> words, std::vector<RecordingSubtitleCue> cues);
     // "Remove": empties the captions, no undo step; a running transcription still delivers.
-    void clearCaptions();
+    void removeCaptions();
     // A caption line's new text; not undoable.
-    void updateCueText(const foundation::Uuid& id, const std::string& text);
+    void updateSubtitleText(const foundation::Uuid& id, const std::string& text);
     // Pause and move the playhead to a line or a word; nothing when it was cut away.
-    void seekToCue(const RecordingSubtitleCue& cue);
-    void seekToWord(std::size_t index);
-    std::optional<RecordingSubtitleCue> currentCue() const;
+    void jumpToSubtitle(const RecordingSubtitleCue& cue);
+    void jumpToTranscriptWord(std::size_t index);
+    std::optional<RecordingSubtitleCue> currentSubtitleCue() const;
     bool isTranscriptWordKept(std::size_t index) const;
     bool isFillerWord(std::size_t index) const;
     // "Cut Word" / "Cut Words": words first … last with a little of the pauses around them.
-    void cutWords(std::size_t first, std::size_t last);
+    void cutTranscriptWords(std::size_t first, std::size_t last);
     void removeFillerWords();  // "Remove Filler Words"
     void trimSilences();       // "Trim Silences"
     // Cuts source ranges out of the clips and the caption texts they touch, as one undo step.
@@ -305,6 +305,12 @@ public:
     // is paused around the swap and resumed where it was. The error's description on failure.
     [[nodiscard]] std::optional<std::string> rebuildPlayback() { return rebuildPlayback(m_currentTime); }
     double clipSpeed(double editorTime) const;
+    // The speed of the clip under the playhead as stored, 1 where there is none.
+    double currentClipSpeed() const { return clipSpeed(m_currentTime); }
+    // Pauses and moves the playhead to the start of the next clip (`forward`) or the previous
+    // one, more than 0.01 s away (the end of the recording or 0 when there is none), and selects
+    // the clip there.
+    void stepToClipBoundary(bool forward);
     double sourceTime(double editorTime) const;
 
     // --- Sound
@@ -447,7 +453,7 @@ public:
     // is the whole recording (within 0.01 s at each end).
     std::optional<TimeRange> normalizedExportRange(double start, double end) const;
     // A quarter of the recording (at least 3 s) from the playhead, held inside the recording.
-    void selectDefaultExportPart();
+    void beginExportPart();
     void startPartAtPlayhead();
     void endPartAtPlayhead();
     // The project's name made safe for a file, else the session folder's (or movie's) name.
@@ -606,7 +612,7 @@ public:
     std::filesystem::path assetsFolder() const;
 
     // --- Camera moments (RecordingStudioModelCamera.cpp)
-    void addCameraSceneAtPlayhead();
+    void addCameraMomentAtPlayhead();
     void updateCameraScene(const foundation::Uuid& id, RecordingCameraSceneLook look);
     void dragCameraScene(const RecordingCameraScene& proposed);
     std::vector<RecordingCameraSceneTimelineBlock> cameraSceneBlocks() const;

@@ -277,4 +277,27 @@ std::shared_ptr<const recorder::PointerTimeline> RecordingStudioModel::resolveRe
     return m_reframeFocusTimeline;
 }
 
+void RecordingStudioModel::stepToClipBoundary(bool forward) {
+    // The clips' starts in editor time; a speed below 0.25 counts as 0.25 here.
+    std::vector<double> starts;
+    double total = 0;
+    for (const RecordingClipSegment& segment : m_clipTimeline.segments) {
+        starts.push_back(total);
+        total += std::max(segment.sourceEnd - segment.sourceStart, 0.0) / std::max(segment.speed, 0.25);
+    }
+    constexpr double kTolerance = 0.01;
+    const double t = m_currentTime;
+    double target = forward ? m_duration : 0.0;
+    if (forward) {
+        const auto next = std::ranges::find_if(starts, [t](double start) { return start > t + kTolerance; });
+        if (next != starts.end()) target = *next;
+    } else {
+        for (const double start : starts)
+            if (start < t - kTolerance) target = start;
+    }
+    pause();
+    seek(target);
+    if (const auto location = m_clipTimeline.location(target)) selectClip(location->segmentID);
+}
+
 }  // namespace studio

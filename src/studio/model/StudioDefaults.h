@@ -19,6 +19,8 @@ inline constexpr std::string_view kNewZoomLookKey = "recordingStudio.newZoomLook
 
 // The export settings of a recording without stored ones: the JSON under
 // "recordingExportDefaultSettings", else medium, fast, H.264, 1080p, 60 fps.
+// The export sheet's stored default settings (the sheet stores them, `storeDefaultSettings`): the
+// model, which sits below the views, reads them, so they are read here.
 VideoCompressionSettings recordingDefaultExportSettings(const platform::Defaults& defaults);
 
 // The look remembered for new zooms, across recordings: {"zoom", "style", "angle"} as JSON

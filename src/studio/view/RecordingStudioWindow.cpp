@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QImageReader>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,6 +41,8 @@
 #include "studio/view/StudioClipTransitionCard.h"
 #include "studio/view/StudioWindowChrome.h"
 #include "studio/view/StudioWindowTexts.h"
+#include "ui/Motion.h"
+#include "ui/widgets/EditorChrome.h"
 #include "studio/view/StudioWindowSize.h"
 #include "ui/DesignTokens.h"
 #include "ui/SymbolIcons.h"
@@ -149,23 +152,40 @@ void RecordingStudioWindow::buildContent() {
     m_pages = new QStackedWidget(root);
     column->addWidget(m_pages, 1);
 
-    // The layout: the side panel at the leading edge, beside the canvas card over the timeline
-    // card. The side panel runs the whole height rather than stopping at the timeline card: its
-    // rail of section tabs needs 544 points, and above the timeline card's least height it
-    // would not fit a 768-point screen, where its last tabs would be cut off.
+    // The layout: a work row of the side panel at the leading edge and the canvas card, over
+    // the timeline card, which runs the window's whole width. The side panel reaches across
+    // the gap between the rows to the timeline card; where the window is too short for the
+    // rail of section tabs, the rail scrolls.
     auto* layoutPage = new QWidget(m_pages);
-    m_sidebarRow = new QHBoxLayout(layoutPage);
+    layoutPage->setObjectName("studioLayout");
+    m_layoutPage = layoutPage;
+    layoutPage->installEventFilter(this);
+    auto* layout = new QVBoxLayout(layoutPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* workRow = new QWidget(layoutPage);
+    workRow->setObjectName("studioWorkRow");
+    m_sidebarRow = new QHBoxLayout(workRow);
     m_sidebarRow->setContentsMargins(0, 0, 0, 0);
     m_sidebarRow->setSpacing(0);
-    auto* editColumn = new QWidget(layoutPage);
-    editColumn->setObjectName("studioEditColumn");
-    m_editColumn = editColumn;
-    editColumn->installEventFilter(this);
-    m_sidebarRow->addWidget(editColumn, 1);
-    auto* layout = new QVBoxLayout(editColumn);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(10);
-    auto* canvasCard = new StudioCardBackground(16, 0.55, editColumn);
+    // The side panel stands in a holder whose width follows the panel's coming and going, so
+    // the canvas card widens and narrows with it.
+    m_sidebarHolder = new QWidget(workRow);
+    m_sidebarHolder->setObjectName("studioSidebarHolder");
+    m_sidebarHolder->setFixedWidth(m_isSidebarPresented ? kSidebarWidth : 0);
+    m_sidebarHolder->installEventFilter(this);
+    m_sidebarRow->addWidget(m_sidebarHolder);
+    m_sidebarMotion = new ui::MotionAnimation([this](double presence) { placeSidebar(presence); },
+                                              m_isSidebarPresented ? 1 : 0, this);
+    m_sidebarMotion->setObjectName("studioSidebarMotion");
+    connect(m_sidebarMotion, &ui::MotionAnimation::finished, this, [this] {
+        if (m_sidebarMotion->value() <= 0 && m_leavingSidebar) m_leavingSidebar->deleteLater();
+        if (m_sidebar) m_sidebar->setGraphicsEffect(nullptr);
+    });
+    auto* canvasHolder = new QVBoxLayout;
+    // 10 on top and at the sides; the 10 below is the gap between the rows.
+    canvasHolder->setContentsMargins(10, 10, 10, 10);
+    auto* canvasCard = new StudioCardBackground(16, 0.55, workRow);
     canvasCard->setMinimumWidth(560);
     auto* canvasColumn = new QVBoxLayout(canvasCard);
     canvasColumn->setContentsMargins(0, 0, 0, 0);
@@ -182,10 +202,12 @@ void RecordingStudioWindow::buildContent() {
     canvasColumn->addLayout(barHolder);
     m_canvas = new StudioCanvas(*m_model, canvasCard);
     canvasColumn->addWidget(m_canvas, 1);
-    layout->addWidget(canvasCard, 1);
+    canvasHolder->addWidget(canvasCard, 1);
+    m_sidebarRow->addLayout(canvasHolder, 1);
+    layout->addWidget(workRow, 1);
 
     // The timeline editor on its card.
-    auto* timelineCard = new StudioCardBackground(16, 1.0, editColumn);
+    auto* timelineCard = new StudioCardBackground(16, 1.0, layoutPage);
     auto* timelineColumn = new QVBoxLayout(timelineCard);
     timelineColumn->setContentsMargins(0, 0, 0, 0);
     m_timelineEditor = new StudioTimelineEditor(*m_model, [this] { presentImagePicker(); }, timelineCard);
@@ -200,7 +222,10 @@ void RecordingStudioWindow::buildContent() {
     m_timelineEditor->setLane(StudioTimelineLaneKind::music, new StudioMusicLane(*m_model, nullptr));
     m_timelineEditor->setOverlay(new StudioExportPartBand(*m_model, m_timelineEditor));
     timelineColumn->addWidget(m_timelineEditor);
-    layout->addWidget(timelineCard);
+    auto* timelineHolder = new QVBoxLayout;
+    timelineHolder->setContentsMargins(10, 0, 10, 10);
+    timelineHolder->addWidget(timelineCard);
+    layout->addLayout(timelineHolder);
     m_pages->addWidget(layoutPage);
     m_pages->addWidget(failurePage(m_failureDetail, m_pages));
     setCentralWidget(root);
@@ -215,12 +240,13 @@ void RecordingStudioWindow::buildContent() {
 }
 
 bool RecordingStudioWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_editColumn && event->type() == QEvent::Resize) fitTimelineHeight();
+    if (watched == m_layoutPage && event->type() == QEvent::Resize) fitTimelineHeight();
+    if (watched == m_sidebarHolder && event->type() == QEvent::Resize) placeSidebar(m_sidebarMotion->value());
     return QMainWindow::eventFilter(watched, event);
 }
 
 void RecordingStudioWindow::fitTimelineHeight() {
-    if (!m_editColumn || !m_timelineEditor) return;
+    if (!m_layoutPage || !m_timelineEditor) return;
     // The canvas card holds the bar (40 high, 12 above and 4 below) over the canvas, which keeps
     // 16 points on either side of the preview and 18 beside it.
     constexpr int kCardGaps = 3 * 10;  // above the canvas card, between the cards, below the timeline
@@ -229,7 +255,7 @@ void RecordingStudioWindow::fitTimelineHeight() {
     const double aspect = target.height() > 0 ? target.width() / target.height() : 16.0 / 9.0;
     const double halfWindow = width() / 2.0;
     const int canvas = static_cast<int>(std::ceil(halfWindow / aspect)) + 32;
-    m_timelineEditor->setHeightLimit(m_editColumn->height() - kCardGaps - kCanvasBar - canvas);
+    m_timelineEditor->setHeightLimit(m_layoutPage->height() - kCardGaps - kCanvasBar - canvas);
 }
 
 // --- Side panel ------------------------------------------------------------------------------
@@ -242,7 +268,7 @@ void RecordingStudioWindow::makeSidebar() {
     services.transitionCard = [](RecordingStudioModel& model, const foundation::Uuid& clip) -> QWidget* {
         return new StudioClipTransitionCard(model, clip);
     };
-    m_sidebar = new StudioSidebar(*m_model, m_section, std::move(services), m_sidebarRow->parentWidget());
+    m_sidebar = new StudioSidebar(*m_model, m_section, std::move(services), m_sidebarHolder);
     m_sidebar->setSectionContent(
         StudioSection::background, [this](StudioSidebar& sidebar, const ui::InspectorContext& context) {
             return new StudioBackgroundSection(sidebar.model(),
@@ -288,21 +314,55 @@ void RecordingStudioWindow::makeSidebar() {
     m_sidebar->setPageContent("sound.soundtrack", [this](StudioSidebar& sidebar, const ui::InspectorContext& context) {
         return new StudioSoundtrackPage(sidebar.model(), {.revealFile = m_environment.revealFile}, context);
     });
-    m_sidebarRow->insertWidget(0, m_sidebar);
+    placeSidebar(m_sidebarMotion->value());
+}
+
+void RecordingStudioWindow::placeSidebar(double presence) {
+    // The panel moves in from the leading edge and fades in; the holder, and with it the room
+    // the canvas card leaves, grows with it. A spring's overshoot stays inside the panel's width.
+    if (!m_sidebarHolder) return;
+    const double p = std::clamp(presence, 0.0, 1.0);
+    m_sidebarHolder->setFixedWidth(int(std::round(kSidebarWidth * p)));
+    const int x = int(std::round(-kSidebarWidth * (1 - p)));
+    for (QWidget* panel : {static_cast<QWidget*>(m_sidebar), static_cast<QWidget*>(m_leavingSidebar)}) {
+        if (!panel) continue;
+        panel->setGeometry(x, 0, kSidebarWidth, m_sidebarHolder->height());
+        if (p >= 1) {
+            panel->setGraphicsEffect(nullptr);
+            continue;
+        }
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(panel->graphicsEffect());
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(panel);
+            panel->setGraphicsEffect(fade);
+        }
+        fade->setOpacity(p);
+    }
 }
 
 void RecordingStudioWindow::setSidebarPresented(bool presented) {
     if (presented == m_isSidebarPresented) return;
     m_isSidebarPresented = presented;
+    // The panel comes and goes on a spring; at once under reduce motion or off screen.
+    const bool animates = isVisible() && !ui::editorReduceMotion();
     if (presented) {
+        if (m_leavingSidebar) m_leavingSidebar->deleteLater();
         makeSidebar();
         m_sidebar->show();
     } else if (m_sidebar) {
-        // The panel may hold the control that asked for this: it goes once the event is over.
-        m_sidebar->hide();
-        m_sidebarRow->removeWidget(m_sidebar);
-        m_sidebar->deleteLater();
+        // The panel may hold the control that asked for this: it goes once the event is over,
+        // or once it has moved out.
+        m_leavingSidebar = m_sidebar.data();
+        m_leavingSidebar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_leavingSidebar->setFocusPolicy(Qt::NoFocus);
         m_sidebar = nullptr;
+        if (!animates) m_leavingSidebar->deleteLater();
+    }
+    const double target = presented ? 1 : 0;
+    if (animates) {
+        m_sidebarMotion->animateTo(target, ui::SpringCurve{0.22, 0.85, 0});
+    } else {
+        m_sidebarMotion->jumpTo(target);
     }
     rebuildHeader();
 }

@@ -33,6 +33,7 @@ namespace platform {
 class Defaults;
 }
 namespace ui {
+class MotionAnimation;
 class EditorCloseGuard;
 class EditorKeyMonitor;
 }  // namespace ui
@@ -138,6 +139,8 @@ private:
     // On a short window the timeline gives way (its lower lanes scroll) before the preview
     // narrows under half the window's width.
     void fitTimelineHeight();
+    // Places the side panel for its presence, 0 (gone) to 1 (all there).
+    void placeSidebar(double presence);
     void modelChanged(StudioProperty property);
     void buildContent();
     void rebuildHeader();
@@ -174,7 +177,7 @@ private:
     QWidget* m_header = nullptr;
     QHBoxLayout* m_headerRow = nullptr;
     QWidget* m_canvasBar = nullptr;
-    QWidget* m_editColumn = nullptr;
+    QWidget* m_layoutPage = nullptr;
     QHBoxLayout* m_canvasBarRow = nullptr;
     // The pills of a running export and share, kept across rebuilds of the header.
     QPointer<ExportProgressPill> m_exportPill;
@@ -188,6 +191,11 @@ private:
     bool m_isSidebarPresented = true;
     StudioSection m_section = StudioSection::background;
     QPointer<StudioSidebar> m_sidebar;
+    // The panel on its way out after it was hidden, until its move ends.
+    QPointer<StudioSidebar> m_leavingSidebar;
+    QPointer<QWidget> m_sidebarHolder;
+    ui::MotionAnimation* m_sidebarMotion = nullptr;
+    static constexpr int kSidebarWidth = 388;
     QHBoxLayout* m_sidebarRow = nullptr;
     bool m_onScreen = false;
     bool m_placed = false;

@@ -157,6 +157,7 @@ void RecordingStudioWindow::rebuildHeader() {
 
     auto* library = new ui::EditorIconButton("square.grid.2x2", "Library", m_header);
     library->setObjectName("libraryButton");
+    library->setFixedSize(26, 26);
     library->setAccessibleName("Library");
     connect(library, &QAbstractButton::clicked, this, [this] {
         if (m_environment.openLibrary) m_environment.openLibrary();

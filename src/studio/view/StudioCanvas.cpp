@@ -14,6 +14,7 @@
 #include "studio/model/RecordingStudioModel.h"
 #include "studio/render/StudioFrameViewport.h"
 #include "studio/view/StudioPreviewGeometry.h"
+#include "ui/Shadow.h"
 
 namespace studio {
 
@@ -452,8 +453,8 @@ namespace {
 
 constexpr double kCanvasCornerRadius = 10;
 
-// The canvas's soft shadow: rings of falling strength below the rounded card, drawn once for a
-// card of `card`'s size (in a picture of `ratio` pixels per point, `margin` points around it).
+// The canvas's soft shadow, black at 0.14 blurred by 14 points and 5 points down, drawn once for
+// a card of `card`'s size (in a picture of `ratio` pixels per point, `margin` points around it).
 QImage canvasShadowPicture(QSizeF card, double ratio, double margin) {
     const QSizeF size = card + QSizeF(2 * margin, 2 * margin);
     QImage picture(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))),
@@ -462,13 +463,8 @@ QImage canvasShadowPicture(QSizeF card, double ratio, double margin) {
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     const QRectF canvas(QPointF(margin, margin), card);
-    for (int ring = 14; ring >= 1; ring -= 2) {
-        painter.setBrush(QColor(0, 0, 0, int(36 * 0.14 * (1.0 - ring / 15.0))));
-        painter.drawRoundedRect(canvas.translated(0, 5).adjusted(-ring / 2.0, -ring / 2.0, ring / 2.0, ring / 2.0),
-                                kCanvasCornerRadius + ring / 2.0, kCanvasCornerRadius + ring / 2.0);
-    }
+    ui::paintShadow(painter, canvas, kCanvasCornerRadius, ui::ShadowStyle{Qt::black, 0.14, 14, QPointF(0, 5)});
     // The opaque picture covers the middle.
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
     painter.fillRect(canvas.adjusted(12, 12, -12, -12), Qt::transparent);
@@ -517,7 +513,7 @@ void StudioCanvas::paintEvent(QPaintEvent*) {
     m_frame.setDevicePixelRatio(ratio);
     const QPointF origin(std::round(canvas.x() * ratio) / ratio, std::round(canvas.y() * ratio) / ratio);
     const QSizeF card(m_frame.width() / ratio, m_frame.height() / ratio);
-    constexpr double margin = 16;
+    constexpr double margin = 28;  // the blur's reach, and the offset
     if (m_shadow.isNull() || m_shadowCard != card || m_shadow.devicePixelRatio() != ratio) {
         m_shadow = canvasShadowPicture(card, ratio, margin);
         m_shadowCard = card;

@@ -144,7 +144,11 @@ void remember(platform::Defaults& defaults, const StudioExportChoice& choice, bo
         choice.gifOptions.save(defaults);
         return;
     }
-    if (auto encoded = json::encode(choice.settings, json::Coding::Session)) {
+    storeDefaultSettings(defaults, choice.settings);
+}
+
+void storeDefaultSettings(platform::Defaults& defaults, const VideoCompressionSettings& settings) {
+    if (auto encoded = json::encode(settings, json::Coding::Session)) {
         defaults.setData(kRecordingExportDefaultSettingsKey, foundation::Data{std::move(*encoded)});
     }
 }

@@ -80,6 +80,9 @@ StudioExportFormat initialFormat(const platform::Defaults& defaults, const Video
 // Remembers the choice the way the next sheet reads it (the flags, then the GIF options or
 // the video settings).
 void remember(platform::Defaults& defaults, const StudioExportChoice& choice, bool copiesToClipboard);
+// The stored default video settings a recording without its own falls back to, as JSON; nothing
+// is stored when they can't be encoded. The model reads them (`recordingDefaultExportSettings`).
+void storeDefaultSettings(platform::Defaults& defaults, const VideoCompressionSettings& settings);
 
 }  // namespace StudioExportSheetRules
 

@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,15 +14,37 @@
 #include "studio/export/ExportSpeed.h"
 #include "ui/DesignTokens.h"
 #include "ui/MonospacedDigits.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
+#include "ui/widgets/ChangeFade.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/RollingText.h"
 
 namespace studio {
 
 namespace {
 
 using namespace StudioExportSheetRules;
+
+// The sheet's changes move on one spring: captions fading in, the estimate's digits rolling.
+constexpr ui::SpringCurve kSheetSpring{0.2, 0.85, 0};
+
+// A caption whose text changed fades in on the sheet's spring; under reduce motion it is
+// there at once.
+void fadeIn(QLabel& caption) {
+    if (ui::editorReduceMotion()) return;
+    auto* effect = new QGraphicsOpacityEffect(&caption);
+    effect->setOpacity(0);
+    caption.setGraphicsEffect(effect);
+    auto* fade = new ui::MotionAnimation([effect](double value) { effect->setOpacity(std::clamp(value, 0.0, 1.0)); },
+                                         0, &caption);
+    QObject::connect(fade, &ui::MotionAnimation::finished, &caption, [&caption, fade] {
+        caption.setGraphicsEffect(nullptr);
+        fade->deleteLater();
+    });
+    fade->animateTo(1, kSheetSpring);
+}
 
 QLabel* text(const std::string& value, double size, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(QString::fromStdString(value), parent);
@@ -88,6 +111,8 @@ StudioExportSheet::StudioExportSheet(Inputs inputs, platform::Defaults& defaults
     setPalette(palette);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_formatFade = new ui::ChangeFade(this);
+    m_formatFade->setObjectName("formatFade");
     rebuild();
 }
 
@@ -112,6 +137,8 @@ std::string StudioExportSheet::estimateLabelText() const {
 }
 
 void StudioExportSheet::setFormat(StudioExportFormat format) {
+    // Another format changes the rows: the sheet as it was fades out over the new one.
+    if (format != m_format) m_formatFade->begin(kSheetSpring, ui::editorReduceMotion());
     m_format = format;
     if (format == StudioExportFormat::mov) m_settings.container = VideoExportContainer::mov;
     if (format == StudioExportFormat::mp4) m_settings.container = VideoExportContainer::mp4;
@@ -205,6 +232,11 @@ void StudioExportSheet::rebuild() {
         // Room for two lines, so a caption that wraps never squeezes the chips above it.
         captionLabel->setMinimumHeight(2 * captionLabel->fontMetrics().lineSpacing() + 2);
         captionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        captionLabel->setObjectName(QString("caption%1%2").arg(row).arg(col));
+        const int key = row * 2 + col;
+        if (const auto shown = m_shownCaptions.find(key); shown != m_shownCaptions.end() && shown->second != caption)
+            fadeIn(*captionLabel);
+        m_shownCaptions[key] = caption;
         box->addWidget(captionLabel);
         if (extra) box->addWidget(extra);
         box->addStretch(1);
@@ -312,7 +344,8 @@ void StudioExportSheet::rebuild() {
             m_settings.removeAudio = !on;
             const auto value = estimateLabelText();
             if (m_estimate && !value.empty()) {
-                m_estimate->setText(QString::fromStdString(value));
+                m_shownEstimate = QString::fromStdString(value);
+                m_estimate->setText(m_shownEstimate);
             } else {
                 rebuild();
             }
@@ -365,10 +398,19 @@ void StudioExportSheet::rebuild() {
     footer->addStretch(1);
     m_estimate = nullptr;
     if (const auto value = estimateLabelText(); !value.empty()) {
-        m_estimate = text(value, 11.5, QFont::Normal, secondary, m_body);
-        m_estimate->setFont(ui::monospacedDigits(m_estimate->font()));
+        // A new figure rolls in from the one the last build showed, digits counting up.
+        m_estimate = new ui::RollingText(ui::editorReduceMotion() ? nullptr : &ui::motionClock(), kSheetSpring,
+                                         ui::RollingText::Direction::countsUp, m_body);
+        m_estimate->setKeepsCommonStart(true);
+        m_estimate->setFont(ui::monospacedDigits(ui::interfaceFont(11.5, QFont::Normal)));
+        m_estimate->setColor(secondary);
         m_estimate->setObjectName("estimate");
+        if (!m_shownEstimate.isEmpty()) m_estimate->setText(m_shownEstimate);
+        m_shownEstimate = QString::fromStdString(value);
+        m_estimate->setText(m_shownEstimate);
         footer->addWidget(m_estimate);
+    } else {
+        m_shownEstimate.clear();
     }
     auto* cancel = new QPushButton("Cancel", m_body);
     cancel->setObjectName("cancel");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <QDialog>
@@ -18,6 +19,8 @@ class Defaults;
 namespace ui {
 class LookChips;
 class EditorSwitch;
+class RollingText;
+class ChangeFade;
 }  // namespace ui
 
 namespace studio {
@@ -75,7 +78,12 @@ private:
     bool m_copiesToClipboard;
     QWidget* m_body = nullptr;
     QPushButton* m_export = nullptr;
-    QLabel* m_estimate = nullptr;
+    ui::RollingText* m_estimate = nullptr;
+    ui::ChangeFade* m_formatFade = nullptr;
+    // What the last build showed, so the next one fades a changed caption in and rolls a
+    // changed estimate from the figure it replaces.
+    QString m_shownEstimate;
+    std::map<int, std::string> m_shownCaptions;
 };
 
 }  // namespace studio

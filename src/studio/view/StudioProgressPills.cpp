@@ -1,15 +1,17 @@
 #include "studio/view/StudioProgressPills.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 
 #include "studio/view/StudioWindowTexts.h"
 #include "ui/DesignTokens.h"
+#include "ui/MonospacedDigits.h"
+#include "ui/Motion.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorChrome.h"
+#include "ui/widgets/RollingText.h"
 
 namespace studio {
 
@@ -30,6 +32,17 @@ QPushButton* cancelCross(const QString& help, int side, double glyph, QColor col
     return button;
 }
 
+// The percentage in digits of one width; a new figure rolls in, counting up, from the last one
+// while the words before it stay (at once under reduce motion).
+ui::RollingText* percentText(const QFont& font, const QColor& color, QWidget* parent) {
+    auto* text = new ui::RollingText(ui::editorReduceMotion() ? nullptr : &ui::motionClock(),
+                                     ui::SpringCurve{0.2, 0.85, 0}, ui::RollingText::Direction::countsUp, parent);
+    text->setKeepsCommonStart(true);
+    text->setFont(ui::monospacedDigits(font));
+    text->setColor(color);
+    return text;
+}
+
 }  // namespace
 
 SharePill::SharePill(std::string stage, double progress, std::function<void()> onCancel, QWidget* parent)
@@ -40,8 +53,8 @@ SharePill::SharePill(std::string stage, double progress, std::function<void()> o
     row->setSpacing(6);
     m_ring = new ui::EditorProgressRing(14, 2, this);
     row->addWidget(m_ring);
-    m_text = new QLabel(this);
-    m_text->setFont(ui::interfaceFont(12, QFont::Medium));
+    m_text = percentText(ui::interfaceFont(12, QFont::Medium), ui::alpha(ui::tokens::textPrimary.resolve(this), 0.85),
+                         this);
     row->addWidget(m_text);
     setProgress(stage, progress);
     m_cancel = cancelCross("Cancel Share", 16, 8.5, ui::tokens::textSecondary.resolve(this), Qt::transparent, this);
@@ -67,11 +80,7 @@ ExportProgressPill::ExportProgressPill(double progress, std::function<void()> on
     row->setSpacing(8);
     m_ring = new ui::EditorProgressRing(14, 2, this);
     row->addWidget(m_ring);
-    m_text = new QLabel(this);
-    m_text->setFont(ui::interfaceFont(13, QFont::DemiBold));
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, ui::tokens::textPrimary.resolve(this));
-    m_text->setPalette(palette);
+    m_text = percentText(ui::interfaceFont(12.5, QFont::DemiBold), ui::tokens::textPrimary.resolve(this), this);
     row->addWidget(m_text);
     const QColor ink = ui::tokens::textPrimary.resolve(this);
     m_cancel = cancelCross("Cancel Export", 20, 9, ink, ui::alpha(ink, 0.14), this);

@@ -10,6 +10,7 @@ class QPushButton;
 
 namespace ui {
 class EditorProgressRing;
+class RollingText;
 }
 
 namespace studio {
@@ -24,11 +25,12 @@ public:
     SharePill(std::string stage, double progress, std::function<void()> onCancel, QWidget* parent = nullptr);
     void setProgress(const std::string& stage, double progress);
     QString text() const;
+    ui::RollingText* textView() const { return m_text; }
     QPushButton* cancelButton() const { return m_cancel; }
 
 private:
     ui::EditorProgressRing* m_ring;
-    QLabel* m_text;
+    ui::RollingText* m_text;
     QPushButton* m_cancel;
 };
 
@@ -41,6 +43,7 @@ public:
     ExportProgressPill(double progress, std::function<void()> onCancel, QWidget* parent = nullptr);
     void setProgress(double progress);
     QString text() const;
+    ui::RollingText* textView() const { return m_text; }
     QPushButton* cancelButton() const { return m_cancel; }
 
 protected:
@@ -48,7 +51,7 @@ protected:
 
 private:
     ui::EditorProgressRing* m_ring;
-    QLabel* m_text;
+    ui::RollingText* m_text;
     QPushButton* m_cancel;
 };
 

@@ -34,7 +34,6 @@ constexpr int kSliderSteps = 1000;
 constexpr int kSliderWidth = 84;
 constexpr int kReadoutWidth = 44;
 constexpr int kPartSpacing = 12;  // between the tools, the transport and the right group
-constexpr double kCutTolerance = 0.01;
 const std::vector<double> kSpeeds{0.25, 0.5, 1, 2, 4, 8};
 
 // The Select and Split pair on its faint capsule.
@@ -110,7 +109,7 @@ StudioTimelineToolbar::StudioTimelineToolbar(RecordingStudioModel& model, Studio
         if (range && m_model.normalizedExportRange(range->lower, range->upper)) {
             m_model.setExportRange(std::nullopt);
         } else {
-            m_model.selectDefaultExportPart();
+            m_model.beginExportPart();
         }
     });
     rightRow->addWidget(m_exportPart, 0, Qt::AlignVCenter);
@@ -250,7 +249,7 @@ void StudioTimelineToolbar::refresh() {
         .isEnabled = loaded,
         .time = studioTimeLabel(m_model.displayTime()).toStdString(),
         .duration = studioTimeLabel(m_model.duration()).toStdString(),
-        .speed = m_model.clipSpeed(m_model.currentTime()),
+        .speed = m_model.currentClipSpeed(),
         .speeds = kSpeeds,
     });
 
@@ -367,27 +366,7 @@ void StudioTimelineToolbar::toggle() {
     }
 }
 
-double StudioTimelineToolbar::cutTime(const RecordingClipTimeline& timeline, double currentTime, bool forward) {
-    double start = 0;
-    std::optional<double> found;
-    for (const RecordingClipSegment& segment : timeline.segments) {
-        if (forward && start > currentTime + kCutTolerance) {
-            found = start;
-            break;
-        }
-        if (!forward && start < currentTime - kCutTolerance) found = start;
-        start += segment.editorLength();
-    }
-    if (found) return *found;
-    return forward ? timeline.duration() : 0.0;
-}
-
-void StudioTimelineToolbar::jumpToCut(bool forward) {
-    const double time = cutTime(m_model.clipTimeline(), m_model.currentTime(), forward);
-    m_model.pause();
-    m_model.seek(time);
-    if (const auto location = m_model.clipTimeline().location(time)) m_model.selectClip(location->segmentID);
-}
+void StudioTimelineToolbar::jumpToCut(bool forward) { m_model.stepToClipBoundary(forward); }
 
 void StudioTimelineToolbar::changeClipSpeed(double speed) {
     if (const auto location = m_model.clipTimeline().location(m_model.currentTime())) {

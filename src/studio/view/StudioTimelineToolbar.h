@@ -47,9 +47,6 @@ public:
     void refresh();
     QSize minimumSizeHint() const override;
 
-    // The editor time a jump to the previous or next cut lands on: the start of a clip after
-    // (before) the playhead, else the end (the start) of the recording.
-    [[nodiscard]] static double cutTime(const RecordingClipTimeline& timeline, double currentTime, bool forward);
 
     // The "Undo all cuts?" question while it is up.
     [[nodiscard]] QMessageBox* undoAllCutsQuestion() const { return m_question; }

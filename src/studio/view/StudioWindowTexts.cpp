@@ -64,27 +64,4 @@ std::map<foundation::Uuid, std::string> clipCameraLabels(const PieceLookTable& l
     return labels;
 }
 
-double clipBoundaryTarget(const RecordingClipTimeline& timeline, double time, double duration, bool forward) {
-    std::vector<double> starts;
-    double total = 0;
-    for (const auto& segment : timeline.segments) {
-        starts.push_back(total);
-        total += std::max(segment.sourceEnd - segment.sourceStart, 0.0) / std::max(segment.speed, 0.25);
-    }
-    if (forward) {
-        for (double start : starts)
-            if (start > time + 0.01) return start;
-        return duration;
-    }
-    for (auto it = starts.rbegin(); it != starts.rend(); ++it)
-        if (*it < time - 0.01) return *it;
-    return 0;
-}
-
-double clipSpeedAt(const RecordingClipTimeline& timeline, double time) {
-    const auto location = timeline.location(time);
-    if (!location || location->segmentIndex >= timeline.segments.size()) return 1;
-    return timeline.segments[location->segmentIndex].speed;
-}
-
 }  // namespace studio

@@ -37,11 +37,5 @@ std::string exportedFileHelp(const std::filesystem::path& file);
 // have no entry.
 std::map<foundation::Uuid, std::string> clipCameraLabels(const PieceLookTable& looks);
 
-// Where stepping from clip to clip lands: the next clip start more than 0.01 s after `time`
-// (else `duration`), or the last start more than 0.01 s before it (else 0). Clip starts walk
-// the segments with speeds below 0.25 counted as 0.25.
-double clipBoundaryTarget(const RecordingClipTimeline& timeline, double time, double duration, bool forward);
-// The speed of the clip at `time` as stored; 1 where no clip is.
-double clipSpeedAt(const RecordingClipTimeline& timeline, double time);
 
 }  // namespace studio

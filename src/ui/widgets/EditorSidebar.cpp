@@ -236,8 +236,24 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
         railStack->addWidget(tab);
     }
     railStack->addStretch(1);
-    row->addWidget(m_rail, 0, Qt::AlignTop);
-    row->setAlignment(m_rail, Qt::AlignTop);
+    // The rail scrolls, without indicators, where the window is too short for all its tabs.
+    auto* railScroll = new QScrollArea(this);
+    railScroll->setObjectName("editorSidebarRailScroll");
+    railScroll->setWidgetResizable(true);
+    railScroll->setFrameShape(QFrame::NoFrame);
+    railScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    railScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    railScroll->setFixedWidth(60);
+    railScroll->setFocusPolicy(Qt::NoFocus);
+    railScroll->setAutoFillBackground(false);
+    railScroll->viewport()->setAutoFillBackground(false);
+    railScroll->viewport()->setObjectName("editorSidebarRailViewport");
+    railScroll->setStyleSheet(QStringLiteral("#editorSidebarRailScroll, #editorSidebarRailViewport "
+                                             "{ background: transparent; }"));
+    railScroll->setWidget(m_rail);
+    m_rail->setAutoFillBackground(false);  // the scroll area turned it on
+    m_railScroll = railScroll;
+    row->addWidget(railScroll);
 
     auto* frame = new PanelFrame(this);
     m_panelFrame = frame;
@@ -259,7 +275,7 @@ EditorSidebar::EditorSidebar(std::vector<Section> sections, std::string selectio
                                            "{ background: transparent; }"));
     panelStack->addWidget(m_scroll);
     row->addWidget(frame, 1);
-    m_rail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_rail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     connect(m_panel, &InspectorPanelState::openPageChanged, this, &EditorSidebar::rebuild);
     rebuild();
@@ -286,6 +302,7 @@ void EditorSidebar::placeSelectionDisc(bool slides) {
     for (std::size_t i = 0; i < m_sections.size(); ++i)
         if (m_sections[i].id == m_selection) index = i;
     static_cast<EditorRail*>(m_rail)->moveDiscTo(index, slides);
+    if (index && *index < m_tabs.size()) m_railScroll->ensureWidgetVisible(m_tabs[*index], 0, 6);
 }
 
 std::optional<QPointF> EditorSidebar::selectionDiscCentre() const {

@@ -69,6 +69,7 @@ private:
     ContentFactory m_factory;
     InspectorPanelState* m_panel;
     QWidget* m_rail = nullptr;
+    QScrollArea* m_railScroll = nullptr;
     std::vector<EditorRailTab*> m_tabs;
     QWidget* m_panelFrame = nullptr;
     QWidget* m_header = nullptr;

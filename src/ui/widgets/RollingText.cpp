@@ -78,12 +78,19 @@ void RollingText::paintEvent(QPaintEvent*) {
         return;
     }
     const double p = std::clamp(m_roll.value(), 0.0, 1.0);
+    qsizetype kept = 0;
+    if (m_keepsCommonStart) {
+        while (kept < m_text.size() && kept < m_previous.size() && m_text[kept] == m_previous[kept]) ++kept;
+    }
+    const QString start = m_text.left(kept);
+    drawInterfaceText(painter, QRectF(rect()), flags, start, font());
+    const double x = kept > 0 ? InterfaceTextMetrics(font()).horizontalAdvance(start) : 0;
     // Counting up, the old value leaves upwards and the new one comes from below.
     const double away = m_direction == Direction::countsUp ? -1 : 1;
     painter.setOpacity(1 - p);
-    drawInterfaceText(painter, QRectF(0, away * p * h, width(), h), flags, m_previous, font());
+    drawInterfaceText(painter, QRectF(x, away * p * h, width(), h), flags, m_previous.mid(kept), font());
     painter.setOpacity(p);
-    drawInterfaceText(painter, QRectF(0, -away * (1 - p) * h, width(), h), flags, m_text, font());
+    drawInterfaceText(painter, QRectF(x, -away * (1 - p) * h, width(), h), flags, m_text.mid(kept), font());
 }
 
 }  // namespace ui

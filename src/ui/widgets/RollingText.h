@@ -31,6 +31,9 @@ public:
     // Shows `text` at once, ending any roll (a count that starts over).
     void jumpTo(const QString& text);
     void setColor(const QColor& color);
+    // With `keeps` on, the start the old and new texts share stays in place and only what
+    // follows it rolls, as the digits of a changing figure do.
+    void setKeepsCommonStart(bool keeps) { m_keepsCommonStart = keeps; }
     bool isRolling() const { return m_timer.isActive(); }
     // One frame at the clock's time (the timer's beat; tests call it directly).
     void tick();
@@ -47,6 +50,7 @@ private:
     QColor m_color = Qt::white;
     QString m_text;
     QString m_previous;
+    bool m_keepsCommonStart = false;
     SpringValue m_roll{1};
     QTimer m_timer;
     double m_lastStep = 0;

@@ -31,13 +31,14 @@ public:
         QString summary;
         QString body;
         QStringList actions;
+        QVariantMap hints;
     };
     std::vector<Posted> posted;
 
 public slots:
     uint Notify(const QString& application, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap&, int) {
-        posted.push_back({application, summary, body, actions});
+                const QStringList& actions, const QVariantMap& hints, int) {
+        posted.push_back({application, summary, body, actions, hints});
         return 40 + uint(posted.size());
     }
 };
@@ -90,6 +91,8 @@ TEST_F(ExportNotificationBusTest, TheServiceGetsTheNotificationAndItsClickShowsT
     EXPECT_EQ(service.posted[0].summary, "Video exported");
     EXPECT_EQ(service.posted[0].body, "Demo.mp4 has been saved.");
     EXPECT_TRUE(service.posted[0].actions.contains(QStringLiteral("default")));
+    EXPECT_EQ(service.posted[0].hints.value(QStringLiteral("sound-name")).toString(), "message-new-instant")
+        << "the notification asks for the desktop's sound";
 
     // The desktop reports clicks by id and action only. A click on another program's
     // notification, or on another action, shows nothing.

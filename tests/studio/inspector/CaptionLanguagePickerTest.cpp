@@ -46,11 +46,11 @@ protected:
 TEST_F(CaptionLanguagePickerTest, OffersOnlyTheSystemLanguageUntilTheListComes) {
     CaptionLanguagePicker picker(defaults, languages.source());
     picker.show();
-    EXPECT_EQ(items(picker), std::vector<QString>{"Same as this computer"});
+    EXPECT_EQ(items(picker), std::vector<QString>{"Same as system"});
     EXPECT_EQ(picker.menu()->currentIndex(), 0) << "nothing stored reads as the system's language";
 
     languages.answer({});
-    EXPECT_EQ(items(picker), std::vector<QString>{"Same as this computer"})
+    EXPECT_EQ(items(picker), std::vector<QString>{"Same as system"})
         << "no divider without languages";
 
     picker.hide();
@@ -59,7 +59,7 @@ TEST_F(CaptionLanguagePickerTest, OffersOnlyTheSystemLanguageUntilTheListComes) 
     const std::string german = CaptionLanguage::displayName("de-DE");
     languages.answer({"de-DE", "en-US"});
     EXPECT_EQ(items(picker),
-              (std::vector<QString>{"Same as this computer", "---", QString::fromStdString(german),
+              (std::vector<QString>{"Same as system", "---", QString::fromStdString(german),
                                     QString::fromStdString(english)}));
 }
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QtTest/QTest>
 
 #include "annotation/editor/view/AnnotationZoomControl.h"
+#include "foundation/Clock.h"
 #include "platform/KeyCodes.h"
 #include "studio/inspector/StudioAnnotateSection.h"
 #include "studio/inspector/StudioMusicPage.h"
@@ -44,10 +46,15 @@
 #include "support/AppearanceSwitch.h"
 #include "support/GoldenImage.h"
 #include "support/QtTestApplication.h"
+#include "ui/widgets/ChangeFade.h"
+#include "ui/widgets/EditorChrome.h"
 #include "ui/widgets/EditorCloseGuard.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorSidebar.h"
 #include "ui/widgets/EditorWindowCount.h"
+#include "ui/widgets/InspectorViews.h"
+#include "ui/widgets/RollingText.h"
+#include "ui/Motion.h"
 
 namespace studio::testing {
 namespace {
@@ -185,6 +192,36 @@ TEST(StudioProgressPillsTest, PercentagesAndStages) {
     EXPECT_EQ(cancellable.text(), "Exporting 100%");
     cancellable.cancelButton()->click();
     EXPECT_TRUE(cancelled);
+}
+
+// A new percentage rolls in from the last, in digits of one width. Under reduce motion the
+// figure changes at once.
+TEST(StudioProgressPillsTest, TheFigureRollsIn) {
+    testing_support::ensureApplication();
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const std::unique_ptr<void, void (*)(void*)> realClockAfter(&clock, [](void*) { ui::useMotionClock(nullptr); });
+    SharePill share("Uploading", 0.42, {});
+    share.show();
+    share.setProgress("Uploading", 0.43);
+    EXPECT_EQ(share.text(), "Uploading 43%");
+    EXPECT_TRUE(share.textView()->isRolling());
+    for (int frame = 0; frame < 240 && share.textView()->isRolling(); ++frame) {
+        clock.advance(1.0 / 60);
+        share.textView()->tick();
+    }
+    EXPECT_FALSE(share.textView()->isRolling());
+    EXPECT_TRUE(QFontInfo(share.textView()->font()).fixedPitch() ||
+                QFontMetricsF(share.textView()->font()).horizontalAdvance("1") ==
+                    QFontMetricsF(share.textView()->font()).horizontalAdvance("8"))
+        << "digits of one width";
+
+    ui::setEditorReduceMotion(true);
+    const std::unique_ptr<void, void (*)(void*)> motionAfter(&clock, [](void*) { ui::setEditorReduceMotion(false); });
+    ExportProgressPill pill(0.1, {});
+    pill.setProgress(0.2);
+    EXPECT_EQ(pill.text(), "Exporting 20%");
+    EXPECT_FALSE(pill.textView()->isRolling());
 }
 
 // --- The window on a model
@@ -813,10 +850,9 @@ TEST_F(RecordingStudioWindowTest, TheTimelineToolbarsControlsNeverOverlap) {
                            "deleteButton",   "undoAllCutsButton",  "transportTime",       "transportDuration",
                            "exportPartButton", "zoomOutButton",    "timelineZoomSlider",  "zoomInButton",
                            "timelineZoomReadout", "fitTimelineButton"};
-    // The least the content needs, which the window's smallest size keeps where the screen
-    // has the room (the test screen has not); and a 1366-point screen, side panel shown.
-    const int least = window->centralWidget()->minimumSizeHint().width();
-    EXPECT_GT(least, 1000);
+    // The least the window takes (the content's least, or the window's smallest size where that
+    // is more); and a 1366-point screen, side panel shown.
+    const int least = std::max(window->centralWidget()->minimumSizeHint().width(), window->minimumWidth());
     EXPECT_LE(least, 1356) << "the content fits a 1366-point screen";
     for (const bool cut : {false, true}) {
         if (cut) {
@@ -969,6 +1005,11 @@ TEST_F(RecordingStudioWindowTest, HeaderStatesAndRename) {
     EXPECT_TRUE(exportButton()->isEnabled());
     EXPECT_NE(window->findChild<QWidget*>("saveButton"), nullptr);
     EXPECT_EQ(window->findChild<QWidget*>("shareButton"), nullptr);  // uploads are not configured
+    auto* library = window->findChild<QAbstractButton*>("libraryButton");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->size(), QSize(26, 26)) << "the Library button's whole 26-point square takes clicks";
+    library->click();
+    EXPECT_EQ(libraryOpened, 1);
 
     model.setShareState(RecordingStudioShareState::rendering(0.3));
     flush();
@@ -1191,7 +1232,7 @@ TEST_F(StudioExportSheetTest, IncludeSoundChangesTheEstimate) {
     sheet.show();
     QCoreApplication::processEvents();
     const auto shownEstimate = [&] {
-        for (QLabel* label : sheet.findChildren<QLabel*>("estimate")) {
+        for (ui::RollingText* label : sheet.findChildren<ui::RollingText*>("estimate")) {
             if (label->isVisibleTo(&sheet)) return label->text();
         }
         return QString();
@@ -1211,6 +1252,91 @@ TEST_F(StudioExportSheetTest, IncludeSoundChangesTheEstimate) {
     EXPECT_EQ(shownEstimate().toStdString(), sheet.estimateLabelText());
     EXPECT_EQ(sheet.findChildren<ui::EditorSwitch*>("includeSound").size(), 1u) << "the switch slides in place";
     if (const char* shots = std::getenv("KC_SHOTS")) sheet.grab().save(QString::fromLocal8Bit(shots) + "/export-sheet.png");
+}
+
+// A change fades in the captions it changes and leaves the others still; the estimate rolls
+// from the old figure to the new one, keeping the words they share in place. Under reduce
+// motion both are there at once.
+TEST_F(StudioExportSheetTest, AChangeFadesItsCaptionsInAndRollsTheEstimate) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const std::unique_ptr<void, void (*)(void*)> realClockAfter(&clock, [](void*) { ui::useMotionClock(nullptr); });
+    platform::Defaults defaults(root() / "settings.json");
+    StudioExportSheet sheet(inputsFor(60), defaults, {});
+    sheet.show();
+    QCoreApplication::processEvents();
+    const auto shown = [&](const char* name) -> QLabel* {
+        for (QLabel* label : sheet.findChildren<QLabel*>(name))
+            if (label->isVisibleTo(&sheet)) return label;
+        return nullptr;
+    };
+    const auto estimate = [&]() -> ui::RollingText* {
+        for (auto* label : sheet.findChildren<ui::RollingText*>("estimate"))
+            if (label->isVisibleTo(&sheet)) return label;
+        return nullptr;
+    };
+    const auto opacity = [](QLabel* label) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    ASSERT_NE(shown("caption11"), nullptr);
+    EXPECT_EQ(opacity(shown("caption11")), 1.0) << "nothing fades as the sheet opens";
+    ASSERT_NE(estimate(), nullptr);
+    EXPECT_FALSE(estimate()->isRolling());
+    const QString before = estimate()->text();
+
+    // The rows of chips in order: format, frame rate, size, quality, then.
+    const auto quality = [&] {
+        std::vector<ui::LookChips*> rows;
+        for (auto* row : sheet.findChildren<ui::LookChips*>())
+            if (row->isVisibleTo(&sheet)) rows.push_back(row);
+        return rows.at(3);
+    };
+    quality()->onSelect(2);  // Best
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet.settings().quality, VideoCompressionQuality::high);
+    QLabel* caption = shown("caption11");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text().toStdString(), "Barely compressed - best for editing further.");
+    EXPECT_LT(opacity(caption), 0.05) << "the changed caption starts faded out";
+    EXPECT_EQ(opacity(shown("caption00")), 1.0) << "the format's caption did not change";
+    ASSERT_NE(estimate(), nullptr);
+    EXPECT_NE(estimate()->text(), before);
+    EXPECT_EQ(estimate()->text().toStdString(), sheet.estimateLabelText());
+    EXPECT_TRUE(estimate()->isRolling()) << "the figure rolls in";
+    for (int frame = 0; frame < 240 && (estimate()->isRolling() || caption->graphicsEffect()); ++frame) {
+        clock.advance(1.0 / 60);
+        estimate()->tick();
+        for (auto* fade : caption->findChildren<ui::MotionAnimation*>()) fade->tick();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(estimate()->isRolling());
+    EXPECT_EQ(caption->graphicsEffect(), nullptr) << "the caption ends fully shown";
+
+    // Another format: the sheet as it was fades out over the new rows on the same spring.
+    auto* formatFade = sheet.findChild<ui::ChangeFade*>("formatFade");
+    ASSERT_NE(formatFade, nullptr);
+    sheet.setFormat(StudioExportFormat::gif);
+    EXPECT_TRUE(formatFade->isFading());
+    for (int frame = 0; frame < 240 && formatFade->isFading(); ++frame) {
+        clock.advance(1.0 / 60);
+        formatFade->fade()->tick();
+    }
+    EXPECT_FALSE(formatFade->isFading());
+    sheet.setFormat(StudioExportFormat::mov);
+    for (int frame = 0; frame < 240 && formatFade->isFading(); ++frame) {
+        clock.advance(1.0 / 60);
+        formatFade->fade()->tick();
+    }
+    QCoreApplication::processEvents();
+
+    ui::setEditorReduceMotion(true);
+    const std::unique_ptr<void, void (*)(void*)> motionAfter(&clock, [](void*) { ui::setEditorReduceMotion(false); });
+    quality()->onSelect(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet.settings().quality, VideoCompressionQuality::low);
+    EXPECT_EQ(opacity(shown("caption11")), 1.0);
+    EXPECT_FALSE(estimate()->isRolling());
 }
 
 // The Advanced menu holds the Codec picker, with its two entries, and the motion blur toggle.
@@ -1261,6 +1387,126 @@ TEST_F(StudioExportSheetTest, GifFaceWarnsOfLongExports) {
 
 namespace studio::testing {
 namespace {
+
+// The canvas casts a soft shadow (black at 0.14, blurred by 14 points, 5 down): it still darkens
+// what lies 12 points below the canvas, fading with the distance, and not the far side.
+TEST_F(RecordingStudioWindowTest, TheCanvasCastsASoftShadow) {
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    window->resize(1400, 900);
+    StudioCanvas* canvas = window->canvas();
+    ASSERT_TRUE(processEventsUntil([&] { return canvas->canvasRect().height() > 200; }));
+    QCoreApplication::processEvents();
+    const QImage picture = window->grab().toImage();
+    const QRectF card = canvas->canvasRect().translated(canvas->mapTo(window, QPoint(0, 0)));
+    const auto lightness = [&](double x, double y) { return picture.pixelColor(int(x), int(y)).lightness(); };
+    const int clear = lightness(card.left() - 17, card.center().y());
+    const int near = lightness(card.center().x(), card.bottom() + 4);
+    const int far = lightness(card.center().x(), card.bottom() + 12);
+    EXPECT_LT(near, far) << "the shadow fades away from the canvas";
+    EXPECT_LE(far, clear - 3) << "12 points below, the blurred shadow still shows";
+    delete window;
+}
+
+// The timeline card runs the window's whole width beneath the side panel, which ends level
+// with the canvas card. On a window as short as a 768-point screen allows, the rail of section
+// tabs scrolls to the tab chosen, so the last one is still there to see and click.
+TEST_F(RecordingStudioWindowTest, TheTimelineRunsBeneathTheSidePanel) {
+    const testing_support::AppearanceSwitchScope switchTo;
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession({.camera = true}));
+    ASSERT_NE(window->sidebar(), nullptr);
+    const auto rectIn = [&](const QWidget* widget) { return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()); };
+    for (const auto& [size, appearance] : {std::pair{QSize(1920, 1040), ui::Appearance::light},
+                                          std::pair{QSize(1366, 720), ui::Appearance::dark}}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        switchTo(appearance);
+        window->resize(size);
+        ASSERT_TRUE(processEventsUntil([&] { return window->size() == size.expandedTo(window->minimumSize()); }));
+        settle();
+        const QRect timeline = rectIn(window->timelineEditor()->parentWidget());
+        const QRect canvasCard = rectIn(window->canvas()->parentWidget());
+        const QRect panel = rectIn(window->sidebar());
+        EXPECT_EQ(timeline.left(), 10);
+        EXPECT_EQ(timeline.right(), window->width() - 11);
+        EXPECT_LT(timeline.left(), panel.right()) << "the timeline card reaches under the side panel";
+        EXPECT_EQ(panel.bottom() + 1, timeline.top()) << "the panel reaches across the gap to the timeline card";
+        EXPECT_EQ(canvasCard.bottom() + 11, timeline.top());
+        EXPECT_GE(canvasCard.left(), panel.right());
+        EXPECT_GE(canvasCard.width(), 560);
+
+        window->sidebar()->select(StudioSection::keys);
+        settle();
+        auto* rail = window->sidebar()->editorSidebar()->findChild<QScrollArea*>("editorSidebarRailScroll");
+        ASSERT_NE(rail, nullptr);
+        const auto tabs = window->sidebar()->editorSidebar()->rail()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(tabs.empty());
+        const QWidget* last = tabs.back();
+        EXPECT_TRUE(processEventsUntil([&] {
+            return rail->viewport()->rect().contains(QRect(last->mapTo(rail->viewport(), QPoint(0, 0)), last->size()));
+        })) << "the keys tab shows whole";
+        if (const char* shots = std::getenv("KC_SHOTS")) {
+            processEventsUntil([&] {
+                QWidget* content = window->sidebar()->editorSidebar()->content();
+                return !window->sidebar()->editorSidebar()->isRailMoving() && content && !content->graphicsEffect();
+            });
+            window->grab().save(QString::fromLocal8Bit(shots) + QString("/studio-layout-%1.png").arg(size.width()));
+        }
+        window->sidebar()->select(StudioSection::background);
+        settle();
+    }
+    window->setSidebarPresented(false);
+    EXPECT_TRUE(processEventsUntil([&] { return rectIn(window->canvas()->parentWidget()).left() == 10; }))
+        << "without the panel the canvas card starts 10 in";
+    delete window;
+}
+
+// Hidden, the side panel moves out to the leading edge on a spring, fading, while the canvas
+// card widens into its room; shown, it comes back the same way. Under reduce motion it goes at once.
+TEST_F(RecordingStudioWindowTest, TheSidePanelMovesAwayAndBackOnASpring) {
+    foundation::FakeClock clock;
+    ui::useMotionClock(&clock);
+    const std::unique_ptr<void, void (*)(void*)> realClockAfter(&clock, [](void*) { ui::useMotionClock(nullptr); });
+    QPointer<RecordingStudioWindow> window = openWindow(makeSession());
+    window->resize(1400, 900);
+    auto* motion = window->findChild<ui::MotionAnimation*>("studioSidebarMotion");
+    ASSERT_NE(motion, nullptr);
+    const auto cardLeft = [&] { return window->canvas()->parentWidget()->mapTo(window, QPoint(0, 0)).x(); };
+    const auto frame = [&] {
+        clock.advance(1.0 / 60);
+        motion->tick();
+        QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return cardLeft() > 300; }));
+    const int shown = cardLeft();
+
+    QPointer<StudioSidebar> leaving = window->sidebar();
+    window->setSidebarPresented(false);
+    EXPECT_EQ(window->sidebar(), nullptr);
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_FALSE(leaving.isNull()) << "the panel moves out rather than vanishing";
+    EXPECT_LT(leaving->x(), 0) << "towards the leading edge";
+    if (const char* shots = std::getenv("KC_SHOTS")) window->grab().save(QString::fromLocal8Bit(shots) + "/studio-panel-going.png");
+    EXPECT_TRUE(cardLeft() > 10 && cardLeft() < shown) << "the canvas card widens as the panel goes: " << cardLeft();
+    for (int i = 0; i < 240 && motion->isMoving(); ++i) frame();
+    EXPECT_TRUE(processEventsUntil([&] { return cardLeft() == 10; })) << cardLeft();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(leaving.isNull()) << "the panel goes once it has moved out";
+
+    window->setSidebarPresented(true);
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_NE(window->sidebar(), nullptr);
+    EXPECT_TRUE(cardLeft() > 10 && cardLeft() < shown) << "the panel comes in: " << cardLeft();
+    for (int i = 0; i < 240 && motion->isMoving(); ++i) frame();
+    EXPECT_TRUE(processEventsUntil([&] { return cardLeft() == shown; }));
+    EXPECT_EQ(window->sidebar()->x(), 0);
+    EXPECT_EQ(window->sidebar()->graphicsEffect(), nullptr) << "all there, it draws without a fade";
+
+    ui::setEditorReduceMotion(true);
+    const std::unique_ptr<void, void (*)(void*)> motionAfter(&clock, [](void*) { ui::setEditorReduceMotion(false); });
+    window->setSidebarPresented(false);
+    EXPECT_FALSE(motion->isMoving());
+    EXPECT_TRUE(processEventsUntil([&] { return cardLeft() == 10; }));
+    delete window;
+}
 
 TEST_F(RecordingStudioWindowTest, TheSettingsPanelSitsAtTheLeadingEdgeAndComesAndGoes) {
     const fs::path session = makeSession();

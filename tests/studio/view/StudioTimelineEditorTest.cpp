@@ -274,7 +274,7 @@ TEST_F(StudioTimelineEditorTest, LanesShowWithTheirContentAndFollowTheZoom) {
     EXPECT_EQ(timeline.header(StudioTimelineLaneKind::zooms)->accessibleName(), "Zooms");
     EXPECT_DOUBLE_EQ(zooms->timelineGeometry().visibleEnd, 10);
 
-    studio.addCameraSceneAtPlayhead();
+    studio.addCameraMomentAtPlayhead();
     ASSERT_FALSE(studio.cameraScenes().empty());
     ASSERT_TRUE(processEventsUntil([&] { return !timeline.areLanesMoving(); })) << "the camera lane never opened";
     EXPECT_EQ(cameras->geometry(), QRect(0, 106, 1000, 40));
@@ -500,23 +500,34 @@ TEST_F(StudioTimelineEditorTest, TheToolbarActsOnTheModel) {
     (void)timeline;
 }
 
-TEST(StudioTimelineToolbarTest, CutJumpsLandOnClipStarts) {
+// Stepping from clip to clip through the toolbar's transport lands on clip starts more than
+// 0.01 s away (a speed below 0.25 counting as 0.25), or on the ends, pauses and selects the clip.
+TEST_F(StudioTimelineEditorTest, CutJumpsLandOnClipStarts) {
+    makeEditor();
+    RecordingStudioModel& studio = *model;
     RecordingClipTimeline cuts;
-    for (auto [start, end, speed] : {std::tuple{0.0, 4.0, 1.0}, std::tuple{6.0, 10.0, 2.0}, std::tuple{12.0, 15.0, 1.0}}) {
-        RecordingClipSegment segment;
-        segment.id = foundation::Uuid::make();
-        segment.sourceStart = start;
-        segment.sourceEnd = end;
-        segment.speed = speed;
-        cuts.segments.push_back(segment);
+    for (auto [start, end, speed] : {std::tuple{0.0, 4.0, 1.0}, std::tuple{5.0, 5.5, 0.1}, std::tuple{6.0, 9.0, 1.0}}) {
+        cuts.segments.push_back(RecordingClipSegment::make(start, end, speed));
     }
-    // Clips start at 0, 4 and 6; the edit ends at 9.
-    struct Case { double currentTime; bool forward; double time; };
-    for (const Case& c : {Case{0, true, 4}, Case{3.995, true, 6}, Case{5, true, 6}, Case{6, true, 9},
-                          Case{5, false, 4}, Case{4.005, false, 0}, Case{0, false, 0}, Case{9, false, 6}}) {
-        EXPECT_DOUBLE_EQ(StudioTimelineToolbar::cutTime(cuts, c.currentTime, c.forward), c.time)
-            << (c.forward ? "forward from " : "back from ") << c.currentTime;
+    studio.setClipTimeline(cuts);
+    // Clips start at 0, 4 and 4 + 0.5 / 0.25 = 6; the edit ends at 9.
+    ASSERT_DOUBLE_EQ(studio.duration(), 9);
+    struct Case { double currentTime; bool forward; double time; std::size_t clip; };
+    for (const Case& c : {Case{0, true, 4, 1}, Case{3.995, true, 6, 2}, Case{5, true, 6, 2}, Case{7, true, 9, 2},
+                          Case{5, false, 4, 1}, Case{4.005, false, 0, 0}, Case{0, false, 0, 0}, Case{9, false, 6, 2}}) {
+        SCOPED_TRACE((c.forward ? "forward from " : "back from ") + std::to_string(c.currentTime));
+        studio.seek(c.currentTime);
+        if (c.currentTime < studio.duration()) studio.play();  // at the end, play starts over
+        (c.forward ? toolbar().transport()->onNextCut : toolbar().transport()->onPreviousCut)();
+        EXPECT_DOUBLE_EQ(studio.currentTime(), c.time);
+        EXPECT_FALSE(studio.isPlaying());
+        EXPECT_EQ(studio.selectedClipID(), studio.clipTimeline().segments[c.clip].id);
     }
+    EXPECT_DOUBLE_EQ(studio.currentClipSpeed(), 1);
+    studio.seek(4.5);
+    EXPECT_DOUBLE_EQ(studio.currentClipSpeed(), 0.1) << "as stored";
+    studio.setClipTimeline(RecordingClipTimeline{});
+    EXPECT_DOUBLE_EQ(studio.currentClipSpeed(), 1) << "no clip";
 }
 
 TEST_F(StudioTimelineEditorTest, BeforeLoadingTheControlsAreOff) {

@@ -112,23 +112,6 @@ TEST(StudioWindowTextsTest, ClipCameraLabels) {
     EXPECT_EQ(clipCameraLabels(looks), expected);
 }
 
-TEST(StudioWindowTextsTest, ClipStepping) {
-    RecordingClipTimeline timeline;
-    timeline.segments = {RecordingClipSegment::make(0, 4), RecordingClipSegment::make(10, 10.5, 0.1),
-                         RecordingClipSegment::make(20, 26)};
-    // Starts: 0, 4, then 4 + 0.5 / 0.25 = 6 (speed 0.1 counts as 0.25).
-    const double duration = 12;
-    EXPECT_DOUBLE_EQ(clipBoundaryTarget(timeline, 3.995, duration, true), 6);  // within 0.01 of 4
-    EXPECT_DOUBLE_EQ(clipBoundaryTarget(timeline, 1, duration, true), 4);
-    EXPECT_DOUBLE_EQ(clipBoundaryTarget(timeline, 7, duration, true), duration);
-    EXPECT_DOUBLE_EQ(clipBoundaryTarget(timeline, 4.005, duration, false), 0);
-    EXPECT_DOUBLE_EQ(clipBoundaryTarget(timeline, 5, duration, false), 4);
-    EXPECT_DOUBLE_EQ(clipBoundaryTarget(timeline, 2, duration, false), 0);
-    EXPECT_DOUBLE_EQ(clipBoundaryTarget(RecordingClipTimeline{}, 2, duration, true), duration);
-    EXPECT_DOUBLE_EQ(clipBoundaryTarget(RecordingClipTimeline{}, 2, duration, false), 0);
-    EXPECT_DOUBLE_EQ(clipSpeedAt(RecordingClipTimeline{}, 2), 1);
-}
-
 // --- Keys
 
 ui::EditorKeyPress key(int code, std::string characters = {}, std::int64_t modifiers = 0) {

@@ -473,7 +473,7 @@ TEST_F(SmallScreenInspectorTest, PanelsScrollRatherThanSquash) {
             inspector.setTab(panel.tab);
             panel.arrange();
             QWidget* page = inspector.panel();
-            auto* scroll = inspector.container()->findChild<QScrollArea*>();
+            auto* scroll = inspector.container()->findChild<QScrollArea*>("editorSidebarScroll");
             ASSERT_NE(scroll, nullptr);
             auto* bar = inspector.container()->findChild<ui::OverlayScrollBar*>();
             ASSERT_NE(bar, nullptr);
