@@ -45,7 +45,8 @@ struct ScreenStreamRequest {
 
 // A stream of screen frames for a recording, grabbed on a thread of its own. Frames are only
 // delivered when something on screen changed since the last one; none come faster than the
-// maximum rate. A display or window that goes away ends the stream with an error.
+// maximum rate. A display or window that goes away ends the stream with an error; a window that
+// is only hidden for now (minimised, on another desktop) gives no frames until it is back.
 //
 // A frame's picture may be memory of a small pool the stream made for the recording, not a
 // copy: a consumer holds it only until it is encoded. While every picture of the pool is still

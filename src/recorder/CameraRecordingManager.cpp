@@ -134,11 +134,7 @@ void CameraRecordingManager::beginStart(const std::string& deviceID,
 
 void CameraRecordingManager::runStartBody(const std::string& deviceID,
                                           const std::shared_ptr<StartTask>& task) {
-    const auto cameras = deviceID.empty() ? std::vector<platform::CaptureDeviceInfo>{}
-                                          : m_services.devices.availableCameras();
-    const bool found = std::ranges::any_of(
-        cameras, [&](const platform::CaptureDeviceInfo& camera) { return camera.uniqueID == deviceID; });
-    if (!found) {
+    if (!platform::cameraDevice(m_services.devices, deviceID)) {
         task->complete(false);
         return;
     }

@@ -32,10 +32,7 @@ void MicrophonePreview::startSession(const std::string& deviceID) {
     if (m_deviceID == deviceID) return;
     stopSession();
     if (!m_devices) return;
-    const auto microphones = m_devices->availableMicrophones();
-    const bool present = std::ranges::any_of(
-        microphones, [&](const auto& device) { return device.uniqueID == deviceID; });
-    if (!present) return;
+    if (!platform::microphoneDevice(*m_devices, deviceID)) return;
     m_meter.reset();
     auto& meter = m_meter;
     const auto started = m_capture.start(

@@ -19,10 +19,6 @@ std::optional<std::string> nonEmpty(std::optional<std::string> text) {
     return text;
 }
 
-bool hasDevice(const std::vector<platform::CaptureDeviceInfo>& devices, const std::string& id) {
-    return std::ranges::any_of(devices, [&](const auto& device) { return device.uniqueID == id; });
-}
-
 }  // namespace
 
 std::int64_t recordableMinutes(std::uint64_t availableBytes, std::int64_t bitrate) {
@@ -100,13 +96,11 @@ RecordingInputs RecordingPreflightChecks::validateRecordingInputs(RecordingInput
     for (const Check& check : checks) {
         check.id = nonEmpty(check.id);
         if (!check.id) continue;
-        std::vector<platform::CaptureDeviceInfo> devices;
-        if (m_services.devices) {
-            devices = check.isCamera ? m_services.devices->availableCameras()
-                                     : m_services.devices->availableMicrophones();
-        }
+        const auto* devices = m_services.devices;
+        const bool present = devices && (check.isCamera ? platform::cameraDevice(*devices, *check.id)
+                                                        : platform::microphoneDevice(*devices, *check.id));
         const char* warning = nullptr;
-        if (!hasDevice(devices, *check.id)) {
+        if (!present) {
             warning = check.goneText;
         } else if (!m_services.ensureAccess(check.isCamera)) {
             warning = check.refusedText;

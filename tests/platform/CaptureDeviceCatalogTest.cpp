@@ -37,6 +37,30 @@ TEST(CaptureDeviceCatalogTest, MicrophonesAreTheSourcesThatMonitorNoOutput) {
               (std::vector<CaptureDeviceInfo>{{"mic", "mic"}, {"array", "array"}}));
 }
 
+TEST(CaptureDeviceCatalogTest, DevicesAreFoundByTheirExactIdOfTheirOwnKind) {
+    struct Listed final : CaptureDeviceCatalog {
+        std::vector<CaptureDeviceInfo> availableCameras() const override {
+            ++asked;
+            return {{"", "Nameless camera"}, {"usb-cam", "USB Camera"}};
+        }
+        std::vector<CaptureDeviceInfo> availableMicrophones() const override {
+            ++asked;
+            return {{"usb-mic", "USB Microphone"}};
+        }
+        mutable int asked = 0;
+    } listed;
+
+    EXPECT_EQ(cameraDevice(listed, "usb-cam"), (CaptureDeviceInfo{"usb-cam", "USB Camera"}));
+    EXPECT_EQ(microphoneDevice(listed, "usb-mic"), (CaptureDeviceInfo{"usb-mic", "USB Microphone"}));
+    EXPECT_EQ(cameraDevice(listed, "usb-mic"), std::nullopt);
+    EXPECT_EQ(microphoneDevice(listed, "usb-cam"), std::nullopt);
+    EXPECT_EQ(cameraDevice(listed, "USB-CAM"), std::nullopt);
+    EXPECT_EQ(listed.asked, 5);
+    // Nothing chosen is never a device, not even one the system lists without an id.
+    EXPECT_EQ(cameraDevice(listed, ""), std::nullopt);
+    EXPECT_EQ(listed.asked, 5);
+}
+
 TEST(CaptureDeviceCatalogTest, ListsThePrivateServersMicrophoneAndNoMonitor) {
     foundation::testsupport::ScratchLocations scratch;
     const auto catalog = makeSystemCaptureDeviceCatalog();

@@ -205,6 +205,22 @@ public:
         EXPECT_TRUE(gone) << "the window manager kept a destroyed window in its list";
     }
 
+    // Asks the window manager to minimise a window and waits until its frame is off the screen.
+    void minimize(Window window)
+    {
+        XIconifyWindow(m_display, window, DefaultScreen(m_display));
+        EXPECT_TRUE(waitUntil([&] { return !isViewable(topLevelOf(window)); }))
+            << "the window manager didn't minimise the window";
+    }
+
+    // Shows a minimised window again and waits until its frame is back on the screen.
+    void restore(Window window)
+    {
+        XMapRaised(m_display, window);
+        EXPECT_TRUE(waitUntil([&] { return isViewable(topLevelOf(window)); }))
+            << "the window manager didn't show the window again";
+    }
+
     void closeAll()
     {
         while (!m_windows.empty()) {
@@ -285,6 +301,13 @@ public:
     }
 
 private:
+    bool isViewable(Window window) const
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
     void setCardinal(Window window, const char* property, Atom type, unsigned long value)
     {
         XChangeProperty(m_display, window, atom(property), type, 32, PropModeReplace,

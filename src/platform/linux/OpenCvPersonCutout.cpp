@@ -256,7 +256,9 @@ std::optional<QImage> OpenCvPersonCutout::refineLocked(const QImage& picture, co
     try {
         ws.takeBrightness(picture);
         ws.edgePreservingUpsample(matOver(mask, CV_8UC1), highQuality ? kAccurateRefinement : kBalancedRefinement);
-        // Pull the edge in slightly, soften it, then steepen it again about its middle.
+        // Pull the edge in slightly, soften it, then steepen it again about its middle. The
+        // erosion's kernel is whole pixels: the radius is rounded (2 for a 1080-pixel picture's
+        // 2.376), and never below one pixel, which the blur that follows smooths over.
         cv::erode(ws.refined, ws.refined, ws.erosion(std::max(1, int(std::lround(radii.erosionRadius)))));
         cv::GaussianBlur(ws.refined, ws.refined, cv::Size(), radii.blurSigma, radii.blurSigma, cv::BORDER_REPLICATE);
         cv::Mat out = matOver(result, CV_8UC1);

@@ -27,6 +27,7 @@ namespace platform {
 struct X11ScreenFrameStream::Region {
     QRect native;             // root pixels, for a display or area
     Window frame = 0;         // the window manager's frame of a followed window, else 0
+    Window client = 0;        // the followed window itself, else 0
     QSize pixelSize;          // the frames' size
     double scale = 1;         // root pixels per logical point
     std::vector<X11Display> displays;  // as they were at the start, to map pixels to points
@@ -58,13 +59,23 @@ Window topLevelOf(Display* display, Window window)
     }
 }
 
-// Where a top-level window is now, in root pixels; nothing once it is gone or unmapped.
-std::optional<QRect> frameGeometry(const X11Connection& connection, Window frame)
+// Where a followed window's frame is now, in root pixels. Nothing while the window is unmapped
+// but still there (minimised, or on another desktop, whose windows the window manager unmaps):
+// the recording waits for it to come back. An error once the window is gone.
+std::expected<std::optional<QRect>, CaptureError> frameGeometry(const X11Connection& connection,
+                                                                Window frame, Window client)
 {
     Display* display = connection.display();
     XWindowAttributes attributes{};
     const Status got = XGetWindowAttributes(display, frame, &attributes);
-    if (connection.checkErrors() || !got || attributes.map_state != IsViewable) return std::nullopt;
+    if (connection.checkErrors() || !got) return std::unexpected(CaptureError::windowUnavailable);
+    if (attributes.map_state != IsViewable) {
+        XWindowAttributes clientAttributes{};
+        const Status exists = XGetWindowAttributes(display, client, &clientAttributes);
+        if (connection.checkErrors() || !exists)
+            return std::unexpected(CaptureError::windowUnavailable);
+        return std::nullopt;
+    }
     return QRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
                  attributes.height + 2 * attributes.border_width);
 }
@@ -147,7 +158,8 @@ std::expected<void, CaptureError> X11ScreenFrameStream::start(const ScreenStream
             if (window.window.info.windowID == request.windowID) native = window.native;
         if (!native) return std::unexpected(CaptureError::windowUnavailable);
         const auto guard = m_connection->lock();
-        region->frame = topLevelOf(m_connection->display(), Window(request.windowID));
+        region->client = Window(request.windowID);
+        region->frame = topLevelOf(m_connection->display(), region->client);
         if (m_connection->checkErrors() || region->frame == 0)
             return std::unexpected(CaptureError::windowUnavailable);
         const X11Display* holder = X11Desktop::displayHolding(*native, displays);
@@ -295,12 +307,14 @@ void X11ScreenFrameStream::run(std::unique_ptr<X11Connection> connection,
 
         QRect native = region->native;
         if (region->frame) {
-            const std::optional<QRect> now = frameGeometry(*connection, region->frame);
+            const auto now = frameGeometry(*connection, region->frame, region->client);
             if (!now) {
-                failure = CaptureError::windowUnavailable;
+                failure = now.error();
                 break;
             }
-            native = now->intersected(QRect(0, 0, rootAttributes.width, rootAttributes.height));
+            // Hidden for now: no frames until it is shown again (the movie holds its last one).
+            if (!*now) continue;
+            native = (*now)->intersected(QRect(0, 0, rootAttributes.width, rootAttributes.height));
             if (first && region->pixelSize == QSize(2, 2)) region->pixelSize = native.size();
             if (native.isEmpty()) continue;  // moved wholly off screen: nothing to show
         }

@@ -158,6 +158,28 @@ TEST_F(X11ScreenFrameStreamTest, WindowIsGrabbedWhereItIsAndItsCloseEndsTheStrea
     }));
 }
 
+// A minimised window (or one on another desktop: the window manager unmaps those too) is not a
+// closed one: the stream gives no frames meanwhile and goes on once it is back.
+TEST_F(X11ScreenFrameStreamTest, AMinimisedWindowPausesItsFramesWithoutEndingTheStream)
+{
+    const auto [window, placed] = m_client.show({300, 200, 240, 160}, QColor(0, 160, 0), "green");
+    ASSERT_TRUE(start({.windowID = window}));
+    ASSERT_TRUE(received.waitUntil([](const auto& frames, const auto&) { return !frames.empty(); }));
+
+    m_client.minimize(window);
+    // The desktop shown where the window was draws in the stream's sight: it has looked again.
+    const auto [cover, coverRect] = m_client.show(placed.adjusted(-20, -20, 20, 20), QColor(0, 0, 200), "cover");
+    m_client.close(cover);
+    received.clear();
+    m_client.restore(window);
+    bool ended = false;
+    ASSERT_TRUE(received.waitUntil([&ended](const auto& frames, const auto& error) {
+        ended = error.has_value();
+        return ended || showsColour(frames, qRgb(0, 160, 0));
+    }));
+    EXPECT_FALSE(ended) << "minimising the window ended the stream";
+}
+
 TEST_F(X11ScreenFrameStreamTest, HeldPicturesUseUpThePoolAndLaterChangesAreDroppedNotWaitedFor)
 {
     received.pictures = Received::Pictures::held;
