@@ -105,6 +105,8 @@ PACKAGES=(
     xterm
     # the clipboard of the test desktop, read by the editor test
     xclip
+    # the locale sources localedef builds a decimal-comma locale from, for the number format test
+    locales
     imagemagick
     icewm
     # a compositing manager, for the translucent panels' tests

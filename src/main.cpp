@@ -1,3 +1,4 @@
+#include <clocale>
 #include <cstdlib>
 #include <memory>
 
@@ -22,6 +23,9 @@ int main(int argc, char* argv[]) {
     app::noteLaunchStep("main() began");
     foundation::tuneAllocatorForLargeBuffers();
     QApplication application(argc, argv);
+    // Qt takes the user's locale for the C library too; numbers stay in the one notation the
+    // program's texts and typed values use ("4.4s", "1.5"), whatever the desktop's decimal mark.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Kestrel Capture"));
     QApplication::setOrganizationDomain(QString::fromLatin1(foundation::bundleIdentifier()));
     QApplication::setDesktopFileName(QString::fromLatin1(foundation::bundleIdentifier()));
