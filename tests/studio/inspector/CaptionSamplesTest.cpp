@@ -205,7 +205,10 @@ TEST(CaptionSamplesTest, ReferencePicturesOfTheStyleTilesAndLookCards) {
         block.show();
         ASSERT_TRUE(testing_support::processEventsUntil([&] { return block.isVisible(); }));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(matchesWidgetReference(block.grab().toImage(), "caption-tiles-" + tone));
+        // Channels within 8 and at most 0.2 % of the pixels beyond: another chosen look card
+        // changes 1.5 % of the picture.
+        EXPECT_TRUE(
+            matchesWidgetReference(block.grab().toImage(), "caption-tiles-" + tone, 8, 0.002));
     }
     ui::setAppAppearance(ui::Appearance::light);
 }
