@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "WidgetInput.h"
+#include "annotation/editor/view/tool/HostToolPage.h"
 #include "studio/captions/CaptionBarStyle.h"
 #include "studio/inspector/CaptionSamples.h"
 #include "studio/inspector/StudioCaptionsRules.h"
@@ -41,7 +42,7 @@ TEST(CaptionSamplesTest, PresetSamplesShowTheirTellingMoment) {
 
     // Karaoke: the spoken word lit, the next still faint; highlight: a pill behind "there".
     SubtitleBarStyle style;
-    applyPreset(style, SubtitlePreset::pop);
+    applyPreset(style, SubtitlePreset::karaoke);
     const auto karaoke = wordStates(style, captionSampleLine(SubtitlePreset::karaoke));
     EXPECT_EQ(karaoke[0].color, resolvedHighlightColor(style));
     EXPECT_DOUBLE_EQ(karaoke[1].color.alpha, 0.55);
@@ -154,17 +155,9 @@ TEST(CaptionSamplesTest, AnEmptyStateOffersItsButtonOnlyWithATitleAndAnAction) {
 // their presets' moments, so the pictures hold still.
 TEST(CaptionSamplesTest, ReferencePicturesOfTheStyleTilesAndLookCards) {
     testing_support::ensureApplication();
-    // A recording's still: a dark title band, three coloured windows, lines of text.
-    QImage still(480, 300, QImage::Format_RGB32);
-    still.fill(QColor(236, 238, 242));
-    {
-        QPainter p(&still);
-        p.fillRect(QRectF(0, 0, 480, 34), QColor(52, 72, 120));
-        const QColor boxes[] = {QColor(220, 90, 80), QColor(80, 160, 100), QColor(230, 180, 60)};
-        for (int i = 0; i < 3; ++i) p.fillRect(QRectF(30 + 150 * i, 70, 120, 90), boxes[i]);
-        p.setPen(QColor(180, 184, 196));
-        for (int y = 190; y < 300; y += 12) p.drawLine(24, y, 456, y);
-    }
+    // A recording's still: the editors' generated page (a title band, three coloured boxes,
+    // lines of text).
+    const QImage still = host_tool::samplePage().scaled(480, 300);
     SubtitleBarStyle style;
     applyPreset(style, SubtitlePreset::pop);
     for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
