@@ -1,16 +1,23 @@
 // The small caption views: the sample moments of the presets, the swatches' marks and clicks,
-// and when an empty state offers its button.
+// when an empty state offers its button, and reference pictures of the style tiles and look
+// cards in light and dark.
 
 #include <gtest/gtest.h>
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "WidgetInput.h"
+#include "annotation/editor/view/tool/HostToolPage.h"
 #include "studio/captions/CaptionBarStyle.h"
 #include "studio/inspector/CaptionSamples.h"
+#include "studio/inspector/StudioCaptionsRules.h"
 #include "studio/inspector/StudioEmptyState.h"
 #include "support/QtTestApplication.h"
+#include "ui/DesignTokens.h"
+#include "WidgetReferencePictures.h"
 
 namespace studio::testing {
 namespace {
@@ -141,6 +148,62 @@ TEST(CaptionSamplesTest, AnEmptyStateOffersItsButtonOnlyWithATitleAndAnAction) {
         EXPECT_EQ(says, voice == CaptionsVoice::systemSoundOnly);
         delete noVoice;
     }
+}
+
+// The Captions section's two grids over one still: the five style tiles in three columns and
+// the eight look cards in two, "Pop" and its look "Outline" chosen. The samples are frozen at
+// their presets' moments, so the pictures hold still.
+TEST(CaptionSamplesTest, ReferencePicturesOfTheStyleTilesAndLookCards) {
+    testing_support::ensureApplication();
+    // A recording's still: the editors' generated page (a title band, three coloured boxes,
+    // lines of text).
+    const QImage still = host_tool::samplePage().scaled(480, 300);
+    SubtitleBarStyle style;
+    applyPreset(style, SubtitlePreset::pop);
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::setAppAppearance(appearance);
+        const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
+        QWidget block;
+        block.setAutoFillBackground(true);
+        QPalette palette = block.palette();
+        palette.setColor(QPalette::Window, ui::tokens::cardBackground.resolve(appearance));
+        block.setPalette(palette);
+        auto* column = new QVBoxLayout(&block);
+        column->setContentsMargins(8, 8, 8, 8);
+        column->setSpacing(14);
+        auto* tiles = new QGridLayout;
+        tiles->setHorizontalSpacing(8);
+        tiles->setVerticalSpacing(8);
+        for (std::size_t i = 0; i < kCaptionPresets.size(); ++i) {
+            auto* tile = new CaptionPresetTile(kCaptionPresets[i]);
+            tile->setSample(style, still);
+            tile->setSelected(kCaptionPresets[i] == style.preset);
+            tiles->addWidget(tile, static_cast<int>(i / 3), static_cast<int>(i % 3));
+        }
+        for (int c = 0; c < 3; ++c) tiles->setColumnStretch(c, 1);
+        column->addLayout(tiles);
+        auto* cards = new QGridLayout;
+        cards->setHorizontalSpacing(8);
+        cards->setVerticalSpacing(10);
+        for (std::size_t i = 0; i < kCaptionLookCards.size(); ++i) {
+            auto* card = new CaptionLookCard(kCaptionLookCards[i]);
+            card->setSample(style, still);
+            card->setSelected(kCaptionLookCards[i] == style.look);
+            cards->addWidget(card, static_cast<int>(i / 2), static_cast<int>(i % 2));
+        }
+        cards->setColumnStretch(0, 1);
+        cards->setColumnStretch(1, 1);
+        column->addLayout(cards);
+        block.resize(296 + 16, block.sizeHint().height());
+        block.show();
+        ASSERT_TRUE(testing_support::processEventsUntil([&] { return block.isVisible(); }));
+        QCoreApplication::processEvents();
+        // Channels within 8 and at most 0.2 % of the pixels beyond: another chosen look card
+        // changes 1.5 % of the picture.
+        EXPECT_TRUE(
+            matchesWidgetReference(block.grab().toImage(), "caption-tiles-" + tone, 8, 0.002));
+    }
+    ui::setAppAppearance(ui::Appearance::light);
 }
 
 }  // namespace

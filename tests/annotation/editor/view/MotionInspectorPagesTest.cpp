@@ -1,7 +1,9 @@
 // The Motion inspector's pages, the Motion canvas bar and the export card over a real Motion
-// session on fakes: what they show of the session and what each control asks of it.
+// session on fakes: what they show of the session and what each control asks of it, and
+// reference pictures of the Shots and Movement pages in light and dark.
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,6 +24,7 @@
 #include "annotation/editor/view/ScreenshotCanvasBar.h"
 #include "annotation/editor/view/ScreenshotEditorLayout.h"
 #include "annotation/editor/view/TiltPresetTile.h"
+#include "annotation/editor/view/tool/HostToolPage.h"
 #include "foundation/Clock.h"
 #include "foundation/Clock.h"
 #include "motion/session/MotionSessionFixture.h"
@@ -29,8 +32,10 @@
 #include "platform/linux/FfmpegAudioFileWriter.h"
 #include "platform/linux/FfmpegMovieReader.h"
 #include "platform/linux/FfmpegMovieSoundReader.h"
+#include "support/GoldenImage.h"
 #include "support/QtTestApplication.h"
 #include "support/WidgetHover.h"
+#include "ui/widgets/AppearanceFollower.h"
 #include "ui/widgets/CanvasToolbar.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/ChangeFade.h"
@@ -39,6 +44,7 @@
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/RichSlider.h"
 #include "ui/widgets/RollingText.h"
+#include "ui/DesignTokens.h"
 #include "ui/Motion.h"
 
 namespace annotation {
@@ -474,6 +480,58 @@ TEST_F(MotionPagesTest, ANewPageCrossfadesInUnlessMotionIsReduced) {
         ui::setEditorReduceMotion(false);
     }
     ui::useMotionClock(nullptr);
+}
+
+// The inspector as the editor shows it, 388 wide, on the Shots page (a plan of three titled
+// shots over a generated page, the second chosen, so its controls show) and on Movement, side
+// by side. Under reduce motion the pages land at once, so the pictures hold still.
+TEST_F(MotionPagesTest, ReferencePicturesOfTheShotsAndMovementPages) {
+    MotionPlan plan = plainPlan({1.4, 2.0, 1.2});
+    const char* titles[] = {"Overview", "The red box", "Sign up"};
+    const UnitPoint aims[] = {{0.5, 0.5}, {0.22, 0.37}, {0.78, 0.4}};
+    const double zooms[] = {1.0, 1.8, 1.4};
+    for (std::size_t i = 0; i < plan.shots.size(); ++i) {
+        plan.shots[i].title = titles[i];
+        plan.shots[i].focus = aims[i];
+        plan.shots[i].zoom = zooms[i];
+    }
+    plan.opening = motion::MotionOpening::flip;
+    usePlan(plan);
+    m_session->select(m_session->plan().shots[1].id);
+    m_session->pause();
+    const QImage page = host_tool::samplePage();
+    const MotionPagePicture picture{page.scaled(480, 300), QSizeF(1440, 900), {}};
+    ui::setEditorReduceMotion(true);
+    for (const ui::Appearance appearance : {ui::Appearance::light, ui::Appearance::dark}) {
+        ui::switchAppAppearance(appearance);  // as the program does: the application's palette too
+        const std::string tone = appearance == ui::Appearance::light ? "light" : "dark";
+        QWidget window;
+        window.setPalette(ui::applicationPalette(appearance));
+        window.setAutoFillBackground(true);
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(12);
+        std::vector<MotionInspector*> inspectors;
+        for (const MotionInspectorSection section :
+             {MotionInspectorSection::shots, MotionInspectorSection::movement}) {
+            auto* inspector = new MotionInspector(*m_session, picture, {}, &window);
+            inspector->setSection(section);
+            inspector->setFixedSize(388, 1100);
+            row->addWidget(inspector, 0, Qt::AlignTop);
+            inspectors.push_back(inspector);
+        }
+        window.show();
+        ASSERT_TRUE(testing_support::processEventsUntil([&] {
+            return window.isVisible() && !(inspectors[1]->pageFade() && inspectors[1]->pageFade()->isFading());
+        }));
+        QCoreApplication::processEvents();
+        // Channels within 8 and at most 0.1 % of the pixels beyond: another chosen chip
+        // changes 0.2 % of the picture.
+        EXPECT_TRUE(test_support::matchesGoldenImage(window.grab().toImage(), KC_TEST_DATA_DIR,
+                                                     "motion-page-" + tone, 8, 0.001));
+    }
+    ui::setEditorReduceMotion(false);
+    ui::switchAppAppearance(ui::Appearance::light);
 }
 
 TEST_F(MotionPagesTest, CanvasBarShowsTheTimeAndAMarkPerShotAfterTheFirst) {
