@@ -109,6 +109,14 @@ TEST_F(EditorLayoutTest, TheBarSetsTheCanvasAndCropsInItsOwnMode) {
     EXPECT_EQ(bar.canvasSizeButton()->text(), "1:1");
     EXPECT_TRUE(bar.canvasSizeRows()[3]->isChecked());
     EXPECT_EQ(m_actions, 1);
+    EXPECT_EQ(m_model->lookTransition(), (LookTransition{0.2, 0.85})) << "the card springs to its canvas";
+    EXPECT_TRUE(layout->canvas()->isMovingLook());
+    ui::setEditorReduceMotion(true);
+    bar.canvasSizeRows()[1]->trigger();  // "16:9  Widescreen"
+    ui::setEditorReduceMotion(false);
+    EXPECT_EQ(m_model->backgroundSettings().aspectRatio, Aspect::sixteenNine);
+    EXPECT_EQ(m_model->lookTransition(), std::nullopt);
+    EXPECT_EQ(m_actions, 2);
 
     // Crop mode: shape, Reset, Cancel on Escape and Crop on Return; the inspector dims.
     bar.cropButton()->click();
@@ -134,7 +142,7 @@ TEST_F(EditorLayoutTest, TheBarSetsTheCanvasAndCropsInItsOwnMode) {
     bar.cropShapeRows()[2]->trigger();
     bar.applyButton()->click();
     EXPECT_TRUE(testing_support::processEventsUntil([&] { return !m_model->isCropping() && m_model->imageSize() == QSizeF(500, 500); }));
-    EXPECT_EQ(m_actions, 7);
+    EXPECT_EQ(m_actions, 8);
 }
 
 TEST_F(EditorLayoutTest, TheColumnShowsLoadingFailureOrCanvas) {
