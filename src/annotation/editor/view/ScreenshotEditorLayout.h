@@ -10,6 +10,10 @@
 class QLabel;
 class QStackedLayout;
 
+namespace ui {
+class AppearTransition;
+}
+
 namespace motion {
 class ScreenshotMotionSession;
 }
@@ -82,6 +86,8 @@ public:
     EditorShortcutsButton* shortcutsButton() const { return m_shortcuts; }
     CropResolutionBadge* cropBadge() const { return m_badge; }
     LiveTextBar* liveTextBar() const { return m_liveTextBar; }
+    ui::AppearTransition* cropBadgeTransition() const { return m_badgeTransition; }
+    ui::AppearTransition* liveTextBarTransition() const { return m_liveTextBarTransition; }
     QWidget* errorNotice() const { return m_notice; }
     QLabel* errorNoticeText() const { return m_noticeText; }
     // The inspector's opacity now (0.55 while cropping).
@@ -111,6 +117,8 @@ private:
     EditorShortcutsButton* m_shortcuts;
     CropResolutionBadge* m_badge;
     LiveTextBar* m_liveTextBar;
+    ui::AppearTransition* m_badgeTransition = nullptr;
+    ui::AppearTransition* m_liveTextBarTransition = nullptr;
     QWidget* m_notice;
     QLabel* m_noticeText;
     ScreenshotInspector* m_inspector;
