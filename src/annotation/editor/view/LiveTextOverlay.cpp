@@ -15,6 +15,9 @@
 #include "annotation/editor/ScreenshotLiveText.h"
 #include "annotation/editor/view/AnnotationCanvas.h"
 #include "ui/DesignTokens.h"
+#include "ui/Motion.h"
+#include "ui/widgets/AppearTransition.h"
+#include "ui/widgets/EditorChrome.h"
 
 namespace annotation {
 
@@ -65,11 +68,21 @@ LiveTextOverlay::LiveTextOverlay(ScreenshotLiveText& liveText, QWidget* parent)
     : QWidget(parent), m_liveText(liveText) {
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(false);
-    for (auto signal : {&ScreenshotLiveText::linesChanged, &ScreenshotLiveText::selectionChanged,
-                        &ScreenshotLiveText::bandChanged}) {
+    // Comes and goes with a fade on the spring of the Text command.
+    m_transition = new ui::AppearTransition(this, 1, QPointF(0.5, 0.5), ui::SpringCurve{0.2, 0.85, 0});
+    m_marksFade = new ui::MotionAnimation([this](double) { update(); }, 1, this);
+    connect(&m_liveText, &ScreenshotLiveText::linesChanged, this, [this] {
+        // New lines fade in on a short ease-out.
+        m_marksFade->jumpTo(0);
+        m_marksFade->animateTo(1, ui::EaseCurve{ui::EaseCurve::Kind::easeOut, 0.18}, ui::editorReduceMotion());
+        update();
+    });
+    for (auto signal : {&ScreenshotLiveText::selectionChanged, &ScreenshotLiveText::bandChanged}) {
         connect(&m_liveText, signal, this, qOverload<>(&QWidget::update));
     }
 }
+
+double LiveTextOverlay::marksOpacity() const { return std::clamp(m_marksFade->value(), 0.0, 1.0); }
 
 namespace {
 
@@ -112,7 +125,9 @@ private:
             m_overlay.setImage(m_model.liveTextImageURL(), m_canvas.imageFrame(), m_model.imageSize());
             m_overlay.raise();
         }
-        m_overlay.setVisible(active);
+        // On its way out it lets clicks through to the canvas.
+        m_overlay.setAttribute(Qt::WA_TransparentForMouseEvents, !active);
+        m_overlay.transition()->setShown(active);
     }
 
     AnnotationEditorModel& m_model;
@@ -145,6 +160,7 @@ void LiveTextOverlay::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const ui::ColorToken& accent = ui::tokens::accent;
     const auto& selection = m_liveText.selection();
+    painter.setOpacity(marksOpacity());
     for (const LiveTextLine& line : m_liveText.lines()) {
         const bool picked = selection.contains(line.id);
         const QRectF mark = lineMarkRect(m_scale.viewRect(line.rect));
@@ -164,6 +180,7 @@ void LiveTextOverlay::paintEvent(QPaintEvent*) {
             painter.drawRect(linkUnderline(m_scale.viewRect(link.rect)));
         }
     }
+    painter.setOpacity(1);
     if (const auto& band = m_liveText.band()) {
         const QRectF rect = m_scale.viewRect(*band);
         painter.setBrush(accent.resolve(ui::appearanceFor(this), 0.08));

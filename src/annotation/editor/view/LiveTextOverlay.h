@@ -11,6 +11,11 @@
 
 #include "annotation/editor/LiveTextRecognition.h"
 
+namespace ui {
+class AppearTransition;
+class MotionAnimation;
+}  // namespace ui
+
 namespace annotation {
 
 class AnnotationCanvas;
@@ -56,6 +61,11 @@ public:
     // The picture and where it is drawn; a new URL starts a read.
     void setImage(const std::optional<std::filesystem::path>& url, QRectF imageFrame, QSizeF imageSize);
     const LiveTextViewScale& viewScale() const { return m_scale; }
+    // How far the line and link marks have faded in after the lines last changed (0 … 1).
+    double marksOpacity() const;
+    // The overlay's own fade in and out as Live Text goes on and off.
+    ui::AppearTransition* transition() const { return m_transition; }
+    ui::MotionAnimation* marksFade() const { return m_marksFade; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,6 +85,8 @@ private:
     LiveTextViewScale m_scale;
     std::optional<QPointF> m_pressStart;  // view coordinates, while the left button is down
     bool m_isPressing = false;
+    ui::AppearTransition* m_transition = nullptr;
+    ui::MotionAnimation* m_marksFade = nullptr;
 };
 
 }  // namespace annotation
