@@ -391,12 +391,36 @@ TEST_F(CaptureLibraryViewTest, TheSearchKeycapShowsWhileTheFieldIsEmptyAndUnfocu
     ASSERT_NE(keycap, nullptr);
     EXPECT_EQ(keycap->key(), "Ctrl+F");
     EXPECT_TRUE(keycap->isVisible());
+    // The glass is ink at 42 %, and at 75 % while the field holds the focus.
+    const auto glassAlpha = [&] {
+        const QImage glass = field.actions().front()->icon().pixmap(QSize(12, 12)).toImage();
+        int most = 0;
+        for (int y = 0; y < glass.height(); ++y)
+            for (int x = 0; x < glass.width(); ++x) most = std::max(most, qAlpha(glass.pixel(x, y)));
+        return most;
+    };
+    const int unfocusedGlass = glassAlpha();
+    QAction* clear = nullptr;
+    for (QAction* action : field.actions())
+        if (action->toolTip() == "Clear search") clear = action;
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isVisible());
     QApplication::setActiveWindow(m_view.get());
     field.setFocus();
     waitUntil([&] { return field.hasFocus(); });
     EXPECT_FALSE(keycap->isVisible());  // a click into the field takes it away
-    field.setText("shot");
-    field.clear();  // cleared while focused: the end stays empty
+    EXPECT_GT(glassAlpha(), unfocusedGlass * 1.4) << "0.75 against 0.42";
+    for (const QChar letter : QStringLiteral("shot")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(&field, &key);
+    }
+    EXPECT_EQ(m_model->searchText(), "shot");
+    EXPECT_TRUE(clear->isVisible());
+    clear->trigger();  // cleared while focused: the end stays empty, the focus stays
+    EXPECT_EQ(m_model->searchText(), "");
+    EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_TRUE(field.hasFocus());
     EXPECT_FALSE(keycap->isVisible());
     field.setText("shot");
     field.clearFocus();
@@ -522,6 +546,7 @@ TEST_F(CaptureLibraryViewTest, TheSelectionCapsuleLeavesRoomForTheToolbarsButton
         EXPECT_EQ(capsule->isCompact(), width == 1000);
     }
     EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::collapse), "Back to one  Esc");
+    EXPECT_EQ(LibrarySelectionCapsule::toolTip(LibrarySelectionCapsule::trash), "Move them to the Trash  Ctrl+\u232B");
 }
 
 // The capsule's buttons are buttons of their own: a click on one runs its action, and a screen

@@ -258,14 +258,20 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     m_search->setMaximumWidth(184);
     m_search->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_search->setFont(ui::interfaceFont(13, QFont::Normal));
-    m_search->setClearButtonEnabled(true);
     m_searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
-    m_search->setText(m_model.searchText());
-    connect(m_search, &QLineEdit::textEdited, &m_model, &CaptureLibraryModel::setSearchText);
-    // The clear button sets the text without an edit signal.
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text.isEmpty() && !m_model.searchText().isEmpty()) m_model.setSearchText(QString());
+    // At the right end while there is text: empties the search, the focus left where it is.
+    m_searchClear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_searchClear->setToolTip(QStringLiteral("Clear search"));
+    m_searchClear->setText(QStringLiteral("Clear search"));
+    connect(m_searchClear, &QAction::triggered, this, [this] {
+        m_search->clear();
+        m_model.setSearchText(QString());
     });
+    m_search->setText(m_model.searchText());
+    m_searchClear->setVisible(!m_search->text().isEmpty());
+    connect(m_search, &QLineEdit::textEdited, &m_model, &CaptureLibraryModel::setSearchText);
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_searchClear->setVisible(!text.isEmpty()); });
     // At the field's right end while it is empty and unfocused: the key that finds.
     m_searchKeycap = new LibraryKeycap(QStringLiteral("Ctrl+F"), m_search);
     m_search->installEventFilter(this);
@@ -282,10 +288,19 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     qobject_cast<QVBoxLayout*>(content->layout())->addWidget(bar);
 }
 
+void CaptureLibraryView::styleSearchSymbols() {
+    const ui::Appearance look = ui::appearanceFor(this);
+    // The glass darkens while the field holds the focus.
+    const double glass = m_search->hasFocus() ? 0.75 : 0.42;
+    m_searchSymbol->setIcon(
+        QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, glass))));
+    m_searchClear->setIcon(
+        QIcon(ui::symbolPixmap("xmark.circle.fill", QSize(12, 12), ui::tokens::ink.resolve(look, 0.5))));
+}
+
 void CaptureLibraryView::styleSearchField() {
     const ui::Appearance look = ui::appearanceFor(this);
-    m_searchSymbol->setIcon(
-        QIcon(ui::symbolPixmap("magnifyingglass", QSize(12, 12), ui::tokens::ink.resolve(look, 0.42))));
+    styleSearchSymbols();
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 14px; padding: 0 7px 0 4px;"
                                            " background: %1; border: 0.5px solid %2; color: %3; }"
                                            "QLineEdit:focus { border: 1px solid %4; background: %5; }")
@@ -501,6 +516,7 @@ bool CaptureLibraryView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_search && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
                                 event->type() == QEvent::Resize)) {
+        if (event->type() != QEvent::Resize) styleSearchSymbols();
         updateSearchKeycap();
         return QWidget::eventFilter(watched, event);
     }

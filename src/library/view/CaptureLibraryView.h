@@ -100,6 +100,7 @@ private:
     void buildToolbar(QWidget* content);
     // The search field's colours, from the appearance the view is drawn in.
     void styleSearchField();
+    void styleSearchSymbols();
     void updateToolbar();
     // New Capture keeps its plus alone when the toolbar can't show its title beside the rest.
     void fitToolbar();
@@ -144,6 +145,7 @@ private:
     QPushButton* m_selectButton = nullptr;
     QLineEdit* m_search = nullptr;
     QAction* m_searchSymbol = nullptr;
+    QAction* m_searchClear = nullptr;
     LibraryKeycap* m_searchKeycap = nullptr;
     LibrarySelectionBar* m_selectionBar = nullptr;
     QWidget* m_dropOverlay = nullptr;

@@ -277,7 +277,7 @@ QString LibrarySelectionCapsule::toolTip(int button) {
     switch (button) {
         case copy: return QStringLiteral("Copy the files  Ctrl+C");
         case exportItems: return QStringLiteral("Export them to a folder");
-        case trash: return QStringLiteral("Move them to the Trash  Ctrl+Backspace");
+        case trash: return QStringLiteral("Move them to the Trash  Ctrl+\u232B");
         default: return QStringLiteral("Back to one  Esc");
     }
 }
