@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "library/view/LibrarySidebar.h"
+#include "ui/widgets/EditorSpinner.h"
 #include "ui/widgets/HoverActionBar.h"
 
 #include "CaptureLibraryViewFixture.h"
@@ -514,6 +515,26 @@ TEST_F(CaptureLibraryViewTest, AnErrorInACrowdedToolbarStaysClearOfTheButtons) {
     m_view->resize(1200, 800);
     QCoreApplication::processEvents();
     EXPECT_EQ(pill->width(), pill->sizeHint().width());
+}
+
+// An operation turns a mini spinner beside its title; an error's ✕ says "Dismiss" while the
+// rest of the pill shows the whole message.
+TEST_F(CaptureLibraryViewTest, TheNoticePillSpinsForAnOperationAndOffersDismissOnAnError) {
+    show(fourKinds());
+    auto* pill = m_view->findChild<LibraryNoticePill*>();
+    ASSERT_NE(pill, nullptr);
+    m_model->setOperationTitle("Importing 2 files\u2026");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pill->spinner()->isVisible());
+    EXPECT_TRUE(pill->spinner()->isTurning());
+    EXPECT_EQ(pill->toolTipAt(QPointF(20, 12)), "");
+
+    m_model->setOperationTitle(std::nullopt);
+    m_model->setErrorMessage("Only pictures and videos can be added.");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pill->spinner()->isVisible());
+    EXPECT_EQ(pill->toolTipAt(QPointF(pill->width() - 12, 12)), "Dismiss");
+    EXPECT_TRUE(pill->toolTipAt(QPointF(30, 12)).contains("Only pictures and videos can be added."));
 }
 
 // Several selected in the Library at its first size: the capsule gives up its buttons' titles

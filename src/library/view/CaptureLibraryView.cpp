@@ -24,6 +24,7 @@
 #include "library/view/LibrarySidebar.h"
 #include "library/view/LibraryViewParts.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorSpinner.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/InspectorViews.h"
 #include "ui/widgets/AppearanceFollower.h"
@@ -240,7 +241,7 @@ void CaptureLibraryView::buildToolbar(QWidget* content) {
     row->addWidget(m_capsule);
     row->addStretch(1);
 
-    m_busy = new QLabel(QStringLiteral("\u2026"), bar);
+    m_busy = new ui::EditorSpinner(12, bar);
     row->addWidget(m_busy);
 
     m_selectButton = new QPushButton(bar);

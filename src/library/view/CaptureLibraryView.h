@@ -17,6 +17,7 @@ class QPushButton;
 class QStackedWidget;
 
 namespace ui {
+class EditorSpinner;
 class LookChips;
 struct MoviePlayback;
 }
@@ -141,7 +142,7 @@ private:
     QLabel* m_title = nullptr;
     LibraryNoticePill* m_notice = nullptr;
     LibrarySelectionCapsule* m_capsule = nullptr;
-    QLabel* m_busy = nullptr;
+    ui::EditorSpinner* m_busy = nullptr;
     QPushButton* m_selectButton = nullptr;
     QLineEdit* m_search = nullptr;
     QAction* m_searchSymbol = nullptr;

@@ -14,6 +14,7 @@
 
 #include "library/CaptureLibraryModel.h"
 #include "ui/DesignTokens.h"
+#include "ui/widgets/EditorSpinner.h"
 #include "ui/InterfaceText.h"
 #include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
@@ -85,6 +86,9 @@ LibraryNoticePill::LibraryNoticePill(CaptureLibraryModel& model, QWidget* parent
                         &CaptureLibraryModel::statusMessageChanged}) {
         connect(&m_model, signal, this, &LibraryNoticePill::refit);
     }
+    m_spinner = new ui::EditorSpinner(12, this);
+    m_spinner->move(10, (kHeight - 12) / 2);
+    m_spinner->hide();
     refit();
 }
 
@@ -125,12 +129,30 @@ void LibraryNoticePill::refit() {
     setMinimumWidth(std::min(width, kNarrowest));
     setMaximumWidth(width);
     updateGeometry();
-    // The whole message, as plain text, when the pill cuts it.
-    setToolTip(current == Kind::error ? QStringLiteral("<p style='white-space:pre'>") + toQString(text()).toHtmlEscaped() +
-                                            QStringLiteral("</p>")
-               : hasCloseMark() ? QStringLiteral("Cancel Upload")
-                                : QString());
+    m_spinner->setVisible(current == Kind::operation);
     update();
+}
+
+QString LibraryNoticePill::toolTipAt(QPointF pos) const {
+    if (hasCloseMark() && pos.x() > width() - 24)
+        return kind() == Kind::error ? QStringLiteral("Dismiss") : QStringLiteral("Cancel Upload");
+    // The whole message, as plain text, when the pill cuts it.
+    if (kind() == Kind::error)
+        return QStringLiteral("<p style='white-space:pre'>") + toQString(text()).toHtmlEscaped() + QStringLiteral("</p>");
+    return {};
+}
+
+bool LibraryNoticePill::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = toolTipAt(help->pos());
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
 }
 
 void LibraryNoticePill::paintEvent(QPaintEvent*) {
@@ -149,10 +171,11 @@ void LibraryNoticePill::paintEvent(QPaintEvent*) {
     const QColor textColor = current == Kind::error    ? ui::tokens::danger.resolve(look)
                              : current == Kind::status ? ui::tokens::ink.resolve(look, 0.92)
                                                        : ui::tokens::ink.resolve(look, 0.7);
-    const char* symbol = current == Kind::error    ? "exclamationmark.triangle.fill"
-                         : current == Kind::status ? "checkmark.circle.fill"
-                                                   : "hourglass";
-    ui::paintSymbol(painter, symbol, QRectF(9, 5, 14, 14), textColor);
+    // An operation shows its turning spinner in the symbol's place.
+    if (current != Kind::operation) {
+        const char* symbol = current == Kind::error ? "exclamationmark.triangle.fill" : "checkmark.circle.fill";
+        ui::paintSymbol(painter, symbol, QRectF(9, 5, 14, 14), textColor);
+    }
     painter.setFont(textFont(11, current == Kind::status ? QFont::DemiBold : QFont::Medium));
     painter.setPen(textColor);
     QRectF textRect(27, 0, width() - 27 - 9 - (hasCloseMark() ? 16 : 0), height());

@@ -13,6 +13,10 @@
 class QLabel;
 class QPushButton;
 
+namespace ui {
+class EditorSpinner;
+}
+
 namespace library {
 
 class CaptureLibraryModel;
@@ -47,9 +51,16 @@ public:
     QSize sizeHint() const override { return {m_width, kHeight}; }
     QSize minimumSizeHint() const override { return {std::min(m_width, kNarrowest), kHeight}; }
 
+    // The help shown at `pos`: "Dismiss" over an error's ✕ ("Cancel Upload" over an upload's),
+    // the whole error elsewhere on it, else nothing.
+    QString toolTipAt(QPointF pos) const;
+    // The turning spinner beside an operation's title.
+    ui::EditorSpinner* spinner() const { return m_spinner; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     enum class Kind { none, operation, error, status };
@@ -61,6 +72,7 @@ private:
     static constexpr int kHeight = 24;
     static constexpr int kNarrowest = 96;
     CaptureLibraryModel& m_model;
+    ui::EditorSpinner* m_spinner = nullptr;
     int m_width = 0;
 };
 
