@@ -1,7 +1,9 @@
 #include "annotation/editor/view/ScreenshotRedactPanel.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include "annotation/editor/AnnotationEditorModel.h"
 #include "annotation/editor/SmartRedactionDetector.h"
 #include "ui/DesignTokens.h"
+#include "ui/Shadow.h"
 #include "ui/SymbolIcons.h"
 #include "ui/widgets/EditorControls.h"
 #include "ui/widgets/EditorKitLogic.h"
@@ -99,16 +102,52 @@ void RedactKindRow::set(std::int64_t count, bool isCounted, bool isOn) {
 
 // --- cover button ------------------------------------------------------------------------
 
+namespace {
+
+// Draws the cover button over the shadow it casts, which reaches past the button's own edges.
+class CoverShadowEffect final : public QGraphicsEffect {
+public:
+    explicit CoverShadowEffect(RedactCoverButton& button) : QGraphicsEffect(&button), m_button(button) {}
+
+    QRectF boundingRectFor(const QRectF& rect) const override {
+        return rect.adjusted(-kRoom, -kRoom, kRoom, kRoom + kDrop);
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        if (m_button.castsShadow()) {
+            // Accent at 35 %, radius 6, 3 points down.
+            const ui::ShadowStyle shadow{ui::tokens::accent.resolve(&m_button), 0.35, 6, QPointF(0, kDrop)};
+            ui::paintShadow(*painter, QRectF(m_button.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, shadow);
+        }
+        drawSource(painter);
+    }
+
+private:
+    static constexpr double kRoom = 8;
+    static constexpr double kDrop = 3;
+    RedactCoverButton& m_button;
+};
+
+}  // namespace
+
 RedactCoverButton::RedactCoverButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(38);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setGraphicsEffect(new CoverShadowEffect(*this));
+}
+
+void RedactCoverButton::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) graphicsEffect()->update();
 }
 
 void RedactCoverButton::set(Kind kind, const std::string& title) {
     m_kind = kind;
     setText(QString::fromStdString(title));
     setAccessibleName(text());
+    graphicsEffect()->update();
     setToolTip(kind == Kind::show ? QStringLiteral("Take the covers off again")
                                   : QStringLiteral("Every cover stays editable: move it, resize it or delete it. To "
                                                    "hide something by hand, use Blur or Pixelate in Annotate."));
@@ -214,6 +253,14 @@ ScreenshotRedactPanel::ScreenshotRedactPanel(AnnotationEditorModel& model, std::
             hideCovers();
     });
     coverStack->addWidget(m_cover);
+    // Room below the Hide button for its shadow, taken from the group's own bottom margin.
+    constexpr int kCoverShadowRoom = 9;
+    coverStack->setContentsMargins(0, 0, 0, kCoverShadowRoom);
+    if (QLayout* groupLayout = coverGroup->layout()) {
+        QMargins margins = groupLayout->contentsMargins();
+        margins.setBottom(std::max(0, margins.bottom() - kCoverShadowRoom));
+        groupLayout->setContentsMargins(margins);
+    }
     coverGroup->addWidget(coverColumn);
     column->addWidget(coverGroup);
 

@@ -93,6 +93,19 @@ TEST_F(RedactPanelTest, LooksOnShowAndCoversWhatItFound) {
     ASSERT_EQ(panel->foundRows().size(), 2u);
     EXPECT_EQ(panel->coverButton()->text(), "Hide 1 detail") << "amounts are not hidden by default";
     EXPECT_TRUE(panel->coverButton()->isEnabled());
+    // The Hide button casts its accent shadow below itself; disabled, it casts none.
+    const auto belowButton = [&] {
+        RedactCoverButton* button = panel->coverButton();
+        const QPoint under = button->mapTo(panel.get(), QPoint(button->width() / 2, button->height() + 3));
+        return panel->grab().toImage().pixelColor(under * panel->grab().devicePixelRatio());
+    };
+    const QColor shaded = belowButton();
+    panel->coverButton()->setEnabled(false);
+    const QColor plain = belowButton();
+    panel->coverButton()->setEnabled(true);
+    EXPECT_TRUE(panel->coverButton()->castsShadow());
+    EXPECT_GT(shaded.blueF() - shaded.redF(), plain.blueF() - plain.redF() + 0.04)
+        << "an accent tint under the button " << shaded.name(QColor::HexArgb).toStdString() << " " << plain.name(QColor::HexArgb).toStdString();
     // Kinds with nothing found are faint and show no count; found ones show theirs.
     for (RedactKindRow* row : panel->kindRows()) {
         const bool found = row->kind() == Kind::email || row->kind() == Kind::amount;
